@@ -1,0 +1,58 @@
+// The running host: loads the modules of its installation tree, keeps the session, and shuts down.
+#pragma once
+
+#include "PMTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+struct HostSettings {
+    // The host application folder; its Plug-Ins folder holds the modules and their resource files.
+    std::string installationFolder;
+    // The user's roaming application data folder.
+    std::string roamingFolder;
+    // Loads the modules in reverse name order: the plug-ins must work whichever starts first.
+    bool reverseLoadOrder = false;
+    // Where problems met while loading are reported; stderr when empty.
+    std::function<void(const std::string&)> report;
+};
+
+// Settings from the environment, for test programs and a dtphost without options:
+// DTPHOST_INSTALL_DIR (else the folder of the running program) and XDG_CONFIG_HOME (else ~/.config).
+HostSettings SettingsFromEnvironment();
+
+struct ModuleReport {
+    std::string name;
+    std::string path;
+    PluginID plugin;
+    int32 implementationsRegistered = 0;
+    std::vector<std::string> startupServices; // the start-up services it ran, in order
+};
+
+class HostApplication {
+public:
+    HostApplication();
+    ~HostApplication();
+    HostApplication(const HostApplication&) = delete;
+    HostApplication& operator=(const HostApplication&) = delete;
+
+    // Starts a session: the host's own bosses, then every module in name order, then start-up
+    // services. False when the host itself cannot start (another session runs, its own resources are
+    // broken); broken modules are reported and skipped.
+    bool Start(const HostSettings& settings);
+    // Runs shutdown services, ends the session and unloads the modules. Safe to call twice.
+    void Shutdown();
+    bool IsRunning() const;
+
+    const std::vector<ModuleReport>& GetModules() const;
+    // Every problem reported since Start, in order.
+    const std::vector<std::string>& GetProblems() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
+} // namespace host

@@ -1,0 +1,98 @@
+#include "BossTable.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+// Parent chains come from resource files; a cycle must not hang a query.
+constexpr int kMaxParentDepth = 64;
+
+const InterfaceBinding* FindBinding(const std::vector<InterfaceBinding>& bindings, PMIID iid) {
+    for (const InterfaceBinding& binding : bindings)
+        if (binding.iid == iid)
+            return &binding;
+    return nullptr;
+}
+} // namespace
+
+BossTable& BossTable::Get() {
+    static BossTable table;
+    return table;
+}
+
+bool BossTable::Define(const BossDefinition& boss, std::string* problem) {
+    if (const Entry* existing = FindEntry(boss.cls)) {
+        *problem =
+            "boss " + FormatID(boss.cls) + " is already defined by " +
+            (existing->definition.module.empty() ? std::string("the host") : existing->definition.module);
+        return false;
+    }
+    fClasses.emplace(boss.cls.Get(), Entry{boss, {}, fSequence++});
+    return true;
+}
+
+bool BossTable::AddIn(ClassID cls, const InterfaceBinding& binding, std::string* problem) {
+    auto found = fClasses.find(cls.Get());
+    if (found == fClasses.end()) {
+        *problem = "add-in to boss " + FormatID(cls) + ", which no resource defines";
+        return false;
+    }
+    Entry& entry = found->second;
+    if (FindBinding(entry.definition.interfaces, binding.iid) || FindBinding(entry.addIns, binding.iid)) {
+        *problem = "add-in of interface " + FormatID(binding.iid) + " to boss " + FormatID(cls) +
+                   ", which already has it";
+        return false;
+    }
+    entry.addIns.push_back(binding);
+    return true;
+}
+
+bool BossTable::IsDefined(ClassID cls) const {
+    return FindEntry(cls) != nullptr;
+}
+
+const BossDefinition* BossTable::Find(ClassID cls) const {
+    const Entry* entry = FindEntry(cls);
+    return entry ? &entry->definition : nullptr;
+}
+
+ImplementationID BossTable::FindImplementation(ClassID cls, PMIID iid) const {
+    for (int depth = 0; depth < kMaxParentDepth && cls.IsValid(); ++depth) {
+        const Entry* entry = FindEntry(cls);
+        if (!entry)
+            break;
+        if (const InterfaceBinding* binding = FindBinding(entry->definition.interfaces, iid))
+            return binding->impl;
+        if (const InterfaceBinding* binding = FindBinding(entry->addIns, iid))
+            return binding->impl;
+        cls = entry->definition.parent;
+    }
+    return kInvalidImpl;
+}
+
+std::vector<const BossDefinition*> BossTable::ClassesWithInterface(PMIID iid) const {
+    std::vector<const Entry*> matches;
+    for (const auto& item : fClasses)
+        if (FindImplementation(item.second.definition.cls, iid).IsValid())
+            matches.push_back(&item.second);
+    std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) {
+        if (a->definition.moduleOrder != b->definition.moduleOrder)
+            return a->definition.moduleOrder < b->definition.moduleOrder;
+        return a->sequence < b->sequence;
+    });
+    std::vector<const BossDefinition*> result;
+    for (const Entry* entry : matches)
+        result.push_back(&entry->definition);
+    return result;
+}
+
+void BossTable::Clear() {
+    fClasses.clear();
+    fSequence = 0;
+}
+
+const BossTable::Entry* BossTable::FindEntry(ClassID cls) const {
+    auto found = fClasses.find(cls.Get());
+    return found == fClasses.end() ? nullptr : &found->second;
+}
+} // namespace host

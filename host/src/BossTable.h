@@ -1,0 +1,51 @@
+// The boss definitions of the host and of every loaded module, with the add-ins they put on each other.
+#pragma once
+
+#include "PMTypes.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace host {
+struct InterfaceBinding {
+    PMIID iid;
+    ImplementationID impl;
+};
+
+struct BossDefinition {
+    ClassID cls;
+    ClassID parent;
+    std::string name;
+    std::vector<InterfaceBinding> interfaces;
+    std::string module;    // the module whose resources define it
+    int32 moduleOrder = 0; // its place in the load order; the host's own bosses are 0
+};
+
+class BossTable {
+public:
+    static BossTable& Get();
+
+    bool Define(const BossDefinition& boss, std::string* problem);
+    bool AddIn(ClassID cls, const InterfaceBinding& binding, std::string* problem);
+    bool IsDefined(ClassID cls) const;
+    const BossDefinition* Find(ClassID cls) const;
+    // The implementation behind `iid` on class `cls`: its own interfaces and add-ins first, then its
+    // parents'.
+    ImplementationID FindImplementation(ClassID cls, PMIID iid) const;
+    // Classes that have interface `iid`, in module load order and, within a module, definition order.
+    std::vector<const BossDefinition*> ClassesWithInterface(PMIID iid) const;
+    void Clear();
+
+private:
+    struct Entry {
+        BossDefinition definition;
+        std::vector<InterfaceBinding> addIns;
+        int32 sequence;
+    };
+    const Entry* FindEntry(ClassID cls) const;
+
+    std::map<uint32, Entry> fClasses;
+    int32 fSequence = 0;
+};
+} // namespace host

@@ -1,0 +1,32 @@
+#include "PMTypes.h"
+
+#include <cstdio>
+
+namespace host {
+std::string FormatID(uint32 value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+    return text;
+}
+
+bool ParseID(const std::string& text, uint32* value) {
+    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return false;
+    uint32 result = 0;
+    for (size_t i = 2; i < text.size(); ++i) {
+        const char c = text[i];
+        uint32 digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        result = (result << 4) | digit;
+    }
+    *value = result;
+    return true;
+}
+} // namespace host

@@ -1,0 +1,24 @@
+// Loading one module: its resource file beside it, the shared object, and its plug-in object.
+#pragma once
+
+#include "IPlugIn.h"
+#include "ResourceFile.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+struct LoadedModule {
+    std::string name; // the file name without ".so"
+    std::string path;
+    ResourceFile resources;
+    void* handle = nullptr;
+    IPlugIn* plugIn = nullptr;
+};
+
+// The modules of a Plug-Ins folder ("*.so"), in name order.
+std::vector<std::string> ListModules(const std::string& pluginsFolder);
+// Reads the resource file and loads the module; on failure says why and leaves nothing loaded.
+bool LoadModule(const std::string& path, LoadedModule* module, std::string* problem);
+void UnloadModule(LoadedModule* module);
+} // namespace host

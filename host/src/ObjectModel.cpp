@@ -1,0 +1,132 @@
+#include "ObjectModel.h"
+
+#include "BossTable.h"
+#include "CreateObject.h"
+#include "HostIDs.h"
+#include "ImplementationStore.h"
+#include "LiveObjects.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace host {
+namespace {
+int32 gLiveBosses = 0;
+int32 gLiveImplementations = 0;
+std::function<void(const std::string&)> gReportSink;
+
+// A boss: its class, one reference count for all its interfaces, and the implementations created so
+// far. Implementations are made on first query, so add-ins that arrive after the boss still show.
+class Boss final : public IPMUnknown {
+public:
+    explicit Boss(ClassID cls) : fClass(cls) { ++gLiveBosses; }
+
+    ~Boss() override {
+        fDying = true;
+        // Destroy in the reverse order of creation: later implementations may hold on to earlier ones.
+        for (auto slot = fSlots.rbegin(); slot != fSlots.rend(); ++slot) {
+            slot->destroy(slot->object);
+            --gLiveImplementations;
+        }
+        --gLiveBosses;
+    }
+
+    IPMUnknown* QueryInterface(PMIID iid) const override {
+        if (iid == IID_IBOSSINFO) {
+            AddRef();
+            return const_cast<Boss*>(this);
+        }
+        for (const Slot& slot : fSlots)
+            if (slot.iid == iid) {
+                AddRef();
+                return slot.object;
+            }
+        if (fDying)
+            return nullptr;
+        const ImplementationID impl = BossTable::Get().FindImplementation(fClass, iid);
+        if (!impl.IsValid())
+            return nullptr;
+        const ImplementationStore::Registration* registration = ImplementationStore::Get().Find(impl);
+        if (!registration) {
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) + " of interface " +
+                   FormatID(iid) + " is not registered");
+            return nullptr;
+        }
+        // The constructor may query its own boss; hold the boss so that such a query cannot delete it.
+        AddRef();
+        IPMUnknown* object = nullptr;
+        try {
+            object = registration->create(const_cast<Boss*>(this));
+        } catch (...) {
+            object = nullptr;
+        }
+        if (!object) {
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
+                   " could not be created");
+            Release();
+            return nullptr;
+        }
+        ++gLiveImplementations;
+        fSlots.push_back(Slot{iid, object, registration->destroy});
+        return object; // the reference taken above is the caller's
+    }
+
+    void AddRef() const override { ++fRefCount; }
+
+    void Release() const override {
+        if (--fRefCount == 0 && !fDying)
+            delete this;
+    }
+
+    ClassID GetClassID() const { return fClass; }
+
+private:
+    struct Slot {
+        PMIID iid;
+        IPMUnknown* object;
+        IImplementationRegistry::DestroyProc destroy;
+    };
+
+    ClassID fClass;
+    mutable int32 fRefCount = 0;
+    mutable bool fDying = false;
+    mutable std::vector<Slot> fSlots;
+};
+} // namespace
+
+void Report(const std::string& message) {
+    if (gReportSink)
+        gReportSink(message);
+    else
+        std::fprintf(stderr, "dtphost: %s\n", message.c_str());
+}
+
+void SetReportSink(std::function<void(const std::string&)> sink) {
+    gReportSink = std::move(sink);
+}
+
+LiveObjectCounts GetLiveObjectCounts() {
+    return LiveObjectCounts{gLiveBosses, gLiveImplementations};
+}
+} // namespace host
+
+IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
+    if (!host::BossTable::Get().IsDefined(cls))
+        return nullptr;
+    auto* boss = new host::Boss(cls);
+    boss->AddRef();
+    IPMUnknown* face = boss->QueryInterface(iid);
+    boss->Release(); // the boss lives on through `face`, or goes now when it lacks the interface
+    return face;
+}
+
+ClassID GetClass(const IPMUnknown* face) {
+    if (!face)
+        return kInvalidClass;
+    IPMUnknown* info = face->QueryInterface(IID_IBOSSINFO);
+    if (!info)
+        return kInvalidClass;
+    const ClassID cls = static_cast<host::Boss*>(info)->GetClassID();
+    info->Release();
+    return cls;
+}

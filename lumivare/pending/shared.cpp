@@ -1,0 +1,6 @@
+// Temporary bodies for shared routines whose owners are not built yet.
+#include "PosixPath.h"
+
+bool IsPosixPathEnabled() {
+    return false;
+}

@@ -1,0 +1,40 @@
+// A small plug-in for host tests, built several times under different names and ID bases. Its
+// start-up and shutdown services write a line to "services.log" in the roaming folder, so that tests
+// can see which ran and in what order.
+#include "CPMUnknown.h"
+#include "ISession.h"
+#include "IStartupShutdownService.h"
+#include "ITestCounter.h"
+#include "ImplementationRegistration.h"
+
+#include <fstream>
+
+namespace {
+void AppendToServiceLog(const std::string& line) {
+    ISession* session = GetExecutionContextSession();
+    if (!session)
+        return;
+    std::ofstream log(session->GetRoamingFolder() + "/services.log", std::ios::app);
+    log << line << "\n";
+}
+
+class TestCounter : public CPMUnknown<ITestCounter> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 Increment() override { return ++fCount; }
+    std::string GetModuleName() const override { return TEST_MODULE_NAME; }
+
+private:
+    int32 fCount = 0;
+};
+
+class TestStartupShutdown : public CPMUnknown<IStartupShutdownService> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Startup() override { AppendToServiceLog(TEST_MODULE_NAME " startup"); }
+    void Shutdown() override { AppendToServiceLog(TEST_MODULE_NAME " shutdown"); }
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(TestCounter, TEST_ID_BASE + 1);
+REGISTER_IMPLEMENTATION(TestStartupShutdown, TEST_ID_BASE + 2);
