@@ -13,6 +13,8 @@ constexpr PMIID IID_IK2SERVICEPROVIDER{0xFE0002};
 constexpr PMIID IID_ISTARTUPSHUTDOWN{0xFE0003};
 constexpr PMIID IID_IK2SERVICEREGISTRY{0xFE0004};
 constexpr PMIID IID_IBOSSINFO{0xFE0005};
+constexpr PMIID IID_IIDLETASKMGR{0xFE0006};
+constexpr PMIID IID_IMEMORYSERVICE{0xFA500};
 
 // Bosses
 constexpr ClassID kSessionBoss{0xFE0001};
@@ -22,6 +24,8 @@ constexpr ImplementationID kSessionImpl{0xFE0001};
 constexpr ImplementationID kImplementationRegistryImpl{0xFE0002};
 constexpr ImplementationID kServiceRegistryImpl{0xFE0003};
 constexpr ImplementationID kStartupShutdownProviderImpl{0xFE0004};
+constexpr ImplementationID kIdleTaskMgrImpl{0xFE0005};
+constexpr ImplementationID kMemoryServiceImpl{0xFE0006};
 
 // Services
 constexpr ServiceID kStartupShutdownService{0xFE0001};

@@ -242,6 +242,7 @@ void HostApplication::Shutdown() {
     }
     fState->startupServices.clear();
     ServiceRegistry::Get().ReleaseAll();
+    ForgetAllIdleTasks();
     SetExecutionContextSession(nullptr);
     if (fState->session)
         fState->session->Release();

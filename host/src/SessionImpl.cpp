@@ -1,9 +1,9 @@
 #include "SessionImpl.h"
 
 #include "CPMUnknown.h"
+#include "HostRegistration.h"
 #include "IK2ServiceRegistry.h"
 #include "ISession.h"
-#include "ImplementationRoutines.h"
 #include "ImplementationStore.h"
 #include "ObjectModel.h"
 #include "ServiceRegistry.h"
@@ -76,22 +76,15 @@ public:
     ServiceID GetServiceID() override { return kStartupShutdownService; }
 };
 
-template <class T> void RegisterHost(ImplementationID id) {
-    std::string problem;
-    if (!ImplementationStore::Get().Register(
-            IImplementationRegistry::Registration{kHostKitPluginID, id, &CreateImplementation<T>,
-                                                  &DestroyImplementation<T>, &ImplementationSize<T>, nullptr,
-                                                  nullptr, nullptr, false},
-            &problem))
-        Report("host kit: " + problem);
-}
 } // namespace
 
 void RegisterHostImplementations() {
-    RegisterHost<SessionImpl>(kSessionImpl);
-    RegisterHost<ImplementationRegistryImpl>(kImplementationRegistryImpl);
-    RegisterHost<ServiceRegistryImpl>(kServiceRegistryImpl);
-    RegisterHost<StartupShutdownProviderImpl>(kStartupShutdownProviderImpl);
+    RegisterHostImplementation<SessionImpl>(kSessionImpl);
+    RegisterHostImplementation<ImplementationRegistryImpl>(kImplementationRegistryImpl);
+    RegisterHostImplementation<ServiceRegistryImpl>(kServiceRegistryImpl);
+    RegisterHostImplementation<StartupShutdownProviderImpl>(kStartupShutdownProviderImpl);
+    RegisterMemoryServiceImplementation();
+    RegisterIdleTaskManagerImplementation();
 }
 
 void SetSessionFolders(const std::string& installationFolder, const std::string& roamingFolder) {

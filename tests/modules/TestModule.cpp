@@ -2,10 +2,12 @@
 // start-up and shutdown services write a line to "services.log" in the roaming folder, so that tests
 // can see which ran and in what order.
 #include "CPMUnknown.h"
+#include "IMemoryService.h"
 #include "ISession.h"
 #include "IStartupShutdownService.h"
 #include "ITestCounter.h"
 #include "ImplementationRegistration.h"
+#include "InterfacePtr.h"
 
 #include <fstream>
 
@@ -23,6 +25,15 @@ public:
     using CPMUnknown::CPMUnknown;
     int32 Increment() override { return ++fCount; }
     std::string GetModuleName() const override { return TEST_MODULE_NAME; }
+    void* AllocateBlock(uint32 size) override {
+        InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
+        return memory ? memory->Allocate(size) : nullptr;
+    }
+    void DisposeBlock(void* block) override {
+        InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
+        if (memory)
+            memory->Dispose(block);
+    }
 
 private:
     int32 fCount = 0;

@@ -1,6 +1,10 @@
 #include "HostFixture.h"
 
+#include "CAlert.h"
+#include "HostClock.h"
+#include "IMemoryService.h"
 #include "LiveObjects.h"
+#include "UIScript.h"
 
 #include <boost/filesystem.hpp>
 
@@ -55,6 +59,7 @@ void HostFixture::EndSession() {
     const host::LiveObjectCounts counts = host::GetLiveObjectCounts();
     EXPECT_EQ(counts.bosses, 0) << "bosses outlived the session";
     EXPECT_EQ(counts.implementations, 0) << "implementations outlived the session";
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0) << "memory blocks outlived the session";
 }
 
 bool HostFixture::HasProblemContaining(const std::string& text) const {
@@ -64,6 +69,16 @@ bool HostFixture::HasProblemContaining(const std::string& text) const {
     return false;
 }
 
+void HostFixture::CheckUIScriptRecord() {
+    for (const std::string& failure : host::UIScript::Failures())
+        ADD_FAILURE() << "UI script: " << failure;
+    host::UIScript::Reset();
+}
+
 void HostFixture::TearDown() {
     EndSession();
+    CheckUIScriptRecord();
+    host::MemoryServiceControl::Reset();
+    host::ClockControl::UseRealTime();
+    CAlert::SetShowAlerts(kTrue);
 }

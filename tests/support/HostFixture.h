@@ -36,6 +36,9 @@ protected:
     bool HasProblemContaining(const std::string& text) const;
 
     void TearDown() override;
+    // Fails the test for every interaction nobody expected and every expectation left over, then
+    // clears the UI script for the next test.
+    static void CheckUIScriptRecord();
 
     TempFolder fInstall{"lumivare-install"};
     TempFolder fRoaming{"lumivare-roaming"};

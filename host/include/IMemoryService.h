@@ -1,0 +1,35 @@
+// The memory service on the session: every block that crosses plug-ins comes from here, so a block
+// allocated by one module may be freed by another.
+#pragma once
+
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+
+class IMemoryService : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IMEMORYSERVICE;
+
+    // A new block of `size` bytes, or null.
+    virtual void* Allocate(uint32 size) = 0;
+    // The same from the service's second entry, used for record buffers.
+    virtual void* AllocateRecord(uint32 size) = 0;
+    // The size of a block this service handed out; 0 for null or a block it does not know.
+    virtual uint32 GetSize(const void* block) = 0;
+    // Resizes a block in place; a block that cannot grow where it stands keeps its size.
+    virtual void Resize(void* block, uint32 size) = 0;
+    virtual void Dispose(void* block) = 0;
+};
+
+namespace host {
+// Test controls of the memory service.
+struct MemoryServiceControl {
+    // The n-th allocation from now (1 = the next) fails; 0 cancels.
+    static void FailNthAllocation(int32 n);
+    // Every allocation fails while set.
+    static void FailAllAllocations(bool fail);
+    static int32 LiveBlocks();
+    // Blocks disposed that the service never handed out (or disposed twice).
+    static int32 ForeignDisposals();
+    static void Reset();
+};
+} // namespace host

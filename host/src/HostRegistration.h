@@ -1,0 +1,23 @@
+// Registering the host kit's own implementations, under the host kit's plug-in ID.
+#pragma once
+
+#include "HostIDs.h"
+#include "ImplementationRoutines.h"
+#include "ImplementationStore.h"
+#include "ObjectModel.h"
+
+namespace host {
+template <class T> void RegisterHostImplementation(ImplementationID id) {
+    std::string problem;
+    if (!ImplementationStore::Get().Register(
+            IImplementationRegistry::Registration{kHostKitPluginID, id, &CreateImplementation<T>,
+                                                  &DestroyImplementation<T>, &ImplementationSize<T>, nullptr,
+                                                  nullptr, nullptr, false},
+            &problem))
+        Report("host kit: " + problem);
+}
+
+// Each part of the kit that has implementations registers them here.
+void RegisterMemoryServiceImplementation();
+void RegisterIdleTaskManagerImplementation();
+} // namespace host

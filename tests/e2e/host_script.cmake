@@ -1,0 +1,82 @@
+# Runs one host script with the installed dtphost and checks what it prints and its exit status.
+#
+#   cmake -DTREE=<installed host tree> -DSCRIPT=<file.hostscript> -DWORK=<scratch folder> -P host_script.cmake
+#   cmake -DTREE=<folder> -DINSTALL_FROM=<build folder> -P host_script.cmake
+#       lays out a fresh installed tree once, for all the scripts.
+#
+# The script states what it expects in comment lines of its own, which dtphost skips:
+#   # exit: N          the exit status (required)
+#   # stdout: LINE     each line of standard output, in order; none means no output
+#   # stderr: LINE     each line of standard error, in order; none means no output
+#   # run: PATH        run PATH (relative to WORK) instead of the script itself
+if(DEFINED INSTALL_FROM)
+  file(REMOVE_RECURSE ${TREE})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${INSTALL_FROM} --prefix ${TREE}
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "installing the host tree failed")
+  endif()
+  return()
+endif()
+
+foreach(var TREE SCRIPT WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "host_script.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+# Lines are split by hand: a list made by file(STRINGS) would break lines at ";" and merge them at
+# brackets or a trailing backslash, so those characters are stood in for while the lines are listed.
+file(READ ${SCRIPT} text)
+string(REPLACE "\\" "@BACKSLASH@" text "${text}")
+string(REPLACE ";" "@SEMICOLON@" text "${text}")
+string(REPLACE "[" "@OPEN@" text "${text}")
+string(REPLACE "]" "@CLOSE@" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+set(exit "")
+set(run ${SCRIPT})
+set(expected_out "")
+set(expected_err "")
+foreach(line IN LISTS lines)
+  string(REPLACE "@BACKSLASH@" "\\" line "${line}")
+  string(REPLACE "@SEMICOLON@" ";" line "${line}")
+  string(REPLACE "@OPEN@" "[" line "${line}")
+  string(REPLACE "@CLOSE@" "]" line "${line}")
+  if(line MATCHES "^# exit: ([0-9]+)$")
+    set(exit ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# run: (.+)$")
+    set(run ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# stdout: (.*)$")
+    string(APPEND expected_out "${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^# stderr: (.*)$")
+    string(APPEND expected_err "${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(exit STREQUAL "")
+  message(FATAL_ERROR "${SCRIPT} has no \"# exit: N\" line")
+endif()
+
+# A fresh roaming folder per script, so that no run sees another's session data.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/roaming)
+execute_process(COMMAND ${TREE}/dtphost --roaming ${WORK}/roaming run ${run}
+                WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("exit ${rc}\n--- stdout\n${out}--- stderr\n${err}---")
+
+set(failed FALSE)
+if(NOT rc STREQUAL exit)
+  message(SEND_ERROR "dtphost exited with ${rc}, expected ${exit}")
+  set(failed TRUE)
+endif()
+if(NOT out STREQUAL expected_out)
+  message(SEND_ERROR "standard output differs, expected:\n${expected_out}")
+  set(failed TRUE)
+endif()
+if(NOT err STREQUAL expected_err)
+  message(SEND_ERROR "standard error differs, expected:\n${expected_err}")
+  set(failed TRUE)
+endif()
+if(NOT failed)
+  file(REMOVE_RECURSE ${WORK})
+endif()

@@ -1,0 +1,95 @@
+// The memory service on the session: blocks cross modules, failures can be injected.
+#include "HostFixture.h"
+
+#include "CreateObject.h"
+#include "IMemoryService.h"
+#include "ISession.h"
+#include "ITestCounter.h"
+
+#include <cstring>
+
+namespace {
+class MemoryService : public HostFixture {
+protected:
+    void SetUp() override {
+        InstallModule(TestModulePath("TestAlpha"));
+        InstallModule(TestModulePath("TestGamma"));
+        StartHost();
+        memory.reset(static_cast<IMemoryService*>(
+            GetExecutionContextSession()->QueryInterface(IMemoryService::kDefaultIID)));
+        ASSERT_TRUE(memory);
+    }
+    void TearDown() override {
+        memory.reset();
+        HostFixture::TearDown();
+    }
+    InterfacePtr<IMemoryService> memory;
+};
+
+TEST_F(MemoryService, BlocksKnowTheirSizeAndResizeInPlace) {
+    char* block = static_cast<char*>(memory->Allocate(10));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 'x', 10);
+    EXPECT_EQ(memory->GetSize(block), 10u);
+    memory->Resize(block, 16); // within the block's room
+    EXPECT_EQ(memory->GetSize(block), 16u);
+    memory->Resize(block, 4096); // cannot grow where it stands
+    EXPECT_EQ(memory->GetSize(block), 16u);
+    memory->Resize(block, 3);
+    EXPECT_EQ(memory->GetSize(block), 3u);
+    memory->Dispose(block);
+
+    void* record = memory->AllocateRecord(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(memory->GetSize(record), 0u);
+    memory->Dispose(record);
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
+}
+
+TEST_F(MemoryService, ForeignAndDoubleDisposalsAreRefused) {
+    int onTheStack = 0;
+    void* block = memory->Allocate(8);
+    memory->Dispose(block);
+    memory->Dispose(block);
+    memory->Dispose(&onTheStack);
+    memory->Dispose(nullptr);
+    EXPECT_EQ(host::MemoryServiceControl::ForeignDisposals(), 2);
+    EXPECT_EQ(memory->GetSize(&onTheStack), 0u);
+}
+
+TEST_F(MemoryService, ABlockAllocatedInOneModuleIsFreedInAnother) {
+    InterfacePtr<ITestCounter> alpha(CreateObject2<ITestCounter>(ClassID(0x7F0001)));
+    InterfacePtr<ITestCounter> gamma(CreateObject2<ITestCounter>(ClassID(0x7F0201)));
+    ASSERT_TRUE(alpha && gamma);
+    void* fromAlpha = alpha->AllocateBlock(64);
+    void* fromTest = memory->Allocate(32);
+    ASSERT_NE(fromAlpha, nullptr);
+    EXPECT_EQ(memory->GetSize(fromAlpha), 64u);
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 2);
+    gamma->DisposeBlock(fromAlpha);
+    alpha->DisposeBlock(fromTest);
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
+    EXPECT_EQ(host::MemoryServiceControl::ForeignDisposals(), 0);
+}
+
+TEST_F(MemoryService, InjectedFailuresReturnNull) {
+    host::MemoryServiceControl::FailNthAllocation(2);
+    void* first = memory->Allocate(8);
+    void* second = memory->AllocateRecord(8);
+    void* third = memory->Allocate(8);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    memory->Dispose(first);
+    memory->Dispose(third);
+
+    host::MemoryServiceControl::FailAllAllocations(true);
+    InterfacePtr<ITestCounter> alpha(CreateObject2<ITestCounter>(ClassID(0x7F0001)));
+    EXPECT_EQ(alpha->AllocateBlock(1), nullptr);
+    EXPECT_EQ(memory->Allocate(1), nullptr);
+    host::MemoryServiceControl::FailAllAllocations(false);
+    void* again = memory->Allocate(1);
+    EXPECT_NE(again, nullptr);
+    memory->Dispose(again);
+}
+} // namespace
