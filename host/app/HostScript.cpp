@@ -4,6 +4,7 @@
 #include "IdleScheduler.h"
 #include "PMString.h"
 #include "UIScript.h"
+#include "UserInterfaceSteps.h"
 
 #include <exception>
 #include <limits>
@@ -110,6 +111,7 @@ StepTable BuiltInSteps() {
     add("idle for", "idle for MS", IdleForStep);
     add("print", "print \"TEXT\"", PrintStep);
     add("quit", "quit", QuitStep);
+    AddUserInterfaceSteps(add);
     return table;
 }
 

@@ -15,9 +15,12 @@ constexpr PMIID IID_IK2SERVICEREGISTRY{0xFE0004};
 constexpr PMIID IID_IBOSSINFO{0xFE0005};
 constexpr PMIID IID_IIDLETASKMGR{0xFE0006};
 constexpr PMIID IID_IMEMORYSERVICE{0xFA500};
+constexpr PMIID IID_IWORKSPACE{0xFE0020};
+constexpr PMIID IID_IPDFPLACEPREFS{0x250F};
 
 // Bosses
 constexpr ClassID kSessionBoss{0xFE0001};
+constexpr ClassID kSessionWorkspaceBoss{0xFE0020};
 
 // Implementations
 constexpr ImplementationID kSessionImpl{0xFE0001};
@@ -26,6 +29,94 @@ constexpr ImplementationID kServiceRegistryImpl{0xFE0003};
 constexpr ImplementationID kStartupShutdownProviderImpl{0xFE0004};
 constexpr ImplementationID kIdleTaskMgrImpl{0xFE0005};
 constexpr ImplementationID kMemoryServiceImpl{0xFE0006};
+constexpr ImplementationID kWorkspaceImpl{0xFE0020};
+constexpr ImplementationID kPDFPlacePrefsImpl{0xFE0021};
 
 // Services
 constexpr ServiceID kStartupShutdownService{0xFE0001};
+
+// The headless user interface: its own IDs lie in 0xFE0100..0xFE01FF.
+// Interfaces the plug-ins name
+constexpr PMIID IID_ISUBJECT{281};
+constexpr PMIID IID_IDIALOGMGR{284};
+constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};
+constexpr PMIID IID_ITEXTCONTROLDATA{1539};
+constexpr PMIID IID_IPANELCONTROLDATA{1543};
+constexpr PMIID IID_ITRISTATECONTROLDATA{1579};
+constexpr PMIID IID_ISELECTABLEDIALOGSWITCHER{1580};
+constexpr PMIID IID_ITEXTEDITSELECTION{1583};
+constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{1590};
+constexpr PMIID IID_ISTRINGLISTCONTROLDATA{1591};
+constexpr PMIID IID_ITEXTVALUE{1593};
+constexpr PMIID IID_IPALETTEUTILS{1666};
+constexpr PMIID IID_ILANGUAGESETTING{9625};
+constexpr PMIID IID_ILOCALESETTING{11533};
+// Interfaces of the host's own
+constexpr PMIID IID_ICONTROLVIEW{0xFE0101};
+constexpr PMIID IID_IWIDGETPARENT{0xFE0102};
+constexpr PMIID IID_IOBSERVER{0xFE0103};
+constexpr PMIID IID_IDIALOG{0xFE0104};
+constexpr PMIID IID_IDIALOGCONTROLLER{0xFE0105};
+constexpr PMIID IID_ILISTBOXCONTROLLER{0xFE0106};
+constexpr PMIID IID_IPROGRESSBARCONTROLDATA{0xFE0107};
+constexpr PMIID IID_IINTDATA{0xFE0108};
+constexpr PMIID IID_IPANELMGR{0xFE0109};
+
+// Changes a subject sends (class IDs); the button press is the number the plug-ins name.
+constexpr ClassID kTrueStateMessage{0x768};
+constexpr ClassID kFalseStateMessage{0xFE0101};
+constexpr ClassID kUnknownStateMessage{0xFE0102};
+constexpr ClassID kTextChangeStateMessage{0xFE0103};
+constexpr ClassID kPopupChangeStateMessage{0xFE0104};
+constexpr ClassID kListSelectionChangedMessage{0xFE0105};
+constexpr ClassID kListItemsChangedMessage{0xFE0106};
+constexpr ClassID kPanelSwitchedMessage{0xFE0107};
+constexpr ClassID kValueChangedMessage{0xFE0108};
+
+// Bosses: the dialog, one per widget kind, and the utilities boss
+constexpr ClassID kDialogBoss{0xFE0110};
+constexpr ClassID kPanelWidgetBoss{0xFE0111};
+constexpr ClassID kStaticTextWidgetBoss{0xFE0112};
+constexpr ClassID kEditTextWidgetBoss{0xFE0113};
+constexpr ClassID kIntEditWidgetBoss{0xFE0114};
+constexpr ClassID kRealEditWidgetBoss{0xFE0115};
+constexpr ClassID kCheckBoxWidgetBoss{0xFE0116};
+constexpr ClassID kTriStateBoxWidgetBoss{0xFE0117};
+constexpr ClassID kRadioButtonWidgetBoss{0xFE0118};
+constexpr ClassID kRadioClusterWidgetBoss{0xFE0119};
+constexpr ClassID kDropDownListWidgetBoss{0xFE011A};
+constexpr ClassID kListBoxWidgetBoss{0xFE011B};
+constexpr ClassID kButtonWidgetBoss{0xFE011C};
+constexpr ClassID kTabPanelWidgetBoss{0xFE011D};
+constexpr ClassID kProgressBarWidgetBoss{0xFE011E};
+constexpr ClassID kWidgetBoss{0xFE011F}; // what every widget has; no widget is of this class itself
+constexpr ClassID kUtilsBoss{0xFE0120};
+
+// Implementations
+constexpr ImplementationID kControlViewImpl{0xFE0101};
+constexpr ImplementationID kWidgetParentImpl{0xFE0102};
+constexpr ImplementationID kSubjectImpl{0xFE0103};
+constexpr ImplementationID kPanelControlDataImpl{0xFE0104};
+constexpr ImplementationID kTextControlDataImpl{0xFE0105};
+constexpr ImplementationID kTextValueImpl{0xFE0106};
+constexpr ImplementationID kTextEditSelectionImpl{0xFE0107};
+constexpr ImplementationID kTriStateControlDataImpl{0xFE0108};
+constexpr ImplementationID kBooleanControlDataImpl{0xFE0109};
+constexpr ImplementationID kDropDownListControllerImpl{0xFE010A};
+constexpr ImplementationID kStringListControlDataImpl{0xFE010B};
+constexpr ImplementationID kListBoxControllerImpl{0xFE010C};
+constexpr ImplementationID kSelectableDialogSwitcherImpl{0xFE010D};
+constexpr ImplementationID kProgressBarControlDataImpl{0xFE010E};
+constexpr ImplementationID kIntDataImpl{0xFE010F};
+constexpr ImplementationID kDialogImpl{0xFE0110};
+constexpr ImplementationID kDialogControllerImpl{0xFE0111};
+constexpr ImplementationID kDialogObserverImpl{0xFE0112};
+constexpr ImplementationID kDialogMgrImpl{0xFE0113};
+constexpr ImplementationID kPanelMgrImpl{0xFE0114};
+constexpr ImplementationID kPaletteUtilsImpl{0xFE0115};
+constexpr ImplementationID kLocaleSettingImpl{0xFE0116};
+constexpr ImplementationID kLanguageSettingImpl{0xFE0117};
+
+// Widgets every dialog may have
+constexpr WidgetID kOKButtonWidgetID{0xFE0101};
+constexpr WidgetID kCancelButton_WidgetID{0xFE0102};

@@ -5,6 +5,8 @@
 #include "HostIDs.h"
 #include "IPMUnknown.h"
 
+class IWorkspace;
+
 class ISession : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISESSION;
@@ -12,6 +14,8 @@ public:
     // The host application folder and the user's roaming application data folder of this session.
     virtual std::string GetInstallationFolder() const = 0;
     virtual std::string GetRoamingFolder() const = 0;
+    // The session workspace, which holds the session's preferences (counted).
+    virtual IWorkspace* QueryWorkspace() const = 0;
 };
 
 // The session of the running host (uncounted), or null outside a session.

@@ -11,19 +11,43 @@
 #include <vector>
 
 namespace host {
+// What the user does in a dialog, in order, as one expectation's answer.
+struct DialogAction {
+    enum Kind {
+        kSet,        // types `value` into the edit box `widget`
+        kCheck,      // sets the check box, tri-state box or radio button `widget` to "on", "off" or "mixed"
+        kSelect,     // selects item `value` (a number) of a drop-down, list box or tab panel
+        kSelectText, // selects the drop-down item whose shown text is `value`
+        kPress,      // presses the button `widget`
+        kReturn,     // the Return key: the dialog's OK path
+        kEscape,     // the Escape key: the dialog's Cancel path
+        kShow,       // prints what the dialog shows, one line a widget
+    };
+    Kind kind = kShow;
+    WidgetID widget{};
+    std::string value{};
+};
+
 struct Expectation {
-    std::string kind;                 // "alert", …
+    std::string kind;                 // "alert", "dialog", "file-open chooser", …
     std::string match;                // text the interaction must contain ("" matches any)
-    std::vector<std::string> answers; // for an alert: one button, by title or number ("" = default)
+    std::vector<std::string> answers; // for an alert: one button, by title or number ("" = default);
+                                      // for a chooser: the path, none to cancel
     std::string origin;               // where it was written ("line 4"), for messages
+    // A dialog is matched by the view it was built from when `plugin` is valid, else by its title.
+    PluginID plugin{};
+    int32 view = 0;
+    std::vector<DialogAction> actions{};
 };
 
 struct Interaction {
-    std::string kind;                 // "alert"
-    std::string detail;               // "error", "warning", "information", "modal"
-    std::string text;                 // what the user would read
+    std::string kind;                 // "alert", "dialog", …
+    std::string detail;               // "error", "warning", "information", "modal"; a dialog's view
+    std::string text;                 // what the user would read (an alert's text, a title)
     std::vector<std::string> buttons; // for an alert, the button titles in order
     int32 defaultButton = 1;          // 1-based
+    PluginID plugin{};                // a dialog's view
+    int32 view = 0;
 };
 
 class UIScript {
@@ -31,11 +55,21 @@ public:
     static void Expect(const Expectation& expectation);
     static void ExpectAlert(const std::string& textContains, const std::string& button = "",
                             const std::string& origin = "");
+    // A dialog built from view `view` of plug-in `plugin`, or one whose title contains `titleContains`,
+    // answered by `actions`. Actions may also be added later, to the expectation queued last.
+    static void ExpectDialog(PluginID plugin, int32 view, std::vector<DialogAction> actions = {},
+                             const std::string& origin = "");
+    static void ExpectDialogTitled(const std::string& titleContains, std::vector<DialogAction> actions = {},
+                                   const std::string& origin = "");
+    // False when the expectation queued last is not a dialog's.
+    static bool AddDialogAction(const DialogAction& action);
 
     // Host side. The expectation for `interaction` when the front of the queue is of its kind and
     // matches its text; it is removed from the queue. Otherwise records the interaction as unexpected
     // (unless unexpected interactions are allowed) and returns false: the caller takes the default.
     static bool Take(const Interaction& interaction, Expectation* expectation);
+    // Whether Take would find an expectation for `interaction`; takes and records nothing.
+    static bool Peek(const Interaction& interaction);
     // One line of the record of what happened, also sent to the event printer.
     static void Event(const std::string& line);
     // Records a failure of an answer (a button that does not exist, …).

@@ -11,6 +11,7 @@
 #include "ServiceRegistry.h"
 #include "SessionImpl.h"
 #include "StringTable.h"
+#include "UserInterface.h"
 
 #include <boost/filesystem.hpp>
 
@@ -224,6 +225,10 @@ bool HostApplication::Start(const HostSettings& settings) {
 
     fState->LoadModules();
     fState->DefineModuleBosses();
+    std::vector<std::pair<std::string, const ResourceFile*>> moduleResources;
+    for (const LoadedModule& module : fState->modules)
+        moduleResources.emplace_back(module.name, &module.resources);
+    StartUserInterface(moduleResources, [this](const std::string& problem) { fState->Problem(problem); });
     fState->RunStartupServices();
     return true;
 }
@@ -241,6 +246,7 @@ void HostApplication::Shutdown() {
         service->Release();
     }
     fState->startupServices.clear();
+    EndUserInterface();
     ServiceRegistry::Get().ReleaseAll();
     ForgetAllIdleTasks();
     SetExecutionContextSession(nullptr);

@@ -20,4 +20,6 @@ template <class T> void RegisterHostImplementation(ImplementationID id) {
 // Each part of the kit that has implementations registers them here.
 void RegisterMemoryServiceImplementation();
 void RegisterIdleTaskManagerImplementation();
+void RegisterWorkspaceImplementations();
+void RegisterUserInterfaceImplementations();
 } // namespace host

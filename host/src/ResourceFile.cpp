@@ -1,5 +1,8 @@
 #include "ResourceFile.h"
 
+#include "ITriStateControlData.h"
+#include "UIScript.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -77,8 +80,176 @@ public:
         return true;
     }
 
+    bool Integer(const Value& value, const std::string& where, int32* number) {
+        if (!value.IsInt())
+            return Fail(where, "expected a whole number");
+        *number = value.GetInt();
+        return true;
+    }
+
+    bool Boolean(const Value& value, const std::string& where, bool* flag) {
+        if (!value.IsBool())
+            return Fail(where, "expected true or false");
+        *flag = value.GetBool();
+        return true;
+    }
+
+    bool Frame(const Value& value, const std::string& where, PMRect* frame) {
+        if (!value.IsArray() || value.Size() != 4)
+            return Fail(where, "expected [left, top, right, bottom]");
+        PMReal* sides[] = {&frame->left, &frame->top, &frame->right, &frame->bottom};
+        for (rapidjson::SizeType i = 0; i < 4; ++i) {
+            if (!value[i].IsNumber())
+                return Fail(where, "expected [left, top, right, bottom]");
+            *sides[i] = value[i].GetDouble();
+        }
+        return true;
+    }
+
 private:
     std::string* fError;
+};
+
+// Reads one view. A fault of the file's form refuses the file (false); a widget that makes no sense
+// (an unknown kind, an ID used twice, a value its kind cannot take) refuses only the view, through
+// `problem`.
+class ViewReader {
+public:
+    ViewReader(Checker& check, std::string* problem) : fCheck(check), fProblem(problem) {}
+
+    bool Widgets(const Value& list, const std::string& where, std::vector<WidgetDefinition>* out) {
+        if (!list.IsArray())
+            return fCheck.Fail(where, "expected an array");
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            WidgetDefinition widget;
+            if (!Widget(list[i], where + "[" + std::to_string(i) + "]", &widget))
+                return false;
+            out->push_back(std::move(widget));
+        }
+        return true;
+    }
+
+private:
+    void Problem(const std::string& what) {
+        if (fProblem->empty())
+            *fProblem = what;
+    }
+
+    bool Widget(const Value& item, const std::string& at, WidgetDefinition* widget) {
+        if (!fCheck.Object(item, at,
+                           {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame",
+                            "cell"}))
+            return false;
+        uint32 id = 0;
+        std::string kindName;
+        const Value* idValue = fCheck.Member(item, "id", at, true);
+        const Value* kindValue = fCheck.Member(item, "kind", at, true);
+        if (!idValue || !kindValue || !fCheck.ID(*idValue, at + ".id", &id) ||
+            !fCheck.String(*kindValue, at + ".kind", &kindName))
+            return false;
+        widget->id = WidgetID(id);
+        const bool kindKnown = ParseWidgetKind(kindName, &widget->kind) && widget->kind != WidgetKind::kDialog;
+        if (!kindKnown)
+            Problem("widget " + FormatID(id) + " is of the unknown kind " + QuoteForRecord(kindName));
+        if (!fSeen.insert(id).second)
+            Problem("widget ID " + FormatID(id) + " is used twice");
+        if (const Value* text = fCheck.Member(item, "text", at, false))
+            if (!fCheck.String(*text, at + ".text", &widget->text))
+                return false;
+        if (const Value* enabled = fCheck.Member(item, "enabled", at, false))
+            if (!fCheck.Boolean(*enabled, at + ".enabled", &widget->enabled))
+                return false;
+        if (const Value* visible = fCheck.Member(item, "visible", at, false))
+            if (!fCheck.Boolean(*visible, at + ".visible", &widget->visible))
+                return false;
+        if (const Value* frame = fCheck.Member(item, "frame", at, false))
+            if (!fCheck.Frame(*frame, at + ".frame", &widget->frame))
+                return false;
+        if (const Value* cell = fCheck.Member(item, "cell", at, false)) {
+            if (!fCheck.Integer(*cell, at + ".cell", &widget->cell))
+                return false;
+            if (kindKnown && widget->kind != WidgetKind::kListBox)
+                Problem("widget " + FormatID(id) + ": only a list box has a cell view");
+        }
+        if (const Value* items = fCheck.Member(item, "items", at, false)) {
+            if (!items->IsArray())
+                return fCheck.Fail(at + ".items", "expected an array of texts");
+            for (rapidjson::SizeType i = 0; i < items->Size(); ++i) {
+                std::string text;
+                if (!fCheck.String((*items)[i], at + ".items[" + std::to_string(i) + "]", &text))
+                    return false;
+                widget->items.push_back(text);
+            }
+            if (kindKnown && widget->kind != WidgetKind::kDropDownList)
+                Problem("widget " + FormatID(id) + ": only a drop-down list has items");
+        }
+        if (const Value* value = fCheck.Member(item, "value", at, false))
+            if (!InitialValue(*value, at + ".value", kindKnown, widget))
+                return false;
+        if (const Value* children = fCheck.Member(item, "children", at, false)) {
+            if (!Widgets(*children, at + ".children", &widget->children))
+                return false;
+            if (kindKnown && !HoldsWidgets(widget->kind))
+                Problem("widget " + FormatID(id) + ": a " + WidgetKindName(widget->kind) + " holds no widgets");
+        }
+        return true;
+    }
+
+    static bool HoldsWidgets(WidgetKind kind) {
+        return kind == WidgetKind::kPanel || kind == WidgetKind::kRadioCluster || kind == WidgetKind::kTabPanel;
+    }
+
+    bool InitialValue(const Value& value, const std::string& where, bool kindKnown, WidgetDefinition* widget) {
+        if (!value.IsNumber() && !value.IsString())
+            return fCheck.Fail(where, "expected a number or a text");
+        widget->hasValue = true;
+        if (!kindKnown)
+            return true;
+        const std::string name = FormatID(widget->id);
+        switch (widget->kind) {
+        case WidgetKind::kCheckBox:
+        case WidgetKind::kTriStateBox:
+        case WidgetKind::kRadioButton: {
+            const std::string state = value.IsString() ? value.GetString() : "";
+            if (state == "on")
+                widget->state = ITriStateControlData::kSelected;
+            else if (state == "off")
+                widget->state = ITriStateControlData::kUnselected;
+            else if (state == "mixed" && widget->kind == WidgetKind::kTriStateBox)
+                widget->state = ITriStateControlData::kUnknown;
+            else
+                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) + " is " +
+                        (widget->kind == WidgetKind::kTriStateBox ? "\"on\", \"off\" or \"mixed\""
+                                                                   : "\"on\" or \"off\""));
+            return true;
+        }
+        case WidgetKind::kIntEdit:
+        case WidgetKind::kRealEdit:
+        case WidgetKind::kProgressBar:
+        case WidgetKind::kDropDownList:
+        case WidgetKind::kListBox:
+            if (!value.IsNumber()) {
+                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) + " is a number");
+                return true;
+            }
+            widget->number = value.GetDouble();
+            if (widget->kind != WidgetKind::kRealEdit && widget->number != static_cast<int32>(widget->number))
+                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) +
+                        " is a whole number");
+            if (widget->kind == WidgetKind::kDropDownList &&
+                (widget->number < -1 || widget->number >= static_cast<double>(widget->items.size())))
+                Problem("widget " + name + ": the selected item " + std::to_string(static_cast<int64>(widget->number)) +
+                        " is not one of its " + std::to_string(widget->items.size()) + " items");
+            return true;
+        default:
+            Problem("widget " + name + ": a " + WidgetKindName(widget->kind) + " takes no value");
+            return true;
+        }
+    }
+
+    Checker& fCheck;
+    std::string* fProblem;
+    std::set<uint32> fSeen;
 };
 
 bool ParseBosses(Checker& check, const Value& list, ResourceFile* out) {
@@ -133,6 +304,75 @@ bool ParseAddIns(Checker& check, const Value& list, ResourceFile* out) {
     return true;
 }
 
+bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
+    if (!list.IsArray())
+        return check.Fail("views", "expected an array");
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const std::string at = "views[" + std::to_string(i) + "]";
+        const Value& item = list[i];
+        if (!check.Object(item, at,
+                          {"number", "locale", "kind", "title", "menu", "class", "widget", "frame", "widgets"}))
+            return false;
+        ViewDefinition view;
+        std::string kind;
+        const Value* number = check.Member(item, "number", at, true);
+        const Value* kindValue = check.Member(item, "kind", at, true);
+        if (!number || !kindValue || !check.Integer(*number, at + ".number", &view.number) ||
+            !check.String(*kindValue, at + ".kind", &kind))
+            return false;
+        if (const Value* locale = check.Member(item, "locale", at, false))
+            if (!check.String(*locale, at + ".locale", &view.locale))
+                return false;
+        if (const Value* title = check.Member(item, "title", at, false))
+            if (!check.String(*title, at + ".title", &view.title))
+                return false;
+        if (const Value* menu = check.Member(item, "menu", at, false))
+            if (!check.String(*menu, at + ".menu", &view.menuName))
+                return false;
+        uint32 cls = 0, widget = 0;
+        if (const Value* clsValue = check.Member(item, "class", at, false))
+            if (!check.ID(*clsValue, at + ".class", &cls))
+                return false;
+        if (const Value* widgetValue = check.Member(item, "widget", at, false))
+            if (!check.ID(*widgetValue, at + ".widget", &widget))
+                return false;
+        if (const Value* frame = check.Member(item, "frame", at, false))
+            if (!check.Frame(*frame, at + ".frame", &view.frame))
+                return false;
+        view.cls = ClassID(cls);
+        view.widget = WidgetID(widget);
+        if (view.menuName.empty())
+            view.menuName = view.title;
+
+        std::string problem;
+        ViewReader reader(check, &problem);
+        if (const Value* widgets = check.Member(item, "widgets", at, false))
+            if (!reader.Widgets(*widgets, at + ".widgets", &view.widgets))
+                return false;
+        if (kind == "dialog")
+            view.kind = ViewKind::kDialog;
+        else if (kind == "panel")
+            view.kind = ViewKind::kPanel;
+        else if (kind == "cell")
+            view.kind = ViewKind::kCell;
+        else
+            problem = "the view kind " + QuoteForRecord(kind) + " is unknown (dialog, panel or cell)";
+        if (problem.empty() && view.kind == ViewKind::kPanel && !view.widget.IsValid())
+            problem = "a panel view needs its panel's widget ID";
+        if (problem.empty() && view.cls.IsValid() && view.kind == ViewKind::kCell)
+            problem = "a cell view has no boss class";
+        for (const ViewDefinition& earlier : out->views)
+            if (problem.empty() && earlier.number == view.number && earlier.locale == view.locale)
+                problem = "the view is defined twice for the locale " + QuoteForRecord(view.locale);
+        if (!problem.empty()) {
+            out->refusedViews.push_back("view " + std::to_string(view.number) + " refused: " + problem);
+            continue;
+        }
+        out->views.push_back(std::move(view));
+    }
+    return true;
+}
+
 bool ParseStrings(Checker& check, const Value& table, ResourceFile* out) {
     if (!table.IsObject())
         return check.Fail("strings", "expected an object of key: text");
@@ -156,7 +396,7 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
         return false;
     }
     Checker check(error);
-    if (!check.Object(document, "file", {"schema", "plugin", "bosses", "addins", "strings"}))
+    if (!check.Object(document, "file", {"schema", "plugin", "bosses", "addins", "strings", "views"}))
         return false;
     const Value* schema = check.Member(document, "schema", "file", true);
     if (!schema)
@@ -184,6 +424,9 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
             return false;
     if (const Value* strings = check.Member(document, "strings", "file", false))
         if (!ParseStrings(check, *strings, out))
+            return false;
+    if (const Value* views = check.Member(document, "views", "file", false))
+        if (!ParseViews(check, *views, out))
             return false;
     return true;
 }

@@ -1,7 +1,8 @@
-// A module's resource file (JSON): its plug-in identity, bosses, add-ins and string table.
+// A module's resource file (JSON): its plug-in identity, bosses, add-ins, string table and views.
 #pragma once
 
 #include "BossTable.h"
+#include "ViewDefinition.h"
 
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ struct ResourceFile {
     std::vector<BossDefinition> bosses;
     std::vector<AddInDefinition> addIns;
     std::vector<std::pair<std::string, std::string>> strings; // key, text (UTF-8)
+    std::vector<ViewDefinition> views;
+    // A view whose widgets do not make sense is left out, the rest of the file loads: why, per view.
+    std::vector<std::string> refusedViews;
 };
 
 // Parses and checks a resource file's text. On failure `error` says what is wrong and where.

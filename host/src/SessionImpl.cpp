@@ -1,9 +1,11 @@
 #include "SessionImpl.h"
 
 #include "CPMUnknown.h"
+#include "CreateObject.h"
 #include "HostRegistration.h"
 #include "IK2ServiceRegistry.h"
 #include "ISession.h"
+#include "IWorkspace.h"
 #include "ImplementationStore.h"
 #include "ObjectModel.h"
 #include "ServiceRegistry.h"
@@ -17,8 +19,24 @@ ISession* gSession = nullptr;
 class SessionImpl : public CPMUnknown<ISession> {
 public:
     using CPMUnknown::CPMUnknown;
+    ~SessionImpl() override {
+        if (fWorkspace)
+            fWorkspace->Release();
+    }
     std::string GetInstallationFolder() const override { return gInstallationFolder; }
     std::string GetRoamingFolder() const override { return gRoamingFolder; }
+
+    // Made on first use; it lives as long as the session.
+    IWorkspace* QueryWorkspace() const override {
+        if (!fWorkspace)
+            fWorkspace = CreateObject2<IWorkspace>(kSessionWorkspaceBoss);
+        if (fWorkspace)
+            fWorkspace->AddRef();
+        return fWorkspace;
+    }
+
+private:
+    mutable IWorkspace* fWorkspace = nullptr;
 };
 
 class ImplementationRegistryImpl : public CPMUnknown<IImplementationRegistry> {
@@ -85,6 +103,8 @@ void RegisterHostImplementations() {
     RegisterHostImplementation<StartupShutdownProviderImpl>(kStartupShutdownProviderImpl);
     RegisterMemoryServiceImplementation();
     RegisterIdleTaskManagerImplementation();
+    RegisterWorkspaceImplementations();
+    RegisterUserInterfaceImplementations();
 }
 
 void SetSessionFolders(const std::string& installationFolder, const std::string& roamingFolder) {

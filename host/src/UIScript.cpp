@@ -11,10 +11,21 @@ bool gAllowUnexpected = false;
 std::function<void(const std::string&)> gPrinter;
 
 std::string Describe(const Expectation& expectation) {
-    std::string text = expectation.kind + " " + QuoteForRecord(expectation.match);
+    std::string text = expectation.kind + " ";
+    if (expectation.plugin.IsValid())
+        text += FormatID(expectation.plugin) + " view " + std::to_string(expectation.view);
+    else
+        text += QuoteForRecord(expectation.match);
     if (!expectation.origin.empty())
         text += " (" + expectation.origin + ")";
     return text;
+}
+bool Matches(const Expectation& expectation, const Interaction& interaction) {
+    if (expectation.kind != interaction.kind)
+        return false;
+    if (expectation.plugin.IsValid())
+        return expectation.plugin == interaction.plugin && expectation.view == interaction.view;
+    return expectation.match.empty() || interaction.text.find(expectation.match) != std::string::npos;
 }
 } // namespace
 
@@ -53,15 +64,38 @@ void UIScript::ExpectAlert(const std::string& textContains, const std::string& b
     Expect(Expectation{"alert", textContains, {button}, origin});
 }
 
+void UIScript::ExpectDialog(PluginID plugin, int32 view, std::vector<DialogAction> actions,
+                            const std::string& origin) {
+    Expectation expectation{"dialog", "", {}, origin};
+    expectation.plugin = plugin;
+    expectation.view = view;
+    expectation.actions = std::move(actions);
+    Expect(expectation);
+}
+
+void UIScript::ExpectDialogTitled(const std::string& titleContains, std::vector<DialogAction> actions,
+                                  const std::string& origin) {
+    Expectation expectation{"dialog", titleContains, {}, origin};
+    expectation.actions = std::move(actions);
+    Expect(expectation);
+}
+
+bool UIScript::AddDialogAction(const DialogAction& action) {
+    if (gQueue.empty() || gQueue.back().kind != "dialog")
+        return false;
+    gQueue.back().actions.push_back(action);
+    return true;
+}
+
+bool UIScript::Peek(const Interaction& interaction) {
+    return !gQueue.empty() && Matches(gQueue.front(), interaction);
+}
+
 bool UIScript::Take(const Interaction& interaction, Expectation* expectation) {
-    if (!gQueue.empty()) {
-        const Expectation& front = gQueue.front();
-        if (front.kind == interaction.kind &&
-            (front.match.empty() || interaction.text.find(front.match) != std::string::npos)) {
-            *expectation = front;
-            gQueue.pop_front();
-            return true;
-        }
+    if (Peek(interaction)) {
+        *expectation = gQueue.front();
+        gQueue.pop_front();
+        return true;
     }
     if (!gAllowUnexpected) {
         std::string failure = "unexpected " + interaction.kind + " (" + interaction.detail +

@@ -1,13 +1,7 @@
-# Installs a fresh host tree from the build, runs dtphost on it, and checks what it prints.
-set(tree ${BUILD_DIR}/e2e-tree)
-file(REMOVE_RECURSE ${tree})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${tree}
-                RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "installing the host tree failed")
-endif()
-file(MAKE_DIRECTORY ${tree}/roaming)
-execute_process(COMMAND ${tree}/dtphost --roaming ${tree}/roaming
+# Runs dtphost without a command on the installed host tree, as the README's main job does, and
+# checks what it prints.
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TREE}/dtphost --roaming ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
@@ -26,4 +20,3 @@ foreach(line
     message(FATAL_ERROR "dtphost did not print \"${line}\"")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${tree})

@@ -9,6 +9,8 @@
 #   # stdout: LINE     each line of standard output, in order; none means no output
 #   # stderr: LINE     each line of standard error, in order; none means no output
 #   # run: PATH        run PATH (relative to WORK) instead of the script itself
+#   # modules: NAME…   test modules (from TEST_MODULES) loaded beside the tree's own, from a copy of
+#                      the tree's Plug-Ins and Resources folders in WORK
 if(DEFINED INSTALL_FROM)
   file(REMOVE_RECURSE ${TREE})
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${INSTALL_FROM} --prefix ${TREE}
@@ -35,6 +37,7 @@ string(REPLACE "]" "@CLOSE@" text "${text}")
 string(REPLACE "\n" ";" lines "${text}")
 set(exit "")
 set(run ${SCRIPT})
+set(modules "")
 set(expected_out "")
 set(expected_err "")
 foreach(line IN LISTS lines)
@@ -44,6 +47,8 @@ foreach(line IN LISTS lines)
   string(REPLACE "@CLOSE@" "]" line "${line}")
   if(line MATCHES "^# exit: ([0-9]+)$")
     set(exit ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# modules: (.+)$")
+    set(modules ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# run: (.+)$")
     set(run ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# stdout: (.*)$")
@@ -59,7 +64,16 @@ endif()
 # A fresh roaming folder per script, so that no run sees another's session data.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/roaming)
-execute_process(COMMAND ${TREE}/dtphost --roaming ${WORK}/roaming run ${run}
+set(install_options "")
+if(NOT modules STREQUAL "")
+  file(COPY ${TREE}/Plug-Ins ${TREE}/Resources DESTINATION ${WORK}/install)
+  separate_arguments(modules)
+  foreach(module IN LISTS modules)
+    file(COPY ${TEST_MODULES}/${module}.so ${TEST_MODULES}/${module}.json DESTINATION ${WORK}/install/Plug-Ins)
+  endforeach()
+  set(install_options --install ${WORK}/install)
+endif()
+execute_process(COMMAND ${TREE}/dtphost ${install_options} --roaming ${WORK}/roaming run ${run}
                 WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("exit ${rc}\n--- stdout\n${out}--- stderr\n${err}---")

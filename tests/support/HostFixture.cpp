@@ -24,7 +24,8 @@ std::string FixturePath(const std::string& relative) {
 
 HostFixture::HostFixture() {
     fInstall.Make("Plug-Ins");
-    fInstall.Make("Resources/Cookies");
+    // As in an installed tree: paths use "/".
+    WriteWholeFile(fInstall.Make("Resources/Cookies") + "/ENABLE_POSIX_PATH", "");
 }
 
 HostFixture::~HostFixture() = default;

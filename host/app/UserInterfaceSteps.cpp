@@ -1,0 +1,208 @@
+#include "UserInterfaceSteps.h"
+
+#include "FileChooser.h"
+#include "FolderChooser.h"
+#include "IDialogMgr.h"
+#include "IPanelMgr.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "UIScript.h"
+
+namespace host {
+namespace {
+using Words = std::vector<std::string>;
+
+bool ReadWidget(const std::string& word, WidgetID* widget, StepContext& context) {
+    uint32 id = 0;
+    if (word == "ok")
+        *widget = kOKButtonWidgetID;
+    else if (word == "cancel")
+        *widget = kCancelButton_WidgetID;
+    else if (ParseID(word, &id))
+        *widget = WidgetID(id);
+    else
+        return context.Fail(QuoteForRecord(word) + " is not a widget ID (\"0x…\", ok or cancel)");
+    return true;
+}
+
+bool ReadView(const Words& arguments, PluginID* plugin, int32* view, StepContext& context) {
+    uint32 id = 0;
+    int64 number = 0;
+    if (!ParseID(arguments[0], &id))
+        return context.Fail(QuoteForRecord(arguments[0]) + " is not a plug-in ID");
+    if (!ParseScriptNumber(arguments[1], 0, 0x7FFFFFFF, &number))
+        return context.Fail(QuoteForRecord(arguments[1]) + " is not a view number");
+    *plugin = PluginID(id);
+    *view = static_cast<int32>(number);
+    return true;
+}
+
+bool ExpectDialogStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() == 1) {
+        UIScript::ExpectDialogTitled(arguments[0], {}, context.Origin());
+        return true;
+    }
+    if (arguments.size() != 2)
+        return context.FailUsage();
+    PluginID plugin;
+    int32 view = 0;
+    if (!ReadView(arguments, &plugin, &view, context))
+        return false;
+    UIScript::ExpectDialog(plugin, view, {}, context.Origin());
+    return true;
+}
+
+// An action line belongs to the `expect dialog` line above it.
+bool AddAction(DialogAction action, StepContext& context) {
+    if (!UIScript::AddDialogAction(action))
+        return context.Fail("an answer to a dialog follows an \"expect dialog\" line");
+    return true;
+}
+
+bool SetStep(const Words& arguments, StepContext& context) {
+    DialogAction action;
+    action.kind = DialogAction::kSet;
+    if (arguments.size() != 2)
+        return context.FailUsage();
+    action.value = arguments[1];
+    return ReadWidget(arguments[0], &action.widget, context) && AddAction(action, context);
+}
+
+bool CheckStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 2 || (arguments[1] != "on" && arguments[1] != "off" && arguments[1] != "mixed"))
+        return context.FailUsage();
+    DialogAction action;
+    action.kind = DialogAction::kCheck;
+    action.value = arguments[1];
+    return ReadWidget(arguments[0], &action.widget, context) && AddAction(action, context);
+}
+
+bool SelectStep(const Words& arguments, StepContext& context) {
+    DialogAction action;
+    int64 index = 0;
+    if (arguments.size() == 3 && arguments[1] == "text") {
+        action.kind = DialogAction::kSelectText;
+        action.value = arguments[2];
+    } else if (arguments.size() == 2) {
+        if (!ParseScriptNumber(arguments[1], 0, 0x7FFFFFFF, &index))
+            return context.Fail(QuoteForRecord(arguments[1]) + " is not an item number (0 or more)");
+        action.kind = DialogAction::kSelect;
+        action.value = arguments[1];
+    } else {
+        return context.FailUsage();
+    }
+    return ReadWidget(arguments[0], &action.widget, context) && AddAction(action, context);
+}
+
+bool PressStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 1)
+        return context.FailUsage();
+    DialogAction action;
+    action.kind = DialogAction::kPress;
+    return ReadWidget(arguments[0], &action.widget, context) && AddAction(action, context);
+}
+
+bool KeyStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 1 || (arguments[0] != "return" && arguments[0] != "escape"))
+        return context.FailUsage();
+    DialogAction action;
+    action.kind = arguments[0] == "return" ? DialogAction::kReturn : DialogAction::kEscape;
+    return AddAction(action, context);
+}
+
+bool ShowStep(const Words& arguments, StepContext& context) {
+    if (!arguments.empty())
+        return context.FailUsage();
+    DialogAction action;
+    action.kind = DialogAction::kShow;
+    return AddAction(action, context);
+}
+
+// `expect file-open "TITLE" [answer "PATH"]` and its kin: no answer cancels.
+bool ReadChooserAnswer(const Words& arguments, std::string* path, StepContext& context) {
+    if (arguments.size() == 3 && arguments[1] == "answer" && !arguments[2].empty()) {
+        *path = arguments[2];
+        return true;
+    }
+    if (arguments.size() == 1)
+        return true;
+    return context.FailUsage();
+}
+
+bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
+    std::string path;
+    if (!ReadChooserAnswer(arguments, &path, context))
+        return false;
+    ExpectFileOpen(path, arguments[0], context.Origin());
+    return true;
+}
+
+bool ExpectFileSaveStep(const Words& arguments, StepContext& context) {
+    std::string path;
+    if (!ReadChooserAnswer(arguments, &path, context))
+        return false;
+    ExpectFileSave(path, arguments[0], context.Origin());
+    return true;
+}
+
+bool ExpectFolderStep(const Words& arguments, StepContext& context) {
+    std::string path;
+    if (!ReadChooserAnswer(arguments, &path, context))
+        return false;
+    ExpectFolderChoice(path, arguments[0], context.Origin());
+    return true;
+}
+
+bool OpenDialogStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 2)
+        return context.FailUsage();
+    PluginID plugin;
+    int32 view = 0;
+    if (!ReadView(arguments, &plugin, &view, context))
+        return false;
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    RsrcSpec spec;
+    spec.locale = WLocaleSetting::GetLocale();
+    spec.plugin = plugin;
+    spec.number = view;
+    InterfacePtr<IDialog> dialog(manager ? manager->CreateNewDialog(spec, IDialog::kMovableModal) : nullptr);
+    if (!dialog)
+        return context.Fail("plug-in " + FormatID(plugin) + " has no dialog view " + std::to_string(view));
+    dialog->Open();
+    dialog->WaitForDialog();
+    return true;
+}
+
+bool PanelStep(const Words& arguments, StepContext& context, bool show) {
+    WidgetID panel;
+    uint32 id = 0;
+    if (arguments.size() != 1)
+        return context.FailUsage();
+    if (!ParseID(arguments[0], &id))
+        return context.Fail(QuoteForRecord(arguments[0]) + " is not a panel's widget ID");
+    panel = WidgetID(id);
+    InterfacePtr<IPanelMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    const bool16 done = manager ? (show ? manager->ShowPanelByWidgetID(panel) : manager->HidePanelByWidgetID(panel))
+                                : kFalse;
+    if (!done)
+        return context.Fail("there is no panel " + FormatID(panel));
+    return true;
+}
+} // namespace
+
+void AddUserInterfaceSteps(const AddStepFunction& add) {
+    add("expect dialog", "expect dialog PLUGIN VIEW | expect dialog \"TITLE\"", ExpectDialogStep);
+    add("set", "set WIDGET \"TEXT\"", SetStep);
+    add("check", "check WIDGET on|off|mixed", CheckStep);
+    add("select", "select WIDGET N | select WIDGET text \"TEXT\"", SelectStep);
+    add("press", "press WIDGET|ok|cancel", PressStep);
+    add("key", "key return|escape", KeyStep);
+    add("show", "show", ShowStep);
+    add("expect file-open", "expect file-open \"TITLE\" [answer \"PATH\"]", ExpectFileOpenStep);
+    add("expect file-save", "expect file-save \"TITLE\" [answer \"PATH\"]", ExpectFileSaveStep);
+    add("expect folder", "expect folder \"TITLE\" [answer \"PATH\"]", ExpectFolderStep);
+    add("open dialog", "open dialog PLUGIN VIEW", OpenDialogStep);
+    add("panel show", "panel show PANEL", [](const Words& a, StepContext& c) { return PanelStep(a, c, true); });
+    add("panel hide", "panel hide PANEL", [](const Words& a, StepContext& c) { return PanelStep(a, c, false); });
+}
+} // namespace host

@@ -1,0 +1,19 @@
+// The host's folder chooser. Headless, the UI script answers it: a "folder chooser" expectation whose
+// answer is the folder's path, or "" to cancel.
+#pragma once
+
+#include "IDFile.h"
+#include "PMString.h"
+
+#include <string>
+
+namespace host {
+// Asks for a folder under `title` (translated when it is a key). True with `*chosen` set when a folder
+// was chosen; false on cancel, `*chosen` untouched.
+bool16 ChooseFolder(const PMString& title, IDFile* chosen);
+
+// Queues the answer to the next folder chooser whose title contains `titleContains`; an empty path
+// cancels.
+void ExpectFolderChoice(const std::string& path, const std::string& titleContains = "",
+                        const std::string& origin = "");
+} // namespace host

@@ -1,0 +1,80 @@
+// Small services of the platform: the clipboard, the keyboard's key state, the beep and the network
+// adapters. Headless, the clipboard lives in the process and the keys are up unless a test holds them;
+// the adapters are the machine's own unless a test injects a list.
+#pragma once
+
+#include "PMTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The clipboard holds one text, offered both as Unicode and as 8-bit platform (Windows-1252) text.
+class Clipboard {
+public:
+    // Fails while another program holds the clipboard (SetUnavailable). Every successful Open is
+    // followed by one Close.
+    static bool Open();
+    static void Close();
+    static bool IsOpen();
+
+    // Replaces the content; setting either form sets both.
+    static void SetUnicodeText(const std::u16string& text);
+    static void SetPlatformText(const std::string& text);
+    static void Clear();
+    // False when the clipboard holds no text.
+    static bool GetUnicodeText(std::u16string* text);
+    static bool GetPlatformText(std::string* text);
+
+    // Test controls.
+    static void SetUnavailable(bool unavailable);
+    // Opens that were never closed so far.
+    static int32 UnbalancedOpens();
+    static void Reset();
+};
+
+// Keys whose state the plug-ins read.
+enum class Key { kShift, kControl, kCapsLock, kAlt, kF2 };
+
+class Keyboard {
+public:
+    // The key's asynchronous state: the high bit (0x8000) is set while the key is held down.
+    static uint16 GetAsyncKeyState(Key key);
+    // Test control: holds a key down or lets it go.
+    static void SetKeyDown(Key key, bool down);
+    static void ReleaseAllKeys();
+};
+
+// The system's default beep. Nothing sounds headless; each beep is counted.
+void Beep();
+int32 BeepCount();
+void ResetBeepCount();
+
+struct NetworkAdapter {
+    std::string name;
+    uint32 interfaceIndex = 0;
+    std::vector<uint8> address; // the physical address
+    bool loopback = false;
+};
+
+// The platform's answers when the adapters cannot be listed.
+constexpr int32 kAdapterListOverflow = 111; // the list does not fit the caller's buffer
+constexpr int32 kNoAdapterData = 232;       // no adapter with a physical address
+
+// The adapters in the order the platform lists them, as one query into a buffer of `bufferBytes`
+// bytes would give them: every adapter takes kAdapterRecordBytes. Loopback adapters and adapters whose
+// physical address is empty or all zero are left out. 0, or the platform's error code (adapters empty).
+constexpr uint32 kAdapterRecordBytes = 640;
+int32 QueryNetworkAdapters(uint32 bufferBytes, std::vector<NetworkAdapter>* adapters);
+
+struct NetworkAdapterControl {
+    // Replaces the machine's adapters by `adapters` (loopback and all-zero ones are still left out).
+    static void Inject(const std::vector<NetworkAdapter>& adapters);
+    // Makes the query fail with `error` (0 cancels).
+    static void FailWith(int32 error);
+    // Back to the machine's own adapters.
+    static void UseMachineAdapters();
+};
+
+} // namespace host

@@ -1,0 +1,25 @@
+// What a user's clicks and typing do to a widget, for the UI script and tests: each acts only where a
+// user could (a widget that is shown and enabled, of a kind that takes the action) and notifies as a
+// click would. Each returns false with `problem` set when a user could not do it.
+#pragma once
+
+#include "ITriStateControlData.h"
+
+#include <string>
+
+class IControlView;
+
+namespace host {
+bool UserTypeText(IControlView* widget, const std::string& utf8, std::string* problem);
+bool UserSetState(IControlView* widget, ITriStateControlData::TriState state, std::string* problem);
+// An item of a drop-down, a row of a list box, or a panel of a tab panel.
+bool UserSelect(IControlView* widget, int32 index, std::string* problem);
+// The item of a drop-down whose shown text is `utf8`.
+bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* problem);
+bool UserPress(IControlView* widget, std::string* problem);
+
+// One line for the widget as a user sees it: ID, kind, text or state, and "disabled" or "hidden".
+std::string DescribeWidget(IControlView* widget);
+// The widget's text as shown: translated.
+std::string ShownText(IControlView* widget);
+} // namespace host

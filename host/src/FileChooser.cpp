@@ -1,0 +1,82 @@
+#include "FileChooser.h"
+
+#include "IdleScheduler.h"
+#include "UIScript.h"
+
+#include <boost/filesystem.hpp>
+
+namespace fs = boost::filesystem;
+
+namespace host {
+namespace {
+constexpr const char* kOpenKind = "file-open chooser";
+constexpr const char* kSaveKind = "file-save chooser";
+
+// Asks the UI script. True with `*answer` (the path as the script wrote it) when a path was given.
+bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* origin, bool* expected) {
+    PMString shown = title;
+    shown.Translate();
+    NoteActivity();
+    Interaction interaction;
+    interaction.kind = kind;
+    interaction.detail = "choose";
+    interaction.text = shown.GetUTF8String();
+    Expectation expectation;
+    *expected = UIScript::Take(interaction, &expectation);
+    *origin = expectation.origin;
+    *answer = *expected && !expectation.answers.empty() ? expectation.answers.front() : "";
+    return !answer->empty();
+}
+
+std::string Record(const char* kind, const PMString& title) {
+    PMString shown = title;
+    shown.Translate();
+    return std::string(kind) + " " + QuoteForRecord(shown.GetUTF8String()) + " -> ";
+}
+
+bool16 Choose(const char* kind, const PMString& title, IDFile* chosen) {
+    std::string answer, origin;
+    bool expected = false;
+    const std::string record = Record(kind, title);
+    if (!Ask(kind, title, &answer, &origin, &expected)) {
+        UIScript::Event(record + "cancel" + (expected ? "" : " (unexpected)"));
+        return kFalse;
+    }
+    boost::system::error_code error;
+    const fs::path path = fs::absolute(answer);
+    // A real chooser offers only what can be chosen: an existing file to open, a file in an existing
+    // folder to save.
+    const bool opening = std::string(kind) == kOpenKind;
+    const bool possible = opening ? fs::is_regular_file(path, error)
+                                  : fs::is_directory(path.parent_path(), error) && !fs::is_directory(path, error);
+    if (!possible) {
+        UIScript::Fail((origin.empty() ? std::string() : origin + ": ") + "the " + kind + " cannot choose " +
+                       QuoteForRecord(answer) + (opening ? ", which is not a file" : ", whose folder does not exist"));
+        UIScript::Event(record + "cancel");
+        return kFalse;
+    }
+    UIScript::Event(record + QuoteForRecord(answer));
+    *chosen = IDFile(path.lexically_normal().string());
+    return kTrue;
+}
+} // namespace
+
+bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>&, IDFile* chosen) {
+    return Choose(kOpenKind, title, chosen);
+}
+
+bool16 ChooseFileToSave(const PMString& title, const PMString&, const std::vector<FileFilter>& filters,
+                        int32* filterIndex, IDFile* chosen) {
+    if (filterIndex && (*filterIndex < 0 || *filterIndex >= static_cast<int32>(filters.size())))
+        *filterIndex = filters.empty() ? -1 : 0;
+    return Choose(kSaveKind, title, chosen);
+}
+
+void ExpectFileOpen(const std::string& path, const std::string& titleContains, const std::string& origin) {
+    UIScript::Expect(Expectation{kOpenKind, titleContains, {path}, origin});
+}
+
+void ExpectFileSave(const std::string& path, const std::string& titleContains, const std::string& origin) {
+    UIScript::Expect(Expectation{kSaveKind, titleContains, {path}, origin});
+}
+} // namespace host

@@ -1,0 +1,160 @@
+// Panels: the long-lived widget trees of the modules' panel views, each in its own palette; the panel
+// manager, the palette utilities, and the utilities boss that hands them out.
+#include "IPaletteUtils.h"
+#include "IPanelMgr.h"
+#include "UtilsBoss.h"
+
+#include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "HostRegistration.h"
+#include "IControlView.h"
+#include "ILocaleSetting.h"
+#include "IObserver.h"
+#include "ISession.h"
+#include "IdleScheduler.h"
+#include "UIScript.h"
+#include "ViewBuilder.h"
+#include "ViewTable.h"
+#include "WidgetSupport.h"
+
+#include <vector>
+
+namespace host {
+namespace {
+struct Palette {
+    IControlView* panel; // counted
+    PMString title;
+    PMString menuName;
+    bool shown = false;
+};
+
+std::vector<Palette> gPalettes;
+
+Palette* FindPalette(WidgetID panel) {
+    for (Palette& palette : gPalettes)
+        if (palette.panel->GetWidgetID() == panel)
+            return &palette;
+    return nullptr;
+}
+
+std::string Shown(PMString text) {
+    text.Translate();
+    return text.GetUTF8String();
+}
+
+bool16 ShowPalette(WidgetID panel, bool show) {
+    Palette* palette = FindPalette(panel);
+    if (!palette)
+        return kFalse;
+    if (palette->shown == show)
+        return kTrue;
+    palette->shown = show;
+    InterfacePtr<IObserver> observer(palette->panel, UseDefaultIID());
+    if (show) {
+        palette->panel->Show();
+        if (observer)
+            CallPlugIn("a panel observer's AutoAttach", [&] { observer->AutoAttach(); });
+    } else {
+        if (observer)
+            CallPlugIn("a panel observer's AutoDetach", [&] { observer->AutoDetach(); });
+        palette->panel->Hide();
+    }
+    UIScript::Event("panel " + FormatID(panel) + " " + QuoteForRecord(Shown(palette->title)) +
+                    (show ? " shown" : " hidden"));
+    NoteActivity();
+    return kTrue;
+}
+
+class PanelMgrImpl : public CPMUnknown<IPanelMgr> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 CountPanels() const override { return static_cast<int32>(gPalettes.size()); }
+    IControlView* GetNthPanel(int32 index) const override {
+        return index >= 0 && index < CountPanels() ? gPalettes[index].panel : nullptr;
+    }
+    IControlView* GetPanelFromWidgetID(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        return palette ? palette->panel : nullptr;
+    }
+    bool16 ShowPanelByWidgetID(WidgetID panel) override { return ShowPalette(panel, true); }
+    bool16 HidePanelByWidgetID(WidgetID panel) override { return ShowPalette(panel, false); }
+    bool16 IsPanelWithWidgetIDShown(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        return palette && palette->shown ? kTrue : kFalse;
+    }
+};
+
+class PaletteUtilsImpl : public CPMUnknown<IPaletteUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IControlView* QueryPanelByWidgetID(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        if (!palette)
+            return nullptr;
+        palette->panel->AddRef();
+        return palette->panel;
+    }
+    int32 CountPalettes() const override { return static_cast<int32>(gPalettes.size()); }
+    WidgetID GetNthPalettePanel(int32 index) const override {
+        return index >= 0 && index < CountPalettes() ? gPalettes[index].panel->GetWidgetID() : kInvalidWidgetID;
+    }
+    PMString GetPaletteMenuName(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        return palette ? palette->menuName : PMString();
+    }
+    PMString GetPaletteTitle(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        return palette ? palette->title : PMString();
+    }
+    bool16 SetPaletteTitle(WidgetID panel, const PMString& title) override {
+        Palette* palette = FindPalette(panel);
+        if (!palette)
+            return kFalse;
+        palette->title = title;
+        return kTrue;
+    }
+    bool16 ShowPalette(WidgetID panel, bool16 show) override { return host::ShowPalette(panel, show != kFalse); }
+    bool16 IsPaletteVisible(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        return palette && palette->shown ? kTrue : kFalse;
+    }
+};
+} // namespace
+
+void BuildPanels() {
+    for (const ViewEntry* entry : ViewTable::Get().Panels(WLocaleSetting::GetLocale().GetName())) {
+        const ClassID cls = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;
+        IControlView* panel = CreateObject2<IControlView>(cls);
+        if (!panel) {
+            Report(entry->module + ": panel view " + std::to_string(entry->view.number) + ": boss " + FormatID(cls) +
+                   " is not a panel");
+            continue;
+        }
+        BuildViewTree(panel, entry->view, entry->plugin, WidgetKind::kPanel);
+        panel->Hide(kFalse);
+        gPalettes.push_back(
+            Palette{panel, PMString::FromUTF8(entry->view.title), PMString::FromUTF8(entry->view.menuName), false});
+    }
+}
+
+void ReleasePanels() {
+    std::vector<Palette> palettes;
+    palettes.swap(gPalettes);
+    for (Palette& palette : palettes) {
+        InterfacePtr<IObserver> observer(palette.panel, UseDefaultIID());
+        if (palette.shown && observer)
+            CallPlugIn("a panel observer's AutoDetach", [&] { observer->AutoDetach(); });
+    }
+    for (auto palette = palettes.rbegin(); palette != palettes.rend(); ++palette)
+        palette->panel->Release();
+}
+
+void RegisterPanelMgrImplementations() {
+    RegisterHostImplementation<PanelMgrImpl>(kPanelMgrImpl);
+    RegisterHostImplementation<PaletteUtilsImpl>(kPaletteUtilsImpl);
+}
+} // namespace host
+
+IPMUnknown* UtilsBoss::QueryUtils(PMIID iid) {
+    return GetExecutionContextSession() ? CreateObject(kUtilsBoss, iid) : nullptr;
+}

@@ -1,0 +1,191 @@
+#include "UserActions.h"
+
+#include "IBooleanControlData.h"
+#include "IControlView.h"
+#include "IDropDownListController.h"
+#include "IListBoxController.h"
+#include "IPanelControlData.h"
+#include "IProgressBarControlData.h"
+#include "ISelectableDialogSwitcher.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ITextEditSelection.h"
+#include "IWidgetParent.h"
+#include "UIScript.h"
+#include "WidgetSupport.h"
+
+namespace host {
+namespace {
+std::string Name(IControlView* widget) {
+    return "widget " + FormatID(widget->GetWidgetID());
+}
+
+bool Refuse(IControlView* widget, const std::string& why, std::string* problem) {
+    *problem = Name(widget) + " (" + WidgetKindName(widget->GetWidgetKind()) + ") " + why;
+    return false;
+}
+
+// A user reaches only a widget that is shown and enabled, in panels that are enabled too.
+bool Reachable(IControlView* widget, std::string* problem) {
+    if (!widget->IsShownToUser())
+        return Refuse(widget, "is hidden", problem);
+    for (InterfacePtr<IControlView> view(widget, UseDefaultIID()); view;) {
+        if (!view->IsEnabled())
+            return Refuse(widget, "is disabled", problem);
+        InterfacePtr<IWidgetParent> parent(view.get(), UseDefaultIID());
+        view = InterfacePtr<IControlView>(parent ? parent->GetParent() : nullptr, UseDefaultIID());
+    }
+    return true;
+}
+
+bool OfKind(IControlView* widget, std::initializer_list<WidgetKind> kinds) {
+    for (WidgetKind kind : kinds)
+        if (widget->GetWidgetKind() == kind)
+            return true;
+    return false;
+}
+
+std::string Shown(PMString text) {
+    text.Translate();
+    return text.GetUTF8String();
+}
+
+const char* StateName(ITriStateControlData::TriState state) {
+    switch (state) {
+    case ITriStateControlData::kSelected:
+        return "on";
+    case ITriStateControlData::kUnselected:
+        return "off";
+    case ITriStateControlData::kUnknown:
+        break;
+    }
+    return "mixed";
+}
+} // namespace
+
+bool UserTypeText(IControlView* widget, const std::string& utf8, std::string* problem) {
+    if (!OfKind(widget, {WidgetKind::kEditText, WidgetKind::kIntEdit, WidgetKind::kRealEdit}))
+        return Refuse(widget, "takes no typing", problem);
+    if (!Reachable(widget, problem))
+        return false;
+    InterfacePtr<ITextEditSelection> selection(widget, UseDefaultIID());
+    if (selection)
+        selection->SetFocus();
+    InterfacePtr<ITextControlData> text(widget, UseDefaultIID());
+    if (!text)
+        return Refuse(widget, "has no text", problem);
+    // What a user types is data, never a string key.
+    text->SetString(PMString::FromUTF8(utf8, PMString::kNoTranslate));
+    if (selection)
+        selection->Select(PMString::kToEnd, PMString::kToEnd);
+    return true;
+}
+
+bool UserSetState(IControlView* widget, ITriStateControlData::TriState state, std::string* problem) {
+    if (!OfKind(widget, {WidgetKind::kCheckBox, WidgetKind::kTriStateBox, WidgetKind::kRadioButton}))
+        return Refuse(widget, "cannot be checked", problem);
+    if (state == ITriStateControlData::kUnknown && widget->GetWidgetKind() != WidgetKind::kTriStateBox)
+        return Refuse(widget, "has no mixed state", problem);
+    if (state == ITriStateControlData::kUnselected && widget->GetWidgetKind() == WidgetKind::kRadioButton)
+        return Refuse(widget, "is turned off only by choosing another button of its cluster", problem);
+    if (!Reachable(widget, problem))
+        return false;
+    InterfacePtr<ITriStateControlData> data(widget, UseDefaultIID());
+    if (!data)
+        return Refuse(widget, "has no state", problem);
+    data->SetState(state);
+    return true;
+}
+
+bool UserSelect(IControlView* widget, int32 index, std::string* problem) {
+    if (!OfKind(widget, {WidgetKind::kDropDownList, WidgetKind::kListBox, WidgetKind::kTabPanel}))
+        return Refuse(widget, "has nothing to select", problem);
+    if (!Reachable(widget, problem))
+        return false;
+    const std::string outside = "has no item " + std::to_string(index);
+    if (widget->GetWidgetKind() == WidgetKind::kDropDownList) {
+        InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
+        InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
+        if (!items || !dropDown || index < 0 || index >= items->Length())
+            return Refuse(widget, outside, problem);
+        dropDown->Select(index);
+        return true;
+    }
+    InterfacePtr<IPanelControlData> panel(widget, UseDefaultIID());
+    IControlView* item = panel ? panel->GetWidget(index) : nullptr;
+    if (!item)
+        return Refuse(widget, outside, problem);
+    if (widget->GetWidgetKind() == WidgetKind::kListBox) {
+        InterfacePtr<IListBoxController> list(widget, UseDefaultIID());
+        if (!list)
+            return Refuse(widget, outside, problem);
+        list->Select(index);
+        return true;
+    }
+    InterfacePtr<ISelectableDialogSwitcher> switcher(widget, UseDefaultIID());
+    if (!switcher)
+        return Refuse(widget, outside, problem);
+    switcher->SwitchDialogPanelByID(item->GetWidgetID());
+    return true;
+}
+
+bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* problem) {
+    if (widget->GetWidgetKind() != WidgetKind::kDropDownList)
+        return Refuse(widget, "has no items to choose by text", problem);
+    InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
+    const int32 index = items ? items->GetIndex(PMString::FromUTF8(utf8, PMString::kNoTranslate)) : -1;
+    if (index < 0)
+        return Refuse(widget, "has no item " + QuoteForRecord(utf8), problem);
+    return UserSelect(widget, index, problem);
+}
+
+bool UserPress(IControlView* widget, std::string* problem) {
+    if (widget->GetWidgetKind() != WidgetKind::kButton)
+        return Refuse(widget, "is not a button", problem);
+    if (!Reachable(widget, problem))
+        return false;
+    InterfacePtr<IBooleanControlData> button(widget, UseDefaultIID());
+    if (!button)
+        return Refuse(widget, "cannot be pressed", problem);
+    button->Press();
+    return true;
+}
+
+std::string ShownText(IControlView* widget) {
+    InterfacePtr<ITextControlData> text(widget, UseDefaultIID());
+    return text ? Shown(text->GetString()) : std::string();
+}
+
+std::string DescribeWidget(IControlView* widget) {
+    std::string line = Name(widget) + " " + WidgetKindName(widget->GetWidgetKind());
+    InterfacePtr<ITextControlData> text(widget, UseDefaultIID());
+    if (text)
+        line += " " + QuoteForRecord(Shown(text->GetString()));
+    InterfacePtr<ITriStateControlData> state(widget, UseDefaultIID());
+    if (state)
+        line += std::string(" ") + StateName(state->GetState());
+    InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
+    InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
+    if (items && dropDown) {
+        const int32 selected = dropDown->GetSelected();
+        line += selected < 0 ? std::string(" none") : " " + QuoteForRecord(Shown(items->GetString(selected)));
+        line += " (" + std::to_string(selected) + " of " + std::to_string(items->Length()) + ")";
+    }
+    InterfacePtr<IListBoxController> list(widget, UseDefaultIID());
+    InterfacePtr<IPanelControlData> rows(widget, UseDefaultIID());
+    if (list && rows)
+        line += " (row " + std::to_string(list->GetSelected()) + " of " + std::to_string(rows->Length()) + ")";
+    InterfacePtr<ISelectableDialogSwitcher> switcher(widget, UseDefaultIID());
+    if (switcher)
+        line += " on " + FormatID(switcher->GetSelectedPanel());
+    InterfacePtr<IProgressBarControlData> bar(widget, UseDefaultIID());
+    if (bar)
+        line += " " + std::to_string(bar->GetValue()) + " of " + std::to_string(bar->GetMinimum()) + ".." +
+                std::to_string(bar->GetMaximum());
+    if (!widget->IsEnabled())
+        line += " disabled";
+    if (!widget->IsVisible())
+        line += " hidden";
+    return line;
+}
+} // namespace host

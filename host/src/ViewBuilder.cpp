@@ -1,0 +1,111 @@
+#include "ViewBuilder.h"
+
+#include "CreateObject.h"
+#include "IDropDownListController.h"
+#include "IPanelControlData.h"
+#include "IProgressBarControlData.h"
+#include "ISelectableDialogSwitcher.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ITextValue.h"
+#include "ITriStateControlData.h"
+#include "ObjectModel.h"
+
+namespace host {
+namespace {
+void SetInitialValue(IControlView* widget, const WidgetDefinition& definition) {
+    switch (definition.kind) {
+    case WidgetKind::kIntEdit:
+    case WidgetKind::kRealEdit: {
+        InterfacePtr<ITextValue> value(widget, UseDefaultIID());
+        if (value)
+            value->SetTextFromValue(definition.number, kFalse, kFalse);
+        break;
+    }
+    case WidgetKind::kCheckBox:
+    case WidgetKind::kTriStateBox:
+    case WidgetKind::kRadioButton: {
+        InterfacePtr<ITriStateControlData> state(widget, UseDefaultIID());
+        if (state)
+            state->SetState(static_cast<ITriStateControlData::TriState>(definition.state), kFalse, kFalse);
+        break;
+    }
+    case WidgetKind::kDropDownList: {
+        InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
+        if (dropDown)
+            dropDown->Select(static_cast<int32>(definition.number), kFalse, kFalse);
+        break;
+    }
+    case WidgetKind::kProgressBar: {
+        InterfacePtr<IProgressBarControlData> bar(widget, UseDefaultIID());
+        if (bar)
+            bar->SetValue(static_cast<int32>(definition.number), kFalse, kFalse);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void AddChildren(IControlView* holder, const std::vector<WidgetDefinition>& children, PluginID plugin) {
+    if (children.empty())
+        return;
+    InterfacePtr<IPanelControlData> panel(holder, UseDefaultIID());
+    if (!panel) {
+        Report("widget " + FormatID(holder->GetWidgetID()) + " cannot hold widgets");
+        return;
+    }
+    for (const WidgetDefinition& child : children) {
+        InterfacePtr<IControlView> widget(BuildWidget(child, plugin));
+        if (widget)
+            panel->AddWidget(widget.get(), IPanelControlData::kAppend, kFalse);
+    }
+    // A tab panel starts on its first panel.
+    InterfacePtr<ISelectableDialogSwitcher> switcher(holder, UseDefaultIID());
+    if (switcher && panel->Length() > 0)
+        switcher->SwitchDialogPanelByID(panel->GetWidget(0)->GetWidgetID(), kFalse);
+}
+} // namespace
+
+IControlView* BuildWidget(const WidgetDefinition& definition, PluginID plugin) {
+    IControlView* widget = CreateObject2<IControlView>(WidgetKindClass(definition.kind));
+    if (!widget) {
+        Report("widget " + FormatID(definition.id) + " (" + WidgetKindName(definition.kind) +
+               ") could not be made");
+        return nullptr;
+    }
+    widget->SetWidgetID(definition.id);
+    widget->SetWidgetKind(definition.kind);
+    widget->SetFrame(definition.frame, kFalse);
+    if (!definition.enabled)
+        widget->Disable(kFalse);
+    if (!definition.visible)
+        widget->Hide(kFalse);
+    if (definition.kind == WidgetKind::kListBox) {
+        widget->SetRsrcID(definition.cell);
+        widget->SetRsrcPluginID(plugin);
+    }
+    if (!definition.text.empty()) {
+        InterfacePtr<ITextControlData> text(widget, UseDefaultIID());
+        if (text)
+            text->SetString(PMString::FromUTF8(definition.text), kFalse, kFalse);
+    }
+    if (!definition.items.empty()) {
+        InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
+        for (const std::string& item : definition.items)
+            if (items)
+                items->AddString(PMString::FromUTF8(item), IStringListControlData::kEnd, kFalse, kFalse);
+    }
+    AddChildren(widget, definition.children, plugin);
+    if (definition.hasValue)
+        SetInitialValue(widget, definition);
+    return widget;
+}
+
+void BuildViewTree(IControlView* root, const ViewDefinition& view, PluginID plugin, WidgetKind rootKind) {
+    root->SetWidgetID(view.widget);
+    root->SetWidgetKind(rootKind);
+    root->SetFrame(view.frame, kFalse);
+    AddChildren(root, view.widgets, plugin);
+}
+} // namespace host

@@ -1,0 +1,42 @@
+// Views as a module's resource file describes them: dialog, panel and cell layouts, each a tree of
+// widget definitions.
+#pragma once
+
+#include "IControlView.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+struct WidgetDefinition {
+    WidgetID id;
+    WidgetKind kind = WidgetKind::kPanel;
+    std::string text;                  // a title or text: a string key, translated where shown
+    bool hasValue = false;             // the initial value, by kind:
+    double number = 0;                 //   edits and progress bars: the number; drop-downs and list
+                                       //   boxes: the selected index
+    int32 state = 1;                   //   check boxes and radio buttons: an ITriStateControlData state
+    std::vector<std::string> items;    // a drop-down's items (string keys)
+    std::vector<WidgetDefinition> children;
+    bool enabled = true;
+    bool visible = true;
+    PMRect frame;
+    int32 cell = 0; // a list box's cell view
+};
+
+enum class ViewKind { kDialog, kPanel, kCell };
+
+struct ViewDefinition {
+    int32 number = 0;
+    std::string locale; // empty: any locale
+    ViewKind kind = ViewKind::kDialog;
+    std::string title;    // a dialog's or palette's title (a string key)
+    std::string menuName; // a palette's Window-menu entry; its title when not given
+    ClassID cls;          // the boss of a dialog or panel root; the host's own when invalid
+    WidgetID widget;      // the root's widget ID; a panel's is required
+    PMRect frame;
+    std::vector<WidgetDefinition> widgets;
+};
+
+const char* ViewKindName(ViewKind kind);
+} // namespace host

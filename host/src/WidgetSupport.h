@@ -1,0 +1,51 @@
+// Host-internal helpers shared by the widget implementations.
+#pragma once
+
+#include "IControlView.h"
+#include "InterfacePtr.h"
+
+class IDialog;
+
+namespace host {
+// Sends `change` on `protocol` through the subject of `widget`'s boss, when it has one.
+void NotifyChange(const IPMUnknown* widget, ClassID change, PMIID protocol);
+// Asks the widget of `widget`'s boss to be drawn again.
+void InvalidateWidget(const IPMUnknown* widget);
+// The kind of `widget`'s boss; kPanel when it has no control view.
+WidgetKind KindOf(const IPMUnknown* widget);
+// The dialog whose tree holds `widget` (counted), or null.
+IDialog* QueryOwningDialog(const IPMUnknown* widget);
+// A list box forgets a row that its panel data is about to give up.
+void ForgetListRow(const IPMUnknown* listBox, const IControlView* row);
+// A drop-down's selection follows its items: `removed` is the index removed, or -1 for all of them.
+void FollowRemovedItem(const IPMUnknown* dropDown, int32 removed);
+// The keyboard focus forgets a widget that goes.
+void ForgetFocus(const IPMUnknown* widget);
+
+// Calls `body`, turning an exception from plug-in code into a reported problem: none crosses a host
+// callback.
+template <class Body> void CallPlugIn(const char* what, Body body);
+void ReportPlugInFailure(const char* what);
+template <class Body> void CallPlugIn(const char* what, Body body) {
+    try {
+        body();
+    } catch (...) {
+        ReportPlugInFailure(what);
+    }
+}
+
+// Each file of the user interface registers its classes.
+void RegisterControlViewImplementations();
+void RegisterSubjectImplementation();
+void RegisterPanelControlDataImplementation();
+void RegisterTabPanelImplementation();
+void RegisterProgressBarImplementation();
+void RegisterTextWidgetImplementations();
+void RegisterChoiceWidgetImplementations();
+void RegisterListWidgetImplementations();
+void RegisterDialogImplementation();
+void RegisterDialogMgrImplementation();
+void RegisterDialogBaseImplementations();
+void RegisterPanelMgrImplementations();
+void RegisterLocaleImplementations();
+} // namespace host

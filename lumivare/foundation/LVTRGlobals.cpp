@@ -1,0 +1,52 @@
+#include "LVTRGlobals.h"
+
+#include "LVTRMessages.h"
+#include "TLWMemory.h"
+
+int16 LastStatus = 0;
+int16 gOperatingMode = 0;
+uint8 gModuleMode = 0;
+uint8 gModuleModeOverride = 0;
+uint8 gShowAlertsInModuleMode = 0;
+char* gErrorLogPath = nullptr;
+StringPtr gPendingErrorText = nullptr;
+int16 gSharedConfigFolder = 0;
+
+namespace {
+constexpr uint32 kPendingErrorTextSize = 256;
+
+void DisposeErrorLogPath() {
+    if (gErrorLogPath)
+        TLWDisposePtr(gErrorLogPath);
+    gErrorLogPath = nullptr;
+}
+
+void DisposePendingErrorText() {
+    if (gPendingErrorText)
+        TLWDisposePtr(reinterpret_cast<Ptr>(gPendingErrorText));
+    gPendingErrorText = nullptr;
+}
+} // namespace
+
+void InitGlobals() {
+    LastStatus = 0;
+    // A second start-up in one process must not leak the first one's buffer.
+    DisposePendingErrorText();
+    gPendingErrorText = reinterpret_cast<StringPtr>(TLWNewPtr(kPendingErrorTextSize));
+    if (gPendingErrorText)
+        gPendingErrorText[0] = 0;
+    else
+        ShowErrorByKey("0x1B9E00kLVTRErrorReplaceableParamErrorStringMemory");
+    gModuleMode = 0;
+    gModuleModeOverride = 0;
+    gShowAlertsInModuleMode = 0;
+    DisposeErrorLogPath();
+    gSharedConfigFolder = 0;
+    gOperatingMode = 0;
+}
+
+void FreeGlobals() {
+    DisposeErrorLogPath();
+    DisposePendingErrorText();
+    LastStatus = 0;
+}

@@ -1,0 +1,45 @@
+// The process-wide globals: reset at start-up, released at shutdown.
+#include "HostFixture.h"
+
+#include "IMemoryService.h"
+#include "LVTRGlobals.h"
+#include "TLWMemory.h"
+
+#include <cstring>
+
+namespace {
+class Globals : public HostFixture {
+protected:
+    void SetUp() override { StartHost(); }
+};
+
+TEST_F(Globals, InitResetsTheStateAndFreeReleasesItsBlocks) {
+    LastStatus = 212;
+    gOperatingMode = 1;
+    gModuleMode = gShowAlertsInModuleMode = 1;
+    gErrorLogPath = TLWNewPtr(16);
+    std::strcpy(gErrorLogPath, "/tmp/alerts.log");
+
+    InitGlobals();
+    EXPECT_EQ(LastStatus, 0);
+    EXPECT_EQ(gOperatingMode, 0);
+    EXPECT_EQ(gModuleMode, 0);
+    EXPECT_EQ(gShowAlertsInModuleMode, 0);
+    EXPECT_EQ(gErrorLogPath, nullptr);
+    ASSERT_NE(gPendingErrorText, nullptr);
+    EXPECT_EQ(gPendingErrorText[0], 0);
+    EXPECT_EQ(TLWGetPtrSize(reinterpret_cast<Ptr>(gPendingErrorText)), 256u);
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 1);
+
+    InitGlobals(); // again: the first buffer is not leaked
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 1);
+
+    gErrorLogPath = TLWNewPtr(8);
+    LastStatus = 5;
+    FreeGlobals();
+    EXPECT_EQ(gPendingErrorText, nullptr);
+    EXPECT_EQ(gErrorLogPath, nullptr);
+    EXPECT_EQ(LastStatus, 0);
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
+}
+} // namespace
