@@ -182,8 +182,8 @@ bool PanelStep(const Words& arguments, StepContext& context, bool show) {
         return context.Fail(QuoteForRecord(arguments[0]) + " is not a panel's widget ID");
     panel = WidgetID(id);
     InterfacePtr<IPanelMgr> manager(GetExecutionContextSession(), UseDefaultIID());
-    const bool16 done = manager ? (show ? manager->ShowPanelByWidgetID(panel) : manager->HidePanelByWidgetID(panel))
-                                : kFalse;
+    const bool16 done =
+        manager ? (show ? manager->ShowPanelByWidgetID(panel) : manager->HidePanelByWidgetID(panel)) : kFalse;
     if (!done)
         return context.Fail("there is no panel " + FormatID(panel));
     return true;
@@ -202,7 +202,9 @@ void AddUserInterfaceSteps(const AddStepFunction& add) {
     add("expect file-save", "expect file-save \"TITLE\" [answer \"PATH\"]", ExpectFileSaveStep);
     add("expect folder", "expect folder \"TITLE\" [answer \"PATH\"]", ExpectFolderStep);
     add("open dialog", "open dialog PLUGIN VIEW", OpenDialogStep);
-    add("panel show", "panel show PANEL", [](const Words& a, StepContext& c) { return PanelStep(a, c, true); });
-    add("panel hide", "panel hide PANEL", [](const Words& a, StepContext& c) { return PanelStep(a, c, false); });
+    add("panel show", "panel show PANEL",
+        [](const Words& a, StepContext& c) { return PanelStep(a, c, true); });
+    add("panel hide", "panel hide PANEL",
+        [](const Words& a, StepContext& c) { return PanelStep(a, c, false); });
 }
 } // namespace host

@@ -10,7 +10,8 @@ class IDialogController;
 
 class CDialogObserver : public CObserver {
 public:
-    explicit CDialogObserver(IPMUnknown* boss, PMIID attachIID = IID_IOBSERVER) : CObserver(boss, attachIID) {}
+    explicit CDialogObserver(IPMUnknown* boss, PMIID attachIID = IID_IOBSERVER)
+        : CObserver(boss, attachIID) {}
 
 protected:
     // Attaches this observer to the subject of widget `id` of its dialog or panel, for changes on

@@ -21,11 +21,13 @@ struct FileFilter {
 bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>& filters, IDFile* chosen);
 // Asks for a file to write, proposing `defaultName`. `*filterIndex` is the filter the chooser starts
 // with, and the one chosen; the file need not exist, its folder must.
-bool16 ChooseFileToSave(const PMString& title, const PMString& defaultName, const std::vector<FileFilter>& filters,
-                        int32* filterIndex, IDFile* chosen);
+bool16 ChooseFileToSave(const PMString& title, const PMString& defaultName,
+                        const std::vector<FileFilter>& filters, int32* filterIndex, IDFile* chosen);
 
 // Queue the answer to the next chooser whose title contains `titleContains`; an empty path cancels.
 // A relative path is taken from the current folder.
-void ExpectFileOpen(const std::string& path, const std::string& titleContains = "", const std::string& origin = "");
-void ExpectFileSave(const std::string& path, const std::string& titleContains = "", const std::string& origin = "");
+void ExpectFileOpen(const std::string& path, const std::string& titleContains = "",
+                    const std::string& origin = "");
+void ExpectFileSave(const std::string& path, const std::string& titleContains = "",
+                    const std::string& origin = "");
 } // namespace host

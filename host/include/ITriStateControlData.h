@@ -18,5 +18,7 @@ public:
     bool16 IsDeselected() const { return GetState() == kUnselected; }
     bool16 IsUnknown() const { return GetState() == kUnknown; }
     void Select(bool16 invalidate = kTrue, bool16 notify = kTrue) { SetState(kSelected, invalidate, notify); }
-    void Deselect(bool16 invalidate = kTrue, bool16 notify = kTrue) { SetState(kUnselected, invalidate, notify); }
+    void Deselect(bool16 invalidate = kTrue, bool16 notify = kTrue) {
+        SetState(kUnselected, invalidate, notify);
+    }
 };

@@ -30,7 +30,8 @@ public:
     }
 
     IDialog* CreateNewDialogOfClass(ClassID cls, IDialog::DialogType type) override {
-        const ViewEntry* entry = ViewTable::Get().FindDialogOfClass(cls, WLocaleSetting::GetLocale().GetName());
+        const ViewEntry* entry =
+            ViewTable::Get().FindDialogOfClass(cls, WLocaleSetting::GetLocale().GetName());
         return entry ? BuildDialog(*entry, type) : nullptr;
     }
 
@@ -68,7 +69,8 @@ void RegisterDialogMgrImplementation() {
 IControlView* CreateViewFromResource(const RsrcSpec& spec) {
     if (spec.type != kViewRsrcType)
         return nullptr;
-    const host::ViewEntry* entry = host::ViewTable::Get().Find(spec.plugin, spec.number, spec.locale.GetName());
+    const host::ViewEntry* entry =
+        host::ViewTable::Get().Find(spec.plugin, spec.number, spec.locale.GetName());
     if (!entry)
         return nullptr;
     const ClassID cls = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;

@@ -47,11 +47,13 @@ bool16 Choose(const char* kind, const PMString& title, IDFile* chosen) {
     // A real chooser offers only what can be chosen: an existing file to open, a file in an existing
     // folder to save.
     const bool opening = std::string(kind) == kOpenKind;
-    const bool possible = opening ? fs::is_regular_file(path, error)
-                                  : fs::is_directory(path.parent_path(), error) && !fs::is_directory(path, error);
+    const bool possible = opening
+                              ? fs::is_regular_file(path, error)
+                              : fs::is_directory(path.parent_path(), error) && !fs::is_directory(path, error);
     if (!possible) {
         UIScript::Fail((origin.empty() ? std::string() : origin + ": ") + "the " + kind + " cannot choose " +
-                       QuoteForRecord(answer) + (opening ? ", which is not a file" : ", whose folder does not exist"));
+                       QuoteForRecord(answer) +
+                       (opening ? ", which is not a file" : ", whose folder does not exist"));
         UIScript::Event(record + "cancel");
         return kFalse;
     }

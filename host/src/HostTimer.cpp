@@ -115,8 +115,8 @@ bool HostTimers::FireNext() {
     const std::vector<HostTimer::Task*>& running = HostTimer::Task::Running();
     if (running.empty())
         return false;
-    HostTimer::Task* next = *std::min_element(running.begin(), running.end(),
-                                              [](const auto* a, const auto* b) { return a->Due() < b->Due(); });
+    HostTimer::Task* next = *std::min_element(
+        running.begin(), running.end(), [](const auto* a, const auto* b) { return a->Due() < b->Due(); });
     const int64 now = NowMilliseconds();
     if (next->Due() > now)
         ClockControl::Advance(next->Due() - now);

@@ -119,7 +119,8 @@ private:
     int32 fSelected = kNoSelection;
 };
 
-DropDownListControllerImpl* DropDownOf(const IPMUnknown* boss, InterfacePtr<IDropDownListController>* holder) {
+DropDownListControllerImpl* DropDownOf(const IPMUnknown* boss,
+                                       InterfacePtr<IDropDownListController>* holder) {
     *holder = InterfacePtr<IDropDownListController>(boss, UseDefaultIID());
     return dynamic_cast<DropDownListControllerImpl*>(holder->get());
 }
@@ -151,7 +152,8 @@ public:
 
     bool16 IsSelected(int32 row) const override {
         IControlView* widget = Row(row);
-        return widget && std::find(fSelected.begin(), fSelected.end(), widget) != fSelected.end() ? kTrue : kFalse;
+        return widget && std::find(fSelected.begin(), fSelected.end(), widget) != fSelected.end() ? kTrue
+                                                                                                  : kFalse;
     }
 
     void Select(int32 row, bool16 invalidate, bool16 notify) override {

@@ -16,8 +16,9 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {kLanguageEnglish, "en", "English"}, {kLanguageGerman, "de", "German"},   {kLanguageFrench, "fr", "French"},
-    {kLanguageItalian, "it", "Italian"}, {kLanguageSpanish, "es", "Spanish"}, {kLanguageJapanese, "ja", "Japanese"},
+    {kLanguageEnglish, "en", "English"}, {kLanguageGerman, "de", "German"},
+    {kLanguageFrench, "fr", "French"},   {kLanguageItalian, "it", "Italian"},
+    {kLanguageSpanish, "es", "Spanish"}, {kLanguageJapanese, "ja", "Japanese"},
 };
 
 const Language* FindLanguage(LanguageID id) {

@@ -96,7 +96,8 @@ public:
     }
     int32 CountPalettes() const override { return static_cast<int32>(gPalettes.size()); }
     WidgetID GetNthPalettePanel(int32 index) const override {
-        return index >= 0 && index < CountPalettes() ? gPalettes[index].panel->GetWidgetID() : kInvalidWidgetID;
+        return index >= 0 && index < CountPalettes() ? gPalettes[index].panel->GetWidgetID()
+                                                     : kInvalidWidgetID;
     }
     PMString GetPaletteMenuName(WidgetID panel) const override {
         Palette* palette = FindPalette(panel);
@@ -113,7 +114,9 @@ public:
         palette->title = title;
         return kTrue;
     }
-    bool16 ShowPalette(WidgetID panel, bool16 show) override { return host::ShowPalette(panel, show != kFalse); }
+    bool16 ShowPalette(WidgetID panel, bool16 show) override {
+        return host::ShowPalette(panel, show != kFalse);
+    }
     bool16 IsPaletteVisible(WidgetID panel) const override {
         Palette* palette = FindPalette(panel);
         return palette && palette->shown ? kTrue : kFalse;
@@ -126,14 +129,14 @@ void BuildPanels() {
         const ClassID cls = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;
         IControlView* panel = CreateObject2<IControlView>(cls);
         if (!panel) {
-            Report(entry->module + ": panel view " + std::to_string(entry->view.number) + ": boss " + FormatID(cls) +
-                   " is not a panel");
+            Report(entry->module + ": panel view " + std::to_string(entry->view.number) + ": boss " +
+                   FormatID(cls) + " is not a panel");
             continue;
         }
         BuildViewTree(panel, entry->view, entry->plugin, WidgetKind::kPanel);
         panel->Hide(kFalse);
-        gPalettes.push_back(
-            Palette{panel, PMString::FromUTF8(entry->view.title), PMString::FromUTF8(entry->view.menuName), false});
+        gPalettes.push_back(Palette{panel, PMString::FromUTF8(entry->view.title),
+                                    PMString::FromUTF8(entry->view.menuName), false});
     }
 }
 

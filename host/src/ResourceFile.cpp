@@ -136,9 +136,9 @@ private:
     }
 
     bool Widget(const Value& item, const std::string& at, WidgetDefinition* widget) {
-        if (!fCheck.Object(item, at,
-                           {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame",
-                            "cell"}))
+        if (!fCheck.Object(
+                item, at,
+                {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame", "cell"}))
             return false;
         uint32 id = 0;
         std::string kindName;
@@ -148,7 +148,8 @@ private:
             !fCheck.String(*kindValue, at + ".kind", &kindName))
             return false;
         widget->id = WidgetID(id);
-        const bool kindKnown = ParseWidgetKind(kindName, &widget->kind) && widget->kind != WidgetKind::kDialog;
+        const bool kindKnown =
+            ParseWidgetKind(kindName, &widget->kind) && widget->kind != WidgetKind::kDialog;
         if (!kindKnown)
             Problem("widget " + FormatID(id) + " is of the unknown kind " + QuoteForRecord(kindName));
         if (!fSeen.insert(id).second)
@@ -190,16 +191,19 @@ private:
             if (!Widgets(*children, at + ".children", &widget->children))
                 return false;
             if (kindKnown && !HoldsWidgets(widget->kind))
-                Problem("widget " + FormatID(id) + ": a " + WidgetKindName(widget->kind) + " holds no widgets");
+                Problem("widget " + FormatID(id) + ": a " + WidgetKindName(widget->kind) +
+                        " holds no widgets");
         }
         return true;
     }
 
     static bool HoldsWidgets(WidgetKind kind) {
-        return kind == WidgetKind::kPanel || kind == WidgetKind::kRadioCluster || kind == WidgetKind::kTabPanel;
+        return kind == WidgetKind::kPanel || kind == WidgetKind::kRadioCluster ||
+               kind == WidgetKind::kTabPanel;
     }
 
-    bool InitialValue(const Value& value, const std::string& where, bool kindKnown, WidgetDefinition* widget) {
+    bool InitialValue(const Value& value, const std::string& where, bool kindKnown,
+                      WidgetDefinition* widget) {
         if (!value.IsNumber() && !value.IsString())
             return fCheck.Fail(where, "expected a number or a text");
         widget->hasValue = true;
@@ -220,16 +224,16 @@ private:
             else
                 Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) + " is " +
                         (widget->kind == WidgetKind::kTriStateBox ? "\"on\", \"off\" or \"mixed\""
-                                                                   : "\"on\" or \"off\""));
+                                                                  : "\"on\" or \"off\""));
             return true;
         }
         case WidgetKind::kIntEdit:
         case WidgetKind::kRealEdit:
         case WidgetKind::kProgressBar:
         case WidgetKind::kDropDownList:
-        case WidgetKind::kListBox:
             if (!value.IsNumber()) {
-                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) + " is a number");
+                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) +
+                        " is a number");
                 return true;
             }
             widget->number = value.GetDouble();
@@ -238,8 +242,9 @@ private:
                         " is a whole number");
             if (widget->kind == WidgetKind::kDropDownList &&
                 (widget->number < -1 || widget->number >= static_cast<double>(widget->items.size())))
-                Problem("widget " + name + ": the selected item " + std::to_string(static_cast<int64>(widget->number)) +
-                        " is not one of its " + std::to_string(widget->items.size()) + " items");
+                Problem("widget " + name + ": the selected item " +
+                        std::to_string(static_cast<int64>(widget->number)) + " is not one of its " +
+                        std::to_string(widget->items.size()) + " items");
             return true;
         default:
             Problem("widget " + name + ": a " + WidgetKindName(widget->kind) + " takes no value");
@@ -310,8 +315,9 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
         const std::string at = "views[" + std::to_string(i) + "]";
         const Value& item = list[i];
-        if (!check.Object(item, at,
-                          {"number", "locale", "kind", "title", "menu", "class", "widget", "frame", "widgets"}))
+        if (!check.Object(
+                item, at,
+                {"number", "locale", "kind", "title", "menu", "class", "widget", "frame", "widgets"}))
             return false;
         ViewDefinition view;
         std::string kind;

@@ -44,7 +44,8 @@ public:
                 continue;
             if (!attachment.observer->IsEnabled())
                 continue;
-            CallPlugIn("an observer's Update", [&] { attachment.observer->Update(theChange, this, protocol, changedBy); });
+            CallPlugIn("an observer's Update",
+                       [&] { attachment.observer->Update(theChange, this, protocol, changedBy); });
         }
         GetBoss()->Release();
     }
@@ -58,7 +59,8 @@ private:
         PMIID protocol;
         PMIID asObserverIID;
         bool operator==(const Attachment& other) const {
-            return observer == other.observer && protocol == other.protocol && asObserverIID == other.asObserverIID;
+            return observer == other.observer && protocol == other.protocol &&
+                   asObserverIID == other.asObserverIID;
         }
     };
     std::vector<Attachment> fObservers;

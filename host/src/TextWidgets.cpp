@@ -57,8 +57,8 @@ public:
         text.SetTranslatable(kFalse);
         if (IsInteger()) {
             const PMReal rounded = std::round(value);
-            text.AppendNumber(static_cast<int32>(std::clamp<PMReal>(rounded, std::numeric_limits<int32>::min(),
-                                                                    std::numeric_limits<int32>::max())));
+            text.AppendNumber(static_cast<int32>(std::clamp<PMReal>(
+                rounded, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max())));
         } else {
             text = FormatReal(value, fDecimals);
         }

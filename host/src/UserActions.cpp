@@ -174,7 +174,8 @@ std::string DescribeWidget(IControlView* widget) {
     InterfacePtr<IListBoxController> list(widget, UseDefaultIID());
     InterfacePtr<IPanelControlData> rows(widget, UseDefaultIID());
     if (list && rows)
-        line += " (row " + std::to_string(list->GetSelected()) + " of " + std::to_string(rows->Length()) + ")";
+        line +=
+            " (row " + std::to_string(list->GetSelected()) + " of " + std::to_string(rows->Length()) + ")";
     InterfacePtr<ISelectableDialogSwitcher> switcher(widget, UseDefaultIID());
     if (switcher)
         line += " on " + FormatID(switcher->GetSelectedPanel());

@@ -11,12 +11,12 @@ namespace host {
 struct WidgetDefinition {
     WidgetID id;
     WidgetKind kind = WidgetKind::kPanel;
-    std::string text;                  // a title or text: a string key, translated where shown
-    bool hasValue = false;             // the initial value, by kind:
-    double number = 0;                 //   edits and progress bars: the number; drop-downs and list
-                                       //   boxes: the selected index
-    int32 state = 1;                   //   check boxes and radio buttons: an ITriStateControlData state
-    std::vector<std::string> items;    // a drop-down's items (string keys)
+    std::string text;               // a title or text: a string key, translated where shown
+    bool hasValue = false;          // the initial value, by kind:
+    double number = 0;              //   edits and progress bars: the number; drop-downs: the
+                                    //   selected item
+    int32 state = 1;                //   check boxes and radio buttons: an ITriStateControlData state
+    std::vector<std::string> items; // a drop-down's items (string keys)
     std::vector<WidgetDefinition> children;
     bool enabled = true;
     bool visible = true;

@@ -20,7 +20,8 @@ ViewTable& ViewTable::Get() {
     return table;
 }
 
-void ViewTable::AddModuleViews(const std::string& module, PluginID plugin, const std::vector<ViewDefinition>& views,
+void ViewTable::AddModuleViews(const std::string& module, PluginID plugin,
+                               const std::vector<ViewDefinition>& views,
                                const std::function<void(const std::string&)>& problem) {
     for (const ViewDefinition& view : views) {
         const std::string name = module + ": view " + std::to_string(view.number) + " refused: ";

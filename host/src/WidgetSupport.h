@@ -24,7 +24,6 @@ void ForgetFocus(const IPMUnknown* widget);
 
 // Calls `body`, turning an exception from plug-in code into a reported problem: none crosses a host
 // callback.
-template <class Body> void CallPlugIn(const char* what, Body body);
 void ReportPlugInFailure(const char* what);
 template <class Body> void CallPlugIn(const char* what, Body body) {
     try {

@@ -125,8 +125,9 @@ TEST_F(Dialogs, AnInvalidFieldKeepsTheDialogOpenUntilALaterAnswerFixesIt) {
     test->SetInitialName("");
     host::UIScript::ExpectDialog(kTestDialogsPluginID, kTestNameDialogView, {Press(kOKButtonWidgetID)});
     host::UIScript::ExpectAlert("A name is required", "OK");
-    host::UIScript::ExpectDialog(kTestDialogsPluginID, kTestNameDialogView,
-                                 {Set(kTestNameWidget, "Bo"), Set(kTestCountWidget, "0"), Press(kOKButtonWidgetID)});
+    host::UIScript::ExpectDialog(
+        kTestDialogsPluginID, kTestNameDialogView,
+        {Set(kTestNameWidget, "Bo"), Set(kTestCountWidget, "0"), Press(kOKButtonWidgetID)});
     host::UIScript::ExpectDialog(kTestDialogsPluginID, kTestNameDialogView,
                                  {Set(kTestCountWidget, "2"), Act(host::DialogAction::kReturn)});
     InterfacePtr<IDialog> dialog = Run(kTestNameDialogView);
@@ -139,7 +140,8 @@ TEST_F(Dialogs, AnInvalidFieldKeepsTheDialogOpenUntilALaterAnswerFixesIt) {
 }
 
 TEST_F(Dialogs, CancelAndEscapeCloseWithoutApplying) {
-    for (const host::DialogAction& cancel : {Press(kCancelButton_WidgetID), Act(host::DialogAction::kEscape)}) {
+    for (const host::DialogAction& cancel :
+         {Press(kCancelButton_WidgetID), Act(host::DialogAction::kEscape)}) {
         InterfacePtr<ITestDialogs>(GetExecutionContextSession(), UseDefaultIID())->ClearLog();
         host::UIScript::ExpectDialogTitled("Name a", {Set(kTestNameWidget, "Never kept"), cancel});
         InterfacePtr<IDialog> dialog = Run(kTestNameDialogView);
@@ -189,8 +191,9 @@ TEST_F(Dialogs, TheBrowseButtonsChooserIsAnsweredByTheUIScript) {
     };
     for (const Case& c : cases) {
         InterfacePtr<ITestDialogs>(GetExecutionContextSession(), UseDefaultIID())->ClearLog();
-        host::UIScript::ExpectDialog(kTestDialogsPluginID, kTestNameDialogView,
-                                     {Set(kTestNameWidget, "Anna"), Press(kTestBrowseWidget), Press(kOKButtonWidgetID)});
+        host::UIScript::ExpectDialog(
+            kTestDialogsPluginID, kTestNameDialogView,
+            {Set(kTestNameWidget, "Anna"), Press(kTestBrowseWidget), Press(kOKButtonWidgetID)});
         host::ExpectFileOpen(c.answer, "data file");
         Run(kTestNameDialogView);
         EXPECT_EQ(CountLogLines(c.logged), 1) << c.answer;

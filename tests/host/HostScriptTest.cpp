@@ -218,7 +218,8 @@ TEST_F(HostScripts, AFailingLineStopsTheScriptAndIsNamed) {
         {"# c\r\n\r\nfrobnicate\r\nprint after\r\n", "line 3: unknown step \"frobnicate\"\n"},
         {"print before\nidle frob\n",
          "line 2: unknown step \"idle frob\" (known: idle for, idle until-quiet)\n"},
-        {"print before\nexpect\n", "line 2: unknown step \"expect\" (known: expect alert, expect dialog, expect file-open, expect file-save, expect folder)\n"},
+        {"print before\nexpect\n", "line 2: unknown step \"expect\" (known: expect alert, expect dialog, "
+                                   "expect file-open, expect file-save, expect folder)\n"},
         {"print before\nidle for x\n",
          "line 2: idle for: \"x\" is not a number of milliseconds (0 to 31536000000)\n"},
         {"print before\nidle for -1\n",

@@ -56,11 +56,13 @@ public:
 
     void ApplyDialogFields(WidgetID widget) override {
         InterfacePtr<IDropDownListController> color(FindWidget(kTestColorWidget), UseDefaultIID());
-        Log("apply by " + host::FormatID(widget) + ": name=" + GetTextControlData(kTestNameWidget).GetUTF8String() +
-            " count=" + std::to_string(static_cast<int32>(GetTextValue(kTestCountWidget))) +
-            " remember=" + (GetTriStateControlData(kTestRememberWidget) == ITriStateControlData::kSelected ? "on" : "off") +
-            " color=" + std::to_string(color ? color->GetSelected() : -1) +
-            " size=" + (GetTriStateControlData(kTestLargeWidget) == ITriStateControlData::kSelected ? "large" : "small") +
+        Log("apply by " + host::FormatID(widget) +
+            ": name=" + GetTextControlData(kTestNameWidget).GetUTF8String() +
+            " count=" + std::to_string(static_cast<int32>(GetTextValue(kTestCountWidget))) + " remember=" +
+            (GetTriStateControlData(kTestRememberWidget) == ITriStateControlData::kSelected ? "on" : "off") +
+            " color=" + std::to_string(color ? color->GetSelected() : -1) + " size=" +
+            (GetTriStateControlData(kTestLargeWidget) == ITriStateControlData::kSelected ? "large"
+                                                                                         : "small") +
             " file=" + GetTextControlData(kTestPathWidget).GetUTF8String());
     }
 
@@ -90,8 +92,8 @@ public:
             host::FormatID(protocol));
         InterfacePtr<ITextControlData> status(FindWidget(kTestStatusWidget), UseDefaultIID());
         if (status)
-            status->SetString(PMString::FromUTF8("changed " + host::FormatID(widget), PMString::kNoTranslate), kTrue,
-                              kFalse);
+            status->SetString(PMString::FromUTF8("changed " + host::FormatID(widget), PMString::kNoTranslate),
+                              kTrue, kFalse);
         if (widget == kTestBrowseWidget && theChange == kTrueStateMessage)
             Browse();
     }
@@ -100,7 +102,8 @@ private:
     void Browse() {
         SDKFileOpenChooser chooser;
         chooser.SetTitle(PMString("Choose a data file", PMString::kNoTranslate));
-        chooser.AddFilter(0x54455854, PMString("txt", PMString::kNoTranslate), PMString("Text", PMString::kNoTranslate));
+        chooser.AddFilter(0x54455854, PMString("txt", PMString::kNoTranslate),
+                          PMString("Text", PMString::kNoTranslate));
         chooser.ShowDialog();
         Log(chooser.IsChosen() ? "chose " + chooser.GetIDFile().GetPath() : "chose nothing");
         InterfacePtr<ITextControlData> path(FindWidget(kTestPathWidget), UseDefaultIID());
@@ -109,12 +112,9 @@ private:
     }
 
     static constexpr std::pair<WidgetID, PMIID> kWatched[] = {
-        {kTestNameWidget, IID_ITEXTCONTROLDATA},
-        {kTestRememberWidget, IID_ITRISTATECONTROLDATA},
-        {kTestColorWidget, IID_IDROPDOWNLISTCONTROLLER},
-        {kTestSmallWidget, IID_ITRISTATECONTROLDATA},
-        {kTestLargeWidget, IID_ITRISTATECONTROLDATA},
-        {kTestBrowseWidget, IID_IBOOLEANCONTROLDATA},
+        {kTestNameWidget, IID_ITEXTCONTROLDATA},         {kTestRememberWidget, IID_ITRISTATECONTROLDATA},
+        {kTestColorWidget, IID_IDROPDOWNLISTCONTROLLER}, {kTestSmallWidget, IID_ITRISTATECONTROLDATA},
+        {kTestLargeWidget, IID_ITRISTATECONTROLDATA},    {kTestBrowseWidget, IID_IBOOLEANCONTROLDATA},
     };
 };
 
@@ -130,7 +130,8 @@ public:
         DetachFromWidget(kTestShowTagsWidget, IID_ITRISTATECONTROLDATA);
     }
     void Update(ClassID theChange, ISubject* theSubject, PMIID, void*) override {
-        Log("palette update " + host::FormatID(WidgetOf(theSubject)) + " change " + host::FormatID(theChange));
+        Log("palette update " + host::FormatID(WidgetOf(theSubject)) + " change " +
+            host::FormatID(theChange));
     }
 };
 } // namespace

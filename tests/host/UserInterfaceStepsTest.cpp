@@ -1,0 +1,71 @@
+// The host-script steps of the user interface: how they are written and what they refuse.
+#include "HostFixture.h"
+
+#include "HostScript.h"
+#include "UIScript.h"
+
+#include <sstream>
+
+namespace {
+class UserInterfaceSteps : public HostFixture {
+protected:
+    void SetUp() override {
+        InstallModule(TestModulePath("TestDialogs"));
+        StartHost();
+    }
+    int Run(const std::string& text) {
+        fOut.str("");
+        fErr.str("");
+        host::HostScript script(fOut, fErr);
+        const int status = script.Run(text);
+        host::UIScript::Reset();
+        return status;
+    }
+    std::ostringstream fOut;
+    std::ostringstream fErr;
+};
+
+TEST_F(UserInterfaceSteps, ALineThatDoesNotFitItsStepStopsTheScript) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"expect dialog \"x\" 1\n", "line 1: expect dialog: \"x\" is not a plug-in ID\n"},
+        {"expect dialog \"0x7F0300\" one\n", "line 1: expect dialog: \"one\" is not a view number\n"},
+        {"expect dialog\n",
+         "line 1: expect dialog: usage: expect dialog PLUGIN VIEW | expect dialog \"TITLE\"\n"},
+        {"expect dialog \"T\"\nset here \"x\"\n",
+         "line 2: set: \"here\" is not a widget ID (\"0x…\", ok or cancel)\n"},
+        {"expect dialog \"T\"\ncheck \"0x1\" yes\n", "line 2: check: usage: check WIDGET on|off|mixed\n"},
+        {"expect dialog \"T\"\nselect \"0x1\" -1\n",
+         "line 2: select: \"-1\" is not an item number (0 or more)\n"},
+        {"expect dialog \"T\"\nkey tab\n", "line 2: key: usage: key return|escape\n"},
+        {"show\n", "line 1: show: an answer to a dialog follows an \"expect dialog\" line\n"},
+        {"expect file-open \"T\" answer\n",
+         "line 1: expect file-open: usage: expect file-open \"TITLE\" [answer \"PATH\"]\n"},
+        {"open dialog \"0x7F0300\" 10\n", "line 1: open dialog: plug-in 0x7F0300 has no dialog view 10\n"},
+        {"panel show \"0x7F0999\"\n", "line 1: panel show: there is no panel 0x7F0999\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.script), 1) << c.script;
+        EXPECT_EQ(fErr.str().substr(0, fErr.str().find('\n') + 1), c.error) << c.script;
+    }
+}
+
+TEST_F(UserInterfaceSteps, PanelsAreShownAndHiddenByTheirWidgetID) {
+    EXPECT_EQ(Run("panel show \"0x7F0320\"\npanel hide \"0x7F0320\"\n"), 0) << fErr.str();
+    EXPECT_EQ(fOut.str(), "panel 0x7F0320 \"Test Palette\" shown\npanel 0x7F0320 \"Test Palette\" hidden\n");
+}
+
+TEST_F(UserInterfaceSteps, ChoosersTakeTheirAnswersInOrder) {
+    const std::string folder = fRoaming.Make("out");
+    EXPECT_EQ(Run("expect file-save \"Export\" answer \"" + folder +
+                  "/list.txt\"\n"
+                  "expect folder \"\" answer \"" +
+                  folder + "\"\n"),
+              2);
+    EXPECT_EQ(fErr.str(), "ui script: expected file-save chooser \"Export\" (line 1) never came\n"
+                          "ui script: expected folder chooser \"\" (line 2) never came\n");
+}
+} // namespace
