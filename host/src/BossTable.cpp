@@ -70,6 +70,21 @@ ImplementationID BossTable::FindImplementation(ClassID cls, PMIID iid) const {
     return kInvalidImpl;
 }
 
+PMIID BossTable::FindInterfaceOf(ClassID cls, ImplementationID impl) const {
+    const ClassID queried = cls;
+    for (int depth = 0; depth < kMaxParentDepth && cls.IsValid(); ++depth) {
+        const Entry* entry = FindEntry(cls);
+        if (!entry)
+            break;
+        for (const std::vector<InterfaceBinding>* bindings : {&entry->definition.interfaces, &entry->addIns})
+            for (const InterfaceBinding& binding : *bindings)
+                if (binding.impl == impl && FindImplementation(queried, binding.iid) == impl)
+                    return binding.iid;
+        cls = entry->definition.parent;
+    }
+    return kInvalidInterfaceID;
+}
+
 std::vector<const BossDefinition*> BossTable::ClassesWithInterface(PMIID iid) const {
     std::vector<const Entry*> matches;
     for (const auto& item : fClasses)

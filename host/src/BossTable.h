@@ -33,6 +33,10 @@ public:
     // The implementation behind `iid` on class `cls`: its own interfaces and add-ins first, then its
     // parents'.
     ImplementationID FindImplementation(ClassID cls, PMIID iid) const;
+    // The interface of class `cls` that implementation `impl` stands behind, found in the same order;
+    // kInvalidInterfaceID when the class has none. An interface an earlier level binds elsewhere does
+    // not count.
+    PMIID FindInterfaceOf(ClassID cls, ImplementationID impl) const;
     // Classes that have interface `iid`, in module load order and, within a module, definition order.
     std::vector<const BossDefinition*> ClassesWithInterface(PMIID iid) const;
     void Clear();

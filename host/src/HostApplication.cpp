@@ -10,6 +10,7 @@
 #include "ObjectModel.h"
 #include "ServiceRegistry.h"
 #include "SessionImpl.h"
+#include "SessionWorkspace.h"
 #include "StringTable.h"
 #include "UserInterface.h"
 
@@ -229,6 +230,8 @@ bool HostApplication::Start(const HostSettings& settings) {
     for (const LoadedModule& module : fState->modules)
         moduleResources.emplace_back(module.name, &module.resources);
     StartUserInterface(moduleResources, [this](const std::string& problem) { fState->Problem(problem); });
+    // Start-up services already find the values the last session saved.
+    LoadSessionWorkspace();
     fState->RunStartupServices();
     return true;
 }
@@ -246,6 +249,8 @@ void HostApplication::Shutdown() {
         service->Release();
     }
     fState->startupServices.clear();
+    // Its implementations may belong to modules and free memory-service blocks: both still exist here.
+    CloseSessionWorkspace();
     EndUserInterface();
     ServiceRegistry::Get().ReleaseAll();
     ForgetAllIdleTasks();

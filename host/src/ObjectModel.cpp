@@ -3,6 +3,7 @@
 #include "BossTable.h"
 #include "CreateObject.h"
 #include "HostIDs.h"
+#include "IDataBase.h"
 #include "ImplementationStore.h"
 #include "LiveObjects.h"
 
@@ -67,7 +68,7 @@ public:
             return nullptr;
         }
         ++gLiveImplementations;
-        fSlots.push_back(Slot{iid, object, registration->destroy});
+        fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite});
         return object; // the reference taken above is the caller's
     }
 
@@ -80,14 +81,26 @@ public:
 
     ClassID GetClassID() const { return fClass; }
 
+    std::vector<CreatedImplementation> CreatedImplementations() const {
+        std::vector<CreatedImplementation> created;
+        for (const Slot& slot : fSlots)
+            created.push_back(CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite});
+        return created;
+    }
+    IDataBase* GetDataBase() const { return fDataBase; }
+    void SetDataBase(IDataBase* database) { fDataBase = database; }
+
 private:
     struct Slot {
         PMIID iid;
+        ImplementationID impl;
         IPMUnknown* object;
         IImplementationRegistry::DestroyProc destroy;
+        IImplementationRegistry::ReadWriteProc readWrite;
     };
 
     ClassID fClass;
+    IDataBase* fDataBase = nullptr;
     mutable int32 fRefCount = 0;
     mutable bool fDying = false;
     mutable std::vector<Slot> fSlots;
@@ -118,6 +131,44 @@ IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
     IPMUnknown* face = boss->QueryInterface(iid);
     boss->Release(); // the boss lives on through `face`, or goes now when it lacks the interface
     return face;
+}
+
+namespace host {
+namespace {
+// The boss behind an interface, counted; null for a null face.
+Boss* QueryBoss(const IPMUnknown* face) {
+    return face ? static_cast<Boss*>(face->QueryInterface(IID_IBOSSINFO)) : nullptr;
+}
+} // namespace
+
+std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return {};
+    std::vector<CreatedImplementation> created = boss->CreatedImplementations();
+    boss->Release();
+    return created;
+}
+
+void SetBossDataBase(const IPMUnknown* face, IDataBase* database) {
+    if (Boss* boss = QueryBoss(face)) {
+        boss->SetDataBase(database);
+        boss->Release();
+    }
+}
+
+IDataBase* GetBossDataBase(const IPMUnknown* face) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return nullptr;
+    IDataBase* database = boss->GetDataBase();
+    boss->Release();
+    return database;
+}
+} // namespace host
+
+IDataBase* GetDataBase(const IPMUnknown* face) {
+    return host::GetBossDataBase(face);
 }
 
 ClassID GetClass(const IPMUnknown* face) {

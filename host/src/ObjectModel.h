@@ -1,8 +1,13 @@
 // Host-internal side of the object model: reporting problems met while bosses are built.
 #pragma once
 
+#include "IImplementationRegistry.h"
+
 #include <functional>
 #include <string>
+#include <vector>
+
+class IDataBase;
 
 namespace host {
 // Where the host reports what went wrong (a module not loaded, a boss refused, an object not created).
@@ -10,4 +15,17 @@ void Report(const std::string& message);
 void SetReportSink(std::function<void(const std::string&)> sink);
 // Drops every installed idle task: the modules that own them are about to go.
 void ForgetAllIdleTasks();
+
+// One implementation a boss has created, with the routine that streams it (null when not persistent).
+struct CreatedImplementation {
+    PMIID iid;
+    ImplementationID id;
+    IPMUnknown* object;
+    IImplementationRegistry::ReadWriteProc readWrite;
+};
+// What the boss of `face` has created so far, in order of creation.
+std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face);
+// The database the boss of `face` belongs to (not owned); null for none.
+void SetBossDataBase(const IPMUnknown* face, IDataBase* database);
+IDataBase* GetBossDataBase(const IPMUnknown* face);
 } // namespace host

@@ -9,6 +9,7 @@
 #include "ImplementationStore.h"
 #include "ObjectModel.h"
 #include "ServiceRegistry.h"
+#include "SessionWorkspace.h"
 
 namespace host {
 namespace {
@@ -19,24 +20,12 @@ ISession* gSession = nullptr;
 class SessionImpl : public CPMUnknown<ISession> {
 public:
     using CPMUnknown::CPMUnknown;
-    ~SessionImpl() override {
-        if (fWorkspace)
-            fWorkspace->Release();
-    }
+    ~SessionImpl() override { CloseSessionWorkspace(); }
     std::string GetInstallationFolder() const override { return gInstallationFolder; }
     std::string GetRoamingFolder() const override { return gRoamingFolder; }
 
-    // Made on first use; it lives as long as the session.
-    IWorkspace* QueryWorkspace() const override {
-        if (!fWorkspace)
-            fWorkspace = CreateObject2<IWorkspace>(kSessionWorkspaceBoss);
-        if (fWorkspace)
-            fWorkspace->AddRef();
-        return fWorkspace;
-    }
-
-private:
-    mutable IWorkspace* fWorkspace = nullptr;
+    // Made on first use or when its file is read; it lives as long as the session.
+    IWorkspace* QueryWorkspace() const override { return QuerySessionWorkspace(); }
 };
 
 class ImplementationRegistryImpl : public CPMUnknown<IImplementationRegistry> {

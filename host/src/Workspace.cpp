@@ -1,6 +1,7 @@
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
 #include "IPDFPlacePrefs.h"
+#include "IPMStream.h"
 #include "IWorkspace.h"
 
 namespace host {
@@ -15,18 +16,49 @@ public:
     using CPMUnknown::CPMUnknown;
 
     int32 GetPageNumber() const override { return fPage; }
-    void SetPageNumber(int32 page) override { fPage = page; }
+    void SetPageNumber(int32 page) override {
+        if (page == fPage)
+            return;
+        PreDirty();
+        fPage = page;
+    }
     PDFCrop GetCrop() const override { return fCrop; }
     void SetCrop(PDFCrop crop) override {
-        if (crop >= kCropToContent && crop <= kCropToPage)
-            fCrop = crop;
+        if (!IsCrop(crop) || crop == fCrop)
+            return;
+        PreDirty();
+        fCrop = crop;
     }
     bool16 GetTransparentBackground() const override { return fTransparent; }
     void SetTransparentBackground(bool16 transparent) override {
-        fTransparent = transparent ? kTrue : kFalse;
+        transparent = transparent ? kTrue : kFalse;
+        if (transparent == fTransparent)
+            return;
+        PreDirty();
+        fTransparent = transparent;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 page = fPage;
+        int32 crop = fCrop;
+        bool16 transparent = fTransparent;
+        stream->XferInt32(page);
+        stream->XferInt32(crop);
+        stream->XferBool(transparent);
+        if (stream->IsWriting())
+            return;
+        if (!stream->IsGood() || !IsCrop(crop)) {
+            stream->SetStreamState(IPMStream::kStreamEnd);
+            return;
+        }
+        fPage = page;
+        fCrop = static_cast<PDFCrop>(crop);
+        fTransparent = transparent;
     }
 
 private:
+    static bool IsCrop(int32 crop) { return crop >= kCropToContent && crop <= kCropToPage; }
+
     int32 fPage = 1;
     PDFCrop fCrop = kCropToContent;
     bool16 fTransparent = kTrue;
@@ -35,6 +67,6 @@ private:
 
 void RegisterWorkspaceImplementations() {
     RegisterHostImplementation<WorkspaceImpl>(kWorkspaceImpl);
-    RegisterHostImplementation<PDFPlacePrefsImpl>(kPDFPlacePrefsImpl);
+    RegisterPersistentHostImplementation<PDFPlacePrefsImpl>(kPDFPlacePrefsImpl);
 }
 } // namespace host

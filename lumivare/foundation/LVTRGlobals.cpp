@@ -6,11 +6,12 @@
 int16 LastStatus = 0;
 int16 gOperatingMode = 0;
 uint8 gModuleMode = 0;
-uint8 gModuleModeOverride = 0;
 uint8 gShowAlertsInModuleMode = 0;
 char* gErrorLogPath = nullptr;
 StringPtr gPendingErrorText = nullptr;
 int16 gSharedConfigFolder = 0;
+int16 gPaletteLaidOut = 0;
+PromptDialogRecord PromptDialogFields;
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;
@@ -38,10 +39,10 @@ void InitGlobals() {
     else
         ShowErrorByKey("0x1B9E00kLVTRErrorReplaceableParamErrorStringMemory");
     gModuleMode = 0;
-    gModuleModeOverride = 0;
     gShowAlertsInModuleMode = 0;
     DisposeErrorLogPath();
     gSharedConfigFolder = 0;
+    gPaletteLaidOut = 0;
     gOperatingMode = 0;
 }
 

@@ -2,6 +2,7 @@
 // set by InitGlobals at start-up and released by FreeGlobals at shutdown.
 #pragma once
 
+#include "PMString.h"
 #include "TLWTypes.h"
 
 // The last status of the chained engine calls (the engine status): 0, a numbered error, or a
@@ -14,7 +15,6 @@ extern int16 gOperatingMode;
 // While another module or the batch processor drives the plug-in, error alerts go to the alert log
 // instead of being shown, unless the driving module asked for them to be shown too.
 extern uint8 gModuleMode;
-extern uint8 gModuleModeOverride;
 extern uint8 gShowAlertsInModuleMode;
 // The alert (error) log path: a UTF-8 C string in a memory-service block, or null.
 extern char* gErrorLogPath;
@@ -25,6 +25,22 @@ extern StringPtr gPendingErrorText;
 
 // Set at start-up when the folder tree lies beside the host application.
 extern int16 gSharedConfigFolder;
+
+// Set once the main palette has been laid out for the operating mode in this process.
+extern int16 gPaletteLaidOut;
+
+// What the four-button prompt (dialog 306) shows and what the user chose in it, set by its opener just
+// before it runs and read right after.
+struct PromptDialogRecord {
+    PMString title; // empty keeps the dialog's own title
+    PMString buttonTitles[4];
+    int16 defaultButton = 1; // 1..4, the button the Return key stands for
+    PMString message;
+    PMString fileName;       // named in the fourth button's file chooser, when not empty
+    int16 answer = 0;        // the button (1..4) that closed the dialog; 0 when none did
+    PMString chosenFilePath; // after the fourth button, the file chosen
+};
+extern PromptDialogRecord PromptDialogFields;
 
 // Resets the globals; run once from start-up.
 void InitGlobals();

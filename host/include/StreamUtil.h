@@ -1,0 +1,48 @@
+// Making streams: over files, for the engine's own files, and over bytes in memory, for persistent
+// data kept inside other files. Each routine answers a counted stream (hold it in an InterfacePtr), or
+// null when it cannot be made.
+#pragma once
+
+#include "IDFile.h"
+#include "IPMStream.h"
+
+#include <string>
+#include <vector>
+
+class StreamUtil {
+public:
+    // Open modes.
+    static constexpr uint32 kOpenIn = 1;
+    // Creates the file or replaces its contents.
+    static constexpr uint32 kOpenOut = 2;
+    // With kOpenOut: the bytes go to a temporary file in the same folder, which Close renames over the
+    // file with the old file's permissions, so a failed write never leaves a half-written file. Where
+    // the folder lets no file be created, the file itself is rewritten in place.
+    static constexpr uint32 kOpenReplaceByRename = 0x100;
+
+    // The platform keeps no file types; both values are accepted and ignored.
+    static constexpr uint32 kAnyFileType = 0x3F3F3F3F;
+    static constexpr uint32 kAnyCreator = 0x3F3F3F3F;
+
+    // Null when the file cannot be opened for reading.
+    static IPMStream* CreateFileStreamRead(const IDFile& file, uint32 mode = kOpenIn,
+                                           uint32 fileType = kAnyFileType, uint32 creator = kAnyCreator);
+    // Null when neither the file nor (with kOpenReplaceByRename) a temporary file can be opened.
+    static IPMStream* CreateFileStreamWrite(const IDFile& file, uint32 mode = kOpenOut,
+                                            uint32 fileType = kAnyFileType, uint32 creator = kAnyCreator);
+
+    // Reads a copy of `bytes`.
+    static IPMStream* CreateMemoryStreamRead(std::vector<uint8> bytes);
+    // Appends to `*destination`, which must outlive the stream.
+    static IPMStream* CreateMemoryStreamWrite(std::vector<uint8>* destination);
+};
+
+namespace host {
+// Test control of the file streams: this process runs as root in some build machines, which no
+// folder permission stops.
+struct FileStreamControl {
+    // No new file can be created in this folder (an existing file there can still be rewritten).
+    static void RefuseNewFilesIn(const std::string& folder);
+    static void Reset();
+};
+} // namespace host

@@ -1,0 +1,306 @@
+#include "SessionWorkspace.h"
+
+#include "BossTable.h"
+#include "CreateObject.h"
+#include "FileUtils.h"
+#include "HostFolders.h"
+#include "IWorkspace.h"
+#include "ImplementationStore.h"
+#include "PersistentDataBase.h"
+#include "RawFileIO.h"
+#include "StreamUtil.h"
+#include "WideString.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace fs = boost::filesystem;
+
+namespace host {
+namespace {
+constexpr char kFormatName[] = "dtphost session workspace";
+constexpr int kFormatVersion = 1;
+constexpr char kFolderName[] = "dtphost";
+constexpr char kFileName[] = "SessionWorkspace.json";
+// Where a file this host could not read is kept when the workspace is next written.
+constexpr char kRefusedSuffix[] = ".refused";
+
+struct State {
+    IWorkspace* workspace = nullptr;
+    std::unique_ptr<PersistentDataBase> database;
+    // Stored states of implementations nobody registered this session, written back unchanged.
+    std::map<uint32, std::vector<uint8>> carried;
+    bool fileRefused = false;
+};
+
+State& Session() {
+    static State state;
+    return state;
+}
+
+void Problem(const std::string& what) {
+    Report("session workspace " + SessionWorkspacePath() + ": " + what);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool DecodeHex(const char* text, size_t length, std::vector<uint8>* bytes) {
+    if (length % 2 != 0)
+        return false;
+    bytes->clear();
+    bytes->reserve(length / 2);
+    for (size_t i = 0; i < length; i += 2) {
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes->push_back(static_cast<uint8>(high * 16 + low));
+    }
+    return true;
+}
+
+std::string EncodeHex(const std::vector<uint8>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8 byte : bytes) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0xF]);
+    }
+    return text;
+}
+
+// The whole file checked before anything of it is used: a file is taken whole or not at all.
+bool ParseWorkspaceFile(const std::string& text, std::map<uint32, std::vector<uint8>>* states,
+                        std::string* problem) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        *problem = "not valid JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
+                   rapidjson::GetParseError_En(document.GetParseError());
+        return false;
+    }
+    if (!document.IsObject()) {
+        *problem = "expected an object";
+        return false;
+    }
+    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
+        const std::string name = member->name.GetString();
+        if (name != "format" && name != "version" && name != "implementations") {
+            *problem = "unknown field \"" + name + "\"";
+            return false;
+        }
+    }
+    auto format = document.FindMember("format");
+    if (format == document.MemberEnd() || !format->value.IsString() ||
+        std::string(format->value.GetString()) != kFormatName) {
+        *problem = std::string("\"format\" must be \"") + kFormatName + "\"";
+        return false;
+    }
+    auto version = document.FindMember("version");
+    if (version == document.MemberEnd() || !version->value.IsInt()) {
+        *problem = "\"version\" must be a whole number";
+        return false;
+    }
+    if (version->value.GetInt() != kFormatVersion) {
+        *problem = "version " + std::to_string(version->value.GetInt()) + " is not the version " +
+                   std::to_string(kFormatVersion) + " this host reads";
+        return false;
+    }
+    auto implementations = document.FindMember("implementations");
+    if (implementations == document.MemberEnd() || !implementations->value.IsObject()) {
+        *problem = "\"implementations\" must be an object";
+        return false;
+    }
+    for (auto entry = implementations->value.MemberBegin(); entry != implementations->value.MemberEnd();
+         ++entry) {
+        const std::string key = entry->name.GetString();
+        uint32 id = 0;
+        if (!ParseID(key, &id) || id == 0) {
+            *problem = "implementation \"" + key + "\" is not an ID written \"0x…\"";
+            return false;
+        }
+        std::vector<uint8> bytes;
+        if (!entry->value.IsString() ||
+            !DecodeHex(entry->value.GetString(), entry->value.GetStringLength(), &bytes)) {
+            *problem =
+                "implementation " + key + ": expected its stream as a string of hexadecimal byte pairs";
+            return false;
+        }
+        if (!states->emplace(id, std::move(bytes)).second) {
+            *problem = "implementation " + key + " is stored twice";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WorkspaceFileText(const std::map<uint32, std::vector<uint8>>& states) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    writer.StartObject();
+    writer.Key("format");
+    writer.String(kFormatName);
+    writer.Key("version");
+    writer.Int(kFormatVersion);
+    writer.Key("implementations");
+    writer.StartObject();
+    for (const auto& state : states) {
+        writer.Key(FormatID(state.first).c_str());
+        writer.String(EncodeHex(state.second).c_str());
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+// The persistent implementation behind `id` on the workspace, created now when need be.
+bool FindWorkspaceImplementation(ImplementationID id, CreatedImplementation* found) {
+    const PMIID iid = BossTable::Get().FindInterfaceOf(kSessionWorkspaceBoss, id);
+    const ImplementationStore::Registration* registration = ImplementationStore::Get().Find(id);
+    if (!iid.IsValid() || !registration || !registration->readWrite)
+        return false;
+    IPMUnknown* face = Session().workspace->QueryInterface(iid);
+    if (!face)
+        return false;
+    face->Release(); // the workspace keeps it
+    for (const CreatedImplementation& created : GetCreatedImplementations(Session().workspace))
+        if (created.id == id) {
+            *found = created;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+std::string SessionWorkspacePath() {
+    return (fs::path(GetRoamingFolder()) / kFolderName / kFileName).string();
+}
+
+IWorkspace* QuerySessionWorkspace() {
+    State& state = Session();
+    if (!state.workspace) {
+        state.workspace = CreateObject2<IWorkspace>(kSessionWorkspaceBoss);
+        if (!state.workspace)
+            return nullptr;
+        state.database.reset(new PersistentDataBase);
+        SetBossDataBase(state.workspace, state.database.get());
+    }
+    state.workspace->AddRef();
+    return state.workspace;
+}
+
+void LoadSessionWorkspace() {
+    State& state = Session();
+    state.carried.clear();
+    state.fileRefused = false;
+    const std::string path = SessionWorkspacePath();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::map<uint32, std::vector<uint8>> states;
+    std::string problem;
+    if (!ParseWorkspaceFile(text.str(), &states, &problem)) {
+        state.fileRefused = true;
+        Problem(problem + "; the workspace starts with its defaults and the file is kept as " + kFileName +
+                kRefusedSuffix + " when the workspace is next saved");
+        return;
+    }
+    IWorkspace* workspace = QuerySessionWorkspace();
+    if (!workspace)
+        return;
+    for (auto& stored : states) {
+        CreatedImplementation implementation{};
+        if (!FindWorkspaceImplementation(ImplementationID(stored.first), &implementation)) {
+            state.carried.emplace(stored.first, std::move(stored.second));
+            continue;
+        }
+        if (!StreamInImplementation(implementation, stored.second))
+            Problem("the stored state of implementation " + FormatID(stored.first) + " is damaged");
+    }
+    workspace->Release();
+}
+
+bool SaveSessionWorkspace() {
+    State& state = Session();
+    std::map<uint32, std::vector<uint8>> states = state.carried;
+    if (state.workspace)
+        for (const CreatedImplementation& created : GetCreatedImplementations(state.workspace))
+            if (created.readWrite)
+                states[created.id.Get()] = StreamOutImplementation(created);
+
+    const fs::path file(SessionWorkspacePath());
+    if (!FileUtils::CreateFolderIfNeeded(IDFile(file.parent_path().string()), kTrue)) {
+        Problem("its folder could not be created");
+        return false;
+    }
+    if (state.fileRefused) {
+        const std::string kept = file.string() + kRefusedSuffix;
+        if (RawRename(WideString::FromUTF8(file.string()), WideString::FromUTF8(kept), nullptr) != 0) {
+            Problem("the file this host could not read could not be set aside; it is left as it is");
+            return false;
+        }
+        state.fileRefused = false;
+    }
+    const std::string text = WorkspaceFileText(states);
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
+        IDFile(file.string()), StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename));
+    bool written = false;
+    if (stream) {
+        stream->XferByte(reinterpret_cast<uchar*>(const_cast<char*>(text.data())),
+                         static_cast<int32>(text.size()));
+        written = stream->Close() != kFalse;
+    }
+    if (!written) {
+        Problem("could not be written");
+        return false;
+    }
+    if (state.database)
+        state.database->SetModified(kFalse);
+    return true;
+}
+
+void CloseSessionWorkspace() {
+    State& state = Session();
+    if (!state.workspace) {
+        state.database.reset();
+        state.carried.clear();
+        return;
+    }
+    if (state.database && state.database->GetTransactionDepth() > 0) {
+        Problem("a transaction was still open at shutdown; its changes are undone");
+        while (state.database->GetTransactionDepth() > 0)
+            state.database->AbortTransaction();
+    }
+    if (state.database && state.database->IsModified())
+        SaveSessionWorkspace();
+    IWorkspace* workspace = state.workspace;
+    state.workspace = nullptr;
+    // Whoever still holds the workspace must not reach the database through it.
+    SetBossDataBase(workspace, nullptr);
+    workspace->Release();
+    state.database.reset();
+    state.carried.clear();
+    state.fileRefused = false;
+}
+} // namespace host

@@ -1,0 +1,394 @@
+#include "StreamUtil.h"
+
+#include "PMString.h"
+#include "RawFileIO.h"
+#include "WideString.h"
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = boost::filesystem;
+
+// The typed transfers, built on the byte run so that every stream gets the same byte order.
+
+void IPMStream::XferByte(uchar& value) {
+    XferByte(&value, 1);
+}
+
+void IPMStream::XferInt8(int8& value) {
+    uchar byte = static_cast<uchar>(value);
+    XferByte(&byte, 1);
+    value = static_cast<int8>(byte);
+}
+
+namespace {
+template <class Unsigned> void XferBigEndian(IPMStream* stream, Unsigned& value) {
+    uchar bytes[sizeof(Unsigned)];
+    if (stream->IsWriting())
+        for (size_t i = 0; i < sizeof(Unsigned); ++i)
+            bytes[i] = static_cast<uchar>(value >> (8 * (sizeof(Unsigned) - 1 - i)));
+    stream->XferByte(bytes, static_cast<int32>(sizeof(Unsigned)));
+    if (stream->IsReading()) {
+        Unsigned decoded = 0;
+        for (size_t i = 0; i < sizeof(Unsigned); ++i)
+            decoded = static_cast<Unsigned>((decoded << 8) | bytes[i]);
+        value = decoded;
+    }
+}
+
+template <class Signed, class Unsigned> void XferSigned(IPMStream* stream, Signed& value) {
+    Unsigned bits = static_cast<Unsigned>(value);
+    XferBigEndian(stream, bits);
+    value = static_cast<Signed>(bits);
+}
+} // namespace
+
+void IPMStream::XferInt16(int16& value) {
+    XferSigned<int16, uint16>(this, value);
+}
+
+void IPMStream::XferInt16(uint16& value) {
+    XferBigEndian(this, value);
+}
+
+void IPMStream::XferInt32(int32& value) {
+    XferSigned<int32, uint32>(this, value);
+}
+
+void IPMStream::XferInt32(uint32& value) {
+    XferBigEndian(this, value);
+}
+
+void IPMStream::XferInt64(int64& value) {
+    XferSigned<int64, uint64>(this, value);
+}
+
+void IPMStream::XferInt64(uint64& value) {
+    XferBigEndian(this, value);
+}
+
+void IPMStream::XferBool(bool16& value) {
+    uchar byte = value ? 1 : 0;
+    XferByte(&byte, 1);
+    value = byte ? kTrue : kFalse;
+}
+
+void IPMStream::XferBool(bool& value) {
+    uchar byte = value ? 1 : 0;
+    XferByte(&byte, 1);
+    value = byte != 0;
+}
+
+void IPMStream::XferReal(PMReal& value) {
+    uint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    XferBigEndian(this, bits);
+    std::memcpy(&value, &bits, sizeof bits);
+}
+
+void IPMStream::XferString(std::string& utf8) {
+    int32 length = static_cast<int32>(std::min<size_t>(utf8.size(), 0x7FFFFFFF));
+    XferInt32(length);
+    if (IsWriting()) {
+        XferByte(reinterpret_cast<uchar*>(&utf8[0]), length);
+        return;
+    }
+    utf8.clear();
+    std::vector<uint8> bytes;
+    if (ReadByteRun(length, bytes))
+        utf8.assign(bytes.begin(), bytes.end());
+}
+
+bool16 IPMStream::ReadByteRun(int32 count, std::vector<uint8>& bytes) {
+    bytes.clear();
+    if (!IsReading() || !IsGood())
+        return kFalse;
+    if (count < 0) {
+        SetStreamState(kStreamEnd);
+        return kFalse;
+    }
+    uchar piece[4096];
+    for (int32 remaining = count; remaining > 0;) {
+        const int32 wanted = std::min<int32>(remaining, static_cast<int32>(sizeof piece));
+        if (XferByte(piece, wanted) != wanted) {
+            bytes.clear();
+            return kFalse;
+        }
+        bytes.insert(bytes.end(), piece, piece + wanted);
+        remaining -= wanted;
+    }
+    return kTrue;
+}
+
+void IPMStream::XferString(PMString& text) {
+    std::string utf8 = IsWriting() ? text.GetUTF8String() : std::string();
+    XferString(utf8);
+    if (IsReading())
+        text = PMString::FromUTF8(utf8, PMString::kNoTranslate);
+}
+
+namespace host {
+namespace {
+std::set<std::string>& RefusedFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
+std::string NormalFolder(const fs::path& folder) {
+    return folder.lexically_normal().string();
+}
+
+bool NewFilesRefusedIn(const fs::path& folder) {
+    return RefusedFolders().count(NormalFolder(folder)) != 0;
+}
+
+// Streams are objects of their own, not parts of a boss: they count their own references.
+class StreamBase : public IPMStream {
+public:
+    using IPMStream::XferByte;
+
+    IPMUnknown* QueryInterface(PMIID iid) const override {
+        if (iid != IID_IPMSTREAM)
+            return nullptr;
+        AddRef();
+        return const_cast<StreamBase*>(this);
+    }
+    void AddRef() const override { ++fReferences; }
+    void Release() const override {
+        if (--fReferences == 0)
+            delete this;
+    }
+
+    StreamState GetStreamState() const override { return fState; }
+    void SetStreamState(StreamState state) override { fState = std::max(fState, state); }
+
+protected:
+    // The common shape of a read: `moved` bytes arrived, the rest of the buffer is zeroed.
+    int32 FinishRead(uchar* buffer, int32 count, int32 moved, StreamState shortfall) {
+        if (moved < count) {
+            std::memset(buffer + moved, 0, static_cast<size_t>(count - moved));
+            SetStreamState(shortfall);
+        }
+        return moved;
+    }
+    bool16 Movable(uchar* buffer, int32 count) {
+        if (count <= 0)
+            return kFalse;
+        if (fClosed || fState != kStreamGood) {
+            if (IsReading())
+                std::memset(buffer, 0, static_cast<size_t>(count));
+            return kFalse;
+        }
+        return kTrue;
+    }
+
+    StreamState fState = kStreamGood;
+    bool fClosed = false;
+
+private:
+    mutable int32 fReferences = 1;
+};
+
+class MemoryReadStream final : public StreamBase {
+public:
+    explicit MemoryReadStream(std::vector<uint8> bytes) : fBytes(std::move(bytes)) {}
+
+    bool16 IsReading() const override { return kTrue; }
+    bool16 IsWriting() const override { return kFalse; }
+    int32 XferByte(uchar* buffer, int32 count) override {
+        if (!Movable(buffer, count))
+            return 0;
+        const int32 moved = static_cast<int32>(std::min<size_t>(fBytes.size() - fPosition, count));
+        std::memcpy(buffer, fBytes.data() + fPosition, static_cast<size_t>(moved));
+        fPosition += static_cast<size_t>(moved);
+        return FinishRead(buffer, count, moved, kStreamEnd);
+    }
+    bool16 Close() override {
+        fClosed = true;
+        return IsGood();
+    }
+
+private:
+    std::vector<uint8> fBytes;
+    size_t fPosition = 0;
+};
+
+class MemoryWriteStream final : public StreamBase {
+public:
+    explicit MemoryWriteStream(std::vector<uint8>* destination) : fDestination(destination) {}
+
+    bool16 IsReading() const override { return kFalse; }
+    bool16 IsWriting() const override { return kTrue; }
+    int32 XferByte(uchar* buffer, int32 count) override {
+        if (!Movable(buffer, count))
+            return 0;
+        fDestination->insert(fDestination->end(), buffer, buffer + count);
+        return count;
+    }
+    bool16 Close() override {
+        fClosed = true;
+        return IsGood();
+    }
+
+private:
+    std::vector<uint8>* fDestination;
+};
+
+class FileReadStream final : public StreamBase {
+public:
+    explicit FileReadStream(int32 descriptor) : fDescriptor(descriptor) {}
+    ~FileReadStream() override { Close(); }
+
+    bool16 IsReading() const override { return kTrue; }
+    bool16 IsWriting() const override { return kFalse; }
+    int32 XferByte(uchar* buffer, int32 count) override {
+        if (!Movable(buffer, count))
+            return 0;
+        int32 moved = 0;
+        while (moved < count) {
+            const int32 got =
+                RawRead(fDescriptor, buffer + moved, static_cast<uint32>(count - moved), nullptr);
+            if (got < 0)
+                return FinishRead(buffer, count, moved, kStreamFailed);
+            if (got == 0)
+                break;
+            moved += got;
+        }
+        return FinishRead(buffer, count, moved, kStreamEnd);
+    }
+    bool16 Close() override {
+        if (!fClosed) {
+            RawClose(fDescriptor);
+            fClosed = true;
+        }
+        return IsGood();
+    }
+
+private:
+    int32 fDescriptor;
+};
+
+class FileWriteStream final : public StreamBase {
+public:
+    // `temporary` is empty when the target is written in place.
+    FileWriteStream(int32 descriptor, std::string target, std::string temporary)
+        : fDescriptor(descriptor), fTarget(std::move(target)), fTemporary(std::move(temporary)) {}
+    ~FileWriteStream() override { Close(); }
+
+    bool16 IsReading() const override { return kFalse; }
+    bool16 IsWriting() const override { return kTrue; }
+    int32 XferByte(uchar* buffer, int32 count) override {
+        if (!Movable(buffer, count))
+            return 0;
+        int32 moved = 0;
+        while (moved < count) {
+            const int32 put =
+                RawWrite(fDescriptor, buffer + moved, static_cast<uint32>(count - moved), nullptr);
+            if (put <= 0) {
+                SetStreamState(kStreamFailed);
+                break;
+            }
+            moved += put;
+        }
+        return moved;
+    }
+    bool16 Close() override {
+        if (fClosed)
+            return IsGood();
+        fClosed = true;
+        if (RawClose(fDescriptor) != 0)
+            SetStreamState(kStreamFailed);
+        if (fTemporary.empty())
+            return IsGood();
+        if (IsGood()) {
+            KeepPermissionsOfTarget();
+            if (RawRename(WideString::FromUTF8(fTemporary), WideString::FromUTF8(fTarget), nullptr) == 0)
+                return kTrue;
+            SetStreamState(kStreamFailed);
+        }
+        RawRemove(WideString::FromUTF8(fTemporary), nullptr);
+        return kFalse;
+    }
+
+private:
+    void KeepPermissionsOfTarget() {
+        struct stat old {};
+        if (::stat(fTarget.c_str(), &old) == 0)
+            ::chmod(fTemporary.c_str(), old.st_mode & 07777);
+    }
+
+    int32 fDescriptor;
+    std::string fTarget;
+    std::string fTemporary;
+};
+
+// A new file beside `target`, created exclusively so that nothing already there (a link planted in a
+// shared folder) is ever written through. -1 when the folder takes no new file.
+int32 CreateTemporaryBeside(const fs::path& target, std::string* temporary) {
+    if (NewFilesRefusedIn(target.parent_path()))
+        return -1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path candidate =
+            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+                                    "-" + std::to_string(attempt) + ".tmp");
+        int32 error = 0;
+        const int32 descriptor = RawOpen(WideString::FromUTF8(candidate.string()),
+                                         kRawWriteOnly | kRawCreate | kRawExclusive, &error);
+        if (descriptor >= 0) {
+            *temporary = candidate.string();
+            return descriptor;
+        }
+        if (error != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+} // namespace
+
+void FileStreamControl::RefuseNewFilesIn(const std::string& folder) {
+    RefusedFolders().insert(NormalFolder(fs::path(folder)));
+}
+
+void FileStreamControl::Reset() {
+    RefusedFolders().clear();
+}
+} // namespace host
+
+IPMStream* StreamUtil::CreateFileStreamRead(const IDFile& file, uint32 mode, uint32, uint32) {
+    if (file.empty() || !(mode & kOpenIn))
+        return nullptr;
+    const int32 descriptor = host::RawOpen(WideString::FromUTF8(file.GetPath()), host::kRawReadOnly, nullptr);
+    return descriptor < 0 ? nullptr : new host::FileReadStream(descriptor);
+}
+
+IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, uint32, uint32) {
+    if (file.empty() || !(mode & kOpenOut))
+        return nullptr;
+    const fs::path target(file.GetPath());
+    if (mode & kOpenReplaceByRename) {
+        std::string temporary;
+        const int32 descriptor = host::CreateTemporaryBeside(target, &temporary);
+        if (descriptor >= 0)
+            return new host::FileWriteStream(descriptor, target.string(), temporary);
+    }
+    int32 flags = host::kRawWriteOnly | host::kRawTruncate;
+    if (!host::NewFilesRefusedIn(target.parent_path()))
+        flags |= host::kRawCreate;
+    const int32 descriptor = host::RawOpen(WideString::FromUTF8(target.string()), flags, nullptr);
+    return descriptor < 0 ? nullptr : new host::FileWriteStream(descriptor, target.string(), std::string());
+}
+
+IPMStream* StreamUtil::CreateMemoryStreamRead(std::vector<uint8> bytes) {
+    return new host::MemoryReadStream(std::move(bytes));
+}
+
+IPMStream* StreamUtil::CreateMemoryStreamWrite(std::vector<uint8>* destination) {
+    return destination ? new host::MemoryWriteStream(destination) : nullptr;
+}

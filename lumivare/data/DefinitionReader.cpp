@@ -1,0 +1,714 @@
+// Reading the record-definitions text: the lexer, the chunked reader with its signature rule, the
+// statement dispatch and the statements of the definition itself.
+#include "DefinitionTextPrivate.h"
+
+#include "TLWFileLayer.h"
+#include "TLWMemory.h"
+#include "TLWPoolAllocator.h"
+
+#include <cctype>
+#include <cstring>
+
+uint8 gImportingDefinitions = 0;
+DefinitionReadingState gDefinitionReading = {};
+
+namespace {
+constexpr int32 kTokenGrowth = 8192;
+// A number is parsed from at most this many bytes: longer runs never fit an int32 anyway.
+constexpr int32 kLongestNumber = 40;
+
+// ---- tokens ----
+
+OSErr AddTokenByte(DefinitionTokenState* state, uint8 byte) {
+    if (state->length >= state->capacity) {
+        const int32 capacity = state->capacity + kTokenGrowth;
+        Ptr grown = TLWNewPtr(static_cast<uint32>(capacity));
+        if (!grown)
+            return kDefinitionTokenMemoryErr;
+        if (state->buffer) {
+            std::memcpy(grown, state->buffer, static_cast<size_t>(state->length));
+            TLWDisposePtr(state->buffer);
+        }
+        state->buffer = grown;
+        state->capacity = capacity;
+    }
+    state->buffer[state->length++] = static_cast<char>(byte);
+    return noErr;
+}
+
+OSErr FinishToken(DefinitionTokenState* state) {
+    if (state->length == 0)
+        return noErr;
+    auto token = reinterpret_cast<DefinitionToken*>(TLWNewPtr(sizeof(DefinitionToken)));
+    if (!token)
+        return kDefinitionTokenNodeErr;
+    token->bytes = TLWNewPtr(static_cast<uint32>(state->length));
+    if (!token->bytes) {
+        TLWDisposePtr(reinterpret_cast<Ptr>(token));
+        return kDefinitionTokenNodeErr;
+    }
+    std::memcpy(token->bytes, state->buffer, static_cast<size_t>(state->length));
+    token->length = state->length;
+    token->next = state->stack;
+    state->stack = token;
+    ++state->count;
+    state->length = 0;
+    return noErr;
+}
+
+DefinitionToken* PopToken(DefinitionTokenState* state) {
+    DefinitionToken* token = state->stack;
+    if (token) {
+        state->stack = token->next;
+        --state->count;
+    }
+    return token;
+}
+
+void DiscardTokens(DefinitionTokenState* state) {
+    while (DefinitionToken* token = PopToken(state))
+        FreeDefinitionToken(token);
+}
+
+// ---- definition statements ----
+
+DefinitionReadingState& Reading() {
+    return gDefinitionReading;
+}
+
+bool AtDefinition() {
+    return Reading().target == kTargetDefinition;
+}
+
+RecordDefinition& Definition() {
+    return *Reading().definition;
+}
+
+OSErr ReadRecordDefinition(StatementValues& values) {
+    if (!values.Next())
+        return noErr;
+    Str31 name;
+    values.Text(name, sizeof(Str31));
+    DefinitionNode* node = nullptr;
+    const OSErr status =
+        CreateRecordDefinition(Reading().set, name, nullptr, nullptr, nullptr, nullptr, &node, noErr);
+    if (status != noErr)
+        return status;
+    DefinitionReadingState& reading = Reading();
+    reading.definition = &node->definition;
+    reading.target = kTargetDefinition;
+    reading.searchCriteria = nullptr;
+    reading.fieldSearch = nullptr;
+    reading.extractionRecord = nullptr;
+    reading.styleRecord = nullptr;
+    reading.pricePart = nullptr;
+    reading.currencyPart = nullptr;
+    reading.pictureSearchCount = 0;
+    return noErr;
+}
+
+OSErr ReadSignature(StatementValues& values) {
+    if (!AtDefinition() || !values.Next())
+        return noErr;
+    Str255 text;
+    values.Text(text, sizeof(Str255));
+    RecordDefinitionSet* set = Reading().set;
+    auto signature = reinterpret_cast<StringPtr>(TLWPoolNewPtr(text[0] + 1, &set->pool));
+    if (!signature)
+        return kDefinitionSignatureMemoryErr;
+    std::memcpy(signature, text, static_cast<size_t>(text[0]) + 1);
+    TLWPoolDisposePtr(reinterpret_cast<Ptr>(Definition().fixed.signature), &set->pool);
+    Definition().fixed.signature = signature;
+    Reading().signatureSeen = 1;
+    return noErr;
+}
+
+OSErr ReadDataPath(StatementValues& values, char* path) {
+    if (AtDefinition() && !gImportingDefinitions && values.Next())
+        values.Path(path);
+    return noErr;
+}
+
+OSErr ReadDatabasePath(StatementValues& values) {
+    return ReadDataPath(values, Definition().fixed.databasePath);
+}
+
+OSErr ReadDatabaseFullPath(StatementValues& values) {
+    return ReadDataPath(values, Definition().fixed.databaseFullPath);
+}
+
+// A text statement of the definition into a field of the given size.
+template <size_t Offset, int32 Size> OSErr ReadDefinitionText(StatementValues& values) {
+    if (AtDefinition() && values.Next())
+        values.Text(reinterpret_cast<uint8*>(&Definition().fixed) + Offset, Size);
+    return noErr;
+}
+
+template <size_t Offset> OSErr ReadDefinitionInt16(StatementValues& values) {
+    int32 number = 0;
+    if (AtDefinition() && values.Next() && values.Number(&number))
+        *reinterpret_cast<int16*>(reinterpret_cast<uint8*>(&Definition().fixed) + Offset) =
+            static_cast<int16>(number);
+    return noErr;
+}
+
+template <size_t Offset> OSErr ReadDefinitionFlaggedText(StatementValues& values) {
+    if (!AtDefinition())
+        return noErr;
+    auto field = reinterpret_cast<uint8*>(&Definition().fixed) + Offset;
+    ReadFlaggedText(values, field, field + 1, sizeof(Str255));
+    return noErr;
+}
+
+OSErr ReadLastUpdate(StatementValues& values) {
+    int32 number = 0;
+    if (AtDefinition() && values.Next() && values.Number(&number))
+        Definition().fixed.lastUpdate = number;
+    return noErr;
+}
+
+OSErr ReadFieldName(StatementValues& values) {
+    if (!AtDefinition())
+        return noErr;
+    // Items are inserted in written order, so that equal names keep their order; the stack holds
+    // them last first.
+    DefinitionToken* written = nullptr;
+    while (values.Next()) {
+        DefinitionToken* item = values.Take();
+        item->next = written;
+        written = item;
+    }
+    OSErr status = noErr;
+    while (DefinitionToken* item = written) {
+        written = item->next;
+        status = ParseFieldNameItem(&Definition(), item, status);
+        FreeDefinitionToken(item);
+    }
+    return status;
+}
+
+OSErr ReadUseKeyfieldCase(StatementValues& values) {
+    if (AtDefinition() && values.Next())
+        Definition().fixed.useKeyfieldCase = values.IsTrue() ? 1 : 0;
+    return noErr;
+}
+
+OSErr ReadTextQualifier(StatementValues& values) {
+    if (AtDefinition()) {
+        FlaggedStr31& qualifier = Definition().fixed.textQualifier;
+        ReadFlaggedText(values, &qualifier.on, qualifier.text, sizeof(Str31));
+    }
+    return noErr;
+}
+
+// The flag is kept as written; a statement without one leaves it alone.
+OSErr ReadVtTranslation(StatementValues& values) {
+    if (!AtDefinition() || !values.Next())
+        return noErr;
+    FlaggedStr31& translation = Definition().fixed.vtTranslation;
+    values.Text(translation.text, sizeof(Str31));
+    if (values.Next())
+        translation.on = values.IsTrue() ? 1 : 0;
+    return noErr;
+}
+
+// Names and flags in reading order, each only while values remain.
+void ReadNamedFlags(StatementValues& values, uint8* firstFlag, StringPtr firstName, uint8* secondFlag,
+                    StringPtr secondName, int32 nameSize) {
+    if (!values.Next())
+        return;
+    values.Text(firstName, nameSize);
+    if (!values.Next())
+        return;
+    *firstFlag = values.IsTrue() ? 1 : 0;
+    if (!values.Next())
+        return;
+    values.Text(secondName, nameSize);
+    if (!values.Next())
+        return;
+    *secondFlag = values.IsTrue() ? 1 : 0;
+}
+
+OSErr ReadTransTable(StatementValues& values) {
+    if (AtDefinition()) {
+        DefinitionFixedPart& fixed = Definition().fixed;
+        ReadNamedFlags(values, &fixed.transTableImport.on, fixed.transTableImport.text,
+                       &fixed.transTableExport.on, fixed.transTableExport.text, sizeof(Str255));
+    }
+    return noErr;
+}
+
+OSErr ReadBsrSet(StatementValues& values) {
+    if (AtDefinition()) {
+        DefinitionFixedPart& fixed = Definition().fixed;
+        ReadNamedFlags(values, &fixed.bsrSetFirst.on, fixed.bsrSetFirst.text, &fixed.bsrSetSecond.on,
+                       fixed.bsrSetSecond.text, sizeof(Str31));
+    }
+    return noErr;
+}
+
+OSErr ReadRuleSet(StatementValues& values) {
+    if (!AtDefinition() || !values.Next())
+        return noErr;
+    FlaggedStr31& ruleSet = Definition().fixed.ruleSet;
+    values.Text(ruleSet.text, sizeof(Str31));
+    if (values.Next())
+        ruleSet.on = values.IsTrue() ? 1 : 0;
+    return noErr;
+}
+
+OSErr ReadRuleSetData(StatementValues& values) {
+    if (!AtDefinition() || !values.Next())
+        return noErr;
+    RecordDefinition& definition = Definition();
+    OSErr status = DecodeHexBlob(Reading().set, values.Token(), &definition.ruleSetData, noErr);
+    if (status == noErr && RuleSetBlobSize(definition.fixed.ruleSetData2) == 0)
+        status = DecodeHexBlob(Reading().set, values.Token(), &definition.fixed.ruleSetData2, noErr);
+    return status;
+}
+
+OSErr ReadRuleSetData2(StatementValues& values) {
+    if (!AtDefinition() || !values.Next())
+        return noErr;
+    return DecodeHexBlob(Reading().set, values.Token(), &Definition().fixed.ruleSetData2, noErr);
+}
+
+OSErr ReadPictureSearch(StatementValues&) {
+    DefinitionReadingState& reading = Reading();
+    if (reading.target != kTargetDefinition && reading.target != kTargetPictureSearch)
+        return noErr;
+    if (reading.pictureSearchCount > 0)
+        return noErr;
+    ++reading.pictureSearchCount;
+    reading.target = kTargetPictureSearch;
+    return noErr;
+}
+
+OSErr ReadSearchPath(StatementValues& values) {
+    if (Reading().target == kTargetPictureSearch && values.Next())
+        values.Path(Definition().fixed.pictureSearch.searchPath);
+    return noErr;
+}
+
+OSErr ReadSubDirs(StatementValues& values) {
+    if (Reading().target == kTargetPictureSearch)
+        Definition().fixed.pictureSearch.subDirs = !values.Next() || values.IsTrue() ? 1 : 0;
+    return noErr;
+}
+
+OSErr ReadMaxFields(StatementValues&) {
+    return noErr;
+}
+
+// The older delimiter statements: one character code per value, in written order.
+bool ReadCharacterCodes(StatementValues& values, StringPtr text) {
+    text[0] = 0;
+    uint8 reversed[256];
+    int32 count = 0;
+    while (values.Next()) {
+        int32 code = 0;
+        if (!values.Number(&code) || count >= 255)
+            return false;
+        reversed[count++] = static_cast<uint8>(code);
+    }
+    for (int32 i = 0; i < count; ++i)
+        text[1 + i] = reversed[count - 1 - i];
+    text[0] = static_cast<uint8>(count);
+    return true;
+}
+
+OSErr ReadFieldDelimiter(StatementValues& values) {
+    Str255 text;
+    if (!AtDefinition() || !ReadCharacterCodes(values, text))
+        return noErr;
+    if (text[0] == 1 && text[1] == '\t')
+        Definition().fixed.fileType = 0;
+    else if (text[0] == 1 && text[1] == ',')
+        Definition().fixed.fileType = 1;
+    return noErr;
+}
+
+OSErr ReadRecordDelimiter(StatementValues& values) {
+    Str255 text;
+    if (!AtDefinition() || !ReadCharacterCodes(values, text))
+        return noErr;
+    if (text[0] == 1 && text[1] == '\r')
+        Definition().fixed.osType = 0;
+    else if (text[0] == 2 && text[1] == '\r' && text[2] == '\n')
+        Definition().fixed.osType = 1;
+    else if (text[0] == 1 && text[1] == '\n')
+        Definition().fixed.osType = 2;
+    return noErr;
+}
+
+#define FIXED(member) offsetof(DefinitionFixedPart, member)
+
+struct DefinitionStatement {
+    const char* keyword;
+    DefinitionStatementHandler handler;
+};
+
+const DefinitionStatement kDefinitionStatements[] = {
+    {"recordDefinition", ReadRecordDefinition},
+    {"signature", ReadSignature},
+    {"databasePath", ReadDatabasePath},
+    {"databaseFullPath", ReadDatabaseFullPath},
+    {"odbcDataSourceName", ReadDefinitionText<FIXED(odbcDataSourceName), sizeof(Str255)>},
+    {"odbcUserId", ReadDefinitionText<FIXED(odbcUserId), sizeof(Str255)>},
+    {"odbcPassword", ReadDefinitionText<FIXED(odbcPassword), sizeof(Str255)>},
+    {"httpDataSourceName", ReadDefinitionText<FIXED(httpDataSourceName), sizeof(Str255)>},
+    {"httpUserId", ReadDefinitionText<FIXED(httpUserId), sizeof(Str255)>},
+    {"httpPassword", ReadDefinitionText<FIXED(httpPassword), sizeof(Str255)>},
+    {"lastUpdate", ReadLastUpdate},
+    {"fieldName", ReadFieldName},
+    {"keyField", ReadDefinitionText<FIXED(keyField), sizeof(Str31)>},
+    {"useKeyfieldCase", ReadUseKeyfieldCase},
+    {"sqlPrologue", ReadDefinitionFlaggedText<FIXED(sqlPrologue)>},
+    {"sqlEpilogue", ReadDefinitionFlaggedText<FIXED(sqlEpilogue)>},
+    {"sqlRowCount", ReadDefinitionFlaggedText<FIXED(sqlRowCount)>},
+    {"reqPrologue", ReadDefinitionFlaggedText<FIXED(reqPrologue)>},
+    {"reqEpilogue", ReadDefinitionFlaggedText<FIXED(reqEpilogue)>},
+    {"reqRowCount", ReadDefinitionFlaggedText<FIXED(reqRowCount)>},
+    {"dataAccessMode", ReadDefinitionInt16<FIXED(dataAccessMode)>},
+    {"dataType", ReadDefinitionInt16<FIXED(dataType)>},
+    {"fileType", ReadDefinitionInt16<FIXED(fileType)>},
+    {"osType", ReadDefinitionInt16<FIXED(osType)>},
+    {"fDelimiter", ReadDefinitionText<FIXED(fDelimiter), sizeof(Str31)>},
+    {"textQualifier", ReadTextQualifier},
+    {"vtTranslation", ReadVtTranslation},
+    {"transTable", ReadTransTable},
+    {"bsrSet", ReadBsrSet},
+    {"ruleSet", ReadRuleSet},
+    {"ruleSetData", ReadRuleSetData},
+    {"ruleSetData2", ReadRuleSetData2},
+    {"pictureSearch", ReadPictureSearch},
+    {"searchPath", ReadSearchPath},
+    {"subDirs", ReadSubDirs},
+    {"maxFields", ReadMaxFields},
+    {"fieldDelimiter", ReadFieldDelimiter},
+    {"recordDelimiter", ReadRecordDelimiter},
+};
+
+#undef FIXED
+
+DefinitionStatementHandler FindStatement(const DefinitionToken* keyword) {
+    for (const DefinitionStatement& statement : kDefinitionStatements)
+        if (KeywordMatches(keyword, statement.keyword))
+            return statement.handler;
+    return FindSubRecordStatement(keyword);
+}
+
+// Runs the statement whose keyword is on top of the stack; the stack is empty afterwards.
+OSErr EndStatement(DefinitionTokenState* state) {
+    DefinitionToken* keyword = PopToken(state);
+    if (!keyword)
+        return noErr;
+    DefinitionStatementHandler handler = FindStatement(keyword);
+    FreeDefinitionToken(keyword);
+    OSErr status = noErr;
+    // Statements of the definition and its parts need a definition being read; opening statements
+    // check that themselves.
+    if (handler && (gDefinitionReading.definition || handler == ReadRecordDefinition)) {
+        StatementValues values(state);
+        status = handler(values);
+    }
+    DiscardTokens(state);
+    return status;
+}
+
+bool IsSeparator(uint8 byte) {
+    return byte == ' ' || byte == '\t' || byte == ',' || byte == ';';
+}
+} // namespace
+
+// ---- values ----
+
+void FreeDefinitionToken(DefinitionToken* token) {
+    if (!token)
+        return;
+    TLWDisposePtr(token->bytes);
+    TLWDisposePtr(reinterpret_cast<Ptr>(token));
+}
+
+StatementValues::~StatementValues() {
+    FreeDefinitionToken(fToken);
+}
+
+bool StatementValues::Next() {
+    FreeDefinitionToken(fToken);
+    fToken = PopToken(fState);
+    return fToken != nullptr;
+}
+
+DefinitionToken* StatementValues::Take() {
+    DefinitionToken* token = fToken;
+    fToken = nullptr;
+    return token;
+}
+
+void TextBounds(const uint8* bytes, int32 size, int32* start, int32* length) {
+    int32 markers = 0;
+    for (int32 i = 0; i < size; ++i)
+        markers += bytes[i] == 0 ? 1 : 0;
+    *start = 0;
+    *length = size;
+    if (markers != 2)
+        return;
+    int32 first = 0, last = size - 1;
+    while (first < size && bytes[first] == 0)
+        ++first;
+    while (last >= first && bytes[last] == 0)
+        --last;
+    *start = first;
+    *length = last >= first ? last - first + 1 : 0;
+}
+
+void StatementValues::Text(StringPtr field, int32 fieldSize) const {
+    int32 start = 0, length = 0;
+    TextBounds(reinterpret_cast<const uint8*>(fToken->bytes), fToken->length, &start, &length);
+    const int32 room = fieldSize - 1 < 255 ? fieldSize - 1 : 255;
+    if (length > room)
+        length = room;
+    field[0] = static_cast<uint8>(length);
+    std::memcpy(field + 1, fToken->bytes + start, static_cast<size_t>(length));
+    std::memset(field + 1 + length, 0, static_cast<size_t>(fieldSize - 1 - length));
+}
+
+void StatementValues::Path(char* path) const {
+    int32 start = 0, length = 0;
+    TextBounds(reinterpret_cast<const uint8*>(fToken->bytes), fToken->length, &start, &length);
+    if (length > kDefinitionPathSize - 1)
+        length = kDefinitionPathSize - 1;
+    std::memcpy(path, fToken->bytes + start, static_cast<size_t>(length));
+    std::memset(path + length, 0, static_cast<size_t>(kDefinitionPathSize - length));
+}
+
+bool StatementValues::Number(int32* value) const {
+    int32 length = 0;
+    while (length < fToken->length && fToken->bytes[length] != ':')
+        ++length;
+    if (length > kLongestNumber)
+        return false;
+    return TLWParseLong(fToken->bytes, static_cast<int16>(length), value) == 0;
+}
+
+bool StatementValues::IsWord(const char* word) const {
+    Str255 text;
+    Text(text, sizeof(Str255));
+    return TLWCompareCStringToPStringNoCase(word, text) == 0;
+}
+
+void ReadFlaggedText(StatementValues& values, uint8* flag, StringPtr text, int32 textSize) {
+    if (!values.Next())
+        return;
+    values.Text(text, textSize);
+    *flag = !values.Next() || values.IsTrue() ? 1 : 0;
+}
+
+bool KeywordMatches(const DefinitionToken* keyword, const char* name) {
+    const size_t length = std::strlen(name);
+    if (static_cast<size_t>(keyword->length) != length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        uint8 a = static_cast<uint8>(keyword->bytes[i]), b = static_cast<uint8>(name[i]);
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<uint8>(a + 32);
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<uint8>(b + 32);
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// ---- lexer and reader ----
+
+OSErr ParseDefinitionStatements(const uint8* chunk, int32 length, int32* position, RecordDefinitionSet* set,
+                                DefinitionTokenState* state, uint8* done, uint8* signatureSeen,
+                                OSErr status) {
+    if (status != noErr)
+        return status;
+    gDefinitionReading.set = set;
+    while (*position < length) {
+        const uint8 byte = chunk[(*position)++];
+        const bool escaped = state->escape != 0;
+        state->escape = 0;
+        if (IsSeparator(byte)) {
+            if (state->quoted) {
+                status = AddTokenByte(state, byte);
+            } else {
+                status = FinishToken(state);
+                if (status == noErr && byte == ';')
+                    status = EndStatement(state);
+            }
+        } else if (byte == '\r' || byte == '\n') {
+            // Line breaks never belong to a value.
+        } else if (byte == '"' || byte == '\'') {
+            if (escaped) {
+                status = AddTokenByte(state, byte);
+            } else {
+                state->quoted = !state->quoted;
+                status = AddTokenByte(state, 0);
+            }
+        } else if (byte == '\\') {
+            if (escaped)
+                status = AddTokenByte(state, byte);
+            else
+                state->escape = 1;
+        } else {
+            status = AddTokenByte(state, byte);
+        }
+        if (status != noErr)
+            break;
+    }
+    if (signatureSeen)
+        *signatureSeen = gDefinitionReading.signatureSeen;
+    if (done)
+        *done = *position >= length ? 1 : 0;
+    return status;
+}
+
+void ResetDefinitionTokenState(DefinitionTokenState* state) {
+    if (!state)
+        return;
+    DiscardTokens(state);
+    TLWDisposePtr(state->buffer);
+    TLWZeroBytes(state, sizeof(DefinitionTokenState));
+}
+
+namespace {
+// Takes up to `room` bytes of input: from the file, or from the handle past what was taken already.
+OSErr FillChunk(int16 fileRef, Handle handle, int32* handleOffset, uint8* chunk, int32 room, int32* got) {
+    *got = 0;
+    if (fileRef > 0) {
+        int32 count = room;
+        int16 error = 0;
+        if (TLWReadFile(fileRef, chunk, &count, &error, noErr) != noErr)
+            return kDefinitionReadErr;
+        *got = count;
+        return noErr;
+    }
+    if (handle && *handle) {
+        const int32 available = static_cast<int32>(TLWGetHandleSize(handle)) - *handleOffset;
+        *got = available < room ? available : room;
+        std::memcpy(chunk, *handle + *handleOffset, static_cast<size_t>(*got));
+        *handleOffset += *got;
+    }
+    return noErr;
+}
+
+// The handle gives up what was read from its front.
+void ConsumeHandleFront(Handle handle, int32 count) {
+    if (!handle || !*handle || count <= 0)
+        return;
+    const int32 remaining = static_cast<int32>(TLWGetHandleSize(handle)) - count;
+    std::memmove(*handle, *handle + count, static_cast<size_t>(remaining));
+    TLWSetHandleSize(handle, static_cast<uint32>(remaining));
+}
+} // namespace
+
+OSErr ReadDefinitionsStream(int16 fileRef, Handle handle, RecordDefinitionSet* set,
+                            DefinitionTokenState* state, OSErr status) {
+    if (status != noErr)
+        return status;
+    gDefinitionReading = DefinitionReadingState{};
+    gDefinitionReading.set = set;
+    uint8 chunk[kDefinitionChunkSize];
+    int32 total = 0, handleOffset = 0;
+    for (;;) {
+        int32 got = 0;
+        status = FillChunk(fileRef, handle, &handleOffset, chunk, kDefinitionChunkSize, &got);
+        if (status != noErr)
+            break;
+        total += got;
+        const bool ended = got < kDefinitionChunkSize;
+        int32 position = 0;
+        uint8 done = 0, signatureSeen = 0;
+        status = ParseDefinitionStatements(chunk, got, &position, set, state, &done, &signatureSeen, noErr);
+        if (status != noErr)
+            break;
+        // The first signature statement must end within the first chunk of the text.
+        if (!signatureSeen && (total >= kDefinitionChunkSize || ended)) {
+            status = kDefinitionNoSignatureErr;
+            break;
+        }
+        if (ended && done)
+            break;
+    }
+    ConsumeHandleFront(handle, handleOffset);
+    ResetDefinitionTokenState(state);
+    gDefinitionReading = DefinitionReadingState{};
+    return status;
+}
+
+// ---- multi-part values ----
+
+OSErr ParseFieldNameItem(RecordDefinition* definition, const DefinitionToken* item, OSErr status) {
+    if (status != noErr)
+        return status;
+    const auto bytes = reinterpret_cast<const uint8*>(item->bytes);
+    int32 colon = 0;
+    while (colon < item->length && bytes[colon] != ':')
+        ++colon;
+    int32 number = 0;
+    if (colon > kLongestNumber || TLWParseLong(bytes, static_cast<int16>(colon), &number) != 0)
+        return noErr;
+    // The name ends at the next colon outside quotes, so a quoted name may hold colons.
+    const int32 nameStart = colon < item->length ? colon + 1 : item->length;
+    int32 nameEnd = nameStart;
+    bool quoted = false;
+    while (nameEnd < item->length && (quoted || bytes[nameEnd] != ':')) {
+        if (bytes[nameEnd] == 0)
+            quoted = !quoted;
+        ++nameEnd;
+    }
+    int32 start = 0, length = 0;
+    TextBounds(bytes + nameStart, nameEnd - nameStart, &start, &length);
+    Str31 name = {};
+    bool hasMarker = std::memchr(bytes + nameStart, 0, static_cast<size_t>(nameEnd - nameStart)) != nullptr;
+    int32 code = 0;
+    if (!hasMarker && length > 0 && length <= kLongestNumber &&
+        TLWParseLong(bytes + nameStart, static_cast<int16>(length), &code) == 0 && code >= 0 && code <= 255) {
+        name[0] = 1;
+        name[1] = static_cast<uint8>(code);
+    } else {
+        const int32 kept = length < 31 ? length : 31;
+        name[0] = static_cast<uint8>(kept);
+        std::memcpy(name + 1, bytes + nameStart + start, static_cast<size_t>(kept));
+    }
+    InsertFieldNameEntry(definition, static_cast<int16>(number), name);
+    return noErr;
+}
+
+OSErr DecodeHexBlob(RecordDefinitionSet* set, const DefinitionToken* value, Ptr* blob, OSErr status) {
+    if (status != noErr)
+        return status;
+    int32 digits = 0;
+    for (int32 i = 0; i < value->length; ++i) {
+        const uint8 byte = static_cast<uint8>(value->bytes[i]);
+        if (std::isxdigit(byte))
+            ++digits;
+        else if (byte != 0 && byte != '\t' && byte != '\n' && byte != '\r' && byte != ' ')
+            return kRuleSetBlobByteErr;
+    }
+    if (digits % 2 != 0)
+        return kRuleSetBlobOddErr;
+    Ptr decoded = TLWPoolNewPtr(digits / 2, &set->pool);
+    if (!decoded)
+        return kRuleSetBlobMemoryErr;
+    int32 count = 0;
+    for (int32 i = 0; i < value->length; ++i) {
+        const uint8 byte = static_cast<uint8>(value->bytes[i]);
+        if (!std::isxdigit(byte))
+            continue;
+        const uint8 nibble = static_cast<uint8>(byte <= '9' ? byte - '0' : (byte | 0x20) - 'a' + 10);
+        if (count % 2 == 0)
+            decoded[count / 2] = static_cast<char>(nibble << 4);
+        else
+            decoded[count / 2] = static_cast<char>(decoded[count / 2] | nibble);
+        ++count;
+    }
+    TLWPoolDisposePtr(*blob, &set->pool);
+    *blob = decoded;
+    return noErr;
+}

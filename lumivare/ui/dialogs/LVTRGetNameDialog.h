@@ -1,0 +1,17 @@
+// What the get-name dialog (view 253) asks for and answers, set by its opener just before it runs and
+// read right after.
+#pragma once
+
+#include "PMString.h"
+#include "TLWTypes.h"
+
+struct GetNameDialogState {
+    PMString title;           // the title line, a string key or a text
+    StringPtr name = nullptr; // in: the name shown first; out after OK: the name, cut to nameSize - 1
+    int32 nameSize = 0;       // bytes of the name buffer, length byte included
+    uint8 anyCharacters = 0;  // 0: the forbidden name characters are refused
+    int16 minimumLength = 0;
+    int16 lengthLimit = 256; // the name may have at most lengthLimit - 1 characters
+    int16 result = -1;       // 0 after OK, -1 after Cancel
+};
+extern GetNameDialogState gGetNameDialogState;

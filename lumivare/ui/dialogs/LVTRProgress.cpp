@@ -1,0 +1,84 @@
+#include "LVTRProgress.h"
+
+#include "IControlView.h"
+#include "IDialog.h"
+#include "IPanelControlData.h"
+#include "IProgressBarControlData.h"
+#include "ITextControlData.h"
+#include "InterfacePtr.h"
+#include "LVTRDialogIDs.h"
+#include "LVTRDialogOpeners.h"
+#include "TLWStringUtils.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int32 kBarMaximum = 100;
+
+// The open progress dialog (counted), or null.
+IDialog* gProgressDialog = nullptr;
+
+void ForgetProgressDialog() {
+    if (gProgressDialog)
+        gProgressDialog->Release();
+    gProgressDialog = nullptr;
+}
+
+void ShowState(ConstStringPtr message, int32 value, uint8 cancel) {
+    InterfacePtr<IPanelControlData> widgets(gProgressDialog, UseDefaultIID());
+    if (!widgets)
+        return;
+    if (IControlView* cancelButton = widgets->FindWidget(kCancelButton_WidgetID)) {
+        if (cancel)
+            cancelButton->Enable();
+        else
+            cancelButton->Disable();
+    }
+    InterfacePtr<ITextControlData> line(widgets->FindWidget(kLVTRProgressMessageWidgetID), UseDefaultIID());
+    if (line) {
+        PMString text;
+        TLWPlatformPStringToPMString(text, message, 0);
+        line->SetString(text);
+    }
+    InterfacePtr<IProgressBarControlData> bar(widgets->FindWidget(kLVTRProgressBarWidgetID), UseDefaultIID());
+    if (bar) {
+        bar->SetRange(0, kBarMaximum);
+        bar->SetValue(value);
+    }
+    InterfacePtr<IControlView> window(gProgressDialog, UseDefaultIID());
+    if (window)
+        window->Invalidate();
+}
+} // namespace
+
+int16 ShowProgress(ConstStringPtr message, int16 position, uint8 show, uint8 cancel, int16 status,
+                   uint8 dialogKind) {
+    if (!show)
+        return status;
+    // The user may have closed it; a closed dialog is never used again.
+    if (gProgressDialog && !gProgressDialog->IsOpen())
+        ForgetProgressDialog();
+    if (position < 0) {
+        if (gProgressDialog)
+            gProgressDialog->Close();
+        ForgetProgressDialog();
+        return status;
+    }
+    if (position == 0 && !gProgressDialog) {
+        gProgressDialog = CreateDialogById(kLVTRProgressDialogRsrcID,
+                                           dialogKind ? kLVTRModalDialogKind : kLVTRModelessDialogKind);
+        if (gProgressDialog)
+            gProgressDialog->Open();
+    }
+    if (gProgressDialog)
+        ShowState(message, std::min<int32>(position, kBarMaximum), cancel);
+    return status;
+}
+
+int16 UpdateProgressByKey(const char* key, int16 position, uint8 show, uint8 cancel, int16 status,
+                          uint8 dialogKind) {
+    Str255 message;
+    message[0] = 0;
+    TLWGetTranslatedPString(key, message);
+    return ShowProgress(message, position, show, cancel, status, dialogKind);
+}

@@ -1,0 +1,14 @@
+// The progress dialog's controller: ShowProgress fills the dialog, so the host's defaults are all it
+// needs.
+#include "CDialogController.h"
+#include "ImplementationRegistration.h"
+#include "LVTRDialogIDs.h"
+
+namespace {
+class LVTRProgressDialogController : public CDialogController {
+public:
+    using CDialogController::CDialogController;
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRProgressDialogController, kLVTRProgressDialogControllerImpl.Get());

@@ -1,0 +1,218 @@
+// Streams: big-endian transfers that one routine both writes and reads, damaged data read without
+// crashing, and file streams that put a file in place only when it was written whole.
+#include "InterfacePtr.h"
+#include "PMString.h"
+#include "StreamUtil.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <sys/stat.h>
+
+namespace {
+struct Values {
+    uchar byte = 0;
+    int8 small = 0;
+    int16 signed16 = 0;
+    uint16 unsigned16 = 0;
+    int32 signed32 = 0;
+    uint32 unsigned32 = 0;
+    int64 signed64 = 0;
+    uint64 unsigned64 = 0;
+    bool16 flag16 = kFalse;
+    bool flag = false;
+    PMReal real = 0;
+    std::string utf8;
+    PMString text;
+
+    void ReadWrite(IPMStream* stream) {
+        stream->XferByte(byte);
+        stream->XferInt8(small);
+        stream->XferInt16(signed16);
+        stream->XferInt16(unsigned16);
+        stream->XferInt32(signed32);
+        stream->XferInt32(unsigned32);
+        stream->XferInt64(signed64);
+        stream->XferInt64(unsigned64);
+        stream->XferBool(flag16);
+        stream->XferBool(flag);
+        stream->XferReal(real);
+        stream->XferString(utf8);
+        stream->XferString(text);
+    }
+};
+
+std::vector<uint8> Bytes(std::initializer_list<int> values) {
+    return std::vector<uint8>(values.begin(), values.end());
+}
+
+TEST(Streams, OneRoutineWritesBigEndianAndReadsItBack) {
+    Values written;
+    written.byte = 0xAB;
+    written.small = -2;
+    written.signed16 = -2;
+    written.unsigned16 = 0xFEDC;
+    written.signed32 = -19088744; // 0xFEDCBA98
+    written.unsigned32 = 0x01020304;
+    written.signed64 = -2;
+    written.unsigned64 = 0x0102030405060708ull;
+    written.flag16 = kTrue;
+    written.flag = true;
+    written.real = 1.5;
+    written.utf8 = "é";
+    written.text = PMString::FromUTF8("Ab");
+
+    std::vector<uint8> bytes;
+    {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite(&bytes));
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(out->IsWriting());
+        written.ReadWrite(out.get());
+        EXPECT_TRUE(out->Close());
+    }
+    EXPECT_EQ(bytes, Bytes({0xAB, 0xFE, 0xFF, 0xFE, 0xFE, 0xDC, 0xFE, 0xDC, 0xBA, 0x98, 0x01, 0x02, 0x03,
+                            0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04,
+                            0x05, 0x06, 0x07, 0x08, 0x01, 0x01, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x02, 0xC3, 0xA9, 0x00, 0x00, 0x00, 0x02, 'A',  'b'}));
+
+    Values read;
+    InterfacePtr<IPMStream> in(StreamUtil::CreateMemoryStreamRead(bytes));
+    EXPECT_TRUE(in->IsReading());
+    read.ReadWrite(in.get());
+    EXPECT_TRUE(in->IsGood());
+    EXPECT_EQ(read.byte, written.byte);
+    EXPECT_EQ(read.small, written.small);
+    EXPECT_EQ(read.signed16, written.signed16);
+    EXPECT_EQ(read.unsigned16, written.unsigned16);
+    EXPECT_EQ(read.signed32, written.signed32);
+    EXPECT_EQ(read.unsigned32, written.unsigned32);
+    EXPECT_EQ(read.signed64, written.signed64);
+    EXPECT_EQ(read.unsigned64, written.unsigned64);
+    EXPECT_EQ(read.flag16, kTrue);
+    EXPECT_TRUE(read.flag);
+    EXPECT_EQ(read.real, 1.5);
+    EXPECT_EQ(read.utf8, "é");
+    EXPECT_EQ(read.text.GetUTF8String(), "Ab");
+    EXPECT_FALSE(read.text.IsTranslatable());
+}
+
+TEST(Streams, ReadingPastTheEndGivesZerosAndAStateInsteadOfACrash) {
+    InterfacePtr<IPMStream> in(StreamUtil::CreateMemoryStreamRead(Bytes({0x12, 0x34, 0x56})));
+    int16 first = 0;
+    in->XferInt16(first);
+    EXPECT_EQ(first, 0x1234);
+    int32 second = -1;
+    in->XferInt32(second);
+    EXPECT_EQ(second, 0x56000000);
+    EXPECT_EQ(in->GetStreamState(), IPMStream::kStreamEnd);
+    uchar buffer[4] = {9, 9, 9, 9};
+    EXPECT_EQ(in->XferByte(buffer, 4), 0);
+    EXPECT_EQ(Bytes({buffer[0], buffer[1], buffer[2], buffer[3]}), Bytes({0, 0, 0, 0}));
+    EXPECT_FALSE(in->Close());
+}
+
+TEST(Streams, DamagedStringLengthsLeaveTheStringEmpty) {
+    const struct {
+        const char* label;
+        std::vector<uint8> bytes;
+    } cases[] = {
+        {"negative length", Bytes({0xFF, 0xFF, 0xFF, 0xFE, 'a'})},
+        {"longer than the stream", Bytes({0x00, 0x00, 0x00, 0x05, 'a', 'b'})},
+        {"a length near 2 GB", Bytes({0x7F, 0xFF, 0xFF, 0xFF, 'a'})},
+        {"no length at all", Bytes({0x00, 0x01})},
+    };
+    for (const auto& c : cases) {
+        InterfacePtr<IPMStream> in(StreamUtil::CreateMemoryStreamRead(c.bytes));
+        std::string text = "kept?";
+        in->XferString(text);
+        EXPECT_EQ(text, "") << c.label;
+        EXPECT_EQ(in->GetStreamState(), IPMStream::kStreamEnd) << c.label;
+    }
+}
+
+class FileStreams : public ::testing::Test {
+protected:
+    void TearDown() override { host::FileStreamControl::Reset(); }
+
+    std::string Path(const std::string& name) const { return fFolder.Path() + "/" + name; }
+    static bool WriteFile(const std::string& path, const std::string& text, uint32 mode) {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(IDFile(path), mode));
+        if (!out)
+            return false;
+        std::string bytes = text;
+        out->XferByte(reinterpret_cast<uchar*>(&bytes[0]), static_cast<int32>(bytes.size()));
+        return out->Close() != kFalse;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (boost::filesystem::directory_iterator it(fFolder.Path()), end; it != end; ++it)
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static ino_t Inode(const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+    static mode_t Permissions(const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+    }
+
+    TempFolder fFolder{"lumivare-streams"};
+};
+
+constexpr uint32 kReplace = StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename;
+
+TEST_F(FileStreams, AReplacedFileAppearsOnlyAtCloseWithTheOldPermissions) {
+    const std::string file = Path("settings");
+    WriteWholeFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const ino_t oldInode = Inode(file);
+
+    InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(IDFile(file), kReplace));
+    ASSERT_TRUE(out);
+    uchar text[] = {'n', 'e', 'w', '!'};
+    EXPECT_EQ(out->XferByte(text, 4), 4);
+    EXPECT_EQ(ReadWholeFile(file), "old") << "the old file stays until the new one is complete";
+    EXPECT_TRUE(out->Close());
+
+    EXPECT_EQ(ReadWholeFile(file), "new!");
+    EXPECT_NE(Inode(file), oldInode);
+    EXPECT_EQ(Permissions(file), 0640u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"settings"});
+}
+
+TEST_F(FileStreams, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+    const std::string file = Path("settings");
+    WriteWholeFile(file, "an older and longer text");
+    const ino_t oldInode = Inode(file);
+    host::FileStreamControl::RefuseNewFilesIn(fFolder.Path());
+
+    EXPECT_TRUE(WriteFile(file, "new", kReplace));
+    EXPECT_EQ(ReadWholeFile(file), "new");
+    EXPECT_EQ(Inode(file), oldInode);
+    EXPECT_FALSE(WriteFile(Path("another"), "new", kReplace)) << "nor can a new file be made there";
+    EXPECT_EQ(Names(), std::vector<std::string>{"settings"});
+}
+
+TEST_F(FileStreams, WritingWithoutRenameReplacesTheContents) {
+    const std::string file = Path("plain");
+    EXPECT_TRUE(WriteFile(file, "first and long", StreamUtil::kOpenOut));
+    EXPECT_TRUE(WriteFile(file, "second", StreamUtil::kOpenOut));
+    EXPECT_EQ(ReadWholeFile(file), "second");
+}
+
+TEST_F(FileStreams, ReadingAFileEndsWithAStateAtItsEnd) {
+    EXPECT_FALSE(InterfacePtr<IPMStream>(StreamUtil::CreateFileStreamRead(IDFile(Path("missing")))));
+    WriteWholeFile(Path("short"), "\x01\x02");
+    InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(IDFile(Path("short"))));
+    ASSERT_TRUE(in);
+    uchar buffer[5] = {9, 9, 9, 9, 9};
+    EXPECT_EQ(in->XferByte(buffer, 5), 2);
+    EXPECT_EQ(Bytes({buffer[0], buffer[1], buffer[2], buffer[3], buffer[4]}), Bytes({1, 2, 0, 0, 0}));
+    EXPECT_EQ(in->GetStreamState(), IPMStream::kStreamEnd);
+}
+} // namespace

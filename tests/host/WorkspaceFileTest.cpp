@@ -1,0 +1,169 @@
+// The session workspace's persistence: PreDirty inside transactions that abort back to where they
+// began, and the workspace file that carries persistent implementations from one host run to the next.
+#include "HostFixture.h"
+
+#include "IDataBase.h"
+#include "IPDFPlacePrefs.h"
+#include "ISession.h"
+#include "IWorkspace.h"
+#include "InterfacePtr.h"
+
+#include <boost/filesystem.hpp>
+
+namespace {
+class WorkspacePersistence : public HostFixture {
+protected:
+    void SetUp() override { StartHost(); }
+
+    static InterfacePtr<IPDFPlacePrefs> PlacePrefs() {
+        InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+        return InterfacePtr<IPDFPlacePrefs>(workspace.get(), UseDefaultIID());
+    }
+    static IDataBase* DataBase() {
+        InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+        return GetDataBase(workspace.get());
+    }
+    std::string WorkspaceFile() const { return fRoaming.Path() + "/dtphost/SessionWorkspace.json"; }
+    void Restart() {
+        EndSession();
+        StartHost();
+    }
+};
+
+TEST_F(WorkspacePersistence, AnAbortedTransactionPutsBackWhatItChanged) {
+    InterfacePtr<IPDFPlacePrefs> prefs = PlacePrefs();
+    IDataBase* database = DataBase();
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->IsModified());
+
+    database->BeginTransaction();
+    prefs->SetPageNumber(4);
+    prefs->SetCrop(IPDFPlacePrefs::kCropToTrim);
+    EXPECT_TRUE(database->IsModified());
+    database->AbortTransaction();
+    EXPECT_EQ(prefs->GetPageNumber(), 1);
+    EXPECT_EQ(prefs->GetCrop(), IPDFPlacePrefs::kCropToContent);
+    EXPECT_FALSE(database->IsModified());
+    EXPECT_EQ(database->GetTransactionDepth(), 0);
+}
+
+TEST_F(WorkspacePersistence, NestedTransactionsAbortToTheirOwnBeginning) {
+    InterfacePtr<IPDFPlacePrefs> prefs = PlacePrefs();
+    IDataBase* database = DataBase();
+
+    database->BeginTransaction();
+    prefs->SetPageNumber(2);
+    database->BeginTransaction();
+    prefs->SetPageNumber(3);
+    database->AbortTransaction();
+    EXPECT_EQ(prefs->GetPageNumber(), 2) << "the inner abort goes back to the inner beginning only";
+
+    database->BeginTransaction();
+    prefs->SetTransparentBackground(kFalse);
+    prefs->SetPageNumber(5);
+    database->EndTransaction();
+    database->AbortTransaction();
+    EXPECT_EQ(prefs->GetPageNumber(), 1) << "the outer abort undoes the ended inner transaction too";
+    EXPECT_EQ(prefs->GetTransparentBackground(), kTrue);
+    EXPECT_FALSE(database->IsModified());
+
+    database->BeginTransaction();
+    prefs->SetPageNumber(6);
+    database->EndTransaction();
+    EXPECT_EQ(prefs->GetPageNumber(), 6);
+    EXPECT_TRUE(database->IsModified());
+}
+
+TEST_F(WorkspacePersistence, ChangedSettingsAreSavedAtShutdownAndReadAtTheNextStart) {
+    PlacePrefs()->SetPageNumber(12);
+    PlacePrefs()->SetCrop(IPDFPlacePrefs::kCropToBleed);
+    EXPECT_FALSE(boost::filesystem::exists(WorkspaceFile())) << "saved at shutdown, not before";
+
+    Restart();
+    EXPECT_EQ(ReadWholeFile(WorkspaceFile()), "{\n"
+                                              "  \"format\": \"dtphost session workspace\",\n"
+                                              "  \"version\": 1,\n"
+                                              "  \"implementations\": {\n"
+                                              "    \"0xFE0021\": \"0000000C0000000501\"\n"
+                                              "  }\n"
+                                              "}\n");
+    EXPECT_EQ(PlacePrefs()->GetPageNumber(), 12);
+    EXPECT_EQ(PlacePrefs()->GetCrop(), IPDFPlacePrefs::kCropToBleed);
+    EXPECT_EQ(PlacePrefs()->GetTransparentBackground(), kTrue);
+    EXPECT_FALSE(DataBase()->IsModified());
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+}
+
+TEST_F(WorkspacePersistence, AnUnchangedWorkspaceIsNotWritten) {
+    PlacePrefs()->SetPageNumber(1);
+    PlacePrefs()->SetCrop(IPDFPlacePrefs::kCropToContent);
+    EXPECT_FALSE(DataBase()->IsModified());
+    EndSession();
+    EXPECT_FALSE(boost::filesystem::exists(WorkspaceFile()));
+}
+
+TEST_F(WorkspacePersistence, StatesOfImplementationsNobodyRegisteredAreKept) {
+    EndSession();
+    fRoaming.Make("dtphost");
+    WriteWholeFile(WorkspaceFile(), R"({"format": "dtphost session workspace", "version": 1,
+        "implementations": {"0xFE0021": "000000020000000300", "0x1234567": "C0FFEE"}})");
+    StartHost();
+    EXPECT_EQ(PlacePrefs()->GetPageNumber(), 2);
+    EXPECT_EQ(PlacePrefs()->GetCrop(), IPDFPlacePrefs::kCropToCrop);
+    PlacePrefs()->SetPageNumber(9);
+    EndSession();
+    const std::string saved = ReadWholeFile(WorkspaceFile());
+    EXPECT_NE(saved.find("\"0x1234567\": \"C0FFEE\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"0xFE0021\": \"000000090000000300\""), std::string::npos) << saved;
+}
+
+TEST_F(WorkspacePersistence, AFileThisHostCannotReadIsReportedAndKept) {
+    const struct {
+        const char* label;
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"broken JSON", "{\"format\": ", "not valid JSON"},
+        {"another version", R"({"format": "dtphost session workspace", "version": 2, "implementations": {}})",
+         "version 2 is not the version 1"},
+        {"an unknown field",
+         R"({"format": "dtphost session workspace", "version": 1, "implementations": {}, "x": 1})",
+         "unknown field \"x\""},
+        {"a stream that is not hexadecimal",
+         R"({"format": "dtphost session workspace", "version": 1, "implementations": {"0xFE0021": "0G"}})",
+         "hexadecimal"},
+        {"a key that is no ID",
+         R"({"format": "dtphost session workspace", "version": 1, "implementations": {"FE0021": ""}})",
+         "is not an ID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EndSession();
+        boost::filesystem::remove(WorkspaceFile() + ".refused");
+        fRoaming.Make("dtphost");
+        WriteWholeFile(WorkspaceFile(), c.text);
+        fProblems.clear();
+        StartHost();
+        EXPECT_TRUE(HasProblemContaining(c.problem)) << (fProblems.empty() ? "" : fProblems.front());
+        EXPECT_EQ(PlacePrefs()->GetPageNumber(), 1);
+        EXPECT_EQ(ReadWholeFile(WorkspaceFile()), c.text) << "the file stays while nothing is saved";
+        PlacePrefs()->SetPageNumber(3);
+        EndSession();
+        EXPECT_EQ(ReadWholeFile(WorkspaceFile() + ".refused"), c.text);
+        EXPECT_NE(ReadWholeFile(WorkspaceFile()).find("\"0xFE0021\": \"000000030000000001\""),
+                  std::string::npos);
+    }
+}
+
+TEST_F(WorkspacePersistence, AStoredStateTheImplementationRefusesIsReported) {
+    EndSession();
+    fRoaming.Make("dtphost");
+    // Crop 9 is no crop; the stream is also one byte short.
+    WriteWholeFile(WorkspaceFile(), R"({"format": "dtphost session workspace", "version": 1,
+        "implementations": {"0xFE0021": "0000000400000009"}})");
+    StartHost();
+    EXPECT_TRUE(HasProblemContaining("implementation 0xFE0021 is damaged"));
+    EXPECT_EQ(PlacePrefs()->GetPageNumber(), 1);
+    EXPECT_EQ(PlacePrefs()->GetCrop(), IPDFPlacePrefs::kCropToContent);
+}
+} // namespace
