@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 uint8 gImportingDefinitions = 0;
 DefinitionReadingState gDefinitionReading = {};
@@ -390,6 +391,7 @@ const DefinitionStatement kDefinitionStatements[] = {
 };
 
 #undef FIXED
+static_assert(std::size(kDefinitionStatements) + kSubRecordKeywordCount == kDefinitionKeywordCount);
 
 DefinitionStatementHandler FindStatement(const DefinitionToken* keyword) {
     for (const DefinitionStatement& statement : kDefinitionStatements)
@@ -406,18 +408,13 @@ OSErr EndStatement(DefinitionTokenState* state) {
     DefinitionStatementHandler handler = FindStatement(keyword);
     FreeDefinitionToken(keyword);
     OSErr status = noErr;
-    // Statements of the definition and its parts need a definition being read; opening statements
-    // check that themselves.
+    // Every statement but the one that opens a definition needs a definition being read.
     if (handler && (gDefinitionReading.definition || handler == ReadRecordDefinition)) {
         StatementValues values(state);
         status = handler(values);
     }
     DiscardTokens(state);
     return status;
-}
-
-bool IsSeparator(uint8 byte) {
-    return byte == ' ' || byte == '\t' || byte == ',' || byte == ';';
 }
 } // namespace
 
@@ -533,7 +530,7 @@ OSErr ParseDefinitionStatements(const uint8* chunk, int32 length, int32* positio
         const uint8 byte = chunk[(*position)++];
         const bool escaped = state->escape != 0;
         state->escape = 0;
-        if (IsSeparator(byte)) {
+        if (IsDefinitionSeparator(byte)) {
             if (state->quoted) {
                 status = AddTokenByte(state, byte);
             } else {

@@ -1,6 +1,8 @@
 // Reading the statements of search criteria, extraction records and style records.
 #include "DefinitionTextPrivate.h"
 
+#include <iterator>
+
 namespace {
 DefinitionReadingState& Reading() {
     return gDefinitionReading;
@@ -513,6 +515,7 @@ const SubRecordStatement kSubRecordStatements[] = {
 };
 
 #undef EXTRACTION
+static_assert(std::size(kSubRecordStatements) == kSubRecordKeywordCount);
 } // namespace
 
 DefinitionStatementHandler FindSubRecordStatement(const DefinitionToken* keyword) {

@@ -73,7 +73,7 @@ OSErr StoreSubRecord(RecordDefinitionSet* set, RecordDefinition* definition, Con
     Record** slots = Table::Slots(definition);
     const int32 existing = SlotOfName<Record>(definition, name);
     if (existing >= 0) {
-        std::memcpy(slots[existing], record, sizeof(Record));
+        std::memmove(slots[existing], record, sizeof(Record));
         CopyPStringToField(slots[existing]->name, name, sizeof(Str31));
     } else {
         const int32 count = UsedSlots<Record>(definition);
@@ -184,8 +184,8 @@ OSErr StoreDefinition(RecordDefinitionSet* set, DefinitionUpdateRecord* request,
         GetMessageText(searchCriteriaName, kDefaultSearchCriteriaMessage);
         GetMessageText(extractionRecordName, kDefaultExtractionRecordMessage);
         GetMessageText(styleRecordName, kDefaultStyleRecordMessage);
-        status = CreateRecordDefinition(set, request->name, signature, searchCriteriaName, extractionRecordName,
-                                        styleRecordName, &node, noErr);
+        status = CreateRecordDefinition(set, request->name, signature, searchCriteriaName,
+                                        extractionRecordName, styleRecordName, &node, noErr);
     }
     if (status != noErr) {
         DeleteDefinitionNode(set, node);

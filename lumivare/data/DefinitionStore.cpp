@@ -97,6 +97,9 @@ StringPtr NewPoolPString(RecordDefinitionSet* set, ConstStringPtr text) {
 // so that the target holds either its old or its new contents, never a part. A failure leaves the
 // temporary file as it is.
 OSErr WriteSetThroughTemporaryFile(const RecordDefinitionSet* set, const char* target) {
+    // A set that never got its file must not write "rds.tmp" into whatever the working folder is.
+    if (!target || target[0] == 0)
+        return kDefinitionsFileOpenErr;
     char folder[kDefinitionPathSize];
     TLWGetParentFolder(target, folder, sizeof folder);
     const std::string temporary = std::string(folder) + kTemporaryFileName;
@@ -126,8 +129,7 @@ OSErr WriteSetThroughTemporaryFile(const RecordDefinitionSet* set, const char* t
 }
 
 OSErr ExportSetToFile(const RecordDefinitionSet* set, const char* path) {
-    int16 error = 0;
-    if (TLWDeleteFile(path, &error, noErr) != noErr)
+    if (TLWDeleteFile(path, nullptr, noErr) != noErr)
         return kExportFileDeleteErr;
     if (TLWCreateFile(path, 0, kTextFileType, nullptr, noErr) != noErr)
         return kExportFileCreateErr;
@@ -163,8 +165,8 @@ bool KeepsDataPath(const char* path) {
 template <typename Record>
 OSErr StoreDefaultRecord(RecordDefinitionSet* set, RecordDefinition* definition, int16 nameMessage,
                          Record record,
-                         OSErr (*store)(RecordDefinitionSet*, RecordDefinition*, ConstStringPtr, const Record*,
-                                        int16*, OSErr),
+                         OSErr (*store)(RecordDefinitionSet*, RecordDefinition*, ConstStringPtr,
+                                        const Record*, int16*, OSErr),
                          OSErr status) {
     if (status != noErr)
         return status;
@@ -284,7 +286,7 @@ OSErr SaveCurrentDefinitions(OSErr status) {
 }
 
 OSErr SaveDefinitionSetAs(RecordDefinitionSet* set, const char* target, OSErr status) {
-    if (status != noErr || !set || !target)
+    if (status != noErr || !set)
         return status;
     return WriteSetThroughTemporaryFile(set, target);
 }
@@ -375,7 +377,7 @@ OSErr ImportDefinitions(RecordDefinitionSet** ring, RecordDefinitionSet* current
     FileNameAsPString(current->path, fileName);
     StringPtr name = NewPoolPString(imported, fileName);
     if (!name) {
-        status = kDefinitionSignatureMemoryErr;
+        status = kImportedSetNameMemoryErr;
     } else {
         TLWPoolDisposePtr(reinterpret_cast<Ptr>(imported->name), &imported->pool);
         imported->name = name;

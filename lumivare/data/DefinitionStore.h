@@ -7,10 +7,13 @@
 // returned at once, nothing done. The current set is the first set of gDefinitionSets.
 #pragma once
 
+#include "LVTRGlobals.h"
+
 #include "DefinitionText.h"
 #include "RecordDefinition.h"
 
 // Status codes of the store (the model's codes come from RecordDefinition.h).
+constexpr OSErr kImportedSetNameMemoryErr = 42;
 constexpr OSErr kDefinitionsFileOpenErr = 45;
 constexpr OSErr kDefinitionsTemporaryCreateErr = 46;
 constexpr OSErr kExportFileDeleteErr = 48;
@@ -31,10 +34,6 @@ constexpr int16 kExportFileNameMessage = 38;
 
 // The signature of the default definition.
 constexpr char kDefaultDefinitionSignature[] = "TALVERNJNT";
-
-// The name of the current record definition, read and written in place by the whole engine. It
-// belongs with the start-up globals, which reset it.
-StringPtr GetCurrentDefinitionName();
 
 // The definition merges, links and dialogs use; null when none. It points into the current set and is
 // found again by name after the set changes (FindCurrentDefinition).

@@ -7,8 +7,9 @@
 
 constexpr int32 kDefinitionChunkSize = 8192;
 constexpr int32 kDefinitionLineSize = 2048;
-// The keywords the reader knows.
+// The keywords the reader knows: those of the definition and those of its sub-records.
 constexpr int32 kDefinitionKeywordCount = 93;
+constexpr int32 kSubRecordKeywordCount = 55;
 
 // One finished token: exactly its bytes, quote markers (zero bytes) included.
 struct DefinitionToken {
@@ -35,9 +36,10 @@ extern uint8 gImportingDefinitions;
 // *done is set once the end of the chunk is reached; *signatureSeen once a signature was accepted.
 OSErr ParseDefinitionStatements(const uint8* chunk, int32 length, int32* position, RecordDefinitionSet* set,
                                 DefinitionTokenState* state, uint8* done, uint8* signatureSeen, OSErr status);
-// Reads the whole text from the open file (fileRef > 0) or from the front of the handle, which is
-// consumed as it is read, into the set. 108 when no signature statement ends within the first 8192
-// bytes. The token state is emptied before returning.
+// Reads the whole text from the open file (fileRef > 0) or from the front of the handle, which gives
+// up what was read, into the set. 108 when no signature statement ends within the first 8192 bytes;
+// 39 when the file cannot be read. The first error ends the read; what was read stays in the set. The
+// token state is emptied before returning.
 OSErr ReadDefinitionsStream(int16 fileRef, Handle handle, RecordDefinitionSet* set,
                             DefinitionTokenState* state, OSErr status);
 // Frees whatever tokens and buffer the state still holds and zeroes it.
@@ -47,7 +49,9 @@ void ResetDefinitionTokenState(DefinitionTokenState* state);
 enum DefinitionPasswords : int16 { kWritePasswords = 0, kOmitPasswords = 1 };
 
 // Writes one definition with all its sub-records to the open file (fileRef > 0), appends it to the
-// handle (not null), or both.
+// handle (not null), or both. 47 a failed file write, 135 a handle that cannot grow, -1 a path too
+// long for its line; the first failure stops the rest. A definition without a signature is written
+// with an empty one, so that its text still reads back.
 OSErr WriteRecordDefinition(const RecordDefinition* definition, int16 fileRef, Handle handle,
                             DefinitionPasswords passwords, OSErr status);
 
@@ -64,9 +68,10 @@ struct DefinitionValueBuffer {
     uint8 bytes[kDefinitionLineSize];
 };
 
-// Puts the value into the buffer (after clearing it when `reset`), quoted when forced or when it
-// holds a separator, with every double quote, apostrophe and backslash escaped. Values are joined
-// with single blanks by AppendWordToValue.
+// Puts the value into the buffer (after clearing it when `reset`), quoted when forced, when it holds
+// a separator of the lexer (blank, tab, comma, semicolon) or when it is empty (a bare empty value
+// would vanish), with every double quote, apostrophe and backslash escaped; 136 when it does not fit.
+// Values are joined with single blanks by AppendWordToValue.
 OSErr QuoteDefinitionValue(DefinitionValueBuffer* buffer, uint8 reset, uint8 forceQuotes,
                            ConstStringPtr value, OSErr status);
 // The same for a NUL-terminated path into a C buffer of `size` bytes; -1 when it would not fit.

@@ -4,6 +4,11 @@
 
 #include "DefinitionText.h"
 
+// The bytes that end a token outside quotes; the writer quotes values holding any of them.
+inline bool IsDefinitionSeparator(uint8 byte) {
+    return byte == ' ' || byte == '\t' || byte == ',' || byte == ';';
+}
+
 // What the next statements apply to.
 enum DefinitionTarget : int16 {
     kTargetNone = 0,

@@ -51,10 +51,6 @@ OSErr FlushStaging(OSErr status) {
     return status;
 }
 
-bool IsSeparator(uint8 byte) {
-    return byte == ' ' || byte == '\t' || byte == ',' || byte == ';';
-}
-
 bool IsEscaped(uint8 byte) {
     return byte == '"' || byte == '\'' || byte == '\\';
 }
@@ -65,7 +61,7 @@ int32 QuoteBytes(uint8* destination, int32 room, uint8 forceQuotes, const uint8*
     bool quote = forceQuotes != 0 || length == 0;
     int32 size = length;
     for (int32 i = 0; i < length; ++i) {
-        quote = quote || IsSeparator(bytes[i]);
+        quote = quote || IsDefinitionSeparator(bytes[i]);
         size += IsEscaped(bytes[i]) ? 1 : 0;
     }
     size += quote ? 2 : 0;

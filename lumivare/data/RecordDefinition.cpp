@@ -1,5 +1,7 @@
 #include "RecordDefinition.h"
 
+#include "DefinitionStore.h"
+
 #include "TLWLittleEndian.h"
 #include "TLWMemory.h"
 #include "TLWPoolAllocator.h"
@@ -188,11 +190,11 @@ void DisposeDefinitionRing(RecordDefinitionSet** ring) {
         DisposeDefinitionSet(*ring, ring);
 }
 
+// Shutdown frees the sets whatever the incoming status, and passes that status on.
 OSErr DisposeAllDefinitionSets(OSErr status) {
-    if (status != noErr)
-        return status;
     DisposeDefinitionRing(&gDefinitionSets);
-    return noErr;
+    gCurrentDefinition = nullptr;
+    return status;
 }
 
 SearchCriteria* NewSearchCriteria(RecordDefinitionSet* set, ConstStringPtr name) {

@@ -15,6 +15,7 @@ PromptDialogRecord PromptDialogFields;
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;
+Str255 gCurrentDefinitionName = {0};
 
 void DisposeErrorLogPath() {
     if (gErrorLogPath)
@@ -29,8 +30,13 @@ void DisposePendingErrorText() {
 }
 } // namespace
 
+StringPtr GetCurrentDefinitionName() {
+    return gCurrentDefinitionName;
+}
+
 void InitGlobals() {
     LastStatus = 0;
+    gCurrentDefinitionName[0] = 0;
     // A second start-up in one process must not leak the first one's buffer.
     DisposePendingErrorText();
     gPendingErrorText = reinterpret_cast<StringPtr>(TLWNewPtr(kPendingErrorTextSize));
@@ -49,5 +55,6 @@ void InitGlobals() {
 void FreeGlobals() {
     DisposeErrorLogPath();
     DisposePendingErrorText();
+    gCurrentDefinitionName[0] = 0;
     LastStatus = 0;
 }

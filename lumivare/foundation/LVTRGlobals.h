@@ -42,6 +42,10 @@ struct PromptDialogRecord {
 };
 extern PromptDialogRecord PromptDialogFields;
 
+// The name of the current record definition: a process-wide Pascal string that the engine reads
+// and writes in place.
+StringPtr GetCurrentDefinitionName();
+
 // Resets the globals; run once from start-up.
 void InitGlobals();
 // Frees what InitGlobals allocated and what was set since (the log path), and clears the status.

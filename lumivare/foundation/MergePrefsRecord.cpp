@@ -271,6 +271,8 @@ void SetOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option20562 = 0;
     prefs.sequenceLayout = 1;
     prefs.skipSingleCellRows = 0;
+    prefs.changeKeys.keyModification = 1;
+    prefs.changeKeys.auxKeyModification = 1;
     prefs.changeKeys.caseSensitive = 1;
     SetBytes(prefs.option21016, {1, 1});
     prefs.option21018 = 1;

@@ -85,7 +85,8 @@ struct ChangeKeysOptions {
     uint8 keyPattern[32];
     uint8 unnamed33;
     LEInt16 keyModification;
-    uint8 unnamed36;
+    // Remove links whose key or variable-link name becomes empty
+    uint8 removeEmptiedLinks;
     uint8 keyOperand[32];
     uint8 modifyAuxKeys;
     uint8 auxKeyPattern[32];
@@ -521,6 +522,7 @@ LVTR_PIN_FIELD(RecentRecordRange, mode, 20, 4);
 static_assert(sizeof(RecentRecordRange) == 24, "a record range is 24 bytes");
 LVTR_PIN_FIELD(ChangeKeysOptions, keyPattern, 1, 32);
 LVTR_PIN_FIELD(ChangeKeysOptions, keyModification, 34, 2);
+LVTR_PIN_FIELD(ChangeKeysOptions, removeEmptiedLinks, 36, 1);
 LVTR_PIN_FIELD(ChangeKeysOptions, keyOperand, 37, 32);
 LVTR_PIN_FIELD(ChangeKeysOptions, modifyAuxKeys, 69, 1);
 LVTR_PIN_FIELD(ChangeKeysOptions, auxKeyPattern, 70, 32);

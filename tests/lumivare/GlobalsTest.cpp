@@ -19,6 +19,7 @@ TEST_F(Globals, InitResetsTheStateAndFreeReleasesItsBlocks) {
     gModuleMode = gShowAlertsInModuleMode = 1;
     gErrorLogPath = TLWNewPtr(16);
     std::strcpy(gErrorLogPath, "/tmp/alerts.log");
+    std::memcpy(GetCurrentDefinitionName(), "\x05Sales", 6);
 
     InitGlobals();
     EXPECT_EQ(LastStatus, 0);
@@ -26,6 +27,7 @@ TEST_F(Globals, InitResetsTheStateAndFreeReleasesItsBlocks) {
     EXPECT_EQ(gModuleMode, 0);
     EXPECT_EQ(gShowAlertsInModuleMode, 0);
     EXPECT_EQ(gErrorLogPath, nullptr);
+    EXPECT_EQ(GetCurrentDefinitionName()[0], 0);
     ASSERT_NE(gPendingErrorText, nullptr);
     EXPECT_EQ(gPendingErrorText[0], 0);
     EXPECT_EQ(TLWGetPtrSize(reinterpret_cast<Ptr>(gPendingErrorText)), 256u);
@@ -35,11 +37,16 @@ TEST_F(Globals, InitResetsTheStateAndFreeReleasesItsBlocks) {
     EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 1);
 
     gErrorLogPath = TLWNewPtr(8);
+    std::memcpy(GetCurrentDefinitionName(),
+                "\x03"
+                "Ads",
+                4);
     LastStatus = 5;
     FreeGlobals();
     EXPECT_EQ(gPendingErrorText, nullptr);
     EXPECT_EQ(gErrorLogPath, nullptr);
     EXPECT_EQ(LastStatus, 0);
+    EXPECT_EQ(GetCurrentDefinitionName()[0], 0);
     EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
 }
 } // namespace
