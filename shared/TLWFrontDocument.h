@@ -1,6 +1,5 @@
 // The document helpers the user-interface code needs most: the front document of the layout, and the
-// pages of a document. Until the host has documents there is no front document, and a document
-// answers no pages.
+// pages of a document.
 #pragma once
 
 #include "PMString.h"

@@ -1,6 +1,7 @@
 #include "HostScript.h"
 
 #include "CAlert.h"
+#include "DocumentSteps.h"
 #include "IdleScheduler.h"
 #include "PMString.h"
 #include "UIScript.h"
@@ -112,6 +113,7 @@ StepTable BuiltInSteps() {
     add("print", "print \"TEXT\"", PrintStep);
     add("quit", "quit", QuitStep);
     AddUserInterfaceSteps(add);
+    AddDocumentSteps(add);
     return table;
 }
 

@@ -121,3 +121,88 @@ constexpr ImplementationID kLanguageSettingImpl{0xFE0117};
 // Widgets every dialog may have
 constexpr WidgetID kOKButtonWidgetID{0xFE0101};
 constexpr WidgetID kCancelButton_WidgetID{0xFE0102};
+
+// Documents and commands: the host's own IDs lie in 0xFE0200..0xFE02FF.
+// Interfaces the plug-ins name
+constexpr PMIID IID_IDOCUMENTLIST{0xE01};
+constexpr PMIID IID_IDOCUMENT{0xE02};
+constexpr PMIID IID_ISPREADLIST{0x501};
+constexpr PMIID IID_ISPREAD{0x502};
+constexpr PMIID IID_IPAGELIST{0x52C};
+constexpr PMIID IID_IPREPAREDOCUMENTCMDDATA{0x53B};
+constexpr PMIID IID_IBOOLDATA{0x1003};
+constexpr PMIID IID_IUIDDATA{0x1004};
+constexpr PMIID IID_IMASTERSPREADLIST{0x1401};
+constexpr PMIID IID_IHIERARCHY{0x2C04};
+constexpr PMIID IID_IDOCUMENTUTILS{0x1630A};
+constexpr PMIID IID_IWINDOWUTILS{0x16422};
+constexpr PMIID IID_ILAYOUTUIUTILS{0x1D03E};
+// The plug-ins' tag data on documents and page items, kept by the host (the second ID of each pair is
+// the Catalog mode's).
+constexpr PMIID IID_IDOCUMENTTAGDATA{0xC3902};
+constexpr PMIID IID_IDOCUMENTTAGDATAARCHIVE{0xC3900};
+constexpr PMIID IID_ICATALOGDOCUMENTTAGDATAARCHIVE{0xACE00};
+constexpr PMIID IID_IPAGEITEMTAGDATA{0xC3B00};
+constexpr PMIID IID_ICATALOGPAGEITEMTAGDATA{0xC3800};
+// Interfaces of the host's own
+constexpr PMIID IID_ICOMMAND{0xFE0201};
+constexpr PMIID IID_ICOMMANDSEQUENCE{0xFE0202};
+constexpr PMIID IID_ICOMMANDPROCESSOR{0xFE0203};
+constexpr PMIID IID_ICOMMANDINTERCEPTOR{0xFE0204};
+constexpr PMIID IID_IMASTERSPREAD{0xFE0205};
+constexpr PMIID IID_IPAGE{0xFE0206};
+constexpr PMIID IID_IDOCFILEHANDLER{0xFE0207};
+constexpr PMIID IID_IPAGEBUILDPREPARATION{0xFE0208};
+
+// Bosses the plug-ins name
+constexpr ClassID kGroupItemBoss{0x401};
+constexpr ClassID kPrepareDocumentCmdBoss{0x527};
+constexpr ClassID kSplineItemBoss{0x6201};
+constexpr ClassID kUpdatePreviewCmdBoss{0xAF0D};
+constexpr ClassID kSetPageItemTagDataCmdBoss{0xC3B03};
+constexpr ClassID kSetCatalogPageItemTagDataCmdBoss{0xC3803};
+// Bosses of the host's own
+constexpr ClassID kDocBoss{0xFE0201};
+constexpr ClassID kDocWorkspaceBoss{0xFE0202};
+constexpr ClassID kSpreadBoss{0xFE0203};
+constexpr ClassID kMasterSpreadBoss{0xFE0204};
+constexpr ClassID kPageBoss{0xFE0205};
+constexpr ClassID kPageItemBoss{0xFE0206}; // what every page item has; no item is of this class itself
+constexpr ClassID kCommandSequenceBoss{0xFE0207};
+constexpr ClassID kDocFileHandlerBoss{0xFE0208};
+
+// Changes the document list sends on its own protocol (IID_IDOCUMENTLIST)
+constexpr ClassID kDocumentAddedMessage{0xFE0210};
+constexpr ClassID kDocumentRemovedMessage{0xFE0211};
+constexpr ClassID kFrontDocumentChangedMessage{0xFE0212};
+
+// Implementations
+constexpr ImplementationID kDocumentImpl{0xFE0201};
+constexpr ImplementationID kSpreadListImpl{0xFE0202};
+constexpr ImplementationID kMasterSpreadListImpl{0xFE0203};
+constexpr ImplementationID kPageListImpl{0xFE0204};
+constexpr ImplementationID kSpreadImpl{0xFE0205};
+constexpr ImplementationID kMasterSpreadImpl{0xFE0206};
+constexpr ImplementationID kPageImpl{0xFE0207};
+constexpr ImplementationID kHierarchyImpl{0xFE0208};
+constexpr ImplementationID kDocumentListImpl{0xFE0209};
+constexpr ImplementationID kCommandProcessorImpl{0xFE020A};
+constexpr ImplementationID kCommandSequenceImpl{0xFE020B};
+constexpr ImplementationID kBoolDataImpl{0xFE020C};
+constexpr ImplementationID kUIDDataImpl{0xFE020D};
+constexpr ImplementationID kPrepareDocumentCmdImpl{0xFE020E};
+constexpr ImplementationID kPrepareDocumentCmdDataImpl{0xFE020F};
+constexpr ImplementationID kPageBuildPreparationImpl{0xFE0210};
+constexpr ImplementationID kUpdatePreviewCmdImpl{0xFE0211};
+constexpr ImplementationID kLayoutUIUtilsImpl{0xFE0212};
+constexpr ImplementationID kWindowUtilsImpl{0xFE0213};
+constexpr ImplementationID kDocumentUtilsImpl{0xFE0214};
+constexpr ImplementationID kDocFileHandlerImpl{0xFE0215};
+constexpr ImplementationID kDocumentTagDataImpl{0xFE0216};
+constexpr ImplementationID kDocumentTagDataArchiveImpl{0xFE0217};
+constexpr ImplementationID kCatalogDocumentTagDataArchiveImpl{0xFE0218};
+constexpr ImplementationID kPageItemTagDataImpl{0xFE0219};
+constexpr ImplementationID kCatalogPageItemTagDataImpl{0xFE021A};
+constexpr ImplementationID kPageItemTagCmdDataImpl{0xFE021B};
+constexpr ImplementationID kSetPageItemTagDataCmdImpl{0xFE021C};
+constexpr ImplementationID kSetCatalogPageItemTagDataCmdImpl{0xFE021D};

@@ -1,7 +1,9 @@
 #include "HostApplication.h"
 
 #include "BossTable.h"
+#include "CommandProcessing.h"
 #include "CreateObject.h"
+#include "HostDocuments.h"
 #include "HostKitResources.h"
 #include "ISession.h"
 #include "IStartupShutdownService.h"
@@ -249,6 +251,9 @@ void HostApplication::Shutdown() {
         service->Release();
     }
     fState->startupServices.clear();
+    // Documents hold module implementations too: they close while the modules are loaded.
+    EndCommandProcessing();
+    CloseAllDocuments();
     // Its implementations may belong to modules and free memory-service blocks: both still exist here.
     CloseSessionWorkspace();
     EndUserInterface();

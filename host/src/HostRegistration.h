@@ -29,4 +29,5 @@ void RegisterMemoryServiceImplementation();
 void RegisterIdleTaskManagerImplementation();
 void RegisterWorkspaceImplementations();
 void RegisterUserInterfaceImplementations();
+void RegisterDocumentModelImplementations();
 } // namespace host

@@ -89,6 +89,8 @@ public:
     }
     IDataBase* GetDataBase() const { return fDataBase; }
     void SetDataBase(IDataBase* database) { fDataBase = database; }
+    UID GetUID() const { return fUID; }
+    void SetUID(UID uid) { fUID = uid; }
 
 private:
     struct Slot {
@@ -101,6 +103,7 @@ private:
 
     ClassID fClass;
     IDataBase* fDataBase = nullptr;
+    UID fUID;
     mutable int32 fRefCount = 0;
     mutable bool fDying = false;
     mutable std::vector<Slot> fSlots;
@@ -165,10 +168,35 @@ IDataBase* GetBossDataBase(const IPMUnknown* face) {
     boss->Release();
     return database;
 }
+
+void SetBossUID(const IPMUnknown* face, UID uid) {
+    if (Boss* boss = QueryBoss(face)) {
+        boss->SetUID(uid);
+        boss->Release();
+    }
+}
+
+UID GetBossUID(const IPMUnknown* face) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return kInvalidUID;
+    const UID uid = boss->GetUID();
+    boss->Release();
+    return uid;
+}
 } // namespace host
 
 IDataBase* GetDataBase(const IPMUnknown* face) {
     return host::GetBossDataBase(face);
+}
+
+UID GetUID(const IPMUnknown* face) {
+    return host::GetBossUID(face);
+}
+
+UIDRef GetUIDRef(const IPMUnknown* face) {
+    IDataBase* database = host::GetBossDataBase(face);
+    return database ? UIDRef(database, host::GetBossUID(face)) : UIDRef();
 }
 
 ClassID GetClass(const IPMUnknown* face) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "IImplementationRegistry.h"
+#include "UIDRef.h"
 
 #include <functional>
 #include <string>
@@ -28,4 +29,7 @@ std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* f
 // The database the boss of `face` belongs to (not owned); null for none.
 void SetBossDataBase(const IPMUnknown* face, IDataBase* database);
 IDataBase* GetBossDataBase(const IPMUnknown* face);
+// The UID the boss of `face` has in its database; kInvalidUID for none.
+void SetBossUID(const IPMUnknown* face, UID uid);
+UID GetBossUID(const IPMUnknown* face);
 } // namespace host

@@ -1,6 +1,8 @@
 #include "PersistentDataBase.h"
 
 #include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "HostIDs.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 
@@ -21,29 +23,59 @@ bool StreamInImplementation(const CreatedImplementation& implementation, const s
     return stream->Close() != kFalse;
 }
 
+PersistentDataBase::~PersistentDataBase() {
+    // Later objects may have been made from earlier ones: release them newest first.
+    for (auto object = fObjects.rbegin(); object != fObjects.rend(); ++object) {
+        SetBossDataBase(object->second, nullptr);
+        SetBossUID(object->second, kInvalidUID);
+        object->second->Release();
+    }
+}
+
 void PersistentDataBase::BeginTransaction() {
-    fLevels.push_back(Level{{}, fModified});
+    fLevels.push_back(Level{{}, {}, fModified, fNextUID});
 }
 
 void PersistentDataBase::EndTransaction() {
+    EndTransactionKeeping(nullptr, nullptr);
+}
+
+bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modifiedBefore) {
     if (fLevels.empty()) {
         Report("a database transaction was ended that was never begun");
-        return;
+        return false;
     }
     Level ended = std::move(fLevels.back());
     fLevels.pop_back();
-    if (fLevels.empty())
-        return;
-    // The enclosing transaction must be able to go back past this one too: it keeps the oldest state
-    // of each implementation.
-    std::vector<Snapshot>& outer = fLevels.back().snapshots;
-    for (Snapshot& snapshot : ended.snapshots) {
-        const bool known = std::any_of(outer.begin(), outer.end(), [&](const Snapshot& held) {
-            return held.implementation.object == snapshot.implementation.object;
-        });
-        if (!known)
-            outer.push_back(std::move(snapshot));
+    if (!fLevels.empty()) {
+        // The enclosing transaction must be able to go back past this one too: it keeps the oldest
+        // state of each implementation. Creations and deletions all stay, in the order they happened.
+        Level& outer = fLevels.back();
+        for (RecordedChange& change : ended.changes) {
+            if (change.kind == RecordedChange::kChanged && !outer.changed.insert(KeyOf(change)).second)
+                continue;
+            outer.changes.push_back(std::move(change));
+        }
+        return false;
     }
+    if (!changes)
+        return false;
+    for (RecordedChange& change : ended.changes) {
+        if (change.kind == RecordedChange::kChanged) {
+            CreatedImplementation implementation{};
+            if (FindImplementation(change, &implementation)) {
+                change.after = StreamOutImplementation(implementation);
+                change.hasAfter = true;
+            }
+        } else if (change.kind == RecordedChange::kCreated && FindBoss(change.uid)) {
+            change.states = StoreObject(change.uid);
+            change.hasAfter = true;
+        }
+    }
+    *changes = std::move(ended.changes);
+    if (modifiedBefore)
+        *modifiedBefore = ended.modifiedAtBegin;
+    return true;
 }
 
 void PersistentDataBase::AbortTransaction() {
@@ -53,11 +85,11 @@ void PersistentDataBase::AbortTransaction() {
     }
     Level aborted = std::move(fLevels.back());
     fLevels.pop_back();
-    for (auto snapshot = aborted.snapshots.rbegin(); snapshot != aborted.snapshots.rend(); ++snapshot)
-        if (!StreamInImplementation(snapshot->implementation, snapshot->bytes))
-            Report("implementation " + FormatID(snapshot->implementation.id) +
-                   " could not be restored by an aborted transaction");
+    for (auto change = aborted.changes.rbegin(); change != aborted.changes.rend(); ++change)
+        TakeBack(*change);
     fModified = aborted.modifiedAtBegin;
+    // UIDs handed out in the aborted transaction belong to objects that are gone again.
+    fNextUID = aborted.nextUIDAtBegin;
 }
 
 int32 PersistentDataBase::GetTransactionDepth() const {
@@ -72,18 +104,200 @@ void PersistentDataBase::SetModified(bool16 modified) {
     fModified = modified ? kTrue : kFalse;
 }
 
-void PersistentDataBase::RecordBeforeChange(const CreatedImplementation& implementation,
+bool16 PersistentDataBase::IsValidUID(UID uid) const {
+    return FindBoss(uid) ? kTrue : kFalse;
+}
+
+ClassID PersistentDataBase::GetClass(UID uid) const {
+    return ::GetClass(FindBoss(uid));
+}
+
+IPMUnknown* PersistentDataBase::Instantiate(UID uid, PMIID iid) const {
+    IPMUnknown* boss = FindBoss(uid);
+    return boss ? boss->QueryInterface(iid) : nullptr;
+}
+
+UID PersistentDataBase::NewUID(ClassID cls) {
+    IPMUnknown* boss = CreateObject(cls, IID_IBOSSINFO);
+    if (!boss)
+        return kInvalidUID;
+    const UID uid(fNextUID++);
+    SetBossDataBase(boss, this);
+    SetBossUID(boss, uid);
+    fObjects[uid] = boss;
+    fModified = kTrue;
+    RecordedChange created;
+    created.kind = RecordedChange::kCreated;
+    created.uid = uid;
+    created.cls = cls;
+    Record(std::move(created));
+    return uid;
+}
+
+bool16 PersistentDataBase::DeleteUID(UID uid) {
+    IPMUnknown* boss = FindBoss(uid);
+    if (!boss || uid == fRoot)
+        return kFalse;
+    RecordedChange deleted;
+    deleted.kind = RecordedChange::kDeleted;
+    deleted.uid = uid;
+    deleted.cls = ::GetClass(boss);
+    if (!fLevels.empty())
+        deleted.states = StoreObject(uid);
+    Record(std::move(deleted));
+    RemoveObject(uid);
+    fModified = kTrue;
+    return kTrue;
+}
+
+std::vector<UID> PersistentDataBase::GetUIDs() const {
+    std::vector<UID> uids;
+    uids.reserve(fObjects.size());
+    for (const auto& object : fObjects)
+        uids.push_back(object.first);
+    return uids;
+}
+
+void PersistentDataBase::UndoChanges(const ChangeList& changes) {
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        TakeBack(*change);
+}
+
+void PersistentDataBase::RedoChanges(const ChangeList& changes) {
+    for (const RecordedChange& change : changes)
+        DoAgain(change);
+}
+
+void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation& implementation,
                                             bool16 markModified) {
     if (markModified)
         fModified = kTrue;
     if (fLevels.empty() || !implementation.readWrite)
         return;
-    std::vector<Snapshot>& snapshots = fLevels.back().snapshots;
-    const bool known = std::any_of(snapshots.begin(), snapshots.end(), [&](const Snapshot& held) {
-        return held.implementation.object == implementation.object;
-    });
-    if (!known)
-        snapshots.push_back(Snapshot{implementation, StreamOutImplementation(implementation)});
+    RecordedChange change;
+    change.kind = RecordedChange::kChanged;
+    change.uid = uid;
+    change.implementation = implementation;
+    if (!fLevels.back().changed.insert(KeyOf(change)).second)
+        return;
+    change.before = StreamOutImplementation(implementation);
+    fLevels.back().changes.push_back(std::move(change));
+}
+
+PersistentDataBase::ChangeKey PersistentDataBase::KeyOf(const RecordedChange& change) {
+    if (change.uid.IsValid())
+        return ChangeKey(true, change.uid.Get(), change.implementation.id.Get());
+    return ChangeKey(false, reinterpret_cast<uintptr_t>(change.implementation.object),
+                     change.implementation.id.Get());
+}
+
+IPMUnknown* PersistentDataBase::FindBoss(UID uid) const {
+    const auto found = fObjects.find(uid);
+    return found == fObjects.end() ? nullptr : found->second;
+}
+
+bool PersistentDataBase::FindImplementation(const RecordedChange& change,
+                                            CreatedImplementation* found) const {
+    if (!change.uid.IsValid()) {
+        *found = change.implementation;
+        return true;
+    }
+    IPMUnknown* boss = FindBoss(change.uid);
+    if (!boss)
+        return false;
+    InterfacePtr<IPMUnknown> face(boss->QueryInterface(change.implementation.iid));
+    if (!face)
+        return false;
+    for (const CreatedImplementation& created : GetCreatedImplementations(boss))
+        if (created.id == change.implementation.id && created.readWrite) {
+            *found = created;
+            return true;
+        }
+    return false;
+}
+
+void PersistentDataBase::RestoreImplementation(const RecordedChange& change,
+                                               const std::vector<uint8>& bytes) {
+    CreatedImplementation implementation{};
+    if (!FindImplementation(change, &implementation) || !StreamInImplementation(implementation, bytes))
+        Report("implementation " + FormatID(change.implementation.id) + " of object " +
+               std::to_string(change.uid.Get()) + " could not be restored");
+}
+
+std::vector<StoredImplementation> PersistentDataBase::StoreObject(UID uid) const {
+    std::vector<StoredImplementation> states;
+    for (const CreatedImplementation& created : GetCreatedImplementations(FindBoss(uid)))
+        if (created.readWrite)
+            states.push_back(StoredImplementation{created.iid, created.id, StreamOutImplementation(created)});
+    return states;
+}
+
+void PersistentDataBase::RemoveObject(UID uid) {
+    const auto found = fObjects.find(uid);
+    if (found == fObjects.end())
+        return;
+    IPMUnknown* boss = found->second;
+    fObjects.erase(found);
+    // Whoever still holds the object must not reach this database through it.
+    SetBossDataBase(boss, nullptr);
+    SetBossUID(boss, kInvalidUID);
+    boss->Release();
+}
+
+void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
+                                        const std::vector<StoredImplementation>& states) {
+    IPMUnknown* boss = CreateObject(cls, IID_IBOSSINFO);
+    if (!boss) {
+        Report("object " + std::to_string(uid.Get()) + " of class " + FormatID(cls) +
+               " could not be made again");
+        return;
+    }
+    RemoveObject(uid);
+    SetBossDataBase(boss, this);
+    SetBossUID(boss, uid);
+    fObjects[uid] = boss;
+    for (const StoredImplementation& state : states) {
+        RecordedChange change;
+        change.uid = uid;
+        change.implementation.iid = state.iid;
+        change.implementation.id = state.id;
+        RestoreImplementation(change, state.bytes);
+    }
+}
+
+void PersistentDataBase::TakeBack(const RecordedChange& change) {
+    switch (change.kind) {
+    case RecordedChange::kChanged:
+        RestoreImplementation(change, change.before);
+        break;
+    case RecordedChange::kCreated:
+        RemoveObject(change.uid);
+        break;
+    case RecordedChange::kDeleted:
+        RecreateObject(change.uid, change.cls, change.states);
+        break;
+    }
+}
+
+void PersistentDataBase::DoAgain(const RecordedChange& change) {
+    switch (change.kind) {
+    case RecordedChange::kChanged:
+        if (change.hasAfter)
+            RestoreImplementation(change, change.after);
+        break;
+    case RecordedChange::kCreated:
+        if (change.hasAfter)
+            RecreateObject(change.uid, change.cls, change.states);
+        break;
+    case RecordedChange::kDeleted:
+        RemoveObject(change.uid);
+        break;
+    }
+}
+
+void PersistentDataBase::Record(RecordedChange change) {
+    if (!fLevels.empty())
+        fLevels.back().changes.push_back(std::move(change));
 }
 
 void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, ImplementationID prop,
@@ -94,7 +308,7 @@ void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, 
         return;
     for (const CreatedImplementation& created : GetCreatedImplementations(boss))
         if (prop.IsValid() ? created.id == prop : created.object == implementation) {
-            database->RecordBeforeChange(created, allowModification);
+            database->RecordBeforeChange(GetBossUID(boss), created, allowModification);
             return;
         }
     if (allowModification)

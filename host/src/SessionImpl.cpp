@@ -94,6 +94,7 @@ void RegisterHostImplementations() {
     RegisterIdleTaskManagerImplementation();
     RegisterWorkspaceImplementations();
     RegisterUserInterfaceImplementations();
+    RegisterDocumentModelImplementations();
 }
 
 void SetSessionFolders(const std::string& installationFolder, const std::string& roamingFolder) {

@@ -1,0 +1,422 @@
+#include "DocumentSteps.h"
+
+#include "CmdUtils.h"
+#include "HostDocuments.h"
+#include "ICommandProcessor.h"
+#include "ICommandSequence.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "IDocumentTagData.h"
+#include "IHierarchy.h"
+#include "ILayoutUIUtils.h"
+#include "IMasterSpread.h"
+#include "IMasterSpreadList.h"
+#include "IMemoryService.h"
+#include "IPage.h"
+#include "IPageItemTagData.h"
+#include "IPageList.h"
+#include "ISession.h"
+#include "ISpread.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "UIScript.h"
+#include "UtilsBoss.h"
+
+#include <functional>
+
+namespace host {
+namespace {
+using Words = std::vector<std::string>;
+
+// A layout list longer than a script means is a mistyped number.
+constexpr int64 kMaxScriptPages = 9999;
+
+PMString Text(const std::string& utf8) {
+    return PMString::FromUTF8(utf8, PMString::kNoTranslate);
+}
+
+std::string Quoted(const PMString& text) {
+    return QuoteForRecord(text.GetUTF8String());
+}
+
+// "1 page", "3 pages".
+std::string Count(int64 count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(
+        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+}
+
+IDocument* FrontDocument() {
+    InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::QueryUtils<ILayoutUIUtils>());
+    return layout ? layout->GetFrontDocument() : nullptr;
+}
+
+// The options of a step: `keyword value` pairs and single flags, in any order.
+class Options {
+public:
+    Options(const Words& arguments, size_t first) : fArguments(arguments), fAt(first) {}
+    bool Done() const { return fAt >= fArguments.size(); }
+    const std::string& Next() { return fArguments[fAt++]; }
+    // The word after the keyword; fails with the usage when there is none.
+    bool Value(std::string* value, StepContext& context) {
+        if (Done())
+            return context.FailUsage();
+        *value = Next();
+        return true;
+    }
+    bool Number(int64 minimum, int64 maximum, int64* number, StepContext& context) {
+        std::string word;
+        if (!Value(&word, context))
+            return false;
+        if (!ParseScriptNumber(word, minimum, maximum, number))
+            return context.Fail(QuoteForRecord(word) + " is not a number from " + std::to_string(minimum) +
+                                " to " + std::to_string(maximum));
+        return true;
+    }
+
+private:
+    const Words& fArguments;
+    size_t fAt;
+};
+
+// Runs an edit as one undoable step named after the step, taken back whole when it fails.
+bool InSequence(const char* name, StepContext& context, const std::function<bool()>& edit) {
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (!sequence)
+        return context.Fail("the host has no command processor");
+    sequence->SetName(Text(name));
+    if (!edit()) {
+        CmdUtils::AbortCommandSequence(sequence);
+        return false;
+    }
+    CmdUtils::EndCommandSequence(sequence);
+    return true;
+}
+
+bool NeedFrontDocument(IDocument** document, StepContext& context) {
+    *document = FrontDocument();
+    return *document ? true : context.Fail("there is no front document");
+}
+
+bool FindMaster(IDocument* document, const std::string& name, UID* master, StepContext& context) {
+    *master = FindMasterSpread(document, Text(name));
+    return master->IsValid() ? true
+                             : context.Fail("the document has no master spread " + QuoteForRecord(name));
+}
+
+UID FirstMaster(IDocument* document) {
+    InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
+    return masters ? masters->GetNthMasterSpreadUID(0) : kInvalidUID;
+}
+
+bool NewDocumentStep(const Words& arguments, StepContext& context) {
+    NewDocumentSettings settings;
+    size_t first = 0;
+    if (!arguments.empty() && arguments[0] != "pages" && arguments[0] != "per-spread" &&
+        arguments[0] != "master" && arguments[0] != "no-master" && arguments[0] != "no-window") {
+        settings.name = Text(arguments[0]);
+        first = 1;
+    }
+    Options options(arguments, first);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        int64 number = 0;
+        std::string word;
+        if (keyword == "pages") {
+            if (!options.Number(1, kMaxScriptPages, &number, context))
+                return false;
+            settings.pages = static_cast<int32>(number);
+        } else if (keyword == "per-spread") {
+            if (!options.Number(1, 100, &number, context))
+                return false;
+            settings.pagesPerSpread = static_cast<int32>(number);
+        } else if (keyword == "master") {
+            if (!options.Value(&word, context))
+                return false;
+            if (word.empty())
+                return context.Fail("a master spread needs a name");
+            settings.masterName = Text(word);
+        } else if (keyword == "no-master") {
+            settings.masterName.Clear();
+        } else if (keyword == "no-window") {
+            settings.window = false;
+        } else {
+            return context.FailUsage();
+        }
+    }
+    IDocument* document = NewDocument(settings);
+    if (!document)
+        return context.Fail("the document could not be made");
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    std::string line = "document " + Quoted(document->GetName()) + ": " + Count(settings.pages, "page") +
+                       " in " + Count(spreads ? spreads->GetSpreadCount() : 0, "spread") + ", ";
+    line += settings.masterName.empty() ? "no master" : "master " + Quoted(settings.masterName);
+    context.Print(line + (settings.window ? "" : ", no window"));
+    return true;
+}
+
+bool AddMasterStep(const Words& arguments, StepContext& context) {
+    if (arguments.empty() || arguments[0].empty())
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    int64 pages = 1;
+    UID basedOn;
+    Options options(arguments, 1);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        std::string word;
+        if (keyword == "pages") {
+            if (!options.Number(1, 100, &pages, context))
+                return false;
+        } else if (keyword == "based-on") {
+            if (!options.Value(&word, context) || !FindMaster(document, word, &basedOn, context))
+                return false;
+        } else {
+            return context.FailUsage();
+        }
+    }
+    return InSequence("Add Master", context, [&] {
+        if (!AddMasterSpread(document, Text(arguments[0]), static_cast<int32>(pages), basedOn).IsValid())
+            return context.Fail("the master spread could not be made");
+        context.Print("master " + QuoteForRecord(arguments[0]) + " added: " + Count(pages, "page"));
+        return true;
+    });
+}
+
+bool AddSpreadStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    int64 pages = 1;
+    int64 at = 0;
+    UID master = FirstMaster(document);
+    Options options(arguments, 0);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        std::string word;
+        if (keyword == "pages") {
+            if (!options.Number(1, 100, &pages, context))
+                return false;
+        } else if (keyword == "master") {
+            if (!options.Value(&word, context) || !FindMaster(document, word, &master, context))
+                return false;
+        } else if (keyword == "no-master") {
+            master = kInvalidUID;
+        } else if (keyword == "at") {
+            if (!options.Number(1, kMaxScriptPages, &at, context))
+                return false;
+        } else {
+            return context.FailUsage();
+        }
+    }
+    return InSequence("Add Spread", context, [&] {
+        const UID spread = AddSpread(document, static_cast<int32>(pages), master, static_cast<int32>(at) - 1);
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        if (!spread.IsValid() || !spreads)
+            return context.Fail("the spread could not be made");
+        context.Print("spread " + std::to_string(spreads->GetSpreadIndex(spread) + 1) +
+                      " added: " + Count(pages, "page"));
+        return true;
+    });
+}
+
+bool AddFrameStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    if (arguments.size() != 2)
+        return context.FailUsage();
+    UID parent;
+    std::string where;
+    if (arguments[0] == "spread") {
+        int64 index = 0;
+        if (!ParseScriptNumber(arguments[1], 1, kMaxScriptPages, &index))
+            return context.Fail(QuoteForRecord(arguments[1]) + " is not a spread number (from 1)");
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        parent = spreads ? spreads->GetNthSpreadUID(static_cast<int32>(index) - 1) : kInvalidUID;
+        if (!parent.IsValid())
+            return context.Fail("the document has no spread " + arguments[1]);
+        where = "spread " + arguments[1];
+    } else if (arguments[0] == "master") {
+        if (!FindMaster(document, arguments[1], &parent, context))
+            return false;
+        where = "master " + QuoteForRecord(arguments[1]);
+    } else {
+        return context.FailUsage();
+    }
+    return InSequence("Add Frame", context, [&] {
+        const UID frame = AddPageItem(UIDRef(GetDataBase(document), parent), kSplineItemBoss);
+        if (!frame.IsValid())
+            return context.Fail("the frame could not be made");
+        context.Print("frame " + std::to_string(frame.Get()) + " added to " + where);
+        return true;
+    });
+}
+
+uint32 BlobSize(void* blob) {
+    InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
+    const uint32 size = memory && blob ? memory->GetSize(blob) : 0;
+    if (memory && blob)
+        memory->Dispose(blob);
+    return size;
+}
+
+std::string Indent(int32 depth) {
+    return std::string(static_cast<size_t>(depth) * 2, ' ');
+}
+
+// A page item and its children, one line each, with the plug-ins' tag data when the item holds any.
+void ListItem(IDataBase* database, UID item, int32 depth, StepContext& context) {
+    const ClassID cls = database->GetClass(item);
+    std::string kind = cls == kSplineItemBoss  ? "frame"
+                       : cls == kGroupItemBoss ? "group"
+                                               : "item " + FormatID(cls);
+    context.Print(Indent(depth) + kind + " " + std::to_string(item.Get()));
+    for (PMIID storage : {IID_IPAGEITEMTAGDATA, IID_ICATALOGPAGEITEMTAGDATA}) {
+        InterfacePtr<IPageItemTagData> data(
+            static_cast<IPageItemTagData*>(database->Instantiate(item, storage)));
+        if (!data || (!data->HasBlob() && !data->HasTagName()))
+            continue;
+        std::string line = Indent(depth + 1) + "tag data " + FormatID(storage) + " owner " +
+                           Quoted(data->GetOwnerName()) + " name " + Quoted(data->GetTagName());
+        if (data->HasBlob())
+            line += " blob " + std::to_string(BlobSize(data->CopyBlob())) + " bytes";
+        context.Print(line);
+    }
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+    for (int32 i = 0; node && i < node->GetChildCount(); ++i)
+        ListItem(database, node->GetChildUID(i), depth + 1, context);
+}
+
+void ListItemsOf(IDataBase* database, UID spread, StepContext& context) {
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
+    for (int32 i = 0; node && i < node->GetChildCount(); ++i)
+        ListItem(database, node->GetChildUID(i), 1, context);
+}
+
+std::string MasterName(IDataBase* database, UID master) {
+    InterfacePtr<IMasterSpread> data = Instantiate<IMasterSpread>(database, master);
+    return data ? Quoted(data->GetName()) : "none";
+}
+
+bool ListDocumentStep(const Words& arguments, StepContext& context) {
+    if (!arguments.empty())
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    if (!database || !spreads || !masters || !pages)
+        return context.Fail("the front document cannot be read");
+    context.Print("document " + Quoted(document->GetName()) + ": " + Count(pages->GetPageCount(), "page") +
+                  ", " + Count(spreads->GetSpreadCount(), "spread") + ", " +
+                  Count(masters->GetMasterSpreadCount(), "master spread") +
+                  (database->IsModified() ? ", modified" : ""));
+    InterfacePtr<IDocumentTagData> data(
+        static_cast<IDocumentTagData*>(QueryPreferences(IID_IDOCUMENTTAGDATA, document)));
+    if (void* blob = data ? data->CopyBlob() : nullptr)
+        context.Print("tag data " + FormatID(IID_IDOCUMENTTAGDATA) + " blob " +
+                      std::to_string(BlobSize(blob)) + " bytes");
+    for (int32 m = 0; m < masters->GetMasterSpreadCount(); ++m) {
+        const UID master = masters->GetNthMasterSpreadUID(m);
+        InterfacePtr<IMasterSpread> about = Instantiate<IMasterSpread>(database, master);
+        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, master);
+        std::string line = "master " + MasterName(database, master) + ": " +
+                           Count(spread ? spread->GetNumPages() : 0, "page");
+        if (about && about->GetBasedOn().IsValid())
+            line += ", based on " + MasterName(database, about->GetBasedOn());
+        context.Print(line);
+        ListItemsOf(database, master, context);
+    }
+    for (int32 s = 0; s < spreads->GetSpreadCount(); ++s) {
+        const UID uid = spreads->GetNthSpreadUID(s);
+        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
+        context.Print("spread " + std::to_string(s + 1) + ": " +
+                      Count(spread ? spread->GetNumPages() : 0, "page"));
+        for (int32 p = 0; spread && p < spread->GetNumPages(); ++p) {
+            const UID page = spread->GetNthPageUID(p);
+            PMString name;
+            pages->GetPageString(page, &name);
+            InterfacePtr<IPage> about = Instantiate<IPage>(database, page);
+            context.Print("  page " + Quoted(name) + " master " +
+                          MasterName(database, about ? about->GetMasterSpreadUID() : kInvalidUID));
+        }
+        ListItemsOf(database, uid, context);
+    }
+    return true;
+}
+
+bool FrontDocumentStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 1)
+        return context.FailUsage();
+    InterfacePtr<IDocumentList> documents(GetExecutionContextSession(), UseDefaultIID());
+    for (int32 i = 0; documents && i < documents->GetDocCount(); ++i) {
+        IDocument* document = documents->GetNthDoc(i);
+        if (document->GetName() != Text(arguments[0]))
+            continue;
+        if (!BringDocumentToFront(document))
+            return context.Fail("document " + QuoteForRecord(arguments[0]) + " has no window");
+        context.Print("front document: " + QuoteForRecord(arguments[0]));
+        return true;
+    }
+    return context.Fail("no document is named " + QuoteForRecord(arguments[0]));
+}
+
+// `undo` and `redo` of the front document, by step.
+bool UndoRedoStep(const Words& arguments, StepContext& context, bool undo) {
+    if (!arguments.empty())
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    if (!processor)
+        return context.Fail("the host has no command processor");
+    const PMString name =
+        undo ? processor->GetUndoStepName(database, 0) : processor->GetRedoStepName(database, 0);
+    if (!(undo ? processor->CanUndo(database) : processor->CanRedo(database)))
+        return context.Fail(undo ? "there is nothing to undo" : "there is nothing to redo");
+    if ((undo ? processor->Undo(database) : processor->Redo(database)) != kSuccess)
+        return context.Fail("the step " + Quoted(name) + " could not be " + (undo ? "undone" : "redone"));
+    context.Print((undo ? "undo " : "redo ") + Quoted(name));
+    return true;
+}
+
+bool CloseDocumentStep(const Words& arguments, StepContext& context) {
+    if (!arguments.empty())
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    const std::string name = Quoted(document->GetName());
+    if (CloseDocument(document) != kSuccess)
+        return context.Fail("the document could not be closed");
+    context.Print("document " + name + " closed");
+    return true;
+}
+} // namespace
+
+void AddDocumentSteps(const AddStepFunction& add) {
+    add("new document",
+        "new document [\"NAME\"] [pages N] [per-spread N] [master \"NAME\"|no-master] [no-window]",
+        NewDocumentStep);
+    add("add master", "add master \"NAME\" [pages N] [based-on \"NAME\"]", AddMasterStep);
+    add("add spread", "add spread [pages N] [master \"NAME\"|no-master] [at N]", AddSpreadStep);
+    add("add frame", "add frame spread N | add frame master \"NAME\"", AddFrameStep);
+    add("list document", "list document", ListDocumentStep);
+    add("front document", "front document \"NAME\"", FrontDocumentStep);
+    add("close document", "close document", CloseDocumentStep);
+    add("undo", "undo", [](const Words& a, StepContext& c) { return UndoRedoStep(a, c, true); });
+    add("redo", "redo", [](const Words& a, StepContext& c) { return UndoRedoStep(a, c, false); });
+}
+} // namespace host

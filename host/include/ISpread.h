@@ -1,0 +1,20 @@
+// A spread (or master spread): its pages, side by side. Its page items hang from its hierarchy.
+#pragma once
+
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+#include "UIDRef.h"
+
+class ISpread : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISPREAD;
+
+    virtual int32 GetNumPages() const = 0;
+    // kInvalidUID outside the spread.
+    virtual UID GetNthPageUID(int32 index) const = 0;
+    // -1 for a page not on the spread.
+    virtual int32 GetPageIndex(UID page) const = 0;
+    // The host's own edits; a position outside the spread appends. The page learns its spread.
+    virtual void InsertPage(UID page, int32 position) = 0;
+    virtual void RemovePage(UID page) = 0;
+};

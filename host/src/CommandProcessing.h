@@ -1,0 +1,21 @@
+// Host-internal side of the command processor: what the document list tells it, and its end.
+#pragma once
+
+#include <vector>
+
+namespace host {
+class PersistentDataBase;
+
+// The databases of the open documents, which commands and sequences work on (kept by the document
+// list).
+std::vector<PersistentDataBase*> GetDocumentDataBases();
+
+// A database opened while sequences run joins them, so that what is changed in it belongs to them too.
+void DataBaseOpened(PersistentDataBase* database);
+// A database about to close leaves the running sequences (its changes are kept) and loses its history.
+void DataBaseClosing(PersistentDataBase* database);
+// True while a command is at work on the database.
+bool IsCommandAtWork(const PersistentDataBase* database);
+// At shutdown: aborts the sequences still open, forgets every history and releases the interceptors.
+void EndCommandProcessing();
+} // namespace host

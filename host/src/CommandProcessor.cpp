@@ -1,0 +1,481 @@
+// The command processor: frames of commands and sequences over the document databases' transactions,
+// undo steps made of what the outermost frame recorded, and the interceptors.
+#include "CmdUtils.h"
+#include "CommandProcessing.h"
+
+#include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "DocumentRegistration.h"
+#include "HostRegistration.h"
+#include "ICommand.h"
+#include "ICommandInterceptor.h"
+#include "ICommandProcessor.h"
+#include "ICommandSequence.h"
+#include "ISession.h"
+#include "PersistentDataBase.h"
+#include "WidgetSupport.h"
+
+#include <algorithm>
+#include <map>
+
+namespace host {
+namespace {
+class CommandSequenceImpl : public CPMUnknown<ICommandSequence> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetName(const PMString& name) override { fName = name; }
+    PMString GetName() const override { return fName; }
+    void SetUndoability(ICommand::Undoability undoability) override { fUndoability = undoability; }
+    ICommand::Undoability GetUndoability() const override { return fUndoability; }
+
+private:
+    PMString fName;
+    ICommand::Undoability fUndoability = ICommand::kRegularUndo;
+};
+
+// Counted references to commands, released with the list.
+class CommandList {
+public:
+    CommandList() = default;
+    CommandList(const CommandList&) = delete;
+    CommandList& operator=(const CommandList&) = delete;
+    CommandList(CommandList&& other) noexcept : fCommands(std::move(other.fCommands)) {}
+    CommandList& operator=(CommandList&& other) noexcept {
+        Clear();
+        fCommands = std::move(other.fCommands);
+        return *this;
+    }
+    ~CommandList() { Clear(); }
+
+    void Add(ICommand* command) {
+        command->AddRef();
+        fCommands.push_back(command);
+    }
+    void TakeAll(CommandList& other) {
+        fCommands.insert(fCommands.end(), other.fCommands.begin(), other.fCommands.end());
+        other.fCommands.clear();
+    }
+    void Clear() {
+        for (ICommand* command : fCommands)
+            command->Release();
+        fCommands.clear();
+    }
+    const std::vector<ICommand*>& Commands() const { return fCommands; }
+
+private:
+    std::vector<ICommand*> fCommands;
+};
+
+// A sequence, or one command being processed: a transaction on every open document database.
+struct Frame {
+    ICommandSequence* sequence = nullptr; // counted; null for a command's frame
+    ICommand* command = nullptr;          // the command of a command's frame
+    CommandList commands;                 // processed in it, its own command last
+    bool undoable = true;
+    std::vector<PersistentDataBase*> databases;
+};
+
+struct Step {
+    PMString name;
+    ChangeList changes;
+    bool16 modifiedBefore = kFalse;
+    CommandList commands; // those that changed this database, for their notifications
+};
+
+struct History {
+    std::vector<Step> undo; // newest last
+    std::vector<Step> redo; // newest last
+};
+
+struct State {
+    std::vector<Frame> frames;
+    std::map<const PersistentDataBase*, History> histories;
+    std::vector<ICommandInterceptor*> interceptors; // counted
+};
+
+State& Processor() {
+    static State state;
+    return state;
+}
+
+// Each interceptor in turn; true as soon as one holds the command back.
+template <class Ask> bool HeldBack(ICommand* command, Ask ask) {
+    // An interceptor may remove itself while it is asked.
+    const std::vector<ICommandInterceptor*> interceptors = Processor().interceptors;
+    for (ICommandInterceptor* interceptor : interceptors) {
+        int32 answer = ICommandInterceptor::kCommandNotIntercepted;
+        CallPlugIn("a command interceptor", [&] { answer = ask(interceptor, command); });
+        if (answer == ICommandInterceptor::kCommandHeldBack)
+            return true;
+    }
+    return false;
+}
+
+void NotifyAll(const std::vector<ICommand*>& commands, bool newestFirst) {
+    if (newestFirst) {
+        for (auto command = commands.rbegin(); command != commands.rend(); ++command)
+            CallPlugIn("a command's DoNotify", [&] { (*command)->Notify(); });
+    } else {
+        for (ICommand* command : commands)
+            CallPlugIn("a command's DoNotify", [&] { command->Notify(); });
+    }
+}
+
+void BeginFrame(Frame frame) {
+    frame.databases = GetDocumentDataBases();
+    for (PersistentDataBase* database : frame.databases)
+        database->BeginTransaction();
+    Processor().frames.push_back(std::move(frame));
+}
+
+PMString StepName(const Frame& frame) {
+    if (frame.sequence && !frame.sequence->GetName().empty())
+        return frame.sequence->GetName();
+    if (frame.command)
+        return frame.command->GetName();
+    return frame.commands.Commands().empty() ? PMString() : frame.commands.Commands().front()->GetName();
+}
+
+// A step for each database that the outermost frame changed, or that one of its commands worked on (an
+// undoable command is a step even when it found nothing to change).
+void KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, const Frame& frame) {
+    CommandList told;
+    for (ICommand* command : frame.commands.Commands())
+        if (command->GetTarget() == database)
+            told.Add(command);
+    if (changes.empty() && told.Commands().empty())
+        return;
+    History& history = Processor().histories[database];
+    if (!frame.undoable) {
+        // Steps taken before it cannot be undone past changes that cannot be taken back.
+        if (!changes.empty()) {
+            history.undo.clear();
+            history.redo.clear();
+        }
+        return;
+    }
+    history.redo.clear();
+    Step step;
+    step.name = StepName(frame);
+    step.changes = std::move(changes);
+    step.modifiedBefore = modifiedBefore;
+    step.commands = std::move(told);
+    history.undo.push_back(std::move(step));
+}
+
+// Ends the innermost frame keeping its changes: the outermost frame's become undo steps, an inner
+// frame's join the frame around it.
+void EndFrame() {
+    State& state = Processor();
+    Frame frame = std::move(state.frames.back());
+    state.frames.pop_back();
+    if (frame.sequence && frame.sequence->GetUndoability() == ICommand::kNotUndoable)
+        frame.undoable = false;
+    const bool outermost = state.frames.empty();
+    for (PersistentDataBase* database : frame.databases) {
+        ChangeList changes;
+        bool16 modifiedBefore = kFalse;
+        if (database->EndTransactionKeeping(outermost ? &changes : nullptr, &modifiedBefore))
+            KeepStep(database, std::move(changes), modifiedBefore, frame);
+    }
+    if (!outermost) {
+        Frame& outer = state.frames.back();
+        outer.commands.TakeAll(frame.commands);
+        outer.undoable = outer.undoable && frame.undoable;
+    }
+    if (frame.sequence)
+        frame.sequence->Release();
+}
+
+// Ends the innermost frame taking back everything changed in it; its commands then tell their
+// observers about the state that is back.
+void AbortFrame() {
+    State& state = Processor();
+    Frame frame = std::move(state.frames.back());
+    state.frames.pop_back();
+    for (PersistentDataBase* database : frame.databases)
+        database->AbortTransaction();
+    NotifyAll(frame.commands.Commands(), true);
+    if (frame.sequence)
+        frame.sequence->Release();
+}
+
+int32 FindSequenceFrame(const ICommandSequence* sequence) {
+    const std::vector<Frame>& frames = Processor().frames;
+    for (size_t i = frames.size(); i-- > 0;)
+        if (frames[i].sequence == sequence)
+            return static_cast<int32>(i);
+    return -1;
+}
+
+bool Idle() {
+    return Processor().frames.empty();
+}
+
+History* FindHistory(const IDataBase* database) {
+    auto found = Processor().histories.find(static_cast<const PersistentDataBase*>(database));
+    return found == Processor().histories.end() ? nullptr : &found->second;
+}
+
+class CommandProcessorImpl : public CPMUnknown<ICommandProcessor> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ErrorCode ProcessCommand(ICommand* command) override {
+        if (!command)
+            return kFailure;
+        // The command lives through its processing, whatever its observers and interceptors do.
+        command->AddRef();
+        InterfacePtr<ICommand> held(command);
+        command->SetError(kSuccess);
+        if (HeldBack(command,
+                     [](ICommandInterceptor* i, ICommand* c) { return i->InterceptProcessCommand(c); })) {
+            command->SetError(kCommandHeldBackError);
+            return kCommandHeldBackError;
+        }
+        CallPlugIn("a command's SetUpTarget", [&] { command->SetUpTarget(); });
+        Frame frame;
+        frame.command = command;
+        frame.undoable = command->GetUndoability() != ICommand::kNotUndoable;
+        BeginFrame(std::move(frame));
+        if (HeldBack(command,
+                     [](ICommandInterceptor* i, ICommand* c) { return i->InterceptExecuteCommand(c); }))
+            command->SetError(kCommandHeldBackError);
+        else
+            CallPlugIn("a command's Do", [&] {
+                try {
+                    command->Execute();
+                } catch (...) {
+                    command->SetError(kFailure);
+                    throw;
+                }
+            });
+        const ErrorCode error = command->GetError();
+        if (error != kSuccess) {
+            AbortFrame();
+            return error;
+        }
+        Processor().frames.back().commands.Add(command);
+        EndFrame();
+        CallPlugIn("a command's DoNotify", [&] { command->Notify(); });
+        return kSuccess;
+    }
+
+    ICommandSequence* BeginCommandSequence() override {
+        ICommandSequence* sequence = CreateObject2<ICommandSequence>(kCommandSequenceBoss);
+        if (!sequence)
+            return nullptr;
+        // The frame holds the caller's reference: ending or aborting the sequence releases it.
+        Frame frame;
+        frame.sequence = sequence;
+        BeginFrame(std::move(frame));
+        return sequence;
+    }
+
+    ErrorCode EndCommandSequence(ICommandSequence* sequence) override {
+        const int32 index = FindSequenceFrame(sequence);
+        if (index < 0) {
+            Report("a command sequence was ended that is not running");
+            return kFailure;
+        }
+        if (static_cast<size_t>(index) + 1 != Processor().frames.size())
+            Report("a command sequence was ended before the sequences begun inside it; they are ended too");
+        while (Processor().frames.size() > static_cast<size_t>(index))
+            EndFrame();
+        return kSuccess;
+    }
+
+    ErrorCode AbortCommandSequence(ICommandSequence* sequence) override {
+        const int32 index = FindSequenceFrame(sequence);
+        if (index < 0) {
+            Report("a command sequence was aborted that is not running");
+            return kFailure;
+        }
+        while (Processor().frames.size() > static_cast<size_t>(index))
+            AbortFrame();
+        return kSuccess;
+    }
+
+    int32 GetSequenceDepth() const override { return static_cast<int32>(Processor().frames.size()); }
+
+    bool16 CanUndo(IDataBase* database) const override {
+        const History* history = FindHistory(database);
+        return Idle() && history && !history->undo.empty() ? kTrue : kFalse;
+    }
+
+    bool16 CanRedo(IDataBase* database) const override {
+        const History* history = FindHistory(database);
+        return Idle() && history && !history->redo.empty() ? kTrue : kFalse;
+    }
+
+    ErrorCode Undo(IDataBase* database) override {
+        if (!CanUndo(database))
+            return kCannotUndoError;
+        return MoveStep(static_cast<PersistentDataBase*>(database), FindHistory(database)->undo,
+                        FindHistory(database)->redo, true);
+    }
+
+    ErrorCode Redo(IDataBase* database) override {
+        if (!CanRedo(database))
+            return kCannotUndoError;
+        return MoveStep(static_cast<PersistentDataBase*>(database), FindHistory(database)->redo,
+                        FindHistory(database)->undo, false);
+    }
+
+    int32 CountUndoSteps(IDataBase* database) const override {
+        const History* history = FindHistory(database);
+        return history ? static_cast<int32>(history->undo.size()) : 0;
+    }
+
+    PMString GetUndoStepName(IDataBase* database, int32 step) const override {
+        const History* history = FindHistory(database);
+        return history ? NameOf(history->undo, step) : PMString();
+    }
+
+    int32 CountRedoSteps(IDataBase* database) const override {
+        const History* history = FindHistory(database);
+        return history ? static_cast<int32>(history->redo.size()) : 0;
+    }
+
+    PMString GetRedoStepName(IDataBase* database, int32 step) const override {
+        const History* history = FindHistory(database);
+        return history ? NameOf(history->redo, step) : PMString();
+    }
+
+    void InstallInterceptor(ICommandInterceptor* interceptor) override {
+        std::vector<ICommandInterceptor*>& interceptors = Processor().interceptors;
+        if (!interceptor ||
+            std::find(interceptors.begin(), interceptors.end(), interceptor) != interceptors.end())
+            return;
+        interceptor->AddRef();
+        interceptors.push_back(interceptor);
+    }
+
+    void RemoveInterceptor(ICommandInterceptor* interceptor) override {
+        std::vector<ICommandInterceptor*>& interceptors = Processor().interceptors;
+        const auto found = std::find(interceptors.begin(), interceptors.end(), interceptor);
+        if (found == interceptors.end())
+            return;
+        interceptors.erase(found);
+        interceptor->Release();
+    }
+
+    int32 CountInterceptors() const override { return static_cast<int32>(Processor().interceptors.size()); }
+
+    void ClearHistory(IDataBase* database) override {
+        Processor().histories.erase(static_cast<const PersistentDataBase*>(database));
+    }
+
+private:
+    static PMString NameOf(const std::vector<Step>& steps, int32 step) {
+        if (step < 0 || step >= static_cast<int32>(steps.size()))
+            return PMString();
+        return steps[steps.size() - 1 - static_cast<size_t>(step)].name;
+    }
+
+    // Takes the newest step of `from`, puts the states before it (undo) or after it (redo) back and
+    // moves it onto `to`; the step's commands then tell their observers.
+    static ErrorCode MoveStep(PersistentDataBase* database, std::vector<Step>& from, std::vector<Step>& to,
+                              bool undo) {
+        const std::vector<ICommand*>& commands = from.back().commands.Commands();
+        for (ICommand* command : commands)
+            if (HeldBack(command, [undo](ICommandInterceptor* i, ICommand* c) {
+                    return undo ? i->InterceptUndoCommand(c) : i->InterceptRedoCommand(c);
+                }))
+                return kCommandHeldBackError;
+        Step step = std::move(from.back());
+        from.pop_back();
+        if (undo) {
+            database->UndoChanges(step.changes);
+            database->SetModified(step.modifiedBefore);
+        } else {
+            database->RedoChanges(step.changes);
+            database->SetModified(kTrue);
+        }
+        const std::vector<ICommand*> told = step.commands.Commands();
+        to.push_back(std::move(step));
+        for (ICommand* command : told)
+            command->AddRef();
+        NotifyAll(told, undo);
+        for (ICommand* command : told)
+            command->Release();
+        return kSuccess;
+    }
+};
+
+ICommandProcessor* QueryProcessor() {
+    return static_cast<ICommandProcessor*>(
+        GetExecutionContextSession() ? GetExecutionContextSession()->QueryInterface(IID_ICOMMANDPROCESSOR)
+                                     : nullptr);
+}
+} // namespace
+
+void DataBaseOpened(PersistentDataBase* database) {
+    for (Frame& frame : Processor().frames) {
+        database->BeginTransaction();
+        frame.databases.push_back(database);
+    }
+}
+
+void DataBaseClosing(PersistentDataBase* database) {
+    State& state = Processor();
+    for (auto frame = state.frames.rbegin(); frame != state.frames.rend(); ++frame) {
+        const auto found = std::find(frame->databases.begin(), frame->databases.end(), database);
+        if (found == frame->databases.end())
+            continue;
+        database->EndTransaction();
+        frame->databases.erase(found);
+    }
+    state.histories.erase(database);
+}
+
+bool IsCommandAtWork(const PersistentDataBase* database) {
+    for (const Frame& frame : Processor().frames)
+        if (frame.command && frame.command->GetTarget() == database)
+            return true;
+    return false;
+}
+
+void EndCommandProcessing() {
+    State& state = Processor();
+    if (!state.frames.empty()) {
+        Report("command sequences were still running at shutdown; their changes are taken back");
+        while (!state.frames.empty())
+            AbortFrame();
+    }
+    state.histories.clear();
+    std::vector<ICommandInterceptor*> interceptors = std::move(state.interceptors);
+    state.interceptors.clear();
+    for (ICommandInterceptor* interceptor : interceptors)
+        interceptor->Release();
+}
+
+void RegisterCommandProcessorImplementations() {
+    RegisterHostImplementation<CommandProcessorImpl>(kCommandProcessorImpl);
+    RegisterHostImplementation<CommandSequenceImpl>(kCommandSequenceImpl);
+}
+} // namespace host
+
+ICommand* CmdUtils::CreateCommand(ClassID cls, PMIID iid) {
+    return static_cast<ICommand*>(CreateObject(cls, iid));
+}
+
+ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
+    InterfacePtr<ICommandProcessor> processor(host::QueryProcessor());
+    return processor && command ? processor->ProcessCommand(command) : kFailure;
+}
+
+ICommandSequence* CmdUtils::BeginCommandSequence() {
+    InterfacePtr<ICommandProcessor> processor(host::QueryProcessor());
+    return processor ? processor->BeginCommandSequence() : nullptr;
+}
+
+ErrorCode CmdUtils::EndCommandSequence(ICommandSequence* sequence) {
+    InterfacePtr<ICommandProcessor> processor(host::QueryProcessor());
+    return processor && sequence ? processor->EndCommandSequence(sequence) : kFailure;
+}
+
+ErrorCode CmdUtils::AbortCommandSequence(ICommandSequence* sequence) {
+    InterfacePtr<ICommandProcessor> processor(host::QueryProcessor());
+    return processor && sequence ? processor->AbortCommandSequence(sequence) : kFailure;
+}

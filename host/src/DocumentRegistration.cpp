@@ -1,0 +1,18 @@
+#include "DocumentRegistration.h"
+
+#include "HostRegistration.h"
+
+namespace host {
+void RegisterDocumentModelImplementations() {
+    RegisterCommandDataImplementations();
+    RegisterCommandProcessorImplementations();
+    RegisterDocumentImplementations();
+    RegisterSpreadImplementations();
+    RegisterHierarchyImplementation();
+    RegisterDocumentListImplementation();
+    RegisterDocumentWindowImplementations();
+    RegisterDocFileHandlerImplementations();
+    RegisterHostCommandImplementations();
+    RegisterTagDataImplementations();
+}
+} // namespace host

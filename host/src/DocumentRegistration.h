@@ -1,0 +1,15 @@
+// Each file of the document model and the command processor registers its classes.
+#pragma once
+
+namespace host {
+void RegisterCommandDataImplementations();
+void RegisterCommandProcessorImplementations();
+void RegisterDocumentImplementations();
+void RegisterSpreadImplementations();
+void RegisterHierarchyImplementation();
+void RegisterDocumentListImplementation();
+void RegisterDocumentWindowImplementations();
+void RegisterDocFileHandlerImplementations();
+void RegisterHostCommandImplementations();
+void RegisterTagDataImplementations();
+} // namespace host

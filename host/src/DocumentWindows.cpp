@@ -1,0 +1,118 @@
+// The headless record of document windows and their views: which window is in front, and how often a
+// document's views were asked to redraw (drawing itself is nothing here, so the requests are data
+// that tests read).
+#include "HostDocuments.h"
+
+#include "CPMUnknown.h"
+#include "DocumentRegistration.h"
+#include "DocumentsInternal.h"
+#include "HostRegistration.h"
+#include "IDocumentUIUtils.h"
+#include "ILayoutUIUtils.h"
+#include "InterfacePtr.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace host {
+namespace {
+struct DrawingRecord {
+    int32 viewInvalidations = 0;
+    int32 previewUpdates = 0;
+};
+
+struct State {
+    std::vector<IDocument*> windows; // front first
+    std::map<const IDocument*, DrawingRecord> drawing;
+};
+
+State& Windows() {
+    static State state;
+    return state;
+}
+
+IDocument* Front() {
+    return Windows().windows.empty() ? nullptr : Windows().windows.front();
+}
+
+int32 CountWindowsOf(const IDocument* document) {
+    const std::vector<IDocument*>& windows = Windows().windows;
+    return static_cast<int32>(std::count(windows.begin(), windows.end(), document));
+}
+
+void TellIfFrontChanged(IDocument* frontBefore) {
+    if (Front() != frontBefore)
+        NotifyDocumentList(kFrontDocumentChangedMessage, Front());
+}
+
+class LayoutUIUtilsImpl : public CPMUnknown<ILayoutUIUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IDocument* GetFrontDocument() const override { return Front(); }
+    void InvalidateViews(const IDocument* document) override {
+        const int32 views = CountWindowsOf(document);
+        if (views > 0)
+            Windows().drawing[document].viewInvalidations += views;
+    }
+};
+
+class DocumentUIUtilsImpl : public CPMUnknown<IDocumentUIUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 CountWindows(const IDocument* document) const override {
+        return document ? CountWindowsOf(document) : 0;
+    }
+};
+} // namespace
+
+void OpenDocumentWindow(IDocument* document) {
+    if (!IsOpenDocument(document))
+        return;
+    IDocument* frontBefore = Front();
+    Windows().windows.insert(Windows().windows.begin(), document);
+    TellIfFrontChanged(frontBefore);
+}
+
+void CloseDocumentWindows(IDocument* document) {
+    IDocument* frontBefore = Front();
+    std::vector<IDocument*>& windows = Windows().windows;
+    windows.erase(std::remove(windows.begin(), windows.end(), document), windows.end());
+    TellIfFrontChanged(frontBefore);
+}
+
+void ForgetDocumentDrawing(const IDocument* document) {
+    Windows().drawing.erase(document);
+}
+
+bool BringDocumentToFront(IDocument* document) {
+    std::vector<IDocument*>& windows = Windows().windows;
+    const auto found = std::find(windows.begin(), windows.end(), document);
+    if (found == windows.end())
+        return false;
+    IDocument* frontBefore = Front();
+    std::rotate(windows.begin(), found, found + 1);
+    TellIfFrontChanged(frontBefore);
+    return true;
+}
+
+int32 GetViewInvalidationCount(const IDocument* document) {
+    const auto found = Windows().drawing.find(document);
+    return found == Windows().drawing.end() ? 0 : found->second.viewInvalidations;
+}
+
+int32 GetPreviewUpdateCount(const IDocument* document) {
+    const auto found = Windows().drawing.find(document);
+    return found == Windows().drawing.end() ? 0 : found->second.previewUpdates;
+}
+
+void RecordPreviewUpdate(const IDocument* document) {
+    if (IsOpenDocument(document))
+        ++Windows().drawing[document].previewUpdates;
+}
+
+void RegisterDocumentWindowImplementations() {
+    RegisterHostImplementation<LayoutUIUtilsImpl>(kLayoutUIUtilsImpl);
+    RegisterHostImplementation<DocumentUIUtilsImpl>(kWindowUtilsImpl);
+}
+} // namespace host

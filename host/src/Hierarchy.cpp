@@ -1,0 +1,84 @@
+// The layout tree of spreads, groups and page items.
+#include "IHierarchy.h"
+
+#include "CPMUnknown.h"
+#include "DocumentRegistration.h"
+#include "HostRegistration.h"
+#include "IDataBase.h"
+#include "ISpread.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+
+namespace host {
+namespace {
+// Deeper than any real layout; a damaged chain of parents cannot loop for ever.
+constexpr int32 kMaxHierarchyDepth = 1000;
+
+class HierarchyImpl : public CPMUnknown<IHierarchy> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32 GetChildCount() const override { return fChildren.Count(); }
+    UID GetChildUID(int32 index) const override { return fChildren.At(index); }
+    IHierarchy* QueryChild(int32 index) const override { return QueryNode(fChildren.At(index)); }
+    int32 GetChildIndex(UID child) const override { return fChildren.IndexOf(child); }
+    UID GetParentUID() const override { return fParent; }
+    IHierarchy* QueryParent() const override { return QueryNode(fParent); }
+
+    UID GetSpreadUID() const override {
+        InterfacePtr<IHierarchy> node(const_cast<HierarchyImpl*>(this), UseDefaultIID());
+        for (int32 depth = 0; node && depth < kMaxHierarchyDepth; ++depth) {
+            InterfacePtr<ISpread> spread(node.get(), UseDefaultIID());
+            if (spread)
+                return GetUID(node.get());
+            node.reset(node->QueryParent());
+        }
+        return kInvalidUID;
+    }
+
+    void AddChild(UID child, int32 position) override {
+        PreDirty();
+        fChildren.Insert(child, position);
+        if (InterfacePtr<IHierarchy> node{QueryNode(child)})
+            node->SetParentUID(GetUID(this));
+    }
+    void RemoveChild(UID child) override {
+        if (fChildren.IndexOf(child) < 0)
+            return;
+        PreDirty();
+        fChildren.Remove(child);
+        if (InterfacePtr<IHierarchy> node{QueryNode(child)})
+            node->SetParentUID(kInvalidUID);
+    }
+    void SetParentUID(UID parent) override {
+        if (parent == fParent)
+            return;
+        PreDirty();
+        fParent = parent;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        UID parent = fParent;
+        XferUID(stream, parent);
+        fChildren.Xfer(stream);
+        if (stream->IsReading())
+            fParent = parent;
+    }
+
+private:
+    IHierarchy* QueryNode(UID uid) const {
+        IDataBase* database = GetDataBase(this);
+        return database && uid.IsValid()
+                   ? static_cast<IHierarchy*>(database->Instantiate(uid, IID_IHIERARCHY))
+                   : nullptr;
+    }
+
+    UID fParent;
+    UIDSequence fChildren;
+};
+} // namespace
+
+void RegisterHierarchyImplementation() {
+    RegisterPersistentHostImplementation<HierarchyImpl>(kHierarchyImpl);
+}
+} // namespace host

@@ -1,0 +1,126 @@
+// Spreads, master spreads and pages.
+#include "ISpread.h"
+
+#include "CPMUnknown.h"
+#include "DocumentRegistration.h"
+#include "HostRegistration.h"
+#include "IDataBase.h"
+#include "IMasterSpread.h"
+#include "IPage.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+
+namespace host {
+namespace {
+InterfacePtr<IPage> QueryPage(const IPMUnknown* spread, UID page) {
+    IDataBase* database = GetDataBase(spread);
+    return InterfacePtr<IPage>(database ? static_cast<IPage*>(database->Instantiate(page, IID_IPAGE))
+                                        : nullptr);
+}
+
+class SpreadImpl : public CPMUnknown<ISpread> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32 GetNumPages() const override { return fPages.Count(); }
+    UID GetNthPageUID(int32 index) const override { return fPages.At(index); }
+    int32 GetPageIndex(UID page) const override { return fPages.IndexOf(page); }
+    void InsertPage(UID page, int32 position) override {
+        PreDirty();
+        fPages.Insert(page, position);
+        if (InterfacePtr<IPage> data = QueryPage(this, page))
+            data->SetSpreadUID(GetUID(this));
+    }
+    void RemovePage(UID page) override {
+        if (fPages.IndexOf(page) < 0)
+            return;
+        PreDirty();
+        fPages.Remove(page);
+        if (InterfacePtr<IPage> data = QueryPage(this, page))
+            data->SetSpreadUID(kInvalidUID);
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) { fPages.Xfer(stream); }
+
+private:
+    UIDSequence fPages;
+};
+
+class MasterSpreadImpl : public CPMUnknown<IMasterSpread> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    PMString GetName() const override { return fName; }
+    void SetName(const PMString& name) override {
+        if (name == fName)
+            return;
+        PreDirty();
+        fName = name;
+        fName.SetTranslatable(kFalse);
+    }
+    UID GetBasedOn() const override { return fBasedOn; }
+    void SetBasedOn(UID masterSpread) override {
+        if (masterSpread == fBasedOn)
+            return;
+        PreDirty();
+        fBasedOn = masterSpread;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        PMString name = fName;
+        UID basedOn = fBasedOn;
+        stream->XferString(name);
+        XferUID(stream, basedOn);
+        if (stream->IsReading() && stream->IsGood()) {
+            fName = name;
+            fBasedOn = basedOn;
+        }
+    }
+
+private:
+    PMString fName = PMString("", PMString::kNoTranslate);
+    UID fBasedOn;
+};
+
+class PageImpl : public CPMUnknown<IPage> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID GetSpreadUID() const override { return fSpread; }
+    void SetSpreadUID(UID spread) override {
+        if (spread == fSpread)
+            return;
+        PreDirty();
+        fSpread = spread;
+    }
+    UID GetMasterSpreadUID() const override { return fMaster; }
+    void SetMasterSpreadUID(UID masterSpread) override {
+        if (masterSpread == fMaster)
+            return;
+        PreDirty();
+        fMaster = masterSpread;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        UID spread = fSpread;
+        UID master = fMaster;
+        XferUID(stream, spread);
+        XferUID(stream, master);
+        if (stream->IsReading() && stream->IsGood()) {
+            fSpread = spread;
+            fMaster = master;
+        }
+    }
+
+private:
+    UID fSpread;
+    UID fMaster;
+};
+} // namespace
+
+void RegisterSpreadImplementations() {
+    RegisterPersistentHostImplementation<SpreadImpl>(kSpreadImpl);
+    RegisterPersistentHostImplementation<MasterSpreadImpl>(kMasterSpreadImpl);
+    RegisterPersistentHostImplementation<PageImpl>(kPageImpl);
+}
+} // namespace host

@@ -1,0 +1,252 @@
+// The plug-ins' tag data that the host keeps on document workspaces and page items, and the commands
+// that write a page item's.
+#include "Command.h"
+
+#include "CPMUnknown.h"
+#include "DocumentRegistration.h"
+#include "HostRegistration.h"
+#include "IDataBase.h"
+#include "IDocumentTagData.h"
+#include "IDocumentTagDataArchive.h"
+#include "IMemoryService.h"
+#include "IPMStream.h"
+#include "IPageItemTagData.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+
+#include <cstring>
+#include <vector>
+
+namespace host {
+namespace {
+// A blob the host keeps: bytes, or none at all (which differs from an empty blob).
+class StoredBlob {
+public:
+    bool Has() const { return fHas; }
+    void Set(const void* blob, uint32 size) {
+        fHas = blob != nullptr;
+        const auto* bytes = static_cast<const uint8*>(blob);
+        fBytes.assign(bytes, fHas ? bytes + size : bytes);
+    }
+    // A copy in a new memory-service block, so that a plug-in frees it as it frees its own blocks.
+    void* Copy() const {
+        if (!fHas)
+            return nullptr;
+        InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
+        void* block = memory ? memory->Allocate(static_cast<uint32>(fBytes.size())) : nullptr;
+        if (block && !fBytes.empty())
+            std::memcpy(block, fBytes.data(), fBytes.size());
+        return block;
+    }
+    // The bytes, or null for none.
+    const void* Data() const { return fHas ? fBytes.data() : nullptr; }
+    uint32 Size() const { return static_cast<uint32>(fBytes.size()); }
+    bool Equals(const void* blob, uint32 size) const {
+        if (!blob || !fHas)
+            return !blob && !fHas;
+        return size == fBytes.size() && (size == 0 || std::memcmp(blob, fBytes.data(), size) == 0);
+    }
+    // A bool, an int32 length, the bytes; a damaged stream leaves no blob.
+    void Xfer(IPMStream* stream) {
+        bool16 has = fHas ? kTrue : kFalse;
+        int32 length = static_cast<int32>(fBytes.size());
+        stream->XferBool(has);
+        stream->XferInt32(length);
+        if (stream->IsWriting()) {
+            if (!fBytes.empty())
+                stream->XferByte(fBytes.data(), length);
+            return;
+        }
+        fHas = false;
+        fBytes.clear();
+        std::vector<uint8> bytes;
+        if (!has || !stream->IsGood() || !stream->ReadByteRun(length, bytes))
+            return;
+        fHas = true;
+        fBytes = std::move(bytes);
+    }
+
+private:
+    bool fHas = false;
+    std::vector<uint8> fBytes;
+};
+
+class DocumentTagDataImpl : public CPMUnknown<IDocumentTagData> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int16 GetTagsDisplayed() const override { return fTagsDisplayed; }
+    void SetTagsDisplayed(int16 value) override { Change(fTagsDisplayed, value); }
+    int16 GetTagsHilited() const override { return fTagsHilited; }
+    void SetTagsHilited(int16 value) override { Change(fTagsHilited, value); }
+    void SetChartTagsDisplayed(int16 value) override { Change(fChartTagsDisplayed, value); }
+    int16 GetChartTagsDisplayed() const override { return fChartTagsDisplayed; }
+
+    void* CopyBlob() const override { return fBlob.Copy(); }
+    void SetBlob(const void* blob, uint32 size) override {
+        if (fBlob.Equals(blob, size))
+            return;
+        PreDirty();
+        fBlob.Set(blob, size);
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        stream->XferInt16(fTagsDisplayed);
+        stream->XferInt16(fTagsHilited);
+        stream->XferInt16(fChartTagsDisplayed);
+        fBlob.Xfer(stream);
+    }
+
+private:
+    void Change(int16& setting, int16 value) {
+        if (setting == value)
+            return;
+        PreDirty();
+        setting = value;
+    }
+
+    int16 fTagsDisplayed = 0;
+    int16 fTagsHilited = 0;
+    int16 fChartTagsDisplayed = 0;
+    StoredBlob fBlob;
+};
+
+class DocumentTagDataArchiveImpl : public CPMUnknown<IDocumentTagDataArchive> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void* CopyBlob() const override { return fBlob.Copy(); }
+    void SetBlob(const void* blob, uint32 size) override {
+        if (fBlob.Equals(blob, size))
+            return;
+        PreDirty();
+        fBlob.Set(blob, size);
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) { fBlob.Xfer(stream); }
+
+private:
+    StoredBlob fBlob;
+};
+
+class PageItemTagDataImpl : public CPMUnknown<IPageItemTagData> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void* CopyBlob() const override { return fBlob.Copy(); }
+    void SetBlob(const void* blob, uint32 size) override {
+        if (fBlob.Equals(blob, size))
+            return;
+        PreDirty();
+        fBlob.Set(blob, size);
+    }
+    PMString GetTagName() const override { return fTagName; }
+    void SetTagName(const PMString& name) override { Change(fTagName, name); }
+    PMString GetOwnerName() const override { return fOwner; }
+    void SetOwnerName(const PMString& owner) override { Change(fOwner, owner); }
+    bool16 HasBlob() const override { return fBlob.Has() ? kTrue : kFalse; }
+    bool16 HasTagName() const override { return fTagName.empty() ? kFalse : kTrue; }
+    bool16 HasOwnerName() const override { return fOwner.empty() ? kFalse : kTrue; }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        stream->XferString(fOwner);
+        stream->XferString(fTagName);
+        fBlob.Xfer(stream);
+    }
+
+private:
+    void Change(PMString& field, const PMString& value) {
+        if (field == value)
+            return;
+        PreDirty();
+        field = value;
+        field.SetTranslatable(kFalse);
+    }
+
+    PMString fOwner = PMString("", PMString::kNoTranslate);
+    PMString fTagName = PMString("", PMString::kNoTranslate);
+    StoredBlob fBlob;
+};
+
+// What a write command carries: only the parts that were set are written.
+class PageItemTagCmdDataImpl : public CPMUnknown<IPageItemTagData> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void* CopyBlob() const override { return fBlob.Copy(); }
+    void SetBlob(const void* blob, uint32 size) override {
+        fBlob.Set(blob, size);
+        fBlobSet = true;
+    }
+    PMString GetTagName() const override { return fTagName; }
+    void SetTagName(const PMString& name) override {
+        fTagName = name;
+        fTagNameSet = true;
+    }
+    PMString GetOwnerName() const override { return fOwner; }
+    void SetOwnerName(const PMString& owner) override {
+        fOwner = owner;
+        fOwnerSet = true;
+    }
+    bool16 HasBlob() const override { return fBlobSet ? kTrue : kFalse; }
+    bool16 HasTagName() const override { return fTagNameSet ? kTrue : kFalse; }
+    bool16 HasOwnerName() const override { return fOwnerSet ? kTrue : kFalse; }
+
+    const StoredBlob& GetStoredBlob() const { return fBlob; }
+
+private:
+    StoredBlob fBlob;
+    PMString fTagName;
+    PMString fOwner;
+    bool fBlobSet = false;
+    bool fTagNameSet = false;
+    bool fOwnerSet = false;
+};
+
+// Writes the command's tag data to every item of its list, into the storage `kStorage` of the mode the
+// command's class stands for. An item without that storage fails the command, and nothing is written.
+template <uint32 kStorage> class SetPageItemTagDataCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        InterfacePtr<IPageItemTagData> data(this, IID_IPAGEITEMTAGDATA);
+        // The blob is taken straight from the command's data: no copy that could fail on the way.
+        const auto* carried = dynamic_cast<const PageItemTagCmdDataImpl*>(data.get());
+        const UIDList& items = GetItemList();
+        IDataBase* database = items.GetDataBase();
+        if (!carried || !database) {
+            SetError(kFailure);
+            return;
+        }
+        for (int32 i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IPageItemTagData> stored(
+                static_cast<IPageItemTagData*>(database->Instantiate(items.At(i), PMIID(kStorage))));
+            if (!stored) {
+                SetError(kFailure);
+                return;
+            }
+            if (data->HasOwnerName())
+                stored->SetOwnerName(data->GetOwnerName());
+            if (data->HasBlob())
+                stored->SetBlob(carried->GetStoredBlob().Data(), carried->GetStoredBlob().Size());
+            if (data->HasTagName())
+                stored->SetTagName(data->GetTagName());
+        }
+    }
+    PMString CreateName() override { return PMString("Set Tag Data", PMString::kNoTranslate); }
+};
+} // namespace
+
+void RegisterTagDataImplementations() {
+    RegisterPersistentHostImplementation<DocumentTagDataImpl>(kDocumentTagDataImpl);
+    RegisterPersistentHostImplementation<DocumentTagDataArchiveImpl>(kDocumentTagDataArchiveImpl);
+    RegisterPersistentHostImplementation<DocumentTagDataArchiveImpl>(kCatalogDocumentTagDataArchiveImpl);
+    RegisterPersistentHostImplementation<PageItemTagDataImpl>(kPageItemTagDataImpl);
+    RegisterPersistentHostImplementation<PageItemTagDataImpl>(kCatalogPageItemTagDataImpl);
+    RegisterHostImplementation<PageItemTagCmdDataImpl>(kPageItemTagCmdDataImpl);
+    RegisterHostImplementation<SetPageItemTagDataCmd<0xC3B00>>(kSetPageItemTagDataCmdImpl);
+    RegisterHostImplementation<SetPageItemTagDataCmd<0xC3800>>(kSetCatalogPageItemTagDataCmdImpl);
+}
+} // namespace host

@@ -1,0 +1,5 @@
+#include "LVTRDocumentActions.h"
+
+int32 ReapplyMasterToPages(UIDRef*, int32*) {
+    return 1;
+}
