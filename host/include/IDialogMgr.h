@@ -8,7 +8,7 @@ class IDialogMgr : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IDIALOGMGR;
 
-    // A new, closed dialog from a dialog view (counted); null when no dialog view fits the spec or
+    // A new, closed dialog from a dialog view (counted); null when no dialog view fits the resource spec or
     // its boss cannot be made.
     virtual IDialog* CreateNewDialog(const RsrcSpec& spec, IDialog::DialogType type) = 0;
     // A new dialog from the dialog view that names boss class `cls` (counted), in the session's

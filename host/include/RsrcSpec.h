@@ -17,6 +17,6 @@ struct RsrcSpec {
 };
 
 // The widget tree of a view (a list-box cell, a panel layout), new and not attached to anything
-// (counted); null when no view fits the spec. A view is taken for the spec's locale, else the view
+// (counted); null when no view fits the resource spec. A view is taken for its locale, else the view
 // written for any locale.
 IControlView* CreateViewFromResource(const RsrcSpec& spec);
