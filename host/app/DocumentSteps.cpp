@@ -1,6 +1,7 @@
 #include "DocumentSteps.h"
 
 #include "CmdUtils.h"
+#include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
@@ -148,7 +149,7 @@ bool NewDocumentStep(const Words& arguments, StepContext& context) {
             return context.FailUsage();
         }
     }
-    IDocument* document = NewDocument(settings);
+    IDocument* document = DocumentFile::New(settings);
     if (!document)
         return context.Fail("the document could not be made");
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
@@ -399,7 +400,7 @@ bool CloseDocumentStep(const Words& arguments, StepContext& context) {
     if (!NeedFrontDocument(&document, context))
         return false;
     const std::string name = Quoted(document->GetName());
-    if (CloseDocument(document) != kSuccess)
+    if (DocumentFile::Close(document) != kSuccess)
         return context.Fail("the document could not be closed");
     context.Print("document " + name + " closed");
     return true;

@@ -1,6 +1,7 @@
 #include "HostScript.h"
 
 #include "CAlert.h"
+#include "DocumentFileSteps.h"
 #include "DocumentSteps.h"
 #include "IdleScheduler.h"
 #include "PMString.h"
@@ -114,6 +115,7 @@ StepTable BuiltInSteps() {
     add("quit", "quit", QuitStep);
     AddUserInterfaceSteps(add);
     AddDocumentSteps(add);
+    AddDocumentFileSteps(add);
     return table;
 }
 

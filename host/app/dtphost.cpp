@@ -4,8 +4,11 @@
 //       starts the host on its installation tree, prints each module loaded, and shuts down.
 //   dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] run SCRIPT
 //       starts the host the same way and runs the host script SCRIPT (docs/host-script.md).
+//   dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] dump DOCUMENT
+//       starts the host the same way and prints the document file DOCUMENT, one line per fact.
 #include "HostApplication.h"
 #include "HostClock.h"
+#include "HostDocumentFiles.h"
 #include "HostScript.h"
 #include "UIScript.h"
 
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 // 2026-01-01T00:00:00Z: a script run sees the same clock every time, so its output is repeatable.
@@ -20,7 +24,8 @@ constexpr int64 kScriptClockStart = 1767225600000LL;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] [run SCRIPT]\n");
+                 "usage: dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] [run SCRIPT | dump "
+                 "DOCUMENT]\n");
     // Not 2: that status tells a script run whose interactions went wrong.
     return 1;
 }
@@ -89,12 +94,34 @@ int RunScript(const host::HostSettings& settings, const std::string& scriptPath)
     application.Shutdown();
     return script.Finish(stepsRan);
 }
+// The modules are loaded so that their classes and implementations read the document's objects.
+int DumpDocument(const host::HostSettings& settings, const std::string& documentPath) {
+    host::HostApplication application;
+    if (!application.Start(settings)) {
+        std::fprintf(stderr, "dtphost: the host could not start\n");
+        return 1;
+    }
+    std::vector<std::string> lines;
+    std::string problem;
+    const bool dumped = host::DocumentFile::DumpFile(IDFile(documentPath), &lines, &problem);
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    application.Shutdown();
+    if (!dumped) {
+        std::fprintf(stderr, "dtphost: %s\n", problem.c_str());
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     host::HostSettings settings = host::SettingsFromEnvironment();
     std::string scriptPath;
+    std::string documentPath;
     bool run = false;
+    bool dump = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--install") && hasValue)
@@ -103,14 +130,19 @@ int main(int argc, char** argv) {
             settings.roamingFolder = argv[++i];
         else if (!std::strcmp(argv[i], "--reverse-load-order"))
             settings.reverseLoadOrder = true;
-        else if (!std::strcmp(argv[i], "run") && hasValue && !run) {
+        else if (!std::strcmp(argv[i], "run") && hasValue && !run && !dump) {
             run = true;
             scriptPath = argv[++i];
+        } else if (!std::strcmp(argv[i], "dump") && hasValue && !run && !dump) {
+            dump = true;
+            documentPath = argv[++i];
         } else
             return Usage();
     }
     settings.report = [](const std::string& problem) {
         std::fprintf(stderr, "dtphost: %s\n", problem.c_str());
     };
+    if (dump)
+        return DumpDocument(settings, documentPath);
     return run ? RunScript(settings, scriptPath) : ListModules(settings);
 }

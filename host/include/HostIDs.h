@@ -206,3 +206,30 @@ constexpr ImplementationID kCatalogPageItemTagDataImpl{0xFE021A};
 constexpr ImplementationID kPageItemTagCmdDataImpl{0xFE021B};
 constexpr ImplementationID kSetPageItemTagDataCmdImpl{0xFE021C};
 constexpr ImplementationID kSetCatalogPageItemTagDataCmdImpl{0xFE021D};
+
+// Document files and document signals: the host's own IDs lie in 0xFE0300..0xFE03FF.
+// The document-signal services that responders register for, the numbers the plug-ins name. Each
+// operation sends its signals in this order: before, during (when it has one), after.
+constexpr ServiceID kBeforeNewDocSignalResponderService{3594};
+constexpr ServiceID kDuringNewDocSignalResponderService{3595};
+constexpr ServiceID kAfterNewDocSignalResponderService{3596};
+constexpr ServiceID kBeforeOpenDocSignalResponderService{3597};
+constexpr ServiceID kDuringOpenDocSignalResponderService{3598};
+constexpr ServiceID kAfterOpenDocSignalResponderService{3599};
+constexpr ServiceID kBeforeSaveDocSignalResponderService{3600};
+constexpr ServiceID kAfterSaveDocSignalResponderService{3601};
+constexpr ServiceID kBeforeSaveAsDocSignalResponderService{3602};
+constexpr ServiceID kAfterSaveAsDocSignalResponderService{3603};
+constexpr ServiceID kBeforeSaveACopyDocSignalResponderService{3604};
+constexpr ServiceID kDuringSaveACopyDocSignalResponderService{3605};
+constexpr ServiceID kAfterSaveACopyDocSignalResponderService{3606};
+constexpr ServiceID kBeforeRevertDocSignalResponderService{3607};
+constexpr ServiceID kAfterRevertDocSignalResponderService{3608};
+constexpr ServiceID kBeforeCloseDocSignalResponderService{3609};
+constexpr ServiceID kAfterCloseDocSignalResponderService{3610};
+constexpr PMIID IID_IDOCUMENTSIGNALDATA{3614};
+constexpr PMIID IID_IRESPONDER{0xFE0301};
+constexpr PMIID IID_ISIGNALMGR{0xFE0302};
+constexpr ClassID kDocumentSignalMgrBoss{0xFE0301};
+constexpr ImplementationID kDocumentSignalMgrImpl{0xFE0301};
+constexpr ImplementationID kDocumentSignalDataImpl{0xFE0302};

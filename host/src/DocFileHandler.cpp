@@ -6,6 +6,7 @@
 #include "CommandProcessing.h"
 #include "CreateObject.h"
 #include "DocumentRegistration.h"
+#include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
@@ -38,7 +39,7 @@ public:
     ErrorCode Close(const UIDRef& document) override {
         if (!CanClose(document))
             return kFailure;
-        return CloseDocument(FindDocument(document));
+        return DocumentFile::Close(FindDocument(document));
     }
 };
 

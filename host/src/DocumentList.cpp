@@ -4,6 +4,7 @@
 
 #include "CPMUnknown.h"
 #include "CommandProcessing.h"
+#include "DocumentFileFormat.h"
 #include "DocumentRegistration.h"
 #include "DocumentsInternal.h"
 #include "HostRegistration.h"
@@ -147,8 +148,39 @@ ErrorCode CloseDocument(IDocument* document) {
     Documents().documents.erase(open);
     // Observers still reach the document while they hear of its closing.
     NotifyDocumentList(kDocumentRemovedMessage, document);
+    ForgetCarriedStreams(database.get());
     database.reset();
     return kSuccess;
+}
+
+IDocument* AddOpenedDocument(std::unique_ptr<PersistentDataBase> database) {
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT)));
+    if (!document)
+        return nullptr;
+    PersistentDataBase* opened = database.get();
+    Documents().documents.push_back(OpenDocument{std::move(database), document.get()});
+    DataBaseOpened(opened);
+    NotifyDocumentList(kDocumentAddedMessage, document.get());
+    return document.get();
+}
+
+IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDataBase> replacement) {
+    auto open = FindOpen(document);
+    InterfacePtr<IDocument> reverted(
+        static_cast<IDocument*>(replacement->Instantiate(replacement->GetRootUID(), IID_IDOCUMENT)));
+    if (open == Documents().documents.end() || !reverted)
+        return nullptr;
+    DataBaseClosing(open->database.get());
+    std::unique_ptr<PersistentDataBase> old = std::move(open->database);
+    open->database = std::move(replacement);
+    open->document = reverted.get();
+    DataBaseOpened(open->database.get());
+    ReplaceDocumentWindows(document, reverted.get());
+    ForgetDocumentDrawing(document);
+    ForgetCarriedStreams(old.get());
+    old.reset();
+    return reverted.get();
 }
 
 void CloseAllDocuments() {

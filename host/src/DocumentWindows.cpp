@@ -81,6 +81,13 @@ void CloseDocumentWindows(IDocument* document) {
     TellIfFrontChanged(frontBefore);
 }
 
+void ReplaceDocumentWindows(IDocument* document, IDocument* replacement) {
+    IDocument* frontBefore = Front();
+    std::vector<IDocument*>& windows = Windows().windows;
+    std::replace(windows.begin(), windows.end(), document, replacement);
+    TellIfFrontChanged(frontBefore);
+}
+
 void ForgetDocumentDrawing(const IDocument* document) {
     Windows().drawing.erase(document);
 }

@@ -3,6 +3,8 @@
 
 #include "PMTypes.h"
 
+#include <memory>
+
 class IDocument;
 
 namespace host {
@@ -16,4 +18,11 @@ void NotifyDocumentList(ClassID change, IDocument* document);
 void RecordPreviewUpdate(const IDocument* document);
 // A closing document's record of drawing goes with it.
 void ForgetDocumentDrawing(const IDocument* document);
+// Opening a document from its file: the database (its root the document) joins the document list,
+// without a window; the document, or null when its root is no document.
+IDocument* AddOpenedDocument(std::unique_ptr<PersistentDataBase> database);
+// Reverting: the document's database is replaced by `replacement` in the list and its windows keep
+// their places; the document of the replacement, or null (nothing changed) when it has none.
+IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDataBase> replacement);
+void ReplaceDocumentWindows(IDocument* document, IDocument* replacement);
 } // namespace host

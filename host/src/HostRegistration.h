@@ -30,4 +30,5 @@ void RegisterIdleTaskManagerImplementation();
 void RegisterWorkspaceImplementations();
 void RegisterUserInterfaceImplementations();
 void RegisterDocumentModelImplementations();
+void RegisterDocumentFileImplementations();
 } // namespace host

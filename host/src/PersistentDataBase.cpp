@@ -150,6 +150,19 @@ bool16 PersistentDataBase::DeleteUID(UID uid) {
     return kTrue;
 }
 
+bool PersistentDataBase::MakeObjectWithUID(UID uid, ClassID cls) {
+    if (!uid.IsValid() || FindBoss(uid))
+        return false;
+    IPMUnknown* boss = CreateObject(cls, IID_IBOSSINFO);
+    if (!boss)
+        return false;
+    SetBossDataBase(boss, this);
+    SetBossUID(boss, uid);
+    fObjects[uid] = boss;
+    fNextUID = std::max(fNextUID, uid.Get() + 1);
+    return true;
+}
+
 std::vector<UID> PersistentDataBase::GetUIDs() const {
     std::vector<UID> uids;
     uids.reserve(fObjects.size());

@@ -70,6 +70,12 @@ public:
     void SetRootUID(UID uid) { fRoot = uid; }
     // Every object, in UID order.
     std::vector<UID> GetUIDs() const;
+    // Reading a saved database: an object made under the UID it was saved with (no change is
+    // recorded), and the next UID to hand out as it was saved. False for a UID in use or a class
+    // that is not defined.
+    bool MakeObjectWithUID(UID uid, ClassID cls);
+    uint32 GetNextUID() const { return fNextUID; }
+    void SetNextUID(uint32 next) { fNextUID = next; }
 
     // Ends the innermost transaction as EndTransaction does. When that was the outermost one and
     // `changes` is given, hands its changes over with their after-states, and the modified flag as it

@@ -95,6 +95,7 @@ void RegisterHostImplementations() {
     RegisterWorkspaceImplementations();
     RegisterUserInterfaceImplementations();
     RegisterDocumentModelImplementations();
+    RegisterDocumentFileImplementations();
 }
 
 void SetSessionFolders(const std::string& installationFolder, const std::string& roamingFolder) {

@@ -7,8 +7,8 @@
 #include "IWorkspace.h"
 #include "ImplementationStore.h"
 #include "PersistentDataBase.h"
+#include "PersistentFiles.h"
 #include "RawFileIO.h"
-#include "StreamUtil.h"
 #include "WideString.h"
 
 #include <rapidjson/document.h>
@@ -18,10 +18,8 @@
 
 #include <boost/filesystem.hpp>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace fs = boost::filesystem;
 
@@ -49,42 +47,6 @@ State& Session() {
 
 void Problem(const std::string& what) {
     Report("session workspace " + SessionWorkspacePath() + ": " + what);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool DecodeHex(const char* text, size_t length, std::vector<uint8>* bytes) {
-    if (length % 2 != 0)
-        return false;
-    bytes->clear();
-    bytes->reserve(length / 2);
-    for (size_t i = 0; i < length; i += 2) {
-        const int high = HexDigit(text[i]);
-        const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes->push_back(static_cast<uint8>(high * 16 + low));
-    }
-    return true;
-}
-
-std::string EncodeHex(const std::vector<uint8>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8 byte : bytes) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0xF]);
-    }
-    return text;
 }
 
 // The whole file checked before anything of it is used: a file is taken whole or not at all.
@@ -213,14 +175,12 @@ void LoadSessionWorkspace() {
     state.carried.clear();
     state.fileRefused = false;
     const std::string path = SessionWorkspacePath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadWholeFile(path, &text))
         return;
-    std::ostringstream text;
-    text << in.rdbuf();
     std::map<uint32, std::vector<uint8>> states;
     std::string problem;
-    if (!ParseWorkspaceFile(text.str(), &states, &problem)) {
+    if (!ParseWorkspaceFile(text, &states, &problem)) {
         state.fileRefused = true;
         Problem(problem + "; the workspace starts with its defaults and the file is kept as " + kFileName +
                 kRefusedSuffix + " when the workspace is next saved");
@@ -262,16 +222,7 @@ bool SaveSessionWorkspace() {
         }
         state.fileRefused = false;
     }
-    const std::string text = WorkspaceFileText(states);
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
-        IDFile(file.string()), StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename));
-    bool written = false;
-    if (stream) {
-        stream->XferByte(reinterpret_cast<uchar*>(const_cast<char*>(text.data())),
-                         static_cast<int32>(text.size()));
-        written = stream->Close() != kFalse;
-    }
-    if (!written) {
+    if (!WriteFileReplacing(file.string(), WorkspaceFileText(states))) {
         Problem("could not be written");
         return false;
     }

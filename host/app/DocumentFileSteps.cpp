@@ -1,0 +1,101 @@
+#include "DocumentFileSteps.h"
+
+#include "HostDocumentFiles.h"
+#include "IDocument.h"
+#include "ILayoutUIUtils.h"
+#include "InterfacePtr.h"
+#include "UIScript.h"
+#include "UtilsBoss.h"
+
+namespace host {
+namespace {
+using Words = std::vector<std::string>;
+
+std::string Quoted(const PMString& text) {
+    return QuoteForRecord(text.GetUTF8String());
+}
+
+bool NeedFrontDocument(IDocument** document, StepContext& context) {
+    InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::QueryUtils<ILayoutUIUtils>());
+    *document = layout ? layout->GetFrontDocument() : nullptr;
+    return *document ? true : context.Fail("there is no front document");
+}
+
+bool OpenDocumentStep(const Words& arguments, StepContext& context) {
+    const bool noWindow = arguments.size() == 2 && arguments[1] == "no-window";
+    if (arguments.empty() || arguments[0].empty() || (arguments.size() == 2 && !noWindow) ||
+        arguments.size() > 2)
+        return context.FailUsage();
+    std::string problem;
+    IDocument* document = DocumentFile::Open(IDFile(arguments[0]), !noWindow, &problem);
+    if (!document)
+        return context.Fail(problem);
+    context.Print("document " + Quoted(document->GetName()) + " opened");
+    return true;
+}
+
+bool SaveDocumentStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 0 && (arguments.size() != 2 || (arguments[0] != "as" && arguments[0] != "copy")))
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    std::string problem;
+    ErrorCode result = kSuccess;
+    std::string done = "saved";
+    if (arguments.empty()) {
+        result = DocumentFile::Save(document, &problem);
+    } else if (arguments[0] == "as") {
+        result = DocumentFile::SaveAs(document, IDFile(arguments[1]), &problem);
+        done = "saved as " + QuoteForRecord(IDFile(arguments[1]).GetName());
+    } else {
+        result = DocumentFile::SaveACopy(document, IDFile(arguments[1]), &problem);
+        done = "copy saved as " + QuoteForRecord(IDFile(arguments[1]).GetName());
+    }
+    if (result != kSuccess)
+        return context.Fail(problem);
+    context.Print("document " + Quoted(document->GetName()) + " " + done);
+    return true;
+}
+
+bool RevertDocumentStep(const Words& arguments, StepContext& context) {
+    if (!arguments.empty())
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    std::string problem;
+    IDocument* reverted = DocumentFile::Revert(document, &problem);
+    if (!reverted)
+        return context.Fail(problem);
+    context.Print("document " + Quoted(reverted->GetName()) + " reverted");
+    return true;
+}
+
+bool DumpDocumentStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() > 1)
+        return context.FailUsage();
+    std::vector<std::string> lines;
+    if (arguments.empty()) {
+        IDocument* document = nullptr;
+        if (!NeedFrontDocument(&document, context))
+            return false;
+        lines = DocumentFile::Dump(document);
+    } else {
+        std::string problem;
+        if (!DocumentFile::DumpFile(IDFile(arguments[0]), &lines, &problem))
+            return context.Fail(problem);
+    }
+    for (const std::string& line : lines)
+        context.Print(line);
+    return true;
+}
+} // namespace
+
+void AddDocumentFileSteps(const AddStepFunction& add) {
+    add("open document", "open document \"PATH\" [no-window]", OpenDocumentStep);
+    add("save document", "save document [as \"PATH\" | copy \"PATH\"]", SaveDocumentStep);
+    add("revert document", "revert document", RevertDocumentStep);
+    add("dump document", "dump document [\"PATH\"]", DumpDocumentStep);
+}
+} // namespace host

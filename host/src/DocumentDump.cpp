@@ -1,0 +1,144 @@
+// The text dump of a document: what `dtphost dump` prints and what tests compare, so every line is
+// stable (UID order, no file paths, no addresses).
+#include "HostDocumentFiles.h"
+
+#include "DocumentFileFormat.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "IMasterSpread.h"
+#include "IMasterSpreadList.h"
+#include "IPage.h"
+#include "IPageList.h"
+#include "ISpread.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "PersistentFiles.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace host {
+namespace {
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)));
+}
+
+// A name as a JSON string: quoted, with quotes and control characters escaped.
+std::string QuotedText(const PMString& text) {
+    const std::string utf8 = text.GetUTF8String();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string UIDText(UID uid) {
+    return uid.IsValid() ? std::to_string(uid.Get()) : "none";
+}
+
+std::string PagesText(IDataBase* database, UID spreadUID) {
+    InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, spreadUID);
+    std::string text = " pages";
+    for (int32 i = 0; spread && i < spread->GetNumPages(); ++i)
+        text += " " + std::to_string(spread->GetNthPageUID(i).Get());
+    return text;
+}
+
+void DumpItems(IDataBase* database, UID parent, std::vector<std::string>* lines) {
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent);
+    for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
+        const UID child = node->GetChildUID(i);
+        lines->push_back("item " + std::to_string(child.Get()) + " class " +
+                         FormatID(database->GetClass(child)) + " parent " + std::to_string(parent.Get()));
+        DumpItems(database, child, lines);
+    }
+}
+
+void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, std::vector<std::string>* lines) {
+    InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, spreadUID);
+    InterfacePtr<IPageList> pageList(document, UseDefaultIID());
+    for (int32 i = 0; spread && i < spread->GetNumPages(); ++i) {
+        const UID uid = spread->GetNthPageUID(i);
+        InterfacePtr<IPage> page = Instantiate<IPage>(database, uid);
+        PMString name;
+        if (pageList)
+            pageList->GetPageString(uid, &name);
+        lines->push_back("page " + std::to_string(uid.Get()) + " " + QuotedText(name) + " spread " +
+                         UIDText(page ? page->GetSpreadUID() : kInvalidUID) + " master " +
+                         UIDText(page ? page->GetMasterSpreadUID() : kInvalidUID));
+    }
+}
+
+void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
+    IDataBase* database = GetDataBase(document);
+    lines->push_back("document " + QuotedText(document->GetName()));
+    InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
+    for (int32 i = 0; masters && i < masters->GetMasterSpreadCount(); ++i) {
+        const UID uid = masters->GetNthMasterSpreadUID(i);
+        InterfacePtr<IMasterSpread> master = Instantiate<IMasterSpread>(database, uid);
+        lines->push_back("master " + std::to_string(uid.Get()) + " " +
+                         QuotedText(master ? master->GetName() : PMString()) + " based-on " +
+                         UIDText(master ? master->GetBasedOn() : kInvalidUID) + PagesText(database, uid));
+        DumpPages(database, document, uid, lines);
+        DumpItems(database, uid, lines);
+    }
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    for (int32 i = 0; spreads && i < spreads->GetSpreadCount(); ++i) {
+        const UID uid = spreads->GetNthSpreadUID(i);
+        lines->push_back("spread " + std::to_string(uid.Get()) + PagesText(database, uid));
+        DumpPages(database, document, uid, lines);
+        DumpItems(database, uid, lines);
+    }
+}
+
+void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* lines) {
+    lines->push_back("root " + std::to_string(database.GetRootUID().Get()) + " next-uid " +
+                     std::to_string(database.GetNextUID()));
+    for (const FileObject& object : CollectFileObjects(database)) {
+        const std::string uid = std::to_string(object.uid.Get());
+        lines->push_back("object " + uid + " class " + FormatID(object.cls));
+        for (const FileObject::Group& group : object.groups)
+            for (size_t i = 0; i < group.values.size(); ++i)
+                lines->push_back("field " + uid + " " + group.group->name + "." +
+                                 group.group->fields[i].name + " " + group.values[i]);
+        for (const auto& stream : object.streams)
+            lines->push_back("data " + uid + " " + FormatID(stream.first) + " " +
+                             (stream.second.empty() ? std::string("-") : EncodeHex(stream.second)));
+    }
+}
+
+std::vector<std::string> DumpDataBase(PersistentDataBase& database) {
+    std::vector<std::string> lines;
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(database.Instantiate(database.GetRootUID(), IID_IDOCUMENT)));
+    if (document)
+        DumpLayout(document.get(), &lines);
+    DumpObjects(database, &lines);
+    return lines;
+}
+} // namespace
+
+namespace DocumentFile {
+std::vector<std::string> Dump(IDocument* document) {
+    // Every document database of the host is a PersistentDataBase.
+    auto* database = static_cast<PersistentDataBase*>(GetDataBase(document));
+    return database ? DumpDataBase(*database) : std::vector<std::string>();
+}
+
+bool DumpFile(const IDFile& file, std::vector<std::string>* lines, std::string* problem) {
+    std::string text;
+    if (!ReadWholeFile(file.GetPath(), &text)) {
+        *problem = "document file " + file.GetPath() + ": cannot be read";
+        return false;
+    }
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFileText(text, problem);
+    if (!database) {
+        *problem = "document file " + file.GetPath() + ": " + *problem;
+        return false;
+    }
+    *lines = DumpDataBase(*database);
+    ForgetCarriedStreams(database.get());
+    return true;
+}
+} // namespace DocumentFile
+} // namespace host

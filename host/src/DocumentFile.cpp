@@ -1,0 +1,191 @@
+// The application's document operations: each sends its document signals around the work, and a
+// refused or failed save or revert leaves the file and the document as they were.
+#include "HostDocumentFiles.h"
+
+#include "DocumentFileFormat.h"
+#include "DocumentSignals.h"
+#include "DocumentsInternal.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "PersistentFiles.h"
+
+namespace host {
+namespace {
+UIDRef RefOf(IDocument* document) {
+    IDataBase* database = GetDataBase(document);
+    return database ? UIDRef(database, database->GetRootUID()) : UIDRef();
+}
+
+IDFile FileOf(const IDocument* document) {
+    IDFile file;
+    if (document)
+        document->GetFile(&file);
+    return file;
+}
+
+PersistentDataBase* DataBaseOf(IDocument* document) {
+    // Every document database of the host is a PersistentDataBase.
+    return static_cast<PersistentDataBase*>(GetDataBase(document));
+}
+
+IDocument* FindOpenFile(const IDFile& file) {
+    InterfacePtr<IDocumentList> list(GetExecutionContextSession(), UseDefaultIID());
+    for (int32 i = 0; list && i < list->GetDocCount(); ++i) {
+        IDocument* document = list->GetNthDoc(i);
+        const IDFile open = FileOf(document);
+        if (!open.empty() && open.IsSameFile(file))
+            return document;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PersistentDataBase> ReadDocumentFile(const IDFile& file, std::string* problem) {
+    std::string text;
+    if (!ReadWholeFile(file.GetPath(), &text)) {
+        *problem = "document file " + file.GetPath() + ": cannot be read";
+        return nullptr;
+    }
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFileText(text, problem);
+    if (!database)
+        *problem = "document file " + file.GetPath() + ": " + *problem;
+    return database;
+}
+
+bool RefusedBy(ErrorCode refusal, const char* what, std::string* problem) {
+    if (refusal == kSuccess)
+        return false;
+    *problem =
+        std::string("the ") + what + " was refused by a responder (error " + std::to_string(refusal) + ")";
+    return true;
+}
+
+// The writing behind save, save as and save a copy, between its signals.
+ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID before, ServiceID after,
+                        const char* what, std::string* problem) {
+    if (!IsOpenDocument(document)) {
+        *problem = "the document is not open";
+        return kFailure;
+    }
+    if (file.empty()) {
+        *problem = "the document has no file yet";
+        return kFailure;
+    }
+    if (RefusedBy(SendDocumentSignal(before, RefOf(document), file, true), what, problem))
+        return kDocumentSignalRefusedError;
+    PersistentDataBase* database = DataBaseOf(document);
+    if (!WriteFileReplacing(file.GetPath(), DocumentFileText(*database))) {
+        *problem = "document file " + file.GetPath() + ": could not be written";
+        return kFailure;
+    }
+    if (before != kBeforeSaveACopyDocSignalResponderService) {
+        document->SetFile(file);
+        database->SetModified(kFalse);
+    }
+    SendDocumentSignal(after, RefOf(document), file);
+    return kSuccess;
+}
+} // namespace
+
+namespace DocumentFile {
+IDocument* New(const NewDocumentSettings& settings) {
+    SendDocumentSignal(kBeforeNewDocSignalResponderService, UIDRef(), IDFile());
+    NewDocumentSettings withoutWindow = settings;
+    withoutWindow.window = false;
+    IDocument* document = NewDocument(withoutWindow);
+    if (!document)
+        return nullptr;
+    SendDocumentSignal(kDuringNewDocSignalResponderService, RefOf(document), IDFile());
+    if (settings.window)
+        OpenDocumentWindow(document);
+    SendDocumentSignal(kAfterNewDocSignalResponderService, RefOf(document), IDFile());
+    return document;
+}
+
+IDocument* Open(const IDFile& file, bool window, std::string* problem) {
+    if (IDocument* open = FindOpenFile(file)) {
+        if (window && !BringDocumentToFront(open))
+            OpenDocumentWindow(open);
+        return open;
+    }
+    // The whole file is read and checked first: a file that is refused sends no signal.
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFile(file, problem);
+    if (!database)
+        return nullptr;
+    SendDocumentSignal(kBeforeOpenDocSignalResponderService, UIDRef(), file);
+    const PersistentDataBase* opened = database.get();
+    IDocument* document = AddOpenedDocument(std::move(database));
+    if (!document) {
+        ForgetCarriedStreams(opened);
+        *problem = "document file " + file.GetPath() + ": its root is no document";
+        return nullptr;
+    }
+    document->SetFile(file);
+    SendDocumentSignal(kDuringOpenDocSignalResponderService, RefOf(document), file);
+    if (window)
+        OpenDocumentWindow(document);
+    SendDocumentSignal(kAfterOpenDocSignalResponderService, RefOf(document), file);
+    return document;
+}
+
+ErrorCode Save(IDocument* document, std::string* problem) {
+    return WriteDocument(document, FileOf(document), kBeforeSaveDocSignalResponderService,
+                         kAfterSaveDocSignalResponderService, "save", problem);
+}
+
+ErrorCode SaveAs(IDocument* document, const IDFile& file, std::string* problem) {
+    return WriteDocument(document, file, kBeforeSaveAsDocSignalResponderService,
+                         kAfterSaveAsDocSignalResponderService, "save as", problem);
+}
+
+ErrorCode SaveACopy(IDocument* document, const IDFile& file, std::string* problem) {
+    const ErrorCode result = WriteDocument(document, file, kBeforeSaveACopyDocSignalResponderService,
+                                           kDuringSaveACopyDocSignalResponderService, "save a copy", problem);
+    if (result == kSuccess)
+        SendDocumentSignal(kAfterSaveACopyDocSignalResponderService, RefOf(document), file);
+    return result;
+}
+
+IDocument* Revert(IDocument* document, std::string* problem) {
+    if (!IsOpenDocument(document)) {
+        *problem = "the document is not open";
+        return nullptr;
+    }
+    const IDFile file = FileOf(document);
+    if (file.empty()) {
+        *problem = "the document was never saved: there is nothing to revert to";
+        return nullptr;
+    }
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFile(file, problem);
+    if (!database)
+        return nullptr;
+    if (RefusedBy(SendDocumentSignal(kBeforeRevertDocSignalResponderService, RefOf(document), file, true),
+                  "revert", problem)) {
+        ForgetCarriedStreams(database.get());
+        return nullptr;
+    }
+    const PersistentDataBase* replacement = database.get();
+    IDocument* reverted = ReplaceOpenDocument(document, std::move(database));
+    if (!reverted) {
+        ForgetCarriedStreams(replacement);
+        *problem = "document file " + file.GetPath() + ": its root is no document";
+        return nullptr;
+    }
+    reverted->SetFile(file);
+    SendDocumentSignal(kAfterRevertDocSignalResponderService, RefOf(reverted), file);
+    return reverted;
+}
+
+ErrorCode Close(IDocument* document) {
+    if (!IsOpenDocument(document))
+        return kFailure;
+    const IDFile file = FileOf(document);
+    SendDocumentSignal(kBeforeCloseDocSignalResponderService, RefOf(document), file);
+    const ErrorCode result = CloseDocument(document);
+    SendDocumentSignal(kAfterCloseDocSignalResponderService, UIDRef(), file);
+    return result;
+}
+} // namespace DocumentFile
+} // namespace host

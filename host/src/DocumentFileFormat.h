@@ -1,0 +1,37 @@
+// The document file: reading and writing the JSON text of a document's database, and the objects as
+// that text sees them (host fields by name, other implementations as streams).
+#pragma once
+
+#include "HostDocumentFiles.h"
+#include "PersistentDataBase.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+// An object as the file holds it.
+struct FileObject {
+    UID uid;
+    ClassID cls;
+    // Host implementations as their groups' fields: (group, the fields as compact JSON text per field).
+    struct Group {
+        const HostFieldGroup* group;
+        std::vector<std::string> values;
+    };
+    std::vector<Group> groups;
+    // Every other persistent implementation: its stream, by implementation ID; those of modules not
+    // loaded now included, unchanged since the file was read.
+    std::map<uint32, std::vector<uint8>> streams;
+};
+
+// The database's objects in UID order.
+std::vector<FileObject> CollectFileObjects(const PersistentDataBase& database);
+std::string DocumentFileText(const PersistentDataBase& database);
+// A database read from the text, its modified flag clear; null, with `problem` naming the place,
+// when the text is refused. The database's root is the document.
+std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text, std::string* problem);
+// The streams a database carries for implementations no loaded module registered go with it.
+void ForgetCarriedStreams(const PersistentDataBase* database);
+} // namespace host
