@@ -367,30 +367,9 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
         *problem = "expected an object";
         return false;
     }
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
-        if (name != "format" && name != "version" && name != "root" && name != "nextUID" &&
-            name != "objects") {
-            *problem = "unknown field " + Quoted(name);
-            return false;
-        }
-    }
-    auto format = document.FindMember("format");
-    if (format == document.MemberEnd() || !format->value.IsString() ||
-        std::string(format->value.GetString()) != kFormatName) {
-        *problem = std::string("\"format\" must be \"") + kFormatName + "\"";
+    if (!CheckFileHeader(document, kFormatName, kFormatVersion,
+                         {"format", "version", "root", "nextUID", "objects"}, problem))
         return false;
-    }
-    auto version = document.FindMember("version");
-    if (version == document.MemberEnd() || !version->value.IsInt()) {
-        *problem = "\"version\" must be a whole number";
-        return false;
-    }
-    if (version->value.GetInt() != kFormatVersion) {
-        *problem = "version " + std::to_string(version->value.GetInt()) + " is not the version " +
-                   std::to_string(kFormatVersion) + " this host reads";
-        return false;
-    }
     auto root = document.FindMember("root");
     auto next = document.FindMember("nextUID");
     if (root == document.MemberEnd() || !root->value.IsUint() || root->value.GetUint() == 0) {

@@ -67,4 +67,34 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
                      static_cast<int32>(text.size()));
     return stream->Close() != kFalse;
 }
+bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, int version,
+                     std::initializer_list<const char*> fields, std::string* problem) {
+    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
+        const std::string name = member->name.GetString();
+        bool known = false;
+        for (const char* field : fields)
+            known = known || name == field;
+        if (!known) {
+            *problem = "unknown field \"" + name + "\"";
+            return false;
+        }
+    }
+    auto format = document.FindMember("format");
+    if (format == document.MemberEnd() || !format->value.IsString() ||
+        std::string(format->value.GetString()) != formatName) {
+        *problem = std::string("\"format\" must be \"") + formatName + "\"";
+        return false;
+    }
+    auto stored = document.FindMember("version");
+    if (stored == document.MemberEnd() || !stored->value.IsInt()) {
+        *problem = "\"version\" must be a whole number";
+        return false;
+    }
+    if (stored->value.GetInt() != version) {
+        *problem = "version " + std::to_string(stored->value.GetInt()) + " is not the version " +
+                   std::to_string(version) + " this host reads";
+        return false;
+    }
+    return true;
+}
 } // namespace host

@@ -4,6 +4,9 @@
 
 #include "PMTypes.h"
 
+#include <rapidjson/document.h>
+
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,4 +20,8 @@ bool ReadWholeFile(const std::string& path, std::string* text);
 // Writes to a temporary file in the same folder and renames it over `path`, so that a failed write
 // leaves the old file as it was. False when it could not be written.
 bool WriteFileReplacing(const std::string& path, const std::string& text);
+// Checks what every such file starts with: no top-level field but `fields`, "format" naming
+// `formatName`, and "version" equal to `version` (only the current version is read).
+bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, int version,
+                     std::initializer_list<const char*> fields, std::string* problem);
 } // namespace host

@@ -63,29 +63,9 @@ bool ParseWorkspaceFile(const std::string& text, std::map<uint32, std::vector<ui
         *problem = "expected an object";
         return false;
     }
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
-        if (name != "format" && name != "version" && name != "implementations") {
-            *problem = "unknown field \"" + name + "\"";
-            return false;
-        }
-    }
-    auto format = document.FindMember("format");
-    if (format == document.MemberEnd() || !format->value.IsString() ||
-        std::string(format->value.GetString()) != kFormatName) {
-        *problem = std::string("\"format\" must be \"") + kFormatName + "\"";
+    if (!CheckFileHeader(document, kFormatName, kFormatVersion, {"format", "version", "implementations"},
+                         problem))
         return false;
-    }
-    auto version = document.FindMember("version");
-    if (version == document.MemberEnd() || !version->value.IsInt()) {
-        *problem = "\"version\" must be a whole number";
-        return false;
-    }
-    if (version->value.GetInt() != kFormatVersion) {
-        *problem = "version " + std::to_string(version->value.GetInt()) + " is not the version " +
-                   std::to_string(kFormatVersion) + " this host reads";
-        return false;
-    }
     auto implementations = document.FindMember("implementations");
     if (implementations == document.MemberEnd() || !implementations->value.IsObject()) {
         *problem = "\"implementations\" must be an object";
