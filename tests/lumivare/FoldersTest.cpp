@@ -275,6 +275,11 @@ TEST_F(Folders, ErrorLogLinesEndInCRLF) {
     std::string unreachable = fRoaming.Path() + "/no such folder/alerts.log";
     gErrorLogPath = &unreachable[0];
     EXPECT_EQ(AppendToErrorLogFile("x", 1), -1);
+
+    // Opened but not written: a lost alert line is a failure too, not a success.
+    std::string full = "/dev/full";
+    gErrorLogPath = &full[0];
+    EXPECT_EQ(AppendToErrorLogFile("x", 1), -1);
 }
 
 TEST_F(Folders, TimeInMillisecondsAndHeapCopies) {
