@@ -129,28 +129,26 @@ bool ReadChooserAnswer(const Words& arguments, std::string* path, StepContext& c
     return context.FailUsage();
 }
 
-bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
+// The three chooser expectations read the same words and differ only in the chooser they expect.
+bool ExpectChooserStep(const Words& arguments, StepContext& context,
+                       void (*expect)(const std::string&, const std::string&, const std::string&)) {
     std::string path;
     if (!ReadChooserAnswer(arguments, &path, context))
         return false;
-    ExpectFileOpen(path, arguments[0], context.Origin());
+    expect(path, arguments[0], context.Origin());
     return true;
+}
+
+bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
+    return ExpectChooserStep(arguments, context, &ExpectFileOpen);
 }
 
 bool ExpectFileSaveStep(const Words& arguments, StepContext& context) {
-    std::string path;
-    if (!ReadChooserAnswer(arguments, &path, context))
-        return false;
-    ExpectFileSave(path, arguments[0], context.Origin());
-    return true;
+    return ExpectChooserStep(arguments, context, &ExpectFileSave);
 }
 
 bool ExpectFolderStep(const Words& arguments, StepContext& context) {
-    std::string path;
-    if (!ReadChooserAnswer(arguments, &path, context))
-        return false;
-    ExpectFolderChoice(path, arguments[0], context.Origin());
-    return true;
+    return ExpectChooserStep(arguments, context, &ExpectFolderChoice);
 }
 
 bool OpenDialogStep(const Words& arguments, StepContext& context) {

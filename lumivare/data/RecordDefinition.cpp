@@ -197,29 +197,29 @@ OSErr DisposeAllDefinitionSets(OSErr status) {
     return status;
 }
 
-SearchCriteria* NewSearchCriteria(RecordDefinitionSet* set, ConstStringPtr name) {
-    auto record = reinterpret_cast<SearchCriteria*>(TLWPoolNewPtr(sizeof(SearchCriteria), &set->pool));
+namespace {
+// A zeroed record of the set's pool with its name set; null when the pool has no memory left.
+template <class Record> Record* NewNamedRecord(RecordDefinitionSet* set, ConstStringPtr name) {
+    auto record = reinterpret_cast<Record*>(TLWPoolNewPtr(sizeof(Record), &set->pool));
     if (record) {
-        TLWZeroBytes(record, sizeof(SearchCriteria));
+        TLWZeroBytes(record, sizeof(Record));
         CopyPStringToField(record->name, name, sizeof(Str31));
     }
     return record;
+}
+} // namespace
+
+SearchCriteria* NewSearchCriteria(RecordDefinitionSet* set, ConstStringPtr name) {
+    return NewNamedRecord<SearchCriteria>(set, name);
 }
 
 ExtractionRecord* NewExtractionRecord(RecordDefinitionSet* set, ConstStringPtr name) {
-    auto record = reinterpret_cast<ExtractionRecord*>(TLWPoolNewPtr(sizeof(ExtractionRecord), &set->pool));
-    if (record) {
-        TLWZeroBytes(record, sizeof(ExtractionRecord));
-        CopyPStringToField(record->name, name, sizeof(Str31));
-    }
-    return record;
+    return NewNamedRecord<ExtractionRecord>(set, name);
 }
 
 StyleRecord* NewStyleRecord(RecordDefinitionSet* set, ConstStringPtr name) {
-    auto record = reinterpret_cast<StyleRecord*>(TLWPoolNewPtr(sizeof(StyleRecord), &set->pool));
+    StyleRecord* record = NewNamedRecord<StyleRecord>(set, name);
     if (record) {
-        TLWZeroBytes(record, sizeof(StyleRecord));
-        CopyPStringToField(record->name, name, sizeof(Str31));
         for (StylePart& part : record->part) {
             part.currency.sizeSymbol = 1;
             part.currency.sizeSymbolValue[0] = kDefaultSizeSymbolScale;
