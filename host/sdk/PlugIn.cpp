@@ -1,6 +1,6 @@
 // The plug-in object every module compiles in: the host's entry into the module.
 #include "IPlugIn.h"
-#include "ImplementationRegistration.h"
+#include "registration/ImplementationRegistration.h"
 
 namespace {
 class PlugIn final : public IPlugIn {

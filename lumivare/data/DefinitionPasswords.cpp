@@ -1,8 +1,8 @@
 // Passwords of data sources: kept in the local definitions file only, blank in every other copy.
-#include "DefinitionStore.h"
+#include "data/DefinitionStore.h"
 
-#include "TLWMemory.h"
-#include "TLWPascalStrings.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
 
 namespace {
 bool SamePString(ConstStringPtr a, ConstStringPtr b) {

@@ -1,10 +1,10 @@
 // Reading the record-definitions text: the lexer, the chunked reader with its signature rule, the
 // statement dispatch and the statements of the definition itself.
-#include "DefinitionTextPrivate.h"
+#include "data/DefinitionTextPrivate.h"
 
-#include "TLWFileLayer.h"
-#include "TLWMemory.h"
-#include "TLWPoolAllocator.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPoolAllocator.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Reading the statements of search criteria, extraction records and style records.
-#include "DefinitionTextPrivate.h"
+#include "data/DefinitionTextPrivate.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 // Writing search criteria, extraction records and style records: each a group of statements that
 // opens with the record's keyword and name and ends with a blank line.
-#include "DefinitionTextPrivate.h"
+#include "data/DefinitionTextPrivate.h"
 
 namespace {
 constexpr int16 kRecordIndent = 1;

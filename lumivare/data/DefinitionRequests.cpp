@@ -1,12 +1,12 @@
 // The editing requests: dialogs, module selectors and start-up get, store and delete definitions and
 // their search criteria, extraction records and style records through request blocks.
-#include "DefinitionStore.h"
+#include "data/DefinitionStore.h"
 
-#include "DefinitionStorePrivate.h"
-#include "LVTRMessages.h"
-#include "TLWMemory.h"
-#include "TLWPascalStrings.h"
-#include "TLWPoolAllocator.h"
+#include "data/DefinitionStorePrivate.h"
+#include "foundation/LVTRMessages.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWPoolAllocator.h"
 
 #include <cstring>
 

@@ -1,19 +1,19 @@
 // The definition store's files: the "Record Definitions" file, exports and imports, reset, the
 // defaults, the accessors of the current set and the copies documents carry.
-#include "DefinitionStore.h"
+#include "data/DefinitionStore.h"
 
-#include "DefinitionStorePrivate.h"
 #include "FileUtils.h"
 #include "IDFile.h"
-#include "LVTRChooserTitles.h"
-#include "LVTRFolders.h"
-#include "LVTRMessages.h"
-#include "MergePrefsRecord.h"
 #include "SDKFileHelper.h"
-#include "TLWFileLayer.h"
-#include "TLWMemory.h"
-#include "TLWPoolAllocator.h"
-#include "TLWStringUtils.h"
+#include "data/DefinitionStorePrivate.h"
+#include "foundation/LVTRFolders.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/MergePrefsRecord.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPoolAllocator.h"
+#include "portability/TLWStringUtils.h"
+#include "ui/menus/LVTRChooserTitles.h"
 
 #include <cstring>
 #include <string>

@@ -7,10 +7,10 @@
 // returned at once, nothing done. The current set is the first set of gDefinitionSets.
 #pragma once
 
-#include "LVTRGlobals.h"
+#include "foundation/LVTRGlobals.h"
 
-#include "DefinitionText.h"
-#include "RecordDefinition.h"
+#include "data/DefinitionText.h"
+#include "data/RecordDefinition.h"
 
 // Status codes of the store (the model's codes come from RecordDefinition.h).
 constexpr OSErr kImportedSetNameMemoryErr = 42;

@@ -1,7 +1,7 @@
 // What the store's files share among themselves.
 #pragma once
 
-#include "DefinitionStore.h"
+#include "data/DefinitionStore.h"
 
 // Calls `visit` with each definition of the set in ring order.
 template <typename Visit> void ForEachDefinition(RecordDefinitionSet* set, Visit visit) {

@@ -3,7 +3,7 @@
 // "Record Definitions" file, "ddf" exports and the copies embedded in documents all hold this text.
 #pragma once
 
-#include "RecordDefinition.h"
+#include "data/RecordDefinition.h"
 
 constexpr int32 kDefinitionChunkSize = 8192;
 constexpr int32 kDefinitionLineSize = 2048;

@@ -2,7 +2,7 @@
 // state, the values of one statement, and the statement handlers of the sub-records.
 #pragma once
 
-#include "DefinitionText.h"
+#include "data/DefinitionText.h"
 
 // The bytes that end a token outside quotes; the writer quotes values holding any of them.
 inline bool IsDefinitionSeparator(uint8 byte) {

@@ -1,9 +1,9 @@
 // Writing the record-definitions text: the line writer, value quoting, the multi-line statements and
 // the statements of the definition itself.
-#include "DefinitionTextPrivate.h"
+#include "data/DefinitionTextPrivate.h"
 
-#include "TLWFileLayer.h"
-#include "TLWMemory.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWMemory.h"
 
 #include <cstring>
 

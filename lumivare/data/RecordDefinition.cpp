@@ -1,10 +1,10 @@
-#include "RecordDefinition.h"
+#include "data/RecordDefinition.h"
 
-#include "DefinitionStore.h"
+#include "data/DefinitionStore.h"
 
-#include "TLWLittleEndian.h"
-#include "TLWMemory.h"
-#include "TLWPoolAllocator.h"
+#include "portability/TLWByteOrder.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPoolAllocator.h"
 
 RecordDefinitionSet* gDefinitionSets = nullptr;
 

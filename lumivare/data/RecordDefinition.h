@@ -6,8 +6,8 @@
 // returned at once, nothing done.
 #pragma once
 
-#include "TLWPascalStrings.h"
-#include "TLWTypes.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWTypes.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
 // The stored image of a definition in index files. Offsets are those of the in-memory record, pinned
 // in RecordDefinition.h; every integer goes through an explicit little-endian byte order.
-#include "RecordDefinition.h"
+#include "data/RecordDefinition.h"
 
-#include "TLWLittleEndian.h"
-#include "TLWMemory.h"
+#include "portability/TLWByteOrder.h"
+#include "portability/TLWMemory.h"
 
 namespace {
 class ImageWriter {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "IPMUnknown.h"
-#include "LVTRID.h"
-#include "TLWTypes.h"
+#include "foundation/LVTRID.h"
+#include "portability/TLWTypes.h"
 
 class IPMStream;
 

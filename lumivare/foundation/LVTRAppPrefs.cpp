@@ -1,12 +1,12 @@
 #include "CPMUnknown.h"
 #include "IDataBase.h"
-#include "ILVTRAppPrefs.h"
 #include "IPMStream.h"
 #include "ISession.h"
 #include "IWorkspace.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
-#include "TLWMemory.h"
+#include "foundation/ILVTRAppPrefs.h"
+#include "portability/TLWMemory.h"
+#include "registration/ImplementationRegistration.h"
 
 #include <limits>
 #include <vector>

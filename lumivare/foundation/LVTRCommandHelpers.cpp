@@ -1,4 +1,4 @@
-#include "LVTRCommandHelpers.h"
+#include "foundation/LVTRCommandHelpers.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -18,11 +18,11 @@
 #include "ISession.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
-#include "LVTRCommandInterceptor.h"
-#include "LVTRDocumentActions.h"
-#include "TLWFrontDocument.h"
-#include "TLWStringUtils.h"
 #include "UtilsBoss.h"
+#include "foundation/LVTRCommandInterceptor.h"
+#include "portability/TLWStringUtils.h"
+#include "walkers/document/LVTRDocumentActions.h"
+#include "widgets/TLWFrontDocument.h"
 
 namespace {
 Str255 gFrontDocumentName = {0};

@@ -7,8 +7,8 @@
 #include "ErrorCode.h"
 #include "IDFile.h"
 #include "PMString.h"
-#include "TLWTypes.h"
 #include "UIDRef.h"
+#include "portability/TLWTypes.h"
 
 class ICommandSequence;
 class IDocument;

@@ -1,10 +1,10 @@
-#include "LVTRCommandInterceptor.h"
+#include "foundation/LVTRCommandInterceptor.h"
 
 #include "CreateObject.h"
 #include "ICommand.h"
 #include "ICommandProcessor.h"
 #include "ISession.h"
-#include "ImplementationRegistration.h"
+#include "registration/ImplementationRegistration.h"
 
 namespace {
 InterfacePtr<ICommandProcessor> QueryCommandProcessor() {

@@ -4,7 +4,7 @@
 
 #include "CPMUnknown.h"
 #include "ICommandInterceptor.h"
-#include "LVTRID.h"
+#include "foundation/LVTRID.h"
 
 constexpr PMIID IID_ILVTRCOMMANDINTERCEPTOR{kLVTRPrefix + 0x204};
 constexpr ImplementationID kLVTRCommandInterceptorImpl{kLVTRPrefix + 0x310};

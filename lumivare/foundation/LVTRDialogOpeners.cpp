@@ -1,4 +1,4 @@
-#include "LVTRDialogOpeners.h"
+#include "foundation/LVTRDialogOpeners.h"
 
 #include "HostTimer.h"
 #include "IControlView.h"
@@ -7,7 +7,7 @@
 #include "ISelectableDialogSwitcher.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "LVTRID.h"
+#include "foundation/LVTRID.h"
 
 namespace {
 IDialog::DialogType DialogTypeOf(int32 dialogKind) {

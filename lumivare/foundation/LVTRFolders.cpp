@@ -1,13 +1,13 @@
-#include "LVTRFolders.h"
+#include "foundation/LVTRFolders.h"
 
 #include "CAlert.h"
 #include "FileUtils.h"
-#include "LVTRGlobals.h"
-#include "LVTRMessages.h"
-#include "TLWFileLayer.h"
-#include "TLWMemory.h"
-#include "TLWSystemUtils.h"
 #include "TextEncoding.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWSystemUtils.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "IDFile.h"
 #include "PMString.h"
-#include "TLWTypes.h"
+#include "portability/TLWTypes.h"
 
 // Sets gSharedConfigFolder: true when "Plug-Ins/Talvern/Config" exists in the host application folder.
 void DetectSharedConfigFolder();

@@ -1,4 +1,4 @@
-#include "LVTRFrameTagHelper.h"
+#include "foundation/LVTRFrameTagHelper.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"

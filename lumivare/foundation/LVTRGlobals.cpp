@@ -1,7 +1,7 @@
-#include "LVTRGlobals.h"
+#include "foundation/LVTRGlobals.h"
 
-#include "LVTRMessages.h"
-#include "TLWMemory.h"
+#include "foundation/LVTRMessages.h"
+#include "portability/TLWMemory.h"
 
 int16 LastStatus = 0;
 int16 gOperatingMode = 0;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "TLWTypes.h"
+#include "portability/TLWTypes.h"
 
 // The last status of the chained engine calls (the engine status): 0, a numbered error, or a
 // negative system-style code. The idle task shows a non-zero value once and resets it.

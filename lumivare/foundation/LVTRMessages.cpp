@@ -1,11 +1,11 @@
-#include "LVTRMessages.h"
+#include "foundation/LVTRMessages.h"
 
 #include "CAlert.h"
-#include "LVTRDialogOpeners.h"
-#include "LVTRFolders.h"
-#include "LVTRGlobals.h"
-#include "TLWPascalStrings.h"
-#include "TLWStringUtils.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRFolders.h"
+#include "foundation/LVTRGlobals.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWStringUtils.h"
 
 #include <algorithm>
 #include <string>

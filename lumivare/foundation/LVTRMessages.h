@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "TLWTypes.h"
+#include "portability/TLWTypes.h"
 
 // The string keys of message n (1..236) and error n (1..377); null outside the ranges.
 const char* GetMessageKey(int16 n);

@@ -2,11 +2,11 @@
 #include "CAlert.h"
 #include "FileUtils.h"
 #include "InterfacePtr.h"
-#include "LVTRFolders.h"
-#include "MergePrefsRecord.h"
 #include "StreamUtil.h"
-#include "TLWMemory.h"
-#include "TLWPascalStrings.h"
+#include "foundation/LVTRFolders.h"
+#include "foundation/MergePrefsRecord.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
 
 #include <cstring>
 

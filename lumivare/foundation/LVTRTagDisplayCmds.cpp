@@ -1,4 +1,4 @@
-#include "LVTRTagDisplayCmds.h"
+#include "foundation/LVTRTagDisplayCmds.h"
 
 #include "CmdUtils.h"
 #include "IBoolData.h"
@@ -7,9 +7,9 @@
 #include "IDocumentTagData.h"
 #include "ISubject.h"
 #include "IUIDData.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
-#include "TLWFrontDocument.h"
+#include "registration/ImplementationRegistration.h"
+#include "widgets/TLWFrontDocument.h"
 
 namespace {
 void SendChange(const IPMUnknown* object, ClassID change, PMIID protocol, void* changedBy) {

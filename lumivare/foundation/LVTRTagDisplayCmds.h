@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Command.h"
-#include "LVTRID.h"
+#include "foundation/LVTRID.h"
 
 // The class of each command's boss, which is also the change it sends.
 constexpr ClassID kLVTRSetTagDisplayedCmdBoss{kLVTRPrefix + 0x07};

@@ -1,9 +1,9 @@
-#include "MergePrefsRecord.h"
+#include "foundation/MergePrefsRecord.h"
 
-#include "LVTRGlobals.h"
-#include "TLWMemory.h"
-#include "TLWPascalStrings.h"
-#include "TLWStringUtils.h"
+#include "foundation/LVTRGlobals.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWStringUtils.h"
 
 MergePrefsRecord gMergePrefs;
 

@@ -6,8 +6,8 @@
 // Bytes no routine names are kept as they are by every copy.
 #pragma once
 
-#include "TLWLittleEndian.h"
-#include "TLWTypes.h"
+#include "portability/TLWByteOrder.h"
+#include "portability/TLWTypes.h"
 
 #include <cstddef>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "LVTRChooserTitles.h"
+#include "ui/menus/LVTRChooserTitles.h"
 
 int32 SetFileChooserTitle(SDKFileChooser&, const PMString&) {
     return 0;

@@ -1,4 +1,4 @@
-#include "LVTRDocumentActions.h"
+#include "walkers/document/LVTRDocumentActions.h"
 
 int32 ReapplyMasterToPages(UIDRef*, int32*) {
     return 1;

@@ -1,6 +1,6 @@
 #include "InProgramLumivare.h"
 
-#include "ImplementationRegistration.h"
+#include "registration/ImplementationRegistration.h"
 
 #include <boost/filesystem.hpp>
 

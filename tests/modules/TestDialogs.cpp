@@ -9,9 +9,9 @@
 #include "ISubject.h"
 #include "ITestDialogs.h"
 #include "ITextControlData.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
+#include "registration/ImplementationRegistration.h"
 
 namespace {
 std::vector<std::string> gLog;

@@ -10,8 +10,8 @@
 #include "IResponder.h"
 #include "ISession.h"
 #include "ITestNote.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
+#include "registration/ImplementationRegistration.h"
 
 #include <fstream>
 

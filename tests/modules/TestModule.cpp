@@ -6,8 +6,8 @@
 #include "ISession.h"
 #include "IStartupShutdownService.h"
 #include "ITestCounter.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
+#include "registration/ImplementationRegistration.h"
 
 #include <fstream>
 

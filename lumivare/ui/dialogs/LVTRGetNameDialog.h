@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "TLWTypes.h"
+#include "portability/TLWTypes.h"
 
 struct GetNameDialogState {
     PMString title;           // the title line, a string key or a text

@@ -3,13 +3,13 @@
 #include "CDialogController.h"
 #include "IControlView.h"
 #include "ITextEditSelection.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
-#include "LVTRDialogIDs.h"
-#include "LVTRGetNameDialog.h"
-#include "LVTRMessages.h"
-#include "TLWPascalStrings.h"
-#include "TLWStringUtils.h"
+#include "foundation/LVTRMessages.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWStringUtils.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
+#include "ui/dialogs/LVTRGetNameDialog.h"
 
 #include <algorithm>
 #include <string>

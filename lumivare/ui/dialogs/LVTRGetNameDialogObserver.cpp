@@ -1,8 +1,8 @@
 // The get-name dialog's observer: the host's OK and Cancel buttons are all it has to watch, and the
 // host watches those itself.
 #include "CDialogObserver.h"
-#include "ImplementationRegistration.h"
-#include "LVTRDialogIDs.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 
 namespace {
 class LVTRGetNameDialogObserver : public CDialogObserver {

@@ -3,9 +3,9 @@
 #include "CDialogController.h"
 #include "IControlView.h"
 #include "IDialog.h"
-#include "ImplementationRegistration.h"
-#include "LVTRDialogIDs.h"
-#include "LVTRGlobals.h"
+#include "foundation/LVTRGlobals.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 
 namespace {
 class LVTRModalAlertDialogController : public CDialogController {

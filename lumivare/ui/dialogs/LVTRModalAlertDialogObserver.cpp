@@ -4,12 +4,12 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "ISubject.h"
-#include "ImplementationRegistration.h"
 #include "InterfacePtr.h"
-#include "LVTRDialogIDs.h"
-#include "LVTRGlobals.h"
-#include "LVTRMessages.h"
 #include "SDKFileHelper.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 
 namespace {
 constexpr const char* kChooseFileTitleKey = "0x1B9B00kLVTRMsgStr89Key";

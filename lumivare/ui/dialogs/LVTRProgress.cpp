@@ -1,4 +1,4 @@
-#include "LVTRProgress.h"
+#include "ui/dialogs/LVTRProgress.h"
 
 #include "IControlView.h"
 #include "IDialog.h"
@@ -6,9 +6,9 @@
 #include "IProgressBarControlData.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
-#include "LVTRDialogIDs.h"
-#include "LVTRDialogOpeners.h"
-#include "TLWStringUtils.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "portability/TLWStringUtils.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 
 #include <algorithm>
 

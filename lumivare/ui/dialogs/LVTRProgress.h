@@ -3,7 +3,7 @@
 // status unchanged, so that it can stand in the middle of a status chain.
 #pragma once
 
-#include "TLWTypes.h"
+#include "portability/TLWTypes.h"
 
 // With `show` 0 nothing at all happens. Position 0 opens the dialog when it is not open (type 1 when
 // `dialogKind` is not 0, else type 2) and starts the bar at 0; a position of 1 or more moves the bar

@@ -1,8 +1,8 @@
 // The progress dialog's controller: ShowProgress fills the dialog, so the host's defaults are all it
 // needs.
 #include "CDialogController.h"
-#include "ImplementationRegistration.h"
-#include "LVTRDialogIDs.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 
 namespace {
 class LVTRProgressDialogController : public CDialogController {

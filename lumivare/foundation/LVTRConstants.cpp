@@ -1,2 +1,0 @@
-// Brings the constants into the plug-in itself, so they are built while the library loads.
-#include "LVTRConstants.h"

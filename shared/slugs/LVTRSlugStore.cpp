@@ -1,0 +1,398 @@
+#include "slugs/LVTRSlugStore.h"
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentTagData.h"
+#include "IDocumentTagDataArchive.h"
+#include "IPageItemTagData.h"
+#include "InterfacePtr.h"
+#include "portability/TLWByteOrder.h"
+#include "portability/TLWMemory.h"
+
+#include <cstring>
+
+DocumentDDFLink gDocumentDDFLink = {};
+
+const SlugRecordType kSlugRecordTypes[15] = {
+    {kSlugEmbeddedDefinitions, kSlugOnDocument, kSlugAlwaysVDP},
+    {kSlugDefinitionLink, kSlugOnDocument, kSlugAlwaysVDP},
+    {kSlugLabelSort, kSlugOnDocument, kSlugAlwaysVDP},
+    {kSlugPreflightResults, kSlugOnDocument, kSlugAlwaysVDP},
+    {kSlugFrameLink, kSlugOnPageItem, kSlugActiveMode},
+    {kSlugChartTag, kSlugOnPageItem, kSlugActiveMode},
+    {kSlugActionFrame, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugControlBox, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugVariableItem, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugPassThroughImage, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugPictureCache, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugNamedObject, kSlugOnPageItem, kSlugCallersMode},
+    {kSlugThreadOrder, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugPDFPageNumber, kSlugOnPageItem, kSlugAlwaysVDP},
+    {kSlugPDFImportOptions, kSlugOnPageItem, kSlugAlwaysVDP},
+};
+
+namespace {
+constexpr int16 kCatalogMode = 1;
+
+uint32 GetU32(const uint8* bytes) {
+    return static_cast<uint32>(TLWGetBigEndian(bytes, 4));
+}
+
+void PutU32(uint8* bytes, uint32 value) {
+    TLWPutBigEndian(bytes, value, 4);
+}
+
+// A blob's record area as far as it can be walked. All arithmetic is 64-bit: sizes come from documents.
+struct SlugWalk {
+    const uint8* area = nullptr; // the first record
+    uint64 length = 0;           // N
+    // Where the walk stopped: the record of the wanted type, or the end of the well-formed records.
+    uint64 offset = 0;
+    uint32 size = 0;
+    bool found = false;
+};
+
+// The record area of a valid blob; false for a null or invalid blob.
+bool OpenSlugBlob(Ptr blob, SlugWalk* walk) {
+    const uint32 blockSize = blob ? TLWGetPtrSize(blob) : 0;
+    if (blockSize < kSlugBlobHeaderSize)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8*>(blob);
+    walk->length = GetU32(bytes);
+    walk->area = bytes + kSlugBlobHeaderSize;
+    return walk->length + kSlugBlobHeaderSize == blockSize;
+}
+
+// Walks from the first record to the first of `type` (with `anyType`, to the end). Stops at a header
+// that does not fit, and at the wanted record when its data runs past the area: then `found` stays
+// false and `offset` is where the well-formed records end.
+void WalkSlugRecords(SlugWalk* walk, uint32 type, bool anyType) {
+    uint64 offset = 0;
+    while (offset < walk->length) {
+        if (offset + kSlugRecordHeaderSize > walk->length)
+            break;
+        const uint32 size = GetU32(walk->area + offset);
+        const uint32 recordType = GetU32(walk->area + offset + 4);
+        const uint64 end = offset + kSlugRecordHeaderSize + size;
+        if (end > walk->length)
+            break;
+        if (!anyType && recordType == type) {
+            walk->offset = offset;
+            walk->size = size;
+            walk->found = true;
+            return;
+        }
+        offset = end;
+    }
+    walk->offset = offset;
+}
+
+Ptr CopyBytes(const void* bytes, uint32 size) {
+    Ptr copy = TLWNewPtr(size);
+    if (copy)
+        TLWBlockMove(bytes, copy, static_cast<int32>(size));
+    return copy;
+}
+
+void ClearOutputs(Ptr* data, uint32* size) {
+    if (data)
+        *data = nullptr;
+    if (size)
+        *size = 0;
+}
+
+template <class T> InterfacePtr<T> InstantiateAt(const UIDRef& object, PMIID iid) {
+    IDataBase* database = object.GetDataBase();
+    return InterfacePtr<T>(database ? static_cast<T*>(database->Instantiate(object.GetUID(), iid)) : nullptr);
+}
+
+// The document's workspace interface `iid`, or null.
+template <class T> InterfacePtr<T> QueryWorkspaceData(const UIDRef& document, PMIID iid) {
+    InterfacePtr<IDocument> doc = InstantiateAt<IDocument>(document, IID_IDOCUMENT);
+    return doc ? InstantiateAt<T>(doc->GetDocWorkSpace(), iid) : InterfacePtr<T>();
+}
+
+PMIID ItemStorage(int16 mode) {
+    return mode == kCatalogMode ? IID_ICATALOGPAGEITEMTAGDATA : IID_IPAGEITEMTAGDATA;
+}
+
+// Looks the type up in a blob copy, which it frees.
+int16 FindInCopy(void* blob, uint32 type, Ptr* data, uint32* size) {
+    const int16 found = FindSlugRecord(static_cast<Ptr>(blob), type, data, size);
+    TLWDisposePtr(static_cast<Ptr>(blob));
+    return found;
+}
+
+void PutPascalField(uint8* destination, const uint8* source, uint32 fieldSize) {
+    std::memcpy(destination, source, fieldSize);
+    // A length that runs past its field would make every reader of the name read beyond it.
+    if (destination[0] > fieldSize - 1)
+        destination[0] = static_cast<uint8>(fieldSize - 1);
+}
+} // namespace
+
+const SlugRecordType* FindSlugRecordType(uint32 type) {
+    for (const SlugRecordType& entry : kSlugRecordTypes)
+        if (entry.type == type)
+            return &entry;
+    return nullptr;
+}
+
+int16 GetSlugRecordMode(uint32 type, int16 activeMode) {
+    const SlugRecordType* entry = FindSlugRecordType(type);
+    return entry && entry->modeRule != kSlugAlwaysVDP ? activeMode : 0;
+}
+
+int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size) {
+    SlugWalk walk;
+    if (!OpenSlugBlob(blob, &walk))
+        return 0;
+    WalkSlugRecords(&walk, type, false);
+    if (!walk.found)
+        return 0;
+    if (data) {
+        *data = CopyBytes(walk.area + walk.offset + kSlugRecordHeaderSize, walk.size);
+        if (!*data)
+            return 0;
+    }
+    if (size)
+        *size = walk.size;
+    return 1;
+}
+
+int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size) {
+    if (!blob)
+        return 0;
+    SlugWalk walk;
+    if (*blob && !OpenSlugBlob(*blob, &walk)) {
+        TLWDisposePtr(*blob);
+        *blob = nullptr;
+    }
+    if (!*blob) {
+        Ptr fresh = TLWNewPtr(kSlugBlobHeaderSize);
+        if (!fresh)
+            return 0;
+        PutU32(reinterpret_cast<uint8*>(fresh), 0);
+        PutU32(reinterpret_cast<uint8*>(fresh) + 4, kSlugBlobVersion);
+        *blob = fresh;
+        OpenSlugBlob(*blob, &walk);
+    }
+    auto* bytes = reinterpret_cast<uint8*>(*blob);
+    // Nothing can be read past a record that is not well-formed: the area ends there.
+    WalkSlugRecords(&walk, type, true);
+    uint64 length = walk.offset;
+
+    SlugWalk existing = walk;
+    existing.length = length;
+    WalkSlugRecords(&existing, type, false);
+    if (existing.found) {
+        const uint64 recordEnd = existing.offset + kSlugRecordHeaderSize + existing.size;
+        std::memmove(bytes + kSlugBlobHeaderSize + existing.offset, bytes + kSlugBlobHeaderSize + recordEnd,
+                     static_cast<size_t>(length - recordEnd));
+        length -= recordEnd - existing.offset;
+    }
+    if (length != walk.length) {
+        PutU32(bytes, static_cast<uint32>(length));
+        TLWSetPtrSize(*blob, static_cast<uint32>(length + kSlugBlobHeaderSize));
+    }
+    if (!data)
+        return 1;
+
+    const uint64 newSize = length + kSlugBlobHeaderSize + kSlugRecordHeaderSize + size;
+    if (newSize > 0xFFFFFFFFu)
+        return 0;
+    Ptr grown = TLWNewPtr(static_cast<uint32>(newSize));
+    if (!grown)
+        return 0;
+    auto* out = reinterpret_cast<uint8*>(grown);
+    std::memcpy(out, bytes, static_cast<size_t>(length + kSlugBlobHeaderSize));
+    uint8* record = out + kSlugBlobHeaderSize + length;
+    PutU32(record, size);
+    PutU32(record + 4, type);
+    if (size > 0)
+        std::memcpy(record + kSlugRecordHeaderSize, data, size);
+    PutU32(out, static_cast<uint32>(length + kSlugRecordHeaderSize + size));
+    TLWDisposePtr(*blob);
+    *blob = grown;
+    return 1;
+}
+
+int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uint32* size, int16 mode) {
+    ClearOutputs(data, size);
+    InterfacePtr<IDocumentTagData> storage =
+        QueryWorkspaceData<IDocumentTagData>(document, IID_IDOCUMENTTAGDATA);
+    if (!storage)
+        return 0;
+    Ptr found = nullptr;
+    uint32 foundSize = 0;
+    const int16 inMain = FindInCopy(storage->CopyBlob(), type, data ? &found : nullptr, &foundSize);
+    if (!inMain || foundSize == 0) {
+        // Documents of older versions kept the blob elsewhere; it is only ever read.
+        const PMIID older =
+            mode == kCatalogMode ? IID_ICATALOGDOCUMENTTAGDATAARCHIVE : IID_IDOCUMENTTAGDATAARCHIVE;
+        InterfacePtr<IDocumentTagDataArchive> archive =
+            QueryWorkspaceData<IDocumentTagDataArchive>(document, older);
+        Ptr olderData = nullptr;
+        uint32 olderSize = 0;
+        if (archive && FindInCopy(archive->CopyBlob(), type, data ? &olderData : nullptr, &olderSize)) {
+            TLWDisposePtr(found);
+            if (data)
+                *data = olderData;
+            if (size)
+                *size = olderSize;
+            return 1;
+        }
+    }
+    if (!inMain)
+        return 0;
+    if (data)
+        *data = found;
+    if (size)
+        *size = foundSize;
+    return 1;
+}
+
+int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* size, int16 mode) {
+    ClearOutputs(data, size);
+    InterfacePtr<IPageItemTagData> storage = InstantiateAt<IPageItemTagData>(item, ItemStorage(mode));
+    return storage ? FindInCopy(storage->CopyBlob(), type, data, size) : 0;
+}
+
+int16 WriteDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr data, uint32 size) {
+    InterfacePtr<IDocumentTagData> storage =
+        QueryWorkspaceData<IDocumentTagData>(document, IID_IDOCUMENTTAGDATA);
+    int16 written = 0;
+    if (storage) {
+        Ptr blob = static_cast<Ptr>(storage->CopyBlob());
+        written = ReplaceSlugRecord(&blob, type, data, size);
+        if (written)
+            storage->SetBlob(blob, TLWGetPtrSize(blob));
+        TLWDisposePtr(blob);
+    }
+    TLWDisposePtr(data);
+    return written;
+}
+
+int16 WriteItemSlugRecord(const UIDRef& item, uint32 type, Ptr data, uint32 size, int16 mode) {
+    InterfacePtr<IPageItemTagData> storage = InstantiateAt<IPageItemTagData>(item, ItemStorage(mode));
+    int16 written = 0;
+    if (storage) {
+        Ptr blob = static_cast<Ptr>(storage->CopyBlob());
+        written = ReplaceSlugRecord(&blob, type, data, size);
+        if (written) {
+            // Through a command, so that the change is undoable and part of the caller's sequence.
+            InterfacePtr<ICommand> command(CmdUtils::CreateCommand(
+                mode == kCatalogMode ? kSetCatalogPageItemTagDataCmdBoss : kSetPageItemTagDataCmdBoss));
+            InterfacePtr<IPageItemTagData> commandData(command.get(), IID_IPAGEITEMTAGDATA);
+            if (command && commandData) {
+                commandData->SetOwnerName(
+                    PMString(mode == kCatalogMode ? "Valorin" : "Tessaro", PMString::kNoTranslate));
+                commandData->SetBlob(blob, TLWGetPtrSize(blob));
+                command->SetItemList(UIDList(item));
+                written = CmdUtils::ProcessCommand(command.get()) == kSuccess ? 1 : 0;
+            } else {
+                written = 0;
+            }
+        }
+        TLWDisposePtr(blob);
+    }
+    TLWDisposePtr(data);
+    return written;
+}
+
+int16 ReadSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr* data, uint32* size, int16 mode) {
+    if (where == kSlugOnDocument)
+        return ReadDocumentSlugRecord(object, type, data, size, mode);
+    if (where == kSlugOnPageItem)
+        return ReadItemSlugRecord(object, type, data, size, mode);
+    ClearOutputs(data, size);
+    return 0;
+}
+
+int16 WriteSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr data, uint32 size, int16 mode) {
+    if (where == kSlugOnDocument)
+        return WriteDocumentSlugRecord(object, type, data, size);
+    if (where == kSlugOnPageItem)
+        return WriteItemSlugRecord(object, type, data, size, mode);
+    TLWDisposePtr(data);
+    return 0;
+}
+
+int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, int16 mode) {
+    if (!document)
+        return 0;
+    const UIDRef reference = GetUIDRef(document);
+    if (operation == kSlugRead) {
+        Ptr data = nullptr;
+        uint32 size = 0;
+        if (!ReadDocumentSlugRecord(reference, kSlugEmbeddedDefinitions, handle ? &data : nullptr, &size,
+                                    mode))
+            return 0;
+        if (!handle)
+            return 1;
+        Handle copy = TLWNewHandle(size);
+        if (copy)
+            TLWCopyPtrToHandle(copy, data, static_cast<int32>(size));
+        TLWDisposePtr(data);
+        *handle = copy;
+        return copy ? 1 : 0;
+    }
+    if (operation != kSlugWrite)
+        return 0;
+    const uint32 size = handle ? TLWGetHandleSize(*handle) : 0;
+    if (size == 0)
+        return WriteDocumentSlugRecord(reference, kSlugEmbeddedDefinitions, nullptr, 0);
+    Ptr data = CopyBytes(**handle, size);
+    return data ? WriteDocumentSlugRecord(reference, kSlugEmbeddedDefinitions, data, size) : 0;
+}
+
+void EncodeDocumentDDFLink(const DocumentDDFLink& record, uint8 (&bytes)[kDocumentDDFLinkSize]) {
+    for (int i = 0; i < 4; ++i)
+        TLWPutBigEndian(bytes + 2 * i, static_cast<uint16>(record.reservedWords[i]), 2);
+    TLWPutBigEndian(bytes + 8, static_cast<uint32>(record.reservedLong), 4);
+    PutPascalField(bytes + 12, record.reservedName, sizeof record.reservedName);
+    PutPascalField(bytes + 60, record.definitionName, sizeof record.definitionName);
+    PutPascalField(bytes + 108, record.reservedText1, sizeof record.reservedText1);
+    PutPascalField(bytes + 364, record.reservedText2, sizeof record.reservedText2);
+}
+
+void DecodeDocumentDDFLink(const uint8 (&bytes)[kDocumentDDFLinkSize], DocumentDDFLink* record) {
+    for (int i = 0; i < 4; ++i)
+        record->reservedWords[i] = static_cast<int16>(TLWGetBigEndian(bytes + 2 * i, 2));
+    record->reservedLong = static_cast<int32>(TLWGetBigEndian(bytes + 8, 4));
+    PutPascalField(record->reservedName, bytes + 12, sizeof record->reservedName);
+    PutPascalField(record->definitionName, bytes + 60, sizeof record->definitionName);
+    PutPascalField(record->reservedText1, bytes + 108, sizeof record->reservedText1);
+    PutPascalField(record->reservedText2, bytes + 364, sizeof record->reservedText2);
+}
+
+int16 AccessDdfLinkRecord(IDocument* document, int16 operation, DocumentDDFLink* record, int16 mode) {
+    if (!document || !record)
+        return 0;
+    const UIDRef reference = GetUIDRef(document);
+    if (operation == kSlugRead) {
+        Ptr data = nullptr;
+        uint32 size = 0;
+        if (!ReadDocumentSlugRecord(reference, kSlugDefinitionLink, &data, &size, mode))
+            return 0;
+        const bool complete = size >= kDocumentDDFLinkSize;
+        if (complete) {
+            uint8 bytes[kDocumentDDFLinkSize];
+            std::memcpy(bytes, data, kDocumentDDFLinkSize);
+            DecodeDocumentDDFLink(bytes, record);
+        }
+        TLWDisposePtr(data);
+        return complete ? 1 : 0;
+    }
+    if (operation != kSlugWrite)
+        return 0;
+    Ptr data = TLWNewPtr(kDocumentDDFLinkSize);
+    if (!data)
+        return 0;
+    uint8 bytes[kDocumentDDFLinkSize];
+    EncodeDocumentDDFLink(*record, bytes);
+    std::memcpy(data, bytes, kDocumentDDFLinkSize);
+    return WriteDocumentSlugRecord(reference, kSlugDefinitionLink, data, kDocumentDDFLinkSize);
+}
