@@ -1,10 +1,16 @@
-# Precompiled headers: the standard library and the SDK headers nearly every source includes are parsed
-# once per target instead of once per source.
+# Precompiled headers: the standard library and the SDK headers that nearly every source includes are
+# parsed once per target instead of once per source, which keeps the sanitizer build on two cores
+# fast as the tree grows. LUMIVARE_PCH=OFF builds without them, which shows a source that forgot an
+# include.
 option(LUMIVARE_PCH "Precompile the standard library and SDK headers" ON)
 
-set(LUMIVARE_PCH_STANDARD <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <utility> <vector>)
-set(LUMIVARE_PCH_SDK "PMTypes.h" "PMString.h" "WideString.h" "IPMUnknown.h" "InterfacePtr.h" "UIDRef.h")
+set(LUMIVARE_PCH_STANDARD <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <utility>
+    <vector>)
+set(LUMIVARE_PCH_SDK <PMTypes.h> <IPMUnknown.h> <HostIDs.h> <InterfacePtr.h> <CPMUnknown.h> <ISession.h>
+    <PMString.h> <WideString.h> <UIDRef.h> <IDataBase.h>)
 
+# lumivare_use_precompiled_headers(<target> [<header>...]): the standard library, the SDK and the
+# further headers given.
 function(lumivare_use_precompiled_headers target)
   if(NOT LUMIVARE_PCH)
     return()
@@ -13,5 +19,18 @@ function(lumivare_use_precompiled_headers target)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${LUMIVARE_PCH_STANDARD} ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${LUMIVARE_PCH_STANDARD} ${LUMIVARE_PCH_SDK} ${ARGN})
+endfunction()
+
+# lumivare_reuse_precompiled_headers(<target> <from>): the headers `from` precompiled, which its
+# compile options must match.
+function(lumivare_reuse_precompiled_headers target from)
+  if(NOT LUMIVARE_PCH)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${from})
 endfunction()

@@ -6,6 +6,7 @@
 //       starts the host the same way and runs the host script SCRIPT (docs/host-script.md).
 //   dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] dump DOCUMENT
 //       starts the host the same way and prints the document file DOCUMENT, one line per fact.
+#include "ClockControl.h"
 #include "HostApplication.h"
 #include "HostClock.h"
 #include "HostDocumentFiles.h"

@@ -1,6 +1,6 @@
 // The host's file choosers, for opening and saving. Headless, the UI script answers them: a
 // "file-open chooser" or "file-save chooser" expectation whose answer is the file's path, or none to
-// cancel. Folders are chosen through FolderChooser.h.
+// cancel (UIScript.h). Folders are chosen through FolderChooser.h.
 #pragma once
 
 #include "IDFile.h"
@@ -23,11 +23,4 @@ bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>& fi
 // with, and the one chosen; the file need not exist, its folder must.
 bool16 ChooseFileToSave(const PMString& title, const PMString& defaultName,
                         const std::vector<FileFilter>& filters, int32* filterIndex, IDFile* chosen);
-
-// Queue the answer to the next chooser whose title contains `titleContains`; an empty path cancels.
-// A relative path is taken from the current folder.
-void ExpectFileOpen(const std::string& path, const std::string& titleContains = "",
-                    const std::string& origin = "");
-void ExpectFileSave(const std::string& path, const std::string& titleContains = "",
-                    const std::string& origin = "");
 } // namespace host

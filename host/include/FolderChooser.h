@@ -11,9 +11,4 @@ namespace host {
 // Asks for a folder under `title` (translated when it is a key). True with `*chosen` set when a folder
 // was chosen; false on cancel, `*chosen` untouched.
 bool16 ChooseFolder(const PMString& title, IDFile* chosen);
-
-// Queues the answer to the next folder chooser whose title contains `titleContains`; an empty path
-// cancels.
-void ExpectFolderChoice(const std::string& path, const std::string& titleContains = "",
-                        const std::string& origin = "");
 } // namespace host

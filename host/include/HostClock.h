@@ -1,4 +1,5 @@
-// The host's clock: real time by default; tests and host scripts may fix it and move it on by hand.
+// The host's clock: real time by default; tests and host scripts may fix it and move it on by hand
+// (ClockControl.h).
 #pragma once
 
 #include "PMTypes.h"
@@ -9,13 +10,7 @@ int64 NowMilliseconds();
 // Milliseconds since the host kit was loaded, on the same clock; wraps at 32 bits.
 uint32 TickCountMilliseconds();
 
-struct ClockControl {
-    // Stops the clock at `millisecondsSince1970`; it then moves only through Advance.
-    static void Fix(int64 millisecondsSince1970);
-    // Moves the clock on, fixed or real, without waiting.
-    static void Advance(int64 milliseconds);
-    // Back to real time, with no offset.
-    static void UseRealTime();
-    static bool IsFixed();
-};
+// Waits `milliseconds` on the host's clock: a fixed clock is moved on by that much, as the real one
+// would have moved, instead of waiting for a time that never comes.
+void WaitMilliseconds(int64 milliseconds);
 } // namespace host

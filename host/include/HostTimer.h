@@ -27,11 +27,3 @@ public:
 private:
     std::unique_ptr<Task> fTask;
 };
-
-namespace host {
-struct HostTimers {
-    // Moves the clock to the running timer due first and fires it; false when no timer runs.
-    static bool FireNext();
-    static int32 CountRunning();
-};
-} // namespace host

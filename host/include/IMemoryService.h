@@ -19,17 +19,3 @@ public:
     virtual void Resize(void* block, uint32 size) = 0;
     virtual void Dispose(void* block) = 0;
 };
-
-namespace host {
-// Test controls of the memory service.
-struct MemoryServiceControl {
-    // The n-th allocation from now (1 = the next) fails; 0 cancels.
-    static void FailNthAllocation(int32 n);
-    // Every allocation fails while set.
-    static void FailAllAllocations(bool fail);
-    static int32 LiveBlocks();
-    // Blocks disposed that the service never handed out (or disposed twice).
-    static int32 ForeignDisposals();
-    static void Reset();
-};
-} // namespace host

@@ -1,6 +1,6 @@
 // Small services of the platform: the clipboard, the keyboard's key state, the beep and the network
 // adapters. Headless, the clipboard lives in the process and the keys are up unless a test holds them;
-// the adapters are the machine's own unless a test injects a list.
+// the adapters are the machine's own unless a test injects a list (PlatformControls.h).
 #pragma once
 
 #include "PMTypes.h"
@@ -26,12 +26,6 @@ public:
     // False when the clipboard holds no text.
     static bool GetUnicodeText(std::u16string* text);
     static bool GetPlatformText(std::string* text);
-
-    // Test controls.
-    static void SetUnavailable(bool unavailable);
-    // Opens that were never closed so far.
-    static int32 UnbalancedOpens();
-    static void Reset();
 };
 
 // Keys whose state the plug-ins read.
@@ -41,15 +35,10 @@ class Keyboard {
 public:
     // The key's asynchronous state: the high bit (0x8000) is set while the key is held down.
     static uint16 GetAsyncKeyState(Key key);
-    // Test control: holds a key down or lets it go.
-    static void SetKeyDown(Key key, bool down);
-    static void ReleaseAllKeys();
 };
 
 // The system's default beep. Nothing sounds headless; each beep is counted.
 void Beep();
-int32 BeepCount();
-void ResetBeepCount();
 
 struct NetworkAdapter {
     std::string name;
@@ -67,14 +56,5 @@ constexpr int32 kNoAdapterData = 232;       // no adapter with a physical addres
 // physical address is empty or all zero are left out. 0, or the platform's error code (adapters empty).
 constexpr uint32 kAdapterRecordBytes = 640;
 int32 QueryNetworkAdapters(uint32 bufferBytes, std::vector<NetworkAdapter>* adapters);
-
-struct NetworkAdapterControl {
-    // Replaces the machine's adapters by `adapters` (loopback and all-zero ones are still left out).
-    static void Inject(const std::vector<NetworkAdapter>& adapters);
-    // Makes the query fail with `error` (0 cancels).
-    static void FailWith(int32 error);
-    // Back to the machine's own adapters.
-    static void UseMachineAdapters();
-};
 
 } // namespace host

@@ -36,13 +36,3 @@ public:
     // Appends to `*destination`, which must outlive the stream.
     static IPMStream* CreateMemoryStreamWrite(std::vector<uint8>* destination);
 };
-
-namespace host {
-// Test control of the file streams: this process runs as root in some build machines, which no
-// folder permission stops.
-struct FileStreamControl {
-    // No new file can be created in this folder (an existing file there can still be rewritten).
-    static void RefuseNewFilesIn(const std::string& folder);
-    static void Reset();
-};
-} // namespace host

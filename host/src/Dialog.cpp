@@ -6,6 +6,7 @@
 #include "DialogSupport.h"
 #include "HostRegistration.h"
 #include "HostTimer.h"
+#include "HostTimerControl.h"
 #include "IControlView.h"
 #include "IDialogController.h"
 #include "IObserver.h"

@@ -40,75 +40,111 @@ void ListWidgets(IPanelControlData* panel, int32 depth, const std::string& name)
     }
 }
 
-// Performs one action; false with `problem` when the user could not do it.
-bool Perform(IDialog* dialog, const DialogAction& action, const std::string& name, std::string* problem) {
-    switch (action.kind) {
-    case DialogAction::kReturn:
-        UIScript::Event(name + ": key return");
-        dialog->RunOKPath(kOKButtonWidgetID);
-        return true;
-    case DialogAction::kEscape:
-        UIScript::Event(name + ": key escape");
-        dialog->RunCancelPath();
-        return true;
-    case DialogAction::kShow: {
-        UIScript::Event(name + ": shows " + QuoteForRecord(ShownTitle(dialog)));
+// One action on its way to a dialog named `name` in the record; `problem` says why the user could not
+// do it.
+struct ActionStep {
+    IDialog* dialog;
+    const DialogAction& action;
+    const std::string& name;
+    std::string* problem;
+
+    void Event(const std::string& line) const { UIScript::Event(name + ": " + line); }
+    std::string WidgetName() const { return FormatID(action.widget); }
+    IControlView* FindWidget() const {
         InterfacePtr<IPanelControlData> panel(dialog, UseDefaultIID());
-        if (panel)
-            ListWidgets(panel.get(), 1, name);
-        return true;
+        return panel ? panel->FindWidget(action.widget) : nullptr;
     }
-    default:
-        break;
-    }
-    const std::string id = FormatID(action.widget);
-    InterfacePtr<IPanelControlData> panel(dialog, UseDefaultIID());
-    IControlView* widget = panel ? panel->FindWidget(action.widget) : nullptr;
-    switch (action.kind) {
-    case DialogAction::kSet:
-        UIScript::Event(name + ": set " + id + " " + QuoteForRecord(action.value));
-        break;
-    case DialogAction::kCheck:
-        UIScript::Event(name + ": check " + id + " " + action.value);
-        break;
-    case DialogAction::kSelect:
-        UIScript::Event(name + ": select " + id + " " + action.value);
-        break;
-    case DialogAction::kSelectText:
-        UIScript::Event(name + ": select " + id + " text " + QuoteForRecord(action.value));
-        break;
-    default:
-        UIScript::Event(name + ": press " + id + (widget ? " " + QuoteForRecord(ShownText(widget)) : ""));
-        break;
-    }
-    if (!widget) {
-        *problem = "it has no widget " + id;
+    bool Fail(const std::string& why) const {
+        *problem = why;
         return false;
     }
-    switch (action.kind) {
+    bool NoWidget() const { return Fail("it has no widget " + WidgetName()); }
+};
+
+// A widget action's event line is recorded before a missing widget fails it, so the record shows what
+// the user tried.
+
+bool TypeText(const ActionStep& step) {
+    IControlView* widget = step.FindWidget();
+    step.Event("set " + step.WidgetName() + " " + QuoteForRecord(step.action.value));
+    return widget ? UserTypeText(widget, step.action.value, step.problem) : step.NoWidget();
+}
+
+bool Check(const ActionStep& step) {
+    IControlView* widget = step.FindWidget();
+    step.Event("check " + step.WidgetName() + " " + step.action.value);
+    if (!widget)
+        return step.NoWidget();
+    ITriStateControlData::TriState state;
+    if (!ParseState(step.action.value, &state))
+        return step.Fail(QuoteForRecord(step.action.value) + " is not on, off or mixed");
+    return UserSetState(widget, state, step.problem);
+}
+
+bool Select(const ActionStep& step) {
+    IControlView* widget = step.FindWidget();
+    step.Event("select " + step.WidgetName() + " " + step.action.value);
+    if (!widget)
+        return step.NoWidget();
+    int32 index = 0;
+    if (!ParseIndex(step.action.value, &index))
+        return step.Fail(QuoteForRecord(step.action.value) + " is not an item number");
+    return UserSelect(widget, index, step.problem);
+}
+
+bool SelectText(const ActionStep& step) {
+    IControlView* widget = step.FindWidget();
+    step.Event("select " + step.WidgetName() + " text " + QuoteForRecord(step.action.value));
+    return widget ? UserSelectText(widget, step.action.value, step.problem) : step.NoWidget();
+}
+
+bool Press(const ActionStep& step) {
+    IControlView* widget = step.FindWidget();
+    step.Event("press " + step.WidgetName() + (widget ? " " + QuoteForRecord(ShownText(widget)) : ""));
+    return widget ? UserPress(widget, step.problem) : step.NoWidget();
+}
+
+bool KeyReturn(const ActionStep& step) {
+    step.Event("key return");
+    step.dialog->RunOKPath(kOKButtonWidgetID);
+    return true;
+}
+
+bool KeyEscape(const ActionStep& step) {
+    step.Event("key escape");
+    step.dialog->RunCancelPath();
+    return true;
+}
+
+bool Show(const ActionStep& step) {
+    step.Event("shows " + QuoteForRecord(ShownTitle(step.dialog)));
+    InterfacePtr<IPanelControlData> panel(step.dialog, UseDefaultIID());
+    if (panel)
+        ListWidgets(panel.get(), 1, step.name);
+    return true;
+}
+
+// Performs one action; false with `problem` when the user could not do it.
+bool Perform(const ActionStep& step) {
+    switch (step.action.kind) {
     case DialogAction::kSet:
-        return UserTypeText(widget, action.value, problem);
-    case DialogAction::kCheck: {
-        ITriStateControlData::TriState state;
-        if (!ParseState(action.value, &state)) {
-            *problem = QuoteForRecord(action.value) + " is not on, off or mixed";
-            return false;
-        }
-        return UserSetState(widget, state, problem);
-    }
-    case DialogAction::kSelect: {
-        int32 index = 0;
-        if (!ParseIndex(action.value, &index)) {
-            *problem = QuoteForRecord(action.value) + " is not an item number";
-            return false;
-        }
-        return UserSelect(widget, index, problem);
-    }
+        return TypeText(step);
+    case DialogAction::kCheck:
+        return Check(step);
+    case DialogAction::kSelect:
+        return Select(step);
     case DialogAction::kSelectText:
-        return UserSelectText(widget, action.value, problem);
-    default:
-        return UserPress(widget, problem);
+        return SelectText(step);
+    case DialogAction::kPress:
+        return Press(step);
+    case DialogAction::kReturn:
+        return KeyReturn(step);
+    case DialogAction::kEscape:
+        return KeyEscape(step);
+    case DialogAction::kShow:
+        return Show(step);
     }
+    return Press(step);
 }
 } // namespace
 
@@ -121,7 +157,7 @@ void AnswerDialog(IDialog* dialog, const Expectation& expectation) {
             return;
         }
         std::string problem;
-        if (!Perform(dialog, action, name, &problem))
+        if (!Perform(ActionStep{dialog, action, name, &problem}))
             UIScript::Fail(where + name + ": " + problem);
     }
 }

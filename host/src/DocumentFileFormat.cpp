@@ -9,7 +9,6 @@
 #include "StreamUtil.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -21,7 +20,6 @@ namespace host {
 namespace {
 constexpr char kFormatName[] = "dtphost document";
 constexpr int kFormatVersion = 1;
-constexpr char kStreamsField[] = "implementations";
 
 using CarriedStreams = std::map<uint32, std::map<uint32, std::vector<uint8>>>; // UID → ID → stream
 
@@ -305,29 +303,8 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
         if (name == "uid" || name == "class")
             continue;
         if (name == kStreamsField) {
-            if (!member->value.IsObject()) {
-                *problem = where + ": " + Quoted(kStreamsField) + " must be an object";
+            if (!ReadStreams(member->value, where, &object->streams, problem))
                 return false;
-            }
-            for (auto entry = member->value.MemberBegin(); entry != member->value.MemberEnd(); ++entry) {
-                const std::string key = entry->name.GetString();
-                uint32 id = 0;
-                std::vector<uint8> bytes;
-                if (!ParseID(key, &id) || id == 0) {
-                    *problem = where + ": implementation " + Quoted(key) + " is not an ID written \"0x…\"";
-                    return false;
-                }
-                if (!entry->value.IsString() ||
-                    !DecodeHex(entry->value.GetString(), entry->value.GetStringLength(), &bytes)) {
-                    *problem = where + ", implementation " + key +
-                               ": expected its stream as a string of hexadecimal byte pairs";
-                    return false;
-                }
-                if (!object->streams.emplace(id, std::move(bytes)).second) {
-                    *problem = where + ": implementation " + key + " is stored twice";
-                    return false;
-                }
-            }
             continue;
         }
         const HostFieldGroup* group = FindGroup(name);
@@ -357,18 +334,8 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
 
 bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        *problem = "not valid JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
-                   rapidjson::GetParseError_En(document.GetParseError());
-        return false;
-    }
-    if (!document.IsObject()) {
-        *problem = "expected an object";
-        return false;
-    }
-    if (!CheckFileHeader(document, kFormatName, kFormatVersion,
-                         {"format", "version", "root", "nextUID", "objects"}, problem))
+    if (!ParseFileWithHeader(text, kFormatName, kFormatVersion,
+                             {"format", "version", "root", "nextUID", "objects"}, &document, problem))
         return false;
     auto root = document.FindMember("root");
     auto next = document.FindMember("nextUID");
@@ -527,13 +494,8 @@ std::vector<FileObject> CollectFileObjects(const PersistentDataBase& database) {
 
 std::string DocumentFileText(const PersistentDataBase& database) {
     rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 2);
-    writer.StartObject();
-    writer.Key("format");
-    writer.String(kFormatName);
-    writer.Key("version");
-    writer.Int(kFormatVersion);
+    FileWriter writer(buffer);
+    WriteFileHeader(writer, kFormatName, kFormatVersion);
     writer.Key("root");
     writer.Uint(database.GetRootUID().Get());
     writer.Key("nextUID");
@@ -557,12 +519,7 @@ std::string DocumentFileText(const PersistentDataBase& database) {
         }
         if (!object.streams.empty()) {
             writer.Key(kStreamsField);
-            writer.StartObject();
-            for (const auto& stream : object.streams) {
-                writer.Key(FormatID(stream.first).c_str());
-                writer.String(EncodeHex(stream.second).c_str());
-            }
-            writer.EndObject();
+            WriteStreams(writer, object.streams);
         }
         writer.EndObject();
     }

@@ -1,6 +1,8 @@
 #include "HostClock.h"
+#include "ClockControl.h"
 
 #include <chrono>
+#include <thread>
 
 namespace host {
 namespace {
@@ -24,6 +26,15 @@ int64 NowMilliseconds() {
 
 uint32 TickCountMilliseconds() {
     return static_cast<uint32>(NowMilliseconds() - gTickOrigin);
+}
+
+void WaitMilliseconds(int64 milliseconds) {
+    if (milliseconds <= 0)
+        return;
+    if (gFixed)
+        gFixedNow += milliseconds;
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void ClockControl::Fix(int64 millisecondsSince1970) {

@@ -1,6 +1,8 @@
 #include "HostTimer.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
+#include "HostTimerControl.h"
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "IdleScheduler.h"

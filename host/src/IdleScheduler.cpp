@@ -1,5 +1,6 @@
 #include "IdleScheduler.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "HostRegistration.h"
 #include "IIdleTask.h"

@@ -2,6 +2,7 @@
 
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
+#include "MemoryServiceControl.h"
 
 #include <cstdlib>
 #include <unordered_map>

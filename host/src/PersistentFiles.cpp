@@ -4,6 +4,8 @@
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 
+#include <rapidjson/error/en.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -67,8 +69,19 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
                      static_cast<int32>(text.size()));
     return stream->Close() != kFalse;
 }
+
+std::string DescribeParseError(const rapidjson::Document& document) {
+    return "at offset " + std::to_string(document.GetErrorOffset()) + ": " +
+           rapidjson::GetParseError_En(document.GetParseError());
+}
+
+namespace {
 bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, int version,
                      std::initializer_list<const char*> fields, std::string* problem) {
+    if (!document.IsObject()) {
+        *problem = "expected an object";
+        return false;
+    }
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         const std::string name = member->name.GetString();
         bool known = false;
@@ -94,6 +107,65 @@ bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, i
         *problem = "version " + std::to_string(stored->value.GetInt()) + " is not the version " +
                    std::to_string(version) + " this host reads";
         return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
+                         std::initializer_list<const char*> fields, rapidjson::Document* document,
+                         std::string* problem) {
+    document->Parse(text.c_str(), text.size());
+    if (document->HasParseError()) {
+        *problem = "not valid JSON " + DescribeParseError(*document);
+        return false;
+    }
+    return CheckFileHeader(*document, formatName, version, fields, problem);
+}
+
+void WriteFileHeader(FileWriter& writer, const char* formatName, int version) {
+    writer.SetIndent(' ', 2);
+    writer.StartObject();
+    writer.Key("format");
+    writer.String(formatName);
+    writer.Key("version");
+    writer.Int(version);
+}
+
+void WriteStreams(FileWriter& writer, const StreamMap& streams) {
+    writer.StartObject();
+    for (const auto& stream : streams) {
+        writer.Key(FormatID(stream.first).c_str());
+        writer.String(EncodeHex(stream.second).c_str());
+    }
+    writer.EndObject();
+}
+
+bool ReadStreams(const rapidjson::Value& value, const std::string& where, StreamMap* streams,
+                 std::string* problem) {
+    const std::string owner = where.empty() ? "" : where + ": ";
+    if (!value.IsObject()) {
+        *problem = owner + "\"" + kStreamsField + "\" must be an object";
+        return false;
+    }
+    for (auto entry = value.MemberBegin(); entry != value.MemberEnd(); ++entry) {
+        const std::string key = entry->name.GetString();
+        uint32 id = 0;
+        if (!ParseID(key, &id) || id == 0) {
+            *problem = owner + "implementation \"" + key + "\" is not an ID written \"0x…\"";
+            return false;
+        }
+        std::vector<uint8> bytes;
+        if (!entry->value.IsString() ||
+            !DecodeHex(entry->value.GetString(), entry->value.GetStringLength(), &bytes)) {
+            *problem = (where.empty() ? "" : where + ", ") + "implementation " + key +
+                       ": expected its stream as a string of hexadecimal byte pairs";
+            return false;
+        }
+        if (!streams->emplace(id, std::move(bytes)).second) {
+            *problem = owner + "implementation " + key + " is stored twice";
+            return false;
+        }
     }
     return true;
 }

@@ -1,16 +1,24 @@
-// What the host's JSON files of persistent data share: streams written as hexadecimal text, and files
-// read whole and replaced by rename.
+// What the host's JSON files share: files read whole and replaced by rename, parse errors worded alike,
+// and for files of persistent data, streams written as hexadecimal text and one header.
 #pragma once
 
 #include "PMTypes.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace host {
+using FileWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+// Streams by implementation ID, and the field that holds them in a file.
+using StreamMap = std::map<uint32, std::vector<uint8>>;
+constexpr char kStreamsField[] = "implementations";
+
 // Upper-case byte pairs.
 std::string EncodeHex(const std::vector<uint8>& bytes);
 // False for an odd length or a character that is no hexadecimal digit (either case).
@@ -20,8 +28,21 @@ bool ReadWholeFile(const std::string& path, std::string* text);
 // Writes to a temporary file in the same folder and renames it over `path`, so that a failed write
 // leaves the old file as it was. False when it could not be written.
 bool WriteFileReplacing(const std::string& path, const std::string& text);
-// Checks what every such file starts with: no top-level field but `fields`, "format" naming
-// `formatName`, and "version" equal to `version` (only the current version is read).
-bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, int version,
-                     std::initializer_list<const char*> fields, std::string* problem);
+// Where and why a parse failed: "at offset N: …".
+std::string DescribeParseError(const rapidjson::Document& document);
+// Parses a file of persistent data into `document` and checks what every such file starts with: an
+// object with no top-level field but `fields`, "format" naming `formatName`, and "version" equal to
+// `version` (only the current version is read).
+bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
+                         std::initializer_list<const char*> fields, rapidjson::Document* document,
+                         std::string* problem);
+// Opens the file's top-level object, indented by two, and writes its "format" and "version".
+void WriteFileHeader(FileWriter& writer, const char* formatName, int version);
+
+// Streams as an object of "0x…" implementation ID: hexadecimal text.
+void WriteStreams(FileWriter& writer, const StreamMap& streams);
+// Reads such an object into `streams`, refusing an ID written otherwise, text that is no byte pairs, and
+// an ID stored twice. `where` names the owner of the streams in a problem ("object 3"; "" for the file).
+bool ReadStreams(const rapidjson::Value& value, const std::string& where, StreamMap* streams,
+                 std::string* problem);
 } // namespace host

@@ -1,5 +1,6 @@
 #include "PlatformServices.h"
 
+#include "PlatformControls.h"
 #include "TextEncoding.h"
 
 #include <ifaddrs.h>
@@ -119,15 +120,15 @@ bool Clipboard::GetPlatformText(std::string* text) {
     return true;
 }
 
-void Clipboard::SetUnavailable(bool unavailable) {
+void ClipboardControl::SetUnavailable(bool unavailable) {
     TheClipboard().unavailable = unavailable;
 }
 
-int32 Clipboard::UnbalancedOpens() {
+int32 ClipboardControl::UnbalancedOpens() {
     return TheClipboard().unbalancedOpens;
 }
 
-void Clipboard::Reset() {
+void ClipboardControl::Reset() {
     TheClipboard() = ClipboardState();
 }
 
@@ -136,11 +137,11 @@ uint16 Keyboard::GetAsyncKeyState(Key key) {
     return found != HeldKeys().end() && found->second ? 0x8000 : 0;
 }
 
-void Keyboard::SetKeyDown(Key key, bool down) {
+void KeyboardControl::SetKeyDown(Key key, bool down) {
     HeldKeys()[key] = down;
 }
 
-void Keyboard::ReleaseAllKeys() {
+void KeyboardControl::ReleaseAllKeys() {
     HeldKeys().clear();
 }
 

@@ -1,14 +1,12 @@
 #include "ResourceFile.h"
 
 #include "ITriStateControlData.h"
+#include "PersistentFiles.h"
 #include "UIScript.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace host {
 namespace {
@@ -397,8 +395,7 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
     rapidjson::Document document;
     document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
-        *error = "broken JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
-                 rapidjson::GetParseError_En(document.GetParseError());
+        *error = "broken JSON " + DescribeParseError(document);
         return false;
     }
     Checker check(error);
@@ -438,13 +435,11 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
 }
 
 bool ReadResourceFile(const std::string& path, ResourceFile* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(path, &text)) {
         *error = "cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseResourceFile(text.str(), out, error);
+    return ParseResourceFile(text, out, error);
 }
 } // namespace host

@@ -12,7 +12,6 @@
 #include "WideString.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -53,63 +52,22 @@ void Problem(const std::string& what) {
 bool ParseWorkspaceFile(const std::string& text, std::map<uint32, std::vector<uint8>>* states,
                         std::string* problem) {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        *problem = "not valid JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
-                   rapidjson::GetParseError_En(document.GetParseError());
+    if (!ParseFileWithHeader(text, kFormatName, kFormatVersion, {"format", "version", kStreamsField},
+                             &document, problem))
         return false;
-    }
-    if (!document.IsObject()) {
-        *problem = "expected an object";
-        return false;
-    }
-    if (!CheckFileHeader(document, kFormatName, kFormatVersion, {"format", "version", "implementations"},
-                         problem))
-        return false;
-    auto implementations = document.FindMember("implementations");
-    if (implementations == document.MemberEnd() || !implementations->value.IsObject()) {
-        *problem = "\"implementations\" must be an object";
-        return false;
-    }
-    for (auto entry = implementations->value.MemberBegin(); entry != implementations->value.MemberEnd();
-         ++entry) {
-        const std::string key = entry->name.GetString();
-        uint32 id = 0;
-        if (!ParseID(key, &id) || id == 0) {
-            *problem = "implementation \"" + key + "\" is not an ID written \"0x…\"";
-            return false;
-        }
-        std::vector<uint8> bytes;
-        if (!entry->value.IsString() ||
-            !DecodeHex(entry->value.GetString(), entry->value.GetStringLength(), &bytes)) {
-            *problem =
-                "implementation " + key + ": expected its stream as a string of hexadecimal byte pairs";
-            return false;
-        }
-        if (!states->emplace(id, std::move(bytes)).second) {
-            *problem = "implementation " + key + " is stored twice";
-            return false;
-        }
-    }
-    return true;
+    // An absent field reads as null, refused like any other value that is no object.
+    static const rapidjson::Value kAbsent;
+    auto implementations = document.FindMember(kStreamsField);
+    return ReadStreams(implementations == document.MemberEnd() ? kAbsent : implementations->value, "", states,
+                       problem);
 }
 
 std::string WorkspaceFileText(const std::map<uint32, std::vector<uint8>>& states) {
     rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 2);
-    writer.StartObject();
-    writer.Key("format");
-    writer.String(kFormatName);
-    writer.Key("version");
-    writer.Int(kFormatVersion);
-    writer.Key("implementations");
-    writer.StartObject();
-    for (const auto& state : states) {
-        writer.Key(FormatID(state.first).c_str());
-        writer.String(EncodeHex(state.second).c_str());
-    }
-    writer.EndObject();
+    FileWriter writer(buffer);
+    WriteFileHeader(writer, kFormatName, kFormatVersion);
+    writer.Key(kStreamsField);
+    WriteStreams(writer, states);
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -1,5 +1,6 @@
 #include "StreamUtil.h"
 
+#include "FileStreamControl.h"
 #include "PMString.h"
 #include "RawFileIO.h"
 #include "WideString.h"

@@ -71,9 +71,27 @@ private:
     std::vector<uint8> fBytes;
 };
 
-class DocumentTagDataImpl : public CPMUnknown<IDocumentTagData> {
+// The blob half of a stored tag-data implementation; the object is marked dirty only when the blob
+// really changes, so that an unchanged write leaves nothing to undo.
+template <class Interface> class StoredBlobData : public CPMUnknown<Interface> {
 public:
-    using CPMUnknown::CPMUnknown;
+    using CPMUnknown<Interface>::CPMUnknown;
+
+    void* CopyBlob() const override { return fBlob.Copy(); }
+    void SetBlob(const void* blob, uint32 size) override {
+        if (fBlob.Equals(blob, size))
+            return;
+        this->PreDirty();
+        fBlob.Set(blob, size);
+    }
+
+protected:
+    StoredBlob fBlob;
+};
+
+class DocumentTagDataImpl : public StoredBlobData<IDocumentTagData> {
+public:
+    using StoredBlobData::StoredBlobData;
 
     int16 GetTagsDisplayed() const override { return fTagsDisplayed; }
     void SetTagsDisplayed(int16 value) override { Change(fTagsDisplayed, value); }
@@ -81,14 +99,6 @@ public:
     void SetTagsHilited(int16 value) override { Change(fTagsHilited, value); }
     void SetChartTagsDisplayed(int16 value) override { Change(fChartTagsDisplayed, value); }
     int16 GetChartTagsDisplayed() const override { return fChartTagsDisplayed; }
-
-    void* CopyBlob() const override { return fBlob.Copy(); }
-    void SetBlob(const void* blob, uint32 size) override {
-        if (fBlob.Equals(blob, size))
-            return;
-        PreDirty();
-        fBlob.Set(blob, size);
-    }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
         stream->XferInt16(fTagsDisplayed);
@@ -108,38 +118,19 @@ private:
     int16 fTagsDisplayed = 0;
     int16 fTagsHilited = 0;
     int16 fChartTagsDisplayed = 0;
-    StoredBlob fBlob;
 };
 
-class DocumentTagDataArchiveImpl : public CPMUnknown<IDocumentTagDataArchive> {
+class DocumentTagDataArchiveImpl : public StoredBlobData<IDocumentTagDataArchive> {
 public:
-    using CPMUnknown::CPMUnknown;
-
-    void* CopyBlob() const override { return fBlob.Copy(); }
-    void SetBlob(const void* blob, uint32 size) override {
-        if (fBlob.Equals(blob, size))
-            return;
-        PreDirty();
-        fBlob.Set(blob, size);
-    }
+    using StoredBlobData::StoredBlobData;
 
     void ReadWrite(IPMStream* stream, ImplementationID) { fBlob.Xfer(stream); }
-
-private:
-    StoredBlob fBlob;
 };
 
-class PageItemTagDataImpl : public CPMUnknown<IPageItemTagData> {
+class PageItemTagDataImpl : public StoredBlobData<IPageItemTagData> {
 public:
-    using CPMUnknown::CPMUnknown;
+    using StoredBlobData::StoredBlobData;
 
-    void* CopyBlob() const override { return fBlob.Copy(); }
-    void SetBlob(const void* blob, uint32 size) override {
-        if (fBlob.Equals(blob, size))
-            return;
-        PreDirty();
-        fBlob.Set(blob, size);
-    }
     PMString GetTagName() const override { return fTagName; }
     void SetTagName(const PMString& name) override { Change(fTagName, name); }
     PMString GetOwnerName() const override { return fOwner; }
@@ -165,7 +156,6 @@ private:
 
     PMString fOwner = PMString("", PMString::kNoTranslate);
     PMString fTagName = PMString("", PMString::kNoTranslate);
-    StoredBlob fBlob;
 };
 
 // What a write command carries: only the parts that were set are written.

@@ -138,26 +138,28 @@ OSErr ReadDatabaseFullPath(StatementValues& values) {
     return ReadDataPath(values, Definition().fixed.databaseFullPath);
 }
 
-// A text statement of the definition into a field of the given size.
-template <size_t Offset, int32 Size> OSErr ReadDefinitionText(StatementValues& values) {
-    if (AtDefinition() && values.Next())
-        values.Text(reinterpret_cast<uint8*>(&Definition().fixed) + Offset, Size);
+// A text statement of the definition into one of its Pascal string fields.
+template <auto Field> OSErr ReadDefinitionText(StatementValues& values) {
+    if (AtDefinition() && values.Next()) {
+        auto& field = Definition().fixed.*Field;
+        values.Text(field, sizeof field);
+    }
     return noErr;
 }
 
-template <size_t Offset> OSErr ReadDefinitionInt16(StatementValues& values) {
+template <auto Field> OSErr ReadDefinitionInt16(StatementValues& values) {
     int32 number = 0;
     if (AtDefinition() && values.Next() && values.Number(&number))
-        *reinterpret_cast<int16*>(reinterpret_cast<uint8*>(&Definition().fixed) + Offset) =
-            static_cast<int16>(number);
+        Definition().fixed.*Field = static_cast<int16>(number);
     return noErr;
 }
 
-template <size_t Offset> OSErr ReadDefinitionFlaggedText(StatementValues& values) {
+template <FlaggedStr255 DefinitionFixedPart::*Field>
+OSErr ReadDefinitionFlaggedText(StatementValues& values) {
     if (!AtDefinition())
         return noErr;
-    auto field = reinterpret_cast<uint8*>(&Definition().fixed) + Offset;
-    ReadFlaggedText(values, field, field + 1, sizeof(Str255));
+    FlaggedStr255& field = Definition().fixed.*Field;
+    ReadFlaggedText(values, &field.on, field.text, sizeof field.text);
     return noErr;
 }
 
@@ -202,14 +204,14 @@ OSErr ReadTextQualifier(StatementValues& values) {
     return noErr;
 }
 
-// The flag is kept as written; a statement without one leaves it alone.
-OSErr ReadVtTranslation(StatementValues& values) {
+// A name and its flag. The flag is kept as written; a statement without one leaves it alone.
+template <FlaggedStr31 DefinitionFixedPart::*Field> OSErr ReadDefinitionNameAndFlag(StatementValues& values) {
     if (!AtDefinition() || !values.Next())
         return noErr;
-    FlaggedStr31& translation = Definition().fixed.vtTranslation;
-    values.Text(translation.text, sizeof(Str31));
+    FlaggedStr31& named = Definition().fixed.*Field;
+    values.Text(named.text, sizeof(Str31));
     if (values.Next())
-        translation.on = values.IsTrue() ? 1 : 0;
+        named.on = values.IsTrue() ? 1 : 0;
     return noErr;
 }
 
@@ -245,16 +247,6 @@ OSErr ReadBsrSet(StatementValues& values) {
         ReadNamedFlags(values, &fixed.bsrSetFirst.on, fixed.bsrSetFirst.text, &fixed.bsrSetSecond.on,
                        fixed.bsrSetSecond.text, sizeof(Str31));
     }
-    return noErr;
-}
-
-OSErr ReadRuleSet(StatementValues& values) {
-    if (!AtDefinition() || !values.Next())
-        return noErr;
-    FlaggedStr31& ruleSet = Definition().fixed.ruleSet;
-    values.Text(ruleSet.text, sizeof(Str31));
-    if (values.Next())
-        ruleSet.on = values.IsTrue() ? 1 : 0;
     return noErr;
 }
 
@@ -342,8 +334,6 @@ OSErr ReadRecordDelimiter(StatementValues& values) {
     return noErr;
 }
 
-#define FIXED(member) offsetof(DefinitionFixedPart, member)
-
 struct DefinitionStatement {
     const char* keyword;
     DefinitionStatementHandler handler;
@@ -354,32 +344,32 @@ const DefinitionStatement kDefinitionStatements[] = {
     {"signature", ReadSignature},
     {"databasePath", ReadDatabasePath},
     {"databaseFullPath", ReadDatabaseFullPath},
-    {"odbcDataSourceName", ReadDefinitionText<FIXED(odbcDataSourceName), sizeof(Str255)>},
-    {"odbcUserId", ReadDefinitionText<FIXED(odbcUserId), sizeof(Str255)>},
-    {"odbcPassword", ReadDefinitionText<FIXED(odbcPassword), sizeof(Str255)>},
-    {"httpDataSourceName", ReadDefinitionText<FIXED(httpDataSourceName), sizeof(Str255)>},
-    {"httpUserId", ReadDefinitionText<FIXED(httpUserId), sizeof(Str255)>},
-    {"httpPassword", ReadDefinitionText<FIXED(httpPassword), sizeof(Str255)>},
+    {"odbcDataSourceName", ReadDefinitionText<&DefinitionFixedPart::odbcDataSourceName>},
+    {"odbcUserId", ReadDefinitionText<&DefinitionFixedPart::odbcUserId>},
+    {"odbcPassword", ReadDefinitionText<&DefinitionFixedPart::odbcPassword>},
+    {"httpDataSourceName", ReadDefinitionText<&DefinitionFixedPart::httpDataSourceName>},
+    {"httpUserId", ReadDefinitionText<&DefinitionFixedPart::httpUserId>},
+    {"httpPassword", ReadDefinitionText<&DefinitionFixedPart::httpPassword>},
     {"lastUpdate", ReadLastUpdate},
     {"fieldName", ReadFieldName},
-    {"keyField", ReadDefinitionText<FIXED(keyField), sizeof(Str31)>},
+    {"keyField", ReadDefinitionText<&DefinitionFixedPart::keyField>},
     {"useKeyfieldCase", ReadUseKeyfieldCase},
-    {"sqlPrologue", ReadDefinitionFlaggedText<FIXED(sqlPrologue)>},
-    {"sqlEpilogue", ReadDefinitionFlaggedText<FIXED(sqlEpilogue)>},
-    {"sqlRowCount", ReadDefinitionFlaggedText<FIXED(sqlRowCount)>},
-    {"reqPrologue", ReadDefinitionFlaggedText<FIXED(reqPrologue)>},
-    {"reqEpilogue", ReadDefinitionFlaggedText<FIXED(reqEpilogue)>},
-    {"reqRowCount", ReadDefinitionFlaggedText<FIXED(reqRowCount)>},
-    {"dataAccessMode", ReadDefinitionInt16<FIXED(dataAccessMode)>},
-    {"dataType", ReadDefinitionInt16<FIXED(dataType)>},
-    {"fileType", ReadDefinitionInt16<FIXED(fileType)>},
-    {"osType", ReadDefinitionInt16<FIXED(osType)>},
-    {"fDelimiter", ReadDefinitionText<FIXED(fDelimiter), sizeof(Str31)>},
+    {"sqlPrologue", ReadDefinitionFlaggedText<&DefinitionFixedPart::sqlPrologue>},
+    {"sqlEpilogue", ReadDefinitionFlaggedText<&DefinitionFixedPart::sqlEpilogue>},
+    {"sqlRowCount", ReadDefinitionFlaggedText<&DefinitionFixedPart::sqlRowCount>},
+    {"reqPrologue", ReadDefinitionFlaggedText<&DefinitionFixedPart::reqPrologue>},
+    {"reqEpilogue", ReadDefinitionFlaggedText<&DefinitionFixedPart::reqEpilogue>},
+    {"reqRowCount", ReadDefinitionFlaggedText<&DefinitionFixedPart::reqRowCount>},
+    {"dataAccessMode", ReadDefinitionInt16<&DefinitionFixedPart::dataAccessMode>},
+    {"dataType", ReadDefinitionInt16<&DefinitionFixedPart::dataType>},
+    {"fileType", ReadDefinitionInt16<&DefinitionFixedPart::fileType>},
+    {"osType", ReadDefinitionInt16<&DefinitionFixedPart::osType>},
+    {"fDelimiter", ReadDefinitionText<&DefinitionFixedPart::fDelimiter>},
     {"textQualifier", ReadTextQualifier},
-    {"vtTranslation", ReadVtTranslation},
+    {"vtTranslation", ReadDefinitionNameAndFlag<&DefinitionFixedPart::vtTranslation>},
     {"transTable", ReadTransTable},
     {"bsrSet", ReadBsrSet},
-    {"ruleSet", ReadRuleSet},
+    {"ruleSet", ReadDefinitionNameAndFlag<&DefinitionFixedPart::ruleSet>},
     {"ruleSetData", ReadRuleSetData},
     {"ruleSetData2", ReadRuleSetData2},
     {"pictureSearch", ReadPictureSearch},
@@ -390,7 +380,6 @@ const DefinitionStatement kDefinitionStatements[] = {
     {"recordDelimiter", ReadRecordDelimiter},
 };
 
-#undef FIXED
 static_assert(std::size(kDefinitionStatements) + kSubRecordKeywordCount == kDefinitionKeywordCount);
 
 DefinitionStatementHandler FindStatement(const DefinitionToken* keyword) {

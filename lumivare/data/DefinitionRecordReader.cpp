@@ -204,28 +204,31 @@ OSErr ReadUseColorAttr(StatementValues& values) {
     return noErr;
 }
 
-template <size_t Offset> OSErr SetExtractionFlag(StatementValues&) {
+template <uint8 ExtractionRecord::*Flag> OSErr SetExtractionFlag(StatementValues&) {
     if (ExtractionRecord* record = Extraction())
-        reinterpret_cast<uint8*>(record)[Offset] = 1;
+        record->*Flag = 1;
     return noErr;
 }
 
-template <size_t Offset> OSErr ReadExtractionInt16(StatementValues& values) {
+template <int16 ExtractionRecord::*Field> OSErr ReadExtractionInt16(StatementValues& values) {
     if (ExtractionRecord* record = Extraction())
-        ReadNumber(values, reinterpret_cast<int16*>(reinterpret_cast<uint8*>(record) + Offset));
+        ReadNumber(values, &(record->*Field));
     return noErr;
 }
 
-template <size_t Offset, int32 Size> OSErr ReadExtractionText(StatementValues& values) {
+// Into one of the record's Pascal string fields.
+template <auto Field> OSErr ReadExtractionText(StatementValues& values) {
     ExtractionRecord* record = Extraction();
-    if (record && values.Next())
-        values.Text(reinterpret_cast<uint8*>(record) + Offset, Size);
+    if (record && values.Next()) {
+        auto& field = record->*Field;
+        values.Text(field, sizeof field);
+    }
     return noErr;
 }
 
-template <size_t Offset> OSErr ReadExtractionStrictFlag(StatementValues& values) {
+template <uint8 ExtractionRecord::*Flag> OSErr ReadExtractionStrictFlag(StatementValues& values) {
     if (ExtractionRecord* record = Extraction())
-        ReadStrictFlag(values, reinterpret_cast<uint8*>(record) + Offset);
+        ReadStrictFlag(values, &(record->*Flag));
     return noErr;
 }
 
@@ -449,8 +452,6 @@ OSErr ReadDeleteRadix(StatementValues& values) {
     return noErr;
 }
 
-#define EXTRACTION(member) offsetof(ExtractionRecord, member)
-
 struct SubRecordStatement {
     const char* keyword;
     DefinitionStatementHandler handler;
@@ -469,34 +470,34 @@ const SubRecordStatement kSubRecordStatements[] = {
     {"enable", ReadEnable},
     {"extractionRecord", ReadExtractionRecord},
     {"useColorAttr", ReadUseColorAttr},
-    {"locked", SetExtractionFlag<EXTRACTION(locked)>},
-    {"mailMerge", SetExtractionFlag<EXTRACTION(mailMerge)>},
-    {"ignoreLink", SetExtractionFlag<EXTRACTION(ignoreLink)>},
-    {"associateMe", SetExtractionFlag<EXTRACTION(associateMe)>},
-    {"shared", SetExtractionFlag<EXTRACTION(shared)>},
-    {"nodata", ReadExtractionInt16<EXTRACTION(nodata)>},
-    {"deleteline", ReadExtractionInt16<EXTRACTION(deleteline)>},
-    {"nodatastring", ReadExtractionText<EXTRACTION(nodatastring), sizeof(Str31)>},
-    {"missingasset", ReadExtractionInt16<EXTRACTION(missingasset)>},
+    {"locked", SetExtractionFlag<&ExtractionRecord::locked>},
+    {"mailMerge", SetExtractionFlag<&ExtractionRecord::mailMerge>},
+    {"ignoreLink", SetExtractionFlag<&ExtractionRecord::ignoreLink>},
+    {"associateMe", SetExtractionFlag<&ExtractionRecord::associateMe>},
+    {"shared", SetExtractionFlag<&ExtractionRecord::shared>},
+    {"nodata", ReadExtractionInt16<&ExtractionRecord::nodata>},
+    {"deleteline", ReadExtractionInt16<&ExtractionRecord::deleteline>},
+    {"nodatastring", ReadExtractionText<&ExtractionRecord::nodatastring>},
+    {"missingasset", ReadExtractionInt16<&ExtractionRecord::missingasset>},
     {"missingassetstring", ReadMissingAssetString},
-    {"notes", ReadExtractionText<EXTRACTION(notes), sizeof(Str255)>},
-    {"pdfExportType", ReadExtractionInt16<EXTRACTION(pdfExportType)>},
-    {"type", ReadExtractionInt16<EXTRACTION(type)>},
+    {"notes", ReadExtractionText<&ExtractionRecord::notes>},
+    {"pdfExportType", ReadExtractionInt16<&ExtractionRecord::pdfExportType>},
+    {"type", ReadExtractionInt16<&ExtractionRecord::type>},
     {"magicKey", ReadMagicKey},
     {"xpressTags", ReadXpressTags},
-    {"importFilter", ReadExtractionInt16<EXTRACTION(importFilter)>},
-    {"articleImportFilter", ReadExtractionInt16<EXTRACTION(articleImportFilter)>},
+    {"importFilter", ReadExtractionInt16<&ExtractionRecord::importFilter>},
+    {"articleImportFilter", ReadExtractionInt16<&ExtractionRecord::articleImportFilter>},
     {"resetStyles", ReadResetStyles},
-    {"isafile", ReadExtractionStrictFlag<EXTRACTION(isafile)>},
+    {"isafile", ReadExtractionStrictFlag<&ExtractionRecord::isafile>},
     {"dataFunction", ReadDataFunction},
     {"dataFormat", ReadDataFormat},
-    {"picturePosition", ReadExtractionInt16<EXTRACTION(picturePosition)>},
-    {"hAlign", ReadExtractionInt16<EXTRACTION(hAlign)>},
-    {"vAlign", ReadExtractionInt16<EXTRACTION(vAlign)>},
-    {"field", ReadExtractionText<EXTRACTION(field), sizeof(Str31)>},
-    {"pictureBoxAction", ReadExtractionInt16<EXTRACTION(pictureBoxAction)>},
-    {"addPicBoxToGroup", ReadExtractionStrictFlag<EXTRACTION(addPicBoxToGroup)>},
-    {"importPosition", ReadExtractionInt16<EXTRACTION(importPosition)>},
+    {"picturePosition", ReadExtractionInt16<&ExtractionRecord::picturePosition>},
+    {"hAlign", ReadExtractionInt16<&ExtractionRecord::hAlign>},
+    {"vAlign", ReadExtractionInt16<&ExtractionRecord::vAlign>},
+    {"field", ReadExtractionText<&ExtractionRecord::field>},
+    {"pictureBoxAction", ReadExtractionInt16<&ExtractionRecord::pictureBoxAction>},
+    {"addPicBoxToGroup", ReadExtractionStrictFlag<&ExtractionRecord::addPicBoxToGroup>},
+    {"importPosition", ReadExtractionInt16<&ExtractionRecord::importPosition>},
     {"styleRecord", ReadStyleRecord},
     {"checkPrice", ReadCheckPrice},
     {"price", ReadPrice},
@@ -514,7 +515,6 @@ const SubRecordStatement kSubRecordStatements[] = {
     {"deleteRadix", ReadDeleteRadix},
 };
 
-#undef EXTRACTION
 static_assert(std::size(kSubRecordStatements) == kSubRecordKeywordCount);
 } // namespace
 

@@ -367,8 +367,7 @@ void DeleteDefinitionNode(RecordDefinitionSet* set, DefinitionNode* node) {
 DefinitionNode* DefinitionNodeOf(RecordDefinition* definition) {
     if (!definition)
         return nullptr;
-    return reinterpret_cast<DefinitionNode*>(reinterpret_cast<char*>(definition) -
-                                             offsetof(DefinitionNode, definition));
+    return reinterpret_cast<DefinitionNode*>(definition);
 }
 
 OSErr GetDefinitionByIndex(DefinitionNode* head, int32 n, RecordDefinition** definition, OSErr status) {

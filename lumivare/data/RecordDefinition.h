@@ -6,10 +6,9 @@
 // returned at once, nothing done.
 #pragma once
 
+#include "portability/TLWByteOrder.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTypes.h"
-
-#include <cstddef>
 
 // A Pascal string in a 32-byte field: a length byte and at most 31 bytes.
 using Str31 = unsigned char[32];
@@ -49,36 +48,46 @@ struct FlaggedStr31 {
     uint8 on;
     Str31 text;
 };
-static_assert(sizeof(FlaggedStr31) == 33);
+TLW_PIN(FlaggedStr31, on, 0, 1);
+TLW_PIN(FlaggedStr31, text, 1, 32);
+static_assert(sizeof(FlaggedStr31) == 33, "a flagged Str31 is 33 bytes");
 
 struct FlaggedStr255 {
     uint8 on;
     Str255 text;
 };
-static_assert(sizeof(FlaggedStr255) == 257);
+TLW_PIN(FlaggedStr255, on, 0, 1);
+TLW_PIN(FlaggedStr255, text, 1, 256);
+static_assert(sizeof(FlaggedStr255) == 257, "a flagged Str255 is 257 bytes");
 
 // One field of the field table; an entry with an empty name is unused.
 struct FieldNameEntry {
-    int16 number; // the field's position in a data record, from 1
+    LEInt16 number; // the field's position in a data record, from 1
     Str31 name;
 };
-static_assert(sizeof(FieldNameEntry) == 34);
-static_assert(offsetof(FieldNameEntry, name) == 2);
+TLW_PIN(FieldNameEntry, number, 0, 2);
+TLW_PIN(FieldNameEntry, name, 2, 32);
+static_assert(sizeof(FieldNameEntry) == 34, "a field table entry is 34 bytes");
 
 struct PictureSearchEntry {
     uint8 enable;
     char searchPath[kDefinitionPathSize];
     uint8 subDirs;
 };
-static_assert(sizeof(PictureSearchEntry) == 1026);
-static_assert(offsetof(PictureSearchEntry, subDirs) == 1025);
+TLW_PIN(PictureSearchEntry, enable, 0, 1);
+TLW_PIN(PictureSearchEntry, searchPath, 1, 1024);
+TLW_PIN(PictureSearchEntry, subDirs, 1025, 1);
+static_assert(sizeof(PictureSearchEntry) == 1026, "a picture search entry is 1026 bytes");
 
 struct FieldSearch {
     uint8 enable;
     Str31 field;
     Str31 string;
 };
-static_assert(sizeof(FieldSearch) == 65);
+TLW_PIN(FieldSearch, enable, 0, 1);
+TLW_PIN(FieldSearch, field, 1, 32);
+TLW_PIN(FieldSearch, string, 33, 32);
+static_assert(sizeof(FieldSearch) == 65, "a field search is 65 bytes");
 
 struct SearchCriteria {
     Str31 name;
@@ -92,14 +101,17 @@ struct SearchCriteria {
     uint8 caseSense;
     uint8 reserved2;
 };
-static_assert(sizeof(SearchCriteria) == 812);
-static_assert(offsetof(SearchCriteria, prefix) == 32);
-static_assert(offsetof(SearchCriteria, suffix) == 65);
-static_assert(offsetof(SearchCriteria, fieldSearch) == 98);
-static_assert(offsetof(SearchCriteria, sqlFragment) == 293);
-static_assert(offsetof(SearchCriteria, reqFragment) == 550);
-static_assert(offsetof(SearchCriteria, context) == 808);
-static_assert(offsetof(SearchCriteria, caseSense) == 810);
+TLW_PIN(SearchCriteria, name, 0, 32);
+TLW_PIN(SearchCriteria, prefix, 32, 33);
+TLW_PIN(SearchCriteria, suffix, 65, 33);
+TLW_PIN(SearchCriteria, fieldSearch, 98, 195);
+TLW_PIN(SearchCriteria, sqlFragment, 293, 257);
+TLW_PIN(SearchCriteria, reqFragment, 550, 257);
+TLW_PIN(SearchCriteria, reserved1, 807, 1);
+TLW_PIN(SearchCriteria, context, 808, 2);
+TLW_PIN(SearchCriteria, caseSense, 810, 1);
+TLW_PIN(SearchCriteria, reserved2, 811, 1);
+static_assert(sizeof(SearchCriteria) == 812, "search criteria are 812 bytes");
 
 // The user's "Variable Link".
 struct ExtractionRecord {
@@ -146,33 +158,49 @@ struct ExtractionRecord {
     uint8 reserved4;
     int16 importPosition;
 };
-static_assert(sizeof(ExtractionRecord) == 2778);
-static_assert(offsetof(ExtractionRecord, colorAttr) == 34);
-static_assert(offsetof(ExtractionRecord, field) == 40);
-static_assert(offsetof(ExtractionRecord, sqlFragment) == 72);
-static_assert(offsetof(ExtractionRecord, reqFragment) == 329);
-static_assert(offsetof(ExtractionRecord, locked) == 586);
-static_assert(offsetof(ExtractionRecord, type) == 592);
-static_assert(offsetof(ExtractionRecord, notes) == 596);
-static_assert(offsetof(ExtractionRecord, nodata) == 852);
-static_assert(offsetof(ExtractionRecord, nodatastring) == 854);
-static_assert(offsetof(ExtractionRecord, deleteline) == 886);
-static_assert(offsetof(ExtractionRecord, prefix) == 888);
-static_assert(offsetof(ExtractionRecord, suffix) == 1145);
-static_assert(offsetof(ExtractionRecord, magicKey) == 1402);
-static_assert(offsetof(ExtractionRecord, magicKeyText) == 1408);
-static_assert(offsetof(ExtractionRecord, missingasset) == 1664);
-static_assert(offsetof(ExtractionRecord, missingassetstring) == 1666);
-static_assert(offsetof(ExtractionRecord, importFilter) == 2690);
-static_assert(offsetof(ExtractionRecord, resetStyles) == 2694);
-static_assert(offsetof(ExtractionRecord, dataFunction) == 2696);
-static_assert(offsetof(ExtractionRecord, dataFunctionNumber) == 2728);
-static_assert(offsetof(ExtractionRecord, dataFormat) == 2730);
-static_assert(offsetof(ExtractionRecord, dataFormatOn) == 2762);
-static_assert(offsetof(ExtractionRecord, dataFormatNumber) == 2764);
-static_assert(offsetof(ExtractionRecord, picturePosition) == 2766);
-static_assert(offsetof(ExtractionRecord, addPicBoxToGroup) == 2774);
-static_assert(offsetof(ExtractionRecord, importPosition) == 2776);
+TLW_PIN(ExtractionRecord, name, 0, 32);
+TLW_PIN(ExtractionRecord, useColorAttr, 32, 1);
+TLW_PIN(ExtractionRecord, reserved1, 33, 1);
+TLW_PIN(ExtractionRecord, colorAttr, 34, 6);
+TLW_PIN(ExtractionRecord, field, 40, 32);
+TLW_PIN(ExtractionRecord, sqlFragment, 72, 257);
+TLW_PIN(ExtractionRecord, reqFragment, 329, 257);
+TLW_PIN(ExtractionRecord, locked, 586, 1);
+TLW_PIN(ExtractionRecord, associateMe, 587, 1);
+TLW_PIN(ExtractionRecord, shared, 588, 1);
+TLW_PIN(ExtractionRecord, mailMerge, 589, 1);
+TLW_PIN(ExtractionRecord, ignoreLink, 590, 1);
+TLW_PIN(ExtractionRecord, reserved2, 591, 1);
+TLW_PIN(ExtractionRecord, type, 592, 2);
+TLW_PIN(ExtractionRecord, pdfExportType, 594, 2);
+TLW_PIN(ExtractionRecord, notes, 596, 256);
+TLW_PIN(ExtractionRecord, nodata, 852, 2);
+TLW_PIN(ExtractionRecord, nodatastring, 854, 32);
+TLW_PIN(ExtractionRecord, deleteline, 886, 2);
+TLW_PIN(ExtractionRecord, prefix, 888, 257);
+TLW_PIN(ExtractionRecord, suffix, 1145, 257);
+TLW_PIN(ExtractionRecord, magicKey, 1402, 6);
+TLW_PIN(ExtractionRecord, magicKeyText, 1408, 256);
+TLW_PIN(ExtractionRecord, missingasset, 1664, 2);
+TLW_PIN(ExtractionRecord, missingassetstring, 1666, 1024);
+TLW_PIN(ExtractionRecord, importFilter, 2690, 2);
+TLW_PIN(ExtractionRecord, articleImportFilter, 2692, 2);
+TLW_PIN(ExtractionRecord, resetStyles, 2694, 1);
+TLW_PIN(ExtractionRecord, isafile, 2695, 1);
+TLW_PIN(ExtractionRecord, dataFunction, 2696, 32);
+TLW_PIN(ExtractionRecord, dataFunctionNumber, 2728, 2);
+TLW_PIN(ExtractionRecord, dataFormat, 2730, 32);
+TLW_PIN(ExtractionRecord, dataFormatOn, 2762, 1);
+TLW_PIN(ExtractionRecord, reserved3, 2763, 1);
+TLW_PIN(ExtractionRecord, dataFormatNumber, 2764, 2);
+TLW_PIN(ExtractionRecord, picturePosition, 2766, 2);
+TLW_PIN(ExtractionRecord, hAlign, 2768, 2);
+TLW_PIN(ExtractionRecord, vAlign, 2770, 2);
+TLW_PIN(ExtractionRecord, pictureBoxAction, 2772, 2);
+TLW_PIN(ExtractionRecord, addPicBoxToGroup, 2774, 1);
+TLW_PIN(ExtractionRecord, reserved4, 2775, 1);
+TLW_PIN(ExtractionRecord, importPosition, 2776, 2);
+static_assert(sizeof(ExtractionRecord) == 2778, "an extraction record is 2778 bytes");
 
 constexpr int16 kImportFilterTaggedText = 4;
 
@@ -188,11 +216,17 @@ struct PriceSettings {
     int32 kernCentsValue;
     Str255 xpressTagString;
 };
-static_assert(sizeof(PriceSettings) == 280);
-static_assert(offsetof(PriceSettings, specialCentsValue) == 8);
-static_assert(offsetof(PriceSettings, kernCents) == 16);
-static_assert(offsetof(PriceSettings, kernCentsValue) == 20);
-static_assert(offsetof(PriceSettings, xpressTagString) == 24);
+TLW_PIN(PriceSettings, format, 0, 2);
+TLW_PIN(PriceSettings, useRadix, 2, 2);
+TLW_PIN(PriceSettings, underline, 4, 1);
+TLW_PIN(PriceSettings, specialCents, 5, 1);
+TLW_PIN(PriceSettings, reserved1, 6, 2);
+TLW_PIN(PriceSettings, specialCentsValue, 8, 8);
+TLW_PIN(PriceSettings, kernCents, 16, 1);
+TLW_PIN(PriceSettings, reserved2, 17, 3);
+TLW_PIN(PriceSettings, kernCentsValue, 20, 4);
+TLW_PIN(PriceSettings, xpressTagString, 24, 256);
+static_assert(sizeof(PriceSettings) == 280, "price settings are 280 bytes");
 
 struct CurrencySettings {
     uint8 enable;
@@ -205,18 +239,24 @@ struct CurrencySettings {
     uint8 reserved[3];
     int32 kernSymbolValue;
 };
-static_assert(sizeof(CurrencySettings) == 276);
-static_assert(offsetof(CurrencySettings, insAfter) == 257);
-static_assert(offsetof(CurrencySettings, sizeSymbol) == 259);
-static_assert(offsetof(CurrencySettings, sizeSymbolValue) == 260);
-static_assert(offsetof(CurrencySettings, kernSymbol) == 268);
-static_assert(offsetof(CurrencySettings, kernSymbolValue) == 272);
+TLW_PIN(CurrencySettings, enable, 0, 1);
+TLW_PIN(CurrencySettings, string, 1, 256);
+TLW_PIN(CurrencySettings, insAfter, 257, 1);
+TLW_PIN(CurrencySettings, superior, 258, 1);
+TLW_PIN(CurrencySettings, sizeSymbol, 259, 1);
+TLW_PIN(CurrencySettings, sizeSymbolValue, 260, 8);
+TLW_PIN(CurrencySettings, kernSymbol, 268, 1);
+TLW_PIN(CurrencySettings, reserved, 269, 3);
+TLW_PIN(CurrencySettings, kernSymbolValue, 272, 4);
+static_assert(sizeof(CurrencySettings) == 276, "currency settings are 276 bytes");
 
 struct StylePart {
     PriceSettings price;
     CurrencySettings currency;
 };
-static_assert(sizeof(StylePart) == 556);
+TLW_PIN(StylePart, price, 0, 280);
+TLW_PIN(StylePart, currency, 280, 276);
+static_assert(sizeof(StylePart) == 556, "a style part is 556 bytes");
 
 // The user's "Price Style".
 struct StyleRecord {
@@ -225,14 +265,18 @@ struct StyleRecord {
     uint8 reserved[3];
     StylePart part[kStyleParts];
 };
-static_assert(sizeof(StyleRecord) == 1704);
-static_assert(offsetof(StyleRecord, part) == 36);
+TLW_PIN(StyleRecord, name, 0, 32);
+TLW_PIN(StyleRecord, checkPrice, 32, 1);
+TLW_PIN(StyleRecord, reserved, 33, 3);
+TLW_PIN(StyleRecord, part, 36, 1668);
+static_assert(sizeof(StyleRecord) == 1704, "a style record is 1704 bytes");
 
 // Every field of a definition before its sub-record tables: the part a `DefinitionUpdateRecord`
-// carries. Reference slots hold in-memory references.
+// carries. Its integers are little-endian, as index files keep them; reference slots hold in-memory
+// references.
 struct DefinitionFixedPart {
     StringPtr signature; // a Pascal string in the set's pool, or null
-    int32 lastUpdate;
+    LEInt32 lastUpdate;
     char databasePath[kDefinitionPathSize];     // the index ("database") file
     char databaseFullPath[kDefinitionPathSize]; // the data file
     Str255 odbcDataSourceName;
@@ -246,9 +290,9 @@ struct DefinitionFixedPart {
     Str31 keyField;
     uint8 useKeyfieldCase;
     uint8 reserved1;
-    int16 dataAccessMode; // 0 delimited file, 1 ODBC, 2 HTTP
-    int16 dataType;       // 0 platform text, 1 UTF-8, 2 detect
-    int16 fileType;       // 0 tab, 1 comma, 2 space, 3 semicolon, 4 caret, 5 fDelimiter
+    LEInt16 dataAccessMode; // 0 delimited file, 1 ODBC, 2 HTTP
+    LEInt16 dataType;       // 0 platform text, 1 UTF-8, 2 detect
+    LEInt16 fileType;       // 0 tab, 1 comma, 2 space, 3 semicolon, 4 caret, 5 fDelimiter
     Str31 fDelimiter;
     FlaggedStr31 textQualifier;
     FlaggedStr31 vtTranslation;
@@ -261,7 +305,7 @@ struct DefinitionFixedPart {
     // In a definition: a pool block of the serialised rule set (its size is the block size). In a
     // `DefinitionUpdateRecord`: the caller's holder of such a block, or null.
     Ptr ruleSetData2;
-    int16 osType; // record delimiter: 0 CR, 1 CRLF, 2 LF, 3 detect
+    LEInt16 osType; // record delimiter: 0 CR, 1 CRLF, 2 LF, 3 detect
     FlaggedStr255 sqlPrologue;
     FlaggedStr255 sqlEpilogue;
     FlaggedStr255 sqlRowCount;
@@ -271,43 +315,44 @@ struct DefinitionFixedPart {
     PictureSearchEntry pictureSearch;
     uint8 reserved3[6];
 };
-static_assert(sizeof(DefinitionFixedPart) == 57968);
-static_assert(offsetof(DefinitionFixedPart, signature) == 0);
-static_assert(offsetof(DefinitionFixedPart, lastUpdate) == 8);
-static_assert(offsetof(DefinitionFixedPart, databasePath) == 12);
-static_assert(offsetof(DefinitionFixedPart, databaseFullPath) == 1036);
-static_assert(offsetof(DefinitionFixedPart, odbcDataSourceName) == 2060);
-static_assert(offsetof(DefinitionFixedPart, odbcUserId) == 2316);
-static_assert(offsetof(DefinitionFixedPart, odbcPassword) == 2572);
-static_assert(offsetof(DefinitionFixedPart, httpDataSourceName) == 2828);
-static_assert(offsetof(DefinitionFixedPart, httpUserId) == 3084);
-static_assert(offsetof(DefinitionFixedPart, httpPassword) == 3340);
-static_assert(offsetof(DefinitionFixedPart, name) == 3596);
-static_assert(offsetof(DefinitionFixedPart, fieldName) == 3628);
-static_assert(offsetof(DefinitionFixedPart, keyField) == 54628);
-static_assert(offsetof(DefinitionFixedPart, useKeyfieldCase) == 54660);
-static_assert(offsetof(DefinitionFixedPart, dataAccessMode) == 54662);
-static_assert(offsetof(DefinitionFixedPart, dataType) == 54664);
-static_assert(offsetof(DefinitionFixedPart, fileType) == 54666);
-static_assert(offsetof(DefinitionFixedPart, fDelimiter) == 54668);
-static_assert(offsetof(DefinitionFixedPart, textQualifier) == 54700);
-static_assert(offsetof(DefinitionFixedPart, vtTranslation) == 54733);
-static_assert(offsetof(DefinitionFixedPart, transTableImport) == 54766);
-static_assert(offsetof(DefinitionFixedPart, transTableExport) == 55023);
-static_assert(offsetof(DefinitionFixedPart, bsrSetFirst) == 55280);
-static_assert(offsetof(DefinitionFixedPart, bsrSetSecond) == 55313);
-static_assert(offsetof(DefinitionFixedPart, ruleSet) == 55346);
-static_assert(offsetof(DefinitionFixedPart, reserved2) == 55379);
-static_assert(offsetof(DefinitionFixedPart, ruleSetData2) == 55384);
-static_assert(offsetof(DefinitionFixedPart, osType) == 55392);
-static_assert(offsetof(DefinitionFixedPart, sqlPrologue) == 55394);
-static_assert(offsetof(DefinitionFixedPart, sqlEpilogue) == 55651);
-static_assert(offsetof(DefinitionFixedPart, sqlRowCount) == 55908);
-static_assert(offsetof(DefinitionFixedPart, reqPrologue) == 56165);
-static_assert(offsetof(DefinitionFixedPart, reqEpilogue) == 56422);
-static_assert(offsetof(DefinitionFixedPart, reqRowCount) == 56679);
-static_assert(offsetof(DefinitionFixedPart, pictureSearch) == 56936);
-static_assert(offsetof(DefinitionFixedPart, reserved3) == 57962);
+TLW_PIN(DefinitionFixedPart, signature, 0, 8);
+TLW_PIN(DefinitionFixedPart, lastUpdate, 8, 4);
+TLW_PIN(DefinitionFixedPart, databasePath, 12, 1024);
+TLW_PIN(DefinitionFixedPart, databaseFullPath, 1036, 1024);
+TLW_PIN(DefinitionFixedPart, odbcDataSourceName, 2060, 256);
+TLW_PIN(DefinitionFixedPart, odbcUserId, 2316, 256);
+TLW_PIN(DefinitionFixedPart, odbcPassword, 2572, 256);
+TLW_PIN(DefinitionFixedPart, httpDataSourceName, 2828, 256);
+TLW_PIN(DefinitionFixedPart, httpUserId, 3084, 256);
+TLW_PIN(DefinitionFixedPart, httpPassword, 3340, 256);
+TLW_PIN(DefinitionFixedPart, name, 3596, 32);
+TLW_PIN(DefinitionFixedPart, fieldName, 3628, 51000);
+TLW_PIN(DefinitionFixedPart, keyField, 54628, 32);
+TLW_PIN(DefinitionFixedPart, useKeyfieldCase, 54660, 1);
+TLW_PIN(DefinitionFixedPart, reserved1, 54661, 1);
+TLW_PIN(DefinitionFixedPart, dataAccessMode, 54662, 2);
+TLW_PIN(DefinitionFixedPart, dataType, 54664, 2);
+TLW_PIN(DefinitionFixedPart, fileType, 54666, 2);
+TLW_PIN(DefinitionFixedPart, fDelimiter, 54668, 32);
+TLW_PIN(DefinitionFixedPart, textQualifier, 54700, 33);
+TLW_PIN(DefinitionFixedPart, vtTranslation, 54733, 33);
+TLW_PIN(DefinitionFixedPart, transTableImport, 54766, 257);
+TLW_PIN(DefinitionFixedPart, transTableExport, 55023, 257);
+TLW_PIN(DefinitionFixedPart, bsrSetFirst, 55280, 33);
+TLW_PIN(DefinitionFixedPart, bsrSetSecond, 55313, 33);
+TLW_PIN(DefinitionFixedPart, ruleSet, 55346, 33);
+TLW_PIN(DefinitionFixedPart, reserved2, 55379, 5);
+TLW_PIN(DefinitionFixedPart, ruleSetData2, 55384, 8);
+TLW_PIN(DefinitionFixedPart, osType, 55392, 2);
+TLW_PIN(DefinitionFixedPart, sqlPrologue, 55394, 257);
+TLW_PIN(DefinitionFixedPart, sqlEpilogue, 55651, 257);
+TLW_PIN(DefinitionFixedPart, sqlRowCount, 55908, 257);
+TLW_PIN(DefinitionFixedPart, reqPrologue, 56165, 257);
+TLW_PIN(DefinitionFixedPart, reqEpilogue, 56422, 257);
+TLW_PIN(DefinitionFixedPart, reqRowCount, 56679, 257);
+TLW_PIN(DefinitionFixedPart, pictureSearch, 56936, 1026);
+TLW_PIN(DefinitionFixedPart, reserved3, 57962, 6);
+static_assert(sizeof(DefinitionFixedPart) == 57968, "the fixed part is 57968 bytes");
 
 // One data layout: the fixed part, the three sub-record tables (filled from slot 0 without gaps; the
 // first null slot ends a table) and the older form of the rule set. Index files store this image
@@ -320,11 +365,12 @@ struct RecordDefinition {
     Ptr ruleSetData; // a pool block, or null
 };
 constexpr int32 kRecordDefinitionImageSize = 74776;
-static_assert(sizeof(RecordDefinition) == kRecordDefinitionImageSize);
-static_assert(offsetof(RecordDefinition, searchCriteria) == 57968);
-static_assert(offsetof(RecordDefinition, extractionRecords) == 61968);
-static_assert(offsetof(RecordDefinition, styleRecords) == 73968);
-static_assert(offsetof(RecordDefinition, ruleSetData) == 74768);
+TLW_PIN(RecordDefinition, fixed, 0, 57968);
+TLW_PIN(RecordDefinition, searchCriteria, 57968, 4000);
+TLW_PIN(RecordDefinition, extractionRecords, 61968, 12000);
+TLW_PIN(RecordDefinition, styleRecords, 73968, 800);
+TLW_PIN(RecordDefinition, ruleSetData, 74768, 8);
+static_assert(sizeof(RecordDefinition) == kRecordDefinitionImageSize, "the definition image is 74776 bytes");
 
 // Request blocks of the editing operations: a name, a full copy of the record, the operation and the
 // result.
@@ -339,8 +385,11 @@ struct SearchCriteriaRequest {
     int16 operation;
     int16 result;
 };
-static_assert(sizeof(SearchCriteriaRequest) == 848);
-static_assert(offsetof(SearchCriteriaRequest, operation) == 844);
+TLW_PIN(SearchCriteriaRequest, name, 0, 32);
+TLW_PIN(SearchCriteriaRequest, record, 32, 812);
+TLW_PIN(SearchCriteriaRequest, operation, 844, 2);
+TLW_PIN(SearchCriteriaRequest, result, 846, 2);
+static_assert(sizeof(SearchCriteriaRequest) == 848, "a search criteria request is 848 bytes");
 
 struct ExtractionRecordRequest {
     Str31 name;
@@ -348,8 +397,11 @@ struct ExtractionRecordRequest {
     int16 operation;
     int16 result;
 };
-static_assert(sizeof(ExtractionRecordRequest) == 2814);
-static_assert(offsetof(ExtractionRecordRequest, operation) == 2810);
+TLW_PIN(ExtractionRecordRequest, name, 0, 32);
+TLW_PIN(ExtractionRecordRequest, record, 32, 2778);
+TLW_PIN(ExtractionRecordRequest, operation, 2810, 2);
+TLW_PIN(ExtractionRecordRequest, result, 2812, 2);
+static_assert(sizeof(ExtractionRecordRequest) == 2814, "an extraction record request is 2814 bytes");
 
 struct StyleRecordRequest {
     Str31 name;
@@ -357,8 +409,11 @@ struct StyleRecordRequest {
     int16 operation;
     int16 result;
 };
-static_assert(sizeof(StyleRecordRequest) == 1740);
-static_assert(offsetof(StyleRecordRequest, operation) == 1736);
+TLW_PIN(StyleRecordRequest, name, 0, 32);
+TLW_PIN(StyleRecordRequest, record, 32, 1704);
+TLW_PIN(StyleRecordRequest, operation, 1736, 2);
+TLW_PIN(StyleRecordRequest, result, 1738, 2);
+static_assert(sizeof(StyleRecordRequest) == 1740, "a style record request is 1740 bytes");
 
 struct DefinitionUpdateRecord {
     Str31 name;
@@ -367,19 +422,23 @@ struct DefinitionUpdateRecord {
     int16 result;
     uint8 reserved[4];
 };
-static_assert(sizeof(DefinitionUpdateRecord) == 58008);
-static_assert(offsetof(DefinitionUpdateRecord, definition) == 32);
-static_assert(offsetof(DefinitionUpdateRecord, operation) == 58000);
-static_assert(offsetof(DefinitionUpdateRecord, result) == 58002);
+TLW_PIN(DefinitionUpdateRecord, name, 0, 32);
+TLW_PIN(DefinitionUpdateRecord, definition, 32, 57968);
+TLW_PIN(DefinitionUpdateRecord, operation, 58000, 2);
+TLW_PIN(DefinitionUpdateRecord, result, 58002, 2);
+TLW_PIN(DefinitionUpdateRecord, reserved, 58004, 4);
+static_assert(sizeof(DefinitionUpdateRecord) == 58008, "a definition update record is 58008 bytes");
 
 // A definition in its set's ring (circular, doubly linked, ascending by name; the head has the
 // smallest name).
 struct DefinitionNode {
+    // First, so that DefinitionNodeOf finds the node from the definition alone.
+    RecordDefinition definition;
     DefinitionNode* next;
     DefinitionNode* previous;
     ConstStringPtr name; // the definition's own name field
-    RecordDefinition definition;
 };
+TLW_PIN(DefinitionNode, definition, 0, kRecordDefinitionImageSize);
 
 // What one record-definitions file or one document copy holds. Everything the set holds lives in its
 // pool; the set itself does not.
@@ -493,7 +552,7 @@ bool ReplaceRuleSetBlob(RecordDefinitionSet* set, Ptr* slot, const void* bytes, 
 // of the field is zeroed, so that stored images hold no stale bytes.
 void CopyPStringToField(StringPtr field, ConstStringPtr text, int32 fieldSize);
 
-// The binding image of index files: every field little-endian, reference slots written as zero and
-// read back as null.
+// The binding image of index files: every field little-endian, reference slots and reserved bytes
+// written as zero and read back as null and zero.
 void PackRecordDefinitionImage(const RecordDefinition* definition, uint8* image);
 void UnpackRecordDefinitionImage(const uint8* image, RecordDefinition* definition);

@@ -8,6 +8,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,11 +19,14 @@ constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 constexpr char kProductName[] = "Lumivare";
 constexpr char kForeignFileWarningKey[] = "0x1B9B00kLVTRErrStr201Key";
 
-// Where a Pascal name lies inside each of the dialogs' default requests: the lookup name and the
-// record's own name, and the field name of a variable link.
-constexpr int32 kRequestNameOffsets[] = {0, 32};
-constexpr int32 kExtractionRecordFieldOffset = 72;
-constexpr int32 kRequestNameSize = 32;
+// The leading fields of the file, which say whose record it holds and of which version; they lie
+// where MergePrefsRecord has them.
+struct PrefsFileHeader {
+    uint8 productName[32];
+    LEInt32 version;
+};
+TLW_PIN(PrefsFileHeader, productName, 0, 32);
+TLW_PIN(PrefsFileHeader, version, 32, 4);
 
 // "Config/Lumivare.prf" of the root folder, both folders made when missing. Empty when the root folder
 // is unknown.
@@ -49,21 +53,22 @@ void WritePrefsFile(const IDFile& file) {
     stream->Close();
 }
 
-bool HasCurrentHeader(const uint8* bytes) {
-    Str255 product;
-    TLWCStringToPString(product, kProductName);
-    const uint8* stored = bytes + offsetof(MergePrefsRecord, productName);
-    const int32 version =
-        static_cast<int32>(TLWGetLittleEndian(bytes + offsetof(MergePrefsRecord, version), sizeof(int32)));
-    return TLWCompareText(1, stored + 1, stored[0], product + 1, product[0]) == 0 &&
-           version == kMergePrefsVersion;
+// The header of the bytes read, `length` of them; what a short file lacks reads as zero, so that a
+// version cut short is never the reset request.
+PrefsFileHeader StoredHeader(const uint8* bytes, int32 length) {
+    PrefsFileHeader header{};
+    const int32 stored = std::min<int32>(length, sizeof header);
+    if (stored > 0)
+        TLWCopyBytes(&header, bytes, stored);
+    return header;
 }
 
-int32 StoredVersion(const uint8* bytes, int32 length) {
-    const size_t offset = offsetof(MergePrefsRecord, version);
-    if (length < static_cast<int32>(offset + sizeof(int32)))
-        return 0;
-    return static_cast<int32>(TLWGetLittleEndian(bytes + offset, sizeof(int32)));
+bool IsCurrentHeader(const PrefsFileHeader& header) {
+    Str255 product;
+    TLWCStringToPString(product, kProductName);
+    const uint8* stored = header.productName;
+    return TLWCompareText(1, stored + 1, stored[0], product + 1, product[0]) == 0 &&
+           header.version == kMergePrefsVersion;
 }
 
 void ClampPascalField(uint8* field, int32 size) {
@@ -83,11 +88,14 @@ template <size_t N> void TerminateCString(char (&field)[N]) {
 // A file from elsewhere may hold lengths its fields cannot: no later read may run past a field.
 void ConfineStringsToTheirFields(MergePrefsRecord& prefs) {
     ClampPascalField(prefs.productName);
-    for (uint8* request : {prefs.defaultExtractionRecordRequest, prefs.defaultSearchCriteriaRequest,
-                           prefs.defaultStyleRecordRequest})
-        for (int32 offset : kRequestNameOffsets)
-            ClampPascalField(request + offset, kRequestNameSize);
-    ClampPascalField(prefs.defaultExtractionRecordRequest + kExtractionRecordFieldOffset, kRequestNameSize);
+    PrefsExtractionRecordRequest& links = prefs.defaultExtractionRecordRequest;
+    ClampPascalField(links.lookupName);
+    ClampPascalField(links.name);
+    ClampPascalField(links.field);
+    ClampPascalField(prefs.defaultSearchCriteriaRequest.lookupName);
+    ClampPascalField(prefs.defaultSearchCriteriaRequest.name);
+    ClampPascalField(prefs.defaultStyleRecordRequest.lookupName);
+    ClampPascalField(prefs.defaultStyleRecordRequest.name);
     for (OutputFileKind& kind : prefs.outputFileKinds)
         ClampPascalField(kind.extension);
     ClampPascalField(prefs.namingText);
@@ -137,14 +145,14 @@ bool ReadPrefsFile(const IDFile& file, bool* warn) {
         readFailed = stream->GetStreamState() == IPMStream::kStreamFailed;
         stream->Close();
     }
-    const uint8* bytes = reinterpret_cast<const uint8*>(buffer);
+    const PrefsFileHeader header = StoredHeader(reinterpret_cast<const uint8*>(buffer), length);
     bool taken = false;
-    if (!readFailed && length == kMergePrefsRecordSize && HasCurrentHeader(bytes)) {
+    if (!readFailed && length == kMergePrefsRecordSize && IsCurrentHeader(header)) {
         TLWCopyBytes(&gMergePrefs, buffer, kMergePrefsRecordSize);
         ConfineStringsToTheirFields(gMergePrefs);
         taken = true;
     } else if (!readFailed) {
-        *warn = StoredVersion(bytes, length) != kMergePrefsResetVersion;
+        *warn = header.version != kMergePrefsResetVersion;
     }
     TLWDisposePtr(buffer);
     return taken;

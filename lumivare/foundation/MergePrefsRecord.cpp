@@ -8,17 +8,6 @@
 MergePrefsRecord gMergePrefs;
 
 namespace {
-// Places inside the dialogs' default requests, whose layouts belong to the record definitions.
-constexpr int32 kRequestLookupName = 0;
-constexpr int32 kExtractionRecordName = 32;
-constexpr int32 kExtractionRecordField = 72;
-constexpr int32 kExtractionRecordValue656 = 656;
-constexpr int32 kExtractionRecordValue2754 = 2754;
-constexpr int32 kExtractionRecordValue2830 = 2830;
-constexpr int32 kExtractionRecordValue2834 = 2834;
-constexpr int32 kStrFieldSize = 32;
-constexpr int32 kStyleRequestCheckPrice = 64;
-
 constexpr int32 kDefaultOutputDeviceID = 1000;
 // "®" of the platform the default device name was first written on.
 constexpr char kDefaultOutputDeviceName[] = "PostScript\xA8 Driver Not Installed";
@@ -61,14 +50,6 @@ template <size_t N> void SetBytes(uint8 (&field)[N], const uint8 (&bytes)[N]) {
     TLWCopyBytes(field, bytes, static_cast<int32>(N));
 }
 
-void SetInt16At(uint8* block, int32 offset, int16 value) {
-    TLWPutLittleEndian(block + offset, static_cast<uint16>(value), sizeof value);
-}
-
-void SetInt32At(uint8* block, int32 offset, int32 value) {
-    TLWPutLittleEndian(block + offset, static_cast<uint32>(value), sizeof value);
-}
-
 void SetSubstituteDefaults(SubstituteTextBlock& block, const char* const (&keys)[kSubstituteTextCount]) {
     for (int32 i = 0; i < kSubstituteTextCount; ++i) {
         block.entries[i].enabled = 1;
@@ -77,15 +58,15 @@ void SetSubstituteDefaults(SubstituteTextBlock& block, const char* const (&keys)
 }
 
 void SetDialogRequestDefaults(MergePrefsRecord& prefs) {
-    uint8* request = prefs.defaultExtractionRecordRequest;
-    SetTranslatedPString(request + kRequestLookupName, kStrFieldSize, kNoneKey);
-    SetTranslatedPString(request + kExtractionRecordName, kStrFieldSize, kNoneKey);
-    SetTranslatedPString(request + kExtractionRecordField, kStrFieldSize, kNoneKey);
-    SetInt16At(request, kExtractionRecordValue656, 0);
-    SetInt32At(request, kExtractionRecordValue2754, 4 << 16);
-    SetInt32At(request, kExtractionRecordValue2830, 2);
-    SetInt16At(request, kExtractionRecordValue2834, 0);
-    prefs.defaultStyleRecordRequest[kStyleRequestCheckPrice] = 1;
+    PrefsExtractionRecordRequest& links = prefs.defaultExtractionRecordRequest;
+    SetTranslatedPString(links.lookupName, sizeof links.lookupName, kNoneKey);
+    SetTranslatedPString(links.name, sizeof links.name, kNoneKey);
+    SetTranslatedPString(links.field, sizeof links.field, kNoneKey);
+    links.value656 = 0;
+    links.value2754 = 4 << 16;
+    links.value2830 = 2;
+    links.value2834 = 0;
+    prefs.defaultStyleRecordRequest.checkPrice = 1;
 }
 
 void SetModeDependentDefaults(MergePrefsRecord& prefs) {

@@ -6,6 +6,7 @@
 
 #include "PMTypes.h"
 
+#include <cstddef>
 #include <type_traits>
 
 uint32 TLWSwapLong(uint32 value);
@@ -37,14 +38,30 @@ inline void TLWPutLittleEndian(uint8* bytes, uint64 value, size_t size) {
         bytes[i] = static_cast<uint8>(value >> (8 * i));
 }
 
-template <class T> class LittleEndianField {
+enum class TLWByteOrder { kBigEndian, kLittleEndian };
+
+// An integer stored in the byte order `Order`: reads and writes go through its bytes.
+template <class T, TLWByteOrder Order> class ByteOrderedField {
     static_assert(std::is_integral<T>::value, "integers only");
     using Bits = typename std::make_unsigned<T>::type;
 
 public:
-    operator T() const { return static_cast<T>(static_cast<Bits>(TLWGetLittleEndian(fBytes, sizeof(T)))); }
-    LittleEndianField& operator=(T value) {
-        TLWPutLittleEndian(fBytes, static_cast<Bits>(value), sizeof(T));
+    ByteOrderedField() = default;
+    // Not explicit: a record of fields takes its values in an aggregate initialiser as a record of
+    // integers does.
+    ByteOrderedField(T value) { *this = value; }
+
+    operator T() const {
+        if constexpr (Order == TLWByteOrder::kBigEndian)
+            return static_cast<T>(static_cast<Bits>(TLWGetBigEndian(fBytes, sizeof(T))));
+        else
+            return static_cast<T>(static_cast<Bits>(TLWGetLittleEndian(fBytes, sizeof(T))));
+    }
+    ByteOrderedField& operator=(T value) {
+        if constexpr (Order == TLWByteOrder::kBigEndian)
+            TLWPutBigEndian(fBytes, static_cast<Bits>(value), sizeof(T));
+        else
+            TLWPutLittleEndian(fBytes, static_cast<Bits>(value), sizeof(T));
         return *this;
     }
 
@@ -52,11 +69,31 @@ private:
     uint8 fBytes[sizeof(T)];
 };
 
+template <class T> using LittleEndianField = ByteOrderedField<T, TLWByteOrder::kLittleEndian>;
+template <class T> using BigEndianField = ByteOrderedField<T, TLWByteOrder::kBigEndian>;
+
 using LEInt16 = LittleEndianField<int16>;
 using LEInt32 = LittleEndianField<int32>;
 using LEInt64 = LittleEndianField<int64>;
+using BEInt16 = BigEndianField<int16>;
+using BEInt32 = BigEndianField<int32>;
+using BEInt64 = BigEndianField<int64>;
+using BEUInt32 = BigEndianField<uint32>;
 
 static_assert(sizeof(LEInt16) == 2 && alignof(LEInt16) == 1, "a field is its bytes");
 static_assert(sizeof(LEInt32) == 4 && alignof(LEInt32) == 1, "a field is its bytes");
 static_assert(sizeof(LEInt64) == 8 && alignof(LEInt64) == 1, "a field is its bytes");
-static_assert(std::is_trivially_copyable<LEInt32>::value, "records of fields copy as bytes");
+static_assert(sizeof(BEInt16) == 2 && alignof(BEInt16) == 1, "a field is its bytes");
+static_assert(sizeof(BEInt32) == 4 && alignof(BEInt32) == 1, "a field is its bytes");
+static_assert(sizeof(BEInt64) == 8 && alignof(BEInt64) == 1, "a field is its bytes");
+static_assert(sizeof(BEUInt32) == 4 && alignof(BEUInt32) == 1, "a field is its bytes");
+static_assert(std::is_trivially_copyable<LEInt32>::value && std::is_trivially_copyable<BEInt32>::value,
+              "records of fields copy as bytes");
+static_assert(std::is_trivially_default_constructible<LEInt32>::value,
+              "records of fields need no constructor");
+
+// Pins a field of a binding record where its stored form has it: a record that drifts from its
+// stored layout stops the build, naming the field.
+#define TLW_PIN(Record, field, offset, size)                                                                 \
+    static_assert(offsetof(Record, field) == (offset) && sizeof(Record::field) == (size),                    \
+                  #Record "::" #field " lies at " #offset ", " #size " bytes")

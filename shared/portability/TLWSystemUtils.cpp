@@ -37,9 +37,7 @@ uint32 TLWDelay(uint32 ticks, uint32* finalTicks) {
     const uint32 start = TLWTickCount();
     uint32 now = start;
     if (ticks > 0) {
-        // A fixed clock only moves when told to: the wait moves it on as the real one would.
-        if (host::ClockControl::IsFixed())
-            host::ClockControl::Advance(static_cast<int64>(ticks) * kMillisecondsPerTick);
+        host::WaitMilliseconds(static_cast<int64>(ticks) * kMillisecondsPerTick);
         while ((now = TLWTickCount()) - start < ticks)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

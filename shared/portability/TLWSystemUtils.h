@@ -1,6 +1,7 @@
 // System helpers of the engine: the tick clock, modifier keys, the clipboard, the beep and the time.
 #pragma once
 
+#include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
 
 // A tick is 1/60 second: (seconds since 1970) x 60 + milliseconds x 60 / 1000, truncated to 32 bits.
@@ -35,6 +36,13 @@ struct DateRecord {
     int16 second;
     int16 dayOfWeek; // 0 = Sunday
 };
+TLW_PIN(DateRecord, year, 0, 2);
+TLW_PIN(DateRecord, month, 2, 2);
+TLW_PIN(DateRecord, day, 4, 2);
+TLW_PIN(DateRecord, hour, 6, 2);
+TLW_PIN(DateRecord, minute, 8, 2);
+TLW_PIN(DateRecord, second, 10, 2);
+TLW_PIN(DateRecord, dayOfWeek, 12, 2);
 static_assert(sizeof(DateRecord) == 14, "DateRecord is seven int16 fields");
 
 // Seconds since 1970, also written to *seconds when not null.

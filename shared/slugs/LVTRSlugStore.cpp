@@ -36,12 +36,22 @@ const SlugRecordType kSlugRecordTypes[15] = {
 namespace {
 constexpr int16 kCatalogMode = 1;
 
-uint32 GetU32(const uint8* bytes) {
-    return static_cast<uint32>(TLWGetBigEndian(bytes, 4));
+// Headers are copied out of and into the blob: a blob's bytes are never taken as a header in place.
+template <class Header> Header ReadHeader(const uint8* bytes) {
+    Header header;
+    std::memcpy(&header, bytes, sizeof header);
+    return header;
 }
 
-void PutU32(uint8* bytes, uint32 value) {
-    TLWPutBigEndian(bytes, value, 4);
+template <class Header> void WriteHeader(uint8* bytes, const Header& header) {
+    std::memcpy(bytes, &header, sizeof header);
+}
+
+// Rewrites N and keeps the stored version, whatever it is.
+void SetAreaLength(uint8* blob, uint32 length) {
+    SlugBlobHeader header = ReadHeader<SlugBlobHeader>(blob);
+    header.length = length;
+    WriteHeader(blob, header);
 }
 
 // A blob's record area as far as it can be walked. All arithmetic is 64-bit: sizes come from documents.
@@ -60,7 +70,7 @@ bool OpenSlugBlob(Ptr blob, SlugWalk* walk) {
     if (blockSize < kSlugBlobHeaderSize)
         return false;
     const auto* bytes = reinterpret_cast<const uint8*>(blob);
-    walk->length = GetU32(bytes);
+    walk->length = ReadHeader<SlugBlobHeader>(bytes).length;
     walk->area = bytes + kSlugBlobHeaderSize;
     return walk->length + kSlugBlobHeaderSize == blockSize;
 }
@@ -73,8 +83,9 @@ void WalkSlugRecords(SlugWalk* walk, uint32 type, bool anyType) {
     while (offset < walk->length) {
         if (offset + kSlugRecordHeaderSize > walk->length)
             break;
-        const uint32 size = GetU32(walk->area + offset);
-        const uint32 recordType = GetU32(walk->area + offset + 4);
+        const SlugRecordHeader header = ReadHeader<SlugRecordHeader>(walk->area + offset);
+        const uint32 size = header.size;
+        const uint32 recordType = header.type;
         const uint64 end = offset + kSlugRecordHeaderSize + size;
         if (end > walk->length)
             break;
@@ -125,11 +136,22 @@ int16 FindInCopy(void* blob, uint32 type, Ptr* data, uint32* size) {
     return found;
 }
 
-void PutPascalField(uint8* destination, const uint8* source, uint32 fieldSize) {
-    std::memcpy(destination, source, fieldSize);
-    // A length that runs past its field would make every reader of the name read beyond it.
-    if (destination[0] > fieldSize - 1)
-        destination[0] = static_cast<uint8>(fieldSize - 1);
+// A length that runs past its field would make every reader of the name read beyond it.
+template <size_t N> void CopyPascalField(uint8 (&destination)[N], const uint8 (&source)[N]) {
+    std::memcpy(destination, source, N);
+    if (destination[0] > N - 1)
+        destination[0] = static_cast<uint8>(N - 1);
+}
+
+// Both directions copy the same fields: the integers through their byte order, the names clamped.
+template <class From, class To> void CopyDDFLinkFields(const From& from, To* to) {
+    for (int i = 0; i < 4; ++i)
+        to->reservedWords[i] = from.reservedWords[i];
+    to->reservedLong = from.reservedLong;
+    CopyPascalField(to->reservedName, from.reservedName);
+    CopyPascalField(to->definitionName, from.definitionName);
+    CopyPascalField(to->reservedText1, from.reservedText1);
+    CopyPascalField(to->reservedText2, from.reservedText2);
 }
 } // namespace
 
@@ -174,8 +196,10 @@ int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size) {
         Ptr fresh = TLWNewPtr(kSlugBlobHeaderSize);
         if (!fresh)
             return 0;
-        PutU32(reinterpret_cast<uint8*>(fresh), 0);
-        PutU32(reinterpret_cast<uint8*>(fresh) + 4, kSlugBlobVersion);
+        SlugBlobHeader header;
+        header.length = 0;
+        header.version = kSlugBlobVersion;
+        WriteHeader(reinterpret_cast<uint8*>(fresh), header);
         *blob = fresh;
         OpenSlugBlob(*blob, &walk);
     }
@@ -194,7 +218,7 @@ int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size) {
         length -= recordEnd - existing.offset;
     }
     if (length != walk.length) {
-        PutU32(bytes, static_cast<uint32>(length));
+        SetAreaLength(bytes, static_cast<uint32>(length));
         TLWSetPtrSize(*blob, static_cast<uint32>(length + kSlugBlobHeaderSize));
     }
     if (!data)
@@ -209,11 +233,13 @@ int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size) {
     auto* out = reinterpret_cast<uint8*>(grown);
     std::memcpy(out, bytes, static_cast<size_t>(length + kSlugBlobHeaderSize));
     uint8* record = out + kSlugBlobHeaderSize + length;
-    PutU32(record, size);
-    PutU32(record + 4, type);
+    SlugRecordHeader header;
+    header.size = size;
+    header.type = type;
+    WriteHeader(record, header);
     if (size > 0)
         std::memcpy(record + kSlugRecordHeaderSize, data, size);
-    PutU32(out, static_cast<uint32>(length + kSlugRecordHeaderSize + size));
+    SetAreaLength(out, static_cast<uint32>(length + kSlugRecordHeaderSize + size));
     TLWDisposePtr(*blob);
     *blob = grown;
     return 1;
@@ -349,23 +375,15 @@ int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, in
 }
 
 void EncodeDocumentDDFLink(const DocumentDDFLink& record, uint8 (&bytes)[kDocumentDDFLinkSize]) {
-    for (int i = 0; i < 4; ++i)
-        TLWPutBigEndian(bytes + 2 * i, static_cast<uint16>(record.reservedWords[i]), 2);
-    TLWPutBigEndian(bytes + 8, static_cast<uint32>(record.reservedLong), 4);
-    PutPascalField(bytes + 12, record.reservedName, sizeof record.reservedName);
-    PutPascalField(bytes + 60, record.definitionName, sizeof record.definitionName);
-    PutPascalField(bytes + 108, record.reservedText1, sizeof record.reservedText1);
-    PutPascalField(bytes + 364, record.reservedText2, sizeof record.reservedText2);
+    StoredDocumentDDFLink stored;
+    CopyDDFLinkFields(record, &stored);
+    std::memcpy(bytes, &stored, sizeof stored);
 }
 
 void DecodeDocumentDDFLink(const uint8 (&bytes)[kDocumentDDFLinkSize], DocumentDDFLink* record) {
-    for (int i = 0; i < 4; ++i)
-        record->reservedWords[i] = static_cast<int16>(TLWGetBigEndian(bytes + 2 * i, 2));
-    record->reservedLong = static_cast<int32>(TLWGetBigEndian(bytes + 8, 4));
-    PutPascalField(record->reservedName, bytes + 12, sizeof record->reservedName);
-    PutPascalField(record->definitionName, bytes + 60, sizeof record->definitionName);
-    PutPascalField(record->reservedText1, bytes + 108, sizeof record->reservedText1);
-    PutPascalField(record->reservedText2, bytes + 364, sizeof record->reservedText2);
+    StoredDocumentDDFLink stored;
+    std::memcpy(&stored, bytes, sizeof stored);
+    CopyDDFLinkFields(stored, record);
 }
 
 int16 AccessDdfLinkRecord(IDocument* document, int16 operation, DocumentDDFLink* record, int16 mode) {

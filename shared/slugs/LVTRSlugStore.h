@@ -1,9 +1,10 @@
 // The slug store: small tagged records kept on documents and page items in one blob per object.
 //
 // A SlugBlob, every integer big-endian:
-//   0  u32  N, the length of the record area that follows
-//   4  u32  version, 1
-//   8  N bytes of records, each {u32 size, u32 type, size bytes of data}, with no padding.
+//   0  u32  N, the length of the record area that follows  } SlugBlobHeader
+//   4  u32  version, 1                                      }
+//   8  N bytes of records, each {u32 size, u32 type (a SlugRecordHeader), size bytes of data}, with no
+//      padding.
 // A blob is valid only when the block holding it is exactly N + 8 bytes; an invalid blob holds no
 // records. Blobs and record copies handed out are memory-service pointer blocks the caller frees.
 // Sizes come from documents: every walk is overflow-safe, stops at a record header that does not fit,
@@ -11,16 +12,31 @@
 #pragma once
 
 #include "UIDRef.h"
+#include "portability/TLWByteOrder.h"
 #include "portability/TLWFourCharCode.h"
 #include "portability/TLWTypes.h"
 
-#include <cstddef>
-
 class IDocument;
+
+struct SlugBlobHeader {
+    BEUInt32 length; // N
+    BEUInt32 version;
+};
+
+struct SlugRecordHeader {
+    BEUInt32 size;
+    BEUInt32 type;
+};
 
 constexpr uint32 kSlugBlobHeaderSize = 8;
 constexpr uint32 kSlugRecordHeaderSize = 8;
 constexpr uint32 kSlugBlobVersion = 1;
+TLW_PIN(SlugBlobHeader, length, 0, 4);
+TLW_PIN(SlugBlobHeader, version, 4, 4);
+static_assert(sizeof(SlugBlobHeader) == kSlugBlobHeaderSize, "a blob header is 8 bytes");
+TLW_PIN(SlugRecordHeader, size, 0, 4);
+TLW_PIN(SlugRecordHeader, type, 4, 4);
+static_assert(sizeof(SlugRecordHeader) == kSlugRecordHeaderSize, "a record header is 8 bytes");
 
 // Where a record is kept (the `where` of ReadSlugRecord and WriteSlugRecord).
 constexpr int16 kSlugOnDocument = 0;
@@ -98,8 +114,8 @@ constexpr int16 kSlugWrite = 2;
 int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, int16 mode);
 
 // The document's link to its record definition ('AQMs'), kept in memory in host byte order. Stored
-// big-endian: only the integers are swapped, the string fields are copied as they are, each Pascal
-// length clamped to its field.
+// big-endian (StoredDocumentDDFLink): only the integers are swapped, the string fields are copied as
+// they are, each Pascal length clamped to its field.
 struct DocumentDDFLink {
     int16 reservedWords[4];
     int32 reservedLong;
@@ -108,14 +124,31 @@ struct DocumentDDFLink {
     uint8 reservedText1[256];
     uint8 reservedText2[256];
 };
+
+struct StoredDocumentDDFLink {
+    BEInt16 reservedWords[4];
+    BEInt32 reservedLong;
+    uint8 reservedName[48];
+    uint8 definitionName[48];
+    uint8 reservedText1[256];
+    uint8 reservedText2[256];
+};
+
 constexpr uint32 kDocumentDDFLinkSize = 620;
+TLW_PIN(DocumentDDFLink, reservedWords, 0, 8);
+TLW_PIN(DocumentDDFLink, reservedLong, 8, 4);
+TLW_PIN(DocumentDDFLink, reservedName, 12, 48);
+TLW_PIN(DocumentDDFLink, definitionName, 60, 48);
+TLW_PIN(DocumentDDFLink, reservedText1, 108, 256);
+TLW_PIN(DocumentDDFLink, reservedText2, 364, 256);
 static_assert(sizeof(DocumentDDFLink) == kDocumentDDFLinkSize, "DocumentDDFLink is 620 bytes");
-static_assert(offsetof(DocumentDDFLink, reservedWords) == 0, "DocumentDDFLink layout");
-static_assert(offsetof(DocumentDDFLink, reservedLong) == 8, "DocumentDDFLink layout");
-static_assert(offsetof(DocumentDDFLink, reservedName) == 12, "DocumentDDFLink layout");
-static_assert(offsetof(DocumentDDFLink, definitionName) == 60, "DocumentDDFLink layout");
-static_assert(offsetof(DocumentDDFLink, reservedText1) == 108, "DocumentDDFLink layout");
-static_assert(offsetof(DocumentDDFLink, reservedText2) == 364, "DocumentDDFLink layout");
+TLW_PIN(StoredDocumentDDFLink, reservedWords, 0, 8);
+TLW_PIN(StoredDocumentDDFLink, reservedLong, 8, 4);
+TLW_PIN(StoredDocumentDDFLink, reservedName, 12, 48);
+TLW_PIN(StoredDocumentDDFLink, definitionName, 60, 48);
+TLW_PIN(StoredDocumentDDFLink, reservedText1, 108, 256);
+TLW_PIN(StoredDocumentDDFLink, reservedText2, 364, 256);
+static_assert(sizeof(StoredDocumentDDFLink) == kDocumentDDFLinkSize, "a stored link is 620 bytes");
 
 // The process-wide link record: the document last read or written.
 extern DocumentDDFLink gDocumentDDFLink;

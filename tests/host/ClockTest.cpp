@@ -1,3 +1,4 @@
+#include "ClockControl.h"
 #include "HostClock.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 // Dialogs from a module's views, driven only through the UI script as a user's clicks would: the OK
 // and Cancel paths, validation, observer updates, choosers, timers, locales and placement.
+#include "DialogActions.h"
 #include "HostFixture.h"
 
+#include "ClockControl.h"
 #include "FileChooser.h"
 #include "HostClock.h"
 #include "HostTimer.h"
@@ -18,13 +20,6 @@
 namespace {
 constexpr int64 kStart = 1767225600000; // 2026-01-01T00:00:00Z
 
-host::DialogAction Act(host::DialogAction::Kind kind, WidgetID widget = WidgetID(), std::string value = "") {
-    host::DialogAction action;
-    action.kind = kind;
-    action.widget = widget;
-    action.value = std::move(value);
-    return action;
-}
 host::DialogAction Set(WidgetID widget, std::string text) {
     return Act(host::DialogAction::kSet, widget, std::move(text));
 }

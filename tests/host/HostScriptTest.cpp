@@ -2,6 +2,7 @@
 #include "HostFixture.h"
 
 #include "CAlert.h"
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "HostScript.h"
 #include "IIdleTask.h"

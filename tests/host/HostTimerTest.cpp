@@ -1,8 +1,10 @@
 // Host timers on the host clock: fired by the idle tasks' runs, once or repeatedly, until stopped.
 #include "HostFixture.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "HostTimer.h"
+#include "HostTimerControl.h"
 #include "IdleScheduler.h"
 
 namespace {

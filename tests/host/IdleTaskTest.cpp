@@ -1,6 +1,7 @@
 // Idle tasks on the host clock: rescheduling by the returned delay, no re-entry, running until quiet.
 #include "HostFixture.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "IIdleTask.h"
 #include "ISession.h"

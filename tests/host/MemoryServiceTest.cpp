@@ -5,6 +5,7 @@
 #include "IMemoryService.h"
 #include "ISession.h"
 #include "ITestCounter.h"
+#include "MemoryServiceControl.h"
 
 #include <cstring>
 

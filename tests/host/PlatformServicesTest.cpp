@@ -1,5 +1,6 @@
 // The host's clipboard, key state, beep and network adapters.
 #include "PlatformServices.h"
+#include "PlatformControls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ namespace {
 class PlatformServices : public ::testing::Test {
 protected:
     void TearDown() override {
-        host::Clipboard::Reset();
-        host::Keyboard::ReleaseAllKeys();
+        host::ClipboardControl::Reset();
+        host::KeyboardControl::ReleaseAllKeys();
         host::NetworkAdapterControl::UseMachineAdapters();
         host::ResetBeepCount();
     }
@@ -35,23 +36,23 @@ TEST_F(PlatformServices, ClipboardOffersItsTextInBothForms) {
 TEST_F(PlatformServices, ClipboardOpensOnceAtATimeAndNotWhileHeldElsewhere) {
     ASSERT_TRUE(host::Clipboard::Open());
     EXPECT_FALSE(host::Clipboard::Open());
-    EXPECT_EQ(host::Clipboard::UnbalancedOpens(), 1);
+    EXPECT_EQ(host::ClipboardControl::UnbalancedOpens(), 1);
     host::Clipboard::Close();
     host::Clipboard::Close();
-    EXPECT_EQ(host::Clipboard::UnbalancedOpens(), 0);
-    host::Clipboard::SetUnavailable(true);
+    EXPECT_EQ(host::ClipboardControl::UnbalancedOpens(), 0);
+    host::ClipboardControl::SetUnavailable(true);
     EXPECT_FALSE(host::Clipboard::Open());
-    host::Clipboard::SetUnavailable(false);
+    host::ClipboardControl::SetUnavailable(false);
     EXPECT_TRUE(host::Clipboard::Open());
     host::Clipboard::Close();
 }
 
 TEST_F(PlatformServices, KeysAreUpUntilHeld) {
     EXPECT_EQ(host::Keyboard::GetAsyncKeyState(host::Key::kControl), 0);
-    host::Keyboard::SetKeyDown(host::Key::kControl, true);
+    host::KeyboardControl::SetKeyDown(host::Key::kControl, true);
     EXPECT_EQ(host::Keyboard::GetAsyncKeyState(host::Key::kControl), 0x8000);
     EXPECT_EQ(host::Keyboard::GetAsyncKeyState(host::Key::kShift), 0);
-    host::Keyboard::SetKeyDown(host::Key::kControl, false);
+    host::KeyboardControl::SetKeyDown(host::Key::kControl, false);
     EXPECT_EQ(host::Keyboard::GetAsyncKeyState(host::Key::kControl), 0);
     host::Beep();
     EXPECT_EQ(host::BeepCount(), 1);

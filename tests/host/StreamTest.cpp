@@ -1,5 +1,6 @@
 // Streams: big-endian transfers that one routine both writes and reads, damaged data read without
 // crashing, and file streams that put a file in place only when it was written whole.
+#include "FileStreamControl.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "StreamUtil.h"

@@ -1,9 +1,11 @@
 #include "HostFixture.h"
 
 #include "CAlert.h"
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "IMemoryService.h"
 #include "LiveObjects.h"
+#include "MemoryServiceControl.h"
 #include "UIScript.h"
 
 #include <boost/filesystem.hpp>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "HostFixture.h"
+#include "PascalString.h"
 #include "data/DefinitionText.h"
 #include "data/RecordDefinition.h"
 #include "portability/TLWMemory.h"
@@ -9,19 +10,9 @@
 #include <cstring>
 #include <string>
 
-// A Pascal string from text (cut at 255 bytes).
-struct PStr {
-    explicit PStr(const std::string& text) {
-        const size_t length = text.size() < 255 ? text.size() : 255;
-        bytes[0] = static_cast<unsigned char>(length);
-        std::memcpy(bytes + 1, text.data(), length);
-    }
-    operator ConstStringPtr() const { return bytes; }
-    unsigned char bytes[256];
-};
-
-inline std::string FromPString(ConstStringPtr text) {
-    return text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+// Puts text into a Pascal-string field of `size` bytes, cut to fit.
+inline void SetPString(StringPtr field, int32 size, const std::string& text) {
+    CopyPStringToField(field, PStr(text), size);
 }
 
 class DefinitionFixture : public HostFixture {

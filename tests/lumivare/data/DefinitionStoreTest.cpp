@@ -5,6 +5,8 @@
 #include "FileChooser.h"
 #include "IMemoryService.h"
 #include "InProgramLumivare.h"
+#include "MemoryServiceControl.h"
+#include "UIScript.h"
 #include "data/DefinitionFixture.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
@@ -29,10 +31,6 @@ std::string Message(int16 n) {
 
 std::string Name(const RecordDefinition* definition) {
     return FromPString(definition->fixed.name);
-}
-
-void SetPString(unsigned char* field, int32 size, const std::string& text) {
-    CopyPStringToField(field, PStr(text), size);
 }
 
 void SetODBC(RecordDefinition* definition, const std::string& source, const std::string& user,
@@ -489,7 +487,7 @@ TEST_F(DefinitionStore, AnAdoptedCopyKeepsOnlyPathsThatMeanTheSameHereAndTheLoca
             std::strcpy(d->fixed.databasePath, c.databasePath);
             std::strcpy(d->fixed.databaseFullPath, "/data/orders.txt");
             SetODBC(d, "Src", "clerk", "");
-            CopyPStringToField(d->fixed.keyField, PStr("Id"), sizeof(Str31));
+            SetPString(d->fixed.keyField, sizeof(Str31), "Id");
         }});
         Handle handle = TLWNewHandle(static_cast<uint32>(text.size()));
         std::memcpy(*handle, text.data(), text.size());

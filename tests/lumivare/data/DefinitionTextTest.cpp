@@ -2,12 +2,28 @@
 #include "data/DefinitionFixture.h"
 
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "portability/TLWFileLayer.h"
 
 #include <vector>
 
 namespace {
-using DefinitionText = DefinitionFixture;
+class DefinitionText : public DefinitionFixture {
+protected:
+    // Reads the text into a set of its own, so that what was written can be set against what was read;
+    // null, with the failure reported, when the set cannot be made or the read fails.
+    RecordDefinitionSet* ReadIntoNewSet(const std::string& text) {
+        RecordDefinitionSet* readSet = nullptr;
+        EXPECT_EQ(NewDefinitionSet(PStr("Read"), &ring, &readSet, noErr), noErr);
+        if (!readSet)
+            return nullptr;
+        std::swap(set, readSet);
+        const OSErr status = Read(text);
+        std::swap(set, readSet);
+        EXPECT_EQ(status, noErr);
+        return status == noErr ? readSet : nullptr;
+    }
+};
 
 const std::string kDefinitionStatementsTail = "\tFALSE \"\" sqlPrologue;\r\n"
                                               "\tFALSE \"\" sqlEpilogue;\r\n"
@@ -32,6 +48,17 @@ const std::string kDefinitionStatementsTail = "\tFALSE \"\" sqlPrologue;\r\n"
                                               "\t\tFALSE subDirs;\r\n"
                                               "\r\n";
 
+// What NewOrders writes before the statements every definition has.
+const std::string kOrdersHead = "\"Orders\" recordDefinition;\r\n"
+                                "\r\n"
+                                "\tTALVERNJNT signature;\r\n"
+                                "\tC:\\\\Data\\\\orders.txt databasePath;\r\n"
+                                "\t\"URL\" httpDataSourceName;\r\n"
+                                "\t0 lastUpdate;\r\n"
+                                "\t1:\"Id\", 2:\"Name\" fieldName;\r\n"
+                                "\t\"Id\" keyField;\r\n"
+                                "\tTRUE useKeyfieldCase;\r\n";
+
 RecordDefinition* NewOrders(RecordDefinitionSet* set) {
     DefinitionNode* node = nullptr;
     EXPECT_EQ(CreateRecordDefinition(set, PStr("Orders"), PStr("TALVERNJNT"), nullptr, nullptr, nullptr,
@@ -41,29 +68,17 @@ RecordDefinition* NewOrders(RecordDefinitionSet* set) {
     std::strcpy(definition->fixed.databasePath, "C:\\Data\\orders.txt");
     InsertFieldNameEntry(definition, 1, PStr("Id"));
     InsertFieldNameEntry(definition, 2, PStr("Name"));
-    CopyPStringToField(definition->fixed.keyField, PStr("Id"), sizeof(Str31));
+    SetPString(definition->fixed.keyField, sizeof(Str31), "Id");
     return definition;
 }
 
 TEST_F(DefinitionText, TheWorkedExampleIsWrittenExactlyAndReadsBack) {
-    const std::string expected = "\"Orders\" recordDefinition;\r\n"
-                                 "\r\n"
-                                 "\tTALVERNJNT signature;\r\n"
-                                 "\tC:\\\\Data\\\\orders.txt databasePath;\r\n"
-                                 "\t\"URL\" httpDataSourceName;\r\n"
-                                 "\t0 lastUpdate;\r\n"
-                                 "\t1:\"Id\", 2:\"Name\" fieldName;\r\n"
-                                 "\t\"Id\" keyField;\r\n"
-                                 "\tTRUE useKeyfieldCase;\r\n" +
-                                 kDefinitionStatementsTail + "\r\n";
+    const std::string expected = kOrdersHead + kDefinitionStatementsTail + "\r\n";
     RecordDefinition* orders = NewOrders(set);
     EXPECT_EQ(Write(orders), expected);
 
-    RecordDefinitionSet* readSet = nullptr;
-    ASSERT_EQ(NewDefinitionSet(PStr("Read"), &ring, &readSet, noErr), noErr);
-    std::swap(set, readSet);
-    ASSERT_EQ(Read(expected), noErr);
-    std::swap(set, readSet);
+    RecordDefinitionSet* readSet = ReadIntoNewSet(expected);
+    ASSERT_NE(readSet, nullptr);
     EXPECT_EQ(Write(&readSet->definitions->definition), expected);
     EXPECT_STREQ(readSet->definitions->definition.fixed.databasePath, "C:\\Data\\orders.txt");
 }
@@ -72,12 +87,12 @@ TEST_F(DefinitionText, TheSearchCriteriaExampleIsWrittenExactly) {
     RecordDefinition* orders = NewOrders(set);
     SearchCriteria* criteria = NewSearchCriteria(set, PStr("ByKey"));
     criteria->prefix.on = 1;
-    CopyPStringToField(criteria->prefix.text, PStr("A-"), sizeof(Str31));
+    SetPString(criteria->prefix.text, sizeof(Str31), "A-");
     criteria->context = 1;
     criteria->caseSense = 1;
     criteria->fieldSearch[0].enable = 1;
-    CopyPStringToField(criteria->fieldSearch[0].field, PStr("Id"), sizeof(Str31));
-    CopyPStringToField(criteria->fieldSearch[0].string, PStr("7"), sizeof(Str31));
+    SetPString(criteria->fieldSearch[0].field, sizeof(Str31), "Id");
+    SetPString(criteria->fieldSearch[0].string, sizeof(Str31), "7");
     ASSERT_TRUE(InsertSearchCriteriaByName(orders, criteria));
     const std::string group = "\t\"ByKey\" searchCriteria;\r\n"
                               "\t\t\"A-\" prefix;\r\n"
@@ -89,16 +104,7 @@ TEST_F(DefinitionText, TheSearchCriteriaExampleIsWrittenExactly) {
                               "\t\t\t\"7\" string;\r\n"
                               "\t\t\tenable;\r\n"
                               "\r\n";
-    EXPECT_EQ(Write(orders), "\"Orders\" recordDefinition;\r\n"
-                             "\r\n"
-                             "\tTALVERNJNT signature;\r\n"
-                             "\tC:\\\\Data\\\\orders.txt databasePath;\r\n"
-                             "\t\"URL\" httpDataSourceName;\r\n"
-                             "\t0 lastUpdate;\r\n"
-                             "\t1:\"Id\", 2:\"Name\" fieldName;\r\n"
-                             "\t\"Id\" keyField;\r\n"
-                             "\tTRUE useKeyfieldCase;\r\n" +
-                                 kDefinitionStatementsTail + group + "\r\n");
+    EXPECT_EQ(Write(orders), kOrdersHead + kDefinitionStatementsTail + group + "\r\n");
 
     // A first slot with a field but no search string ends the field searches at once.
     criteria->fieldSearch[0].string[0] = 0;
@@ -114,10 +120,6 @@ std::string Repeat(const std::string& piece, size_t length) {
     return text.substr(0, length);
 }
 
-void SetText(StringPtr field, int32 size, const std::string& text) {
-    CopyPStringToField(field, PStr(text), size);
-}
-
 // Every value the reader keeps, at its widest and with every byte the writer must quote or escape.
 RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
     DefinitionNode* node = nullptr;
@@ -129,12 +131,12 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
     f.lastUpdate = -123456789;
     std::strcpy(f.databasePath, "/idx/a;b,c\td e/'x'\\y.idx");
     std::strcpy(f.databaseFullPath, Repeat("/folder\\", 1000).c_str());
-    SetText(f.odbcDataSourceName, sizeof(Str255), "DSN");
-    SetText(f.odbcUserId, sizeof(Str255), "user");
-    SetText(f.odbcPassword, sizeof(Str255), Repeat("\"'\\", 255));
-    SetText(f.httpDataSourceName, sizeof(Str255), "https://example.invalid/q?a=1;b=2");
-    SetText(f.httpUserId, sizeof(Str255), "web user");
-    SetText(f.httpPassword, sizeof(Str255), "p a s s");
+    SetPString(f.odbcDataSourceName, sizeof(Str255), "DSN");
+    SetPString(f.odbcUserId, sizeof(Str255), "user");
+    SetPString(f.odbcPassword, sizeof(Str255), Repeat("\"'\\", 255));
+    SetPString(f.httpDataSourceName, sizeof(Str255), "https://example.invalid/q?a=1;b=2");
+    SetPString(f.httpUserId, sizeof(Str255), "web user");
+    SetPString(f.httpPassword, sizeof(Str255), "p a s s");
     for (int32 i = 0; i < kMaxFieldNames; ++i) {
         std::string name = "F" + std::to_string(i % 700);
         if (i % 97 == 0)
@@ -145,25 +147,25 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
             name = Repeat("\"", 31);
         EXPECT_TRUE(InsertFieldNameEntry(d, static_cast<int16>(i + 1), PStr(name)));
     }
-    SetText(f.keyField, sizeof(Str31), "F1");
+    SetPString(f.keyField, sizeof(Str31), "F1");
     f.useKeyfieldCase = 0;
     f.dataAccessMode = 2;
     f.dataType = 1;
     f.fileType = 5;
-    SetText(f.fDelimiter, sizeof(Str31), "|;|");
+    SetPString(f.fDelimiter, sizeof(Str31), "|;|");
     f.textQualifier = FlaggedStr31{0, {}};
-    SetText(f.textQualifier.text, sizeof(Str31), "'");
+    SetPString(f.textQualifier.text, sizeof(Str31), "'");
     f.vtTranslation.on = 1;
-    SetText(f.vtTranslation.text, sizeof(Str31), "vt");
+    SetPString(f.vtTranslation.text, sizeof(Str31), "vt");
     f.transTableImport.on = 1;
-    SetText(f.transTableImport.text, sizeof(Str255), "In Table");
-    SetText(f.transTableExport.text, sizeof(Str255), Repeat("x", 255));
+    SetPString(f.transTableImport.text, sizeof(Str255), "In Table");
+    SetPString(f.transTableExport.text, sizeof(Str255), Repeat("x", 255));
     f.bsrSetFirst.on = 1;
-    SetText(f.bsrSetFirst.text, sizeof(Str31), "first");
+    SetPString(f.bsrSetFirst.text, sizeof(Str31), "first");
     f.bsrSetSecond.on = 0;
-    SetText(f.bsrSetSecond.text, sizeof(Str31), "second");
+    SetPString(f.bsrSetSecond.text, sizeof(Str31), "second");
     f.ruleSet.on = 1;
-    SetText(f.ruleSet.text, sizeof(Str31), "Rules");
+    SetPString(f.ruleSet.text, sizeof(Str31), "Rules");
     std::vector<uint8> blob(1001);
     for (size_t i = 0; i < blob.size(); ++i)
         blob[i] = static_cast<uint8>(i * 7);
@@ -174,7 +176,8 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
                               &f.reqPrologue, &f.reqEpilogue, &f.reqRowCount};
     for (int32 i = 0; i < 6; ++i) {
         pairs[i]->on = static_cast<uint8>(i % 2);
-        SetText(pairs[i]->text, sizeof(Str255), "SELECT 'x' FROM t WHERE a = \"" + std::to_string(i) + "\";");
+        SetPString(pairs[i]->text, sizeof(Str255),
+                   "SELECT 'x' FROM t WHERE a = \"" + std::to_string(i) + "\";");
     }
     f.pictureSearch.enable = 1;
     std::strcpy(f.pictureSearch.searchPath, "/pictures/with space");
@@ -183,17 +186,17 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
     for (const char* name : {"Zeta", "Alpha", "Alpha"}) {
         SearchCriteria* c = NewSearchCriteria(set, PStr(name));
         c->prefix.on = 1;
-        SetText(c->prefix.text, sizeof(Str31), "pre fix");
+        SetPString(c->prefix.text, sizeof(Str31), "pre fix");
         c->suffix.on = 1;
-        SetText(c->suffix.text, sizeof(Str31), "");
+        SetPString(c->suffix.text, sizeof(Str31), "");
         for (int32 s = 0; s < kFieldSearchSlots; ++s) {
             c->fieldSearch[s].enable = static_cast<uint8>(s != 1);
-            SetText(c->fieldSearch[s].field, sizeof(Str31), "F" + std::to_string(s));
-            SetText(c->fieldSearch[s].string, sizeof(Str31), Repeat("\\", 31));
+            SetPString(c->fieldSearch[s].field, sizeof(Str31), "F" + std::to_string(s));
+            SetPString(c->fieldSearch[s].string, sizeof(Str31), Repeat("\\", 31));
         }
         c->sqlFragment.on = 1;
-        SetText(c->sqlFragment.text, sizeof(Str255), "a = 1");
-        SetText(c->reqFragment.text, sizeof(Str255), "q=2");
+        SetPString(c->sqlFragment.text, sizeof(Str255), "a = 1");
+        SetPString(c->reqFragment.text, sizeof(Str255), "q=2");
         c->context = 2;
         c->caseSense = 1;
         EXPECT_TRUE(InsertSearchCriteriaByName(d, c));
@@ -204,25 +207,25 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
         e->colorAttr[0] = -1;
         e->colorAttr[1] = 2;
         e->colorAttr[2] = 32767;
-        SetText(e->field, sizeof(Str31), "F" + std::to_string(type));
+        SetPString(e->field, sizeof(Str31), "F" + std::to_string(type));
         e->sqlFragment.on = 1;
-        SetText(e->reqFragment.text, sizeof(Str255), "r");
+        SetPString(e->reqFragment.text, sizeof(Str255), "r");
         e->locked = e->associateMe = e->shared = e->mailMerge = e->ignoreLink = static_cast<uint8>(type % 2);
         e->type = type;
         e->pdfExportType = 3;
-        SetText(e->notes, sizeof(Str255), type == 1 ? "" : Repeat("note ", 255));
+        SetPString(e->notes, sizeof(Str255), type == 1 ? "" : Repeat("note ", 255));
         e->nodata = 2;
-        SetText(e->nodatastring, sizeof(Str31), "n/a");
+        SetPString(e->nodatastring, sizeof(Str31), "n/a");
         e->deleteline = -4;
         e->prefix.on = 1;
-        SetText(e->prefix.text, sizeof(Str255), "$ ");
+        SetPString(e->prefix.text, sizeof(Str255), "$ ");
         e->suffix.on = static_cast<uint8>(type % 2);
         if (e->suffix.on)
-            SetText(e->suffix.text, sizeof(Str255), " each");
+            SetPString(e->suffix.text, sizeof(Str255), " each");
         e->magicKey[0] = 1;
         e->magicKey[1] = -2;
         e->magicKey[2] = 3;
-        SetText(e->magicKeyText, sizeof(Str255), "magic");
+        SetPString(e->magicKeyText, sizeof(Str255), "magic");
         e->missingasset = 1;
         std::strcpy(e->missingassetstring, type == 2 ? "" : "/missing/asset's.png");
         e->importFilter = type == 0 ? kImportFilterTaggedText : 2;
@@ -230,9 +233,9 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
         // Only text links keep resetStyles.
         e->resetStyles = static_cast<uint8>(type == 0);
         e->isafile = 1;
-        SetText(e->dataFunction, sizeof(Str31), "fn");
+        SetPString(e->dataFunction, sizeof(Str31), "fn");
         e->dataFunctionNumber = 7;
-        SetText(e->dataFormat, sizeof(Str31), "#,##0.00");
+        SetPString(e->dataFormat, sizeof(Str31), "#,##0.00");
         e->dataFormatOn = 0;
         e->dataFormatNumber = -8;
         e->picturePosition = 1;
@@ -256,10 +259,10 @@ RecordDefinition* NewFullDefinition(RecordDefinitionSet* set) {
             price.specialCentsValue[1] = -12;
             price.kernCents = 1;
             price.kernCentsValue = 65536 * 3;
-            SetText(price.xpressTagString, sizeof(Str255), "<B>");
+            SetPString(price.xpressTagString, sizeof(Str255), "<B>");
             CurrencySettings& currency = s->part[p].currency;
             currency.enable = 1;
-            SetText(currency.string, sizeof(Str255), "\xE2\x82\xAC");
+            SetPString(currency.string, sizeof(Str255), "\xE2\x82\xAC");
             currency.insAfter = 1;
             currency.superior = static_cast<uint8>(p % 2);
             currency.sizeSymbolValue[0] = 32768;
@@ -309,11 +312,8 @@ TEST_F(DefinitionText, AFullDefinitionSurvivesWriteAndRead) {
     RecordDefinition* full = NewFullDefinition(set);
     const std::string text = Write(full);
 
-    RecordDefinitionSet* readSet = nullptr;
-    ASSERT_EQ(NewDefinitionSet(PStr("Read"), &ring, &readSet, noErr), noErr);
-    std::swap(set, readSet);
-    ASSERT_EQ(Read(text), noErr);
-    std::swap(set, readSet);
+    RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+    ASSERT_NE(readSet, nullptr);
     ASSERT_NE(readSet->definitions, nullptr);
     ExpectSameDefinition(full, &readSet->definitions->definition);
     EXPECT_EQ(Write(&readSet->definitions->definition), text) << "a second save writes the same text";
@@ -559,11 +559,8 @@ TEST_F(DefinitionText, AStyleRecordOfZeroPartsReadsBackTheSame) {
     TLWZeroBytes(style->part, sizeof(style->part));
     ASSERT_TRUE(InsertStyleRecordByName(d, style));
     const std::string text = Write(d);
-    RecordDefinitionSet* readSet = nullptr;
-    ASSERT_EQ(NewDefinitionSet(PStr("Read"), &ring, &readSet, noErr), noErr);
-    std::swap(set, readSet);
-    ASSERT_EQ(Read(text), noErr);
-    std::swap(set, readSet);
+    RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+    ASSERT_NE(readSet, nullptr);
     ExpectSameDefinition(d, &readSet->definitions->definition);
 }
 
@@ -588,11 +585,8 @@ TEST_F(DefinitionText, BareValuesAreQuotedWhenTheyHoldASeparator) {
                   noErr);
         const std::string text = Write(&node->definition);
         EXPECT_NE(text.find("\t" + c.written + " signature;\r\n"), std::string::npos) << c.signature;
-        RecordDefinitionSet* readSet = nullptr;
-        ASSERT_EQ(NewDefinitionSet(PStr("Read"), &ring, &readSet, noErr), noErr);
-        std::swap(set, readSet);
-        EXPECT_EQ(Read(text), noErr);
-        std::swap(set, readSet);
+        RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+        ASSERT_NE(readSet, nullptr) << c.signature;
         EXPECT_EQ(FromPString(readSet->definitions->definition.fixed.signature), c.signature);
         DisposeDefinitionSet(readSet, &ring);
         DeleteDefinitionNode(set, node);

@@ -2,8 +2,10 @@
 #include "data/DefinitionFixture.h"
 
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "portability/TLWByteOrder.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,6 +75,35 @@ TEST_F(RecordDefinitionModel, TheImageHoldsEveryFieldAtItsOffsetLittleEndian) {
     std::vector<uint8> again(kRecordDefinitionImageSize);
     PackRecordDefinitionImage(&read, again.data());
     EXPECT_EQ(again, image);
+}
+
+TEST_F(RecordDefinitionModel, ReservedBytesAreStoredAsZeroAndNotReadBack) {
+    struct Reserved {
+        const char* name;
+        size_t offset;
+        size_t size;
+    };
+    const Reserved reserved[] = {{"reserved1", 54661, 1}, {"reserved2", 55379, 5}, {"reserved3", 57962, 6}};
+
+    RecordDefinition* definition = &Create(set, "Orders")->definition;
+    DefinitionFixedPart& fixed = definition->fixed;
+    fixed.reserved1 = 0xAB;
+    std::memset(fixed.reserved2, 0xAB, sizeof fixed.reserved2);
+    std::memset(fixed.reserved3, 0xAB, sizeof fixed.reserved3);
+    std::vector<uint8> image(kRecordDefinitionImageSize, 0xEE);
+    PackRecordDefinitionImage(definition, image.data());
+    for (const Reserved& r : reserved) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(std::vector<uint8>(&image[r.offset], &image[r.offset] + r.size),
+                  std::vector<uint8>(r.size, 0));
+        std::fill_n(&image[r.offset], r.size, 0xCD);
+    }
+
+    RecordDefinition read;
+    UnpackRecordDefinitionImage(image.data(), &read);
+    EXPECT_EQ(read.fixed.reserved1, 0);
+    EXPECT_EQ(std::vector<uint8>(read.fixed.reserved2, read.fixed.reserved2 + 5), std::vector<uint8>(5, 0));
+    EXPECT_EQ(std::vector<uint8>(read.fixed.reserved3, read.fixed.reserved3 + 6), std::vector<uint8>(6, 0));
 }
 
 TEST_F(RecordDefinitionModel, ANewDefinitionHasTheDefaultsAndItsRecords) {

@@ -7,6 +7,7 @@
 #include "ISession.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
+#include "MemoryServiceControl.h"
 #include "StreamUtil.h"
 #include "foundation/ILVTRAppPrefs.h"
 #include "portability/TLWMemory.h"

@@ -2,8 +2,10 @@
 // and the tabbed dialog switched to a panel.
 #include "InProgramLumivare.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "HostTimer.h"
+#include "HostTimerControl.h"
 #include "IControlView.h"
 #include "IDialogMgr.h"
 #include "IPanelControlData.h"

@@ -1,8 +1,10 @@
 // The plug-in's folder tree, its write test, and the path and file helpers around it.
 #include "HostFixture.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"

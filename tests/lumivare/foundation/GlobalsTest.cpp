@@ -2,6 +2,7 @@
 #include "HostFixture.h"
 
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 

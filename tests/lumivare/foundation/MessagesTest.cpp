@@ -1,10 +1,12 @@
 // Numbered messages and errors: their keys and texts, both placeholder passes, error alerts with their
 // alert log while another module drives the plug-in, and the questions that are always shown.
 #include "InProgramLumivare.h"
+#include "PascalString.h"
 
 #include "CAlert.h"
 #include "IDFile.h"
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
@@ -18,19 +20,6 @@
 #include <set>
 
 namespace {
-std::string Text(ConstStringPtr p) {
-    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
-// A Pascal string held for the length of a test; `null` stands for no argument.
-struct P {
-    explicit P(const std::string& text) {
-        bytes[0] = static_cast<uchar>(text.size());
-        std::memcpy(bytes + 1, text.data(), text.size());
-    }
-    Str255 bytes;
-};
-
 // The holder keeps each string where it was made.
 const PMString* Host(const char* text, std::deque<PMString>& holder) {
     if (!text)
@@ -76,12 +65,12 @@ TEST(Placeholders, PascalPassInsertsArgumentsOneToThree) {
         {"^1^2", longX.c_str(), longY.c_str(), nullptr, longX + longY.substr(0, 55)},
     };
     for (const Case& c : cases) {
-        P text(c.text);
-        std::unique_ptr<P> a1(c.a1 ? new P(c.a1) : nullptr), a2(c.a2 ? new P(c.a2) : nullptr),
-            a3(c.a3 ? new P(c.a3) : nullptr);
+        PStr text(c.text);
+        std::unique_ptr<PStr> a1(c.a1 ? new PStr(c.a1) : nullptr), a2(c.a2 ? new PStr(c.a2) : nullptr),
+            a3(c.a3 ? new PStr(c.a3) : nullptr);
         ReplacePlaceholdersInPString(text.bytes, a1 ? a1->bytes : nullptr, a2 ? a2->bytes : nullptr,
                                      a3 ? a3->bytes : nullptr);
-        EXPECT_EQ(Text(text.bytes), c.expected) << c.text;
+        EXPECT_EQ(FromPString(text.bytes), c.expected) << c.text;
     }
 }
 
@@ -185,19 +174,19 @@ TEST_F(Messages, TextsByNumber) {
         text[0] = 5;
         std::memcpy(text + 1, "stale", 5);
         c.get(text, c.n);
-        EXPECT_EQ(Text(text), c.expected) << c.n;
+        EXPECT_EQ(FromPString(text), c.expected) << c.n;
     }
     // The "Keyy" spelling is the one the table answers for 124.
     PMString keyy("0x1B9B00kLVTRErrStr124Keyy");
     keyy.Translate();
     Str255 text;
     GetErrorText(text, 124);
-    EXPECT_EQ(Text(text), keyy.GetPlatformString());
+    EXPECT_EQ(FromPString(text), keyy.GetPlatformString());
 }
 
 TEST_F(Messages, ErrorAlertsShowTheTextTheyWereGiven) {
-    P own("File ^1 in ^2^");
-    P a("a.txt"), b("/data");
+    PStr own("File ^1 in ^2^");
+    PStr a("a.txt"), b("/data");
     std::deque<PMString> holder;
     struct Case {
         std::function<void()> show;
@@ -297,7 +286,7 @@ TEST_F(Messages, AlertsSwitchedOffAreSwitchedOnForErrorsAndQuestionsOnly) {
 }
 
 TEST_F(Messages, QuestionsAreTrueForTheirFirstButton) {
-    P message("Replace ^1 by ^2?"), one("a"), two("b");
+    PStr message("Replace ^1 by ^2?"), one("a"), two("b");
     struct Case {
         std::function<bool16()> ask;
         const char* text;

@@ -2,6 +2,7 @@
 // the stored offsets, independently of the record's declaration.
 #include "HostFixture.h"
 
+#include "FileStreamControl.h"
 #include "IMemoryService.h"
 #include "StreamUtil.h"
 #include "StringTable.h"

@@ -1,5 +1,6 @@
 // The four-button prompts through the modal alert (dialog 306), answered from the UI script as a
 // user's clicks would: every button, the Return and Escape keys, and the fourth button's file chooser.
+#include "DialogActions.h"
 #include "InProgramLumivare.h"
 
 #include "CAlert.h"
@@ -17,12 +18,6 @@ constexpr WidgetID kAbortButton{0x1B9CC1};
 constexpr WidgetID kNoPromptButton{0x1B9CC2};
 constexpr WidgetID kChooseFileButton{0x1B9D16};
 
-host::DialogAction Act(host::DialogAction::Kind kind, WidgetID widget = WidgetID()) {
-    host::DialogAction action;
-    action.kind = kind;
-    action.widget = widget;
-    return action;
-}
 host::DialogAction Press(WidgetID widget) {
     return Act(host::DialogAction::kPress, widget);
 }

@@ -4,6 +4,7 @@
 
 #include "FolderChooser.h"
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

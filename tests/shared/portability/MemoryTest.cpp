@@ -3,6 +3,7 @@
 
 #include "IMemoryService.h"
 #include "ISession.h"
+#include "MemoryServiceControl.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 // Pascal strings: cut at 255, compare orders, parsing and trimming.
+#include "PascalString.h"
 #include "portability/TLWPascalStrings.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,6 @@
 #include <string>
 
 namespace {
-// A Pascal string in its own 256-byte buffer.
-struct PStr {
-    Str255 bytes{};
-    PStr() = default;
-    PStr(const std::string& text) { // NOLINT: tables read better without a constructor call
-        bytes[0] = static_cast<uchar>(text.size());
-        std::memcpy(bytes + 1, text.data(), text.size());
-    }
-    std::string Text() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-    operator StringPtr() { return bytes; }
-};
-
 TEST(PascalStrings, BuildersCutAt255) {
     const std::string c300(300, 'c');
     PStr p;

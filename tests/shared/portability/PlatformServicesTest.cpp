@@ -5,6 +5,7 @@
 #include "ISession.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
+#include "PlatformControls.h"
 #include "PlatformServices.h"
 #include "UIScript.h"
 #include "portability/TLWPlatformServices.h"

@@ -1,7 +1,9 @@
 // Helpers over host strings: conversions, translation, thousands, replacing, joining, trimming.
 #include "HostFixture.h"
+#include "PascalString.h"
 
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "StringTable.h"
 #include "portability/TLWStringUtils.h"
 
@@ -12,26 +14,22 @@ namespace {
 class StringUtils : public HostFixture {
 protected:
     void SetUp() override { StartHost(); }
-
-    static std::string Text(ConstStringPtr p) {
-        return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-    }
 };
 
 TEST_F(StringUtils, HostStringsToPlatformPascalStringsAreCut) {
     Str255 out;
     TLWPMStringToPlatformPString(PMString::FromUTF8("Café €5"), out, 255);
-    EXPECT_EQ(Text(out), "Caf\xE9 \x80"
-                         "5");
+    EXPECT_EQ(FromPString(out), "Caf\xE9 \x80"
+                                "5");
     TLWPMStringToPlatformPString(PMString::FromUTF8("abcdef"), out, 3);
-    EXPECT_EQ(Text(out), "abc");
+    EXPECT_EQ(FromPString(out), "abc");
     TLWPMStringToPlatformPString(PMString(std::u16string(300, u'x')), out, 300);
-    EXPECT_EQ(Text(out), std::string(255, 'x'));
+    EXPECT_EQ(FromPString(out), std::string(255, 'x'));
     EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
 
     host::MemoryServiceControl::FailAllAllocations(true);
     TLWPMStringToPlatformPString(PMString("other"), out, 255);
-    EXPECT_EQ(Text(out), std::string(255, 'x'));
+    EXPECT_EQ(FromPString(out), std::string(255, 'x'));
     host::MemoryServiceControl::FailAllAllocations(false);
 
     PMString back;
@@ -47,10 +45,10 @@ TEST_F(StringUtils, TranslatedKeysAndKeysNoTableHas) {
     host::StringTable::Add("kTestGreeting", "Grüße");
     Str255 out;
     TLWGetTranslatedPString("kTestGreeting", out);
-    EXPECT_EQ(Text(out), "Gr\xFC\xDF"
-                         "e");
+    EXPECT_EQ(FromPString(out), "Gr\xFC\xDF"
+                                "e");
     TLWGetTranslatedPString("kNobodysKey", out);
-    EXPECT_EQ(Text(out), "kNobodysKey");
+    EXPECT_EQ(FromPString(out), "kNobodysKey");
 }
 
 TEST_F(StringUtils, ThousandsAreGroupedByThree) {

@@ -1,7 +1,10 @@
 // Tick clock, modifier keys, clipboard, beep and time, on the host's injectable services.
 #include "HostFixture.h"
+#include "PascalString.h"
 
+#include "ClockControl.h"
 #include "HostClock.h"
+#include "PlatformControls.h"
 #include "PlatformServices.h"
 #include "portability/TLWSystemUtils.h"
 
@@ -20,8 +23,8 @@ protected:
     }
     void TearDown() override {
         host::ClockControl::UseRealTime();
-        host::Keyboard::ReleaseAllKeys();
-        host::Clipboard::Reset();
+        host::KeyboardControl::ReleaseAllKeys();
+        host::ClipboardControl::Reset();
         host::ResetBeepCount();
     }
 };
@@ -64,9 +67,9 @@ TEST_F(SystemUtils, ModifierKeysFromTheKeyState) {
         {{Key::kShift, Key::kControl, Key::kAlt}, 0x1300},
     };
     for (const auto& c : cases) {
-        host::Keyboard::ReleaseAllKeys();
+        host::KeyboardControl::ReleaseAllKeys();
         for (Key key : c.held)
-            host::Keyboard::SetKeyDown(key, true);
+            host::KeyboardControl::SetKeyDown(key, true);
         EXPECT_EQ(TLWGetModifierKeys(), c.modifiers) << c.held.size();
     }
 }
@@ -87,12 +90,12 @@ TEST_F(SystemUtils, ClipboardTextReportsTheBytesCopied) {
     EXPECT_EQ(count, 255u);
     EXPECT_EQ(std::string(buffer, count), std::string(255, 'q'));
 
-    host::Clipboard::SetUnavailable(true);
+    host::ClipboardControl::SetUnavailable(true);
     count = 255;
     EXPECT_EQ(TLWGetClipboardText(0, kTLWClipboardText, &count, buffer), kClipboardUnavailableErr);
-    host::Clipboard::SetUnavailable(false);
+    host::ClipboardControl::SetUnavailable(false);
     EXPECT_FALSE(host::Clipboard::IsOpen());
-    EXPECT_EQ(host::Clipboard::UnbalancedOpens(), 0);
+    EXPECT_EQ(host::ClipboardControl::UnbalancedOpens(), 0);
 }
 
 TEST_F(SystemUtils, BeepIsRecorded) {
@@ -135,7 +138,7 @@ TEST_F(SystemUtils, TimeStringUsesTheTwelveHourClock) {
         host::ClockControl::Fix(k2026 + (c.hour * 3600 + c.minute * 60) * int64(1000));
         Str255 text;
         TLWGetTimeString(0, 0, text);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), c.text);
+        EXPECT_EQ(FromPString(text), c.text);
     }
 }
 } // namespace

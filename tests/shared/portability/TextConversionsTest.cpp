@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
+#include "PascalString.h"
 #include "portability/TLWTextConversions.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,6 @@
 namespace {
 
 constexpr unsigned char kUnwritten = 0xEE;
-
-std::string PString(const unsigned char* text) {
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
 
 std::vector<unsigned char> MakePString(const std::string& text) {
     std::vector<unsigned char> buffer(256, kUnwritten);
@@ -47,7 +45,7 @@ TEST(TextConversions, UTF8PascalStringIsCutToTheBufferAndTo255) {
         std::vector<unsigned char> buffer(static_cast<size_t>(c.size), kUnwritten);
         EXPECT_EQ(TLWPMStringToUTF8PString(PMString::FromUTF8(c.utf8), buffer.data(), c.size), c.result)
             << c.name;
-        EXPECT_EQ(PString(buffer.data()), c.written) << c.name;
+        EXPECT_EQ(FromPString(buffer.data()), c.written) << c.name;
         if (c.written.size() + 1 < buffer.size()) {
             EXPECT_EQ(buffer[c.written.size() + 1], kUnwritten) << c.name;
         }
@@ -167,7 +165,7 @@ protected:
     static std::string Compose(const std::string& utf8) {
         std::vector<unsigned char> text = MakePString(utf8);
         TLWComposeDiacriticsInPString(text.data());
-        return PString(text.data());
+        return FromPString(text.data());
     }
 };
 
@@ -247,7 +245,7 @@ TEST_F(ComposeDiacritics, LongNamesStayWithin255Bytes) {
     text[3] = 0xCC;
     text[4] = 0x81;
     TLWComposeDiacriticsInPString(text.data());
-    EXPECT_EQ(PString(text.data()), "ab");
+    EXPECT_EQ(FromPString(text.data()), "ab");
     TLWComposeDiacriticsInPString(nullptr);
 }
 
@@ -256,7 +254,7 @@ TEST_F(ComposeDiacritics, TextIsKeptWhenNoMemoryIsLeft) {
     host::MemoryServiceControl::FailAllAllocations(true);
     TLWComposeDiacriticsInPString(text.data());
     host::MemoryServiceControl::FailAllAllocations(false);
-    EXPECT_EQ(PString(text.data()), "Cafe\xCC\x81");
+    EXPECT_EQ(FromPString(text.data()), "Cafe\xCC\x81");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "MemoryServiceControl.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

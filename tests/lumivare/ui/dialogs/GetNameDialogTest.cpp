@@ -1,13 +1,13 @@
 // The get-name dialog (view 253), answered from the UI script: its title line and name, OK and Cancel,
 // and the length and character checks that keep it open.
+#include "DialogActions.h"
 #include "InProgramLumivare.h"
+#include "PascalString.h"
 
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "ui/dialogs/LVTRGetNameDialog.h"
-
-#include <cstring>
 
 namespace {
 constexpr int32 kGetNameView = 253;
@@ -16,13 +16,6 @@ const std::string kTooShortOrForbidden =
     "The name is too short, or it holds a character that names may not hold: a return, ! / : ; < > ^ or &.";
 const std::string kTooLong = "The name is too long.";
 
-host::DialogAction Act(host::DialogAction::Kind kind, WidgetID widget = WidgetID(), std::string value = "") {
-    host::DialogAction action;
-    action.kind = kind;
-    action.widget = widget;
-    action.value = std::move(value);
-    return action;
-}
 host::DialogAction TypeName(std::string name) {
     return Act(host::DialogAction::kSet, kNameWidget, std::move(name));
 }
@@ -37,22 +30,19 @@ protected:
         gGetNameDialogState = GetNameDialogState();
         gGetNameDialogState.title = PMString("Name of the new record:", PMString::kNoTranslate);
         gGetNameDialogState.name = fName;
-        gGetNameDialogState.nameSize = sizeof fName;
+        gGetNameDialogState.nameSize = sizeof fName.bytes;
         gGetNameDialogState.lengthLimit = 33;
     }
 
-    void SetName(const std::string& name) {
-        fName[0] = static_cast<uchar>(name.size());
-        std::memcpy(fName + 1, name.data(), name.size());
-    }
-    std::string Name() const { return std::string(reinterpret_cast<const char*>(fName + 1), fName[0]); }
+    void SetName(const std::string& name) { fName = PStr(name); }
+    std::string Name() const { return fName.Text(); }
 
     static int16 Run() {
         EXPECT_TRUE(RunDialogById(kGetNameView, kLVTRModalDialogKind, 1, -1, -1, 0));
         return gGetNameDialogState.result;
     }
 
-    Str255 fName;
+    PStr fName;
 };
 
 TEST_F(GetName, OKKeepsTheNameAndCancelLeavesTheBufferAlone) {

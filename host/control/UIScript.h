@@ -87,6 +87,16 @@ public:
     static void Reset();
 };
 
+// Queue the answer to the next file chooser whose title contains `titleContains`; an empty path
+// cancels. A relative path is taken from the current folder.
+void ExpectFileOpen(const std::string& path, const std::string& titleContains = "",
+                    const std::string& origin = "");
+void ExpectFileSave(const std::string& path, const std::string& titleContains = "",
+                    const std::string& origin = "");
+// The same for the next folder chooser.
+void ExpectFolderChoice(const std::string& path, const std::string& titleContains = "",
+                        const std::string& origin = "");
+
 // Quotes text for event lines and messages: "…" with \" \\ \n \r \t escaped.
 std::string QuoteForRecord(const std::string& text);
 } // namespace host

@@ -1,0 +1,17 @@
+// Control of the memory service, for tests: failures on demand and counts of what is alive.
+#pragma once
+
+#include "PMTypes.h"
+
+namespace host {
+struct MemoryServiceControl {
+    // The n-th allocation from now (1 = the next) fails; 0 cancels.
+    static void FailNthAllocation(int32 n);
+    // Every allocation fails while set.
+    static void FailAllAllocations(bool fail);
+    static int32 LiveBlocks();
+    // Blocks disposed that the service never handed out (or disposed twice).
+    static int32 ForeignDisposals();
+    static void Reset();
+};
+} // namespace host
