@@ -7,6 +7,7 @@
 #include "UserActions.h"
 
 #include <functional>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -124,27 +125,17 @@ bool Show(const ActionStep& step) {
     return true;
 }
 
-// Performs one action; false with `problem` when the user could not do it.
+// What each kind of action does, in the order of DialogAction::Kind.
+using ActionRoutine = bool (*)(const ActionStep& step);
+constexpr ActionRoutine kActionRoutines[] = {TypeText, Check,     Select,    SelectText,
+                                             Press,    KeyReturn, KeyEscape, Show};
+static_assert(std::size(kActionRoutines) == DialogAction::kShow + 1, "a routine for every kind of action");
+
+// Performs one action; false with `problem` when the user could not do it. A kind this host does not
+// know is taken as a press.
 bool Perform(const ActionStep& step) {
-    switch (step.action.kind) {
-    case DialogAction::kSet:
-        return TypeText(step);
-    case DialogAction::kCheck:
-        return Check(step);
-    case DialogAction::kSelect:
-        return Select(step);
-    case DialogAction::kSelectText:
-        return SelectText(step);
-    case DialogAction::kPress:
-        return Press(step);
-    case DialogAction::kReturn:
-        return KeyReturn(step);
-    case DialogAction::kEscape:
-        return KeyEscape(step);
-    case DialogAction::kShow:
-        return Show(step);
-    }
-    return Press(step);
+    const size_t kind = static_cast<size_t>(step.action.kind);
+    return kind < std::size(kActionRoutines) ? kActionRoutines[kind](step) : Press(step);
 }
 } // namespace
 
