@@ -38,7 +38,7 @@ function(lumivare_add_plugin name)
   target_include_directories(${name}_objects ${scope} ${root})
   target_link_libraries(${name}_objects ${scope} lvshared hostsdk hostkit Boost::filesystem Boost::system)
   # Compiled as shared/ is, so shared/'s precompiled headers serve.
-  lumivare_reuse_precompiled_headers(${name}_objects lvshared)
+  lumivare_use_precompiled_headers(${name}_objects REUSE_FROM lvshared)
 
   add_library(${name} MODULE)
   set_target_properties(${name} PROPERTIES

@@ -10,27 +10,18 @@ set(LUMIVARE_PCH_SDK <PMTypes.h> <IPMUnknown.h> <HostIDs.h> <InterfacePtr.h> <CP
     <PMString.h> <WideString.h> <UIDRef.h> <IDataBase.h>)
 
 # lumivare_use_precompiled_headers(<target> [<header>...]): the standard library, the SDK and the
-# further headers given.
+# further headers given. lumivare_use_precompiled_headers(<target> REUSE_FROM <other>): the headers
+# <other> precompiled, which <target>'s compile options must match.
 function(lumivare_use_precompiled_headers target)
-  if(NOT LUMIVARE_PCH)
-    return()
-  endif()
+  cmake_parse_arguments(P "" "REUSE_FROM" "" ${ARGN})
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
+  if(NOT LUMIVARE_PCH OR type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${LUMIVARE_PCH_STANDARD} ${LUMIVARE_PCH_SDK} ${ARGN})
-endfunction()
-
-# lumivare_reuse_precompiled_headers(<target> <from>): the headers `from` precompiled, which its
-# compile options must match.
-function(lumivare_reuse_precompiled_headers target from)
-  if(NOT LUMIVARE_PCH)
-    return()
+  if(P_REUSE_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${P_REUSE_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE ${LUMIVARE_PCH_STANDARD} ${LUMIVARE_PCH_SDK}
+                              ${P_UNPARSED_ARGUMENTS})
   endif()
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    return()
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${from})
 endfunction()
