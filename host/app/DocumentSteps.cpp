@@ -3,14 +3,19 @@
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
+#include "IAttributeBossList.h"
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IDocumentLayer.h"
 #include "IDocumentList.h"
 #include "IDocumentTagData.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILayerList.h"
 #include "ILayoutUIUtils.h"
+#include "ILayoutUtils.h"
 #include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IMemoryService.h"
@@ -19,19 +24,23 @@
 #include "IPageList.h"
 #include "ISession.h"
 #include "ISpread.h"
+#include "ISpreadLayer.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace host {
 namespace {
 using Words = std::vector<std::string>;
 
-// A layout list longer than a script means is a mistyped number.
-constexpr int64 kMaxScriptPages = 9999;
+// Page counts and spread positions are int32 in the host; a larger number is no count at all.
+constexpr int64 kLargestScriptCount = INT32_MAX;
 
 PMString Text(const std::string& utf8) {
     return PMString::FromUTF8(utf8, PMString::kNoTranslate);
@@ -128,7 +137,7 @@ bool NewDocumentStep(const Words& arguments, StepContext& context) {
         int64 number = 0;
         std::string word;
         if (keyword == "pages") {
-            if (!options.Number(1, kMaxScriptPages, &number, context))
+            if (!options.Number(1, kLargestScriptCount, &number, context))
                 return false;
             settings.pages = static_cast<int32>(number);
         } else if (keyword == "per-spread") {
@@ -210,7 +219,7 @@ bool AddSpreadStep(const Words& arguments, StepContext& context) {
         } else if (keyword == "no-master") {
             master = kInvalidUID;
         } else if (keyword == "at") {
-            if (!options.Number(1, kMaxScriptPages, &at, context))
+            if (!options.Number(1, kLargestScriptCount, &at, context))
                 return false;
         } else {
             return context.FailUsage();
@@ -227,17 +236,33 @@ bool AddSpreadStep(const Words& arguments, StepContext& context) {
     });
 }
 
+// The largest coordinate a script may give, in points: far beyond any pasteboard.
+constexpr PMReal kLargestScriptCoordinate = 1e7;
+
+// A decimal number with an optional sign and fraction ("-20.5"), within the coordinate range.
+bool ParseScriptReal(const std::string& word, PMReal* value) {
+    const char* end = word.data() + word.size();
+    const std::from_chars_result read = std::from_chars(word.data(), end, *value, std::chars_format::fixed);
+    return !word.empty() && read.ec == std::errc() && read.ptr == end && std::isfinite(*value) &&
+           std::abs(*value) <= kLargestScriptCoordinate;
+}
+
+bool FindLayerNamed(IDocument* document, const std::string& name, UID* layer, StepContext& context) {
+    *layer = FindLayer(document, Text(name));
+    return layer->IsValid() ? true : context.Fail("the document has no layer " + QuoteForRecord(name));
+}
+
 bool AddFrameStep(const Words& arguments, StepContext& context) {
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
         return false;
-    if (arguments.size() != 2)
+    if (arguments.size() < 2)
         return context.FailUsage();
     UID parent;
     std::string where;
     if (arguments[0] == "spread") {
         int64 index = 0;
-        if (!ParseScriptNumber(arguments[1], 1, kMaxScriptPages, &index))
+        if (!ParseScriptNumber(arguments[1], 1, kLargestScriptCount, &index))
             return context.Fail(QuoteForRecord(arguments[1]) + " is not a spread number (from 1)");
         InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
         parent = spreads ? spreads->GetNthSpreadUID(static_cast<int32>(index) - 1) : kInvalidUID;
@@ -251,8 +276,41 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
     } else {
         return context.FailUsage();
     }
+    UID layer;
+    PMRect bounds;
+    Options options(arguments, 2);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        std::string word;
+        if (keyword == "layer") {
+            if (!options.Value(&word, context) || !FindLayerNamed(document, word, &layer, context))
+                return false;
+        } else if (keyword == "bounds") {
+            PMReal* sides[] = {&bounds.left, &bounds.top, &bounds.right, &bounds.bottom};
+            for (PMReal* side : sides) {
+                if (!options.Value(&word, context))
+                    return false;
+                if (!ParseScriptReal(word, side))
+                    return context.Fail(QuoteForRecord(word) +
+                                        " is not a coordinate (a decimal number of points)");
+            }
+            if (bounds.left > bounds.right || bounds.top > bounds.bottom)
+                return context.Fail("the bounds are left, top, right, bottom: right and bottom come last");
+        } else {
+            return context.FailUsage();
+        }
+    }
+    // The user cannot place a frame on the pages layer, nor on a locked one (the default layer included).
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    if (!layer.IsValid() && layers)
+        layer = layers->GetNthLayerUID(1);
+    InterfacePtr<IDocumentLayer> onLayer = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+    if (layers && layers->GetLayerIndex(layer) == 0)
+        return context.Fail("the pages layer holds no page items");
+    if (onLayer && onLayer->IsLocked())
+        return context.Fail("layer " + Quoted(onLayer->GetName()) + " is locked");
     return InSequence("Add Frame", context, [&] {
-        const UID frame = AddPageItem(UIDRef(GetDataBase(document), parent), kSplineItemBoss);
+        const UID frame = AddPageItem(UIDRef(GetDataBase(document), parent), kSplineItemBoss, bounds, layer);
         if (!frame.IsValid())
             return context.Fail("the frame could not be made");
         context.Print("frame " + std::to_string(frame.Get()) + " added to " + where);
@@ -260,9 +318,89 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
     });
 }
 
-uint32 BlobSize(void* blob) {
+bool AddLayerStep(const Words& arguments, StepContext& context) {
+    if (arguments.empty() || arguments[0].empty())
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    int64 at = -1;
+    bool hidden = false;
+    bool locked = false;
+    Options options(arguments, 1);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        if (keyword == "at") {
+            if (!options.Number(1, kLargestScriptCount, &at, context))
+                return false;
+        } else if (keyword == "hidden") {
+            hidden = true;
+        } else if (keyword == "locked") {
+            locked = true;
+        } else {
+            return context.FailUsage();
+        }
+    }
+    if (FindLayer(document, Text(arguments[0])).IsValid())
+        return context.Fail("the document has a layer " + QuoteForRecord(arguments[0]) + " already");
+    return InSequence("Add Layer", context, [&] {
+        const UID layer = AddLayer(document, Text(arguments[0]), static_cast<int32>(at));
+        InterfacePtr<IDocumentLayer> data = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+        InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+        if (!data || !layers)
+            return context.Fail("the layer could not be made at " + std::to_string(at) + " of " +
+                                Count(layers ? layers->GetCount() : 0, "layer"));
+        data->SetVisible(hidden ? kFalse : kTrue);
+        data->SetLocked(locked ? kTrue : kFalse);
+        context.Print("layer " + QuoteForRecord(arguments[0]) + " added at " +
+                      std::to_string(layers->GetLayerIndex(layer)));
+        return true;
+    });
+}
+
+bool RemoveLayerStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 1)
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    UID layer;
+    if (!NeedFrontDocument(&document, context) || !FindLayerNamed(document, arguments[0], &layer, context))
+        return false;
+    return InSequence("Remove Layer", context, [&] {
+        if (!RemoveLayer(document, layer))
+            return context.Fail("the pages layer cannot be removed");
+        context.Print("layer " + QuoteForRecord(arguments[0]) + " removed");
+        return true;
+    });
+}
+
+bool AddAttributeStep(const Words& arguments, StepContext& context) {
+    uint32 cls = 0;
+    int64 item = 0;
+    if (arguments.size() != 3 || arguments[1] != "item")
+        return context.FailUsage();
+    if (!ParseID(arguments[0], &cls) || cls == 0)
+        return context.Fail(QuoteForRecord(arguments[0]) + " is not a class ID written \"0x…\"");
+    if (!ParseScriptNumber(arguments[2], 1, UINT32_MAX, &item))
+        return context.Fail(QuoteForRecord(arguments[2]) + " is not a UID (from 1)");
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    InterfacePtr<IAttributeBossList> attributes =
+        Instantiate<IAttributeBossList>(GetDataBase(document), UID(static_cast<uint32>(item)));
+    if (!attributes)
+        return context.Fail("the document has no page item " + arguments[2]);
+    return InSequence("Add Attribute", context, [&] {
+        if (!attributes->AddBoss(ClassID(cls)))
+            return context.Fail("item " + arguments[2] + " has an attribute of class " + FormatID(cls) +
+                                " already, or no module defines the class");
+        context.Print("attribute " + FormatID(cls) + " added to item " + arguments[2]);
+        return true;
+    });
+}
+
+uint64 BlobSize(void* blob) {
     InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
-    const uint32 size = memory && blob ? memory->GetSize(blob) : 0;
+    const uint64 size = memory && blob ? memory->GetSize(blob) : 0;
     if (memory && blob)
         memory->Dispose(blob);
     return size;
@@ -272,13 +410,44 @@ std::string Indent(int32 depth) {
     return std::string(static_cast<size_t>(depth) * 2, ' ');
 }
 
-// A page item and its children, one line each, with the plug-ins' tag data when the item holds any.
+// Where an item lies: `page "NAME"`, `master page N` (from 1, on its master spread) or `pasteboard`.
+std::string OwnerText(IDataBase* database, UID item) {
+    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+    const UID owner = layout && node ? layout->GetOwnerPageUID(node.get()) : kInvalidUID;
+    InterfacePtr<IPage> page = Instantiate<IPage>(database, owner);
+    if (!page)
+        return "pasteboard";
+    if (layout->IsMasterPage(UIDRef(database, owner))) {
+        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, page->GetSpreadUID());
+        return "master page " + std::to_string((spread ? spread->GetPageIndex(owner) : -1) + 1);
+    }
+    InterfacePtr<IDocument> document = Instantiate<IDocument>(database, database->GetRootUID());
+    InterfacePtr<IPageList> pages(document.get(), UseDefaultIID());
+    PMString name;
+    if (pages)
+        pages->GetPageString(owner, &name);
+    return "page " + Quoted(name);
+}
+
+// " bounds LEFT TOP RIGHT BOTTOM" on the spread.
+std::string BoundsText(IDataBase* database, UID uid) {
+    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
+    return " bounds " + FormatBounds(geometry ? geometry->GetSpreadBounds() : PMRect());
+}
+
+// A page item and its children, one line each, with where it lies, its attribute bosses and the
+// plug-ins' tag data when the item holds any.
 void ListItem(IDataBase* database, UID item, int32 depth, StepContext& context) {
     const ClassID cls = database->GetClass(item);
     std::string kind = cls == kSplineItemBoss  ? "frame"
                        : cls == kGroupItemBoss ? "group"
                                                : "item " + FormatID(cls);
-    context.Print(Indent(depth) + kind + " " + std::to_string(item.Get()));
+    context.Print(Indent(depth) + kind + " " + std::to_string(item.Get()) + BoundsText(database, item) +
+                  " on " + OwnerText(database, item));
+    InterfacePtr<IAttributeBossList> attributes = Instantiate<IAttributeBossList>(database, item);
+    for (int32 i = 0; attributes && i < attributes->GetBossCount(); ++i)
+        context.Print(Indent(depth + 1) + "attribute " + FormatID(attributes->GetNthBossClass(i)));
     for (PMIID storage : {IID_IPAGEITEMTAGDATA, IID_ICATALOGPAGEITEMTAGDATA}) {
         InterfacePtr<IPageItemTagData> data(
             static_cast<IPageItemTagData*>(database->Instantiate(item, storage)));
@@ -295,10 +464,30 @@ void ListItem(IDataBase* database, UID item, int32 depth, StepContext& context) 
         ListItem(database, node->GetChildUID(i), depth + 1, context);
 }
 
+// The items of each layer of the spread that has any, under the layer's name.
 void ListItemsOf(IDataBase* database, UID spread, StepContext& context) {
     InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
-    for (int32 i = 0; node && i < node->GetChildCount(); ++i)
-        ListItem(database, node->GetChildUID(i), 1, context);
+    for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
+        InterfacePtr<IHierarchy> spreadLayer(node->QueryChild(i));
+        InterfacePtr<ISpreadLayer> about(spreadLayer.get(), UseDefaultIID());
+        if (!spreadLayer || !about || spreadLayer->GetChildCount() == 0)
+            continue;
+        InterfacePtr<IDocumentLayer> layer = Instantiate<IDocumentLayer>(database, about->GetDocLayerUID());
+        context.Print("  layer " + (layer ? Quoted(layer->GetName()) : std::string("none")));
+        for (int32 c = 0; c < spreadLayer->GetChildCount(); ++c)
+            ListItem(database, spreadLayer->GetChildUID(c), 2, context);
+    }
+}
+
+// The document's layers, back to front: index, name, and its states when they are not the usual ones.
+void ListLayers(IDocument* document, StepContext& context) {
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    for (int32 i = 0; layers && i < layers->GetCount(); ++i) {
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(i));
+        if (layer)
+            context.Print("layer " + std::to_string(i) + " " + Quoted(layer->GetName()) +
+                          (layer->IsVisible() ? "" : " hidden") + (layer->IsLocked() ? " locked" : ""));
+    }
 }
 
 std::string MasterName(IDataBase* database, UID master) {
@@ -327,6 +516,7 @@ bool ListDocumentStep(const Words& arguments, StepContext& context) {
     if (void* blob = data ? data->CopyBlob() : nullptr)
         context.Print("tag data " + FormatID(IID_IDOCUMENTTAGDATA) + " blob " +
                       std::to_string(BlobSize(blob)) + " bytes");
+    ListLayers(document, context);
     for (int32 m = 0; m < masters->GetMasterSpreadCount(); ++m) {
         const UID master = masters->GetNthMasterSpreadUID(m);
         InterfacePtr<IMasterSpread> about = Instantiate<IMasterSpread>(database, master);
@@ -349,7 +539,8 @@ bool ListDocumentStep(const Words& arguments, StepContext& context) {
             pages->GetPageString(page, &name);
             InterfacePtr<IPage> about = Instantiate<IPage>(database, page);
             context.Print("  page " + Quoted(name) + " master " +
-                          MasterName(database, about ? about->GetMasterSpreadUID() : kInvalidUID));
+                          MasterName(database, about ? about->GetMasterSpreadUID() : kInvalidUID) +
+                          BoundsText(database, page));
         }
         ListItemsOf(database, uid, context);
     }
@@ -413,7 +604,11 @@ void AddDocumentSteps(const AddStepFunction& add) {
         NewDocumentStep);
     add("add master", "add master \"NAME\" [pages N] [based-on \"NAME\"]", AddMasterStep);
     add("add spread", "add spread [pages N] [master \"NAME\"|no-master] [at N]", AddSpreadStep);
-    add("add frame", "add frame spread N | add frame master \"NAME\"", AddFrameStep);
+    add("add frame", "add frame spread N|master \"NAME\" [layer \"NAME\"] [bounds LEFT TOP RIGHT BOTTOM]",
+        AddFrameStep);
+    add("add layer", "add layer \"NAME\" [at N] [hidden] [locked]", AddLayerStep);
+    add("remove layer", "remove layer \"NAME\"", RemoveLayerStep);
+    add("add attribute", "add attribute CLASS item UID", AddAttributeStep);
     add("list document", "list document", ListDocumentStep);
     add("front document", "front document \"NAME\"", FrontDocumentStep);
     add("close document", "close document", CloseDocumentStep);

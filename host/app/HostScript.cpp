@@ -5,6 +5,7 @@
 #include "DocumentSteps.h"
 #include "IdleScheduler.h"
 #include "PMString.h"
+#include "SequenceSteps.h"
 #include "UIScript.h"
 #include "UserInterfaceSteps.h"
 
@@ -116,6 +117,7 @@ StepTable BuiltInSteps() {
     AddUserInterfaceSteps(add);
     AddDocumentSteps(add);
     AddDocumentFileSteps(add);
+    AddSequenceSteps(add);
     return table;
 }
 

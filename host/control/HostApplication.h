@@ -16,6 +16,8 @@ struct HostSettings {
     std::string roamingFolder;
     // Loads the modules in reverse name order: the plug-ins must work whichever starts first.
     bool reverseLoadOrder = false;
+    // What each document's undo history may keep before its oldest steps go.
+    uint64 undoHistoryLimitBytes = uint64(256) << 20;
     // Where problems met while loading are reported; stderr when empty.
     std::function<void(const std::string&)> report;
 };

@@ -6,6 +6,7 @@
 #include "ErrorCode.h"
 #include "HostDocuments.h"
 #include "IDFile.h"
+#include "PMRect.h"
 #include "PMTypes.h"
 
 #include <string>
@@ -17,11 +18,30 @@ namespace host {
 // A responder refused the save or the revert (the code it left is also the global error code).
 constexpr ErrorCode kDocumentSignalRefusedError = 0xFE0301;
 
-// One field of a host implementation's stream, in stream order.
+// One field of a host implementation's stream, in stream order: how the stream holds it, and the JSON
+// value the file holds it as. Numbers are big-endian.
 struct HostField {
-    enum Type { kString, kUID, kUIDs, kInt16, kInt32, kBool, kOptionalBytes };
+    enum Type {
+        kString,        // int32 byte count and UTF-8; a string
+        kUTF16,         // int32 count of UTF-16 units and the units; a string
+        kUID,           // int32, a reference (0 for none); a whole number
+        kUIDs,          // int32 count and the references; a list of whole numbers
+        kInt16,         // a whole number
+        kInt32,         // a whole number
+        kInt64,         // a whole number
+        kReal,          // IEEE 754 double; a number (not a NaN or an infinity)
+        kBool,          // one byte, 0 or 1; true or false
+        kOptionalBytes, // byte 0 or 1, int32 length and the bytes; null or hexadecimal byte pairs
+        kRecords,       // int32 count and each record's `fields` in order; a list of objects
+        kBosses,        // int32 count and each nested boss (class, implementations); a list of objects
+    };
+    HostField(const char* fieldName, Type fieldType, std::vector<HostField> recordFields = {})
+        : name(fieldName), type(fieldType), fields(std::move(recordFields)) {}
+
     const char* name;
     Type type;
+    // kRecords: the fields of every record.
+    std::vector<HostField> fields;
 };
 
 // A host implementation whose state the file keeps as named JSON fields.
@@ -33,6 +53,15 @@ struct HostFieldGroup {
 
 // Every host implementation the file keeps as fields (docs/document-format.md lists them).
 const std::vector<HostFieldGroup>& GetHostFieldGroups();
+// A group's stream as its fields, one compact JSON object; false when the stream is not exactly what
+// the fields describe (the file then keeps it as a stream).
+bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>& bytes, std::string* json);
+// The stream of a group's fields given as a JSON object; false with `problem` naming the field.
+bool HostFieldsToStream(const HostFieldGroup& group, const std::string& json, std::vector<uint8>* bytes,
+                        std::string* problem);
+
+// "LEFT TOP RIGHT BOTTOM", each number as host::FormatReal writes it: how dumps and listings show bounds.
+std::string FormatBounds(const PMRect& bounds);
 
 namespace DocumentFile {
 // NewDocument with the new-document signals; null when no document could be made.
@@ -54,8 +83,8 @@ IDocument* Revert(IDocument* document, std::string* problem);
 // CloseDocument with the close signals.
 ErrorCode Close(IDocument* document);
 
-// One stable line per fact: the layout (masters, spreads, pages, page items), then every object with
-// its host fields and the streams of the other implementations as hex.
+// One stable line per fact: the layout (layers, masters, spreads, pages, spread layers, page items),
+// then every object with its host fields and the streams of the other implementations as hex.
 std::vector<std::string> Dump(IDocument* document);
 // The dump of a file, read without opening it as a document (no signal is sent).
 bool DumpFile(const IDFile& file, std::vector<std::string>* lines, std::string* problem);

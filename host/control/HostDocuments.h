@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ErrorCode.h"
+#include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -43,12 +44,31 @@ int32 GetPreviewUpdateCount(const IDocument* document);
 
 // Building the layout. Each is a direct change after PreDirty: recorded, and undoable, when a command
 // or sequence runs. kInvalidUID when an argument does not fit.
+
+// Layers. Every new document has two: the pages layer, always index 0 of the layer list, and the first
+// layer for page items. Each spread and master spread has a spread layer for every document layer.
+constexpr char kPagesLayerName[] = "Pages";
+constexpr char kDefaultLayerName[] = "Layer 1";
+// A layer named `name` (not empty, and no other layer's) at `position` of the layer list, from 1 (the
+// pages layer stays first; -1 appends: in front of every other layer), with its spread layer on every
+// spread and master spread.
+UID AddLayer(IDocument* document, const PMString& name, int32 position = -1);
+// Removes a layer (never the pages layer) with its spread layers and the page items on them.
+bool RemoveLayer(IDocument* document, UID layer);
+// The first layer of that name (case-sensitive), or kInvalidUID.
+UID FindLayer(IDocument* document, const PMString& name);
+
 // A spread of `pages` pages with `master` applied (kInvalidUID for none), inserted at `position` of
 // the spread list (-1 appends).
 UID AddSpread(IDocument* document, int32 pages, UID master, int32 position = -1);
 UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID basedOn = kInvalidUID);
-// A page item of class `cls` as the frontmost child of `parent` (a spread, a master spread or a group).
-UID AddPageItem(const UIDRef& parent, ClassID cls);
+// A page item of class `cls` (a class with IHierarchy and IGeometry), frontmost on its layer. `parent`
+// is a spread or master spread: the item goes on its spread layer of `layer` (kInvalidUID: the first
+// layer after the pages layer); or a spread layer or a group: the item joins it, on its layer (`layer`
+// must be that layer or kInvalidUID). `bounds` are the item's in spread coordinates: it becomes a
+// rectangle there. PMRect() gives it no outline: an empty rectangle at the spread's origin, which lies
+// on the spread's first page. The layer's lock does not keep the host from building.
+UID AddPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds = PMRect(), UID layer = kInvalidUID);
 // The first master spread of that name (case-sensitive), or kInvalidUID.
 UID FindMasterSpread(IDocument* document, const PMString& name);
 } // namespace host

@@ -12,6 +12,9 @@ struct MemoryServiceControl {
     static int32 LiveBlocks();
     // Blocks disposed that the service never handed out (or disposed twice).
     static int32 ForeignDisposals();
+    // Whether this build makes the bytes between a block's size and its room unreadable
+    // (AddressSanitizer builds).
+    static bool PoisonsBlockSlack();
     static void Reset();
 };
 } // namespace host

@@ -124,6 +124,10 @@ constexpr WidgetID kCancelButton_WidgetID{0xFE0102};
 
 // Documents and commands: the host's own IDs lie in 0xFE0200..0xFE02FF.
 // Interfaces the plug-ins name
+constexpr PMIID IID_ILAYERLIST{0x301};
+constexpr PMIID IID_IDOCUMENTLAYER{0x302};
+constexpr PMIID IID_ILAYERUTILS{0x30C};
+constexpr PMIID IID_ILAYOUTUTILS{0x832};
 constexpr PMIID IID_IDOCUMENTLIST{0xE01};
 constexpr PMIID IID_IDOCUMENT{0xE02};
 constexpr PMIID IID_ISPREADLIST{0x501};
@@ -133,6 +137,7 @@ constexpr PMIID IID_IPREPAREDOCUMENTCMDDATA{0x53B};
 constexpr PMIID IID_IBOOLDATA{0x1003};
 constexpr PMIID IID_IUIDDATA{0x1004};
 constexpr PMIID IID_IMASTERSPREADLIST{0x1401};
+constexpr PMIID IID_IGEOMETRY{0x16C8};
 constexpr PMIID IID_IHIERARCHY{0x2C04};
 constexpr PMIID IID_IDOCUMENTUTILS{0x1630A};
 constexpr PMIID IID_IWINDOWUTILS{0x16422};
@@ -153,10 +158,17 @@ constexpr PMIID IID_IMASTERSPREAD{0xFE0205};
 constexpr PMIID IID_IPAGE{0xFE0206};
 constexpr PMIID IID_IDOCFILEHANDLER{0xFE0207};
 constexpr PMIID IID_IPAGEBUILDPREPARATION{0xFE0208};
+constexpr PMIID IID_ISPREADLAYER{0xFE0209};
+constexpr PMIID IID_IATTRIBUTEBOSSLIST{0xFE020A};
+constexpr PMIID IID_IGRAPHICATTRREALNUMBER{0xFE020B};
 
 // Bosses the plug-ins name
+constexpr ClassID kSpreadLayerBoss{0x301};
 constexpr ClassID kGroupItemBoss{0x401};
+constexpr ClassID kSpreadBoss{0x501};
+constexpr ClassID kPageBoss{0x50F};
 constexpr ClassID kPrepareDocumentCmdBoss{0x527};
+constexpr ClassID kMasterSpreadBoss{0x1401}; // a spread
 constexpr ClassID kSplineItemBoss{0x6201};
 constexpr ClassID kUpdatePreviewCmdBoss{0xAF0D};
 constexpr ClassID kSetPageItemTagDataCmdBoss{0xC3B03};
@@ -164,12 +176,12 @@ constexpr ClassID kSetCatalogPageItemTagDataCmdBoss{0xC3803};
 // Bosses of the host's own
 constexpr ClassID kDocBoss{0xFE0201};
 constexpr ClassID kDocWorkspaceBoss{0xFE0202};
-constexpr ClassID kSpreadBoss{0xFE0203};
-constexpr ClassID kMasterSpreadBoss{0xFE0204};
-constexpr ClassID kPageBoss{0xFE0205};
 constexpr ClassID kPageItemBoss{0xFE0206}; // what every page item has; no item is of this class itself
 constexpr ClassID kCommandSequenceBoss{0xFE0207};
 constexpr ClassID kDocFileHandlerBoss{0xFE0208};
+constexpr ClassID kDocumentLayerBoss{0xFE0209};
+// An attribute boss a page item holds (IAttributeBossList): the width of its stroke.
+constexpr ClassID kStrokeWeightAttrBoss{0xFE020A};
 
 // Changes the document list sends on its own protocol (IID_IDOCUMENTLIST)
 constexpr ClassID kDocumentAddedMessage{0xFE0210};
@@ -206,6 +218,14 @@ constexpr ImplementationID kCatalogPageItemTagDataImpl{0xFE021A};
 constexpr ImplementationID kPageItemTagCmdDataImpl{0xFE021B};
 constexpr ImplementationID kSetPageItemTagDataCmdImpl{0xFE021C};
 constexpr ImplementationID kSetCatalogPageItemTagDataCmdImpl{0xFE021D};
+constexpr ImplementationID kLayerListImpl{0xFE021E};
+constexpr ImplementationID kDocumentLayerImpl{0xFE021F};
+constexpr ImplementationID kSpreadLayerImpl{0xFE0220};
+constexpr ImplementationID kGeometryImpl{0xFE0221};
+constexpr ImplementationID kLayerUtilsImpl{0xFE0222};
+constexpr ImplementationID kLayoutUtilsImpl{0xFE0223};
+constexpr ImplementationID kAttributeBossListImpl{0xFE0224};
+constexpr ImplementationID kGraphicAttrRealNumberImpl{0xFE0225};
 
 // Document files and document signals: the host's own IDs lie in 0xFE0300..0xFE03FF.
 // The document-signal services that responders register for, the numbers the plug-ins name. Each

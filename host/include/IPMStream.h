@@ -5,11 +5,13 @@
 
 #include "HostIDs.h"
 #include "IPMUnknown.h"
+#include "UIDMap.h"
 
 #include <string>
 #include <vector>
 
 class PMString;
+class WideString;
 
 class IPMStream : public IPMUnknown {
 public:
@@ -35,6 +37,9 @@ public:
     // Ends the stream; a file written through a temporary name is put in place here. False when
     // anything on the stream failed. Nothing moves after it.
     virtual bool16 Close() = 0;
+    // The map the references on this stream pass through (not owned); null for none.
+    virtual void SetUIDMap(UIDMap* map) = 0;
+    virtual UIDMap* GetUIDMap() const = 0;
 
     bool16 IsGood() const { return GetStreamState() == kStreamGood ? kTrue : kFalse; }
 
@@ -56,6 +61,12 @@ public:
     void XferString(std::string& utf8);
     // Stored strings are data, so a string read back is not translatable.
     void XferString(PMString& text);
+    // An int32 count of UTF-16 units and the units, each big-endian. A count the stream cannot satisfy
+    // ends the stream and leaves the text empty.
+    void XferString(WideString& utf16);
+    // A reference to an object of the same database, as an int32 UID. A valid UID moves as the stream's
+    // UID map (when it has one) translates it, in either direction; kInvalidUID moves as it is.
+    void XferReference(UID& uid);
 
     // Reading only: `count` bytes into `bytes`, taken in pieces so that a damaged count never allocates
     // more than the stream holds. False, with `bytes` empty, when the stream cannot supply them.

@@ -1,4 +1,5 @@
-// A spread (or master spread): its pages, side by side. Its page items hang from its hierarchy.
+// A spread (or master spread): its pages, side by side. Its hierarchy children are its spread layers,
+// one per document layer in the layer list's order; the page items hang from them.
 #pragma once
 
 #include "HostIDs.h"
@@ -14,6 +15,9 @@ public:
     virtual UID GetNthPageUID(int32 index) const = 0;
     // -1 for a page not on the spread.
     virtual int32 GetPageIndex(UID page) const = 0;
+    // The spread's layer for the document layer `layer` (ISpreadLayer, a hierarchy child of the spread),
+    // or kInvalidUID.
+    virtual UID GetSpreadLayerUID(UID layer) const = 0;
     // The host's own edits; a position outside the spread appends. The page learns its spread.
     virtual void InsertPage(UID page, int32 position) = 0;
     virtual void RemovePage(UID page) = 0;

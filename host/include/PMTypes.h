@@ -76,6 +76,8 @@ std::string FormatID(uint32 value);
 template <class Tag> std::string FormatID(IDType<Tag> id) {
     return FormatID(id.Get());
 }
+// The shortest decimal text that reads back as the same number ("612", "-20.5", "1e+300").
+std::string FormatReal(PMReal value);
 // Parses "0x…" (case-insensitive digits); false for anything else or a value beyond 32 bits.
 bool ParseID(const std::string& text, uint32* value);
 } // namespace host

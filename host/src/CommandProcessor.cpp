@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "DocumentRegistration.h"
+#include "ErrorUtils.h"
 #include "HostRegistration.h"
 #include "ICommand.h"
 #include "ICommandInterceptor.h"
@@ -13,9 +14,11 @@
 #include "ICommandSequence.h"
 #include "ISession.h"
 #include "PersistentDataBase.h"
+#include "UndoHistoryControl.h"
 #include "WidgetSupport.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 namespace host {
@@ -80,17 +83,23 @@ struct Step {
     ChangeList changes;
     bool16 modifiedBefore = kFalse;
     CommandList commands; // those that changed this database, for their notifications
+    size_t bytes = 0;     // what its changes keep
 };
 
 struct History {
-    std::vector<Step> undo; // newest last
-    std::vector<Step> redo; // newest last
+    std::deque<Step> undo; // newest last
+    std::deque<Step> redo; // newest last
+    size_t bytes = 0;      // of every step of both lists
 };
+
+// What a history may keep before its oldest steps go.
+constexpr uint64 kDefaultUndoHistoryLimit = uint64(256) << 20;
 
 struct State {
     std::vector<Frame> frames;
     std::map<const PersistentDataBase*, History> histories;
     std::vector<ICommandInterceptor*> interceptors; // counted
+    uint64 undoHistoryLimit = kDefaultUndoHistoryLimit;
 };
 
 State& Processor() {
@@ -122,6 +131,9 @@ void NotifyAll(const std::vector<ICommand*>& commands, bool newestFirst) {
 }
 
 void BeginFrame(Frame frame) {
+    // A new operation starts with no error left over from the last one.
+    if (Processor().frames.empty())
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     frame.databases = GetDocumentDataBases();
     for (PersistentDataBase* database : frame.databases)
         database->BeginTransaction();
@@ -134,6 +146,33 @@ PMString StepName(const Frame& frame) {
     if (frame.command)
         return frame.command->GetName();
     return frame.commands.Commands().empty() ? PMString() : frame.commands.Commands().front()->GetName();
+}
+
+void Forget(History& history, std::deque<Step>& steps, bool oldest) {
+    Step& step = oldest ? steps.front() : steps.back();
+    history.bytes -= std::min(history.bytes, step.bytes);
+    if (oldest)
+        steps.pop_front();
+    else
+        steps.pop_back();
+}
+
+void ForgetAll(History& history, std::deque<Step>& steps) {
+    while (!steps.empty())
+        Forget(history, steps, false);
+}
+
+// The oldest steps go first, undo before redo, until the history is within its bound; the newest undo
+// step stays whatever its size, so the last change can always be undone.
+void KeepWithinBound(History& history) {
+    const uint64 limit = Processor().undoHistoryLimit;
+    while (history.bytes > limit && history.undo.size() + history.redo.size() > 1) {
+        // The redo step furthest from the present is the first one the user undid.
+        if (history.undo.size() > 1)
+            Forget(history, history.undo, true);
+        else
+            Forget(history, history.redo, true);
+    }
 }
 
 // A step for each database that the outermost frame changed, or that one of its commands worked on (an
@@ -149,18 +188,21 @@ void KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedB
     if (!frame.undoable) {
         // Steps taken before it cannot be undone past changes that cannot be taken back.
         if (!changes.empty()) {
-            history.undo.clear();
-            history.redo.clear();
+            ForgetAll(history, history.undo);
+            ForgetAll(history, history.redo);
         }
         return;
     }
-    history.redo.clear();
+    ForgetAll(history, history.redo);
     Step step;
     step.name = StepName(frame);
     step.changes = std::move(changes);
     step.modifiedBefore = modifiedBefore;
     step.commands = std::move(told);
+    step.bytes = MeasureChanges(step.changes);
+    history.bytes += step.bytes;
     history.undo.push_back(std::move(step));
+    KeepWithinBound(history);
 }
 
 // Ends the innermost frame keeping its changes: the outermost frame's become undo steps, an inner
@@ -253,6 +295,8 @@ public:
         const ErrorCode error = command->GetError();
         if (error != kSuccess) {
             AbortFrame();
+            // The sequences around the command end in an abort unless their owner clears the code.
+            ErrorUtils::PMSetGlobalErrorCode(error);
             return error;
         }
         Processor().frames.back().commands.Add(command);
@@ -280,9 +324,15 @@ public:
         }
         if (static_cast<size_t>(index) + 1 != Processor().frames.size())
             Report("a command sequence was ended before the sequences begun inside it; they are ended too");
-        while (Processor().frames.size() > static_cast<size_t>(index))
-            EndFrame();
-        return kSuccess;
+        // A failure posted inside the sequence and never cleared takes back everything since its start.
+        const ErrorCode posted = ErrorUtils::PMGetGlobalErrorCode();
+        while (Processor().frames.size() > static_cast<size_t>(index)) {
+            if (posted != kSuccess)
+                AbortFrame();
+            else
+                EndFrame();
+        }
+        return posted;
     }
 
     ErrorCode AbortCommandSequence(ICommandSequence* sequence) override {
@@ -367,7 +417,7 @@ public:
     }
 
 private:
-    static PMString NameOf(const std::vector<Step>& steps, int32 step) {
+    static PMString NameOf(const std::deque<Step>& steps, int32 step) {
         if (step < 0 || step >= static_cast<int32>(steps.size()))
             return PMString();
         return steps[steps.size() - 1 - static_cast<size_t>(step)].name;
@@ -375,7 +425,7 @@ private:
 
     // Takes the newest step of `from`, puts the states before it (undo) or after it (redo) back and
     // moves it onto `to`; the step's commands then tell their observers.
-    static ErrorCode MoveStep(PersistentDataBase* database, std::vector<Step>& from, std::vector<Step>& to,
+    static ErrorCode MoveStep(PersistentDataBase* database, std::deque<Step>& from, std::deque<Step>& to,
                               bool undo) {
         const std::vector<ICommand*>& commands = from.back().commands.Commands();
         for (ICommand* command : commands)
@@ -383,8 +433,10 @@ private:
                     return undo ? i->InterceptUndoCommand(c) : i->InterceptRedoCommand(c);
                 }))
                 return kCommandHeldBackError;
+        History& history = *FindHistory(database);
         Step step = std::move(from.back());
         from.pop_back();
+        history.bytes -= std::min(history.bytes, step.bytes);
         if (undo) {
             database->UndoChanges(step.changes);
             database->SetModified(step.modifiedBefore);
@@ -392,6 +444,9 @@ private:
             database->RedoChanges(step.changes);
             database->SetModified(kTrue);
         }
+        // An undo took the states after the step, for its redo.
+        step.bytes = MeasureChanges(step.changes);
+        history.bytes += step.bytes;
         const std::vector<ICommand*> told = step.commands.Commands();
         to.push_back(std::move(step));
         for (ICommand* command : told)
@@ -399,6 +454,7 @@ private:
         NotifyAll(told, undo);
         for (ICommand* command : told)
             command->Release();
+        KeepWithinBound(history);
         return kSuccess;
     }
 };
@@ -448,6 +504,21 @@ void EndCommandProcessing() {
     state.interceptors.clear();
     for (ICommandInterceptor* interceptor : interceptors)
         interceptor->Release();
+}
+
+void UndoHistoryControl::SetLimit(uint64 bytes) {
+    Processor().undoHistoryLimit = bytes;
+    for (auto& entry : Processor().histories)
+        KeepWithinBound(entry.second);
+}
+
+uint64 UndoHistoryControl::GetLimit() {
+    return Processor().undoHistoryLimit;
+}
+
+uint64 UndoHistoryControl::BytesKept(const IDataBase* database) {
+    const History* history = FindHistory(database);
+    return history ? history->bytes : 0;
 }
 
 void RegisterCommandProcessorImplementations() {

@@ -15,6 +15,10 @@
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentDataBase.h"
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -72,15 +76,9 @@ public:
     UID GetNthSpreadUID(int32 index) const override { return fSpreads.At(index); }
     int32 GetSpreadIndex(UID spread) const override { return fSpreads.IndexOf(spread); }
     void InsertSpread(UID spread, int32 position) override {
-        PreDirty();
-        fSpreads.Insert(spread, position);
+        InsertUndoable(this, &SpreadListImpl::fSpreads, spread, position);
     }
-    void RemoveSpread(UID spread) override {
-        if (fSpreads.IndexOf(spread) < 0)
-            return;
-        PreDirty();
-        fSpreads.Remove(spread);
-    }
+    void RemoveSpread(UID spread) override { RemoveUndoable(this, &SpreadListImpl::fSpreads, spread); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) { fSpreads.Xfer(stream); }
 
@@ -96,14 +94,10 @@ public:
     UID GetNthMasterSpreadUID(int32 index) const override { return fMasters.At(index); }
     int32 GetMasterSpreadIndex(UID masterSpread) const override { return fMasters.IndexOf(masterSpread); }
     void InsertMasterSpread(UID masterSpread, int32 position) override {
-        PreDirty();
-        fMasters.Insert(masterSpread, position);
+        InsertUndoable(this, &MasterSpreadListImpl::fMasters, masterSpread, position);
     }
     void RemoveMasterSpread(UID masterSpread) override {
-        if (fMasters.IndexOf(masterSpread) < 0)
-            return;
-        PreDirty();
-        fMasters.Remove(masterSpread);
+        RemoveUndoable(this, &MasterSpreadListImpl::fMasters, masterSpread);
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) { fMasters.Xfer(stream); }
@@ -112,23 +106,25 @@ private:
     UIDSequence fMasters;
 };
 
-// Kept by nobody: the pages are those of the spreads, so the list can never disagree with them.
+// The pages are those of the spreads, in spread order, so the list can never disagree with them. The
+// order is kept, with each page's index, and made again only when the change log shows a change of the
+// spread list or of a spread's pages: index, UID and name of a page cost the same in a document of
+// ten thousand pages as in one of ten.
 class PageListImpl : public CPMUnknown<IPageList> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    int32 GetPageCount() const override { return static_cast<int32>(Pages().size()); }
+    int32 GetPageCount() const override { return static_cast<int32>(Order().pages.size()); }
     UID GetNthPageUID(int32 index) const override {
-        const std::vector<UID> pages = Pages();
-        return index >= 0 && index < static_cast<int32>(pages.size()) ? pages[static_cast<size_t>(index)]
-                                                                      : kInvalidUID;
+        const PageOrder& order = Order();
+        return index >= 0 && index < static_cast<int32>(order.pages.size())
+                   ? order.pages[static_cast<size_t>(index)]
+                   : kInvalidUID;
     }
     int32 GetPageIndex(UID page) const override {
-        const std::vector<UID> pages = Pages();
-        for (size_t i = 0; i < pages.size(); ++i)
-            if (pages[i] == page)
-                return static_cast<int32>(i);
-        return -1;
+        const PageOrder& order = Order();
+        const auto found = order.index.find(page.Get());
+        return found == order.index.end() ? -1 : found->second;
     }
     void GetPageString(UID page, PMString* name) const override {
         if (!name)
@@ -140,22 +136,64 @@ public:
     }
 
 private:
-    std::vector<UID> Pages() const {
+    struct PageOrder {
         std::vector<UID> pages;
+        std::unordered_map<uint32, int32> index;
+        // Every listed spread, instantiable or not: a spread brought back by an undo changes the order.
+        std::unordered_set<uint32> spreads;
+        uint64 mark = 0;
+        bool made = false;
+    };
+
+    const PageOrder& Order() const {
+        auto* database = static_cast<PersistentDataBase*>(GetDataBase(this));
+        if (!database) {
+            fOrder = PageOrder();
+            return fOrder;
+        }
+        if (!fOrder.made || Outdated(*database))
+            Make(database);
+        fOrder.mark = database->MarkChanges();
+        return fOrder;
+    }
+
+    bool Outdated(const PersistentDataBase& database) const {
+        bool outdated = false;
+        const UID root = database.GetRootUID();
+        const bool reached = database.VisitChangesSince(fOrder.mark, [&](const LoggedChange& change) {
+            if (outdated)
+                return;
+            if (change.kind != LoggedChange::kChanged)
+                outdated = fOrder.spreads.count(change.uid.Get()) != 0;
+            else if (change.implementation.IsValid())
+                outdated = change.implementation == kSpreadListImpl || change.implementation == kSpreadImpl;
+            else
+                outdated = change.uid == root || fOrder.spreads.count(change.uid.Get()) != 0;
+        });
+        return !reached || outdated;
+    }
+
+    void Make(IDataBase* database) const {
+        fOrder = PageOrder();
+        fOrder.made = true;
         InterfacePtr<ISpreadList> spreads(this, UseDefaultIID());
-        IDataBase* database = GetDataBase(this);
-        if (!spreads || !database)
-            return pages;
+        if (!spreads)
+            return;
         for (int32 s = 0; s < spreads->GetSpreadCount(); ++s) {
-            InterfacePtr<ISpread> spread(
-                static_cast<ISpread*>(database->Instantiate(spreads->GetNthSpreadUID(s), IID_ISPREAD)));
+            const UID uid = spreads->GetNthSpreadUID(s);
+            fOrder.spreads.insert(uid.Get());
+            InterfacePtr<ISpread> spread(static_cast<ISpread*>(database->Instantiate(uid, IID_ISPREAD)));
             if (!spread)
                 continue;
-            for (int32 p = 0; p < spread->GetNumPages(); ++p)
-                pages.push_back(spread->GetNthPageUID(p));
+            for (int32 p = 0; p < spread->GetNumPages(); ++p) {
+                const UID page = spread->GetNthPageUID(p);
+                fOrder.index.emplace(page.Get(), static_cast<int32>(fOrder.pages.size()));
+                fOrder.pages.push_back(page);
+            }
         }
-        return pages;
     }
+
+    mutable PageOrder fOrder;
 };
 
 class PageBuildPreparationImpl : public CPMUnknown<IPageBuildPreparation> {

@@ -4,20 +4,31 @@
 
 #include "DocumentFileFormat.h"
 #include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILayerList.h"
+#include "ILayoutUtils.h"
 #include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPage.h"
 #include "IPageList.h"
 #include "ISpread.h"
+#include "ISpreadLayer.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "PersistentFiles.h"
+#include "UtilsBoss.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace host {
+std::string FormatBounds(const PMRect& bounds) {
+    return FormatReal(bounds.left) + " " + FormatReal(bounds.top) + " " + FormatReal(bounds.right) + " " +
+           FormatReal(bounds.bottom);
+}
+
 namespace {
 template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
     return InterfacePtr<T>(static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)));
@@ -36,6 +47,25 @@ std::string UIDText(UID uid) {
     return uid.IsValid() ? std::to_string(uid.Get()) : "none";
 }
 
+// " bounds LEFT TOP RIGHT BOTTOM" in spread coordinates; empty for an object without geometry.
+std::string BoundsText(IDataBase* database, UID uid) {
+    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
+    if (!geometry)
+        return std::string();
+    return " bounds " + FormatBounds(geometry->GetSpreadBounds());
+}
+
+// " owner page UID", or " owner pasteboard" for an item on no page of its spread.
+std::string OwnerText(IDataBase* database, UID uid) {
+    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+    InterfacePtr<IPMUnknown> item(database->Instantiate(uid, IID_IHIERARCHY));
+    const UID owner = layout && item ? layout->GetOwnerPageUID(item.get()) : kInvalidUID;
+    if (!owner.IsValid())
+        return " owner none";
+    return Instantiate<IPage>(database, owner) ? " owner page " + std::to_string(owner.Get())
+                                               : " owner pasteboard";
+}
+
 std::string PagesText(IDataBase* database, UID spreadUID) {
     InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, spreadUID);
     std::string text = " pages";
@@ -49,8 +79,33 @@ void DumpItems(IDataBase* database, UID parent, std::vector<std::string>* lines)
     for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
         const UID child = node->GetChildUID(i);
         lines->push_back("item " + std::to_string(child.Get()) + " class " +
-                         FormatID(database->GetClass(child)) + " parent " + std::to_string(parent.Get()));
+                         FormatID(database->GetClass(child)) + " parent " + std::to_string(parent.Get()) +
+                         BoundsText(database, child) + OwnerText(database, child));
         DumpItems(database, child, lines);
+    }
+}
+
+// The spread's layers, each followed by its items.
+void DumpSpreadLayers(IDataBase* database, UID spread, std::vector<std::string>* lines) {
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
+    for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
+        const UID child = node->GetChildUID(i);
+        InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, child);
+        lines->push_back("spread-layer " + std::to_string(child.Get()) + " layer " +
+                         UIDText(spreadLayer ? spreadLayer->GetDocLayerUID() : kInvalidUID));
+        DumpItems(database, child, lines);
+    }
+}
+
+void DumpLayers(IDocument* document, std::vector<std::string>* lines) {
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    for (int32 i = 0; layers && i < layers->GetCount(); ++i) {
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(i));
+        if (!layer)
+            continue;
+        lines->push_back("layer " + std::to_string(layers->GetNthLayerUID(i).Get()) + " " +
+                         QuotedText(layer->GetName()) + (layer->IsVisible() ? " visible" : " hidden") +
+                         (layer->IsLocked() ? " locked" : " unlocked"));
     }
 }
 
@@ -65,13 +120,15 @@ void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, std::vec
             pageList->GetPageString(uid, &name);
         lines->push_back("page " + std::to_string(uid.Get()) + " " + QuotedText(name) + " spread " +
                          UIDText(page ? page->GetSpreadUID() : kInvalidUID) + " master " +
-                         UIDText(page ? page->GetMasterSpreadUID() : kInvalidUID));
+                         UIDText(page ? page->GetMasterSpreadUID() : kInvalidUID) +
+                         BoundsText(database, uid));
     }
 }
 
 void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
     IDataBase* database = GetDataBase(document);
     lines->push_back("document " + QuotedText(document->GetName()));
+    DumpLayers(document, lines);
     InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
     for (int32 i = 0; masters && i < masters->GetMasterSpreadCount(); ++i) {
         const UID uid = masters->GetNthMasterSpreadUID(i);
@@ -80,14 +137,14 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
                          QuotedText(master ? master->GetName() : PMString()) + " based-on " +
                          UIDText(master ? master->GetBasedOn() : kInvalidUID) + PagesText(database, uid));
         DumpPages(database, document, uid, lines);
-        DumpItems(database, uid, lines);
+        DumpSpreadLayers(database, uid, lines);
     }
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     for (int32 i = 0; spreads && i < spreads->GetSpreadCount(); ++i) {
         const UID uid = spreads->GetNthSpreadUID(i);
         lines->push_back("spread " + std::to_string(uid.Get()) + PagesText(database, uid));
         DumpPages(database, document, uid, lines);
-        DumpItems(database, uid, lines);
+        DumpSpreadLayers(database, uid, lines);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "DocumentFileFormat.h"
 
-#include "BossTable.h"
 #include "HostIDs.h"
 #include "IDocument.h"
-#include "ImplementationStore.h"
 #include "InterfacePtr.h"
+#include "NestedBoss.h"
 #include "PersistentFiles.h"
 #include "StreamUtil.h"
+#include "WideString.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -19,7 +19,7 @@
 namespace host {
 namespace {
 constexpr char kFormatName[] = "dtphost document";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 
 using CarriedStreams = std::map<uint32, std::map<uint32, std::vector<uint8>>>; // UID → ID → stream
 
@@ -36,14 +36,86 @@ std::string ObjectPlace(uint32 uid) {
     return "object " + std::to_string(uid);
 }
 
+std::string DanglingReference(uint32 uid) {
+    return "UID " + std::to_string(uid) + " points to no object";
+}
+
 // --- Host fields: a stream read as named values, and named values written back as the stream ---
 
-bool ReadField(IPMStream* stream, HostField::Type type, rapidjson::Writer<rapidjson::StringBuffer>& out) {
-    switch (type) {
+using JSONWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// A UID that a host field names, with the field's place ("hierarchy".parent).
+struct NamedReference {
+    uint32 uid;
+    std::string place;
+};
+using NamedReferences = std::vector<NamedReference>;
+
+const HostFieldGroup* FindGroup(ImplementationID id);
+const HostFieldGroup* FindGroup(const std::string& name);
+bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
+                 std::vector<std::string>* values);
+bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
+                 std::vector<uint8>* bytes, NamedReferences* references, std::string* problem);
+
+bool ReadField(IPMStream* stream, const HostField& field, JSONWriter& out);
+
+bool ReadFields(IPMStream* stream, const std::vector<HostField>& fields, JSONWriter& out) {
+    out.StartObject();
+    for (const HostField& field : fields)
+        if (!out.Key(field.name) || !ReadField(stream, field, out))
+            return false;
+    return out.EndObject();
+}
+
+// A count that the stream holds; false, with the stream ended, for a negative one.
+bool ReadCount(IPMStream* stream, int32* count) {
+    stream->XferInt32(*count);
+    if (*count < 0)
+        stream->SetStreamState(IPMStream::kStreamEnd);
+    return stream->IsGood();
+}
+
+// A nested boss: its class, its host implementations as their groups' fields, the others as streams.
+bool ReadNestedBoss(IPMStream* stream, JSONWriter& out) {
+    const NestedBossDepth depth;
+    ClassID cls;
+    NestedBossStreams streams;
+    if (depth.TooDeep() || !ReadNestedBossStreams(stream, &cls, &streams))
+        return false;
+    out.StartObject();
+    out.Key("class");
+    out.String(FormatID(cls).c_str());
+    StreamMap others;
+    for (auto& entry : streams) {
+        const HostFieldGroup* group = FindGroup(ImplementationID(entry.first));
+        std::string fields;
+        if (group && HostFieldsFromStream(*group, entry.second, &fields)) {
+            out.Key(group->name);
+            out.RawValue(fields.c_str(), fields.size(), rapidjson::kObjectType);
+        } else {
+            others[entry.first] = std::move(entry.second);
+        }
+    }
+    if (!others.empty()) {
+        out.Key(kStreamsField);
+        WriteStreams(out, others);
+    }
+    return out.EndObject();
+}
+
+bool ReadField(IPMStream* stream, const HostField& field, JSONWriter& out) {
+    switch (field.type) {
     case HostField::kString: {
         std::string text;
         stream->XferString(text);
         return stream->IsGood() && out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    }
+    case HostField::kUTF16: {
+        WideString text;
+        stream->XferString(text);
+        const std::string utf8 = text.GetUTF8String();
+        return stream->IsGood() && out.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
     }
     case HostField::kUID: {
         uint32 uid = 0;
@@ -52,8 +124,7 @@ bool ReadField(IPMStream* stream, HostField::Type type, rapidjson::Writer<rapidj
     }
     case HostField::kUIDs: {
         int32 count = 0;
-        stream->XferInt32(count);
-        if (!stream->IsGood() || count < 0)
+        if (!ReadCount(stream, &count))
             return false;
         out.StartArray();
         for (int32 i = 0; i < count; ++i) {
@@ -74,6 +145,17 @@ bool ReadField(IPMStream* stream, HostField::Type type, rapidjson::Writer<rapidj
         int32 value = 0;
         stream->XferInt32(value);
         return stream->IsGood() && out.Int(value);
+    }
+    case HostField::kInt64: {
+        int64 value = 0;
+        stream->XferInt64(value);
+        return stream->IsGood() && out.Int64(value);
+    }
+    case HostField::kReal: {
+        // JSON has no NaN or infinity: the writer refuses them, and the stream stays hex.
+        PMReal value = 0;
+        stream->XferReal(value);
+        return stream->IsGood() && out.Double(value);
     }
     case HostField::kBool: {
         // Only 0 and 1 are kept as a JSON boolean; any other byte keeps the stream as hex.
@@ -96,84 +178,181 @@ bool ReadField(IPMStream* stream, HostField::Type type, rapidjson::Writer<rapidj
         const std::string hex = EncodeHex(bytes);
         return out.String(hex.c_str(), static_cast<rapidjson::SizeType>(hex.size()));
     }
+    case HostField::kRecords:
+    case HostField::kBosses: {
+        int32 count = 0;
+        if (!ReadCount(stream, &count))
+            return false;
+        out.StartArray();
+        for (int32 i = 0; i < count; ++i)
+            if (!(field.type == HostField::kRecords ? ReadFields(stream, field.fields, out)
+                                                    : ReadNestedBoss(stream, out)))
+                return false;
+        return out.EndArray();
+    }
     }
     return false;
 }
 
-// False, with `problem` saying what the value should be, when it does not fit the field.
-bool WriteField(const rapidjson::Value& value, HostField::Type type, IPMStream* stream,
-                std::string* problem) {
-    switch (type) {
-    case HostField::kString:
-        if (!value.IsString()) {
-            *problem = "expected a string";
+// `reason` about the value at `place`; false.
+bool Refuse(const std::string& place, const std::string& reason, std::string* problem) {
+    *problem = place + ": " + reason;
+    return false;
+}
+
+void NoteReference(uint32 uid, const std::string& place, NamedReferences* references) {
+    if (uid != 0 && references)
+        references->push_back(NamedReference{uid, place});
+}
+
+bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream* stream,
+                const std::string& place, NamedReferences* references, std::string* problem);
+
+// The fields of a record (or a group) from a JSON object: each field once, none unknown.
+bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& fields, IPMStream* stream,
+                 const std::string& place, NamedReferences* references, std::string* problem) {
+    if (!object.IsObject())
+        return Refuse(place, "expected an object of fields", problem);
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        const std::string name = member->name.GetString();
+        bool known = false;
+        for (const HostField& field : fields)
+            known = known || name == field.name;
+        if (!known)
+            return Refuse(place, "unknown field " + Quoted(name), problem);
+    }
+    for (const HostField& field : fields) {
+        auto member = object.FindMember(field.name);
+        if (member == object.MemberEnd())
+            return Refuse(place, "field " + Quoted(field.name) + " is missing", problem);
+        if (!WriteField(member->value, field, stream, place + "." + field.name, references, problem))
             return false;
-        } else {
-            std::string text(value.GetString(), value.GetStringLength());
-            stream->XferString(text);
-            return true;
+    }
+    return true;
+}
+
+// A nested boss from its JSON object: "class", its host groups and "implementations".
+bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const std::string& place,
+                     NamedReferences* references, std::string* problem) {
+    const NestedBossDepth depth;
+    if (depth.TooDeep())
+        return Refuse(place, "nested bosses lie deeper than " + std::to_string(kMaxNestedBossDepth), problem);
+    if (!object.IsObject())
+        return Refuse(place, "expected a boss: an object with its \"class\"", problem);
+    auto cls = object.FindMember("class");
+    uint32 classID = 0;
+    if (cls == object.MemberEnd() || !cls->value.IsString() || !ParseID(cls->value.GetString(), &classID) ||
+        classID == 0)
+        return Refuse(place, "\"class\" must be an ID written \"0x…\"", problem);
+    StreamMap streams;
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        const std::string name = member->name.GetString();
+        if (name == "class")
+            continue;
+        if (name == kStreamsField) {
+            StreamMap stored;
+            if (!ReadStreams(member->value, place, &stored, problem))
+                return false;
+            for (auto& entry : stored)
+                if (!streams.emplace(entry.first, std::move(entry.second)).second)
+                    return Refuse(place, "implementation " + FormatID(entry.first) + " is stored twice",
+                                  problem);
+            continue;
         }
-    case HostField::kUID:
-        if (!value.IsUint()) {
-            *problem = "expected a UID (a whole number from 0)";
+        const HostFieldGroup* group = FindGroup(name);
+        if (!group)
+            return Refuse(place, "unknown field " + Quoted(name), problem);
+        std::vector<uint8> bytes;
+        if (!GroupStream(*group, member->value, place + "." + Quoted(name), &bytes, references, problem))
             return false;
-        } else {
-            uint32 uid = value.GetUint();
-            stream->XferInt32(uid);
-            return true;
-        }
+        if (!streams.emplace(group->id.Get(), std::move(bytes)).second)
+            return Refuse(place, "implementation " + FormatID(group->id) + " is stored twice", problem);
+    }
+    WriteNestedBossStreams(stream, ClassID(classID), streams);
+    return true;
+}
+
+// False, with `problem` saying what the value at `place` should be, when it does not fit the field.
+bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream* stream,
+                const std::string& place, NamedReferences* references, std::string* problem) {
+    switch (field.type) {
+    case HostField::kString: {
+        if (!value.IsString())
+            return Refuse(place, "expected a string", problem);
+        std::string text(value.GetString(), value.GetStringLength());
+        stream->XferString(text);
+        return true;
+    }
+    case HostField::kUTF16: {
+        if (!value.IsString())
+            return Refuse(place, "expected a string", problem);
+        WideString text = WideString::FromUTF8(std::string(value.GetString(), value.GetStringLength()));
+        stream->XferString(text);
+        return true;
+    }
+    case HostField::kUID: {
+        if (!value.IsUint())
+            return Refuse(place, "expected a UID (a whole number from 0)", problem);
+        uint32 uid = value.GetUint();
+        NoteReference(uid, place, references);
+        stream->XferInt32(uid);
+        return true;
+    }
     case HostField::kUIDs: {
-        if (!value.IsArray()) {
-            *problem = "expected a list of UIDs";
-            return false;
-        }
+        if (!value.IsArray())
+            return Refuse(place, "expected a list of UIDs", problem);
         int32 count = static_cast<int32>(value.Size());
         stream->XferInt32(count);
         for (const rapidjson::Value& element : value.GetArray()) {
-            if (!element.IsUint()) {
-                *problem = "expected a list of UIDs";
-                return false;
-            }
+            if (!element.IsUint())
+                return Refuse(place, "expected a list of UIDs", problem);
             uint32 uid = element.GetUint();
+            NoteReference(uid, place, references);
             stream->XferInt32(uid);
         }
         return true;
     }
-    case HostField::kInt16:
+    case HostField::kInt16: {
         if (!value.IsInt() || value.GetInt() < std::numeric_limits<int16>::min() ||
-            value.GetInt() > std::numeric_limits<int16>::max()) {
-            *problem = "expected a whole number from -32768 to 32767";
-            return false;
-        } else {
-            int16 number = static_cast<int16>(value.GetInt());
-            stream->XferInt16(number);
-            return true;
-        }
-    case HostField::kInt32:
-        if (!value.IsInt()) {
-            *problem = "expected a 32-bit whole number";
-            return false;
-        } else {
-            int32 number = value.GetInt();
-            stream->XferInt32(number);
-            return true;
-        }
-    case HostField::kBool:
-        if (!value.IsBool()) {
-            *problem = "expected true or false";
-            return false;
-        } else {
-            bool flag = value.GetBool();
-            stream->XferBool(flag);
-            return true;
-        }
+            value.GetInt() > std::numeric_limits<int16>::max())
+            return Refuse(place, "expected a whole number from -32768 to 32767", problem);
+        int16 number = static_cast<int16>(value.GetInt());
+        stream->XferInt16(number);
+        return true;
+    }
+    case HostField::kInt32: {
+        if (!value.IsInt())
+            return Refuse(place, "expected a 32-bit whole number", problem);
+        int32 number = value.GetInt();
+        stream->XferInt32(number);
+        return true;
+    }
+    case HostField::kInt64: {
+        if (!value.IsInt64())
+            return Refuse(place, "expected a 64-bit whole number", problem);
+        int64 number = value.GetInt64();
+        stream->XferInt64(number);
+        return true;
+    }
+    case HostField::kReal: {
+        if (!value.IsNumber())
+            return Refuse(place, "expected a number", problem);
+        PMReal number = value.GetDouble();
+        stream->XferReal(number);
+        return true;
+    }
+    case HostField::kBool: {
+        if (!value.IsBool())
+            return Refuse(place, "expected true or false", problem);
+        bool flag = value.GetBool();
+        stream->XferBool(flag);
+        return true;
+    }
     case HostField::kOptionalBytes: {
         std::vector<uint8> bytes;
         if (!value.IsNull() &&
-            (!value.IsString() || !DecodeHex(value.GetString(), value.GetStringLength(), &bytes))) {
-            *problem = "expected null or a string of hexadecimal byte pairs";
-            return false;
-        }
+            (!value.IsString() || !DecodeHex(value.GetString(), value.GetStringLength(), &bytes)))
+            return Refuse(place, "expected null or a string of hexadecimal byte pairs", problem);
         uchar has = value.IsNull() ? 0 : 1;
         int32 length = static_cast<int32>(bytes.size());
         stream->XferByte(has);
@@ -182,41 +361,36 @@ bool WriteField(const rapidjson::Value& value, HostField::Type type, IPMStream* 
             stream->XferByte(bytes.data(), length);
         return true;
     }
+    case HostField::kRecords:
+    case HostField::kBosses: {
+        if (!value.IsArray())
+            return Refuse(place,
+                          field.type == HostField::kRecords ? "expected a list of records"
+                                                            : "expected a list of bosses",
+                          problem);
+        int32 count = static_cast<int32>(value.Size());
+        stream->XferInt32(count);
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            const std::string entry = place + "[" + std::to_string(i) + "]";
+            if (!(field.type == HostField::kRecords
+                      ? WriteFields(value[i], field.fields, stream, entry, references, problem)
+                      : WriteNestedBoss(value[i], stream, entry, references, problem)))
+                return false;
+        }
+        return true;
+    }
     }
     return false;
 }
 
-// The group's stream from its fields (an object of the file); false with `problem` naming the field.
-bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, std::vector<uint8>* bytes,
-                 std::string* problem) {
-    if (!fields.IsObject()) {
-        *problem = Quoted(group.name) + ": expected an object of fields";
-        return false;
-    }
-    for (auto member = fields.MemberBegin(); member != fields.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
-        bool known = false;
-        for (const HostField& field : group.fields)
-            known = known || name == field.name;
-        if (!known) {
-            *problem = Quoted(group.name) + ": unknown field " + Quoted(name);
-            return false;
-        }
-    }
+// The group's stream from its fields (a JSON object); false with `problem` naming the field. `place`
+// names the group (its quoted name, after the nested boss's place for a nested one).
+bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
+                 std::vector<uint8>* bytes, NamedReferences* references, std::string* problem) {
     bytes->clear();
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(bytes));
-    for (const HostField& field : group.fields) {
-        auto member = fields.FindMember(field.name);
-        std::string what;
-        if (member == fields.MemberEnd()) {
-            *problem = Quoted(group.name) + ": field " + Quoted(field.name) + " is missing";
-            return false;
-        }
-        if (!WriteField(member->value, field.type, stream.get(), &what)) {
-            *problem = Quoted(group.name) + "." + field.name + ": " + what;
-            return false;
-        }
-    }
+    if (!WriteFields(fields, group.fields, stream.get(), place, references, problem))
+        return false;
     stream->Close();
     return true;
 }
@@ -231,12 +405,12 @@ bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
         InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(bytes));
         for (const HostField& field : group.fields) {
             rapidjson::StringBuffer buffer;
-            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-            if (!ReadField(stream.get(), field.type, writer))
+            JSONWriter writer(buffer);
+            if (!ReadField(stream.get(), field, writer))
                 return false;
             values->emplace_back(buffer.GetString(), buffer.GetSize());
             rapidjson::Document value;
-            value.Parse(values->back().c_str(), values->back().size());
+            value.Parse<rapidjson::kParseFullPrecisionFlag>(values->back().c_str(), values->back().size());
             if (value.HasParseError())
                 return false;
             fields.AddMember(rapidjson::Value(field.name, fields.GetAllocator()),
@@ -245,7 +419,7 @@ bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
     }
     std::vector<uint8> again;
     std::string problem;
-    return GroupStream(group, fields, &again, &problem) && again == bytes;
+    return GroupStream(group, fields, Quoted(group.name), &again, nullptr, &problem) && again == bytes;
 }
 
 const HostFieldGroup* FindGroup(ImplementationID id) {
@@ -269,6 +443,8 @@ struct ParsedObject {
     ClassID cls;
     std::vector<std::pair<ImplementationID, std::vector<uint8>>> groups;
     std::map<uint32, std::vector<uint8>> streams;
+    // The UIDs its host groups name.
+    NamedReferences references;
 };
 
 struct ParsedFile {
@@ -314,7 +490,7 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
         }
         std::vector<uint8> bytes;
         std::string what;
-        if (!GroupStream(*group, member->value, &bytes, &what)) {
+        if (!GroupStream(*group, member->value, Quoted(name), &bytes, &object->references, &what)) {
             *problem = where + ": " + what;
             return false;
         }
@@ -374,48 +550,53 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
         *problem = "\"root\": there is no object " + std::to_string(file->root);
         return false;
     }
+    for (const ParsedObject& object : file->objects)
+        for (const NamedReference& reference : object.references)
+            if (!seen.count(reference.uid)) {
+                *problem = ObjectPlace(object.uid) + ": " + reference.place + ": " +
+                           DanglingReference(reference.uid);
+                return false;
+            }
     return true;
 }
 
-// The boss's created implementation `id`, created now through its interface when need be.
-bool FindPersistentImplementation(PersistentDataBase& database, UID uid, ClassID cls, ImplementationID id,
-                                  CreatedImplementation* found) {
-    const PMIID iid = BossTable::Get().FindInterfaceOf(cls, id);
-    if (!iid.IsValid())
-        return false;
-    InterfacePtr<IPMUnknown> face(database.Instantiate(uid, iid));
-    if (!face)
-        return false;
-    for (const CreatedImplementation& created : GetCreatedImplementations(face.get()))
-        if (created.id == id && created.readWrite) {
-            *found = created;
-            return true;
-        }
-    return false;
-}
+// Sees every reference a stream reads and keeps the first that names no object of the file.
+class ReferenceCheck : public UIDMap {
+public:
+    explicit ReferenceCheck(const std::set<uint32>& objects) : fObjects(objects) {}
+    UID Translate(UID uid) override {
+        if (!fDangling.IsValid() && !fObjects.count(uid.Get()))
+            fDangling = uid;
+        return uid;
+    }
+    UID Dangling() const { return fDangling; }
 
+private:
+    const std::set<uint32>& fObjects;
+    UID fDangling;
+};
+
+// The implementation's stream read in, every reference it reads checked against `objects`.
 bool ReadStream(PersistentDataBase& database, const ParsedObject& object, ImplementationID id,
-                const std::vector<uint8>& bytes, std::string* problem) {
+                const std::vector<uint8>& bytes, const std::set<uint32>& objects, std::string* problem) {
     CreatedImplementation implementation{};
-    if (!FindPersistentImplementation(database, UID(object.uid), object.cls, id, &implementation)) {
+    InterfacePtr<IPMUnknown> boss(database.Instantiate(UID(object.uid), IID_IBOSSINFO));
+    if (!FindPersistentImplementation(boss.get(), id, &implementation)) {
         *problem = ObjectPlace(object.uid) + ": class " + FormatID(object.cls) +
                    " has no persistent implementation " + FormatID(id);
         return false;
     }
-    if (!StreamInImplementation(implementation, bytes)) {
-        *problem = ObjectPlace(object.uid) + ", implementation " + FormatID(id) +
-                   ": the stream is truncated or damaged";
+    const std::string place = ObjectPlace(object.uid) + ", implementation " + FormatID(id) + ": ";
+    ReferenceCheck check(objects);
+    if (!StreamInImplementation(implementation, bytes, &check)) {
+        *problem = place + "the stream is truncated or damaged";
+        return false;
+    }
+    if (check.Dangling().IsValid()) {
+        *problem = place + DanglingReference(check.Dangling().Get());
         return false;
     }
     return true;
-}
-
-// A stream of an implementation that no loaded module stands behind on this class is kept as it is.
-bool IsCarried(ClassID cls, uint32 id) {
-    const ImplementationStore::Registration* registration =
-        ImplementationStore::Get().Find(ImplementationID(id));
-    return !registration || !registration->readWrite ||
-           !BossTable::Get().FindInterfaceOf(cls, ImplementationID(id)).IsValid();
 }
 } // namespace
 
@@ -458,8 +639,47 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
          {{"owner", HostField::kString},
           {"tagName", HostField::kString},
           {"blob", HostField::kOptionalBytes}}},
+        {kLayerListImpl, "layerList", {{"layers", HostField::kUIDs}}},
+        {kDocumentLayerImpl,
+         "documentLayer",
+         {{"name", HostField::kUTF16}, {"visible", HostField::kBool}, {"locked", HostField::kBool}}},
+        {kSpreadLayerImpl, "spreadLayer", {{"documentLayer", HostField::kUID}}},
+        {kGeometryImpl,
+         "geometry",
+         {{"path", HostField::kRecords, {{"x", HostField::kReal}, {"y", HostField::kReal}}},
+          {"x", HostField::kReal},
+          {"y", HostField::kReal}}},
+        {kAttributeBossListImpl, "attributes", {{"bosses", HostField::kBosses}}},
+        {kGraphicAttrRealNumberImpl, "graphicAttrRealNumber", {{"value", HostField::kReal}}},
     };
     return groups;
+}
+
+bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>& bytes, std::string* json) {
+    std::vector<std::string> values;
+    if (!GroupFields(group, bytes, &values))
+        return false;
+    rapidjson::StringBuffer buffer;
+    JSONWriter writer(buffer);
+    writer.StartObject();
+    for (size_t i = 0; i < values.size(); ++i) {
+        writer.Key(group.fields[i].name);
+        writer.RawValue(values[i].c_str(), values[i].size(), rapidjson::kObjectType);
+    }
+    writer.EndObject();
+    json->assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+bool HostFieldsToStream(const HostFieldGroup& group, const std::string& json, std::vector<uint8>* bytes,
+                        std::string* problem) {
+    rapidjson::Document fields;
+    fields.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str(), json.size());
+    if (fields.HasParseError()) {
+        *problem = "not valid JSON " + DescribeParseError(fields);
+        return false;
+    }
+    return GroupStream(group, fields, Quoted(group.name), bytes, nullptr, problem);
 }
 
 std::vector<FileObject> CollectFileObjects(const PersistentDataBase& database) {
@@ -541,15 +761,19 @@ std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text
         }
     database->SetRootUID(UID(file.root));
     database->SetNextUID(file.nextUID);
+    std::set<uint32> objects;
+    for (const ParsedObject& object : file.objects)
+        objects.insert(object.uid);
     CarriedStreams carried;
     for (const ParsedObject& object : file.objects) {
         for (const auto& group : object.groups)
-            if (!ReadStream(*database, object, group.first, group.second, problem))
+            if (!ReadStream(*database, object, group.first, group.second, objects, problem))
                 return nullptr;
         for (const auto& stream : object.streams) {
-            if (IsCarried(object.cls, stream.first))
+            if (IsCarriedImplementation(object.cls, stream.first))
                 carried[object.uid][stream.first] = stream.second;
-            else if (!ReadStream(*database, object, ImplementationID(stream.first), stream.second, problem))
+            else if (!ReadStream(*database, object, ImplementationID(stream.first), stream.second, objects,
+                                 problem))
                 return nullptr;
         }
     }

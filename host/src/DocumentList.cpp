@@ -20,9 +20,6 @@
 
 namespace host {
 namespace {
-// More pages than any document a script or test builds; keeps a mistyped count from running away.
-constexpr int32 kMaxPages = 9999;
-
 struct OpenDocument {
     std::unique_ptr<PersistentDataBase> database;
     IDocument* document; // the database's root, which the database keeps
@@ -72,17 +69,21 @@ PMString DocumentName(const NewDocumentSettings& settings) {
     return name;
 }
 
-// The layout a new document starts with: its master and its spreads. False when a part could not be
-// made.
+// The layout a new document starts with: its layers, its master and its spreads. False when a part
+// could not be made.
 bool BuildLayout(IDocument* document, const NewDocumentSettings& settings) {
+    if (!AddDefaultLayers(document))
+        return false;
     UID master;
     if (!settings.masterName.empty()) {
         master = AddMasterSpread(document, settings.masterName, settings.pagesPerSpread);
         if (!master.IsValid())
             return false;
     }
-    for (int32 made = 0; made < settings.pages; made += settings.pagesPerSpread) {
-        const int32 pages = std::min(settings.pagesPerSpread, settings.pages - made);
+    // 64-bit, so that the last step cannot overflow for a count near the largest int32.
+    for (int64 made = 0; made < settings.pages; made += settings.pagesPerSpread) {
+        const auto pages =
+            static_cast<int32>(std::min<int64>(settings.pagesPerSpread, settings.pages - made));
         if (!AddSpread(document, pages, master).IsValid())
             return false;
     }
@@ -109,8 +110,8 @@ void NotifyDocumentList(ClassID change, IDocument* document) {
 }
 
 IDocument* NewDocument(const NewDocumentSettings& settings) {
-    if (!GetExecutionContextSession() || settings.pages < 1 || settings.pages > kMaxPages ||
-        settings.pagesPerSpread < 1 || settings.pagesPerSpread > kMaxPages)
+    // Each spread's own bound is AddSpread's to keep.
+    if (!GetExecutionContextSession() || settings.pages < 1 || settings.pagesPerSpread < 1)
         return nullptr;
     std::unique_ptr<PersistentDataBase> database(new PersistentDataBase);
     const UID root = database->NewUID(kDocBoss);

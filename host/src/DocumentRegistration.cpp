@@ -14,5 +14,8 @@ void RegisterDocumentModelImplementations() {
     RegisterDocFileHandlerImplementations();
     RegisterHostCommandImplementations();
     RegisterTagDataImplementations();
+    RegisterLayerImplementations();
+    RegisterGeometryImplementations();
+    RegisterAttributeImplementations();
 }
 } // namespace host

@@ -12,4 +12,7 @@ void RegisterDocumentWindowImplementations();
 void RegisterDocFileHandlerImplementations();
 void RegisterHostCommandImplementations();
 void RegisterTagDataImplementations();
+void RegisterLayerImplementations();
+void RegisterGeometryImplementations();
+void RegisterAttributeImplementations();
 } // namespace host

@@ -1,23 +1,52 @@
-// Building a document's layout: spreads with their pages, master spreads, page items.
+// Building a document's layout: layers, spreads with their pages and spread layers, master spreads,
+// page items.
 #include "HostDocuments.h"
 
+#include "DocumentsInternal.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILayerList.h"
+#include "ILayerUtils.h"
 #include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPage.h"
 #include "ISpread.h"
+#include "ISpreadLayer.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
+#include <vector>
 
 namespace host {
 namespace {
 // More pages than a spread of any real layout holds.
 constexpr int32 kMaxPagesPerSpread = 100;
+// Every page is US Letter, in points; the pages of a spread lie side by side from the spread's origin.
+constexpr PMReal kPageWidth = 612;
+constexpr PMReal kPageHeight = 792;
 
 template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+    return InterfacePtr<T>(
+        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+}
+
+InterfacePtr<ILayerList> LayersOf(IDataBase* database) {
+    return database ? Instantiate<ILayerList>(database, database->GetRootUID()) : InterfacePtr<ILayerList>();
+}
+
+// Each page where it lies on the spread: side by side from the origin, in spread order.
+void LayOutPages(IDataBase* database, ISpread* spread) {
+    PMReal left = 0;
+    for (int32 i = 0; i < spread->GetNumPages(); ++i) {
+        if (InterfacePtr<IGeometry> page = Instantiate<IGeometry>(database, spread->GetNthPageUID(i))) {
+            page->SetSpreadBounds({left, 0, left + kPageWidth, kPageHeight});
+            left = page->GetSpreadBounds().right;
+        }
+    }
 }
 
 // `pages` new pages on the spread, each with `master` applied.
@@ -30,14 +59,137 @@ bool AddPages(IDataBase* database, ISpread* spread, int32 pages, UID master) {
         page->SetMasterSpreadUID(master);
         spread->InsertPage(uid, -1);
     }
+    LayOutPages(database, spread);
     return true;
+}
+
+// A new spread layer of document layer `layer` on the spread, at `position` of its children.
+bool AddSpreadLayer(IDataBase* database, UID spread, UID layer, int32 position) {
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
+    const UID uid = node ? database->NewUID(kSpreadLayerBoss) : kInvalidUID;
+    InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, uid);
+    if (!spreadLayer)
+        return false;
+    spreadLayer->SetDocLayerUID(layer);
+    node->AddChild(uid, position);
+    return true;
+}
+
+// Every spread and master spread of the document.
+std::vector<UID> AllSpreads(IDocument* document) {
+    std::vector<UID> all;
+    InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
+    for (int32 i = 0; masters && i < masters->GetMasterSpreadCount(); ++i)
+        all.push_back(masters->GetNthMasterSpreadUID(i));
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    for (int32 i = 0; spreads && i < spreads->GetSpreadCount(); ++i)
+        all.push_back(spreads->GetNthSpreadUID(i));
+    return all;
+}
+
+// The new spread's layers: one for each document layer, in the list's order.
+bool AddSpreadLayers(IDataBase* database, UID spread) {
+    InterfacePtr<ILayerList> layers = LayersOf(database);
+    for (int32 i = 0; layers && i < layers->GetCount(); ++i)
+        if (!AddSpreadLayer(database, spread, layers->GetNthLayerUID(i), -1))
+            return false;
+    return true;
+}
+
+// A new document layer at `position` of the list, with its spread layers on every spread.
+UID InsertLayer(IDocument* document, const PMString& name, int32 position) {
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ILayerList> layers = LayersOf(database);
+    if (!layers || name.empty() || layers->FindByName(name) >= 0)
+        return kInvalidUID;
+    const UID uid = database->NewUID(kDocumentLayerBoss);
+    InterfacePtr<IDocumentLayer> layer = Instantiate<IDocumentLayer>(database, uid);
+    if (!layer)
+        return kInvalidUID;
+    layer->SetName(name);
+    layers->InsertLayer(uid, position);
+    const int32 index = layers->GetLayerIndex(uid);
+    for (UID spread : AllSpreads(document))
+        if (!AddSpreadLayer(database, spread, uid, index))
+            return kInvalidUID;
+    return uid;
+}
+
+// The object and everything below it in the layout tree.
+void DeleteTree(IDataBase* database, UID uid) {
+    std::vector<UID> children;
+    if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid))
+        for (int32 i = 0; i < node->GetChildCount(); ++i)
+            children.push_back(node->GetChildUID(i));
+    for (UID child : children)
+        DeleteTree(database, child);
+    database->DeleteUID(uid);
 }
 
 bool IsMasterOf(IDocument* document, UID master) {
     InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
     return masters && masters->GetMasterSpreadIndex(master) >= 0;
 }
+
+// Where a new page item of layer `layer` goes below `parent`: on a spread, the spread layer of that
+// layer (the first layer after the pages layer when `layer` is kInvalidUID); a spread layer or a group
+// itself, when `layer` is its layer or kInvalidUID. kInvalidUID when the parent takes no item there.
+UID ContainerFor(IDataBase* database, UID parent, UID layer) {
+    InterfacePtr<ILayerList> layers = LayersOf(database);
+    if (!layers)
+        return kInvalidUID;
+    if (InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, parent)) {
+        if (!layer.IsValid())
+            layer = layers->GetNthLayerUID(1);
+        return layers->GetLayerIndex(layer) >= 1 ? spread->GetSpreadLayerUID(layer) : kInvalidUID;
+    }
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent);
+    InterfacePtr<ILayerUtils> utils(UtilsBoss::QueryUtils<ILayerUtils>());
+    InterfacePtr<IDocumentLayer> own(node && utils ? utils->QueryLayer(node.get()) : nullptr);
+    const UID ownUID = own ? GetUID(own.get()) : kInvalidUID;
+    return layers->GetLayerIndex(ownUID) >= 1 && (!layer.IsValid() || layer == ownUID) ? parent : kInvalidUID;
+}
 } // namespace
+
+bool AddDefaultLayers(IDocument* document) {
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ILayerList> layers = LayersOf(database);
+    if (!layers || layers->GetCount() != 0)
+        return false;
+    return InsertLayer(document, PMString(kPagesLayerName, PMString::kNoTranslate), 0).IsValid() &&
+           InsertLayer(document, PMString(kDefaultLayerName, PMString::kNoTranslate), -1).IsValid();
+}
+
+UID AddLayer(IDocument* document, const PMString& name, int32 position) {
+    InterfacePtr<ILayerList> layers = LayersOf(GetDataBase(document));
+    if (!layers || layers->GetCount() < 1 || position == 0 || position > layers->GetCount())
+        return kInvalidUID;
+    return InsertLayer(document, name, position);
+}
+
+bool RemoveLayer(IDocument* document, UID layer) {
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ILayerList> layers = LayersOf(database);
+    if (!layers || layers->GetLayerIndex(layer) < 1)
+        return false;
+    for (UID uid : AllSpreads(document)) {
+        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+        const UID spreadLayer = spread ? spread->GetSpreadLayerUID(layer) : kInvalidUID;
+        if (!spreadLayer.IsValid() || !node)
+            continue;
+        node->RemoveChild(spreadLayer);
+        DeleteTree(database, spreadLayer);
+    }
+    layers->RemoveLayer(layer);
+    database->DeleteUID(layer);
+    return true;
+}
+
+UID FindLayer(IDocument* document, const PMString& name) {
+    InterfacePtr<ILayerList> layers = LayersOf(GetDataBase(document));
+    return layers ? layers->GetNthLayerUID(layers->FindByName(name)) : kInvalidUID;
+}
 
 UID AddSpread(IDocument* document, int32 pages, UID master, int32 position) {
     IDataBase* database = GetDataBase(document);
@@ -47,7 +199,7 @@ UID AddSpread(IDocument* document, int32 pages, UID master, int32 position) {
         return kInvalidUID;
     const UID uid = database->NewUID(kSpreadBoss);
     InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
-    if (!spread || !AddPages(database, spread.get(), pages, master))
+    if (!spread || !AddSpreadLayers(database, uid) || !AddPages(database, spread.get(), pages, master))
         return kInvalidUID;
     spreads->InsertSpread(uid, position);
     return uid;
@@ -62,7 +214,7 @@ UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID 
     const UID uid = database->NewUID(kMasterSpreadBoss);
     InterfacePtr<IMasterSpread> master = Instantiate<IMasterSpread>(database, uid);
     InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
-    if (!master || !spread)
+    if (!master || !spread || !AddSpreadLayers(database, uid))
         return kInvalidUID;
     master->SetName(name);
     master->SetBasedOn(basedOn);
@@ -73,16 +225,20 @@ UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID 
     return uid;
 }
 
-UID AddPageItem(const UIDRef& parent, ClassID cls) {
+UID AddPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, UID layer) {
     IDataBase* database = parent.GetDataBase();
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent.GetUID());
+    InterfacePtr<IHierarchy> node =
+        Instantiate<IHierarchy>(database, ContainerFor(database, parent.GetUID(), layer));
     if (!node)
         return kInvalidUID;
     const UID uid = database->NewUID(cls);
-    if (!Instantiate<IHierarchy>(database, uid)) {
+    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
+    if (!geometry || !Instantiate<IHierarchy>(database, uid)) {
         database->DeleteUID(uid);
         return kInvalidUID;
     }
+    if (bounds != PMRect())
+        geometry->SetSpreadBounds(bounds);
     node->AddChild(uid, -1);
     return uid;
 }

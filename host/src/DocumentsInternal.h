@@ -25,4 +25,6 @@ IDocument* AddOpenedDocument(std::unique_ptr<PersistentDataBase> database);
 // their places; the document of the replacement, or null (nothing changed) when it has none.
 IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDataBase> replacement);
 void ReplaceDocumentWindows(IDocument* document, IDocument* replacement);
+// A new document's layers: the pages layer and the first layer for page items.
+bool AddDefaultLayers(IDocument* document);
 } // namespace host

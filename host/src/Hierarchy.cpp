@@ -37,16 +37,13 @@ public:
     }
 
     void AddChild(UID child, int32 position) override {
-        PreDirty();
-        fChildren.Insert(child, position);
+        InsertUndoable(this, &HierarchyImpl::fChildren, child, position);
         if (InterfacePtr<IHierarchy> node{QueryNode(child)})
             node->SetParentUID(GetUID(this));
     }
     void RemoveChild(UID child) override {
-        if (fChildren.IndexOf(child) < 0)
+        if (!RemoveUndoable(this, &HierarchyImpl::fChildren, child))
             return;
-        PreDirty();
-        fChildren.Remove(child);
         if (InterfacePtr<IHierarchy> node{QueryNode(child)})
             node->SetParentUID(kInvalidUID);
     }

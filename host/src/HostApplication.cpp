@@ -1,4 +1,5 @@
 #include "HostApplication.h"
+#include "UndoHistoryControl.h"
 
 #include "BossTable.h"
 #include "CommandProcessing.h"
@@ -220,6 +221,7 @@ bool HostApplication::Start(const HostSettings& settings) {
         return false;
     }
     SetSessionFolders(fState->settings.installationFolder, fState->settings.roamingFolder);
+    UndoHistoryControl::SetLimit(fState->settings.undoHistoryLimitBytes);
     // The session exists before any module loads: their static initialisers may already ask it.
     fState->session = CreateObject(kSessionBoss, IID_ISESSION);
     SetExecutionContextSession(static_cast<ISession*>(fState->session));

@@ -1,5 +1,6 @@
 #include "PMTypes.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace host {
@@ -7,6 +8,12 @@ std::string FormatID(uint32 value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
     return text;
+}
+
+std::string FormatReal(PMReal value) {
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 bool ParseID(const std::string& text, uint32* value) {

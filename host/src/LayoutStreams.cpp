@@ -4,10 +4,7 @@
 
 namespace host {
 void XferUID(IPMStream* stream, UID& uid) {
-    uint32 value = uid.Get();
-    stream->XferInt32(value);
-    if (stream->IsReading())
-        uid = UID(value);
+    stream->XferReference(uid);
 }
 
 void XferUIDs(IPMStream* stream, std::vector<UID>& uids) {
@@ -32,21 +29,45 @@ void XferUIDs(IPMStream* stream, std::vector<UID>& uids) {
 }
 
 int32 UIDSequence::IndexOf(UID uid) const {
-    const auto found = std::find(fUIDs.begin(), fUIDs.end(), uid);
-    return found == fUIDs.end() ? -1 : static_cast<int32>(found - fUIDs.begin());
+    if (!fIndexValid) {
+        fIndex.clear();
+        // From the back, so that the first position of a UID listed twice is the one kept.
+        for (size_t i = fUIDs.size(); i-- > 0;)
+            fIndex[fUIDs[i].Get()] = static_cast<int32>(i);
+        fIndexValid = true;
+    }
+    const auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? -1 : found->second;
 }
 
 void UIDSequence::Insert(UID uid, int32 position) {
-    if (position < 0 || position > Count())
-        position = Count();
+    position = PositionFor(position);
+    // Appending moves nothing: the index stays good (a UID already listed keeps its first position).
+    if (position == Count() && fIndexValid)
+        fIndex.emplace(uid.Get(), position);
+    else
+        Moved();
     fUIDs.insert(fUIDs.begin() + position, uid);
 }
 
 bool UIDSequence::Remove(UID uid) {
-    const auto found = std::find(fUIDs.begin(), fUIDs.end(), uid);
-    if (found == fUIDs.end())
+    const int32 index = IndexOf(uid);
+    if (index < 0)
         return false;
-    fUIDs.erase(found);
+    RemoveAt(index);
     return true;
+}
+
+void UIDSequence::RemoveAt(int32 index) {
+    if (index < 0 || index >= Count())
+        return;
+    fUIDs.erase(fUIDs.begin() + index);
+    Moved();
+}
+
+void UIDSequence::Xfer(IPMStream* stream) {
+    XferUIDs(stream, fUIDs);
+    if (stream->IsReading())
+        Moved();
 }
 } // namespace host

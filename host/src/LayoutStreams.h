@@ -4,29 +4,65 @@
 #include "IPMStream.h"
 #include "UIDRef.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace host {
+// Every UID a layout object keeps of another is a reference: it goes through the stream's UID map.
 void XferUID(IPMStream* stream, UID& uid);
 // An int32 count and the UIDs. A negative count ends the stream; a count the stream cannot satisfy
 // reads what is there and ends it, never reserving more than it read.
 void XferUIDs(IPMStream* stream, std::vector<UID>& uids);
 
-// An ordered list of UIDs, as the layout lists keep them.
+// An ordered list of UIDs, as the layout lists keep them. Looking a UID up costs the same however long
+// the list is: the positions are kept in an index, made again after a change that moves them.
 class UIDSequence {
 public:
     int32 Count() const { return static_cast<int32>(fUIDs.size()); }
     UID At(int32 index) const {
         return index >= 0 && index < Count() ? fUIDs[static_cast<size_t>(index)] : kInvalidUID;
     }
+    // The first position of `uid`, or -1.
     int32 IndexOf(UID uid) const;
-    // A position outside the list appends.
+    // Where Insert puts a UID asked for at `position`: a position outside the list appends.
+    int32 PositionFor(int32 position) const {
+        return position < 0 || position > Count() ? Count() : position;
+    }
     void Insert(UID uid, int32 position);
     // False when the UID is not in the list.
     bool Remove(UID uid);
-    void Xfer(IPMStream* stream) { XferUIDs(stream, fUIDs); }
+    void RemoveAt(int32 index);
+    void Xfer(IPMStream* stream);
 
 private:
+    void Moved() { fIndexValid = false; }
+
     std::vector<UID> fUIDs;
+    mutable std::unordered_map<uint32, int32> fIndex;
+    mutable bool fIndexValid = true;
 };
+
+// Changes of the UID list `list` of the implementation `owner`, each kept for undo as what it did
+// rather than as a copy of the list: a list of thousands of spreads or items changed inside nested
+// sequences costs what changed.
+template <class Owner> void InsertUndoable(Owner* owner, UIDSequence Owner::*list, UID uid, int32 position) {
+    UIDSequence& sequence = owner->*list;
+    const int32 at = sequence.PositionFor(position);
+    owner->template PreDirtyDelta<Owner>([list, at](Owner& self) { (self.*list).RemoveAt(at); },
+                                         [list, uid, at](Owner& self) { (self.*list).Insert(uid, at); },
+                                         sizeof(UID));
+    sequence.Insert(uid, at);
+}
+
+// False, and nothing recorded, when the UID is not in the list.
+template <class Owner> bool RemoveUndoable(Owner* owner, UIDSequence Owner::*list, UID uid) {
+    UIDSequence& sequence = owner->*list;
+    const int32 at = sequence.IndexOf(uid);
+    if (at < 0)
+        return false;
+    owner->template PreDirtyDelta<Owner>([list, uid, at](Owner& self) { (self.*list).Insert(uid, at); },
+                                         [list, at](Owner& self) { (self.*list).RemoveAt(at); }, sizeof(UID));
+    sequence.RemoveAt(at);
+    return true;
+}
 } // namespace host

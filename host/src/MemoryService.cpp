@@ -4,15 +4,54 @@
 #include "HostRegistration.h"
 #include "MemoryServiceControl.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
+// Under AddressSanitizer the bytes between a block's size and its room are poisoned, so that a read
+// just past a plug-in's block is caught instead of landing in the room kept for growing in place.
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_POISONS_BLOCK_SLACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_POISONS_BLOCK_SLACK 1
+#endif
+#endif
+
+#ifdef HOST_POISONS_BLOCK_SLACK
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace host {
 namespace {
+constexpr uint64 kRoomGranule = 16;
+// Beyond this no allocator can succeed, and rounding the room up would wrap.
+constexpr uint64 kLargestBlock = static_cast<uint64>(PTRDIFF_MAX) - (kRoomGranule - 1);
+
 struct Block {
-    uint32 size;
-    uint32 capacity;
+    uint64 size;
+    uint64 capacity; // the size the block can grow to where it stands
 };
+
+// The bytes malloc gave: an empty block still takes one granule, so its address is unique.
+uint64 AllocatedBytes(const Block& block) {
+    return block.capacity ? block.capacity : kRoomGranule;
+}
+
+void PoisonBytes([[maybe_unused]] void* block, [[maybe_unused]] uint64 from, [[maybe_unused]] uint64 to) {
+#ifdef HOST_POISONS_BLOCK_SLACK
+    if (from < to)
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + from, static_cast<size_t>(to - from));
+#endif
+}
+
+void UnpoisonBytes([[maybe_unused]] void* block, [[maybe_unused]] uint64 from, [[maybe_unused]] uint64 to) {
+#ifdef HOST_POISONS_BLOCK_SLACK
+    if (from < to)
+        ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(block) + from, static_cast<size_t>(to - from));
+#endif
+}
 
 // The service knows every block it handed out, so it answers sizes only for its own blocks and never
 // frees a foreign or already freed one.
@@ -33,15 +72,16 @@ bool AllocationMayProceed() {
     return true;
 }
 
-void* AllocateBlock(uint32 size) {
-    if (!AllocationMayProceed())
+void* AllocateBlock(uint64 size) {
+    if (!AllocationMayProceed() || size > kLargestBlock)
         return nullptr;
     // Round the capacity up so a block can grow a little where it stands.
-    const uint64 capacity = (static_cast<uint64>(size) + 15) & ~uint64(15);
-    void* block = std::malloc(capacity ? capacity : 16);
+    const Block entry{size, (size + kRoomGranule - 1) & ~(kRoomGranule - 1)};
+    void* block = std::malloc(static_cast<size_t>(AllocatedBytes(entry)));
     if (!block)
         return nullptr;
-    Blocks()[block] = Block{size, static_cast<uint32>(capacity)};
+    Blocks()[block] = entry;
+    PoisonBytes(block, size, AllocatedBytes(entry));
     return block;
 }
 
@@ -49,18 +89,24 @@ class MemoryServiceImpl : public CPMUnknown<IMemoryService> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    void* Allocate(uint32 size) override { return AllocateBlock(size); }
-    void* AllocateRecord(uint32 size) override { return AllocateBlock(size); }
+    void* Allocate(uint64 size) override { return AllocateBlock(size); }
+    void* AllocateRecord(uint64 size) override { return AllocateBlock(size); }
 
-    uint32 GetSize(const void* block) override {
+    uint64 GetSize(const void* block) override {
         auto found = Blocks().find(const_cast<void*>(block));
         return found == Blocks().end() ? 0 : found->second.size;
     }
 
-    void Resize(void* block, uint32 size) override {
+    void Resize(void* block, uint64 size) override {
         auto found = Blocks().find(block);
-        if (found != Blocks().end() && size <= found->second.capacity)
-            found->second.size = size;
+        if (found == Blocks().end() || size > found->second.capacity)
+            return;
+        Block& entry = found->second;
+        if (size > entry.size)
+            UnpoisonBytes(block, entry.size, size);
+        else
+            PoisonBytes(block, size, entry.size);
+        entry.size = size;
     }
 
     void Dispose(void* block) override {
@@ -71,6 +117,7 @@ public:
             ++gForeignDisposals;
             return;
         }
+        UnpoisonBytes(block, 0, AllocatedBytes(found->second));
         Blocks().erase(found);
         std::free(block);
     }
@@ -92,6 +139,13 @@ int32 MemoryServiceControl::LiveBlocks() {
 }
 int32 MemoryServiceControl::ForeignDisposals() {
     return gForeignDisposals;
+}
+bool MemoryServiceControl::PoisonsBlockSlack() {
+#ifdef HOST_POISONS_BLOCK_SLACK
+    return true;
+#else
+    return false;
+#endif
 }
 void MemoryServiceControl::Reset() {
     gFailCountdown = 0;

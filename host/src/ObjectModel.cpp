@@ -91,6 +91,8 @@ public:
     void SetDataBase(IDataBase* database) { fDataBase = database; }
     UID GetUID() const { return fUID; }
     void SetUID(UID uid) { fUID = uid; }
+    const BossHolder& GetHolder() const { return fHolder; }
+    void SetHolder(const BossHolder& holder) { fHolder = holder; }
 
 private:
     struct Slot {
@@ -104,6 +106,7 @@ private:
     ClassID fClass;
     IDataBase* fDataBase = nullptr;
     UID fUID;
+    BossHolder fHolder;
     mutable int32 fRefCount = 0;
     mutable bool fDying = false;
     mutable std::vector<Slot> fSlots;
@@ -153,6 +156,20 @@ std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* f
     return created;
 }
 
+bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, CreatedImplementation* found) {
+    const PMIID iid = face ? BossTable::Get().FindInterfaceOf(GetClass(face), id) : kInvalidInterfaceID;
+    IPMUnknown* made = iid.IsValid() ? face->QueryInterface(iid) : nullptr;
+    if (!made)
+        return false;
+    made->Release(); // the boss keeps it
+    for (const CreatedImplementation& created : GetCreatedImplementations(face))
+        if (created.id == id && created.readWrite) {
+            *found = created;
+            return true;
+        }
+    return false;
+}
+
 void SetBossDataBase(const IPMUnknown* face, IDataBase* database) {
     if (Boss* boss = QueryBoss(face)) {
         boss->SetDataBase(database);
@@ -183,6 +200,22 @@ UID GetBossUID(const IPMUnknown* face) {
     const UID uid = boss->GetUID();
     boss->Release();
     return uid;
+}
+
+void SetBossHolder(const IPMUnknown* face, const BossHolder& holder) {
+    if (Boss* boss = QueryBoss(face)) {
+        boss->SetHolder(holder);
+        boss->Release();
+    }
+}
+
+BossHolder GetBossHolder(const IPMUnknown* face) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return BossHolder();
+    const BossHolder holder = boss->GetHolder();
+    boss->Release();
+    return holder;
 }
 } // namespace host
 

@@ -26,10 +26,22 @@ struct CreatedImplementation {
 };
 // What the boss of `face` has created so far, in order of creation.
 std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face);
+// The persistent implementation `id` of the boss of `face`, made now through the interface its class
+// binds it to when need be; false when the class binds no persistent implementation `id`.
+bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, CreatedImplementation* found);
 // The database the boss of `face` belongs to (not owned); null for none.
 void SetBossDataBase(const IPMUnknown* face, IDataBase* database);
 IDataBase* GetBossDataBase(const IPMUnknown* face);
 // The UID the boss of `face` has in its database; kInvalidUID for none.
 void SetBossUID(const IPMUnknown* face, UID uid);
 UID GetBossUID(const IPMUnknown* face);
+// A nested boss (NestedBoss.h) lives in the state of one implementation of another boss, its holder:
+// a change of the nested boss is a change of that implementation. `boss` is uncounted (the holder
+// outlives what it holds); null for a boss that is not nested.
+struct BossHolder {
+    IPMUnknown* boss = nullptr;
+    ImplementationID implementation;
+};
+void SetBossHolder(const IPMUnknown* face, const BossHolder& holder);
+BossHolder GetBossHolder(const IPMUnknown* face);
 } // namespace host

@@ -1,27 +1,50 @@
 #include "PersistentDataBase.h"
 
-#include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "HostIDs.h"
+#include "IdleScheduler.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace host {
-std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation) {
+std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation, UIDMap* map) {
     std::vector<uint8> bytes;
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
+    stream->SetUIDMap(map);
     implementation.readWrite(implementation.object, stream.get(), implementation.id);
     stream->Close();
     return bytes;
 }
 
-bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes) {
+bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes,
+                            UIDMap* map) {
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(bytes));
+    stream->SetUIDMap(map);
     implementation.readWrite(implementation.object, stream.get(), implementation.id);
     return stream->Close() != kFalse;
 }
+
+size_t MeasureChanges(const ChangeList& changes) {
+    size_t bytes = 0;
+    for (const RecordedChange& change : changes) {
+        bytes += sizeof(RecordedChange) + change.before.size() + change.after.size();
+        for (const StoredImplementation& state : change.states)
+            bytes += sizeof(StoredImplementation) + state.bytes.size();
+        if (change.delta)
+            bytes += sizeof(UndoDelta) + change.delta->bytes;
+    }
+    return bytes;
+}
+
+namespace {
+// The log keeps this many entries at the most; an observer whose mark is older takes everything as
+// changed.
+constexpr size_t kMaxLoggedChanges = size_t(1) << 20;
+
+} // namespace
 
 PersistentDataBase::~PersistentDataBase() {
     // Later objects may have been made from earlier ones: release them newest first.
@@ -33,7 +56,7 @@ PersistentDataBase::~PersistentDataBase() {
 }
 
 void PersistentDataBase::BeginTransaction() {
-    fLevels.push_back(Level{{}, {}, fModified, fNextUID});
+    fLevels.push_back(Level{{}, {}, fModified});
 }
 
 void PersistentDataBase::EndTransaction() {
@@ -49,7 +72,8 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
     fLevels.pop_back();
     if (!fLevels.empty()) {
         // The enclosing transaction must be able to go back past this one too: it keeps the oldest
-        // state of each implementation. Creations and deletions all stay, in the order they happened.
+        // snapshot of each implementation. Deltas, creations and deletions all stay, in the order they
+        // happened.
         Level& outer = fLevels.back();
         for (RecordedChange& change : ended.changes) {
             if (change.kind == RecordedChange::kChanged && !outer.changed.insert(KeyOf(change)).second)
@@ -60,22 +84,33 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
     }
     if (!changes)
         return false;
-    for (RecordedChange& change : ended.changes) {
-        if (change.kind == RecordedChange::kChanged) {
-            CreatedImplementation implementation{};
-            if (FindImplementation(change, &implementation)) {
-                change.after = StreamOutImplementation(implementation);
-                change.hasAfter = true;
-            }
-        } else if (change.kind == RecordedChange::kCreated && FindBoss(change.uid)) {
-            change.states = StoreObject(change.uid);
-            change.hasAfter = true;
-        }
-    }
+    DropCoveredChanges(ended.changes);
     *changes = std::move(ended.changes);
     if (modifiedBefore)
         *modifiedBefore = ended.modifiedAtBegin;
     return true;
+}
+
+void PersistentDataBase::DropCoveredChanges(ChangeList& changes) {
+    std::unordered_set<uint32> created;
+    for (const RecordedChange& change : changes)
+        if (change.kind == RecordedChange::kCreated)
+            created.insert(change.uid.Get());
+    std::set<ChangeKey> snapshotted;
+    ChangeList kept;
+    kept.reserve(changes.size());
+    for (RecordedChange& change : changes) {
+        const bool aboutImplementation =
+            change.kind == RecordedChange::kChanged || change.kind == RecordedChange::kDelta;
+        if (aboutImplementation && change.uid.IsValid() && created.count(change.uid.Get()))
+            continue;
+        if (change.kind == RecordedChange::kChanged)
+            snapshotted.insert(KeyOf(change));
+        else if (change.kind == RecordedChange::kDelta && snapshotted.count(KeyOf(change)))
+            continue;
+        kept.push_back(std::move(change));
+    }
+    changes = std::move(kept);
 }
 
 void PersistentDataBase::AbortTransaction() {
@@ -88,8 +123,8 @@ void PersistentDataBase::AbortTransaction() {
     for (auto change = aborted.changes.rbegin(); change != aborted.changes.rend(); ++change)
         TakeBack(*change);
     fModified = aborted.modifiedAtBegin;
-    // UIDs handed out in the aborted transaction belong to objects that are gone again.
-    fNextUID = aborted.nextUIDAtBegin;
+    // The UIDs handed out in the aborted transaction are not handed out again: whoever still holds
+    // one must not find another object under it.
 }
 
 int32 PersistentDataBase::GetTransactionDepth() const {
@@ -126,6 +161,7 @@ UID PersistentDataBase::NewUID(ClassID cls) {
     SetBossUID(boss, uid);
     fObjects[uid] = boss;
     fModified = kTrue;
+    Log(LoggedChange::kCreated, uid, kInvalidImpl);
     RecordedChange created;
     created.kind = RecordedChange::kCreated;
     created.uid = uid;
@@ -171,9 +207,21 @@ std::vector<UID> PersistentDataBase::GetUIDs() const {
     return uids;
 }
 
-void PersistentDataBase::UndoChanges(const ChangeList& changes) {
-    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+void PersistentDataBase::UndoChanges(ChangeList& changes) {
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+        // What the change left is what stands now, so it is taken now, for the redo.
+        if (change->kind == RecordedChange::kChanged) {
+            CreatedImplementation implementation{};
+            change->hasAfter = FindImplementation(*change, &implementation);
+            if (change->hasAfter)
+                change->after = StreamOutImplementation(implementation);
+        } else if (change->kind == RecordedChange::kCreated) {
+            change->hasAfter = FindBoss(change->uid) != nullptr;
+            if (change->hasAfter)
+                change->states = StoreObject(change->uid);
+        }
         TakeBack(*change);
+    }
 }
 
 void PersistentDataBase::RedoChanges(const ChangeList& changes) {
@@ -185,6 +233,7 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
                                             bool16 markModified) {
     if (markModified)
         fModified = kTrue;
+    Log(LoggedChange::kChanged, uid, implementation.id);
     if (fLevels.empty() || !implementation.readWrite)
         return;
     RecordedChange change;
@@ -195,6 +244,59 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
         return;
     change.before = StreamOutImplementation(implementation);
     fLevels.back().changes.push_back(std::move(change));
+}
+
+void PersistentDataBase::RecordDelta(UID uid, const CreatedImplementation& implementation,
+                                     std::shared_ptr<const UndoDelta> delta, bool16 markModified) {
+    if (markModified)
+        fModified = kTrue;
+    Log(LoggedChange::kChanged, uid, implementation.id);
+    if (fLevels.empty())
+        return;
+    RecordedChange change;
+    change.kind = RecordedChange::kDelta;
+    change.uid = uid;
+    change.implementation = implementation;
+    change.delta = std::move(delta);
+    fLevels.back().changes.push_back(std::move(change));
+}
+
+void PersistentDataBase::RecordUnattributedChange(UID uid, bool16 markModified) {
+    if (markModified)
+        fModified = kTrue;
+    Log(LoggedChange::kChanged, uid, kInvalidImpl);
+}
+
+uint64 PersistentDataBase::MarkChanges() {
+    fLastMark = fNextSerial;
+    return fNextSerial;
+}
+
+bool PersistentDataBase::VisitChangesSince(uint64 mark,
+                                           const std::function<void(const LoggedChange&)>& visit) const {
+    if (mark < fFirstLogged)
+        return false;
+    // Serials are consecutive from fFirstLogged, so the first entry since the mark is found directly.
+    for (size_t i = static_cast<size_t>(mark - fFirstLogged); i < fLog.size(); ++i)
+        visit(fLog[i]);
+    return true;
+}
+
+void PersistentDataBase::Log(LoggedChange::Kind kind, UID uid, ImplementationID implementation) {
+    NoteActivity();
+    // The same change again tells no observer anything new unless one took a mark since.
+    if (!fLog.empty()) {
+        const LoggedChange& last = fLog.back();
+        if (last.serial >= fLastMark && last.kind == kind && last.uid == uid &&
+            last.implementation == implementation && kind == LoggedChange::kChanged)
+            return;
+    }
+    if (fLog.size() >= kMaxLoggedChanges) {
+        const size_t dropped = fLog.size() / 2;
+        fLog.erase(fLog.begin(), fLog.begin() + static_cast<std::ptrdiff_t>(dropped));
+        fFirstLogged += dropped;
+    }
+    fLog.push_back(LoggedChange{fNextSerial++, kind, uid, implementation});
 }
 
 PersistentDataBase::ChangeKey PersistentDataBase::KeyOf(const RecordedChange& change) {
@@ -235,6 +337,18 @@ void PersistentDataBase::RestoreImplementation(const RecordedChange& change,
     if (!FindImplementation(change, &implementation) || !StreamInImplementation(implementation, bytes))
         Report("implementation " + FormatID(change.implementation.id) + " of object " +
                std::to_string(change.uid.Get()) + " could not be restored");
+    Log(LoggedChange::kChanged, change.uid, change.implementation.id);
+}
+
+void PersistentDataBase::ApplyDelta(const RecordedChange& change, bool undo) {
+    CreatedImplementation implementation{};
+    if (!FindImplementation(change, &implementation)) {
+        Report("a change of implementation " + FormatID(change.implementation.id) + " of object " +
+               std::to_string(change.uid.Get()) + " could not be " + (undo ? "taken back" : "done again"));
+        return;
+    }
+    (undo ? change.delta->undo : change.delta->redo)(implementation.object);
+    Log(LoggedChange::kChanged, change.uid, change.implementation.id);
 }
 
 std::vector<StoredImplementation> PersistentDataBase::StoreObject(UID uid) const {
@@ -255,6 +369,7 @@ void PersistentDataBase::RemoveObject(UID uid) {
     SetBossDataBase(boss, nullptr);
     SetBossUID(boss, kInvalidUID);
     boss->Release();
+    Log(LoggedChange::kDeleted, uid, kInvalidImpl);
 }
 
 void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
@@ -269,6 +384,7 @@ void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
     fObjects[uid] = boss;
+    Log(LoggedChange::kCreated, uid, kInvalidImpl);
     for (const StoredImplementation& state : states) {
         RecordedChange change;
         change.uid = uid;
@@ -289,6 +405,9 @@ void PersistentDataBase::TakeBack(const RecordedChange& change) {
     case RecordedChange::kDeleted:
         RecreateObject(change.uid, change.cls, change.states);
         break;
+    case RecordedChange::kDelta:
+        ApplyDelta(change, true);
+        break;
     }
 }
 
@@ -305,6 +424,9 @@ void PersistentDataBase::DoAgain(const RecordedChange& change) {
     case RecordedChange::kDeleted:
         RemoveObject(change.uid);
         break;
+    case RecordedChange::kDelta:
+        ApplyDelta(change, false);
+        break;
     }
 }
 
@@ -315,6 +437,9 @@ void PersistentDataBase::Record(RecordedChange change) {
 
 void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, ImplementationID prop,
                             bool16 allowModification) {
+    // A nested boss has no database: a change of it is a change of the implementation holding it.
+    if (const BossHolder holder = GetBossHolder(boss); holder.boss)
+        return PreDirtyImplementation(holder.boss, nullptr, holder.implementation, allowModification);
     // Every database of the host is a PersistentDataBase.
     auto* database = static_cast<PersistentDataBase*>(GetBossDataBase(boss));
     if (!database)
@@ -324,7 +449,21 @@ void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, 
             database->RecordBeforeChange(GetBossUID(boss), created, allowModification);
             return;
         }
-    if (allowModification)
-        database->SetModified(kTrue);
+    database->RecordUnattributedChange(GetBossUID(boss), allowModification);
+}
+
+void PreDirtyImplementationDelta(IPMUnknown* boss, const IPMUnknown* implementation, UndoDelta delta) {
+    if (const BossHolder holder = GetBossHolder(boss); holder.boss)
+        return PreDirtyImplementation(holder.boss, nullptr, holder.implementation, kTrue);
+    auto* database = static_cast<PersistentDataBase*>(GetBossDataBase(boss));
+    if (!database)
+        return;
+    for (const CreatedImplementation& created : GetCreatedImplementations(boss))
+        if (created.object == implementation) {
+            database->RecordDelta(GetBossUID(boss), created,
+                                  std::make_shared<const UndoDelta>(std::move(delta)), kTrue);
+            return;
+        }
+    database->RecordUnattributedChange(GetBossUID(boss), kTrue);
 }
 } // namespace host

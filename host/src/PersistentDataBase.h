@@ -1,23 +1,31 @@
-// The host's database of persistent bosses: transactions with PreDirty snapshots, the modified flag,
-// objects named by UID, and streaming implementations through their ReadWrite routines. The session
-// workspace has one (without UIDs); each document has one, whose recorded changes the command
-// processor keeps as undo steps.
+// The host's database of persistent bosses: transactions with PreDirty snapshots and implementation
+// deltas, the modified flag, objects named by UID, streaming implementations through their ReadWrite
+// routines, and the change log that tells observers what changed since a mark. The session workspace
+// has one (without UIDs); each document has one, whose recorded changes the command processor keeps as
+// undo steps.
 #pragma once
 
+#include "CPMUnknown.h"
 #include "IDataBase.h"
 #include "ObjectModel.h"
+#include "UIDMap.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
 
 namespace host {
-// The implementation's persistent state as its ReadWrite routine writes it.
-std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation);
+// The implementation's persistent state as its ReadWrite routine writes it. The references it moves
+// pass through `map` when one is given.
+std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation,
+                                           UIDMap* map = nullptr);
 // Reads `bytes` back through the ReadWrite routine; false when the routine wanted more bytes than
 // there are or found them damaged.
-bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes);
+bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes,
+                            UIDMap* map = nullptr);
 
 // One persistent implementation of a boss with its streamed state.
 struct StoredImplementation {
@@ -28,22 +36,38 @@ struct StoredImplementation {
 
 // One change a transaction recorded, with what taking it back (and doing it again) needs.
 struct RecordedChange {
-    enum Kind { kChanged, kCreated, kDeleted };
+    enum Kind { kChanged, kCreated, kDeleted, kDelta };
     Kind kind = kChanged;
     // The boss by its UID; a boss of no UID (a workspace's) by `implementation.object`.
     UID uid;
-    // kChanged: the implementation whose state `before` (and `after`) hold.
+    // kChanged: the implementation whose state `before` (and `after`) hold; kDelta: the implementation
+    // the delta changes.
     CreatedImplementation implementation{};
     std::vector<uint8> before;
     std::vector<uint8> after;
     // kCreated, kDeleted: the object's class; its implementations as they stood before its deletion
-    // (kDeleted) or at the end of the step that created it (kCreated).
+    // (kDeleted) or, once an undo took the creation back, as they stood then (kCreated).
     ClassID cls;
     std::vector<StoredImplementation> states;
-    // The after-state was taken: the object or implementation still existed when the step ended.
+    // kDelta: what the implementation keeps to take its change back and do it again.
+    std::shared_ptr<const UndoDelta> delta;
+    // The after-state was taken (kChanged: `after`; kCreated: `states`), so the change can be done
+    // again.
     bool hasAfter = false;
 };
 using ChangeList = std::vector<RecordedChange>;
+
+// Bytes a list of changes keeps, for the undo history's bound.
+size_t MeasureChanges(const ChangeList& changes);
+
+// One entry of a database's change log: which object changed, and which of its implementations.
+struct LoggedChange {
+    enum Kind { kChanged, kCreated, kDeleted };
+    uint64 serial;
+    Kind kind;
+    UID uid;                         // kInvalidUID for a boss of no UID
+    ImplementationID implementation; // kChanged; kInvalidImpl when the database could not tell
+};
 
 class PersistentDataBase : public IDataBase {
 public:
@@ -78,19 +102,35 @@ public:
     void SetNextUID(uint32 next) { fNextUID = next; }
 
     // Ends the innermost transaction as EndTransaction does. When that was the outermost one and
-    // `changes` is given, hands its changes over with their after-states, and the modified flag as it
-    // stood at its beginning, and returns true.
+    // `changes` is given, hands its changes over, and the modified flag as it stood at its beginning,
+    // and returns true. The states after the changes are not taken here but by UndoChanges, which is
+    // the first that needs them: a step that is never undone costs no second copy.
     bool EndTransactionKeeping(ChangeList* changes, bool16* modifiedBefore);
     // Put the states before, or after, a list of changes handed over by EndTransactionKeeping back in
-    // place; only while no transaction is open.
-    void UndoChanges(const ChangeList& changes);
+    // place; only while no transaction is open. UndoChanges first takes the states after the
+    // changes, for RedoChanges.
+    void UndoChanges(ChangeList& changes);
     void RedoChanges(const ChangeList& changes);
 
     // Cleared once the database is saved.
     void SetModified(bool16 modified);
     // PreDirty's work for one implementation of a boss of this database (`uid` is the boss's UID, or
-    // kInvalidUID for a boss the database names by no UID).
+    // kInvalidUID for a boss the database names by no UID): a snapshot of its state, once per
+    // transaction level.
     void RecordBeforeChange(UID uid, const CreatedImplementation& implementation, bool16 markModified);
+    // The same for a change the implementation takes back itself: the delta joins the innermost
+    // transaction, and nothing of the implementation's state is copied.
+    void RecordDelta(UID uid, const CreatedImplementation& implementation,
+                     std::shared_ptr<const UndoDelta> delta, bool16 markModified);
+    // A change nobody could attribute to an implementation.
+    void RecordUnattributedChange(UID uid, bool16 markModified);
+
+    // The change log. A mark is where an observer stands; VisitChangesSince calls `visit` for every
+    // change logged since it, oldest first, and answers false (visiting nothing) when the log no longer
+    // reaches back that far: the observer must then take everything as changed. Every logged change is
+    // activity for "run until quiet".
+    uint64 MarkChanges();
+    bool VisitChangesSince(uint64 mark, const std::function<void(const LoggedChange&)>& visit) const;
 
 private:
     // Who a kChanged record is about: by UID and implementation, or by the implementation object.
@@ -99,26 +139,39 @@ private:
         ChangeList changes;
         std::set<ChangeKey> changed;
         bool16 modifiedAtBegin;
-        uint32 nextUIDAtBegin;
     };
 
     static ChangeKey KeyOf(const RecordedChange& change);
     IPMUnknown* FindBoss(UID uid) const;
-    // The implementation a kChanged record is about, created anew on a boss that was recreated.
+    // The implementation a kChanged or kDelta record is about, created anew on a boss that was
+    // recreated.
     bool FindImplementation(const RecordedChange& change, CreatedImplementation* found) const;
     void RestoreImplementation(const RecordedChange& change, const std::vector<uint8>& bytes);
+    void ApplyDelta(const RecordedChange& change, bool undo);
     std::vector<StoredImplementation> StoreObject(UID uid) const;
     void RemoveObject(UID uid);
     void RecreateObject(UID uid, ClassID cls, const std::vector<StoredImplementation>& states);
     void TakeBack(const RecordedChange& change);
     void DoAgain(const RecordedChange& change);
     void Record(RecordedChange change);
+    // Drops from an ended step what its other records already cover, so that redo does nothing twice:
+    // the deltas of an implementation after its first snapshot in the step, and the deltas and
+    // snapshots of objects the step created.
+    static void DropCoveredChanges(ChangeList& changes);
+    void Log(LoggedChange::Kind kind, UID uid, ImplementationID implementation);
 
     std::vector<Level> fLevels;
     bool16 fModified = kFalse;
     // Each object's boss, counted.
     std::map<UID, IPMUnknown*> fObjects;
+    // UIDs only grow: one handed out by an aborted transaction is never handed out again.
     uint32 fNextUID = 1;
     UID fRoot;
+
+    std::vector<LoggedChange> fLog;
+    uint64 fNextSerial = 1;
+    // The oldest serial the log still holds, and the newest mark handed out.
+    uint64 fFirstLogged = 1;
+    uint64 fLastMark = 0;
 };
 } // namespace host

@@ -115,7 +115,8 @@ bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, i
 bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
                          std::initializer_list<const char*> fields, rapidjson::Document* document,
                          std::string* problem) {
-    document->Parse(text.c_str(), text.size());
+    // Real numbers are read back exactly as they were written.
+    document->Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     if (document->HasParseError()) {
         *problem = "not valid JSON " + DescribeParseError(*document);
         return false;
@@ -130,15 +131,6 @@ void WriteFileHeader(FileWriter& writer, const char* formatName, int version) {
     writer.String(formatName);
     writer.Key("version");
     writer.Int(version);
-}
-
-void WriteStreams(FileWriter& writer, const StreamMap& streams) {
-    writer.StartObject();
-    for (const auto& stream : streams) {
-        writer.Key(FormatID(stream.first).c_str());
-        writer.String(EncodeHex(stream.second).c_str());
-    }
-    writer.EndObject();
 }
 
 bool ReadStreams(const rapidjson::Value& value, const std::string& where, StreamMap* streams,

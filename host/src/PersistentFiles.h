@@ -40,7 +40,14 @@ bool ParseFileWithHeader(const std::string& text, const char* formatName, int ve
 void WriteFileHeader(FileWriter& writer, const char* formatName, int version);
 
 // Streams as an object of "0x…" implementation ID: hexadecimal text.
-void WriteStreams(FileWriter& writer, const StreamMap& streams);
+template <class Writer> void WriteStreams(Writer& writer, const StreamMap& streams) {
+    writer.StartObject();
+    for (const auto& stream : streams) {
+        writer.Key(FormatID(stream.first).c_str());
+        writer.String(EncodeHex(stream.second).c_str());
+    }
+    writer.EndObject();
+}
 // Reads such an object into `streams`, refusing an ID written otherwise, text that is no byte pairs, and
 // an ID stored twice. `where` names the owner of the streams in a problem ("object 3"; "" for the file).
 bool ReadStreams(const rapidjson::Value& value, const std::string& where, StreamMap* streams,

@@ -5,8 +5,10 @@
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
+#include "IHierarchy.h"
 #include "IMasterSpread.h"
 #include "IPage.h"
+#include "ISpreadLayer.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
 
@@ -25,17 +27,26 @@ public:
     int32 GetNumPages() const override { return fPages.Count(); }
     UID GetNthPageUID(int32 index) const override { return fPages.At(index); }
     int32 GetPageIndex(UID page) const override { return fPages.IndexOf(page); }
+    UID GetSpreadLayerUID(UID layer) const override {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        IDataBase* database = GetDataBase(this);
+        for (int32 i = 0; node && layer.IsValid() && i < node->GetChildCount(); ++i) {
+            const UID child = node->GetChildUID(i);
+            InterfacePtr<ISpreadLayer> spreadLayer(
+                static_cast<ISpreadLayer*>(database->Instantiate(child, IID_ISPREADLAYER)));
+            if (spreadLayer && spreadLayer->GetDocLayerUID() == layer)
+                return child;
+        }
+        return kInvalidUID;
+    }
     void InsertPage(UID page, int32 position) override {
-        PreDirty();
-        fPages.Insert(page, position);
+        InsertUndoable(this, &SpreadImpl::fPages, page, position);
         if (InterfacePtr<IPage> data = QueryPage(this, page))
             data->SetSpreadUID(GetUID(this));
     }
     void RemovePage(UID page) override {
-        if (fPages.IndexOf(page) < 0)
+        if (!RemoveUndoable(this, &SpreadImpl::fPages, page))
             return;
-        PreDirty();
-        fPages.Remove(page);
         if (InterfacePtr<IPage> data = QueryPage(this, page))
             data->SetSpreadUID(kInvalidUID);
     }

@@ -135,6 +135,40 @@ void IPMStream::XferString(PMString& text) {
         text = PMString::FromUTF8(utf8, PMString::kNoTranslate);
 }
 
+void IPMStream::XferString(WideString& utf16) {
+    constexpr size_t kMaxUnits = 0x7FFFFFFF / 2;
+    std::u16string units = IsWriting() ? utf16.GetUTF16() : std::u16string();
+    int32 count = static_cast<int32>(std::min(units.size(), kMaxUnits));
+    XferInt32(count);
+    if (IsWriting()) {
+        for (int32 i = 0; i < count; ++i) {
+            uint16 unit = units[static_cast<size_t>(i)];
+            XferInt16(unit);
+        }
+        return;
+    }
+    utf16.Clear();
+    std::vector<uint8> bytes;
+    if (count < 0 || static_cast<size_t>(count) > kMaxUnits) {
+        SetStreamState(kStreamEnd);
+        return;
+    }
+    if (!ReadByteRun(count * 2, bytes))
+        return;
+    units.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    utf16 = WideString(std::move(units));
+}
+
+void IPMStream::XferReference(UID& uid) {
+    UIDMap* map = GetUIDMap();
+    uint32 value = (IsWriting() && map && uid.IsValid() ? map->Translate(uid) : uid).Get();
+    XferInt32(value);
+    if (IsReading())
+        uid = map && value != 0 ? map->Translate(UID(value)) : UID(value);
+}
+
 namespace host {
 namespace {
 std::set<std::string>& RefusedFolders() {
@@ -169,6 +203,8 @@ public:
 
     StreamState GetStreamState() const override { return fState; }
     void SetStreamState(StreamState state) override { fState = std::max(fState, state); }
+    void SetUIDMap(UIDMap* map) override { fUIDMap = map; }
+    UIDMap* GetUIDMap() const override { return fUIDMap; }
 
 protected:
     // The common shape of a read: `moved` bytes arrived, the rest of the buffer is zeroed.
@@ -192,6 +228,7 @@ protected:
 
     StreamState fState = kStreamGood;
     bool fClosed = false;
+    UIDMap* fUIDMap = nullptr;
 
 private:
     mutable int32 fReferences = 1;

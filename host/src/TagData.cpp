@@ -33,7 +33,7 @@ public:
         if (!fHas)
             return nullptr;
         InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
-        void* block = memory ? memory->Allocate(static_cast<uint32>(fBytes.size())) : nullptr;
+        void* block = memory ? memory->Allocate(fBytes.size()) : nullptr;
         if (block && !fBytes.empty())
             std::memcpy(block, fBytes.data(), fBytes.size());
         return block;

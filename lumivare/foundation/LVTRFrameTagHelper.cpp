@@ -9,15 +9,12 @@
 #include <algorithm>
 
 namespace {
+// The item's tag data, or null when its boss does not carry any: only those are tagged items.
 InterfacePtr<IPageItemTagData> QueryTagData(const UIDList& items, int32 index) {
     IDataBase* database = items.GetDataBase();
     return InterfacePtr<IPageItemTagData>(database ? static_cast<IPageItemTagData*>(database->Instantiate(
                                                          items.At(index), IID_IPAGEITEMTAGDATA))
                                                    : nullptr);
-}
-
-bool IsTagged(const IPageItemTagData* data) {
-    return data && (data->HasBlob() || data->HasTagName());
 }
 } // namespace
 
@@ -25,7 +22,7 @@ LVTRFrameTagHelper::~LVTRFrameTagHelper() = default;
 
 int16 LVTRFrameTagHelper::AnyItemTagged(const UIDList& items) {
     for (int32 i = 0; i < items.Length(); ++i)
-        if (IsTagged(QueryTagData(items, i).get()))
+        if (QueryTagData(items, i))
             return 1;
     return 0;
 }
@@ -33,7 +30,7 @@ int16 LVTRFrameTagHelper::AnyItemTagged(const UIDList& items) {
 int32 LVTRFrameTagHelper::CollectTagNames(const UIDList& items, std::vector<PMString>& names) {
     for (int32 i = 0; i < items.Length(); ++i) {
         InterfacePtr<IPageItemTagData> data = QueryTagData(items, i);
-        if (!IsTagged(data.get()))
+        if (!data)
             continue;
         const PMString name = data->GetTagName();
         if (std::find(names.begin(), names.end(), name) == names.end())
@@ -44,7 +41,7 @@ int32 LVTRFrameTagHelper::CollectTagNames(const UIDList& items, std::vector<PMSt
 
 void LVTRFrameTagHelper::KeepTaggedItems(UIDList& items) {
     for (int32 i = items.Length() - 1; i >= 0; --i)
-        if (!IsTagged(QueryTagData(items, i).get()))
+        if (!QueryTagData(items, i))
             items.Remove(i);
 }
 

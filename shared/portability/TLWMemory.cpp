@@ -4,6 +4,8 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 
+#include <cstring>
+
 #include <sys/sysinfo.h>
 
 namespace {
@@ -15,12 +17,12 @@ InterfacePtr<IMemoryService> QueryMemoryService() {
     return InterfacePtr<IMemoryService>(GetExecutionContextSession(), UseDefaultIID());
 }
 
-Ptr ServiceAllocate(uint32 size) {
+Ptr ServiceAllocate(uint64 size) {
     InterfacePtr<IMemoryService> service = QueryMemoryService();
     return service ? static_cast<Ptr>(service->Allocate(size)) : nullptr;
 }
 
-uint32 ServiceSize(const void* block) {
+uint64 ServiceSize(const void* block) {
     InterfacePtr<IMemoryService> service = QueryMemoryService();
     return service && block ? service->GetSize(block) : 0;
 }
@@ -31,16 +33,34 @@ void ServiceDispose(void* block) {
         service->Dispose(block);
 }
 
+// The service measures blocks in 64 bits and this layer's callers in 32: a block that another module
+// made larger than 32 bits can describe has no size here, rather than the low bits of its size.
+constexpr uint64 kLargestSize = 0xFFFFFFFFu;
+
+uint32 SizeForCaller(const void* block) {
+    const uint64 size = ServiceSize(block);
+    if (size > kLargestSize) {
+        gMemoryStatus = memFullErr;
+        return 0;
+    }
+    return static_cast<uint32>(size);
+}
+
 // A handle's cell holds one block address.
 constexpr uint32 kHandleCellSize = 8;
 static_assert(sizeof(Ptr) <= kHandleCellSize, "a block address fits in a handle cell");
 
-uint32 Smaller(uint32 a, uint32 b) {
+uint64 Smaller(uint64 a, uint64 b) {
     return a < b ? a : b;
 }
-} // namespace
 
-Handle TLWNewHandle(uint32 size) {
+// Between two distinct blocks, whatever their size.
+void CopyBetweenBlocks(void* destination, const void* source, uint64 count) {
+    if (count > 0)
+        std::memcpy(destination, source, static_cast<size_t>(count));
+}
+
+Handle NewHandleOfSize(uint64 size) {
     gMemoryStatus = memFullErr;
     Ptr block = ServiceAllocate(size);
     if (!block)
@@ -53,6 +73,11 @@ Handle TLWNewHandle(uint32 size) {
     *cell = block;
     gMemoryStatus = noErr;
     return cell;
+}
+} // namespace
+
+Handle TLWNewHandle(uint32 size) {
+    return NewHandleOfSize(size);
 }
 
 Handle TLWNewHandleClear(int32 size) {
@@ -78,7 +103,7 @@ void TLWDisposeHandle(Handle handle) {
 
 uint32 TLWGetHandleSize(Handle handle) {
     gMemoryStatus = noErr;
-    return handle ? ServiceSize(*handle) : 0;
+    return handle ? SizeForCaller(*handle) : 0;
 }
 
 void TLWSetHandleSize(Handle handle, uint32 newSize) {
@@ -89,7 +114,7 @@ void TLWSetHandleSize(Handle handle, uint32 newSize) {
     Ptr block = ServiceAllocate(newSize);
     if (!block)
         return;
-    TLWCopyBytes(block, *handle, static_cast<int32>(Smaller(ServiceSize(*handle), newSize)));
+    CopyBetweenBlocks(block, *handle, Smaller(ServiceSize(*handle), newSize));
     ServiceDispose(*handle);
     *handle = block;
     gMemoryStatus = noErr;
@@ -102,11 +127,11 @@ void TLWLockHandle(Handle) {
 OSErr TLWDuplicateHandle(Handle* handleVar) {
     if (!handleVar || !*handleVar)
         return nilHandleErr;
-    const uint32 size = TLWGetHandleSize(*handleVar);
-    Handle copy = TLWNewHandle(size);
+    const uint64 size = ServiceSize(**handleVar);
+    Handle copy = NewHandleOfSize(size);
     if (!copy)
         return gMemoryStatus;
-    TLWCopyBytes(*copy, **handleVar, static_cast<int32>(size));
+    CopyBetweenBlocks(*copy, **handleVar, size);
     *handleVar = copy;
     return noErr;
 }
@@ -115,12 +140,13 @@ OSErr TLWAppendBytesToHandle(const void* source, Handle handle, int32 count) {
     // An empty handle cannot grow (it has no block to keep), and a negative count would shrink it.
     if (!handle || !*handle || count < 0)
         return nilHandleErr;
-    const uint32 oldSize = TLWGetHandleSize(handle);
-    if (static_cast<uint64>(oldSize) + static_cast<uint32>(count) > 0xFFFFFFFFu) {
+    // The handle must stay one whose size this layer can tell.
+    const uint64 oldSize = ServiceSize(*handle);
+    if (oldSize + static_cast<uint32>(count) > kLargestSize) {
         gMemoryStatus = memFullErr;
         return memFullErr;
     }
-    TLWSetHandleSize(handle, oldSize + static_cast<uint32>(count));
+    TLWSetHandleSize(handle, static_cast<uint32>(oldSize + static_cast<uint32>(count)));
     if (gMemoryStatus != noErr)
         return gMemoryStatus;
     if (!source)
@@ -134,14 +160,14 @@ OSErr TLWAppendBytesToHandle(const void* source, Handle handle, int32 count) {
 void TLWCopyHandleToHandle(Handle destination, Handle source, int32 count) {
     if (!destination || !source || !*destination || !*source || count <= 0)
         return;
-    const uint32 fits = Smaller(ServiceSize(*destination), ServiceSize(*source));
+    const uint64 fits = Smaller(ServiceSize(*destination), ServiceSize(*source));
     TLWCopyBytes(*destination, *source, static_cast<int32>(Smaller(static_cast<uint32>(count), fits)));
 }
 
 void TLWCopyPtrToHandle(Handle destination, const void* source, int32 count) {
     if (!destination || !*destination || !source || count <= 0)
         return;
-    const uint32 fits = ServiceSize(*destination);
+    const uint64 fits = ServiceSize(*destination);
     TLWCopyBytes(*destination, source, static_cast<int32>(Smaller(static_cast<uint32>(count), fits)));
 }
 
@@ -162,7 +188,7 @@ void TLWDisposePtr(Ptr block) {
 
 uint32 TLWGetPtrSize(Ptr block) {
     gMemoryStatus = noErr;
-    return ServiceSize(block);
+    return SizeForCaller(block);
 }
 
 void TLWSetPtrSize(Ptr block, uint32 size) {

@@ -10,7 +10,8 @@
 Handle TLWNewHandle(uint32 size);
 Handle TLWNewHandleClear(int32 size);
 void TLWDisposeHandle(Handle handle);
-// 0 for a null or empty handle.
+// 0 for a null or empty handle; 0 with TLWMemError -108 for a block another module made too large for
+// a 32-bit size.
 uint32 TLWGetHandleSize(Handle handle);
 // Keeps the first min(old, new) bytes. On failure the handle is unchanged and TLWMemError is -108.
 void TLWSetHandleSize(Handle handle, uint32 newSize);
@@ -31,6 +32,7 @@ Ptr TLWNewPtr(uint32 size);
 // From the service's second entry; for record buffers later freed with TLWDisposePtr.
 Ptr TLWAllocPtr(uint32 size);
 void TLWDisposePtr(Ptr block);
+// 0 for a null or unknown block, and for one too large for a 32-bit size.
 uint32 TLWGetPtrSize(Ptr block);
 void TLWSetPtrSize(Ptr block, uint32 size);
 

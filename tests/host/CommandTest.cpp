@@ -4,6 +4,7 @@
 
 #include "CmdUtils.h"
 #include "DocumentText.h"
+#include "ErrorUtils.h"
 #include "HostDocuments.h"
 #include "ICommand.h"
 #include "ICommandInterceptor.h"
@@ -13,12 +14,15 @@
 #include "IDocFileHandler.h"
 #include "IDocument.h"
 #include "IDocumentUtils.h"
+#include "IHierarchy.h"
 #include "IPageBuildPreparation.h"
 #include "IPrepareDocumentCmdData.h"
 #include "ISession.h"
+#include "ISpread.h"
 #include "ISpreadList.h"
 #include "IUIDData.h"
 #include "InterfacePtr.h"
+#include "UndoHistoryControl.h"
 #include "UtilsBoss.h"
 
 #include <string>
@@ -186,6 +190,105 @@ TEST_F(Commands, FailingCommandChangesNothingAndMakesNoStep) {
     EXPECT_EQ(fProcessor->CountUndoSteps(fDataBase), 0);
     EXPECT_EQ(CmdUtils::ProcessCommand(nullptr), kFailure);
     EXPECT_EQ(CmdUtils::CreateCommand(ClassID(0x7E0001)), nullptr) << "no such class";
+}
+
+// A failure posted inside a sequence and never cleared takes back the whole sequence when it ends,
+// nested ones first; a failure its owner clears lets it end with its changes.
+TEST_F(Commands, APostedErrorMakesTheSequenceEndInAnAbort) {
+    const std::string before = DescribeDocument(fDocument);
+    InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+    const UIDRef notADocument(fDataBase, spreads->GetNthSpreadUID(0));
+
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    host::AddSpread(fDocument, 1, kInvalidUID);
+    ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+    EXPECT_EQ(Prepare(2), kSuccess);
+    EXPECT_EQ(Prepare(3, notADocument), kFailure);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure) << "the failed command posts its error";
+    EXPECT_EQ(CmdUtils::EndCommandSequence(inner), kFailure);
+    EXPECT_EQ(TimesPrepared(), 0) << "the inner sequence is taken back";
+    EXPECT_EQ(CmdUtils::EndCommandSequence(outer), kFailure);
+    EXPECT_EQ(DescribeDocument(fDocument), before);
+    EXPECT_EQ(fProcessor->CountUndoSteps(fDataBase), 0);
+
+    // The next operation starts clean; a code set directly aborts as well.
+    ICommandSequence* posted = CmdUtils::BeginCommandSequence();
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    host::AddSpread(fDocument, 1, kInvalidUID);
+    ErrorUtils::PMSetGlobalErrorCode(0x7E0002);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(posted), 0x7E0002);
+    EXPECT_EQ(DescribeDocument(fDocument), before);
+
+    ICommandSequence* cleared = CmdUtils::BeginCommandSequence();
+    cleared->SetName(PMString("Cleared", PMString::kNoTranslate));
+    host::AddSpread(fDocument, 1, kInvalidUID);
+    EXPECT_EQ(Prepare(3, notADocument), kFailure);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess); // the caller handled the failure
+    EXPECT_EQ(CmdUtils::EndCommandSequence(cleared), kSuccess);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Cleared"});
+}
+
+// List changes are kept as what they did, so a long list changed inside many nested sequences costs
+// little; nested aborts still take back exactly their own changes, interleaved with the outer ones.
+TEST_F(Commands, NestedChangesOfOneListAreTakenBackExactly) {
+    InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+    InterfacePtr<ISpread> onSpread(
+        static_cast<ISpread*>(fDataBase->Instantiate(spreads->GetNthSpreadUID(0), IID_ISPREAD)));
+    // The list of the items on the spread's part of their layer.
+    const UIDRef spread(fDataBase, onSpread->GetSpreadLayerUID(
+                                       host::FindLayer(fDocument, PMString(host::kDefaultLayerName))));
+    InterfacePtr<IHierarchy> node(
+        static_cast<IHierarchy*>(fDataBase->Instantiate(spread.GetUID(), IID_IHIERARCHY)));
+    const auto children = [&node] {
+        std::vector<UID> uids;
+        for (int32 i = 0; i < node->GetChildCount(); ++i)
+            uids.push_back(node->GetChildUID(i));
+        return uids;
+    };
+    const std::vector<UID> start = children();
+
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    outer->SetName(PMString("Frames", PMString::kNoTranslate));
+    const UID first = host::AddPageItem(spread, kSplineItemBoss);
+    std::vector<UID> kept = children();
+    for (int i = 0; i < 20; ++i) {
+        ICommandSequence* nested = CmdUtils::BeginCommandSequence();
+        const UID added = host::AddPageItem(spread, kSplineItemBoss);
+        node->RemoveChild(first);
+        node->AddChild(first, 0);
+        if (i % 3 == 0) {
+            CmdUtils::AbortCommandSequence(nested);
+            EXPECT_EQ(children(), kept) << "nested sequence " << i;
+            EXPECT_FALSE(fDataBase->IsValidUID(added));
+        } else {
+            CmdUtils::EndCommandSequence(nested);
+            kept = children();
+        }
+    }
+    CmdUtils::EndCommandSequence(outer);
+    const std::vector<UID> end = children();
+    EXPECT_EQ(end.size(), start.size() + 1 + 13);
+
+    ASSERT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(children(), start);
+    ASSERT_EQ(fProcessor->Redo(fDataBase), kSuccess);
+    EXPECT_EQ(children(), end);
+}
+
+TEST_F(Commands, TheUndoHistoryKeepsWithinItsBoundDroppingTheOldestSteps) {
+    host::UndoHistoryControl::SetLimit(1);
+    AddSpreadInSequence("One");
+    AddSpreadInSequence("Two");
+    AddSpreadInSequence("Three");
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Three"}) << "the newest step always stays";
+    host::UndoHistoryControl::SetLimit(uint64(1) << 30);
+    AddSpreadInSequence("Four");
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Four", "Three"}));
+    EXPECT_GT(host::UndoHistoryControl::BytesKept(fDataBase), 0u);
+    EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+    InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+    EXPECT_EQ(spreads->GetSpreadCount(), 4) << "the spreads of steps One and Two stay: their steps are gone";
 }
 
 TEST_F(Commands, StepThatCannotBeUndoneClearsTheHistory) {

@@ -4,14 +4,18 @@
 #include "HostFixture.h"
 
 #include "HostDocumentFiles.h"
+#include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IDocumentLayer.h"
 #include "IDocumentList.h"
 #include "IDocumentTagData.h"
+#include "IGraphicAttrRealNumber.h"
 #include "IHierarchy.h"
 #include "IPageBuildPreparation.h"
 #include "IPageItemTagData.h"
 #include "ISession.h"
+#include "ISpread.h"
 #include "ISpreadList.h"
 #include "ITestNote.h"
 #include "InterfacePtr.h"
@@ -20,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +78,11 @@ std::string FileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string("not found: ") + from : text.replace(at, from.size(), to);
+}
+
 bool Contains(const Lines& lines, const std::string& text) {
     for (const std::string& line : lines)
         if (line.find(text) != std::string::npos)
@@ -91,6 +101,43 @@ struct DataKind {
 UID FirstSpread(IDocument* document) {
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     return spreads->GetNthSpreadUID(0);
+}
+
+template <class T> InterfacePtr<T> Query(IDocument* document, UID uid) {
+    return InterfacePtr<T>(static_cast<T*>(GetDataBase(document)->Instantiate(uid, T::kDefaultIID)));
+}
+
+// The backmost item on the first spread's part of "Layer 1".
+UID FirstItem(IDocument* document) {
+    const UID layer = host::FindLayer(document, PMString(host::kDefaultLayerName));
+    const UID spreadLayer = Query<ISpread>(document, FirstSpread(document))->GetSpreadLayerUID(layer);
+    return Query<IHierarchy>(document, spreadLayer)->GetChildUID(0);
+}
+
+UID AddLayer(IDocument* document, const char* name, bool16 visible, bool16 locked) {
+    const UID layer = host::AddLayer(document, PMString::FromUTF8(name, PMString::kNoTranslate));
+    Query<IDocumentLayer>(document, layer)->SetVisible(visible);
+    Query<IDocumentLayer>(document, layer)->SetLocked(locked);
+    return layer;
+}
+
+UID AddFrame(IDocument* document, const PMRect& bounds, UID layer = kInvalidUID) {
+    return host::AddPageItem(UIDRef(GetDataBase(document), FirstSpread(document)), kSplineItemBoss, bounds,
+                             layer);
+}
+
+// A frame with a stroke weight, a boss nested in the frame's state that carries plug-in data too.
+UID AddStrokedFrame(IDocument* document, const PMRect& bounds, UID layer = kInvalidUID) {
+    const UID frame = AddFrame(document, bounds, layer);
+    InterfacePtr<IAttributeBossList> attributes = Query<IAttributeBossList>(document, frame);
+    attributes->AddBoss(kStrokeWeightAttrBoss);
+    InterfacePtr<IGraphicAttrRealNumber> weight(static_cast<IGraphicAttrRealNumber*>(
+        attributes->QueryBoss(kStrokeWeightAttrBoss, IID_IGRAPHICATTRREALNUMBER)));
+    weight->SetRealNumber(0.75);
+    InterfacePtr<ITestNote> note(
+        static_cast<ITestNote*>(attributes->QueryBoss(kStrokeWeightAttrBoss, ITestNote::kDefaultIID)));
+    note->SetNote("nested");
+    return frame;
 }
 
 const std::vector<DataKind>& DataKinds() {
@@ -150,6 +197,23 @@ const std::vector<DataKind>& DataKinds() {
              InterfacePtr<IPageBuildPreparation>(d, UseDefaultIID())->MarkPrepared(7, kTrue);
          },
          "pageBuildPreparation.lastOption 7"},
+        {"layers, one hidden and one locked, named as UTF-16 text",
+         [](IDocument* d) {
+             AddLayer(d, "Zurück ✓ 😀", kFalse, kFalse);
+             AddLayer(d, "Top", kTrue, kTrue);
+         },
+         "documentLayer.name \"Zurück ✓ 😀\""},
+        {"items with real-valued bounds, their outline a list of records",
+         [](IDocument* d) {
+             AddFrame(d, {-120.25, 10, -20, 60.5});
+         },
+         "bounds -120.25 10 -20 60.5 owner pasteboard"},
+        {"a nested attribute boss with a real value and plug-in data",
+         [](IDocument* d) {
+             AddStrokedFrame(d, {10, 10, 110, 60});
+         },
+         "{\"class\":\"0xFE020A\",\"graphicAttrRealNumber\":{\"value\":0.75},"
+         "\"implementations\":{\"0x7F0303\":\"000000066E6573746564\"}}"},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},
@@ -170,7 +234,9 @@ TEST_F(DocumentFiles, EverythingTheModelHoldsSurvivesSaveCloseAndOpen) {
     for (const host::HostFieldGroup& group : host::GetHostFieldGroups())
         if (group.id != kPDFPlacePrefsImpl && group.id != kDocumentTagDataArchiveImpl &&
             group.id != kCatalogDocumentTagDataArchiveImpl && group.id != kCatalogPageItemTagDataImpl) {
-            EXPECT_TRUE(Contains(before, std::string(" ") + group.name + ".")) << group.name;
+            EXPECT_TRUE(Contains(before, std::string(" ") + group.name + ".") ||
+                        Contains(before, std::string("\"") + group.name + "\":"))
+                << group.name;
         }
 
     std::string problem;
@@ -200,6 +266,47 @@ TEST_F(DocumentFiles, EverythingTheModelHoldsSurvivesSaveCloseAndOpen) {
     host::DocumentFile::Close(reopened);
 }
 
+// Everything layers and geometry bring, with plug-in data of a module missing in this run inside a
+// nested boss, comes back from a file exactly as it was saved.
+TEST_F(DocumentFiles, ALayeredDocumentRoundTripsByteForByteInItsDump) {
+    IDocument* document = NewDocument("Layered");
+    const UID twoPages = host::AddSpread(document, 2, kInvalidUID);
+    const UID hidden = AddLayer(document, "Hintergrund ✓", kFalse, kFalse);
+    const UID locked = AddLayer(document, "Notes 😀", kTrue, kTrue);
+    IDataBase* database = GetDataBase(document);
+    AddFrame(document, {10, 10, 100.125, 100}, hidden);
+    host::AddPageItem(UIDRef(database, twoPages), kSplineItemBoss, {560, 0, 760, 50}, hidden);
+    AddFrame(document, {-300, 40, -200.5, 80}, locked);
+    AddStrokedFrame(document, {20, 700, 80, 760}, locked);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("layered.dtpdoc")), &problem), kSuccess);
+    host::DocumentFile::Close(document);
+    const std::string saved =
+        Replace(FileText(PathOf("layered.dtpdoc")), "\"0x7F0303\":\"000000066E6573746564\"",
+                "\"0x7A0002\":\"BEEF\",\"0x7F0303\":\"000000066E6573746564\"");
+    std::ofstream(PathOf("layered.dtpdoc"), std::ios::trunc) << saved;
+
+    document = host::DocumentFile::Open(IDFile(PathOf("layered.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    const Lines dump = host::DocumentFile::Dump(document);
+    for (const char* line :
+         {"\"Hintergrund ✓\" hidden unlocked", "\"Notes 😀\" visible locked",
+          "bounds 10 10 100.125 100 owner page", "bounds 560 0 760 50 owner page",
+          "bounds -300 40 -200.5 80 owner pasteboard", "\"implementations\":{\"0x7A0002\":\"BEEF\""})
+        EXPECT_TRUE(Contains(dump, line)) << line;
+    // The frame across two pages belongs to the second, where more of it lies.
+    const UID second = Query<ISpread>(document, twoPages)->GetNthPageUID(1);
+    EXPECT_TRUE(Contains(dump, "bounds 560 0 760 50 owner page " + std::to_string(second.Get())));
+
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("again.dtpdoc")), &problem), kSuccess);
+    EXPECT_EQ(FileText(PathOf("again.dtpdoc")), saved);
+    host::DocumentFile::Close(document);
+    document = host::DocumentFile::Open(IDFile(PathOf("again.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), dump);
+    host::DocumentFile::Close(document);
+}
+
 TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     IDocument* document = SavedDocument("Dumped", "dumped.dtpdoc");
     Lines fromFile;
@@ -211,23 +318,187 @@ TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     host::DocumentFile::Close(document);
 }
 
+// Streams of implementations nobody registers, as a module missing in this run leaves them: on an
+// object of the file, and on a boss nested in a page item's state.
 TEST_F(DocumentFiles, StreamsOfModulesNotLoadedAreKeptUnchanged) {
-    IDocument* document = SavedDocument("Carried", "carried.dtpdoc");
+    IDocument* document = NewDocument("Carried");
+    AddStrokedFrame(document, {10, 10, 20, 20});
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("carried.dtpdoc")), &problem), kSuccess);
     host::DocumentFile::Close(document);
-    // A stream of an implementation nobody registers, as a module missing in this run would leave.
     std::string text = FileText(PathOf("carried.dtpdoc"));
     const std::string anchor = "\"class\": \"0xFE0201\",";
     text.insert(text.find(anchor) + anchor.size(),
                 "\n      \"implementations\": { \"0x7A0001\": \"CAFE\" },");
+    text = Replace(text, "\"0x7F0303\":\"000000066E6573746564\"",
+                   "\"0x7A0002\":\"BEEF\",\"0x7F0303\":\"000000066E6573746564\"");
+    // An attribute boss of a class that only the missing module defines.
+    text = Replace(
+        text, "[{\"class\":\"0xFE020A\"",
+        "[{\"class\":\"0x7A7A00\",\"implementations\":{\"0x7A0003\":\"AB\"}},{\"class\":\"0xFE020A\"");
     std::ofstream(PathOf("carried.dtpdoc"), std::ios::trunc) << text;
 
-    std::string problem;
     document = host::DocumentFile::Open(IDFile(PathOf("carried.dtpdoc")), true, &problem);
     ASSERT_NE(document, nullptr) << problem;
-    EXPECT_TRUE(Contains(host::DocumentFile::Dump(document), "data 1 0x7A0001 CAFE"));
+    const Lines dump = host::DocumentFile::Dump(document);
+    EXPECT_TRUE(Contains(dump, "data 1 0x7A0001 CAFE"));
+    EXPECT_TRUE(Contains(dump, "\"implementations\":{\"0x7A0002\":\"BEEF\",\"0x7F0303\""));
+    EXPECT_TRUE(Contains(dump, "{\"class\":\"0x7A7A00\",\"implementations\":{\"0x7A0003\":\"AB\"}}"));
+    // The nested boss's own data read as usual; a change of it keeps the carried stream beside it.
+    InterfacePtr<IAttributeBossList> attributes = Query<IAttributeBossList>(document, FirstItem(document));
+    EXPECT_EQ(attributes->GetBossCount(), 2);
+    EXPECT_FALSE(InterfacePtr<IPMUnknown>(attributes->QueryBoss(ClassID(0x7A7A00), ITestNote::kDefaultIID)));
+    InterfacePtr<IGraphicAttrRealNumber> weight(static_cast<IGraphicAttrRealNumber*>(
+        attributes->QueryBoss(kStrokeWeightAttrBoss, IID_IGRAPHICATTRREALNUMBER)));
+    ASSERT_TRUE(weight);
+    EXPECT_EQ(weight->GetRealNumber(), 0.75);
+    weight->SetRealNumber(2);
     ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("kept.dtpdoc")), &problem), kSuccess);
-    EXPECT_NE(FileText(PathOf("kept.dtpdoc")).find("\"0x7A0001\": \"CAFE\""), std::string::npos);
+    const std::string kept = FileText(PathOf("kept.dtpdoc"));
+    EXPECT_NE(kept.find("\"0x7A0001\": \"CAFE\""), std::string::npos);
+    EXPECT_NE(kept.find("{\"value\":2.0},\"implementations\":{\"0x7A0002\":\"BEEF\""), std::string::npos);
+    EXPECT_NE(kept.find("{\"class\":\"0x7A7A00\",\"implementations\":{\"0x7A0003\":\"AB\"}}"),
+              std::string::npos);
     host::DocumentFile::Close(document);
+}
+
+std::vector<uint8> FromHex(const std::string& hex) {
+    std::vector<uint8> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// A host group of one field "v" of the given kind.
+host::HostFieldGroup GroupOf(host::HostField::Type type) {
+    std::vector<host::HostField> record = {{"x", host::HostField::kReal}, {"y", host::HostField::kInt16}};
+    return host::HostFieldGroup{
+        ImplementationID(0x7A0010),
+        "test",
+        {{"v", type, type == host::HostField::kRecords ? record : std::vector<host::HostField>()}}};
+}
+
+// The stream layouts of the field kinds are binding: the file holds them, and plug-in code reads the
+// same bytes through its host implementations.
+TEST(HostFields, EachKindHasItsExactStreamAndReadsBackAsTheSameJSON) {
+    const struct {
+        host::HostField::Type type;
+        const char* json;
+        const char* stream;
+    } cases[] = {
+        {host::HostField::kUTF16, R"({"v":"A😀"})", "000000030041D83DDE00"},
+        {host::HostField::kReal, R"({"v":-0.25})", "BFD0000000000000"},
+        {host::HostField::kInt64, R"({"v":-2})", "FFFFFFFFFFFFFFFE"},
+        {host::HostField::kRecords, R"({"v":[{"x":1.5,"y":-1},{"x":0.0,"y":2}]})",
+         "00000002"
+         "3FF8000000000000"
+         "FFFF"
+         "0000000000000000"
+         "0002"},
+        {host::HostField::kRecords, R"({"v":[]})", "00000000"},
+        {host::HostField::kBosses,
+         R"({"v":[{"class":"0xFE020A","graphicAttrRealNumber":{"value":0.5},"implementations":{"0x7A0001":"CAFE"}}]})",
+         "00000001"
+         "00FE020A"
+         "00000002"
+         "007A0001"
+         "00000002"
+         "CAFE"
+         "00FE0225"
+         "00000008"
+         "3FE0000000000000"},
+        {host::HostField::kBosses, R"({"v":[{"class":"0x7A7A00"}]})",
+         "00000001"
+         "007A7A00"
+         "00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const host::HostFieldGroup group = GroupOf(c.type);
+        std::vector<uint8> bytes;
+        std::string problem;
+        ASSERT_TRUE(host::HostFieldsToStream(group, c.json, &bytes, &problem)) << problem;
+        EXPECT_EQ(bytes, FromHex(c.stream));
+        std::string json;
+        ASSERT_TRUE(host::HostFieldsFromStream(group, bytes, &json));
+        EXPECT_EQ(json, c.json);
+    }
+}
+
+// What no JSON field can hold exactly stays a stream in the file, so nothing of it is lost.
+TEST(HostFields, StreamsTheFieldsCannotHoldExactlyStayStreams) {
+    const struct {
+        const char* label;
+        host::HostField::Type type;
+        const char* stream;
+    } cases[] = {
+        {"a NaN", host::HostField::kReal, "7FF8000000000000"},
+        {"an infinity", host::HostField::kReal, "7FF0000000000000"},
+        {"a lone surrogate", host::HostField::kUTF16, "00000001D800"},
+        {"bytes after the fields", host::HostField::kUTF16, "00000000FF"},
+        {"a negative count of records", host::HostField::kRecords, "FFFFFFFF"},
+        {"a record cut short", host::HostField::kRecords, "000000013FF8000000000000"},
+        {"nested implementations out of order", host::HostField::kBosses,
+         "00000001"
+         "00FE020A"
+         "00000002"
+         "00FE0225"
+         "00000008"
+         "3FE0000000000000"
+         "007A0001"
+         "00000002"
+         "CAFE"},
+        {"a nested stream longer than what follows", host::HostField::kBosses,
+         "00000001"
+         "00FE020A"
+         "00000001"
+         "007A0001"
+         "00000009"
+         "CAFE"},
+    };
+    for (const auto& c : cases) {
+        std::string json;
+        EXPECT_FALSE(host::HostFieldsFromStream(GroupOf(c.type), FromHex(c.stream), &json))
+            << c.label << ": " << json;
+    }
+}
+
+TEST(HostFields, FieldsThatDoNotFitAreRefusedWithTheirPlace) {
+    const struct {
+        host::HostField::Type type;
+        const char* json;
+        const char* problem;
+    } cases[] = {
+        {host::HostField::kReal, R"({"v":"1"})", "\"test\".v: expected a number"},
+        {host::HostField::kInt64, R"({"v":1.5})", "\"test\".v: expected a 64-bit whole number"},
+        {host::HostField::kUTF16, R"({"v":null})", "\"test\".v: expected a string"},
+        {host::HostField::kRecords, R"({"v":[{"x":1.5}]})", "\"test\".v[0]: field \"y\" is missing"},
+        {host::HostField::kRecords, R"({"v":[{"x":1,"y":1,"z":1}]})", "\"test\".v[0]: unknown field \"z\""},
+        {host::HostField::kBosses, R"({"v":[{"graphicAttrRealNumber":{"value":1}}]})",
+         "\"test\".v[0]: \"class\" must be an ID written"},
+        {host::HostField::kBosses, R"({"v":[{"class":"0xFE020A","colour":1}]})",
+         "\"test\".v[0]: unknown field \"colour\""},
+        {host::HostField::kBosses, R"({"v":[{"class":"0xFE020A","graphicAttrRealNumber":{"value":true}}]})",
+         "\"test\".v[0].\"graphicAttrRealNumber\".value: expected a number"},
+        {host::HostField::kBosses,
+         R"({"v":[{"class":"0xFE020A","graphicAttrRealNumber":{"value":1},"implementations":{"0xFE0225":""}}]})",
+         "\"test\".v[0]: implementation 0xFE0225 is stored twice"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8> bytes;
+        std::string problem;
+        EXPECT_FALSE(host::HostFieldsToStream(GroupOf(c.type), c.json, &bytes, &problem)) << c.json;
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.json << ": " << problem;
+    }
+    // Nested bosses that hold nested bosses, deeper than any reader follows.
+    std::string deep = "[]";
+    for (int depth = 0; depth < 17; ++depth)
+        deep = R"([{"class":"0xFE020A","attributes":{"bosses":)" + deep + "}}]";
+    std::vector<uint8> bytes;
+    std::string problem;
+    EXPECT_FALSE(host::HostFieldsToStream(GroupOf(host::HostField::kBosses), "{\"v\":" + deep + "}", &bytes,
+                                          &problem));
+    EXPECT_NE(problem.find("nested bosses lie deeper than 16"), std::string::npos) << problem;
 }
 
 struct BadFile {
@@ -235,11 +506,6 @@ struct BadFile {
     std::string (*damage)(std::string text);
     const char* reason;
 };
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    return at == std::string::npos ? std::string("not found: ") + from : text.replace(at, from.size(), to);
-}
 
 TEST_F(DocumentFiles, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
     IDocument* source = NewDocument("Source");
@@ -250,10 +516,10 @@ TEST_F(DocumentFiles, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
     const std::string good = FileText(PathOf("good.dtpdoc"));
 
     const BadFile cases[] = {
-        {"another version", [](std::string t) { return Replace(t, "\"version\": 1", "\"version\": 2"); },
-         "version 2 is not the version 1 this host reads"},
+        {"another version", [](std::string t) { return Replace(t, "\"version\": 2", "\"version\": 1"); },
+         "version 1 is not the version 2 this host reads"},
         {"an unknown field at the top",
-         [](std::string t) { return Replace(t, "\"version\": 1", "\"version\": 1, \"extra\": 0"); },
+         [](std::string t) { return Replace(t, "\"version\": 2", "\"version\": 2, \"extra\": 0"); },
          "unknown field \"extra\""},
         {"an unknown field in an object",
          [](std::string t) {
@@ -275,6 +541,23 @@ TEST_F(DocumentFiles, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
          "\"document\".name: expected a string"},
         {"a class nobody defines", [](std::string t) { return Replace(t, "\"0xFE0201\"", "\"0x7A7A7A\""); },
          "object 1: class 0x7A7A7A is not defined"},
+        {"a host field naming no object",
+         [](std::string t) { return Replace(t, "\"workspace\": 2", "\"workspace\": 99"); },
+         "object 1: \"document\".workspace: UID 99 points to no object"},
+        {"a list of UIDs naming no object",
+         [](std::string t) {
+             return std::regex_replace(t, std::regex("\"layers\": \\[\\s*3,"), "\"layers\": [3, 98,");
+         },
+         "object 1: \"layerList\".layers: UID 98 points to no object"},
+        {"a stream naming no object",
+         [](std::string t) {
+             // The first hierarchy, the master spread's, as the stream its implementation reads:
+             // parent 99, no children.
+             return std::regex_replace(t, std::regex("\"hierarchy\": \\{[^}]*\\}"),
+                                       "\"implementations\": {\"0xFE0208\": \"0000006300000000\"}",
+                                       std::regex_constants::format_first_only);
+         },
+         "object 5, implementation 0xFE0208: UID 99 points to no object"},
     };
     ClearSignals();
     for (const BadFile& bad : cases) {

@@ -111,6 +111,7 @@ TEST_F(Documents, UntitledDocumentsAreNumberedAndBadSettingsMakeNone) {
     EXPECT_EQ(host::NewDocument(Settings("", 1))->GetName(), PMString("Untitled-2"));
     EXPECT_EQ(host::NewDocument(Settings("", 0)), nullptr);
     EXPECT_EQ(host::NewDocument(Settings("", 3, 0)), nullptr);
+    EXPECT_EQ(host::NewDocument(Settings("", 3, INT32_MAX)), nullptr) << "more pages than a spread holds";
     host::NewDocumentSettings noMaster = Settings("Plain", 2);
     noMaster.masterName.Clear();
     IDocument* plain = host::NewDocument(noMaster);
@@ -118,6 +119,30 @@ TEST_F(Documents, UntitledDocumentsAreNumberedAndBadSettingsMakeNone) {
     EXPECT_EQ(masters->GetMasterSpreadCount(), 0);
     InterfacePtr<IPageList> pages(plain, UseDefaultIID());
     EXPECT_FALSE(At<IPage>(GetDataBase(plain), pages->GetNthPageUID(0))->GetMasterSpreadUID().IsValid());
+}
+
+// A merge builds documents of any length: nothing but the int32 counts bounds spreads and pages.
+TEST_F(Documents, ADocumentHasAsManyPagesAsItsSettingsAsk) {
+    constexpr int32 kPages = 10001;
+    IDocument* document = host::NewDocument(Settings("Long", kPages, 2, false));
+    ASSERT_TRUE(document);
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    ASSERT_EQ(pages->GetPageCount(), kPages);
+    ASSERT_EQ(spreads->GetSpreadCount(), kPages / 2 + 1);
+    const UID last = pages->GetNthPageUID(kPages - 1);
+    EXPECT_EQ(pages->GetPageIndex(last), kPages - 1);
+    PMString name;
+    pages->GetPageString(last, &name);
+    EXPECT_EQ(name, PMString("10001"));
+    const UID lastSpread = spreads->GetNthSpreadUID(kPages / 2);
+    EXPECT_EQ(At<ISpread>(database, lastSpread)->GetNumPages(), 1);
+    EXPECT_EQ(At<IPage>(database, last)->GetSpreadUID(), lastSpread);
+
+    EXPECT_TRUE(host::AddSpread(document, 1, kInvalidUID).IsValid());
+    EXPECT_TRUE(host::AddPageItem(UIDRef(database, lastSpread), kSplineItemBoss).IsValid());
+    EXPECT_EQ(pages->GetPageCount(), kPages + 1);
 }
 
 TEST_F(Documents, FrontDocumentIsTheFrontWindowsAndTheListTellsOfChanges) {
@@ -174,7 +199,10 @@ TEST_F(Documents, LayoutTreeKnowsParentsChildrenAndSpreads) {
     ASSERT_EQ(node->GetChildCount(), 2);
     EXPECT_EQ(node->GetChildUID(0), back);
     EXPECT_EQ(node->GetChildUID(1), front);
-    EXPECT_EQ(node->GetParentUID(), spread);
+    EXPECT_EQ(
+        node->GetParentUID(),
+        At<ISpread>(database, spread)->GetSpreadLayerUID(host::FindLayer(document, PMString("Layer 1"))))
+        << "an item lies in its spread's part of its layer";
     InterfacePtr<IHierarchy> child(node->QueryChild(1));
     EXPECT_EQ(child->GetSpreadUID(), spread);
     InterfacePtr<IHierarchy> parent(child->QueryParent());
@@ -204,8 +232,8 @@ TEST_F(Documents, AbortedTransactionBringsDeletedObjectsBackAndTakesNewOnesAway)
     EXPECT_EQ(database->GetClass(group), kGroupItemBoss);
     EXPECT_EQ(At<IHierarchy>(database, frame)->GetSpreadUID(), spread);
     EXPECT_FALSE(database->IsValidUID(added));
-    EXPECT_EQ(database->NewUID(kSplineItemBoss), added)
-        << "UIDs handed out in the aborted transaction are free";
+    EXPECT_GT(database->NewUID(kSplineItemBoss).Get(), added.Get())
+        << "a UID handed out in the aborted transaction is never handed out again";
     EXPECT_FALSE(database->DeleteUID(database->GetRootUID())) << "the document itself stays";
 }
 } // namespace

@@ -253,6 +253,61 @@ TEST_F(HostScripts, AFailingLineStopsTheScriptAndIsNamed) {
     EXPECT_EQ(host::UIScript::Failures(), std::vector<std::string>{});
 }
 
+TEST_F(HostScripts, DocumentStepsTakeAnyCountTheHostCanHold) {
+    EXPECT_EQ(Run("new document \"Long\" pages 10001 per-spread 2\n"
+                  "add frame spread 5001\n"
+                  "add spread no-master at 5002\n"),
+              0)
+        << fErr.str();
+    const std::vector<std::string> lines = OutLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "document \"Long\": 10001 pages in 5001 spreads, master \"A-Master\"");
+    // The frame's UID follows from how many objects the layout made, which is not this test's concern.
+    EXPECT_EQ(lines[1].rfind("frame ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(" added to spread 5001"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "spread 5002 added: 1 page");
+
+    fErr.str("");
+    EXPECT_EQ(Run("new document pages 2147483648\n"), 1);
+    EXPECT_EQ(fErr.str(), "line 1: new document: \"2147483648\" is not a number from 1 to 2147483647\n");
+}
+
+// What a designer could not do with layers, frames and attributes fails its line and stops the script.
+TEST_F(HostScripts, LayerFrameAndAttributeStepsRefuseWhatCannotBe) {
+    // The frame is item 16.
+    const std::string prelude = "new document \"T\"\nadd layer \"Notes\" locked\nadd frame spread 1\n";
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"add frame spread 1 layer \"Notes\"", "add frame: layer \"Notes\" is locked"},
+        {"add frame spread 1 layer \"Pages\"", "add frame: the pages layer holds no page items"},
+        {"add frame spread 1 layer \"None\"", "add frame: the document has no layer \"None\""},
+        {"add frame spread 1 bounds 1 2 3", "add frame: usage: add frame spread N|master \"NAME\" [layer "
+                                            "\"NAME\"] [bounds LEFT TOP RIGHT BOTTOM]"},
+        {"add frame spread 1 bounds 0 0 1e3 9",
+         "add frame: \"1e3\" is not a coordinate (a decimal number of points)"},
+        {"add frame spread 1 bounds 20 0 10 5",
+         "add frame: the bounds are left, top, right, bottom: right and bottom come last"},
+        {"add layer \"Notes\"", "add layer: the document has a layer \"Notes\" already"},
+        {"add layer \"New\" at 0", "add layer: \"0\" is not a number from 1 to 2147483647"},
+        {"add layer \"New\" at 5", "add layer: the layer could not be made at 5 of 3 layers"},
+        {"add layer \"New\" shown", "add layer: usage: add layer \"NAME\" [at N] [hidden] [locked]"},
+        {"remove layer \"Pages\"", "remove layer: the pages layer cannot be removed"},
+        {"add attribute \"0xFE020A\" item 1", "add attribute: the document has no page item 1"},
+        {"add attribute \"0x7A7A7A\" item 16",
+         "add attribute: item 16 has an attribute of class 0x7A7A7A already, or no module defines the class"},
+        {"add attribute \"x\" item 16", "add attribute: \"x\" is not a class ID written \"0x…\""},
+    };
+    for (const auto& c : cases) {
+        fOut.str("");
+        fErr.str("");
+        EXPECT_EQ(Run(prelude + c.line + "\nlist document\n"), 1) << c.line;
+        EXPECT_EQ(fErr.str(), std::string("line 4: ") + c.error + "\n") << c.line;
+        EXPECT_EQ(fOut.str().find("modified"), std::string::npos) << "the script stops at the failed line";
+    }
+}
+
 TEST_F(HostScripts, AFailedStepOutranksInteractionFailuresButTheyAreStillPrinted) {
     EXPECT_EQ(Run("expect alert \"Saved\"\nidle for soon\n"), 1);
     EXPECT_EQ(fErr.str(), "line 2: idle for: \"soon\" is not a number of milliseconds (0 to 31536000000)\n"

@@ -3,8 +3,11 @@
 
 #include "ClockControl.h"
 #include "HostClock.h"
+#include "HostDocuments.h"
+#include "IDocument.h"
 #include "IIdleTask.h"
 #include "ISession.h"
+#include "ISpreadList.h"
 #include "IdleScheduler.h"
 #include "InterfacePtr.h"
 
@@ -115,6 +118,38 @@ TEST_F(IdleTasks, RunUntilQuietFailsNamingATaskThatNeverSettles) {
     EXPECT_EQ(result.unsettledTask, "restless");
     quiet.UninstallTask();
     restless.UninstallTask();
+}
+
+// Document changes are activity whether or not a command makes them: a task that adds a frame on every
+// run never settles, and is named; one that adds a few and stops lets the run end.
+TEST_F(IdleTasks, DocumentChangesAreActivityForRunUntilQuiet) {
+    host::NewDocumentSettings settings;
+    IDocument* document = host::NewDocument(settings);
+    ASSERT_TRUE(document);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    const UIDRef spread(GetDataBase(document), spreads->GetNthSpreadUID(0));
+    int framesLeft = 2;
+    ScriptedTask framing("adds a frame every run", [&spread](ScriptedTask&) {
+        host::AddPageItem(spread, kSplineItemBoss);
+        return 500u;
+    });
+    ScriptedTask settling("adds two frames", [&spread, &framesLeft](ScriptedTask&) {
+        if (framesLeft > 0) {
+            --framesLeft;
+            host::AddPageItem(spread, kSplineItemBoss);
+        }
+        return 500u;
+    });
+    settling.InstallTask(0);
+    EXPECT_TRUE(host::IdleScheduler::RunUntilQuiet(100).quiet);
+    EXPECT_EQ(framesLeft, 0);
+
+    framing.InstallTask(0);
+    const host::IdleRunResult result = host::IdleScheduler::RunUntilQuiet(40);
+    EXPECT_FALSE(result.quiet);
+    EXPECT_EQ(result.unsettledTask, "adds a frame every run");
+    framing.UninstallTask();
+    settling.UninstallTask();
 }
 
 TEST_F(IdleTasks, ATaskMayUninstallItselfWhileItRuns) {

@@ -7,6 +7,7 @@
 #include "ITestCounter.h"
 #include "MemoryServiceControl.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -44,6 +45,44 @@ TEST_F(MemoryService, BlocksKnowTheirSizeAndResizeInPlace) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(memory->GetSize(record), 0u);
     memory->Dispose(record);
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
+}
+
+// The room a block keeps for growing in place must not hide a read past its size from the sanitizers.
+TEST_F(MemoryService, ReadingPastABlocksSizeIsCaughtWhateverItsResizes) {
+    if (!host::MemoryServiceControl::PoisonsBlockSlack())
+        GTEST_SKIP() << "only AddressSanitizer builds make the room unreadable";
+    const auto readByte = [](const void* at) { return *static_cast<const volatile char*>(at); };
+    // Which of the two the sanitizer reports depends on where the byte lies in its 8-byte granule.
+    const char* const caught = "AddressSanitizer: (heap-buffer-overflow|use-after-poison)";
+    char* block = static_cast<char*>(memory->Allocate(10));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 'x', 10);
+    EXPECT_DEATH(readByte(block + 10), caught);
+    memory->Resize(block, 3);
+    EXPECT_DEATH(readByte(block + 3), caught) << "shrinking takes the bytes back";
+    memory->Resize(block, 12);
+    block[11] = 'y'; // growing in place gives the bytes
+    EXPECT_EQ(readByte(block + 11), 'y');
+    EXPECT_DEATH(readByte(block + 12), caught);
+    memory->Dispose(block);
+
+    void* empty = memory->AllocateRecord(0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_DEATH(readByte(empty), caught);
+    memory->Dispose(empty);
+}
+
+TEST_F(MemoryService, SizesBeyondAnyAllocatorAreRefusedWithoutWrapping) {
+    for (uint64 size : {UINT64_MAX, UINT64_MAX - 7, static_cast<uint64>(PTRDIFF_MAX)}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(memory->Allocate(size), nullptr);
+        EXPECT_EQ(memory->AllocateRecord(size), nullptr);
+    }
+    void* block = memory->Allocate(8);
+    memory->Resize(block, UINT64_MAX);
+    EXPECT_EQ(memory->GetSize(block), 8u);
+    memory->Dispose(block);
     EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
 }
 

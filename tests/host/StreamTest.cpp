@@ -5,6 +5,7 @@
 #include "PMString.h"
 #include "StreamUtil.h"
 #include "TempFolder.h"
+#include "WideString.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ struct Values {
     PMReal real = 0;
     std::string utf8;
     PMString text;
+    WideString utf16;
+    UID reference;
 
     void ReadWrite(IPMStream* stream) {
         stream->XferByte(byte);
@@ -42,6 +45,8 @@ struct Values {
         stream->XferReal(real);
         stream->XferString(utf8);
         stream->XferString(text);
+        stream->XferString(utf16);
+        stream->XferReference(reference);
     }
 };
 
@@ -64,6 +69,8 @@ TEST(Streams, OneRoutineWritesBigEndianAndReadsItBack) {
     written.real = 1.5;
     written.utf8 = "é";
     written.text = PMString::FromUTF8("Ab");
+    written.utf16 = WideString::FromUTF8("A😀");
+    written.reference = UID(7);
 
     std::vector<uint8> bytes;
     {
@@ -73,10 +80,12 @@ TEST(Streams, OneRoutineWritesBigEndianAndReadsItBack) {
         written.ReadWrite(out.get());
         EXPECT_TRUE(out->Close());
     }
-    EXPECT_EQ(bytes, Bytes({0xAB, 0xFE, 0xFF, 0xFE, 0xFE, 0xDC, 0xFE, 0xDC, 0xBA, 0x98, 0x01, 0x02, 0x03,
-                            0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04,
-                            0x05, 0x06, 0x07, 0x08, 0x01, 0x01, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00,
-                            0x00, 0x00, 0x00, 0x00, 0x02, 0xC3, 0xA9, 0x00, 0x00, 0x00, 0x02, 'A',  'b'}));
+    EXPECT_EQ(bytes,
+              Bytes({0xAB, 0xFE, 0xFF, 0xFE, 0xFE, 0xDC, 0xFE, 0xDC, 0xBA, 0x98, 0x01, 0x02, 0x03, 0x04,
+                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
+                     0x07, 0x08, 0x01, 0x01, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                     0x00, 0x02, 0xC3, 0xA9, 0x00, 0x00, 0x00, 0x02, 'A',  'b',  0x00, 0x00, 0x00, 0x03,
+                     0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x00, 0x00, 0x07}));
 
     Values read;
     InterfacePtr<IPMStream> in(StreamUtil::CreateMemoryStreamRead(bytes));
@@ -97,6 +106,39 @@ TEST(Streams, OneRoutineWritesBigEndianAndReadsItBack) {
     EXPECT_EQ(read.utf8, "é");
     EXPECT_EQ(read.text.GetUTF8String(), "Ab");
     EXPECT_FALSE(read.text.IsTranslatable());
+    EXPECT_EQ(read.utf16, written.utf16);
+    EXPECT_EQ(read.reference, UID(7));
+}
+
+// A copy of objects re-points the references among them by a map on either of its streams; numbers
+// that are no references, and the invalid UID, move as they are.
+TEST(Streams, ReferencesMoveThroughTheStreamsUIDMap) {
+    UIDTranslationMap copied;
+    copied.Add(UID(5), UID(50));
+    copied.Add(UID(9), UID(90));
+    const auto transfer = [](IPMStream* stream, std::vector<UID>& uids, int32& number) {
+        for (UID& uid : uids)
+            stream->XferReference(uid);
+        stream->XferInt32(number);
+    };
+
+    std::vector<uint8> bytes;
+    std::vector<UID> uids = {UID(5), kInvalidUID, UID(6)};
+    int32 number = 5;
+    {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite(&bytes));
+        out->SetUIDMap(&copied);
+        transfer(out.get(), uids, number);
+    }
+    EXPECT_EQ(bytes, Bytes({0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 5}));
+
+    std::vector<UID> read(3);
+    InterfacePtr<IPMStream> in(
+        StreamUtil::CreateMemoryStreamRead(Bytes({0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 9})));
+    in->SetUIDMap(&copied);
+    transfer(in.get(), read, number);
+    EXPECT_EQ(read, (std::vector<UID>{UID(90), kInvalidUID, UID(50)}));
+    EXPECT_EQ(number, 9);
 }
 
 TEST(Streams, ReadingPastTheEndGivesZerosAndAStateInsteadOfACrash) {
@@ -130,6 +172,12 @@ TEST(Streams, DamagedStringLengthsLeaveTheStringEmpty) {
         in->XferString(text);
         EXPECT_EQ(text, "") << c.label;
         EXPECT_EQ(in->GetStreamState(), IPMStream::kStreamEnd) << c.label;
+
+        InterfacePtr<IPMStream> wide(StreamUtil::CreateMemoryStreamRead(c.bytes));
+        WideString units = WideString::FromUTF8("kept?");
+        wide->XferString(units);
+        EXPECT_TRUE(units.empty()) << "UTF-16, " << c.label;
+        EXPECT_EQ(wide->GetStreamState(), IPMStream::kStreamEnd) << "UTF-16, " << c.label;
     }
 }
 

@@ -33,7 +33,7 @@ std::string Hex(void* block) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
     const auto* bytes = static_cast<const uint8*>(block);
-    for (uint32 i = 0; i < memory->GetSize(block); ++i) {
+    for (uint64 i = 0; i < memory->GetSize(block); ++i) {
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 0xF];
     }

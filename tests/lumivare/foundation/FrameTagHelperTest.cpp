@@ -31,6 +31,15 @@ protected:
         return InterfacePtr<IPageItemTagData>(
             static_cast<IPageItemTagData*>(fDataBase->Instantiate(frame, storage)));
     }
+    // The first page and the first spread: objects of the layout without tag data.
+    UIDList LayoutObjects() {
+        InterfacePtr<IPageList> pages(fDocument, UseDefaultIID());
+        InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+        UIDList objects(fDataBase);
+        objects.Append(pages->GetNthPageUID(0));
+        objects.Append(spreads->GetNthSpreadUID(0));
+        return objects;
+    }
     UIDList List(std::initializer_list<int> frames) {
         UIDList list(fDataBase);
         for (int frame : frames)
@@ -44,23 +53,34 @@ protected:
     LVTRFrameTagHelper fHelper;
 };
 
-TEST_F(FrameTagHelper, TaggedItemsAreThoseWithABlobOrATagName) {
+// Every page item carries the tag data, whatever it holds; pages and spreads in a selection do not.
+TEST_F(FrameTagHelper, TaggedItemsAreThoseCarryingTagDataWhateverItHolds) {
     TagData(fFrames[1])->SetTagName(PMString("Price", PMString::kNoTranslate));
     TagData(fFrames[2])->SetBlob("b", 1);
     TagData(fFrames[3])->SetTagName(PMString("Price", PMString::kNoTranslate));
     TagData(fFrames[0], IID_ICATALOGPAGEITEMTAGDATA)->SetTagName(PMString("Catalog only"));
 
-    EXPECT_EQ(fHelper.AnyItemTagged(List({0})), 0) << "only the VDP storage counts";
-    EXPECT_EQ(fHelper.AnyItemTagged(List({0, 2})), 1);
+    UIDList layout = LayoutObjects();
+    EXPECT_EQ(fHelper.AnyItemTagged(layout), 0);
     EXPECT_EQ(fHelper.AnyItemTagged(UIDList(fDataBase)), 0);
+    layout.Append(fFrames[0]);
+    EXPECT_EQ(fHelper.AnyItemTagged(layout), 1) << "a frame whose tag data holds nothing yet";
 
     std::vector<PMString> names{PMString("Existing")};
-    EXPECT_EQ(fHelper.CollectTagNames(List({0, 1, 2, 3}), names), 4);
-    EXPECT_EQ(names, (std::vector<PMString>{PMString("Existing"), PMString("Price"), PMString("")}));
+    UIDList all = LayoutObjects();
+    for (UID frame : fFrames)
+        all.Append(frame);
+    EXPECT_EQ(fHelper.CollectTagNames(all, names), 6);
+    EXPECT_EQ(names, (std::vector<PMString>{PMString("Existing"), PMString(""), PMString("Price")}))
+        << "the names of the VDP storage, the empty one too, each once";
 
-    UIDList list = List({0, 1, 0, 2});
+    UIDList list = List({0});
+    list.Append(layout.At(0));
+    list.Append(fFrames[2]);
+    list.Append(layout.At(1));
+    list.Append(fFrames[0]);
     fHelper.KeepTaggedItems(list);
-    EXPECT_EQ(list, List({1, 2}));
+    EXPECT_EQ(list, List({0, 2, 0}));
 }
 
 TEST_F(FrameTagHelper, SetTagNameIsOneUndoableCommand) {
@@ -76,11 +96,15 @@ TEST_F(FrameTagHelper, SetTagNameIsOneUndoableCommand) {
     processor->Undo(fDataBase);
     EXPECT_FALSE(TagData(fFrames[0])->HasTagName());
 
-    // A list whose last object has no tag data fails as a whole: nothing is written.
-    InterfacePtr<IPageList> pages(fDocument, UseDefaultIID());
-    UIDList withPage = List({1});
-    withPage.Append(pages->GetNthPageUID(0));
-    EXPECT_EQ(fHelper.SetTagName(withPage, name), kFailure);
+    // A list whose last object has no tag data fails as a whole: nothing is written. Keeping the
+    // tagged items first, as the frame suite does, names even frames that held no tag data before.
+    UIDList selection = List({1, 3});
+    selection.Append(LayoutObjects().At(0));
+    EXPECT_EQ(fHelper.SetTagName(selection, name), kFailure);
     EXPECT_FALSE(TagData(fFrames[1])->HasTagName());
+    fHelper.KeepTaggedItems(selection);
+    EXPECT_EQ(fHelper.SetTagName(selection, name), kSuccess);
+    EXPECT_EQ(TagData(fFrames[1])->GetTagName(), name);
+    EXPECT_EQ(TagData(fFrames[3])->GetTagName(), name);
 }
 } // namespace

@@ -1,0 +1,49 @@
+#include "BenchHost.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <fstream>
+
+namespace fs = boost::filesystem;
+
+namespace {
+std::string& Root() {
+    static std::string root;
+    return root;
+}
+} // namespace
+
+std::string BenchFolder() {
+    return Root() + "/files";
+}
+
+BenchHost::BenchHost() {
+    fRoot = (fs::temp_directory_path() / fs::unique_path("lumivare-bench-%%%%-%%%%")).string();
+    Root() = fRoot;
+    fs::create_directories(fRoot + "/install/Plug-Ins");
+    fs::create_directories(fRoot + "/install/Resources/Cookies");
+    fs::create_directories(fRoot + "/roaming");
+    fs::create_directories(BenchFolder());
+    std::ofstream(fRoot + "/install/Resources/Cookies/ENABLE_POSIX_PATH");
+    for (const char* file : {"BenchData.so", "BenchData.json"})
+        fs::copy_file(fs::path(LUMIVARE_BENCH_MODULE_DIR) / file, fs::path(fRoot) / "install/Plug-Ins" / file,
+                      fs::copy_options::overwrite_existing);
+}
+
+BenchHost::~BenchHost() {
+    fHost.Shutdown();
+    boost::system::error_code ignored;
+    fs::remove_all(fRoot, ignored);
+}
+
+bool BenchHost::Start() {
+    host::HostSettings settings;
+    settings.installationFolder = fRoot + "/install";
+    settings.roamingFolder = fRoot + "/roaming";
+    if (!fHost.Start(settings)) {
+        std::fprintf(stderr, "the host did not start\n");
+        return false;
+    }
+    return true;
+}

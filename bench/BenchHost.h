@@ -1,0 +1,21 @@
+// The host the benchmarks run in: a fresh installation in temporary folders with the benchmarks'
+// plug-in, started once for the whole run.
+#pragma once
+
+#include "HostApplication.h"
+
+#include <string>
+
+// A folder of the run for the files the benchmarks write.
+std::string BenchFolder();
+
+class BenchHost {
+public:
+    BenchHost();
+    ~BenchHost();
+    bool Start();
+
+private:
+    std::string fRoot;
+    host::HostApplication fHost;
+};

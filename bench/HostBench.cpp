@@ -1,0 +1,283 @@
+// Benchmarks of the host kit's core at merge scale: building pages in one sequence and in nested
+// sequences, saving, opening and dumping, walking the page list, and a 256 KB implementation edited
+// in the shapes a merge edits it. Every target is a ratio between two runs of the same program, so a
+// slow or busy machine changes the times but not the verdict.
+#include "BenchHost.h"
+
+#include "CmdUtils.h"
+#include "HostDocumentFiles.h"
+#include "HostDocuments.h"
+#include "IBenchData.h"
+#include "ICommandSequence.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IPageList.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "UndoHistoryControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr int32 kItemsPerPage = 10;
+constexpr int32 kEdits = 4000;
+constexpr uint64 kUsualUndoLimit = uint64(256) << 20;
+
+// A document of `pages` pages (one a spread) with kItemsPerPage frames on each, built through the API
+// in one sequence, or in one nested sequence per page inside an outer one.
+IDocument* BuildDocument(int32 pages, bool nested) {
+    host::NewDocumentSettings settings;
+    settings.name = PMString("Bench", PMString::kNoTranslate);
+    settings.window = false;
+    IDocument* document = host::NewDocument(settings);
+    IDataBase* database = GetDataBase(document);
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    for (int32 page = 0; page < pages; ++page) {
+        ICommandSequence* inner = nested ? CmdUtils::BeginCommandSequence() : nullptr;
+        UID spread;
+        if (page == 0) {
+            InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+            spread = spreads->GetNthSpreadUID(0);
+        } else {
+            spread = host::AddSpread(document, 1, kInvalidUID);
+        }
+        for (int32 item = 0; item < kItemsPerPage; ++item)
+            host::AddPageItem(UIDRef(database, spread), kSplineItemBoss);
+        if (inner)
+            CmdUtils::EndCommandSequence(inner);
+    }
+    CmdUtils::EndCommandSequence(outer);
+    return document;
+}
+
+void Build(benchmark::State& state, bool nested) {
+    for (auto _ : state) {
+        IDocument* document = BuildDocument(static_cast<int32>(state.range(0)), nested);
+        state.PauseTiming();
+        host::CloseDocument(document);
+        state.ResumeTiming();
+    }
+}
+
+// One document of each size, built once and shared by the benchmarks that only read it.
+IDocument* SharedDocument(int32 pages) {
+    static std::map<int32, IDocument*> documents;
+    IDocument*& document = documents[pages];
+    if (!document)
+        document = BuildDocument(pages, false);
+    return document;
+}
+
+void Dump(benchmark::State& state) {
+    IDocument* document = SharedDocument(static_cast<int32>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(host::DocumentFile::Dump(document));
+}
+
+void SaveAndOpen(benchmark::State& state, bool open) {
+    IDocument* document = SharedDocument(static_cast<int32>(state.range(0)));
+    const IDFile file(BenchFolder() + "/bench-" + std::to_string(state.range(0)) + ".json");
+    std::string problem;
+    host::DocumentFile::SaveACopy(document, file, &problem);
+    for (auto _ : state) {
+        if (!open) {
+            host::DocumentFile::SaveACopy(document, file, &problem);
+            continue;
+        }
+        IDocument* opened = host::DocumentFile::Open(file, false, &problem);
+        state.PauseTiming();
+        if (opened)
+            host::DocumentFile::Close(opened);
+        state.ResumeTiming();
+    }
+    if (!problem.empty())
+        state.SkipWithError(problem.c_str());
+}
+
+void WalkPages(benchmark::State& state) {
+    IDocument* document = SharedDocument(static_cast<int32>(state.range(0)));
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    for (auto _ : state) {
+        int64 sum = 0;
+        for (int32 i = 0; i < pages->GetPageCount(); ++i) {
+            const UID page = pages->GetNthPageUID(i);
+            PMString name;
+            pages->GetPageString(page, &name);
+            sum += pages->GetPageIndex(page) + name.CharCount();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+enum class Shape { kOneSequence, kNested, kUndoSteps };
+
+// kEdits edits of one byte each of the document's 256 KB state.
+void Edits(benchmark::State& state, Shape shape, bool delta) {
+    // Every step of the delta shapes stays, so what they keep is measured whole; the snapshot steps are
+    // held to the host's usual bound, as a user's would be.
+    host::UndoHistoryControl::SetLimit(delta ? ~uint64(0) : kUsualUndoLimit);
+    for (auto _ : state) {
+        state.PauseTiming();
+        host::NewDocumentSettings settings;
+        settings.window = false;
+        IDocument* document = host::NewDocument(settings);
+        InterfacePtr<IBenchData> data(document, UseDefaultIID());
+        const auto edit = [&data, delta](int32 i) {
+            if (delta)
+                data->SetAfterDelta(static_cast<uint32>(i) * 61, static_cast<uint8>(i));
+            else
+                data->SetAfterPreDirty(static_cast<uint32>(i) * 61, static_cast<uint8>(i));
+        };
+        state.ResumeTiming();
+        ICommandSequence* outer = shape == Shape::kUndoSteps ? nullptr : CmdUtils::BeginCommandSequence();
+        for (int32 i = 0; i < kEdits; ++i) {
+            ICommandSequence* inner =
+                shape == Shape::kOneSequence ? nullptr : CmdUtils::BeginCommandSequence();
+            edit(i);
+            if (inner)
+                CmdUtils::EndCommandSequence(inner);
+        }
+        if (outer)
+            CmdUtils::EndCommandSequence(outer);
+        state.PauseTiming();
+        state.counters["undo_MB"] =
+            static_cast<double>(host::UndoHistoryControl::BytesKept(GetDataBase(document))) /
+            (1024.0 * 1024.0);
+        data.reset();
+        host::CloseDocument(document);
+        state.ResumeTiming();
+    }
+}
+
+void Register() {
+    const auto sized = [](benchmark::internal::Benchmark* b) {
+        b->Arg(1000)
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    };
+    sized(benchmark::RegisterBenchmark("build/one-sequence", Build, false));
+    sized(benchmark::RegisterBenchmark("build/nested", Build, true));
+    sized(benchmark::RegisterBenchmark("save", SaveAndOpen, false));
+    sized(benchmark::RegisterBenchmark("open", SaveAndOpen, true));
+    sized(benchmark::RegisterBenchmark("dump", Dump));
+    sized(benchmark::RegisterBenchmark("walk", WalkPages));
+    const struct {
+        const char* name;
+        Shape shape;
+        bool delta;
+    } edits[] = {
+        {"edits/one-sequence/delta", Shape::kOneSequence, true},
+        {"edits/nested/delta", Shape::kNested, true},
+        {"edits/undo-steps/delta", Shape::kUndoSteps, true},
+        {"edits/one-sequence/snapshot", Shape::kOneSequence, false},
+        {"edits/nested/snapshot", Shape::kNested, false},
+        {"edits/undo-steps/snapshot", Shape::kUndoSteps, false},
+    };
+    for (const auto& e : edits)
+        benchmark::RegisterBenchmark(e.name, Edits, e.shape, e.delta)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+}
+
+// Keeps each benchmark's median real time and counters, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Result {
+        double milliseconds = 0;
+        std::map<std::string, double> counters;
+    };
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median") {
+                const std::string& args = run.run_name.args;
+                Result& result = results[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
+                result.milliseconds = run.GetAdjustedRealTime();
+                for (const auto& counter : run.counters)
+                    result.counters[counter.first] = counter.second.value;
+            }
+    }
+    std::map<std::string, Result> results;
+};
+
+struct Verdicts {
+    int failed = 0;
+    void Ratio(const RatioReporter& reporter, const std::string& numerator, const std::string& denominator,
+               double atMost, const char* what) {
+        const auto n = reporter.results.find(numerator);
+        const auto d = reporter.results.find(denominator);
+        if (n == reporter.results.end() || d == reporter.results.end() || d->second.milliseconds <= 0) {
+            std::printf("%-58s not measured\n", what);
+            ++failed;
+            return;
+        }
+        const double ratio = n->second.milliseconds / d->second.milliseconds;
+        const bool met = ratio <= atMost;
+        failed += met ? 0 : 1;
+        std::printf("%-58s %8.2f (target at most %.0f) %s\n", what, ratio, atMost, met ? "met" : "NOT MET");
+    }
+    void AtMost(const RatioReporter& reporter, const std::string& name, const char* counter, double atMost,
+                const char* what) {
+        const auto found = reporter.results.find(name);
+        if (found == reporter.results.end() || !found->second.counters.count(counter)) {
+            std::printf("%-58s not measured\n", what);
+            ++failed;
+            return;
+        }
+        const double value = found->second.counters.at(counter);
+        const bool met = value <= atMost;
+        failed += met ? 0 : 1;
+        std::printf("%-58s %8.2f (target at most %.0f) %s\n", what, value, atMost, met ? "met" : "NOT MET");
+    }
+    void Report(const RatioReporter& reporter, const std::string& numerator, const std::string& denominator,
+                const char* what) {
+        const auto n = reporter.results.find(numerator);
+        const auto d = reporter.results.find(denominator);
+        if (n != reporter.results.end() && d != reporter.results.end() && d->second.milliseconds > 0)
+            std::printf("%-58s %8.2f\n", what, n->second.milliseconds / d->second.milliseconds);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchHost host;
+    if (!host.Start())
+        return 1;
+    Register();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatios in this run:\n");
+    Verdicts verdicts;
+    verdicts.Ratio(reporter, "dump/10000", "dump/1000", 12, "dump, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "walk/10000", "walk/1000", 12, "page-list walk, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "save/10000", "save/1000", 12, "save, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "open/10000", "open/1000", 12, "open, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "build/one-sequence/10000", "build/one-sequence/1000", 12,
+                   "build in one sequence, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "build/nested/10000", "build/nested/1000", 12,
+                   "build in nested sequences, 10,000 pages against 1,000");
+    verdicts.Report(reporter, "build/nested/10000", "build/one-sequence/10000",
+                    "build, nested against one sequence (10,000 pages)");
+    verdicts.Ratio(reporter, "edits/nested/delta", "edits/one-sequence/delta", 3,
+                   "256 KB edits, nested against one sequence");
+    verdicts.AtMost(reporter, "edits/undo-steps/delta", "undo_MB", 100,
+                    "256 KB edits, 4,000 undo steps (MB)");
+    verdicts.Report(reporter, "edits/nested/snapshot", "edits/one-sequence/snapshot",
+                    "256 KB edits by snapshot, nested against one sequence");
+    verdicts.AtMost(reporter, "edits/undo-steps/snapshot", "undo_MB", 256,
+                    "256 KB edits by snapshot, 4,000 undo steps, bound 256 MB (MB)");
+    std::printf("%s\n", verdicts.failed ? "Some targets were not met." : "Every target was met.");
+    benchmark::Shutdown();
+    return verdicts.failed ? 1 : 0;
+}

@@ -1,0 +1,241 @@
+// Layers and geometry: every spread keeps a spread layer for each document layer, page items lie on
+// layers with bounds on their spread, the owner page follows from where an item lies, and changes of
+// all of it are undone with their sequence.
+#include "HostFixture.h"
+
+#include "CmdUtils.h"
+#include "HostDocumentFiles.h"
+#include "HostDocuments.h"
+#include "IAttributeBossList.h"
+#include "ICommandProcessor.h"
+#include "ICommandSequence.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IGeometry.h"
+#include "IGraphicAttrRealNumber.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
+#include "ILayerUtils.h"
+#include "ILayoutUtils.h"
+#include "IMasterSpreadList.h"
+#include "ISession.h"
+#include "ISpread.h"
+#include "ISpreadLayer.h"
+#include "ISpreadList.h"
+#include "ITestNote.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+class Layout : public HostFixture {
+protected:
+    void SetUp() override {
+        InstallModule(TestModulePath("TestDocuments"));
+        StartHost();
+        host::NewDocumentSettings settings;
+        settings.name = PMString("Layout", PMString::kNoTranslate);
+        settings.pages = 3;
+        settings.pagesPerSpread = 2;
+        fDocument = host::NewDocument(settings);
+        ASSERT_TRUE(fDocument);
+        fDataBase = GetDataBase(fDocument);
+    }
+
+    template <class T> InterfacePtr<T> At(UID uid) const {
+        return InterfacePtr<T>(static_cast<T*>(fDataBase->Instantiate(uid, T::kDefaultIID)));
+    }
+    UID Spread(int32 index) const {
+        InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+        return spreads->GetNthSpreadUID(index);
+    }
+    UID Master() const { return host::FindMasterSpread(fDocument, PMString("A-Master")); }
+    UID Layer(const char* name) const { return host::FindLayer(fDocument, PMString(name)); }
+    std::vector<UID> Spreads() const {
+        std::vector<UID> all = {Master()};
+        InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+        for (int32 i = 0; i < spreads->GetSpreadCount(); ++i)
+            all.push_back(spreads->GetNthSpreadUID(i));
+        return all;
+    }
+    // The document layer of each of the spread's spread layers, in order.
+    std::vector<UID> LayersOn(UID spread) const {
+        std::vector<UID> layers;
+        InterfacePtr<IHierarchy> node = At<IHierarchy>(spread);
+        for (int32 i = 0; i < node->GetChildCount(); ++i) {
+            InterfacePtr<ISpreadLayer> spreadLayer = At<ISpreadLayer>(node->GetChildUID(i));
+            layers.push_back(spreadLayer ? spreadLayer->GetDocLayerUID() : kInvalidUID);
+        }
+        return layers;
+    }
+    std::vector<UID> DocumentLayers() const {
+        InterfacePtr<ILayerList> list(fDocument, UseDefaultIID());
+        std::vector<UID> layers;
+        for (int32 i = 0; i < list->GetCount(); ++i)
+            layers.push_back(list->GetNthLayerUID(i));
+        return layers;
+    }
+    UID Frame(UID parent, const PMRect& bounds, UID layer = kInvalidUID) const {
+        return host::AddPageItem(UIDRef(fDataBase, parent), kSplineItemBoss, bounds, layer);
+    }
+    UID OwnerPage(UID item) const {
+        InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+        return layout->GetOwnerPageUID(At<IHierarchy>(item).get());
+    }
+    // The whole document but the next UID, which an undo never takes back.
+    std::vector<std::string> Dump() const {
+        std::vector<std::string> lines = host::DocumentFile::Dump(fDocument);
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("root ", 0) == 0; }),
+                    lines.end());
+        return lines;
+    }
+
+    IDocument* fDocument = nullptr;
+    IDataBase* fDataBase = nullptr;
+};
+
+// Pages are 612 by 792 points, side by side from the spread's origin: the first spread's pages lie at
+// x 0 to 612 and 612 to 1224; the master's pages likewise.
+TEST_F(Layout, TheOwnerPageIsThePageAnItemOverlapsMostOrElseThePasteboard) {
+    const struct {
+        const char* label;
+        bool onMaster;
+        PMRect bounds;
+        int32 page; // on its spread; -1 for the pasteboard
+    } cases[] = {
+        {"inside the first page", false, {100, 100, 200, 200}, 0},
+        {"across both pages, more on the second", false, {560, 0, 760, 100}, 1},
+        {"across both pages, evenly: the first", false, {562, 0, 662, 100}, 0},
+        {"left of the pages", false, {-200, 0, -100, 100}, -1},
+        {"below the pages", false, {0, 800, 100, 900}, -1},
+        {"touching a page's edge only", false, {-100, 0, 0, 100}, -1},
+        {"partly on the pasteboard", false, {-100, 0, 50, 100}, 0},
+        {"no bounds given: at the origin, on the first page", false, PMRect(), 0},
+        {"a line on the second page: its centre decides", false, {700, 50, 800, 50}, 1},
+        {"a line above the pages", false, {700, -50, 800, -50}, -1},
+        {"on a master's second page", true, {700, 100, 800, 200}, 1},
+        {"beside a master's pages", true, {1300, 0, 1400, 100}, -1},
+    };
+    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const UID spread = c.onMaster ? Master() : Spread(0);
+        const UID frame = Frame(spread, c.bounds);
+        ASSERT_TRUE(frame.IsValid());
+        const UID expected = c.page < 0 ? spread : At<ISpread>(spread)->GetNthPageUID(c.page);
+        EXPECT_EQ(OwnerPage(frame), expected);
+        EXPECT_EQ(layout->IsMasterPage(UIDRef(fDataBase, expected)),
+                  c.onMaster && c.page >= 0 ? kTrue : kFalse);
+    }
+    // A member of a group lies where its own bounds are.
+    const UID group = host::AddPageItem(UIDRef(fDataBase, Spread(0)), kGroupItemBoss, {0, 0, 1224, 792});
+    const UID member = Frame(group, {700, 10, 800, 20});
+    EXPECT_EQ(OwnerPage(member), At<ISpread>(Spread(0))->GetNthPageUID(1));
+}
+
+TEST_F(Layout, EverySpreadKeepsASpreadLayerForEachDocumentLayer) {
+    const auto inStep = [this](const char* when) {
+        for (UID spread : Spreads())
+            EXPECT_EQ(LayersOn(spread), DocumentLayers()) << when << ", spread " << spread.Get();
+    };
+    ASSERT_EQ(DocumentLayers().size(), 2u);
+    EXPECT_EQ(DocumentLayers(), (std::vector<UID>{Layer(host::kPagesLayerName), Layer("Layer 1")}));
+    inStep("new document");
+
+    const UID back = host::AddLayer(fDocument, PMString("Back"), 1);
+    const UID front = host::AddLayer(fDocument, PMString("Front"));
+    EXPECT_EQ(DocumentLayers(), (std::vector<UID>{Layer("Pages"), back, Layer("Layer 1"), front}));
+    inStep("layers added");
+    host::AddSpread(fDocument, 1, kInvalidUID, 0);
+    host::AddMasterSpread(fDocument, PMString("B-Master"), 1);
+    EXPECT_EQ(LayersOn(host::FindMasterSpread(fDocument, PMString("B-Master"))), DocumentLayers());
+    inStep("spreads added");
+
+    // A layer goes with its items, on every spread.
+    const UID item = Frame(Spread(1), {0, 0, 10, 10}, back);
+    const UID member = Frame(item, {0, 0, 5, 5});
+    ASSERT_TRUE(member.IsValid());
+    EXPECT_TRUE(host::RemoveLayer(fDocument, back));
+    inStep("a layer removed");
+    EXPECT_FALSE(fDataBase->IsValidUID(item));
+    EXPECT_FALSE(fDataBase->IsValidUID(member));
+    EXPECT_FALSE(fDataBase->IsValidUID(back));
+
+    // What cannot be: a second layer of a name, a layer before the pages layer, no pages layer.
+    EXPECT_FALSE(host::AddLayer(fDocument, PMString("Front")).IsValid());
+    EXPECT_FALSE(host::AddLayer(fDocument, PMString("")).IsValid());
+    EXPECT_FALSE(host::AddLayer(fDocument, PMString("First"), 0).IsValid());
+    EXPECT_FALSE(host::AddLayer(fDocument, PMString("Beyond"), 9).IsValid());
+    EXPECT_FALSE(host::RemoveLayer(fDocument, Layer("Pages")));
+    inStep("refused changes");
+}
+
+TEST_F(Layout, ItemsLieOnTheirLayerAndTheHostKnowsWhichOne) {
+    const UID back = host::AddLayer(fDocument, PMString("Back"), 1);
+    const UID onDefault = Frame(Spread(0), {0, 0, 10, 10});
+    const UID group = host::AddPageItem(UIDRef(fDataBase, Spread(0)), kGroupItemBoss, PMRect(), back);
+    const UID member = Frame(group, {0, 0, 10, 10});
+    InterfacePtr<ILayerUtils> layers(UtilsBoss::QueryUtils<ILayerUtils>());
+    const auto layerOf = [&](UID item) {
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(At<IHierarchy>(item).get()));
+        return layer ? GetUID(layer.get()) : kInvalidUID;
+    };
+    EXPECT_EQ(layerOf(onDefault), back) << "the first layer after the pages layer is the default";
+    EXPECT_EQ(layerOf(member), back);
+    EXPECT_EQ(layers->GetSpreadLayerUID(At<IHierarchy>(member).get()),
+              At<ISpread>(Spread(0))->GetSpreadLayerUID(back));
+    EXPECT_EQ(At<IGeometry>(member)->GetSpreadBounds(), (PMRect{0, 0, 10, 10}));
+
+    // Places that take no item of that layer.
+    EXPECT_FALSE(Frame(Spread(0), {0, 0, 1, 1}, Layer("Pages")).IsValid()) << "the pages layer holds pages";
+    EXPECT_FALSE(Frame(group, {0, 0, 1, 1}, Layer("Layer 1")).IsValid())
+        << "a group's members share its layer";
+    EXPECT_FALSE(host::AddPageItem(UIDRef(fDataBase, Spread(0)), kSpreadLayerBoss).IsValid())
+        << "no page item";
+    EXPECT_FALSE(Frame(GetUID(fDocument), {0, 0, 1, 1}).IsValid());
+}
+
+// Layer, geometry and attribute changes, those inside an attribute boss included, are recorded like
+// every other change: undone, redone and taken back with their sequence.
+TEST_F(Layout, LayoutChangesAreUndoneAndTakenBackWithTheirSequence) {
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    const UID frame = Frame(Spread(0), {10, 10, 20, 20});
+    InterfacePtr<IAttributeBossList> attributes = At<IAttributeBossList>(frame);
+    attributes->AddBoss(kStrokeWeightAttrBoss);
+    // Asking a boss for an interface makes its implementation: they are made before the step.
+    InterfacePtr<IGraphicAttrRealNumber> weight(static_cast<IGraphicAttrRealNumber*>(
+        attributes->QueryBoss(kStrokeWeightAttrBoss, IID_IGRAPHICATTRREALNUMBER)));
+    InterfacePtr<ITestNote> note(
+        static_cast<ITestNote*>(attributes->QueryBoss(kStrokeWeightAttrBoss, ITestNote::kDefaultIID)));
+    const std::vector<std::string> before = Dump();
+
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    sequence->SetName(PMString("Relayout", PMString::kNoTranslate));
+    const UID back = host::AddLayer(fDocument, PMString("Back"), 1);
+    At<IDocumentLayer>(Layer("Layer 1"))->SetLocked(kTrue);
+    Frame(Spread(1), {-50, 0, -10, 10}, back);
+    At<IGeometry>(frame)->SetSpreadBounds({700, 0, 800, 100});
+    weight->SetRealNumber(4.5);
+    note->SetNote("in the step");
+    host::AddSpread(fDocument, 1, kInvalidUID);
+    CmdUtils::EndCommandSequence(sequence);
+    const std::vector<std::string> after = Dump();
+    ASSERT_NE(after, before);
+
+    ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(Dump(), before);
+    ASSERT_EQ(processor->Redo(fDataBase), kSuccess);
+    EXPECT_EQ(Dump(), after);
+
+    // A layer removed in an aborted sequence comes back with its items on every spread.
+    sequence = CmdUtils::BeginCommandSequence();
+    EXPECT_TRUE(host::RemoveLayer(fDocument, back));
+    EXPECT_TRUE(attributes->RemoveBoss(kStrokeWeightAttrBoss));
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(Dump(), after);
+}
+} // namespace
