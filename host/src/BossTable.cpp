@@ -28,6 +28,7 @@ bool BossTable::Define(const BossDefinition& boss, std::string* problem) {
         return false;
     }
     fClasses.emplace(boss.cls.Get(), Entry{boss, {}, fSequence++});
+    Forget();
     return true;
 }
 
@@ -44,6 +45,7 @@ bool BossTable::AddIn(ClassID cls, const InterfaceBinding& binding, std::string*
         return false;
     }
     entry.addIns.push_back(binding);
+    Forget();
     return true;
 }
 
@@ -57,20 +59,34 @@ const BossDefinition* BossTable::Find(ClassID cls) const {
 }
 
 ImplementationID BossTable::FindImplementation(ClassID cls, PMIID iid) const {
+    const uint64 key = Key(cls, iid.Get());
+    const auto known = fImplementations.find(key);
+    if (known != fImplementations.end())
+        return known->second;
+    ImplementationID& found = fImplementations[key];
+    found = kInvalidImpl;
     for (int depth = 0; depth < kMaxParentDepth && cls.IsValid(); ++depth) {
         const Entry* entry = FindEntry(cls);
         if (!entry)
             break;
         if (const InterfaceBinding* binding = FindBinding(entry->definition.interfaces, iid))
-            return binding->impl;
+            return found = binding->impl;
         if (const InterfaceBinding* binding = FindBinding(entry->addIns, iid))
-            return binding->impl;
+            return found = binding->impl;
         cls = entry->definition.parent;
     }
-    return kInvalidImpl;
+    return found;
 }
 
 PMIID BossTable::FindInterfaceOf(ClassID cls, ImplementationID impl) const {
+    const uint64 key = Key(cls, impl.Get());
+    const auto known = fInterfaces.find(key);
+    if (known != fInterfaces.end())
+        return known->second;
+    return fInterfaces[key] = SearchInterfaceOf(cls, impl);
+}
+
+PMIID BossTable::SearchInterfaceOf(ClassID cls, ImplementationID impl) const {
     const ClassID queried = cls;
     for (int depth = 0; depth < kMaxParentDepth && cls.IsValid(); ++depth) {
         const Entry* entry = FindEntry(cls);
@@ -104,6 +120,12 @@ std::vector<const BossDefinition*> BossTable::ClassesWithInterface(PMIID iid) co
 void BossTable::Clear() {
     fClasses.clear();
     fSequence = 0;
+    Forget();
+}
+
+void BossTable::Forget() const {
+    fImplementations.clear();
+    fInterfaces.clear();
 }
 
 const BossTable::Entry* BossTable::FindEntry(ClassID cls) const {

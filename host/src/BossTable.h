@@ -3,8 +3,8 @@
 
 #include "PMTypes.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -48,8 +48,16 @@ private:
         int32 sequence;
     };
     const Entry* FindEntry(ClassID cls) const;
+    PMIID SearchInterfaceOf(ClassID cls, ImplementationID impl) const;
 
-    std::map<uint32, Entry> fClasses;
+    static uint64 Key(ClassID cls, uint32 id) { return uint64(cls.Get()) << 32 | id; }
+    void Forget() const;
+
+    std::unordered_map<uint32, Entry> fClasses;
     int32 fSequence = 0;
+    // Every boss a host makes asks these again and again: the answers are kept until a definition
+    // changes.
+    mutable std::unordered_map<uint64, ImplementationID> fImplementations;
+    mutable std::unordered_map<uint64, PMIID> fInterfaces;
 };
 } // namespace host

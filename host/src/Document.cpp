@@ -16,6 +16,7 @@
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
 #include "PersistentDataBase.h"
+#include "PersistentFields.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -27,20 +28,9 @@ public:
     using CPMUnknown::CPMUnknown;
 
     PMString GetName() const override { return fName; }
-    void SetName(const PMString& name) override {
-        if (name == fName)
-            return;
-        PreDirty();
-        fName = name;
-        fName.SetTranslatable(kFalse);
-    }
+    void SetName(const PMString& name) override { ChangeName(*this, fName, name); }
     UIDRef GetDocWorkSpace() const override { return UIDRef(GetDataBase(this), fWorkspace); }
-    void SetDocWorkSpace(UID workspace) override {
-        if (workspace == fWorkspace)
-            return;
-        PreDirty();
-        fWorkspace = workspace;
-    }
+    void SetDocWorkSpace(UID workspace) override { ChangeField(*this, fWorkspace, workspace); }
     bool16 GetFile(IDFile* file) const override {
         if (fFile.empty())
             return kFalse;

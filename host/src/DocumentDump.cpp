@@ -151,7 +151,7 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
 void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* lines) {
     lines->push_back("root " + std::to_string(database.GetRootUID().Get()) + " next-uid " +
                      std::to_string(database.GetNextUID()));
-    for (const FileObject& object : CollectFileObjects(database)) {
+    VisitFileObjects(database, [lines](const FileObject& object) {
         const std::string uid = std::to_string(object.uid.Get());
         lines->push_back("object " + uid + " class " + FormatID(object.cls));
         for (const FileObject::Group& group : object.groups)
@@ -161,7 +161,7 @@ void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* l
         for (const auto& stream : object.streams)
             lines->push_back("data " + uid + " " + FormatID(stream.first) + " " +
                              (stream.second.empty() ? std::string("-") : EncodeHex(stream.second)));
-    }
+    });
 }
 
 std::vector<std::string> DumpDataBase(PersistentDataBase& database) {

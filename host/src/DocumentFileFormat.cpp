@@ -682,11 +682,13 @@ bool HostFieldsToStream(const HostFieldGroup& group, const std::string& json, st
     return GroupStream(group, fields, Quoted(group.name), bytes, nullptr, problem);
 }
 
-std::vector<FileObject> CollectFileObjects(const PersistentDataBase& database) {
-    std::vector<FileObject> objects;
+void VisitFileObjects(const PersistentDataBase& database,
+                      const std::function<void(const FileObject&)>& visit) {
     const auto carried = Carried().find(&database);
+    FileObject object;
     for (UID uid : database.GetUIDs()) {
-        FileObject object;
+        object.groups.clear();
+        object.streams.clear();
         object.uid = uid;
         object.cls = database.GetClass(uid);
         InterfacePtr<IPMUnknown> boss(database.Instantiate(uid, IID_IBOSSINFO));
@@ -707,9 +709,8 @@ std::vector<FileObject> CollectFileObjects(const PersistentDataBase& database) {
                 for (const auto& stream : streams->second)
                     object.streams.emplace(stream.first, stream.second);
         }
-        objects.push_back(std::move(object));
+        visit(object);
     }
-    return objects;
 }
 
 std::string DocumentFileText(const PersistentDataBase& database) {
@@ -722,7 +723,7 @@ std::string DocumentFileText(const PersistentDataBase& database) {
     writer.Uint(database.GetNextUID());
     writer.Key("objects");
     writer.StartArray();
-    for (const FileObject& object : CollectFileObjects(database)) {
+    VisitFileObjects(database, [&writer](const FileObject& object) {
         writer.StartObject();
         writer.Key("uid");
         writer.Uint(object.uid.Get());
@@ -742,7 +743,7 @@ std::string DocumentFileText(const PersistentDataBase& database) {
             WriteStreams(writer, object.streams);
         }
         writer.EndObject();
-    }
+    });
     writer.EndArray();
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";

@@ -5,6 +5,7 @@
 #include "HostDocumentFiles.h"
 #include "PersistentDataBase.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,8 +27,10 @@ struct FileObject {
     std::map<uint32, std::vector<uint8>> streams;
 };
 
-// The database's objects in UID order.
-std::vector<FileObject> CollectFileObjects(const PersistentDataBase& database);
+// The database's objects in UID order, one at a time: a document of a hundred thousand objects never
+// has more than one object's text alive.
+void VisitFileObjects(const PersistentDataBase& database,
+                      const std::function<void(const FileObject&)>& visit);
 std::string DocumentFileText(const PersistentDataBase& database);
 // A database read from the text, its modified flag clear; null, with `problem` naming the place,
 // when the text is refused. The database's root is the document.

@@ -12,6 +12,7 @@
 #include "IPage.h"
 #include "ISpread.h"
 #include "InterfacePtr.h"
+#include "PersistentFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     std::vector<PMPoint> GetPath() const override { return fPath; }
-    void SetPath(const std::vector<PMPoint>& points) override {
-        if (points == fPath)
-            return;
-        PreDirty();
-        fPath = points;
-    }
+    void SetPath(const std::vector<PMPoint>& points) override { ChangeField(*this, fPath, points); }
     PMRect GetInnerBounds() const override {
         PMRect bounds;
         if (fPath.empty())
@@ -52,12 +48,7 @@ public:
         return bounds;
     }
     PMPoint GetPosition() const override { return fPosition; }
-    void SetPosition(const PMPoint& position) override {
-        if (position == fPosition)
-            return;
-        PreDirty();
-        fPosition = position;
-    }
+    void SetPosition(const PMPoint& position) override { ChangeField(*this, fPosition, position); }
     PMRect GetSpreadBounds() const override { return Moved(GetInnerBounds(), fPosition); }
     void SetSpreadBounds(const PMRect& bounds) override {
         const PMReal width = std::abs(bounds.Width());

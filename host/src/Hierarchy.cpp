@@ -8,6 +8,7 @@
 #include "ISpread.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentFields.h"
 
 namespace host {
 namespace {
@@ -47,12 +48,7 @@ public:
         if (InterfacePtr<IHierarchy> node{QueryNode(child)})
             node->SetParentUID(kInvalidUID);
     }
-    void SetParentUID(UID parent) override {
-        if (parent == fParent)
-            return;
-        PreDirty();
-        fParent = parent;
-    }
+    void SetParentUID(UID parent) override { ChangeField(*this, fParent, parent); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
         UID parent = fParent;

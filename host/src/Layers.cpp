@@ -11,6 +11,7 @@
 #include "ISpreadLayer.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentFields.h"
 #include "WideString.h"
 
 namespace host {
@@ -56,13 +57,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     PMString GetName() const override { return fName; }
-    void SetName(const PMString& name) override {
-        if (name == fName)
-            return;
-        PreDirty();
-        fName = name;
-        fName.SetTranslatable(kFalse);
-    }
+    void SetName(const PMString& name) override { ChangeName(*this, fName, name); }
     bool16 IsVisible() const override { return fVisible; }
     void SetVisible(bool16 visible) override { Set(fVisible, visible); }
     bool16 IsLocked() const override { return fLocked; }
@@ -84,13 +79,7 @@ public:
     }
 
 private:
-    void Set(bool16& flag, bool16 value) {
-        value = value ? kTrue : kFalse;
-        if (flag == value)
-            return;
-        PreDirty();
-        flag = value;
-    }
+    void Set(bool16& flag, bool16 value) { ChangeField(*this, flag, value ? kTrue : kFalse); }
 
     PMString fName = PMString("", PMString::kNoTranslate);
     bool16 fVisible = kTrue;
@@ -102,12 +91,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     UID GetDocLayerUID() const override { return fLayer; }
-    void SetDocLayerUID(UID layer) override {
-        if (layer == fLayer)
-            return;
-        PreDirty();
-        fLayer = layer;
-    }
+    void SetDocLayerUID(UID layer) override { ChangeField(*this, fLayer, layer); }
     bool16 IsVisible() const override {
         InterfacePtr<IDocumentLayer> layer(QueryDocumentLayer());
         return layer ? layer->IsVisible() : kFalse;

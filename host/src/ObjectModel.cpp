@@ -81,6 +81,14 @@ public:
 
     ClassID GetClassID() const { return fClass; }
 
+    bool FindCreated(const IPMUnknown* object, ImplementationID id, CreatedImplementation* found) const {
+        for (const Slot& slot : fSlots)
+            if (object ? slot.object == object : slot.impl == id) {
+                *found = CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite};
+                return true;
+            }
+        return false;
+    }
     std::vector<CreatedImplementation> CreatedImplementations() const {
         std::vector<CreatedImplementation> created;
         for (const Slot& slot : fSlots)
@@ -154,6 +162,16 @@ std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* f
     std::vector<CreatedImplementation> created = boss->CreatedImplementations();
     boss->Release();
     return created;
+}
+
+bool FindCreatedImplementation(const IPMUnknown* face, const IPMUnknown* object, ImplementationID id,
+                               CreatedImplementation* found) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return false;
+    const bool any = boss->FindCreated(object, id, found);
+    boss->Release();
+    return any;
 }
 
 bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, CreatedImplementation* found) {

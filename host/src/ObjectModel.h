@@ -24,6 +24,11 @@ struct CreatedImplementation {
     IPMUnknown* object;
     IImplementationRegistry::ReadWriteProc readWrite;
 };
+// The implementation the boss of `face` created as `object` (when `object` is given), else the one of
+// implementation ID `id`; false when it has created none such. Cheaper than looking through
+// GetCreatedImplementations for one.
+bool FindCreatedImplementation(const IPMUnknown* face, const IPMUnknown* object, ImplementationID id,
+                               CreatedImplementation* found);
 // What the boss of `face` has created so far, in order of creation.
 std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face);
 // The persistent implementation `id` of the boss of `face`, made now through the interface its class

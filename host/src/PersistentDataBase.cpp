@@ -30,9 +30,12 @@ bool StreamInImplementation(const CreatedImplementation& implementation, const s
 size_t MeasureChanges(const ChangeList& changes) {
     size_t bytes = 0;
     for (const RecordedChange& change : changes) {
-        bytes += sizeof(RecordedChange) + change.before.size() + change.after.size();
-        for (const StoredImplementation& state : change.states)
-            bytes += sizeof(StoredImplementation) + state.bytes.size();
+        bytes += sizeof(RecordedChange);
+        if (const SavedStates* saved = change.saved.get()) {
+            bytes += sizeof(SavedStates) + saved->before.size() + saved->after.size();
+            for (const StoredImplementation& state : saved->states)
+                bytes += sizeof(StoredImplementation) + state.bytes.size();
+        }
         if (change.delta)
             bytes += sizeof(UndoDelta) + change.delta->bytes;
     }
@@ -44,19 +47,23 @@ namespace {
 // changed.
 constexpr size_t kMaxLoggedChanges = size_t(1) << 20;
 
+const std::vector<StoredImplementation> kNoStates;
+
 } // namespace
 
 PersistentDataBase::~PersistentDataBase() {
     // Later objects may have been made from earlier ones: release them newest first.
-    for (auto object = fObjects.rbegin(); object != fObjects.rend(); ++object) {
-        SetBossDataBase(object->second, nullptr);
-        SetBossUID(object->second, kInvalidUID);
-        object->second->Release();
+    const std::vector<UID> uids = GetUIDs();
+    for (auto uid = uids.rbegin(); uid != uids.rend(); ++uid) {
+        IPMUnknown* boss = fObjects[uid->Get()];
+        SetBossDataBase(boss, nullptr);
+        SetBossUID(boss, kInvalidUID);
+        boss->Release();
     }
 }
 
 void PersistentDataBase::BeginTransaction() {
-    fLevels.push_back(Level{{}, {}, fModified});
+    fLevels.push_back(Level{{}, {}, fModified, fNextUID});
 }
 
 void PersistentDataBase::EndTransaction() {
@@ -84,33 +91,35 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
     }
     if (!changes)
         return false;
-    DropCoveredChanges(ended.changes);
+    DropCoveredChanges(ended.changes, ended.firstUID);
     *changes = std::move(ended.changes);
     if (modifiedBefore)
         *modifiedBefore = ended.modifiedAtBegin;
     return true;
 }
 
-void PersistentDataBase::DropCoveredChanges(ChangeList& changes) {
-    std::unordered_set<uint32> created;
-    for (const RecordedChange& change : changes)
-        if (change.kind == RecordedChange::kCreated)
-            created.insert(change.uid.Get());
-    std::set<ChangeKey> snapshotted;
-    ChangeList kept;
-    kept.reserve(changes.size());
-    for (RecordedChange& change : changes) {
-        const bool aboutImplementation =
-            change.kind == RecordedChange::kChanged || change.kind == RecordedChange::kDelta;
-        if (aboutImplementation && change.uid.IsValid() && created.count(change.uid.Get()))
-            continue;
-        if (change.kind == RecordedChange::kChanged)
+void PersistentDataBase::DropCoveredChanges(ChangeList& changes, uint32 firstUID) {
+    const auto madeInStep = [firstUID](const RecordedChange& change) {
+        return change.uid.IsValid() && change.uid.Get() >= firstUID;
+    };
+    const bool anyDelta = std::any_of(changes.begin(), changes.end(), [](const RecordedChange& change) {
+        return change.kind == RecordedChange::kDelta;
+    });
+    ChangeKeys snapshotted;
+    const auto covered = [&](const RecordedChange& change) {
+        if (change.kind != RecordedChange::kChanged && change.kind != RecordedChange::kDelta)
+            return false;
+        if (madeInStep(change))
+            return true;
+        if (!anyDelta)
+            return false;
+        if (change.kind == RecordedChange::kChanged) {
             snapshotted.insert(KeyOf(change));
-        else if (change.kind == RecordedChange::kDelta && snapshotted.count(KeyOf(change)))
-            continue;
-        kept.push_back(std::move(change));
-    }
-    changes = std::move(kept);
+            return false;
+        }
+        return snapshotted.count(KeyOf(change)) != 0;
+    };
+    changes.erase(std::remove_if(changes.begin(), changes.end(), covered), changes.end());
 }
 
 void PersistentDataBase::AbortTransaction() {
@@ -159,7 +168,7 @@ UID PersistentDataBase::NewUID(ClassID cls) {
     const UID uid(fNextUID++);
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
-    fObjects[uid] = boss;
+    fObjects[uid.Get()] = boss;
     fModified = kTrue;
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
     RecordedChange created;
@@ -179,7 +188,7 @@ bool16 PersistentDataBase::DeleteUID(UID uid) {
     deleted.uid = uid;
     deleted.cls = ::GetClass(boss);
     if (!fLevels.empty())
-        deleted.states = StoreObject(uid);
+        deleted.Saved().states = StoreObject(uid);
     Record(std::move(deleted));
     RemoveObject(uid);
     fModified = kTrue;
@@ -194,7 +203,7 @@ bool PersistentDataBase::MakeObjectWithUID(UID uid, ClassID cls) {
         return false;
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
-    fObjects[uid] = boss;
+    fObjects[uid.Get()] = boss;
     fNextUID = std::max(fNextUID, uid.Get() + 1);
     return true;
 }
@@ -203,7 +212,8 @@ std::vector<UID> PersistentDataBase::GetUIDs() const {
     std::vector<UID> uids;
     uids.reserve(fObjects.size());
     for (const auto& object : fObjects)
-        uids.push_back(object.first);
+        uids.push_back(UID(object.first));
+    std::sort(uids.begin(), uids.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
     return uids;
 }
 
@@ -212,13 +222,15 @@ void PersistentDataBase::UndoChanges(ChangeList& changes) {
         // What the change left is what stands now, so it is taken now, for the redo.
         if (change->kind == RecordedChange::kChanged) {
             CreatedImplementation implementation{};
-            change->hasAfter = FindImplementation(*change, &implementation);
-            if (change->hasAfter)
-                change->after = StreamOutImplementation(implementation);
+            SavedStates& saved = change->Saved();
+            saved.hasAfter = FindImplementation(*change, &implementation);
+            if (saved.hasAfter)
+                saved.after = StreamOutImplementation(implementation);
         } else if (change->kind == RecordedChange::kCreated) {
-            change->hasAfter = FindBoss(change->uid) != nullptr;
-            if (change->hasAfter)
-                change->states = StoreObject(change->uid);
+            SavedStates& saved = change->Saved();
+            saved.hasAfter = FindBoss(change->uid) != nullptr;
+            if (saved.hasAfter)
+                saved.states = StoreObject(change->uid);
         }
         TakeBack(*change);
     }
@@ -234,7 +246,7 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
     if (markModified)
         fModified = kTrue;
     Log(LoggedChange::kChanged, uid, implementation.id);
-    if (fLevels.empty() || !implementation.readWrite)
+    if (fLevels.empty() || !implementation.readWrite || MadeInInnermostTransaction(uid))
         return;
     RecordedChange change;
     change.kind = RecordedChange::kChanged;
@@ -242,7 +254,7 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
     change.implementation = implementation;
     if (!fLevels.back().changed.insert(KeyOf(change)).second)
         return;
-    change.before = StreamOutImplementation(implementation);
+    change.Saved().before = StreamOutImplementation(implementation);
     fLevels.back().changes.push_back(std::move(change));
 }
 
@@ -251,7 +263,7 @@ void PersistentDataBase::RecordDelta(UID uid, const CreatedImplementation& imple
     if (markModified)
         fModified = kTrue;
     Log(LoggedChange::kChanged, uid, implementation.id);
-    if (fLevels.empty())
+    if (fLevels.empty() || MadeInInnermostTransaction(uid))
         return;
     RecordedChange change;
     change.kind = RecordedChange::kDelta;
@@ -259,6 +271,12 @@ void PersistentDataBase::RecordDelta(UID uid, const CreatedImplementation& imple
     change.implementation = implementation;
     change.delta = std::move(delta);
     fLevels.back().changes.push_back(std::move(change));
+}
+
+bool PersistentDataBase::MadeInInnermostTransaction(UID uid) const {
+    // Taking the transaction back deletes the object whatever its state, and ending it hands the object
+    // to the enclosing one, where the same holds: its changes need no record.
+    return uid.IsValid() && uid.Get() >= fLevels.back().firstUID;
 }
 
 void PersistentDataBase::RecordUnattributedChange(UID uid, bool16 markModified) {
@@ -307,7 +325,7 @@ PersistentDataBase::ChangeKey PersistentDataBase::KeyOf(const RecordedChange& ch
 }
 
 IPMUnknown* PersistentDataBase::FindBoss(UID uid) const {
-    const auto found = fObjects.find(uid);
+    const auto found = fObjects.find(uid.Get());
     return found == fObjects.end() ? nullptr : found->second;
 }
 
@@ -323,12 +341,7 @@ bool PersistentDataBase::FindImplementation(const RecordedChange& change,
     InterfacePtr<IPMUnknown> face(boss->QueryInterface(change.implementation.iid));
     if (!face)
         return false;
-    for (const CreatedImplementation& created : GetCreatedImplementations(boss))
-        if (created.id == change.implementation.id && created.readWrite) {
-            *found = created;
-            return true;
-        }
-    return false;
+    return FindCreatedImplementation(boss, nullptr, change.implementation.id, found) && found->readWrite;
 }
 
 void PersistentDataBase::RestoreImplementation(const RecordedChange& change,
@@ -360,7 +373,7 @@ std::vector<StoredImplementation> PersistentDataBase::StoreObject(UID uid) const
 }
 
 void PersistentDataBase::RemoveObject(UID uid) {
-    const auto found = fObjects.find(uid);
+    const auto found = fObjects.find(uid.Get());
     if (found == fObjects.end())
         return;
     IPMUnknown* boss = found->second;
@@ -383,7 +396,7 @@ void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
     RemoveObject(uid);
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
-    fObjects[uid] = boss;
+    fObjects[uid.Get()] = boss;
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
     for (const StoredImplementation& state : states) {
         RecordedChange change;
@@ -397,13 +410,13 @@ void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
 void PersistentDataBase::TakeBack(const RecordedChange& change) {
     switch (change.kind) {
     case RecordedChange::kChanged:
-        RestoreImplementation(change, change.before);
+        RestoreImplementation(change, change.saved->before);
         break;
     case RecordedChange::kCreated:
         RemoveObject(change.uid);
         break;
     case RecordedChange::kDeleted:
-        RecreateObject(change.uid, change.cls, change.states);
+        RecreateObject(change.uid, change.cls, change.saved ? change.saved->states : kNoStates);
         break;
     case RecordedChange::kDelta:
         ApplyDelta(change, true);
@@ -414,12 +427,12 @@ void PersistentDataBase::TakeBack(const RecordedChange& change) {
 void PersistentDataBase::DoAgain(const RecordedChange& change) {
     switch (change.kind) {
     case RecordedChange::kChanged:
-        if (change.hasAfter)
-            RestoreImplementation(change, change.after);
+        if (change.saved && change.saved->hasAfter)
+            RestoreImplementation(change, change.saved->after);
         break;
     case RecordedChange::kCreated:
-        if (change.hasAfter)
-            RecreateObject(change.uid, change.cls, change.states);
+        if (change.saved && change.saved->hasAfter)
+            RecreateObject(change.uid, change.cls, change.saved->states);
         break;
     case RecordedChange::kDeleted:
         RemoveObject(change.uid);
@@ -444,12 +457,11 @@ void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, 
     auto* database = static_cast<PersistentDataBase*>(GetBossDataBase(boss));
     if (!database)
         return;
-    for (const CreatedImplementation& created : GetCreatedImplementations(boss))
-        if (prop.IsValid() ? created.id == prop : created.object == implementation) {
-            database->RecordBeforeChange(GetBossUID(boss), created, allowModification);
-            return;
-        }
-    database->RecordUnattributedChange(GetBossUID(boss), allowModification);
+    CreatedImplementation created{};
+    if (FindCreatedImplementation(boss, prop.IsValid() ? nullptr : implementation, prop, &created))
+        database->RecordBeforeChange(GetBossUID(boss), created, allowModification);
+    else
+        database->RecordUnattributedChange(GetBossUID(boss), allowModification);
 }
 
 void PreDirtyImplementationDelta(IPMUnknown* boss, const IPMUnknown* implementation, UndoDelta delta) {
@@ -458,12 +470,11 @@ void PreDirtyImplementationDelta(IPMUnknown* boss, const IPMUnknown* implementat
     auto* database = static_cast<PersistentDataBase*>(GetBossDataBase(boss));
     if (!database)
         return;
-    for (const CreatedImplementation& created : GetCreatedImplementations(boss))
-        if (created.object == implementation) {
-            database->RecordDelta(GetBossUID(boss), created,
-                                  std::make_shared<const UndoDelta>(std::move(delta)), kTrue);
-            return;
-        }
-    database->RecordUnattributedChange(GetBossUID(boss), kTrue);
+    CreatedImplementation created{};
+    if (FindCreatedImplementation(boss, implementation, kInvalidImpl, &created))
+        database->RecordDelta(GetBossUID(boss), created, std::make_shared<const UndoDelta>(std::move(delta)),
+                              kTrue);
+    else
+        database->RecordUnattributedChange(GetBossUID(boss), kTrue);
 }
 } // namespace host

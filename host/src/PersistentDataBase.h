@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -34,26 +36,40 @@ struct StoredImplementation {
     std::vector<uint8> bytes;
 };
 
+// The states a change keeps: kept apart from the change itself, so that the many changes that need
+// none (creations, deltas) stay small to move.
+struct SavedStates {
+    // kChanged: the implementation's state before the change, and after it once an undo took it.
+    std::vector<uint8> before;
+    std::vector<uint8> after;
+    // kCreated, kDeleted: the object's implementations as they stood before its deletion (kDeleted)
+    // or, once an undo took the creation back, as they stood then (kCreated).
+    std::vector<StoredImplementation> states;
+    // The after-state was taken (kChanged: `after`; kCreated: `states`), so the change can be done
+    // again.
+    bool hasAfter = false;
+};
+
 // One change a transaction recorded, with what taking it back (and doing it again) needs.
 struct RecordedChange {
     enum Kind { kChanged, kCreated, kDeleted, kDelta };
     Kind kind = kChanged;
     // The boss by its UID; a boss of no UID (a workspace's) by `implementation.object`.
     UID uid;
-    // kChanged: the implementation whose state `before` (and `after`) hold; kDelta: the implementation
-    // the delta changes.
-    CreatedImplementation implementation{};
-    std::vector<uint8> before;
-    std::vector<uint8> after;
-    // kCreated, kDeleted: the object's class; its implementations as they stood before its deletion
-    // (kDeleted) or, once an undo took the creation back, as they stood then (kCreated).
+    // kCreated, kDeleted: the object's class.
     ClassID cls;
-    std::vector<StoredImplementation> states;
+    // kChanged: the implementation `saved` holds the states of; kDelta: the implementation the delta
+    // changes.
+    CreatedImplementation implementation{};
+    std::unique_ptr<SavedStates> saved;
     // kDelta: what the implementation keeps to take its change back and do it again.
     std::shared_ptr<const UndoDelta> delta;
-    // The after-state was taken (kChanged: `after`; kCreated: `states`), so the change can be done
-    // again.
-    bool hasAfter = false;
+
+    SavedStates& Saved() {
+        if (!saved)
+            saved = std::make_unique<SavedStates>();
+        return *saved;
+    }
 };
 using ChangeList = std::vector<RecordedChange>;
 
@@ -135,13 +151,24 @@ public:
 private:
     // Who a kChanged record is about: by UID and implementation, or by the implementation object.
     using ChangeKey = std::tuple<bool, uint64, uint32>;
+    struct ChangeKeyHash {
+        size_t operator()(const ChangeKey& key) const {
+            return std::hash<uint64>()(std::get<1>(key) * 0x9E3779B97F4A7C15u ^ std::get<2>(key)) ^
+                   std::get<0>(key);
+        }
+    };
+    using ChangeKeys = std::unordered_set<ChangeKey, ChangeKeyHash>;
     struct Level {
         ChangeList changes;
-        std::set<ChangeKey> changed;
+        ChangeKeys changed;
         bool16 modifiedAtBegin;
+        // The first UID handed out in the transaction: every object with this UID or a later one was
+        // made in it, since UIDs only grow.
+        uint32 firstUID;
     };
 
     static ChangeKey KeyOf(const RecordedChange& change);
+    bool MadeInInnermostTransaction(UID uid) const;
     IPMUnknown* FindBoss(UID uid) const;
     // The implementation a kChanged or kDelta record is about, created anew on a boss that was
     // recreated.
@@ -157,13 +184,13 @@ private:
     // Drops from an ended step what its other records already cover, so that redo does nothing twice:
     // the deltas of an implementation after its first snapshot in the step, and the deltas and
     // snapshots of objects the step created.
-    static void DropCoveredChanges(ChangeList& changes);
+    static void DropCoveredChanges(ChangeList& changes, uint32 firstUID);
     void Log(LoggedChange::Kind kind, UID uid, ImplementationID implementation);
 
     std::vector<Level> fLevels;
     bool16 fModified = kFalse;
     // Each object's boss, counted.
-    std::map<UID, IPMUnknown*> fObjects;
+    std::unordered_map<uint32, IPMUnknown*> fObjects;
     // UIDs only grow: one handed out by an aborted transaction is never handed out again.
     uint32 fNextUID = 1;
     UID fRoot;

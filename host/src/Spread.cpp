@@ -11,6 +11,7 @@
 #include "ISpreadLayer.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentFields.h"
 
 namespace host {
 namespace {
@@ -62,20 +63,9 @@ public:
     using CPMUnknown::CPMUnknown;
 
     PMString GetName() const override { return fName; }
-    void SetName(const PMString& name) override {
-        if (name == fName)
-            return;
-        PreDirty();
-        fName = name;
-        fName.SetTranslatable(kFalse);
-    }
+    void SetName(const PMString& name) override { ChangeName(*this, fName, name); }
     UID GetBasedOn() const override { return fBasedOn; }
-    void SetBasedOn(UID masterSpread) override {
-        if (masterSpread == fBasedOn)
-            return;
-        PreDirty();
-        fBasedOn = masterSpread;
-    }
+    void SetBasedOn(UID masterSpread) override { ChangeField(*this, fBasedOn, masterSpread); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
         PMString name = fName;
@@ -98,19 +88,9 @@ public:
     using CPMUnknown::CPMUnknown;
 
     UID GetSpreadUID() const override { return fSpread; }
-    void SetSpreadUID(UID spread) override {
-        if (spread == fSpread)
-            return;
-        PreDirty();
-        fSpread = spread;
-    }
+    void SetSpreadUID(UID spread) override { ChangeField(*this, fSpread, spread); }
     UID GetMasterSpreadUID() const override { return fMaster; }
-    void SetMasterSpreadUID(UID masterSpread) override {
-        if (masterSpread == fMaster)
-            return;
-        PreDirty();
-        fMaster = masterSpread;
-    }
+    void SetMasterSpreadUID(UID masterSpread) override { ChangeField(*this, fMaster, masterSpread); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
         UID spread = fSpread;

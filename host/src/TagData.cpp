@@ -13,6 +13,7 @@
 #include "IPageItemTagData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PersistentFields.h"
 
 #include <cstring>
 #include <vector>
@@ -108,12 +109,7 @@ public:
     }
 
 private:
-    void Change(int16& setting, int16 value) {
-        if (setting == value)
-            return;
-        PreDirty();
-        setting = value;
-    }
+    void Change(int16& setting, int16 value) { ChangeField(*this, setting, value); }
 
     int16 fTagsDisplayed = 0;
     int16 fTagsHilited = 0;
@@ -146,13 +142,7 @@ public:
     }
 
 private:
-    void Change(PMString& field, const PMString& value) {
-        if (field == value)
-            return;
-        PreDirty();
-        field = value;
-        field.SetTranslatable(kFalse);
-    }
+    void Change(PMString& field, const PMString& value) { ChangeName(*this, field, value); }
 
     PMString fOwner = PMString("", PMString::kNoTranslate);
     PMString fTagName = PMString("", PMString::kNoTranslate);

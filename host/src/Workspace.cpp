@@ -3,6 +3,7 @@
 #include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
 #include "IWorkspace.h"
+#include "PersistentFields.h"
 
 namespace host {
 namespace {
@@ -16,12 +17,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     int32 GetPageNumber() const override { return fPage; }
-    void SetPageNumber(int32 page) override {
-        if (page == fPage)
-            return;
-        PreDirty();
-        fPage = page;
-    }
+    void SetPageNumber(int32 page) override { ChangeField(*this, fPage, page); }
     PDFCrop GetCrop() const override { return fCrop; }
     void SetCrop(PDFCrop crop) override {
         if (!IsCrop(crop) || crop == fCrop)
@@ -32,10 +28,7 @@ public:
     bool16 GetTransparentBackground() const override { return fTransparent; }
     void SetTransparentBackground(bool16 transparent) override {
         transparent = transparent ? kTrue : kFalse;
-        if (transparent == fTransparent)
-            return;
-        PreDirty();
-        fTransparent = transparent;
+        ChangeField(*this, fTransparent, transparent);
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
