@@ -83,7 +83,7 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
         // happened.
         Level& outer = fLevels.back();
         for (RecordedChange& change : ended.changes) {
-            if (change.kind == RecordedChange::kChanged && !outer.changed.insert(KeyOf(change)).second)
+            if (change.kind == RecordedChange::kChanged && !FirstSnapshotIn(outer, change))
                 continue;
             outer.changes.push_back(std::move(change));
         }
@@ -252,7 +252,7 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
     change.kind = RecordedChange::kChanged;
     change.uid = uid;
     change.implementation = implementation;
-    if (!fLevels.back().changed.insert(KeyOf(change)).second)
+    if (!FirstSnapshotIn(fLevels.back(), change))
         return;
     change.Saved().before = StreamOutImplementation(implementation);
     fLevels.back().changes.push_back(std::move(change));
@@ -315,6 +315,12 @@ void PersistentDataBase::Log(LoggedChange::Kind kind, UID uid, ImplementationID 
         fFirstLogged += dropped;
     }
     fLog.push_back(LoggedChange{fNextSerial++, kind, uid, implementation});
+}
+
+bool PersistentDataBase::FirstSnapshotIn(Level& level, const RecordedChange& change) {
+    if (!level.changed)
+        level.changed = std::make_unique<ChangeKeys>();
+    return level.changed->insert(KeyOf(change)).second;
 }
 
 PersistentDataBase::ChangeKey PersistentDataBase::KeyOf(const RecordedChange& change) {

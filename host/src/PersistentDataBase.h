@@ -160,7 +160,8 @@ private:
     using ChangeKeys = std::unordered_set<ChangeKey, ChangeKeyHash>;
     struct Level {
         ChangeList changes;
-        ChangeKeys changed;
+        // Made with the level's first snapshot: most nested levels take none.
+        std::unique_ptr<ChangeKeys> changed;
         bool16 modifiedAtBegin;
         // The first UID handed out in the transaction: every object with this UID or a later one was
         // made in it, since UIDs only grow.
@@ -168,6 +169,8 @@ private:
     };
 
     static ChangeKey KeyOf(const RecordedChange& change);
+    // True the first time a level is given the key of a snapshot.
+    static bool FirstSnapshotIn(Level& level, const RecordedChange& change);
     bool MadeInInnermostTransaction(UID uid) const;
     IPMUnknown* FindBoss(UID uid) const;
     // The implementation a kChanged or kDelta record is about, created anew on a boss that was
