@@ -7,8 +7,8 @@ namespace host {
 class PersistentDataBase;
 
 // The databases of the open documents, which commands and sequences work on (kept by the document
-// list).
-std::vector<PersistentDataBase*> GetDocumentDataBases();
+// list), in place of what `databases` held.
+void GetDocumentDataBases(std::vector<PersistentDataBase*>* databases);
 
 // A database opened while sequences run joins them, so that what is changed in it belongs to them too.
 void DataBaseOpened(PersistentDataBase* database);

@@ -100,6 +100,9 @@ struct State {
     std::map<const PersistentDataBase*, History> histories;
     std::vector<ICommandInterceptor*> interceptors; // counted
     uint64 undoHistoryLimit = kDefaultUndoHistoryLimit;
+    // The database lists of ended frames, kept for the frames to come: a merge opens and ends
+    // thousands of nested sequences.
+    std::vector<std::vector<PersistentDataBase*>> spareDatabaseLists;
 };
 
 State& Processor() {
@@ -131,13 +134,22 @@ void NotifyAll(const std::vector<ICommand*>& commands, bool newestFirst) {
 }
 
 void BeginFrame(Frame frame) {
+    State& state = Processor();
     // A new operation starts with no error left over from the last one.
-    if (Processor().frames.empty())
+    if (state.frames.empty())
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    frame.databases = GetDocumentDataBases();
+    if (!state.spareDatabaseLists.empty()) {
+        frame.databases = std::move(state.spareDatabaseLists.back());
+        state.spareDatabaseLists.pop_back();
+    }
+    GetDocumentDataBases(&frame.databases);
     for (PersistentDataBase* database : frame.databases)
         database->BeginTransaction();
-    Processor().frames.push_back(std::move(frame));
+    state.frames.push_back(std::move(frame));
+}
+
+void KeepSpare(std::vector<PersistentDataBase*> databases) {
+    Processor().spareDatabaseLists.push_back(std::move(databases));
 }
 
 PMString StepName(const Frame& frame) {
@@ -225,6 +237,7 @@ void EndFrame() {
         outer.commands.TakeAll(frame.commands);
         outer.undoable = outer.undoable && frame.undoable;
     }
+    KeepSpare(std::move(frame.databases));
     if (frame.sequence)
         frame.sequence->Release();
 }
@@ -237,6 +250,7 @@ void AbortFrame() {
     state.frames.pop_back();
     for (PersistentDataBase* database : frame.databases)
         database->AbortTransaction();
+    KeepSpare(std::move(frame.databases));
     NotifyAll(frame.commands.Commands(), true);
     if (frame.sequence)
         frame.sequence->Release();

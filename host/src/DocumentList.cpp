@@ -91,11 +91,10 @@ bool BuildLayout(IDocument* document, const NewDocumentSettings& settings) {
 }
 } // namespace
 
-std::vector<PersistentDataBase*> GetDocumentDataBases() {
-    std::vector<PersistentDataBase*> databases;
+void GetDocumentDataBases(std::vector<PersistentDataBase*>* databases) {
+    databases->clear();
     for (const OpenDocument& open : Documents().documents)
-        databases.push_back(open.database.get());
-    return databases;
+        databases->push_back(open.database.get());
 }
 
 bool IsOpenDocument(const IDocument* document) {
