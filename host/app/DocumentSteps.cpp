@@ -41,6 +41,8 @@ using Words = std::vector<std::string>;
 
 // Page counts and spread positions are int32 in the host; a larger number is no count at all.
 constexpr int64 kLargestScriptCount = INT32_MAX;
+// The host makes no spread of more pages than this.
+constexpr int64 kMostPagesPerSpread = 100;
 
 PMString Text(const std::string& utf8) {
     return PMString::FromUTF8(utf8, PMString::kNoTranslate);
@@ -141,7 +143,7 @@ bool NewDocumentStep(const Words& arguments, StepContext& context) {
                 return false;
             settings.pages = static_cast<int32>(number);
         } else if (keyword == "per-spread") {
-            if (!options.Number(1, 100, &number, context))
+            if (!options.Number(1, kMostPagesPerSpread, &number, context))
                 return false;
             settings.pagesPerSpread = static_cast<int32>(number);
         } else if (keyword == "master") {
@@ -182,7 +184,7 @@ bool AddMasterStep(const Words& arguments, StepContext& context) {
         const std::string keyword = options.Next();
         std::string word;
         if (keyword == "pages") {
-            if (!options.Number(1, 100, &pages, context))
+            if (!options.Number(1, kMostPagesPerSpread, &pages, context))
                 return false;
         } else if (keyword == "based-on") {
             if (!options.Value(&word, context) || !FindMaster(document, word, &basedOn, context))
@@ -211,7 +213,7 @@ bool AddSpreadStep(const Words& arguments, StepContext& context) {
         const std::string keyword = options.Next();
         std::string word;
         if (keyword == "pages") {
-            if (!options.Number(1, 100, &pages, context))
+            if (!options.Number(1, kMostPagesPerSpread, &pages, context))
                 return false;
         } else if (keyword == "master") {
             if (!options.Value(&word, context) || !FindMaster(document, word, &master, context))
