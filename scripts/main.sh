@@ -8,6 +8,8 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVARE_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
 tree=$(mktemp -d "${TMPDIR:-/tmp}/lumivare-host-XXXXXX")
+# The tree is made fresh for each run and gone after it, so repeated runs leave nothing behind.
+trap 'rm -rf "$tree"' EXIT
 roaming="$tree/roaming"
 mkdir -p "$roaming"
 cmake --install build/release --prefix "$tree" >/dev/null

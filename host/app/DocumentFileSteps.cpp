@@ -37,6 +37,10 @@ bool OpenDocumentStep(const Words& arguments, StepContext& context) {
 bool SaveDocumentStep(const Words& arguments, StepContext& context) {
     if (arguments.size() != 0 && (arguments.size() != 2 || (arguments[0] != "as" && arguments[0] != "copy")))
         return context.FailUsage();
+    // An empty path would reach the writer as "no file" and fail as if the document had never been saved.
+    if (arguments.size() == 2 && arguments[1].empty())
+        return context.Fail("the file path is empty: save document " + arguments[0] +
+                            " needs a file to write");
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
         return false;

@@ -1,6 +1,7 @@
 #include "DocumentSteps.h"
 
 #include "CmdUtils.h"
+#include "ErrorUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "IAttributeBossList.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -60,6 +62,14 @@ std::string Count(int64 count, const std::string& noun) {
 template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
     return InterfacePtr<T>(
         database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+}
+
+// Why an object the user asked for was not made: the document ran out of UIDs, or what the step
+// names.
+std::string NotMade(const std::string& what) {
+    if (ErrorUtils::PMGetGlobalErrorCode() == kNoUIDLeftError)
+        return "the " + what + " could not be made: the document has no UID left for new objects";
+    return "the " + what + " could not be made";
 }
 
 IDocument* FrontDocument() {
@@ -195,7 +205,7 @@ bool AddMasterStep(const Words& arguments, StepContext& context) {
     }
     return InSequence("Add Master", context, [&] {
         if (!AddMasterSpread(document, Text(arguments[0]), static_cast<int32>(pages), basedOn).IsValid())
-            return context.Fail("the master spread could not be made");
+            return context.Fail(NotMade("master spread"));
         context.Print("master " + QuoteForRecord(arguments[0]) + " added: " + Count(pages, "page"));
         return true;
     });
@@ -227,11 +237,16 @@ bool AddSpreadStep(const Words& arguments, StepContext& context) {
             return context.FailUsage();
         }
     }
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    const int64 count = spreads ? spreads->GetSpreadCount() : 0;
+    // The host would append a spread asked for past the end; the user would not find it where asked.
+    if (at > count + 1)
+        return context.Fail("the document has " + Count(count, "spread") + ": a new spread goes at 1 to " +
+                            std::to_string(count + 1));
     return InSequence("Add Spread", context, [&] {
         const UID spread = AddSpread(document, static_cast<int32>(pages), master, static_cast<int32>(at) - 1);
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
         if (!spread.IsValid() || !spreads)
-            return context.Fail("the spread could not be made");
+            return context.Fail(NotMade("spread"));
         context.Print("spread " + std::to_string(spreads->GetSpreadIndex(spread) + 1) +
                       " added: " + Count(pages, "page"));
         return true;
@@ -314,7 +329,7 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
     return InSequence("Add Frame", context, [&] {
         const UID frame = AddPageItem(UIDRef(GetDataBase(document), parent), kSplineItemBoss, bounds, layer);
         if (!frame.IsValid())
-            return context.Fail("the frame could not be made");
+            return context.Fail(NotMade("frame"));
         context.Print("frame " + std::to_string(frame.Get()) + " added to " + where);
         return true;
     });
@@ -349,6 +364,8 @@ bool AddLayerStep(const Words& arguments, StepContext& context) {
         const UID layer = AddLayer(document, Text(arguments[0]), static_cast<int32>(at));
         InterfacePtr<IDocumentLayer> data = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
         InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+        if (!data && ErrorUtils::PMGetGlobalErrorCode() == kNoUIDLeftError)
+            return context.Fail(NotMade("layer"));
         if (!data || !layers)
             return context.Fail("the layer could not be made at " + std::to_string(at) + " of " +
                                 Count(layers ? layers->GetCount() : 0, "layer"));
@@ -438,8 +455,8 @@ std::string BoundsText(IDataBase* database, UID uid) {
     return " bounds " + FormatBounds(geometry ? geometry->GetSpreadBounds() : PMRect());
 }
 
-// A page item and its children, one line each, with where it lies, its attribute bosses and the
-// plug-ins' tag data when the item holds any.
+// A page item, one line with where it lies, then its attribute bosses and the plug-ins' tag data when
+// it holds any.
 void ListItem(IDataBase* database, UID item, int32 depth, StepContext& context) {
     const ClassID cls = database->GetClass(item);
     std::string kind = cls == kSplineItemBoss  ? "frame"
@@ -461,9 +478,32 @@ void ListItem(IDataBase* database, UID item, int32 depth, StepContext& context) 
             line += " blob " + std::to_string(BlobSize(data->CopyBlob())) + " bytes";
         context.Print(line);
     }
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
-    for (int32 i = 0; node && i < node->GetChildCount(); ++i)
-        ListItem(database, node->GetChildUID(i), depth + 1, context);
+}
+
+// The items below the spread layer `top`, each indented by its depth, depth first in child order. The
+// walk keeps its own list rather than recursing, and lists an item met again (a tree damaged in
+// memory) only once, so any tree ends.
+void ListItemsBelow(IDataBase* database, IHierarchy* top, StepContext& context) {
+    struct Pending {
+        UID item;
+        int32 depth;
+    };
+    std::vector<Pending> pending;
+    std::unordered_set<uint32> seen{GetUID(top).Get()};
+    const auto pushChildren = [&](IHierarchy* node, int32 depth) {
+        for (int32 i = node ? node->GetChildCount() : 0; i-- > 0;)
+            pending.push_back(Pending{node->GetChildUID(i), depth});
+    };
+    pushChildren(top, 2);
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.item.Get()).second)
+            continue;
+        ListItem(database, next.item, next.depth, context);
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next.item);
+        pushChildren(node.get(), next.depth + 1);
+    }
 }
 
 // The items of each layer of the spread that has any, under the layer's name.
@@ -476,8 +516,7 @@ void ListItemsOf(IDataBase* database, UID spread, StepContext& context) {
             continue;
         InterfacePtr<IDocumentLayer> layer = Instantiate<IDocumentLayer>(database, about->GetDocLayerUID());
         context.Print("  layer " + (layer ? Quoted(layer->GetName()) : std::string("none")));
-        for (int32 c = 0; c < spreadLayer->GetChildCount(); ++c)
-            ListItem(database, spreadLayer->GetChildUID(c), 2, context);
+        ListItemsBelow(database, spreadLayer.get(), context);
     }
 }
 

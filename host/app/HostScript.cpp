@@ -27,6 +27,23 @@ using StepTable = std::map<std::string, StepEntry>;
 // arithmetic clear of overflow.
 constexpr int64 kMaxIdleMilliseconds = 365LL * 24 * 60 * 60 * 1000;
 
+// Every event is one output line, so that the lines a script expects can be matched one by one: a line
+// break inside a printed text shows as the escape a script would write for it.
+std::string OneLine(const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos)
+        return text;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+    return line;
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -266,7 +283,7 @@ bool StepContext::FailUsage() {
 }
 
 void StepContext::Print(const std::string& text) {
-    *out << text << '\n' << std::flush;
+    *out << OneLine(text) << '\n' << std::flush;
 }
 
 void HostScript::AddStep(const std::string& name, const std::string& usage, Step step) {
@@ -278,7 +295,9 @@ bool HostScript::HasStep(const std::string& name) {
 }
 
 HostScript::HostScript(std::ostream& out, std::ostream& err) : fOut(out), fErr(err) {
-    UIScript::SetEventPrinter([this](const std::string& line) { fOut << line << '\n' << std::flush; });
+    UIScript::SetEventPrinter([this](const std::string& line) {
+        fOut << OneLine(line) << '\n' << std::flush;
+    });
 }
 
 HostScript::~HostScript() {

@@ -1,11 +1,4 @@
-// dtphost: the stand-in host application, run from the command line.
-//
-//   dtphost [--install DIR] [--roaming DIR] [--reverse-load-order]
-//       starts the host on its installation tree, prints each module loaded, and shuts down.
-//   dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] run SCRIPT
-//       starts the host the same way and runs the host script SCRIPT (docs/host-script.md).
-//   dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] dump DOCUMENT
-//       starts the host the same way and prints the document file DOCUMENT, one line per fact.
+// dtphost: the stand-in host application, run from the command line. `dtphost --help` prints its forms.
 #include "ClockControl.h"
 #include "HostApplication.h"
 #include "HostClock.h"
@@ -15,20 +8,53 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 // 2026-01-01T00:00:00Z: a script run sees the same clock every time, so its output is repeatable.
 constexpr int64 kScriptClockStart = 1767225600000LL;
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: dtphost [--install DIR] [--roaming DIR] [--reverse-load-order] [run SCRIPT | dump "
-                 "DOCUMENT]\n");
-    // Not 2: that status tells a script run whose interactions went wrong.
+constexpr char kUsage[] =
+    "usage: dtphost [OPTIONS]                 start the host, list the modules it loaded, shut down\n"
+    "       dtphost [OPTIONS] run SCRIPT      run a host script, one step a line\n"
+    "       dtphost [OPTIONS] dump DOCUMENT   print a saved document, one line per fact\n"
+    "       dtphost --help | -h               print this and exit\n"
+    "       dtphost --version                 print the version and exit\n"
+    "\n"
+    "options:\n"
+    "  --install DIR          the host installation folder, which holds Plug-Ins (default:\n"
+    "                         $DTPHOST_INSTALL_DIR, else the folder of dtphost)\n"
+    "  --roaming DIR          the user's roaming application data (default: $XDG_CONFIG_HOME,\n"
+    "                         else ~/.config)\n"
+    "  --reverse-load-order   load the modules in reverse name order\n"
+    "\n"
+    "exit status: 0 done; 1 an error, or a script step failed; 2 a script's interaction was\n"
+    "unexpected, or an expected one never came\n";
+
+// Not 2: that status tells a script run whose interactions went wrong.
+int Refuse(const std::string& problem) {
+    std::fprintf(stderr, "dtphost: %s\n(dtphost --help prints the usage)\n", problem.c_str());
     return 1;
+}
+
+// A host started on a folder without modules would run, but as nothing the user asked for.
+bool CheckInstallationFolder(const std::string& folder, std::string* problem) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        *problem = "the installation folder \"" + folder + "\" " +
+                   (fs::exists(folder, error) ? "is not a folder" : "does not exist");
+        return false;
+    }
+    if (!fs::is_directory(fs::path(folder) / "Plug-Ins", error)) {
+        *problem = "the installation folder \"" + folder + "\" has no Plug-Ins folder";
+        return false;
+    }
+    return true;
 }
 
 void PrintModules(const host::HostApplication& application) {
@@ -119,31 +145,43 @@ int DumpDocument(const host::HostSettings& settings, const std::string& document
 
 int main(int argc, char** argv) {
     host::HostSettings settings = host::SettingsFromEnvironment();
-    std::string scriptPath;
-    std::string documentPath;
-    bool run = false;
-    bool dump = false;
+    std::string command;
+    std::string operand;
     for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--install") && hasValue)
-            settings.installationFolder = argv[++i];
-        else if (!std::strcmp(argv[i], "--roaming") && hasValue)
-            settings.roamingFolder = argv[++i];
-        else if (!std::strcmp(argv[i], "--reverse-load-order"))
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("dtphost %s\n", DTPHOST_VERSION);
+            return 0;
+        }
+        if (argument == "--install" || argument == "--roaming") {
+            if (!hasValue)
+                return Refuse(argument + " needs a folder");
+            (argument == "--install" ? settings.installationFolder : settings.roamingFolder) = argv[++i];
+        } else if (argument == "--reverse-load-order") {
             settings.reverseLoadOrder = true;
-        else if (!std::strcmp(argv[i], "run") && hasValue && !run && !dump) {
-            run = true;
-            scriptPath = argv[++i];
-        } else if (!std::strcmp(argv[i], "dump") && hasValue && !run && !dump) {
-            dump = true;
-            documentPath = argv[++i];
-        } else
-            return Usage();
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return Refuse("unknown option \"" + argument + "\"");
+        } else if ((argument == "run" || argument == "dump") && command.empty()) {
+            if (!hasValue)
+                return Refuse(argument + " needs a " + (argument == "run" ? "script" : "document"));
+            command = argument;
+            operand = argv[++i];
+        } else {
+            return Refuse("unexpected argument \"" + argument + "\"");
+        }
     }
+    std::string problem;
+    if (!CheckInstallationFolder(settings.installationFolder, &problem))
+        return Refuse(problem);
     settings.report = [](const std::string& problem) {
         std::fprintf(stderr, "dtphost: %s\n", problem.c_str());
     };
-    if (dump)
-        return DumpDocument(settings, documentPath);
-    return run ? RunScript(settings, scriptPath) : ListModules(settings);
+    if (command == "dump")
+        return DumpDocument(settings, operand);
+    return command == "run" ? RunScript(settings, operand) : ListModules(settings);
 }

@@ -17,6 +17,9 @@ class IDocument;
 namespace host {
 // A responder refused the save or the revert (the code it left is also the global error code).
 constexpr ErrorCode kDocumentSignalRefusedError = 0xFE0301;
+// A document has handed out its last UID: it makes no new object (NewUID answers kInvalidUID and posts
+// this code as the global error code, so the command or sequence making the object fails).
+constexpr ErrorCode kNoUIDLeftError = 0xFE0302;
 
 // One field of a host implementation's stream, in stream order: how the stream holds it, and the JSON
 // value the file holds it as. Numbers are big-endian.

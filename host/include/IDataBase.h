@@ -34,7 +34,8 @@ public:
     // Interface `iid` of the object (counted), or null.
     virtual IPMUnknown* Instantiate(UID uid, PMIID iid) const = 0;
     // A new object of class `cls` that the database keeps until it is deleted; kInvalidUID when the
-    // class is not defined. Inside a transaction the creation is recorded like any change.
+    // class is not defined, or when the database has no UID left (the host's "no UID left" error is
+    // then posted). Inside a transaction the creation is recorded like any change.
     virtual UID NewUID(ClassID cls) = 0;
     // False for no such object.
     virtual bool16 DeleteUID(UID uid) = 0;

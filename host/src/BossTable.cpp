@@ -27,12 +27,13 @@ bool BossTable::Define(const BossDefinition& boss, std::string* problem) {
             (existing->definition.module.empty() ? std::string("the host") : existing->definition.module);
         return false;
     }
-    fClasses.emplace(boss.cls.Get(), Entry{boss, {}, fSequence++});
+    fClasses.emplace(boss.cls.Get(), Entry{boss, {}, {}, fSequence++});
     Forget();
     return true;
 }
 
-bool BossTable::AddIn(ClassID cls, const InterfaceBinding& binding, std::string* problem) {
+bool BossTable::AddIn(ClassID cls, const InterfaceBinding& binding, const std::string& module,
+                      std::string* problem) {
     auto found = fClasses.find(cls.Get());
     if (found == fClasses.end()) {
         *problem = "add-in to boss " + FormatID(cls) + ", which no resource defines";
@@ -45,6 +46,7 @@ bool BossTable::AddIn(ClassID cls, const InterfaceBinding& binding, std::string*
         return false;
     }
     entry.addIns.push_back(binding);
+    entry.addInModules.push_back(module);
     Forget();
     return true;
 }
@@ -65,6 +67,8 @@ ImplementationID BossTable::FindImplementation(ClassID cls, PMIID iid) const {
         return known->second;
     ImplementationID& found = fImplementations[key];
     found = kInvalidImpl;
+    if (fRefused.count(key))
+        return found;
     for (int depth = 0; depth < kMaxParentDepth && cls.IsValid(); ++depth) {
         const Entry* entry = FindEntry(cls);
         if (!entry)
@@ -76,6 +80,26 @@ ImplementationID BossTable::FindImplementation(ClassID cls, PMIID iid) const {
         cls = entry->definition.parent;
     }
     return found;
+}
+
+std::string BossTable::FindBinder(ClassID cls, PMIID iid) const {
+    for (int depth = 0; depth < kMaxParentDepth && cls.IsValid(); ++depth) {
+        const Entry* entry = FindEntry(cls);
+        if (!entry)
+            break;
+        if (FindBinding(entry->definition.interfaces, iid))
+            return entry->definition.module;
+        for (size_t i = 0; i < entry->addIns.size(); ++i)
+            if (entry->addIns[i].iid == iid)
+                return entry->addInModules[i];
+        cls = entry->definition.parent;
+    }
+    return std::string();
+}
+
+void BossTable::RefuseInterface(ClassID cls, PMIID iid) {
+    fRefused.insert(Key(cls, iid.Get()));
+    Forget();
 }
 
 PMIID BossTable::FindInterfaceOf(ClassID cls, ImplementationID impl) const {
@@ -119,6 +143,7 @@ std::vector<const BossDefinition*> BossTable::ClassesWithInterface(PMIID iid) co
 
 void BossTable::Clear() {
     fClasses.clear();
+    fRefused.clear();
     fSequence = 0;
     Forget();
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -27,7 +28,8 @@ public:
     static BossTable& Get();
 
     bool Define(const BossDefinition& boss, std::string* problem);
-    bool AddIn(ClassID cls, const InterfaceBinding& binding, std::string* problem);
+    // `module` names the module whose resources add it ("" for the host's own).
+    bool AddIn(ClassID cls, const InterfaceBinding& binding, const std::string& module, std::string* problem);
     bool IsDefined(ClassID cls) const;
     const BossDefinition* Find(ClassID cls) const;
     // The implementation behind `iid` on class `cls`: its own interfaces and add-ins first, then its
@@ -37,6 +39,12 @@ public:
     // kInvalidInterfaceID when the class has none. An interface an earlier level binds elsewhere does
     // not count.
     PMIID FindInterfaceOf(ClassID cls, ImplementationID impl) const;
+    // The module whose resources bind `iid` on class `cls` (found as FindImplementation finds it); "" for
+    // the host's own, and when nothing binds it.
+    std::string FindBinder(ClassID cls, PMIID iid) const;
+    // From now on until Clear, class `cls` answers that it has no interface `iid`: its binding turned
+    // out to be unusable (an implementation of another kind).
+    void RefuseInterface(ClassID cls, PMIID iid);
     // Classes that have interface `iid`, in module load order and, within a module, definition order.
     std::vector<const BossDefinition*> ClassesWithInterface(PMIID iid) const;
     void Clear();
@@ -45,6 +53,7 @@ private:
     struct Entry {
         BossDefinition definition;
         std::vector<InterfaceBinding> addIns;
+        std::vector<std::string> addInModules; // beside addIns
         int32 sequence;
     };
     const Entry* FindEntry(ClassID cls) const;
@@ -59,5 +68,6 @@ private:
     // changes.
     mutable std::unordered_map<uint64, ImplementationID> fImplementations;
     mutable std::unordered_map<uint64, PMIID> fInterfaces;
+    std::unordered_set<uint64> fRefused; // class and interface
 };
 } // namespace host

@@ -23,6 +23,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <unordered_set>
+
 namespace host {
 std::string FormatBounds(const PMRect& bounds) {
     return FormatReal(bounds.left) + " " + FormatReal(bounds.top) + " " + FormatReal(bounds.right) + " " +
@@ -74,14 +76,31 @@ std::string PagesText(IDataBase* database, UID spreadUID) {
     return text;
 }
 
-void DumpItems(IDataBase* database, UID parent, std::vector<std::string>* lines) {
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent);
-    for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
-        const UID child = node->GetChildUID(i);
-        lines->push_back("item " + std::to_string(child.Get()) + " class " +
-                         FormatID(database->GetClass(child)) + " parent " + std::to_string(parent.Get()) +
-                         BoundsText(database, child) + OwnerText(database, child));
-        DumpItems(database, child, lines);
+// The items below `top`, depth first in child order. The walk keeps its own list rather than recursing,
+// and shows an item met again (a tree damaged in memory) only once, so any tree ends.
+void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
+    struct Pending {
+        UID item;
+        UID parent;
+    };
+    std::vector<Pending> pending;
+    std::unordered_set<uint32> seen{top.Get()};
+    const auto pushChildren = [&](UID parent) {
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent);
+        for (int32 i = node ? node->GetChildCount() : 0; i-- > 0;)
+            pending.push_back(Pending{node->GetChildUID(i), parent});
+    };
+    pushChildren(top);
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.item.Get()).second)
+            continue;
+        lines->push_back("item " + std::to_string(next.item.Get()) + " class " +
+                         FormatID(database->GetClass(next.item)) + " parent " +
+                         std::to_string(next.parent.Get()) + BoundsText(database, next.item) +
+                         OwnerText(database, next.item));
+        pushChildren(next.item);
     }
 }
 
@@ -183,16 +202,9 @@ std::vector<std::string> Dump(IDocument* document) {
 }
 
 bool DumpFile(const IDFile& file, std::vector<std::string>* lines, std::string* problem) {
-    std::string text;
-    if (!ReadWholeFile(file.GetPath(), &text)) {
-        *problem = "document file " + file.GetPath() + ": cannot be read";
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFile(file, problem);
+    if (!database)
         return false;
-    }
-    std::unique_ptr<PersistentDataBase> database = ReadDocumentFileText(text, problem);
-    if (!database) {
-        *problem = "document file " + file.GetPath() + ": " + *problem;
-        return false;
-    }
     *lines = DumpDataBase(*database);
     ForgetCarriedStreams(database.get());
     return true;

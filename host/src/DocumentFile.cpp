@@ -42,18 +42,6 @@ IDocument* FindOpenFile(const IDFile& file) {
     return nullptr;
 }
 
-std::unique_ptr<PersistentDataBase> ReadDocumentFile(const IDFile& file, std::string* problem) {
-    std::string text;
-    if (!ReadWholeFile(file.GetPath(), &text)) {
-        *problem = "document file " + file.GetPath() + ": cannot be read";
-        return nullptr;
-    }
-    std::unique_ptr<PersistentDataBase> database = ReadDocumentFileText(text, problem);
-    if (!database)
-        *problem = "document file " + file.GetPath() + ": " + *problem;
-    return database;
-}
-
 bool RefusedBy(ErrorCode refusal, const char* what, std::string* problem) {
     if (refusal == kSuccess)
         return false;
@@ -76,6 +64,13 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
     if (RefusedBy(SendDocumentSignal(before, RefOf(document), file, true), what, problem))
         return kDocumentSignalRefusedError;
     PersistentDataBase* database = DataBaseOf(document);
+    // A file is written only when it would be read back: a document damaged in memory keeps the old
+    // file rather than replace it with one no reader takes.
+    std::string damage;
+    if (!CheckDocumentForWriting(*database, &damage)) {
+        *problem = "document file " + file.GetPath() + ": not written, the document is damaged: " + damage;
+        return kFailure;
+    }
     if (!WriteFileReplacing(file.GetPath(), DocumentFileText(*database))) {
         *problem = "document file " + file.GetPath() + ": could not be written";
         return kFailure;

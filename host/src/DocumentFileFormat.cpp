@@ -410,8 +410,8 @@ bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
                 return false;
             values->emplace_back(buffer.GetString(), buffer.GetSize());
             rapidjson::Document value;
-            value.Parse<rapidjson::kParseFullPrecisionFlag>(values->back().c_str(), values->back().size());
-            if (value.HasParseError())
+            std::string problem;
+            if (!ParseJSON(values->back(), &value, &problem))
                 return false;
             fields.AddMember(rapidjson::Value(field.name, fields.GetAllocator()),
                              rapidjson::Value(value, fields.GetAllocator()), fields.GetAllocator());
@@ -674,9 +674,9 @@ bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>&
 bool HostFieldsToStream(const HostFieldGroup& group, const std::string& json, std::vector<uint8>* bytes,
                         std::string* problem) {
     rapidjson::Document fields;
-    fields.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str(), json.size());
-    if (fields.HasParseError()) {
-        *problem = "not valid JSON " + DescribeParseError(fields);
+    std::string where;
+    if (!ParseJSON(json, &fields, &where)) {
+        *problem = "not valid JSON " + where;
         return false;
     }
     return GroupStream(group, fields, Quoted(group.name), bytes, nullptr, problem);
@@ -784,9 +784,24 @@ std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text
         *problem = "\"root\": object " + std::to_string(file.root) + " is not a document";
         return nullptr;
     }
+    if (!CheckDocumentStructure(*database, problem))
+        return nullptr;
     database->SetModified(kFalse);
     if (!carried.empty())
         Carried()[database.get()] = std::move(carried);
+    return database;
+}
+
+std::unique_ptr<PersistentDataBase> ReadDocumentFile(const IDFile& file, std::string* problem) {
+    const std::string place = "document file " + file.GetPath() + ": ";
+    std::string text;
+    if (!ReadWholeFile(file.GetPath(), &text, problem)) {
+        *problem = place + *problem;
+        return nullptr;
+    }
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFileText(text, problem);
+    if (!database)
+        *problem = place + *problem;
     return database;
 }
 

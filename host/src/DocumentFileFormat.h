@@ -35,6 +35,16 @@ std::string DocumentFileText(const PersistentDataBase& database);
 // A database read from the text, its modified flag clear; null, with `problem` naming the place,
 // when the text is refused. The database's root is the document.
 std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text, std::string* problem);
+// Refuses, with `problem` naming the object and field, a document whose references name objects of the
+// wrong kind, whose pages lie on more than one spread, or whose layout hierarchy is no tree (parents and
+// children that disagree, loops, objects deeper than kMaxHierarchyDepth).
+bool CheckDocumentStructure(const PersistentDataBase& database, std::string* problem);
+// What a file written now would be refused for on reading: CheckDocumentStructure, and UIDs that are
+// not all below the next UID.
+bool CheckDocumentForWriting(const PersistentDataBase& database, std::string* problem);
+// The same from a file: `problem` then starts "document file PATH: ". A file that is not a regular
+// file (a folder, a device, a pipe) is refused without being read.
+std::unique_ptr<PersistentDataBase> ReadDocumentFile(const IDFile& file, std::string* problem);
 // The streams a database carries for implementations no loaded module registered go with it.
 void ForgetCarriedStreams(const PersistentDataBase* database);
 } // namespace host

@@ -3,6 +3,8 @@
 #include "HostDocuments.h"
 
 #include "DocumentsInternal.h"
+#include "ErrorUtils.h"
+#include "HostDocumentFiles.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
@@ -17,8 +19,11 @@
 #include "ISpreadLayer.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "LayoutStreams.h"
+#include "PersistentDataBase.h"
 #include "UtilsBoss.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -32,6 +37,16 @@ constexpr PMReal kPageHeight = 792;
 template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
     return InterfacePtr<T>(
         database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+}
+
+// True when the database can still make `needed` objects; otherwise posts kNoUIDLeftError, so that
+// what would have been made in part is not begun at all.
+bool HasUIDsFor(IDataBase* database, uint64 needed) {
+    // Every document database of the host is a PersistentDataBase.
+    if (database && static_cast<PersistentDataBase*>(database)->GetUIDsLeft() >= needed)
+        return true;
+    ErrorUtils::PMSetGlobalErrorCode(kNoUIDLeftError);
+    return false;
 }
 
 InterfacePtr<ILayerList> LayersOf(IDataBase* database) {
@@ -61,6 +76,12 @@ bool AddPages(IDataBase* database, ISpread* spread, int32 pages, UID master) {
     }
     LayOutPages(database, spread);
     return true;
+}
+
+// The objects a new spread of `pages` pages is made of: itself, its pages, a spread layer per layer.
+uint64 SpreadObjects(IDataBase* database, int32 pages) {
+    InterfacePtr<ILayerList> layers = LayersOf(database);
+    return 1 + uint64(pages) + uint64(layers ? layers->GetCount() : 0);
 }
 
 // A new spread layer of document layer `layer` on the spread, at `position` of its children.
@@ -102,6 +123,9 @@ UID InsertLayer(IDocument* document, const PMString& name, int32 position) {
     InterfacePtr<ILayerList> layers = LayersOf(database);
     if (!layers || name.empty() || layers->FindByName(name) >= 0)
         return kInvalidUID;
+    const std::vector<UID> spreads = AllSpreads(document);
+    if (!HasUIDsFor(database, 1 + uint64(spreads.size())))
+        return kInvalidUID;
     const UID uid = database->NewUID(kDocumentLayerBoss);
     InterfacePtr<IDocumentLayer> layer = Instantiate<IDocumentLayer>(database, uid);
     if (!layer)
@@ -109,21 +133,32 @@ UID InsertLayer(IDocument* document, const PMString& name, int32 position) {
     layer->SetName(name);
     layers->InsertLayer(uid, position);
     const int32 index = layers->GetLayerIndex(uid);
-    for (UID spread : AllSpreads(document))
+    for (UID spread : spreads)
         if (!AddSpreadLayer(database, spread, uid, index))
             return kInvalidUID;
     return uid;
 }
 
-// The object and everything below it in the layout tree.
+// The object and everything below it in the layout tree, each object after everything below it. The
+// tree is walked with a list of its own rather than the call stack, and an object met twice is
+// deleted once, so a deep tree or a damaged one that loops ends.
 void DeleteTree(IDataBase* database, UID uid) {
-    std::vector<UID> children;
-    if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid))
-        for (int32 i = 0; i < node->GetChildCount(); ++i)
-            children.push_back(node->GetChildUID(i));
-    for (UID child : children)
-        DeleteTree(database, child);
-    database->DeleteUID(uid);
+    std::vector<UID> order;
+    std::unordered_set<uint32> seen;
+    std::vector<UID> pending{uid};
+    while (!pending.empty()) {
+        const UID next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.Get()).second)
+            continue;
+        order.push_back(next);
+        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next))
+            for (int32 i = 0; i < node->GetChildCount(); ++i)
+                pending.push_back(node->GetChildUID(i));
+    }
+    // Every object comes after its parent in `order`: backwards, the children go first.
+    for (auto at = order.rbegin(); at != order.rend(); ++at)
+        database->DeleteUID(*at);
 }
 
 bool IsMasterOf(IDocument* document, UID master) {
@@ -148,6 +183,17 @@ UID ContainerFor(IDataBase* database, UID parent, UID layer) {
     InterfacePtr<IDocumentLayer> own(node && utils ? utils->QueryLayer(node.get()) : nullptr);
     const UID ownUID = own ? GetUID(own.get()) : kInvalidUID;
     return layers->GetLayerIndex(ownUID) >= 1 && (!layer.IsValid() || layer == ownUID) ? parent : kInvalidUID;
+}
+// True when a child of `node` lies less than kMaxHierarchyDepth deep, so that the file keeps a layout a
+// reader takes.
+bool HasRoomBelow(IHierarchy* node) {
+    InterfacePtr<IHierarchy> at(node, UseDefaultIID());
+    for (int32 depth = 0; at; ++depth) {
+        if (depth + 1 >= kMaxHierarchyDepth)
+            return false;
+        at.reset(at->QueryParent());
+    }
+    return true;
 }
 } // namespace
 
@@ -195,7 +241,8 @@ UID AddSpread(IDocument* document, int32 pages, UID master, int32 position) {
     IDataBase* database = GetDataBase(document);
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     if (!database || !spreads || pages < 1 || pages > kMaxPagesPerSpread ||
-        (master.IsValid() && !IsMasterOf(document, master)))
+        (master.IsValid() && !IsMasterOf(document, master)) ||
+        !HasUIDsFor(database, SpreadObjects(database, pages)))
         return kInvalidUID;
     const UID uid = database->NewUID(kSpreadBoss);
     InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
@@ -209,7 +256,8 @@ UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID 
     IDataBase* database = GetDataBase(document);
     InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
     if (!database || !masters || name.empty() || pages < 1 || pages > kMaxPagesPerSpread ||
-        (basedOn.IsValid() && !IsMasterOf(document, basedOn)))
+        (basedOn.IsValid() && !IsMasterOf(document, basedOn)) ||
+        !HasUIDsFor(database, SpreadObjects(database, pages)))
         return kInvalidUID;
     const UID uid = database->NewUID(kMasterSpreadBoss);
     InterfacePtr<IMasterSpread> master = Instantiate<IMasterSpread>(database, uid);
@@ -229,7 +277,7 @@ UID AddPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, UID lay
     IDataBase* database = parent.GetDataBase();
     InterfacePtr<IHierarchy> node =
         Instantiate<IHierarchy>(database, ContainerFor(database, parent.GetUID(), layer));
-    if (!node)
+    if (!node || !HasRoomBelow(node.get()) || !HasUIDsFor(database, 1))
         return kInvalidUID;
     const UID uid = database->NewUID(cls);
     InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);

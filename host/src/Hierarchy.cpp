@@ -12,9 +12,6 @@
 
 namespace host {
 namespace {
-// Deeper than any real layout; a damaged chain of parents cannot loop for ever.
-constexpr int32 kMaxHierarchyDepth = 1000;
-
 class HierarchyImpl : public CPMUnknown<IHierarchy> {
 public:
     using CPMUnknown::CPMUnknown;

@@ -30,18 +30,28 @@ namespace host {
 namespace {
 bool gSessionRunning = false;
 
+// The folders a host starts on are looked up through error codes: a working folder that is gone or a
+// link loop on the way is no reason to throw out of start-up.
 std::string RunningProgramFolder() {
     char buffer[4096];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return fs::current_path().string();
+    if (length <= 0) {
+        boost::system::error_code error;
+        const fs::path here = fs::current_path(error);
+        return error ? std::string(".") : here.string();
+    }
     buffer[length] = '\0';
     return fs::path(buffer).parent_path().string();
 }
 
 std::string Absolute(const std::string& folder) {
     boost::system::error_code error;
-    const fs::path absolute = fs::absolute(folder);
+    fs::path absolute(folder);
+    if (!absolute.is_absolute()) {
+        const fs::path here = fs::current_path(error);
+        if (!error)
+            absolute = here / absolute;
+    }
     const fs::path canonical = fs::weakly_canonical(absolute, error);
     return (error ? absolute : canonical).string();
 }
@@ -101,8 +111,11 @@ bool HostApplication::State::DefineHostBosses() {
 }
 
 void HostApplication::State::LoadModules() {
+    std::vector<std::string> listProblems;
     std::vector<std::string> paths =
-        ListModules((fs::path(settings.installationFolder) / "Plug-Ins").string());
+        ListModules((fs::path(settings.installationFolder) / "Plug-Ins").string(), &listProblems);
+    for (const std::string& problem : listProblems)
+        Problem(problem);
     if (settings.reverseLoadOrder)
         std::reverse(paths.begin(), paths.end());
     for (const std::string& path : paths) {
@@ -113,11 +126,13 @@ void HostApplication::State::LoadModules() {
             continue;
         }
         const PluginID plugin = module.resources.pluginID;
-        bool taken = plugin == kHostKitPluginID;
+        std::string owner = plugin == kHostKitPluginID ? "the host kit" : "";
         for (const LoadedModule& loaded : modules)
-            taken = taken || loaded.resources.pluginID == plugin;
-        if (taken) {
-            Problem(module.name + ": plug-in ID " + FormatID(plugin) + " is already in use; module skipped");
+            if (owner.empty() && loaded.resources.pluginID == plugin)
+                owner = loaded.name;
+        if (!owner.empty()) {
+            Problem(module.name + ": plug-in ID " + FormatID(plugin) + " is already the ID of " + owner +
+                    "; module skipped");
             UnloadModule(&module);
             continue;
         }
@@ -163,7 +178,7 @@ void HostApplication::State::DefineModuleBosses() {
                 if (!ImplementationStore::Get().Find(binding.impl))
                     Problem(module.name + ": add-in to boss " + FormatID(addIn.cls) +
                             " refused: implementation " + FormatID(binding.impl) + " is not registered");
-                else if (!BossTable::Get().AddIn(addIn.cls, binding, &problem))
+                else if (!BossTable::Get().AddIn(addIn.cls, binding, module.name, &problem))
                     Problem(module.name + ": " + problem);
             }
         for (const auto& entry : module.resources.strings)
@@ -174,11 +189,15 @@ void HostApplication::State::DefineModuleBosses() {
 void HostApplication::State::RunStartupServices() {
     ServiceRegistry::Get().Build();
     for (const ServiceEntry* entry : ServiceRegistry::Get().ProvidersOf(kStartupShutdownService)) {
+        // The object model hands out no implementation of another kind than the interface asked: a
+        // start-up interface bound to one is reported where it is refused, and its service does not run.
+        const bool bound = BossTable::Get().FindImplementation(entry->cls, IID_ISTARTUPSHUTDOWN).IsValid();
         auto* service =
             static_cast<IStartupShutdownService*>(entry->provider->QueryInterface(IID_ISTARTUPSHUTDOWN));
         if (!service) {
-            Problem(entry->module + ": start-up service " + FormatID(entry->cls) +
-                    " has no start-up interface");
+            if (!bound)
+                Problem(entry->module + ": start-up service " + FormatID(entry->cls) +
+                        " has no start-up interface");
             continue;
         }
         try {

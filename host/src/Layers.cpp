@@ -16,9 +16,6 @@
 
 namespace host {
 namespace {
-// Deeper than any real layout; a damaged chain of parents cannot loop for ever.
-constexpr int32 kMaxHierarchyDepth = 1000;
-
 template <class T> T* QueryAt(IDataBase* database, UID uid) {
     return database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr;
 }

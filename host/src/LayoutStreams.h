@@ -2,12 +2,19 @@
 #pragma once
 
 #include "IPMStream.h"
+#include "PMTypes.h"
 #include "UIDRef.h"
 
 #include <unordered_map>
 #include <vector>
 
 namespace host {
+// How deep the layout tree goes: a spread lies at depth 0, its spread layers at 1, their page items at 2
+// and a group's members one deeper than the group; nothing lies at this depth or below. So a walk up
+// the parents from any object reaches its spread within this many steps, and one that takes more has
+// met a damaged chain.
+constexpr int32 kMaxHierarchyDepth = 1000;
+
 // Every UID a layout object keeps of another is a reference: it goes through the stream's UID map.
 void XferUID(IPMStream* stream, UID& uid);
 // An int32 count and the UIDs. A negative count ends the stream; a count the stream cannot satisfy

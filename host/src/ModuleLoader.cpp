@@ -8,12 +8,41 @@
 namespace fs = boost::filesystem;
 
 namespace host {
-std::vector<std::string> ListModules(const std::string& pluginsFolder) {
+std::vector<std::string> ListModules(const std::string& pluginsFolder, std::vector<std::string>* problems) {
     std::vector<std::string> modules;
     boost::system::error_code error;
-    for (fs::directory_iterator it(pluginsFolder, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".so" && fs::is_regular_file(it->status()))
-            modules.push_back(it->path().string());
+    fs::directory_iterator it(pluginsFolder, error);
+    if (error) {
+        // A tree without modules is a host without modules.
+        if (error != boost::system::errc::no_such_file_or_directory)
+            problems->push_back("the Plug-Ins folder " + pluginsFolder +
+                                " cannot be read: " + error.message());
+        return modules;
+    }
+    // Every call below answers through `error`: an entry that cannot be examined (a link that leads
+    // round in a loop, one the user may not follow) is named and skipped, never thrown.
+    for (const fs::directory_iterator end; it != end;) {
+        const fs::path path = it->path();
+        const std::string entry = path.filename().string();
+        if (path.extension() == ".so") {
+            const fs::file_status status = fs::status(path, error);
+            if (error && error != boost::system::errc::no_such_file_or_directory)
+                problems->push_back("Plug-Ins entry " + entry + " cannot be examined: " + error.message() +
+                                    "; skipped");
+            else if (status.type() == fs::file_not_found) {
+                // Gone since the folder was listed, unless it is a link that leads nowhere.
+                if (fs::is_symlink(fs::symlink_status(path, error)))
+                    problems->push_back("Plug-Ins entry " + entry + " is a link to nothing; skipped");
+            } else if (fs::is_regular_file(status))
+                modules.push_back(path.string());
+        }
+        it.increment(error);
+        if (error) {
+            problems->push_back("the Plug-Ins folder " + pluginsFolder +
+                                " could not be read to its end: " + error.message());
+            break;
+        }
+    }
     std::sort(modules.begin(), modules.end());
     return modules;
 }

@@ -16,8 +16,9 @@ struct LoadedModule {
     IPlugIn* plugIn = nullptr;
 };
 
-// The modules of a Plug-Ins folder ("*.so"), in name order.
-std::vector<std::string> ListModules(const std::string& pluginsFolder);
+// The modules of a Plug-Ins folder ("*.so"), in name order. Entries that cannot be examined, and the
+// folder when it exists but cannot be read, go to `problems` by name; the rest are still listed.
+std::vector<std::string> ListModules(const std::string& pluginsFolder, std::vector<std::string>* problems);
 // Reads the resource file and loads the module; on failure says why and leaves nothing loaded.
 bool LoadModule(const std::string& path, LoadedModule* module, std::string* problem);
 void UnloadModule(LoadedModule* module);

@@ -3,11 +3,80 @@
 #include "BossTable.h"
 #include "CreateObject.h"
 #include "HostIDs.h"
+#include "IAttributeBossList.h"
+#include "IBoolData.h"
+#include "IBooleanControlData.h"
+#include "ICommand.h"
+#include "ICommandInterceptor.h"
+#include "ICommandProcessor.h"
+#include "ICommandSequence.h"
+#include "IControlView.h"
 #include "IDataBase.h"
+#include "IDialog.h"
+#include "IDialogController.h"
+#include "IDialogMgr.h"
+#include "IDocFileHandler.h"
+#include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IDocumentList.h"
+#include "IDocumentSignalData.h"
+#include "IDocumentTagData.h"
+#include "IDocumentTagDataArchive.h"
+#include "IDocumentUIUtils.h"
+#include "IDocumentUtils.h"
+#include "IDropDownListController.h"
+#include "IGeometry.h"
+#include "IGraphicAttrRealNumber.h"
+#include "IHierarchy.h"
+#include "IIdleTask.h"
+#include "IImplementationRegistry.h"
+#include "IIntData.h"
+#include "IK2ServiceProvider.h"
+#include "IK2ServiceRegistry.h"
+#include "ILanguageSetting.h"
+#include "ILayerList.h"
+#include "ILayerUtils.h"
+#include "ILayoutUIUtils.h"
+#include "ILayoutUtils.h"
+#include "IListBoxController.h"
+#include "ILocaleSetting.h"
+#include "IMasterSpread.h"
+#include "IMasterSpreadList.h"
+#include "IMemoryService.h"
+#include "IObserver.h"
+#include "IPDFPlacePrefs.h"
+#include "IPMStream.h"
+#include "IPage.h"
+#include "IPageBuildPreparation.h"
+#include "IPageItemTagData.h"
+#include "IPageList.h"
+#include "IPaletteUtils.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IPrepareDocumentCmdData.h"
+#include "IProgressBarControlData.h"
+#include "IResponder.h"
+#include "ISelectableDialogSwitcher.h"
+#include "ISession.h"
+#include "ISignalMgr.h"
+#include "ISpread.h"
+#include "ISpreadLayer.h"
+#include "ISpreadList.h"
+#include "IStartupShutdownService.h"
+#include "IStringListControlData.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITextEditSelection.h"
+#include "ITextValue.h"
+#include "ITriStateControlData.h"
+#include "IUIDData.h"
+#include "IWidgetParent.h"
+#include "IWorkspace.h"
 #include "ImplementationStore.h"
 #include "LiveObjects.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -15,6 +84,102 @@ namespace {
 int32 gLiveBosses = 0;
 int32 gLiveImplementations = 0;
 std::function<void(const std::string&)> gReportSink;
+
+// What an implementation must be to stand behind an SDK interface: whoever queries the interface
+// casts the answer to the interface's class unchecked, so an implementation of another kind that a
+// resource file binds there must never be handed out.
+struct InterfaceKind {
+    const char* name;
+    bool (*holds)(const IPMUnknown* object);
+};
+
+template <class Interface> bool IsOfKind(const IPMUnknown* object) {
+    return dynamic_cast<const Interface*>(object) != nullptr;
+}
+
+template <class Interface>
+std::pair<uint32, InterfaceKind> Kind(const char* name, PMIID iid = Interface::kDefaultIID) {
+    return {iid.Get(), InterfaceKind{name, &IsOfKind<Interface>}};
+}
+
+// The SDK's interfaces by the IDs the host knows them under: each default ID, and the second IDs the
+// host's own code reads as the same class.
+const InterfaceKind* FindInterfaceKind(PMIID iid) {
+    static const std::unordered_map<uint32, InterfaceKind> kinds = {
+        Kind<IAttributeBossList>("IAttributeBossList"),
+        Kind<IBoolData>("IBoolData"),
+        Kind<IBooleanControlData>("IBooleanControlData"),
+        Kind<ICommand>("ICommand"),
+        Kind<ICommandInterceptor>("ICommandInterceptor"),
+        Kind<ICommandProcessor>("ICommandProcessor"),
+        Kind<ICommandSequence>("ICommandSequence"),
+        Kind<IControlView>("IControlView"),
+        Kind<IDialog>("IDialog"),
+        Kind<IDialogController>("IDialogController"),
+        Kind<IDialogMgr>("IDialogMgr"),
+        Kind<IDocFileHandler>("IDocFileHandler"),
+        Kind<IDocument>("IDocument"),
+        Kind<IDocumentLayer>("IDocumentLayer"),
+        Kind<IDocumentList>("IDocumentList"),
+        Kind<IDocumentSignalData>("IDocumentSignalData"),
+        Kind<IDocumentTagData>("IDocumentTagData"),
+        Kind<IDocumentTagDataArchive>("IDocumentTagDataArchive"),
+        Kind<IDocumentUIUtils>("IDocumentUIUtils"),
+        Kind<IDocumentUtils>("IDocumentUtils"),
+        Kind<IDropDownListController>("IDropDownListController"),
+        Kind<IGeometry>("IGeometry"),
+        Kind<IGraphicAttrRealNumber>("IGraphicAttrRealNumber"),
+        Kind<IHierarchy>("IHierarchy"),
+        Kind<IImplementationRegistry>("IImplementationRegistry"),
+        Kind<IIntData>("IIntData"),
+        Kind<IK2ServiceProvider>("IK2ServiceProvider"),
+        Kind<IK2ServiceRegistry>("IK2ServiceRegistry"),
+        Kind<ILanguageSetting>("ILanguageSetting"),
+        Kind<ILayerList>("ILayerList"),
+        Kind<ILayerUtils>("ILayerUtils"),
+        Kind<ILayoutUIUtils>("ILayoutUIUtils"),
+        Kind<ILayoutUtils>("ILayoutUtils"),
+        Kind<IListBoxController>("IListBoxController"),
+        Kind<ILocaleSetting>("ILocaleSetting"),
+        Kind<IMasterSpread>("IMasterSpread"),
+        Kind<IMasterSpreadList>("IMasterSpreadList"),
+        Kind<IMemoryService>("IMemoryService"),
+        Kind<IObserver>("IObserver"),
+        Kind<IPDFPlacePrefs>("IPDFPlacePrefs"),
+        Kind<IPMStream>("IPMStream"),
+        Kind<IPage>("IPage"),
+        Kind<IPageBuildPreparation>("IPageBuildPreparation"),
+        Kind<IPageItemTagData>("IPageItemTagData"),
+        Kind<IPageList>("IPageList"),
+        Kind<IPaletteUtils>("IPaletteUtils"),
+        Kind<IPanelControlData>("IPanelControlData"),
+        Kind<IPanelMgr>("IPanelMgr"),
+        Kind<IPrepareDocumentCmdData>("IPrepareDocumentCmdData"),
+        Kind<IProgressBarControlData>("IProgressBarControlData"),
+        Kind<IResponder>("IResponder"),
+        Kind<ISelectableDialogSwitcher>("ISelectableDialogSwitcher"),
+        Kind<ISession>("ISession"),
+        Kind<ISignalMgr>("ISignalMgr"),
+        Kind<ISpread>("ISpread"),
+        Kind<ISpreadLayer>("ISpreadLayer"),
+        Kind<ISpreadList>("ISpreadList"),
+        Kind<IStartupShutdownService>("IStartupShutdownService"),
+        Kind<IStringListControlData>("IStringListControlData"),
+        Kind<ISubject>("ISubject"),
+        Kind<ITextControlData>("ITextControlData"),
+        Kind<ITextEditSelection>("ITextEditSelection"),
+        Kind<ITextValue>("ITextValue"),
+        Kind<ITriStateControlData>("ITriStateControlData"),
+        Kind<IUIDData>("IUIDData"),
+        Kind<IWidgetParent>("IWidgetParent"),
+        Kind<IWorkspace>("IWorkspace"),
+        Kind<IIdleTaskMgr>("IIdleTaskMgr"),
+        Kind<IPageItemTagData>("IPageItemTagData", IID_ICATALOGPAGEITEMTAGDATA),
+        Kind<IDocumentTagDataArchive>("IDocumentTagDataArchive", IID_ICATALOGDOCUMENTTAGDATAARCHIVE),
+    };
+    const auto found = kinds.find(iid.Get());
+    return found == kinds.end() ? nullptr : &found->second;
+}
 
 // A boss: its class, one reference count for all its interfaces, and the implementations created so
 // far. Implementations are made on first query, so add-ins that arrive after the boss still show.
@@ -64,6 +229,20 @@ public:
         if (!object) {
             Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
                    " could not be created");
+            Release();
+            return nullptr;
+        }
+        const InterfaceKind* kind = FindInterfaceKind(iid);
+        if (kind && !kind->holds(object)) {
+            const BossDefinition* definition = BossTable::Get().Find(fClass);
+            const std::string binder = BossTable::Get().FindBinder(fClass, iid);
+            Report((binder.empty() ? std::string("host kit") : binder) + ": boss " + FormatID(fClass) +
+                   (definition && !definition->name.empty() ? " " + definition->name : std::string()) +
+                   ": interface " + FormatID(iid) + " (" + kind->name + ") refused: implementation " +
+                   FormatID(impl) + " is of another kind");
+            // Asked again, the class answers that it has no such interface rather than repeat this.
+            BossTable::Get().RefuseInterface(fClass, iid);
+            registration->destroy(object);
             Release();
             return nullptr;
         }

@@ -1,6 +1,8 @@
 #include "PersistentDataBase.h"
 
 #include "CreateObject.h"
+#include "ErrorUtils.h"
+#include "HostDocumentFiles.h"
 #include "HostIDs.h"
 #include "IdleScheduler.h"
 #include "InterfacePtr.h"
@@ -162,6 +164,11 @@ IPMUnknown* PersistentDataBase::Instantiate(UID uid, PMIID iid) const {
 }
 
 UID PersistentDataBase::NewUID(ClassID cls) {
+    if (GetUIDsLeft() == 0) {
+        // Whatever was being made fails; a command or sequence around it ends in an abort.
+        ErrorUtils::PMSetGlobalErrorCode(kNoUIDLeftError);
+        return kInvalidUID;
+    }
     IPMUnknown* boss = CreateObject(cls, IID_IBOSSINFO);
     if (!boss)
         return kInvalidUID;
@@ -196,7 +203,7 @@ bool16 PersistentDataBase::DeleteUID(UID uid) {
 }
 
 bool PersistentDataBase::MakeObjectWithUID(UID uid, ClassID cls) {
-    if (!uid.IsValid() || FindBoss(uid))
+    if (!uid.IsValid() || uid.Get() > kLastUID || FindBoss(uid))
         return false;
     IPMUnknown* boss = CreateObject(cls, IID_IBOSSINFO);
     if (!boss)

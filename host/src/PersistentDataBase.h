@@ -111,11 +111,16 @@ public:
     // Every object, in UID order.
     std::vector<UID> GetUIDs() const;
     // Reading a saved database: an object made under the UID it was saved with (no change is
-    // recorded), and the next UID to hand out as it was saved. False for a UID in use or a class
-    // that is not defined.
+    // recorded), and the next UID to hand out as it was saved. False for a UID in use, one above
+    // kLastUID, or a class that is not defined.
     bool MakeObjectWithUID(UID uid, ClassID cls);
     uint32 GetNextUID() const { return fNextUID; }
     void SetNextUID(uint32 next) { fNextUID = next; }
+    // How many objects can still be made: UIDs run up to kLastUID and are never handed out twice, so a
+    // database whose next UID is past it makes no object (NewUID answers kInvalidUID and posts
+    // kNoUIDLeftError) rather than wrap to UIDs in use.
+    static constexpr uint32 kLastUID = 0xFFFFFFFE;
+    uint32 GetUIDsLeft() const { return fNextUID > kLastUID ? 0 : kLastUID - fNextUID + 1; }
 
     // Ends the innermost transaction as EndTransaction does. When that was the outermost one and
     // `changes` is given, hands its changes over, and the modified flag as it stood at its beginning,

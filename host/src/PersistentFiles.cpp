@@ -6,8 +6,16 @@
 
 #include <rapidjson/error/en.h>
 
-#include <fstream>
-#include <sstream>
+#include <rapidjson/reader.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -48,15 +56,43 @@ bool DecodeHex(const char* text, size_t length, std::vector<uint8>* bytes) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* problem) {
+    std::string ignored;
+    std::string& reason = problem ? *problem : ignored;
+    // Opened without blocking, so that a pipe with no writer is refused rather than waited on; what is
+    // opened is then checked, not the path, so nothing can be swapped in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::string("cannot be read (") + std::strerror(errno) + ")";
         return false;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
+    }
+    struct stat about {};
+    if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+        ::close(fd);
+        // A folder, a device such as /dev/zero that never ends, a pipe or a socket: none holds a file's
+        // text, and reading some of them would never stop.
+        reason = S_ISDIR(about.st_mode) ? "not a regular file (a folder)"
+                                        : "not a regular file (a device, pipe or socket)";
         return false;
-    *text = contents.str();
+    }
+    std::string contents;
+    contents.reserve(static_cast<size_t>(about.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+            ::close(fd);
+            return false;
+        }
+        contents.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    *text = std::move(contents);
     return true;
 }
 
@@ -70,9 +106,119 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
     return stream->Close() != kFalse;
 }
 
-std::string DescribeParseError(const rapidjson::Document& document) {
-    return "at offset " + std::to_string(document.GetErrorOffset()) + ": " +
-           rapidjson::GetParseError_En(document.GetParseError());
+namespace {
+// Feeds the reader's events to a document, counting depth and converting each number from its text.
+class BoundedHandler {
+public:
+    explicit BoundedHandler(rapidjson::Document& document) : fDocument(document) {}
+
+    bool Null() { return fDocument.Null(); }
+    bool Bool(bool value) { return fDocument.Bool(value); }
+    bool Int(int value) { return fDocument.Int(value); }
+    bool Uint(unsigned value) { return fDocument.Uint(value); }
+    bool Int64(int64_t value) { return fDocument.Int64(value); }
+    bool Uint64(uint64_t value) { return fDocument.Uint64(value); }
+    bool Double(double value) { return fDocument.Double(value); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return fDocument.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        return fDocument.Key(text, length, copy);
+    }
+    bool StartObject() { return Enter() && fDocument.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) {
+        --fDepth;
+        return fDocument.EndObject(members);
+    }
+    bool StartArray() { return Enter() && fDocument.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --fDepth;
+        return fDocument.EndArray(elements);
+    }
+    // The reader has already checked the number's grammar; the text is NUL-terminated.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string number(text, length);
+        if (number.find_first_of(".eE") == std::string::npos) {
+            const bool negative = number[0] == '-';
+            errno = 0;
+            char* end = nullptr;
+            if (negative) {
+                const long long value = std::strtoll(number.c_str(), &end, 10);
+                if (errno == 0 && *end == '\0')
+                    return value >= std::numeric_limits<int>::min() ? fDocument.Int(static_cast<int>(value))
+                                                                    : fDocument.Int64(value);
+            } else {
+                const unsigned long long value = std::strtoull(number.c_str(), &end, 10);
+                if (errno == 0 && *end == '\0')
+                    return value <= std::numeric_limits<unsigned>::max()
+                               ? fDocument.Uint(static_cast<unsigned>(value))
+                               : fDocument.Uint64(value);
+            }
+            // Whole numbers beyond 64 bits fall through to a double, as the library would read them.
+        }
+        errno = 0;
+        const double value = std::strtod(number.c_str(), nullptr);
+        if (std::isinf(value)) {
+            fTooLarge = true;
+            return false;
+        }
+        return fDocument.Double(value);
+    }
+
+    bool TooDeep() const { return fTooDeep; }
+    bool TooLarge() const { return fTooLarge; }
+
+private:
+    bool Enter() {
+        if (++fDepth > kMaxJSONDepth) {
+            fTooDeep = true;
+            return false;
+        }
+        return true;
+    }
+
+    rapidjson::Document& fDocument;
+    unsigned fDepth = 0;
+    bool fTooDeep = false;
+    bool fTooLarge = false;
+};
+
+// Runs the reader for Document::Populate, which then takes the value the events built.
+struct BoundedParse {
+    const std::string& text;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    bool tooLarge = false;
+
+    bool operator()(rapidjson::Document& document) {
+        BoundedHandler handler(document);
+        rapidjson::Reader reader;
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        // Iterative, so that not even the reader recurses; numbers as text, converted by the handler.
+        result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
+            stream, handler);
+        tooDeep = handler.TooDeep();
+        tooLarge = handler.TooLarge();
+        return !result.IsError();
+    }
+};
+} // namespace
+
+bool ParseJSON(const std::string& text, rapidjson::Document* document, std::string* problem) {
+    BoundedParse parse{text, {}};
+    document->Populate(parse);
+    const std::string where = "at offset " + std::to_string(parse.result.Offset()) + ": ";
+    if (parse.tooDeep)
+        *problem =
+            where + "arrays and objects nested deeper than " + std::to_string(kMaxJSONDepth) + " levels";
+    else if (parse.tooLarge)
+        *problem = where + "a number too large for a real";
+    else if (parse.result.IsError())
+        *problem = where + rapidjson::GetParseError_En(parse.result.Code());
+    else
+        return true;
+    return false;
 }
 
 namespace {
@@ -115,10 +261,9 @@ bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, i
 bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
                          std::initializer_list<const char*> fields, rapidjson::Document* document,
                          std::string* problem) {
-    // Real numbers are read back exactly as they were written.
-    document->Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
-    if (document->HasParseError()) {
-        *problem = "not valid JSON " + DescribeParseError(*document);
+    std::string where;
+    if (!ParseJSON(text, document, &where)) {
+        *problem = "not valid JSON " + where;
         return false;
     }
     return CheckFileHeader(*document, formatName, version, fields, problem);

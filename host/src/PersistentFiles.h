@@ -23,13 +23,21 @@ constexpr char kStreamsField[] = "implementations";
 std::string EncodeHex(const std::vector<uint8>& bytes);
 // False for an odd length or a character that is no hexadecimal digit (either case).
 bool DecodeHex(const char* text, size_t length, std::vector<uint8>* bytes);
-// False when the file cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* text);
+// False when the file cannot be read or is no regular file (a folder, a device, a pipe): `problem`, when
+// given, then says why, to follow the file's name and a colon ("not a regular file (a folder)",
+// "cannot be read (No such file or directory)").
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* problem = nullptr);
 // Writes to a temporary file in the same folder and renames it over `path`, so that a failed write
 // leaves the old file as it was. False when it could not be written.
 bool WriteFileReplacing(const std::string& path, const std::string& text);
-// Where and why a parse failed: "at offset N: …".
-std::string DescribeParseError(const rapidjson::Document& document);
+// How deep arrays and objects may nest in any file the host reads; deeper text is refused rather than
+// walked, since every reader of the values recurses.
+constexpr unsigned kMaxJSONDepth = 200;
+// Parses JSON text the way every host reader does: arrays and objects nested no deeper than
+// kMaxJSONDepth, and numbers converted here rather than by the library, exactly (a real reads back as the
+// double it was written from) and refusing one too large for a double. On failure `problem` says where
+// and why: "at offset N: …".
+bool ParseJSON(const std::string& text, rapidjson::Document* document, std::string* problem);
 // Parses a file of persistent data into `document` and checks what every such file starts with: an
 // object with no top-level field but `fields`, "format" naming `formatName`, and "version" equal to
 // `version` (only the current version is read).

@@ -6,11 +6,35 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace host {
 namespace {
 using rapidjson::Value;
+
+bool FrameInRange(const PMRect& frame) {
+    for (PMReal side : {frame.left, frame.top, frame.right, frame.bottom})
+        if (!(std::fabs(side) <= kMaxFrameCoordinate))
+            return false;
+    return true;
+}
+
+const std::string kFrameOutOfRange = "a side of its frame lies outside -1000000 to 1000000";
+
+// Compared as reals: a value outside int32 must not be cast to one to find out.
+bool IsWholeInt32(double number) {
+    return std::isfinite(number) && number == std::trunc(number) &&
+           number >= static_cast<double>(std::numeric_limits<int32>::min()) &&
+           number <= static_cast<double>(std::numeric_limits<int32>::max());
+}
+
+// "a check-box", "an integer-edit".
+std::string WithArticle(WidgetKind kind) {
+    const std::string name = WidgetKindName(kind);
+    return (name.find_first_of("aeiou") == 0 ? "an " : "a ") + name;
+}
 
 // Each check names the place in the file it looked at, so a user can find the fault.
 class Checker {
@@ -115,12 +139,20 @@ class ViewReader {
 public:
     ViewReader(Checker& check, std::string* problem) : fCheck(check), fProblem(problem) {}
 
-    bool Widgets(const Value& list, const std::string& where, std::vector<WidgetDefinition>* out) {
+    // `depth`: the level of the widgets in `list`, the root's own being 1.
+    bool Widgets(const Value& list, const std::string& where, std::vector<WidgetDefinition>* out,
+                 int depth = 1) {
         if (!list.IsArray())
             return fCheck.Fail(where, "expected an array");
+        if (depth > kMaxWidgetDepth) {
+            // The view is refused; what lies deeper is not read at all.
+            if (list.Size() > 0)
+                Problem("widgets nested deeper than " + std::to_string(kMaxWidgetDepth) + " levels");
+            return true;
+        }
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
             WidgetDefinition widget;
-            if (!Widget(list[i], where + "[" + std::to_string(i) + "]", &widget))
+            if (!Widget(list[i], where + "[" + std::to_string(i) + "]", depth, &widget))
                 return false;
             out->push_back(std::move(widget));
         }
@@ -133,7 +165,7 @@ private:
             *fProblem = what;
     }
 
-    bool Widget(const Value& item, const std::string& at, WidgetDefinition* widget) {
+    bool Widget(const Value& item, const std::string& at, int depth, WidgetDefinition* widget) {
         if (!fCheck.Object(
                 item, at,
                 {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame", "cell"}))
@@ -161,9 +193,12 @@ private:
         if (const Value* visible = fCheck.Member(item, "visible", at, false))
             if (!fCheck.Boolean(*visible, at + ".visible", &widget->visible))
                 return false;
-        if (const Value* frame = fCheck.Member(item, "frame", at, false))
+        if (const Value* frame = fCheck.Member(item, "frame", at, false)) {
             if (!fCheck.Frame(*frame, at + ".frame", &widget->frame))
                 return false;
+            if (!FrameInRange(widget->frame))
+                Problem("widget " + FormatID(id) + ": " + kFrameOutOfRange);
+        }
         if (const Value* cell = fCheck.Member(item, "cell", at, false)) {
             if (!fCheck.Integer(*cell, at + ".cell", &widget->cell))
                 return false;
@@ -186,11 +221,10 @@ private:
             if (!InitialValue(*value, at + ".value", kindKnown, widget))
                 return false;
         if (const Value* children = fCheck.Member(item, "children", at, false)) {
-            if (!Widgets(*children, at + ".children", &widget->children))
+            if (!Widgets(*children, at + ".children", &widget->children, depth + 1))
                 return false;
             if (kindKnown && !HoldsWidgets(widget->kind))
-                Problem("widget " + FormatID(id) + ": a " + WidgetKindName(widget->kind) +
-                        " holds no widgets");
+                Problem("widget " + FormatID(id) + ": " + WithArticle(widget->kind) + " holds no widgets");
         }
         return true;
     }
@@ -220,7 +254,7 @@ private:
             else if (state == "mixed" && widget->kind == WidgetKind::kTriStateBox)
                 widget->state = ITriStateControlData::kUnknown;
             else
-                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) + " is " +
+                Problem("widget " + name + ": the value of " + WithArticle(widget->kind) + " is " +
                         (widget->kind == WidgetKind::kTriStateBox ? "\"on\", \"off\" or \"mixed\""
                                                                   : "\"on\" or \"off\""));
             return true;
@@ -228,24 +262,31 @@ private:
         case WidgetKind::kIntEdit:
         case WidgetKind::kRealEdit:
         case WidgetKind::kProgressBar:
-        case WidgetKind::kDropDownList:
+        case WidgetKind::kDropDownList: {
+            const std::string ofKind = "widget " + name + ": the value of " + WithArticle(widget->kind);
             if (!value.IsNumber()) {
-                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) +
-                        " is a number");
+                Problem(ofKind + " is a number");
                 return true;
             }
-            widget->number = value.GetDouble();
-            if (widget->kind != WidgetKind::kRealEdit && widget->number != static_cast<int32>(widget->number))
-                Problem("widget " + name + ": the value of a " + WidgetKindName(widget->kind) +
-                        " is a whole number");
-            if (widget->kind == WidgetKind::kDropDownList &&
-                (widget->number < -1 || widget->number >= static_cast<double>(widget->items.size())))
+            const double number = value.GetDouble();
+            if (widget->kind == WidgetKind::kRealEdit) {
+                if (!(std::fabs(number) <= kMaxRealEditValue))
+                    Problem(ofKind + " lies from -1e15 to 1e15");
+            } else if (!IsWholeInt32(number)) {
+                Problem(ofKind + " is a whole number from " +
+                        std::to_string(std::numeric_limits<int32>::min()) + " to " +
+                        std::to_string(std::numeric_limits<int32>::max()));
+            } else if (widget->kind == WidgetKind::kDropDownList &&
+                       (number < -1 || number >= static_cast<double>(widget->items.size()))) {
                 Problem("widget " + name + ": the selected item " +
-                        std::to_string(static_cast<int64>(widget->number)) + " is not one of its " +
+                        std::to_string(static_cast<int32>(number)) + " is not one of its " +
                         std::to_string(widget->items.size()) + " items");
+            }
+            widget->number = number;
             return true;
+        }
         default:
-            Problem("widget " + name + ": a " + WidgetKindName(widget->kind) + " takes no value");
+            Problem("widget " + name + ": " + WithArticle(widget->kind) + " takes no value");
             return true;
         }
     }
@@ -343,12 +384,14 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
         if (const Value* frame = check.Member(item, "frame", at, false))
             if (!check.Frame(*frame, at + ".frame", &view.frame))
                 return false;
+        std::string problem;
+        if (!FrameInRange(view.frame))
+            problem = kFrameOutOfRange;
         view.cls = ClassID(cls);
         view.widget = WidgetID(widget);
         if (view.menuName.empty())
             view.menuName = view.title;
 
-        std::string problem;
         ViewReader reader(check, &problem);
         if (const Value* widgets = check.Member(item, "widgets", at, false))
             if (!reader.Widgets(*widgets, at + ".widgets", &view.widgets))
@@ -359,7 +402,7 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
             view.kind = ViewKind::kPanel;
         else if (kind == "cell")
             view.kind = ViewKind::kCell;
-        else
+        else if (problem.empty())
             problem = "the view kind " + QuoteForRecord(kind) + " is unknown (dialog, panel or cell)";
         if (problem.empty() && view.kind == ViewKind::kPanel && !view.widget.IsValid())
             problem = "a panel view needs its panel's widget ID";
@@ -393,9 +436,9 @@ bool ParseStrings(Checker& check, const Value& table, ResourceFile* out) {
 
 bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* error) {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        *error = "broken JSON " + DescribeParseError(document);
+    std::string where;
+    if (!ParseJSON(text, &document, &where)) {
+        *error = "broken JSON " + where;
         return false;
     }
     Checker check(error);
@@ -436,10 +479,8 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
 
 bool ReadResourceFile(const std::string& path, ResourceFile* out, std::string* error) {
     std::string text;
-    if (!ReadWholeFile(path, &text)) {
-        *error = "cannot be read";
+    if (!ReadWholeFile(path, &text, error))
         return false;
-    }
     return ParseResourceFile(text, out, error);
 }
 } // namespace host

@@ -4,11 +4,14 @@
 #include "CreateObject.h"
 #include "FileUtils.h"
 #include "HostFolders.h"
+#include "IPMStream.h"
 #include "IWorkspace.h"
 #include "ImplementationStore.h"
+#include "InterfacePtr.h"
 #include "PersistentDataBase.h"
 #include "PersistentFiles.h"
 #include "RawFileIO.h"
+#include "StreamUtil.h"
 #include "WideString.h"
 
 #include <rapidjson/document.h>
@@ -36,7 +39,9 @@ struct State {
     std::unique_ptr<PersistentDataBase> database;
     // Stored states of implementations nobody registered this session, written back unchanged.
     std::map<uint32, std::vector<uint8>> carried;
-    bool fileRefused = false;
+    // The file was refused, or some of it was damaged: it is set aside before it is next replaced, so
+    // nothing of it is lost.
+    bool keepFile = false;
 };
 
 State& Session() {
@@ -70,6 +75,30 @@ std::string WorkspaceFileText(const std::map<uint32, std::vector<uint8>>& states
     WriteStreams(writer, states);
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+// Reads a stored state into its implementation. False when the implementation found it short or
+// impossible, or left part of it unread: bytes after the end of a state belong to no value, so the
+// state is not what the implementation wrote. `damage` then says what more is known.
+bool ReadStoredState(const CreatedImplementation& implementation, const std::vector<uint8>& bytes,
+                     std::string* damage) {
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(bytes));
+    if (!stream)
+        return false;
+    implementation.readWrite(implementation.object, stream.get(), implementation.id);
+    if (!stream->IsGood()) {
+        stream->Close();
+        return false;
+    }
+    size_t rest = 0;
+    uchar piece[256];
+    for (int32 moved; (moved = stream->XferByte(piece, sizeof piece)) > 0;)
+        rest += static_cast<size_t>(moved);
+    stream->Close();
+    if (rest == 0)
+        return true;
+    *damage = ": " + std::to_string(rest) + (rest == 1 ? " byte follows" : " bytes follow") + " its end";
+    return false;
 }
 
 // The persistent implementation behind `id` on the workspace, created now when need be.
@@ -111,15 +140,24 @@ IWorkspace* QuerySessionWorkspace() {
 void LoadSessionWorkspace() {
     State& state = Session();
     state.carried.clear();
-    state.fileRefused = false;
+    state.keepFile = false;
     const std::string path = SessionWorkspacePath();
     std::string text;
-    if (!ReadWholeFile(path, &text))
-        return;
-    std::map<uint32, std::vector<uint8>> states;
     std::string problem;
+    if (!ReadWholeFile(path, &text, &problem)) {
+        // No file is the first session; anything else there is kept and named, like a damaged file.
+        boost::system::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)))
+            return;
+        state.keepFile = true;
+        Problem(kFileName + std::string(" ") + problem +
+                "; the workspace starts with its defaults and the file is kept as " + kFileName +
+                kRefusedSuffix + " when the workspace is next saved");
+        return;
+    }
+    std::map<uint32, std::vector<uint8>> states;
     if (!ParseWorkspaceFile(text, &states, &problem)) {
-        state.fileRefused = true;
+        state.keepFile = true;
         Problem(problem + "; the workspace starts with its defaults and the file is kept as " + kFileName +
                 kRefusedSuffix + " when the workspace is next saved");
         return;
@@ -133,8 +171,13 @@ void LoadSessionWorkspace() {
             state.carried.emplace(stored.first, std::move(stored.second));
             continue;
         }
-        if (!StreamInImplementation(implementation, stored.second))
-            Problem("the stored state of implementation " + FormatID(stored.first) + " is damaged");
+        std::string damage;
+        if (!ReadStoredState(implementation, stored.second, &damage)) {
+            state.keepFile = true;
+            Problem("the stored state of implementation " + FormatID(stored.first) + " is damaged" + damage +
+                    "; the file is kept as " + kFileName + kRefusedSuffix +
+                    " when the workspace is next saved");
+        }
     }
     workspace->Release();
 }
@@ -152,13 +195,13 @@ bool SaveSessionWorkspace() {
         Problem("its folder could not be created");
         return false;
     }
-    if (state.fileRefused) {
+    if (state.keepFile) {
         const std::string kept = file.string() + kRefusedSuffix;
         if (RawRename(WideString::FromUTF8(file.string()), WideString::FromUTF8(kept), nullptr) != 0) {
-            Problem("the file this host could not read could not be set aside; it is left as it is");
+            Problem("the file this host could not read whole could not be set aside; it is left as it is");
             return false;
         }
-        state.fileRefused = false;
+        state.keepFile = false;
     }
     if (!WriteFileReplacing(file.string(), WorkspaceFileText(states))) {
         Problem("could not be written");
@@ -190,6 +233,6 @@ void CloseSessionWorkspace() {
     workspace->Release();
     state.database.reset();
     state.carried.clear();
-    state.fileRefused = false;
+    state.keepFile = false;
 }
 } // namespace host

@@ -11,7 +11,8 @@ namespace host {
 // Made on first use (counted).
 IWorkspace* QuerySessionWorkspace();
 // Reads the file into the workspace's persistent implementations. A missing file is a fresh start; a
-// broken one is reported and left alone, and the workspace starts fresh.
+// broken one is reported and left alone, and the workspace starts fresh. A broken file, and one with a
+// damaged stored state, is set aside (".refused") when the workspace is next saved.
 void LoadSessionWorkspace();
 // Writes the file now. False (and reported) when it could not be written.
 bool SaveSessionWorkspace();

@@ -47,16 +47,26 @@ void SetInitialValue(IControlView* widget, const WidgetDefinition& definition) {
     }
 }
 
-void AddChildren(IControlView* holder, const std::vector<WidgetDefinition>& children, PluginID plugin) {
+IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin, int depth);
+
+// `depth`: the level of `children`, the root's own widgets being 1. Resource files hold no deeper views;
+// a definition made otherwise is cut off here rather than followed down without end.
+void AddChildren(IControlView* holder, const std::vector<WidgetDefinition>& children, PluginID plugin,
+                 int depth) {
     if (children.empty())
         return;
+    if (depth > kMaxWidgetDepth) {
+        Report("widget " + FormatID(holder->GetWidgetID()) + ": widgets nested deeper than " +
+               std::to_string(kMaxWidgetDepth) + " levels are not built");
+        return;
+    }
     InterfacePtr<IPanelControlData> panel(holder, UseDefaultIID());
     if (!panel) {
         Report("widget " + FormatID(holder->GetWidgetID()) + " cannot hold widgets");
         return;
     }
     for (const WidgetDefinition& child : children) {
-        InterfacePtr<IControlView> widget(BuildWidget(child, plugin));
+        InterfacePtr<IControlView> widget(BuildWidgetAt(child, plugin, depth));
         if (widget)
             panel->AddWidget(widget.get(), IPanelControlData::kAppend, kFalse);
     }
@@ -65,9 +75,8 @@ void AddChildren(IControlView* holder, const std::vector<WidgetDefinition>& chil
     if (switcher && panel->Length() > 0)
         switcher->SwitchDialogPanelByID(panel->GetWidget(0)->GetWidgetID(), kFalse);
 }
-} // namespace
 
-IControlView* BuildWidget(const WidgetDefinition& definition, PluginID plugin) {
+IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin, int depth) {
     IControlView* widget = CreateObject2<IControlView>(WidgetKindClass(definition.kind));
     if (!widget) {
         Report("widget " + FormatID(definition.id) + " (" + WidgetKindName(definition.kind) +
@@ -96,16 +105,21 @@ IControlView* BuildWidget(const WidgetDefinition& definition, PluginID plugin) {
             if (items)
                 items->AddString(PMString::FromUTF8(item), IStringListControlData::kEnd, kFalse, kFalse);
     }
-    AddChildren(widget, definition.children, plugin);
+    AddChildren(widget, definition.children, plugin, depth + 1);
     if (definition.hasValue)
         SetInitialValue(widget, definition);
     return widget;
+}
+} // namespace
+
+IControlView* BuildWidget(const WidgetDefinition& definition, PluginID plugin) {
+    return BuildWidgetAt(definition, plugin, 1);
 }
 
 void BuildViewTree(IControlView* root, const ViewDefinition& view, PluginID plugin, WidgetKind rootKind) {
     root->SetWidgetID(view.widget);
     root->SetWidgetKind(rootKind);
     root->SetFrame(view.frame, kFalse);
-    AddChildren(root, view.widgets, plugin);
+    AddChildren(root, view.widgets, plugin, 1);
 }
 } // namespace host

@@ -8,6 +8,12 @@
 #include <vector>
 
 namespace host {
+// What a view may hold. A view beyond these is refused when its resource file is read, and nothing
+// that walks a view's widgets goes deeper than kMaxWidgetDepth.
+constexpr int kMaxWidgetDepth = 64;         // widgets inside widgets; the root's own widgets are level 1
+constexpr double kMaxFrameCoordinate = 1e6; // each side of a frame, either side of 0
+constexpr double kMaxRealEditValue = 1e15;  // a real edit's initial value, either side of 0
+
 struct WidgetDefinition {
     WidgetID id;
     WidgetKind kind = WidgetKind::kPanel;

@@ -14,7 +14,10 @@ uint8 gImportingDefinitions = 0;
 DefinitionReadingState gDefinitionReading = {};
 
 namespace {
+// The token buffer starts at this size and doubles, so that a token of many megabytes (a large
+// rule-set block) is copied a few times, not once per step.
 constexpr int32 kTokenGrowth = 8192;
+constexpr int32 kLargestTokenBuffer = 0x7FFFFFFF;
 // A number is parsed from at most this many bytes: longer runs never fit an int32 anyway.
 constexpr int32 kLongestNumber = 40;
 
@@ -22,7 +25,13 @@ constexpr int32 kLongestNumber = 40;
 
 OSErr AddTokenByte(DefinitionTokenState* state, uint8 byte) {
     if (state->length >= state->capacity) {
-        const int32 capacity = state->capacity + kTokenGrowth;
+        if (state->capacity >= kLargestTokenBuffer)
+            return kDefinitionTokenMemoryErr;
+        int32 capacity = kTokenGrowth;
+        if (state->capacity >= kLargestTokenBuffer / 2)
+            capacity = kLargestTokenBuffer;
+        else if (state->capacity >= kTokenGrowth)
+            capacity = state->capacity * 2;
         Ptr grown = TLWNewPtr(static_cast<uint32>(capacity));
         if (!grown)
             return kDefinitionTokenMemoryErr;
@@ -35,6 +44,13 @@ OSErr AddTokenByte(DefinitionTokenState* state, uint8 byte) {
     }
     state->buffer[state->length++] = static_cast<char>(byte);
     return noErr;
+}
+
+OSErr AddTokenPair(DefinitionTokenState* state, uint8 second) {
+    OSErr status = AddTokenByte(state, kTokenPairLead);
+    if (status == noErr)
+        status = AddTokenByte(state, second);
+    return status;
 }
 
 OSErr FinishToken(DefinitionTokenState* state) {
@@ -432,43 +448,36 @@ DefinitionToken* StatementValues::Take() {
     return token;
 }
 
-void TextBounds(const uint8* bytes, int32 size, int32* start, int32* length) {
-    int32 markers = 0;
-    for (int32 i = 0; i < size; ++i)
-        markers += bytes[i] == 0 ? 1 : 0;
-    *start = 0;
-    *length = size;
-    if (markers != 2)
-        return;
-    int32 first = 0, last = size - 1;
-    while (first < size && bytes[first] == 0)
-        ++first;
-    while (last >= first && bytes[last] == 0)
-        --last;
-    *start = first;
-    *length = last >= first ? last - first + 1 : 0;
+int32 TokenText(const uint8* bytes, int32 size, uint8* text, int32 room) {
+    int32 count = 0;
+    for (int32 i = 0; i < size && count < room; ++i) {
+        if (bytes[i] == kTokenPairLead) {
+            ++i;
+            if (i < size && bytes[i] == kTokenNulByte)
+                text[count++] = 0;
+        } else {
+            text[count++] = bytes[i];
+        }
+    }
+    return count;
 }
 
 void StatementValues::Text(StringPtr field, int32 fieldSize) const {
-    int32 start = 0, length = 0;
-    TextBounds(reinterpret_cast<const uint8*>(fToken->bytes), fToken->length, &start, &length);
     const int32 room = fieldSize - 1 < 255 ? fieldSize - 1 : 255;
-    if (length > room)
-        length = room;
+    const int32 length =
+        TokenText(reinterpret_cast<const uint8*>(fToken->bytes), fToken->length, field + 1, room);
     field[0] = static_cast<uint8>(length);
-    std::memcpy(field + 1, fToken->bytes + start, static_cast<size_t>(length));
     std::memset(field + 1 + length, 0, static_cast<size_t>(fieldSize - 1 - length));
 }
 
 void StatementValues::Path(char* path) const {
-    int32 start = 0, length = 0;
-    TextBounds(reinterpret_cast<const uint8*>(fToken->bytes), fToken->length, &start, &length);
-    if (length > kDefinitionPathSize - 1)
-        length = kDefinitionPathSize - 1;
-    std::memcpy(path, fToken->bytes + start, static_cast<size_t>(length));
+    // A NUL byte of the value would end the path there, as it ends any C string.
+    const int32 length = TokenText(reinterpret_cast<const uint8*>(fToken->bytes), fToken->length,
+                                   reinterpret_cast<uint8*>(path), kDefinitionPathSize - 1);
     std::memset(path + length, 0, static_cast<size_t>(kDefinitionPathSize - length));
 }
 
+// A quoted number has a marker (a zero byte) before its colon, and does not parse.
 bool StatementValues::Number(int32* value) const {
     int32 length = 0;
     while (length < fToken->length && fToken->bytes[length] != ':')
@@ -534,8 +543,14 @@ OSErr ParseDefinitionStatements(const uint8* chunk, int32 length, int32* positio
                 status = AddTokenByte(state, byte);
             } else {
                 state->quoted = !state->quoted;
-                status = AddTokenByte(state, 0);
+                status = AddTokenPair(state, kTokenQuoteMarker);
             }
+        } else if (byte == 0) {
+            // Only an escaped NUL is a byte of the value. Older writers put a bare one wherever a value
+            // had held a quote marker, so these are dropped, which also brings such values back to
+            // what they were.
+            if (escaped)
+                status = AddTokenPair(state, kTokenNulByte);
         } else if (byte == '\\') {
             if (escaped)
                 status = AddTokenByte(state, byte);
@@ -642,25 +657,31 @@ OSErr ParseFieldNameItem(RecordDefinition* definition, const DefinitionToken* it
     // The name ends at the next colon outside quotes, so a quoted name may hold colons.
     const int32 nameStart = colon < item->length ? colon + 1 : item->length;
     int32 nameEnd = nameStart;
-    bool quoted = false;
+    bool quoted = false, hasMarker = false;
     while (nameEnd < item->length && (quoted || bytes[nameEnd] != ':')) {
-        if (bytes[nameEnd] == 0)
-            quoted = !quoted;
+        if (bytes[nameEnd] == kTokenPairLead) {
+            if (nameEnd + 1 < item->length && bytes[nameEnd + 1] == kTokenQuoteMarker) {
+                quoted = !quoted;
+                hasMarker = true;
+            }
+            ++nameEnd;
+        }
         ++nameEnd;
     }
-    int32 start = 0, length = 0;
-    TextBounds(bytes + nameStart, nameEnd - nameStart, &start, &length);
+    if (nameEnd > item->length)
+        nameEnd = item->length;
+    uint8 text[255];
+    const int32 length = TokenText(bytes + nameStart, nameEnd - nameStart, text, sizeof text);
     Str31 name = {};
-    bool hasMarker = std::memchr(bytes + nameStart, 0, static_cast<size_t>(nameEnd - nameStart)) != nullptr;
     int32 code = 0;
     if (!hasMarker && length > 0 && length <= kLongestNumber &&
-        TLWParseLong(bytes + nameStart, static_cast<int16>(length), &code) == 0 && code >= 0 && code <= 255) {
+        TLWParseLong(text, static_cast<int16>(length), &code) == 0 && code >= 0 && code <= 255) {
         name[0] = 1;
         name[1] = static_cast<uint8>(code);
     } else {
         const int32 kept = length < 31 ? length : 31;
         name[0] = static_cast<uint8>(kept);
-        std::memcpy(name + 1, bytes + nameStart + start, static_cast<size_t>(kept));
+        std::memcpy(name + 1, text, static_cast<size_t>(kept));
     }
     InsertFieldNameEntry(definition, static_cast<int16>(number), name);
     return noErr;
@@ -669,12 +690,15 @@ OSErr ParseFieldNameItem(RecordDefinition* definition, const DefinitionToken* it
 OSErr DecodeHexBlob(RecordDefinitionSet* set, const DefinitionToken* value, Ptr* blob, OSErr status) {
     if (status != noErr)
         return status;
+    // Quote markers and NUL bytes (the pairs that start with a zero byte) are skipped like blanks.
     int32 digits = 0;
     for (int32 i = 0; i < value->length; ++i) {
         const uint8 byte = static_cast<uint8>(value->bytes[i]);
-        if (std::isxdigit(byte))
+        if (byte == kTokenPairLead)
+            ++i;
+        else if (std::isxdigit(byte))
             ++digits;
-        else if (byte != 0 && byte != '\t' && byte != '\n' && byte != '\r' && byte != ' ')
+        else if (byte != '\t' && byte != '\n' && byte != '\r' && byte != ' ')
             return kRuleSetBlobByteErr;
     }
     if (digits % 2 != 0)
@@ -685,6 +709,10 @@ OSErr DecodeHexBlob(RecordDefinitionSet* set, const DefinitionToken* value, Ptr*
     int32 count = 0;
     for (int32 i = 0; i < value->length; ++i) {
         const uint8 byte = static_cast<uint8>(value->bytes[i]);
+        if (byte == kTokenPairLead) {
+            ++i;
+            continue;
+        }
         if (!std::isxdigit(byte))
             continue;
         const uint8 nibble = static_cast<uint8>(byte <= '9' ? byte - '0' : (byte | 0x20) - 'a' + 10);

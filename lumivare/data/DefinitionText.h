@@ -11,7 +11,14 @@ constexpr int32 kDefinitionLineSize = 2048;
 constexpr int32 kDefinitionKeywordCount = 93;
 constexpr int32 kSubRecordKeywordCount = 55;
 
-// One finished token: exactly its bytes, quote markers (zero bytes) included.
+// Token bytes hold the value's bytes and, where an unescaped quote stood, a quote marker. A zero byte
+// always starts a pair: zero then kTokenQuoteMarker is a marker, zero then kTokenNulByte a NUL byte of
+// the value (written escaped), so that no byte a value may hold is taken for a marker.
+constexpr uint8 kTokenPairLead = 0;
+constexpr uint8 kTokenNulByte = 0;
+constexpr uint8 kTokenQuoteMarker = 1;
+
+// One finished token: exactly its bytes, quote markers included.
 struct DefinitionToken {
     DefinitionToken* next;
     Ptr bytes;
@@ -70,8 +77,9 @@ struct DefinitionValueBuffer {
 
 // Puts the value into the buffer (after clearing it when `reset`), quoted when forced, when it holds
 // a separator of the lexer (blank, tab, comma, semicolon) or when it is empty (a bare empty value
-// would vanish), with every double quote, apostrophe and backslash escaped; 136 when it does not fit.
-// Values are joined with single blanks by AppendWordToValue.
+// would vanish), with every double quote, apostrophe, backslash and NUL escaped, so that it reads back
+// byte for byte; line breaks, which no value can hold, are left out. 136 when it does not fit. Values
+// are joined with single blanks by AppendWordToValue.
 OSErr QuoteDefinitionValue(DefinitionValueBuffer* buffer, uint8 reset, uint8 forceQuotes,
                            ConstStringPtr value, OSErr status);
 // The same for a NUL-terminated path into a C buffer of `size` bytes; -1 when it would not fit.

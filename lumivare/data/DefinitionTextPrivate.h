@@ -69,9 +69,9 @@ private:
     DefinitionToken* fToken = nullptr;
 };
 
-// The bytes of a text value: between the quote markers (zero bytes) of a token holding exactly two,
-// else the whole token.
-void TextBounds(const uint8* bytes, int32 size, int32* start, int32* length);
+// The text a token's bytes stand for: every byte but the quote markers, cut at `room` bytes; returns the
+// count put into `text`.
+int32 TokenText(const uint8* bytes, int32 size, uint8* text, int32 room);
 void FreeDefinitionToken(DefinitionToken* token);
 
 // Values of the flag-and-text statements: the text, then the flag (1 when only the text is given).

@@ -51,19 +51,30 @@ OSErr FlushStaging(OSErr status) {
     return status;
 }
 
+// The bytes the reader would otherwise take for quotes, an escape, or a NUL it drops.
 bool IsEscaped(uint8 byte) {
-    return byte == '"' || byte == '\'' || byte == '\\';
+    return byte == '"' || byte == '\'' || byte == '\\' || byte == 0;
+}
+
+// The reader drops line breaks even when escaped, so a value cannot hold one; they are left out rather
+// than break the statement's line.
+bool IsLineBreak(uint8 byte) {
+    return byte == '\r' || byte == '\n';
 }
 
 // The quoted and escaped form of `length` bytes into `destination` (room for `room` bytes); the
 // count written, or -1 when it would not fit.
 int32 QuoteBytes(uint8* destination, int32 room, uint8 forceQuotes, const uint8* bytes, int32 length) {
-    bool quote = forceQuotes != 0 || length == 0;
-    int32 size = length;
+    bool quote = forceQuotes != 0;
+    int32 size = 0;
     for (int32 i = 0; i < length; ++i) {
+        if (IsLineBreak(bytes[i]))
+            continue;
         quote = quote || IsDefinitionSeparator(bytes[i]);
-        size += IsEscaped(bytes[i]) ? 1 : 0;
+        size += IsEscaped(bytes[i]) ? 2 : 1;
     }
+    // A bare empty value would vanish.
+    quote = quote || size == 0;
     size += quote ? 2 : 0;
     if (size > room)
         return -1;
@@ -71,6 +82,8 @@ int32 QuoteBytes(uint8* destination, int32 room, uint8 forceQuotes, const uint8*
     if (quote)
         destination[at++] = '"';
     for (int32 i = 0; i < length; ++i) {
+        if (IsLineBreak(bytes[i]))
+            continue;
         if (IsEscaped(bytes[i]))
             destination[at++] = '\\';
         destination[at++] = bytes[i];

@@ -63,6 +63,9 @@ public:
         // The stored length decides the block: the bytes are read whole before a block of that length
         // replaces the old one, so length and block always agree, even after a damaged stream.
         DisposeBlock();
+        // -1 is the stored "no block"; any other negative length is damage the reader must hear of.
+        if (length < -1)
+            stream->SetStreamState(IPMStream::kStreamEnd);
         if (length < 0 || !stream->IsGood())
             return;
         std::vector<uint8> bytes;

@@ -156,3 +156,79 @@ TEST_F(ModuleLoading, ARegistrationOfATakenIDIsRefused) {
     EXPECT_FALSE(record.accepted);
 }
 } // namespace
+
+namespace {
+// TestAlpha's resources with its start-up boss binding `bindings` instead of its own.
+std::string AlphaWithStartupBindings(const std::string& bindings) {
+    return R"({"schema": 1, "plugin": {"name": "TestAlpha", "id": "0x7F0000"},
+               "bosses": [{"class": "0x7F0001", "interfaces": [{"iid": "0x7FFF01", "impl": "0x7F0001"}]},
+                          {"class": "0x7F0002", "name": "kTestAlphaStartupBoss", "interfaces": [)" +
+           bindings + "]}]}";
+}
+
+TEST_F(ModuleLoading, AnImplementationOfAnotherKindIsNeverUsedAsTheInterfaceItIsBoundTo) {
+    const struct {
+        const char* label;
+        const char* bindings;
+        const char* problem;
+    } cases[] = {
+        {"the start-up interface bound to a counter",
+         R"({"iid": "0xFE0002", "impl": "0xFE0004"}, {"iid": "0xFE0003", "impl": "0x7F0001"})",
+         "TestAlpha: boss 0x7F0002 kTestAlphaStartupBoss: interface 0xFE0003 (IStartupShutdownService) "
+         "refused: implementation 0x7F0001 is of another kind"},
+        {"the start-up interface bound to the host's service provider",
+         R"({"iid": "0xFE0002", "impl": "0xFE0004"}, {"iid": "0xFE0003", "impl": "0xFE0004"})",
+         "TestAlpha: boss 0x7F0002 kTestAlphaStartupBoss: interface 0xFE0003 (IStartupShutdownService) "
+         "refused: implementation 0xFE0004 is of another kind"},
+        {"the service provider bound to a start-up service",
+         R"({"iid": "0xFE0002", "impl": "0x7F0002"}, {"iid": "0xFE0003", "impl": "0x7F0002"})",
+         "TestAlpha: boss 0x7F0002 kTestAlphaStartupBoss: interface 0xFE0002 (IK2ServiceProvider) "
+         "refused: implementation 0x7F0002 is of another kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        boost::filesystem::remove(fRoaming.Path() + "/services.log");
+        InstallModule(TestModulePath("TestAlpha"), AlphaWithStartupBindings(c.bindings));
+        InstallModule(TestModulePath("TestGamma"));
+        fProblems.clear();
+        StartHost();
+        EXPECT_TRUE(HasProblemContaining(c.problem)) << (Problems().empty() ? "" : Problems().front());
+        EXPECT_EQ(ServiceLog(), "TestGamma startup\n");
+        ASSERT_EQ(fHost.GetModules().size(), 2u);
+        EXPECT_TRUE(fHost.GetModules()[0].startupServices.empty());
+        EndSession();
+        EXPECT_EQ(ServiceLog(), "TestGamma startup\nTestGamma shutdown\n");
+    }
+}
+
+TEST_F(ModuleLoading, EntriesOfThePlugInsFolderThatCannotBeExaminedAreReportedAndTheOthersLoad) {
+    InstallFixtureModules();
+    boost::filesystem::create_symlink("Loop.so", PluginsFolder() + "/Loop.so");
+    boost::filesystem::create_symlink("Ping.so", PluginsFolder() + "/Pong.so");
+    boost::filesystem::create_symlink("Pong.so", PluginsFolder() + "/Ping.so");
+    boost::filesystem::create_symlink("Missing.so", PluginsFolder() + "/Dangling.so");
+    StartHost();
+    EXPECT_EQ(ModuleNames(fHost), (std::vector<std::string>{"TestAlpha", "TestGamma"}));
+    for (const char* entry : {"Loop.so", "Ping.so", "Pong.so"})
+        EXPECT_TRUE(HasProblemContaining(std::string("Plug-Ins entry ") + entry + " cannot be examined"))
+            << entry;
+    EXPECT_TRUE(HasProblemContaining("Plug-Ins entry Dangling.so is a link to nothing; skipped"));
+}
+
+TEST_F(ModuleLoading, ASecondModuleClaimingAPlugInIDIsRefusedNamingBoth) {
+    InstallModule(TestModulePath("TestAlpha"));
+    InstallModule(TestModulePath("TestGamma"),
+                  R"({"schema": 1, "plugin": {"name": "TestGamma", "id": "0x7F0000"}})");
+    StartHost();
+    EXPECT_EQ(ModuleNames(fHost), std::vector<std::string>{"TestAlpha"});
+    EXPECT_TRUE(HasProblemContaining(
+        "TestGamma: plug-in ID 0x7F0000 is already the ID of TestAlpha; module skipped"));
+
+    EndSession();
+    fProblems.clear();
+    InstallModule(TestModulePath("TestAlpha"),
+                  R"({"schema": 1, "plugin": {"name": "TestAlpha", "id": "0xFE0000"}})");
+    StartHost();
+    EXPECT_TRUE(HasProblemContaining("TestAlpha: plug-in ID 0xFE0000 is already the ID of the host kit"));
+}
+} // namespace

@@ -4,11 +4,28 @@
 
 #include "IControlView.h"
 #include "IPanelControlData.h"
+#include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "RsrcSpec.h"
 
+#include <cstdio>
+
 namespace {
 using ViewResources = HostFixture;
+
+// `levels` widgets, each a panel holding the next, down to a static text; IDs from 0x1001.
+std::string NestedWidgets(int levels) {
+    std::string text;
+    for (int level = 1; level <= levels; ++level) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%X", 0x1000 + level);
+        text += std::string(R"({"id": ")") + id + "\", " +
+                (level < levels ? R"("kind": "panel", "children": [)" : R"("kind": "static-text"})");
+    }
+    for (int level = 1; level < levels; ++level)
+        text += "]}";
+    return text;
+}
 
 // TestAlpha's own resources plus `views`.
 std::string AlphaWithViews(const std::string& views) {
@@ -20,8 +37,8 @@ std::string AlphaWithViews(const std::string& views) {
 
 TEST_F(ViewResources, AViewThatMakesNoSenseIsRefusedAndTheRestLoads) {
     struct Case {
-        const char* view;
-        const char* problem;
+        std::string view;
+        std::string problem;
     };
     const Case cases[] = {
         {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "slider"}]})",
@@ -46,27 +63,50 @@ TEST_F(ViewResources, AViewThatMakesNoSenseIsRefusedAndTheRestLoads) {
          "TestAlpha: view 5 refused: its boss class 0x7F0099 is not defined"},
         {R"({"number": 6, "kind": "dialog"})",
          "TestAlpha: view 6 refused: the view is defined twice for the locale \"\""},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "real-edit", "value": 1e300}]})",
+         "TestAlpha: view 5 refused: widget 0x10: the value of a real-edit lies from -1e15 to 1e15"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "integer-edit", "value": 3e9}]})",
+         "TestAlpha: view 5 refused: widget 0x10: the value of an integer-edit is a whole number from "
+         "-2147483648 to 2147483647"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "progress-bar", "value": -1e300}]})",
+         "TestAlpha: view 5 refused: widget 0x10: the value of a progress-bar is a whole number from "
+         "-2147483648 to 2147483647"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "drop-down", "items": ["a"],
+              "value": 1e300}]})",
+         "TestAlpha: view 5 refused: widget 0x10: the value of a drop-down is a whole number from "
+         "-2147483648 to 2147483647"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "button",
+              "frame": [0, 0, 1e300, 10]}]})",
+         "TestAlpha: view 5 refused: widget 0x10: a side of its frame lies outside -1000000 to 1000000"},
+        {R"({"number": 5, "kind": "dialog", "frame": [-1000001, 0, 10, 10]})",
+         "TestAlpha: view 5 refused: a side of its frame lies outside -1000000 to 1000000"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [)" + NestedWidgets(65) + "]}",
+         "TestAlpha: view 5 refused: widgets nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.view.substr(0, 200));
         InstallModule(TestModulePath("TestAlpha"), AlphaWithViews(c.view));
         fProblems.clear();
         StartHost();
-        ASSERT_EQ(fHost.GetModules().size(), 1u) << c.view;
-        EXPECT_EQ(Problems(), std::vector<std::string>{c.problem}) << c.view;
+        ASSERT_EQ(fHost.GetModules().size(), 1u);
+        EXPECT_EQ(Problems(), std::vector<std::string>{c.problem});
         RsrcSpec spec;
         spec.plugin = PluginID(0x7F0000);
         spec.number = 6;
         InterfacePtr<IControlView> cell(CreateViewFromResource(spec));
-        EXPECT_TRUE(cell) << c.view;
+        EXPECT_TRUE(cell);
         spec.number = 5;
-        EXPECT_FALSE(CreateViewFromResource(spec)) << c.view;
+        EXPECT_FALSE(CreateViewFromResource(spec));
         cell.reset();
         EndSession();
     }
 }
 
 TEST_F(ViewResources, AViewOfTheWrongFormRefusesTheWholeFile) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::string tooLarge = "1" + std::string(279, '0') + "e99";
+    const std::string frameTooLarge =
+        R"({"number": 5, "kind": "dialog", "frame": [)" + tooLarge + ", 0, 1, 1]}";
+    const std::pair<std::string, std::string> cases[] = {
         {R"({"number": 5, "kind": "dialog", "widgets": {}})", "views[0].widgets: expected an array"},
         {R"({"number": "5", "kind": "dialog"})", "views[0].number: expected a whole number"},
         {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "16", "kind": "button"}]})",
@@ -74,14 +114,29 @@ TEST_F(ViewResources, AViewOfTheWrongFormRefusesTheWholeFile) {
         {R"({"number": 5, "kind": "dialog", "colour": "red"})", "views[0]: unknown field \"colour\""},
         {R"({"number": 5, "kind": "dialog", "frame": [1, 2, 3]})",
          "views[0].frame: expected [left, top, right, bottom]"},
+        // A number is read exactly; one written with an exponent is a real, not a whole number.
+        {R"({"number": 0E89, "kind": "dialog"})", "views[0].number: expected a whole number"},
+        {R"({"number": 5, "kind": "cell", "widgets": [{"id": "0x10", "kind": "list-box", "cell": 1E2}]})",
+         "views[0].widgets[0].cell: expected a whole number"},
+        {frameTooLarge, "TestAlpha.json: broken JSON at offset " +
+                            std::to_string(AlphaWithViews(frameTooLarge).find(tooLarge)) +
+                            ": a number too large for a real"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "real-edit", "value": )" +
+             tooLarge + "}]}",
+         "a number too large for a real"},
+        {R"({"number": 5, "kind": "dialog", "widgets": )" + std::string(400 * 1024, '['),
+         "arrays and objects nested deeper than 200 levels"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [)" + NestedWidgets(10000) + "]}",
+         "arrays and objects nested deeper than 200 levels"},
     };
     for (const auto& [view, problem] : cases) {
+        SCOPED_TRACE(view.substr(0, 200));
         InstallModule(TestModulePath("TestAlpha"), AlphaWithViews(view));
         fProblems.clear();
         StartHost();
-        EXPECT_TRUE(fHost.GetModules().empty()) << view;
+        EXPECT_TRUE(fHost.GetModules().empty());
         EXPECT_TRUE(HasProblemContaining(problem))
-            << view << "\n  reported: " << (Problems().empty() ? "" : Problems().front());
+            << "reported: " << (Problems().empty() ? "" : Problems().front());
         EndSession();
     }
 }
@@ -103,5 +158,24 @@ TEST_F(ViewResources, TwoPlugInsMayHaveTheSameViewNumber) {
         EXPECT_TRUE(
             InterfacePtr<IPanelControlData>(cell.get(), UseDefaultIID())->FindWidget(WidgetID(widget)));
     }
+}
+
+TEST_F(ViewResources, NumbersWithExponentsReadAndTheDeepestNestingAllowedBuilds) {
+    InstallModule(TestModulePath("TestAlpha"), AlphaWithViews(R"({"number": 5, "kind": "cell", "widgets": [
+                      {"id": "0x10", "kind": "real-edit", "value": 0E89, "frame": [0E89, 1e1, 1.5E2, 2e+1]},
+                      )" + NestedWidgets(64) + "]}"));
+    StartHost();
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+    RsrcSpec spec;
+    spec.plugin = PluginID(0x7F0000);
+    spec.number = 5;
+    InterfacePtr<IControlView> cell(CreateViewFromResource(spec));
+    ASSERT_TRUE(cell);
+    InterfacePtr<IPanelControlData> panel(cell.get(), UseDefaultIID());
+    IControlView* edit = panel->FindWidget(WidgetID(0x10));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->GetFrame(), (PMRect{0, 10, 150, 20}));
+    EXPECT_EQ(InterfacePtr<ITextControlData>(edit, UseDefaultIID())->GetString().GetUTF8String(), "0");
+    EXPECT_TRUE(panel->FindWidget(WidgetID(0x1000 + 64)));
 }
 } // namespace

@@ -119,9 +119,9 @@ TEST_F(WorkspacePersistence, StatesOfImplementationsNobodyRegisteredAreKept) {
 
 TEST_F(WorkspacePersistence, AFileThisHostCannotReadIsReportedAndKept) {
     const struct {
-        const char* label;
-        const char* text;
-        const char* problem;
+        std::string label;
+        std::string text;
+        std::string problem;
     } cases[] = {
         {"broken JSON", "{\"format\": ", "not valid JSON"},
         {"another version", R"({"format": "dtphost session workspace", "version": 2, "implementations": {}})",
@@ -135,6 +135,13 @@ TEST_F(WorkspacePersistence, AFileThisHostCannotReadIsReportedAndKept) {
         {"a key that is no ID",
          R"({"format": "dtphost session workspace", "version": 1, "implementations": {"FE0021": ""}})",
          "is not an ID"},
+        // Once crashed every start until the file was removed.
+        {"arrays nested 400 KB deep", std::string(400 * 1024, '['),
+         "not valid JSON at offset 200: arrays and objects nested deeper than 200 levels"},
+        {"a number too large for a real",
+         R"({"format": "dtphost session workspace", "version": 1)" + std::string(279, '0') +
+             R"(e99, "implementations": {}})",
+         "not valid JSON at offset 51: a number too large for a real"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -155,6 +162,20 @@ TEST_F(WorkspacePersistence, AFileThisHostCannotReadIsReportedAndKept) {
     }
 }
 
+// A folder where the file belongs is no first session: it is named, never read, and set aside.
+TEST_F(WorkspacePersistence, AFolderInPlaceOfTheFileIsReportedAndSetAside) {
+    EndSession();
+    fRoaming.Make("dtphost/SessionWorkspace.json");
+    fProblems.clear();
+    StartHost();
+    EXPECT_TRUE(HasProblemContaining("SessionWorkspace.json not a regular file (a folder)"))
+        << (fProblems.empty() ? "" : fProblems.front());
+    PlacePrefs()->SetPageNumber(3);
+    EndSession();
+    EXPECT_TRUE(boost::filesystem::is_directory(WorkspaceFile() + ".refused"));
+    EXPECT_NE(ReadWholeFile(WorkspaceFile()).find("\"0xFE0021\": \"000000030000000001\""), std::string::npos);
+}
+
 TEST_F(WorkspacePersistence, AStoredStateTheImplementationRefusesIsReported) {
     EndSession();
     fRoaming.Make("dtphost");
@@ -165,5 +186,52 @@ TEST_F(WorkspacePersistence, AStoredStateTheImplementationRefusesIsReported) {
     EXPECT_TRUE(HasProblemContaining("implementation 0xFE0021 is damaged"));
     EXPECT_EQ(PlacePrefs()->GetPageNumber(), 1);
     EXPECT_EQ(PlacePrefs()->GetCrop(), IPDFPlacePrefs::kCropToContent);
+}
+
+TEST_F(WorkspacePersistence, StoredStatesOfImpossibleLengthAreReportedAndTheFileIsKept) {
+    EndSession();
+    InstallPlugins();
+    const struct {
+        const char* label;
+        const char* stream; // the main plug-in's preferences: two int16 values, an int32 length, a block
+        const char* problem;
+    } cases[] = {
+        {"no block", "00070002FFFFFFFF", nullptr},
+        {"a block", "000700020000000568656C6C6F", nullptr},
+        {"no block and bytes after it", "00070002FFFFFFFF68656C6C6F",
+         "the stored state of implementation 0x1B9B0F is damaged: 5 bytes follow its end"},
+        {"a block longer than the stream", "000700020000000568656C",
+         "the stored state of implementation 0x1B9B0F is damaged"},
+        {"a negative length other than no block", "00070002FFFFFFFE",
+         "the stored state of implementation 0x1B9B0F is damaged"},
+        {"a length beyond any stream", "000700027FFFFFFF",
+         "the stored state of implementation 0x1B9B0F is damaged"},
+        {"a short stream", "0007", "the stored state of implementation 0x1B9B0F is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EndSession();
+        boost::filesystem::remove(WorkspaceFile() + ".refused");
+        fRoaming.Make("dtphost");
+        const std::string text = std::string(R"({"format": "dtphost session workspace", "version": 1,
+            "implementations": {"0x1B9B0F": ")") +
+                                 c.stream + "\"}}";
+        WriteWholeFile(WorkspaceFile(), text);
+        fProblems.clear();
+        StartHost();
+        if (c.problem)
+            EXPECT_EQ(Problems(),
+                      std::vector<std::string>{"session workspace " + WorkspaceFile() + ": " + c.problem +
+                                               "; the file is kept as SessionWorkspace.json.refused "
+                                               "when the workspace is next saved"});
+        else
+            EXPECT_TRUE(Problems().empty()) << Problems().front();
+        PlacePrefs()->SetPageNumber(3);
+        EndSession();
+        EXPECT_EQ(boost::filesystem::exists(WorkspaceFile() + ".refused"), c.problem != nullptr);
+        if (c.problem)
+            EXPECT_EQ(ReadWholeFile(WorkspaceFile() + ".refused"), text)
+                << "nothing of a damaged file is lost";
+    }
 }
 } // namespace

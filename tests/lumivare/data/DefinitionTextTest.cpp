@@ -478,6 +478,190 @@ TEST_F(DefinitionText, ABlockLongerThanTheTokenBufferIsReadWhole) {
     EXPECT_EQ(RuleSetBlobSize(set->definitions->definition.fixed.ruleSetData2), 20000);
 }
 
+// Each growth of the token buffer is an allocation: a buffer that grew by a fixed step would take
+// thousands of them (and copy the token as often) for a token of 16 MB.
+TEST_F(DefinitionText, AMultiMegabyteTokenIsReadInFewGrowths) {
+    const int32 blobSize = 8 * 1024 * 1024;
+    std::string text = kHead + "\"";
+    text.reserve(text.size() + 2 * blobSize + 32);
+    static const char kDigits[] = "0123456789abcdef";
+    for (int32 i = 0; i < blobSize; ++i) {
+        const uint8 byte = static_cast<uint8>(i * 31 + (i >> 12));
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    text += "\" ruleSetData2;";
+    host::MemoryServiceControl::FailNthAllocation(64);
+    const OSErr status = Read(text);
+    host::MemoryServiceControl::FailNthAllocation(0);
+    ASSERT_EQ(status, noErr);
+    const Ptr blob = set->definitions->definition.fixed.ruleSetData2;
+    ASSERT_EQ(RuleSetBlobSize(blob), blobSize);
+    for (int32 i = 0; i < blobSize; ++i)
+        ASSERT_EQ(static_cast<uint8>(blob[i]), static_cast<uint8>(i * 31 + (i >> 12))) << i;
+}
+
+// ---- quotes, escapes and unusual bytes in values ----
+
+// The values of one definition that go through each kind of text statement.
+struct TextValues {
+    std::string signature, keyField, sqlPrologue, fieldName, databasePath, searchPath, linkField;
+};
+
+TextValues ValuesOf(const RecordDefinition* d) {
+    const DefinitionFixedPart& f = d->fixed;
+    const ExtractionRecord* link = d->extractionRecords[0];
+    return {FromPString(f.signature),
+            FromPString(f.keyField),
+            FromPString(f.sqlPrologue.text),
+            FromPString(f.fieldName[0].name),
+            f.databasePath,
+            f.pictureSearch.searchPath,
+            link ? FromPString(link->field) : "(no link)"};
+}
+
+void ExpectValues(const TextValues& actual, const TextValues& expected, const std::string& what) {
+    EXPECT_EQ(actual.signature, expected.signature) << what;
+    EXPECT_EQ(actual.keyField, expected.keyField) << what;
+    EXPECT_EQ(actual.sqlPrologue, expected.sqlPrologue) << what;
+    EXPECT_EQ(actual.fieldName, expected.fieldName) << what;
+    EXPECT_EQ(actual.databasePath, expected.databasePath) << what;
+    EXPECT_EQ(actual.searchPath, expected.searchPath) << what;
+    EXPECT_EQ(actual.linkField, expected.linkField) << what;
+}
+
+std::string Printable(const std::string& bytes) {
+    std::string shown;
+    for (const char c : bytes)
+        shown += c == 0 ? std::string("<NUL>") : std::string(1, c);
+    return shown;
+}
+
+// A quote inside a word only opens and closes a quoted section: `ab"c"d` reads as abcd, and that value
+// stays what it is however often the text is saved and read again.
+TEST_F(DefinitionText, AQuoteInsideAWordReadsTheSameThroughThreeRounds) {
+    std::string text = "\"D\" recordDefinition; ab\"c\"d signature; ab\"c\"d databasePath; "
+                       "1:ab\"c\"d fieldName; ab\"c\"d keyField; TRUE ab\"c\"d sqlPrologue; pictureSearch; "
+                       "ab\"c\"d searchPath; ab\"c\"d extractionRecord; ab\"c\"d field;";
+    const TextValues expected{"abcd", "abcd", "abcd", "abcd", "abcd", "abcd", "abcd"};
+    std::string previous;
+    for (int round = 1; round <= 3; ++round) {
+        RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+        ASSERT_NE(readSet, nullptr) << "round " << round;
+        const RecordDefinition* d = &readSet->definitions->definition;
+        ExpectValues(ValuesOf(d), expected, "round " + std::to_string(round));
+        text = Write(d);
+        if (round > 1) {
+            EXPECT_EQ(text, previous) << "round " << round;
+        }
+        previous = text;
+        DisposeDefinitionSet(readSet, &ring);
+    }
+    EXPECT_NE(text.find("\t\"abcd\" keyField;\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tabcd signature;\r\n"), std::string::npos) << text;
+}
+
+// What a token reads as; the quotes and backslashes of the text never stay in the value.
+TEST_F(DefinitionText, QuotesAndEscapesReadAsTheLexicalRulesSay) {
+    struct Case {
+        std::string token;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"ab\"c\"d", "abcd"},
+        {"\"ab\"cd", "abcd"},
+        {"\"a b\"c", "a bc"},
+        {"'x'", "x"},
+        {"\"\"\"\"", ""},
+        {"\"it\\'s\"", "it's"},
+        {"a\\\"b", "a\"b"},
+        {"\\x\\\\", "x\\"},
+        // A NUL byte in the text is dropped: older writers left them where the quotes of a value had
+        // been, and each save added two more.
+        {std::string("\"\0\0ab\0c\0d\0\0\"", 12), "abcd"},
+        {std::string("a\\\0b", 4), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Read(kHead + c.token + " keyField;"), noErr) << Printable(c.token);
+        EXPECT_EQ(FromPString(Definition(DefinitionCount() - 1)->fixed.keyField), c.value)
+            << Printable(c.token);
+    }
+}
+
+// Whatever bytes a value holds, it is written so that it reads back byte for byte, and the text then
+// stays the same from save to save.
+TEST_F(DefinitionText, TextValuesRoundTripUnchanged) {
+    const std::string values[] = {"ab\"c\"d",
+                                  "\"",
+                                  "'",
+                                  "\\",
+                                  "\\\"'",
+                                  "\"quoted\"",
+                                  "it's",
+                                  "x\\",
+                                  std::string("a\0b", 3),
+                                  std::string(1, '\0'),
+                                  std::string("\0\"\0", 3),
+                                  " lead",
+                                  "trail ",
+                                  " ",
+                                  "",
+                                  "a,b;c\td",
+                                  ";",
+                                  "65",
+                                  "TRUE",
+                                  "signature",
+                                  "1:\"A\":2",
+                                  "\xFF\x01\x7F"};
+    for (const std::string& value : values) {
+        const std::string what = "value <" + Printable(value) + ">";
+        DefinitionNode* node = nullptr;
+        ASSERT_EQ(
+            CreateRecordDefinition(set, PStr("V"), PStr(value), nullptr, nullptr, nullptr, &node, noErr),
+            noErr);
+        RecordDefinition* d = &node->definition;
+        DefinitionFixedPart& f = d->fixed;
+        SetPString(f.keyField, sizeof(Str31), value);
+        f.sqlPrologue.on = 1;
+        SetPString(f.sqlPrologue.text, sizeof(Str255), value);
+        InsertFieldNameEntry(d, 1, PStr(value));
+        const bool pathable = value.find('\0') == std::string::npos;
+        if (pathable) {
+            std::strcpy(f.databasePath, value.c_str());
+            std::strcpy(f.pictureSearch.searchPath, value.c_str());
+        }
+        ExtractionRecord* link = NewExtractionRecord(set, PStr("L"));
+        SetPString(link->field, sizeof(Str31), value);
+        ASSERT_TRUE(InsertExtractionRecordByName(d, link));
+        const TextValues expected = ValuesOf(d);
+        EXPECT_EQ(expected.keyField, value) << what;
+
+        std::string text = Write(d);
+        for (int round = 1; round <= 3; ++round) {
+            RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+            ASSERT_NE(readSet, nullptr) << what;
+            const RecordDefinition* read = &readSet->definitions->definition;
+            ExpectValues(ValuesOf(read), expected, what + ", round " + std::to_string(round));
+            EXPECT_EQ(Write(read), text) << what << ", round " << round;
+            DisposeDefinitionSet(readSet, &ring);
+        }
+        DeleteDefinitionNode(set, node);
+    }
+
+    // No value can hold a line break: the writer leaves them out, so the text keeps its lines and reads
+    // back as it was written.
+    DefinitionNode* node = nullptr;
+    ASSERT_EQ(CreateRecordDefinition(set, PStr("B"), PStr("\r\n"), nullptr, nullptr, nullptr, &node, noErr),
+              noErr);
+    SetPString(node->definition.fixed.keyField, sizeof(Str31), "a\r\nb");
+    const std::string text = Write(&node->definition);
+    EXPECT_NE(text.find("\t\"\" signature;\r\n\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\"ab\" keyField;\r\n\t"), std::string::npos) << text;
+    RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+    ASSERT_NE(readSet, nullptr);
+    EXPECT_EQ(Write(&readSet->definitions->definition), text);
+}
+
 // ---- sub-record statements ----
 
 TEST_F(DefinitionText, SubRecordStatementsApplyOnlyToTheirOwnRecord) {
@@ -571,9 +755,9 @@ TEST_F(DefinitionText, BareValuesAreQuotedWhenTheyHoldASeparator) {
         std::string signature;
         std::string written;
     };
-    for (const Case& c :
-         {Case{"TALVERNJNT", "TALVERNJNT"}, Case{"END ", "\"END \""}, Case{"a,b", "\"a,b\""},
-          Case{"a;b", "\"a;b\""}, Case{"a\tb", "\"a\tb\""}, Case{"it's", "it\\'s"}, Case{"", "\"\""}}) {
+    for (const Case& c : {Case{"TALVERNJNT", "TALVERNJNT"}, Case{"END ", "\"END \""}, Case{"a,b", "\"a,b\""},
+                          Case{"a;b", "\"a;b\""}, Case{"a\tb", "\"a\tb\""}, Case{"it's", "it\\'s"},
+                          Case{"", "\"\""}, Case{std::string("a\0b", 3), std::string("a\\\0b", 4)}}) {
         DefinitionValueBuffer buffer;
         ASSERT_EQ(QuoteDefinitionValue(&buffer, 1, 0, PStr(c.signature), noErr), noErr);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.bytes), buffer.length), c.written)

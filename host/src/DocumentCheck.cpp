@@ -1,0 +1,314 @@
+// What a document read from a file must be before anything walks it: every reference names an object
+// of the kind it stands for, each page lies on one spread, and the layout hierarchy is a tree whose
+// parents and children agree, without loops, no deeper than the host walks. The walks over a document
+// (the page list, dumps, listings, owner pages) can then trust it.
+#include "DocumentFileFormat.h"
+
+#include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
+#include "IMasterSpread.h"
+#include "IMasterSpreadList.h"
+#include "IPage.h"
+#include "ISpread.h"
+#include "ISpreadLayer.h"
+#include "ISpreadList.h"
+#include "IWorkspace.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace host {
+namespace {
+template <class T> InterfacePtr<T> At(const PersistentDataBase& database, UID uid) {
+    return InterfacePtr<T>(uid.IsValid() ? static_cast<T*>(database.Instantiate(uid, T::kDefaultIID))
+                                         : nullptr);
+}
+
+template <class T> bool Has(const PersistentDataBase& database, UID uid) {
+    return At<T>(database, uid) != nullptr;
+}
+
+std::string Object(UID uid) {
+    return "object " + std::to_string(uid.Get());
+}
+
+// The place of a host field as a refusal names it: `object 7: "hierarchy".children`.
+std::string Field(UID uid, const char* group, const char* field) {
+    return Object(uid) + ": \"" + group + "\"." + field;
+}
+
+class StructureCheck {
+public:
+    StructureCheck(const PersistentDataBase& database, std::string* problem)
+        : fDataBase(database), fProblem(problem) {}
+
+    bool Run() {
+        if (!CheckDocument(fDataBase.GetRootUID()))
+            return false;
+        for (UID uid : fDataBase.GetUIDs()) {
+            if (!CheckSpread(uid) || !CheckPage(uid) || !CheckMasterSpread(uid) || !CheckSpreadLayer(uid) ||
+                !CheckHierarchy(uid))
+                return false;
+        }
+        return CheckPagesPointBack() && CheckDepths();
+    }
+
+private:
+    bool Refuse(const std::string& place, const std::string& reason) {
+        *fProblem = place + ": " + reason;
+        return false;
+    }
+
+    // Each UID of the list names an object with interface T, once.
+    template <class T>
+    bool CheckList(UID owner, const char* group, const char* field, const std::vector<UID>& uids,
+                   const char* kind, bool (*fits)(const PersistentDataBase&, UID) = nullptr) {
+        std::unordered_set<uint32> seen;
+        for (UID uid : uids) {
+            if (!Has<T>(fDataBase, uid) || (fits && !fits(fDataBase, uid)))
+                return Refuse(Field(owner, group, field), Object(uid) + " is no " + kind);
+            if (!seen.insert(uid.Get()).second)
+                return Refuse(Field(owner, group, field), Object(uid) + " is listed twice");
+        }
+        return true;
+    }
+
+    bool CheckDocument(UID uid) {
+        InterfacePtr<IDocument> document = At<IDocument>(fDataBase, uid);
+        if (!document)
+            return true;
+        const UID workspace = document->GetDocWorkSpace().GetUID();
+        if (workspace.IsValid() && !Has<IWorkspace>(fDataBase, workspace))
+            return Refuse(Field(uid, "document", "workspace"), Object(workspace) + " is no workspace");
+        std::vector<UID> uids;
+        if (InterfacePtr<ISpreadList> spreads{document.get(), UseDefaultIID()}) {
+            for (int32 i = 0; i < spreads->GetSpreadCount(); ++i)
+                uids.push_back(spreads->GetNthSpreadUID(i));
+            if (!CheckList<ISpread>(
+                    uid, "spreadList", "spreads", uids, "spread",
+                    [](const PersistentDataBase& d, UID s) { return !Has<IMasterSpread>(d, s); }))
+                return false;
+        }
+        uids.clear();
+        if (InterfacePtr<IMasterSpreadList> masters{document.get(), UseDefaultIID()}) {
+            for (int32 i = 0; i < masters->GetMasterSpreadCount(); ++i)
+                uids.push_back(masters->GetNthMasterSpreadUID(i));
+            if (!CheckList<IMasterSpread>(uid, "masterSpreadList", "masterSpreads", uids, "master spread"))
+                return false;
+        }
+        uids.clear();
+        if (InterfacePtr<ILayerList> layers{document.get(), UseDefaultIID()}) {
+            for (int32 i = 0; i < layers->GetCount(); ++i)
+                uids.push_back(layers->GetNthLayerUID(i));
+            if (!CheckList<IDocumentLayer>(uid, "layerList", "layers", uids, "document layer"))
+                return false;
+            for (UID layer : uids)
+                fLayers.insert(layer.Get());
+        }
+        return true;
+    }
+
+    // A spread's (or master spread's) pages: pages, each on no other spread.
+    bool CheckSpread(UID uid) {
+        InterfacePtr<ISpread> spread = At<ISpread>(fDataBase, uid);
+        if (!spread)
+            return true;
+        const std::string place = Field(uid, "spread", "pages");
+        for (int32 i = 0; i < spread->GetNumPages(); ++i) {
+            const UID page = spread->GetNthPageUID(i);
+            if (!Has<IPage>(fDataBase, page))
+                return Refuse(place, Object(page) + " is no page");
+            const auto placed = fPageSpreads.emplace(page.Get(), uid);
+            if (!placed.second)
+                return Refuse(place, "page " + std::to_string(page.Get()) +
+                                         (placed.first->second == uid
+                                              ? " is listed twice"
+                                              : " lies on spread " +
+                                                    std::to_string(placed.first->second.Get()) + " already"));
+        }
+        return true;
+    }
+
+    bool CheckPage(UID uid) {
+        InterfacePtr<IPage> page = At<IPage>(fDataBase, uid);
+        if (!page)
+            return true;
+        const UID spread = page->GetSpreadUID();
+        if (spread.IsValid() && !Has<ISpread>(fDataBase, spread))
+            return Refuse(Field(uid, "page", "spread"), Object(spread) + " is no spread");
+        const UID master = page->GetMasterSpreadUID();
+        if (master.IsValid() && !Has<IMasterSpread>(fDataBase, master))
+            return Refuse(Field(uid, "page", "master"), Object(master) + " is no master spread");
+        fPages.push_back(uid);
+        return true;
+    }
+
+    // Each page names the spread that lists it (spreads are checked first, in UID order, only once all
+    // are seen can a page's spread be compared).
+    bool CheckPagesPointBack() {
+        for (UID uid : fPages) {
+            const UID named = At<IPage>(fDataBase, uid)->GetSpreadUID();
+            const auto listed = fPageSpreads.find(uid.Get());
+            const UID on = listed == fPageSpreads.end() ? kInvalidUID : listed->second;
+            if (named != on)
+                return Refuse(Field(uid, "page", "spread"),
+                              on.IsValid()
+                                  ? "the page lies on spread " + std::to_string(on.Get()) + ", not " +
+                                        std::to_string(named.Get())
+                                  : "spread " + std::to_string(named.Get()) + " does not list the page");
+        }
+        return true;
+    }
+
+    // A master spread is based on a master spread, and following what each is based on ends.
+    bool CheckMasterSpread(UID uid) {
+        InterfacePtr<IMasterSpread> master = At<IMasterSpread>(fDataBase, uid);
+        if (!master)
+            return true;
+        std::unordered_set<uint32> chain{uid.Get()};
+        for (UID basedOn = master->GetBasedOn(); basedOn.IsValid();) {
+            InterfacePtr<IMasterSpread> next = At<IMasterSpread>(fDataBase, basedOn);
+            if (!next)
+                return Refuse(Field(uid, "masterSpread", "basedOn"),
+                              Object(basedOn) + " is no master spread");
+            if (!chain.insert(basedOn.Get()).second)
+                return Refuse(Field(uid, "masterSpread", "basedOn"),
+                              "the master spreads it is based on lead back to master spread " +
+                                  std::to_string(basedOn.Get()));
+            basedOn = next->GetBasedOn();
+        }
+        return true;
+    }
+
+    bool CheckSpreadLayer(UID uid) {
+        InterfacePtr<ISpreadLayer> spreadLayer = At<ISpreadLayer>(fDataBase, uid);
+        if (!spreadLayer)
+            return true;
+        const UID layer = spreadLayer->GetDocLayerUID();
+        if (!Has<IDocumentLayer>(fDataBase, layer) || !fLayers.count(layer.Get()))
+            return Refuse(Field(uid, "spreadLayer", "documentLayer"),
+                          Object(layer) + " is no layer of the document's layer list");
+        return true;
+    }
+
+    // Parent and children agree: the parent lists the object, each child names the object as its parent
+    // and lies in no other object's children. What kind of object lies in what: spreads in nothing,
+    // spread layers on spreads, page items in spread layers or in page items.
+    bool CheckHierarchy(UID uid) {
+        InterfacePtr<IHierarchy> node = At<IHierarchy>(fDataBase, uid);
+        if (!node)
+            return true;
+        const std::string parentPlace = Field(uid, "hierarchy", "parent");
+        const UID parent = node->GetParentUID();
+        const bool isSpread = Has<ISpread>(fDataBase, uid);
+        const bool isSpreadLayer = Has<ISpreadLayer>(fDataBase, uid);
+        if (parent.IsValid()) {
+            InterfacePtr<IHierarchy> above = At<IHierarchy>(fDataBase, parent);
+            if (!above)
+                return Refuse(parentPlace, Object(parent) + " has no place in the layout hierarchy");
+            if (above->GetChildIndex(uid) < 0)
+                return Refuse(parentPlace, Object(parent) + " does not list it among its children");
+            if (isSpread)
+                return Refuse(parentPlace, "a spread lies in no other object");
+            const bool parentIsSpread = Has<ISpread>(fDataBase, parent);
+            if (isSpreadLayer && !parentIsSpread)
+                return Refuse(parentPlace,
+                              "a spread layer lies on a spread, and " + Object(parent) + " is none");
+            if (!isSpreadLayer && parentIsSpread)
+                return Refuse(parentPlace, "a page item lies in a spread layer, not on the spread itself");
+        }
+        fParents.emplace(uid.Get(), parent);
+        fNodes.push_back(uid.Get());
+        const std::string childrenPlace = Field(uid, "hierarchy", "children");
+        for (int32 i = 0; i < node->GetChildCount(); ++i) {
+            const UID child = node->GetChildUID(i);
+            InterfacePtr<IHierarchy> below = At<IHierarchy>(fDataBase, child);
+            if (!below)
+                return Refuse(childrenPlace, Object(child) + " has no place in the layout hierarchy");
+            const auto listed = fListedIn.emplace(child.Get(), uid);
+            if (!listed.second)
+                return Refuse(childrenPlace,
+                              Object(child) + " is a child of " +
+                                  (listed.first->second == uid ? std::string("this object")
+                                                               : Object(listed.first->second)) +
+                                  " already");
+            if (below->GetParentUID() != uid)
+                return Refuse(childrenPlace,
+                              Object(child) + " names " +
+                                  (below->GetParentUID().IsValid() ? Object(below->GetParentUID())
+                                                                   : std::string("no object")) +
+                                  " as its parent");
+        }
+        return true;
+    }
+
+    // Parents and children agree by now, so following the parents either ends at an object of no parent
+    // or goes round a loop. Each object's depth is found once, by a walk that keeps its own path.
+    bool CheckDepths() {
+        std::unordered_map<uint32, int32> depths;
+        std::vector<uint32> path;
+        std::unordered_set<uint32> onPath;
+        for (const uint32 start : fNodes) {
+            path.clear();
+            onPath.clear();
+            uint32 at = start;
+            int32 depth = -1;
+            while (true) {
+                const auto known = depths.find(at);
+                if (known != depths.end()) {
+                    depth = known->second;
+                    break;
+                }
+                if (!onPath.insert(at).second)
+                    return Refuse(Field(UID(at), "hierarchy", "parent"),
+                                  "the object lies inside itself: its parents lead back to it");
+                path.push_back(at);
+                const UID parent = fParents.at(at);
+                if (!parent.IsValid())
+                    break;
+                at = parent.Get();
+            }
+            for (auto object = path.rbegin(); object != path.rend(); ++object) {
+                depths[*object] = ++depth;
+                if (depth >= kMaxHierarchyDepth)
+                    return Refuse(Object(UID(*object)), "lies " + std::to_string(depth) +
+                                                            " levels deep in the layout hierarchy; " +
+                                                            "the host reads no more than " +
+                                                            std::to_string(kMaxHierarchyDepth - 1));
+            }
+        }
+        return true;
+    }
+
+    const PersistentDataBase& fDataBase;
+    std::string* fProblem;
+    std::unordered_set<uint32> fLayers;
+    // Page → the spread that lists it; the pages met.
+    std::unordered_map<uint32, UID> fPageSpreads;
+    std::vector<UID> fPages;
+    // The objects of the hierarchy in UID order; each one's parent; child → the object whose children
+    // list it.
+    std::vector<uint32> fNodes;
+    std::unordered_map<uint32, UID> fParents;
+    std::unordered_map<uint32, UID> fListedIn;
+};
+} // namespace
+
+bool CheckDocumentStructure(const PersistentDataBase& database, std::string* problem) {
+    return StructureCheck(database, problem).Run();
+}
+
+bool CheckDocumentForWriting(const PersistentDataBase& database, std::string* problem) {
+    const std::vector<UID> uids = database.GetUIDs();
+    if (!uids.empty() && uids.back().Get() >= database.GetNextUID()) {
+        *problem = Object(uids.back()) + ": its UID is not below the next UID " +
+                   std::to_string(database.GetNextUID());
+        return false;
+    }
+    return CheckDocumentStructure(database, problem);
+}
+} // namespace host
