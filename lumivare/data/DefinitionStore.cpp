@@ -78,14 +78,6 @@ void FileNameAsPString(const char* path, StringPtr name) {
     TLWCStringToPString(name, IDFile(path).GetName().c_str());
 }
 
-PMString MessageString(int16 n) {
-    Str255 text;
-    GetMessageText(text, n);
-    PMString string;
-    TLWPlatformPStringToPMString(string, text, 0);
-    return string;
-}
-
 StringPtr NewPoolPString(RecordDefinitionSet* set, ConstStringPtr text) {
     auto copy = reinterpret_cast<StringPtr>(TLWPoolNewPtr(text[0] + 1, &set->pool));
     if (copy)
@@ -297,8 +289,8 @@ OSErr ExportDefinitionsFile(RecordDefinitionSet* set, uint8* cancelled, OSErr st
     if (cancelled)
         *cancelled = 0;
     SDKFileSaveChooser chooser;
-    SetFileChooserTitle(chooser, MessageString(kExportTitleMessage));
-    SetFileChooserDefaultName(chooser, MessageString(kExportFileNameMessage));
+    SetFileChooserTitle(chooser, GetMessageString(kExportTitleMessage));
+    SetFileChooserDefaultName(chooser, GetMessageString(kExportFileNameMessage));
     chooser.AddFilter(kTextFileType, PMString(kExportExtension, PMString::kNoTranslate),
                       PMString(kExportFilterName));
     chooser.ShowDialog();
@@ -328,7 +320,7 @@ OSErr OpenDefinitionsFileAsSet(RecordDefinitionSet** ring, RecordDefinitionSet**
         chosen = path;
     } else {
         SDKFileOpenChooser chooser;
-        SetFileChooserTitle(chooser, MessageString(kImportTitleMessage));
+        SetFileChooserTitle(chooser, GetMessageString(kImportTitleMessage));
         chooser.ShowDialog();
         if (!chooser.IsChosen()) {
             if (cancelled)

@@ -26,6 +26,7 @@ constexpr char kMakerFolderName[] = "Talvern";
 constexpr char kConfigFolderName[] = "Config";
 constexpr char kProductFolderName[] = "Lumivare";
 constexpr char kIndexFilesFolderName[] = "Index Files";
+constexpr char kTransTableFolderName[] = "TransTable";
 constexpr char kOptionsFolderName[] = "Options";
 constexpr char kVDPOptionsFolderName[] = "VDP";
 constexpr char kCatalogOptionsFolderName[] = "Catalog";
@@ -102,6 +103,58 @@ void ShowTestFileError(bool16 showErrors, const char* text) {
         ShowErrorString(PMString(text, PMString::kNoTranslate));
 }
 
+// A folder in the product folder of the root, every level made when missing; empty when the root is
+// unknown. `created` tells whether the last level was made by this call.
+void GetProductSubfolder(const char* name, IDFile& file, bool16* created) {
+    if (created)
+        *created = kFalse;
+    GetPrefsRootFolder(file);
+    if (file.empty())
+        return;
+    FileUtils::CreateFolderIfNeeded(file);
+    file.Append(kProductFolderName);
+    FileUtils::CreateFolderIfNeeded(file);
+    file.Append(name);
+    const bool16 existed = file.IsDirectory();
+    if (FileUtils::CreateFolderIfNeeded(file) && !existed && created)
+        *created = kTrue;
+}
+
+void AppendEscapedByte(std::string& component, uint8 byte) {
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    component += '%';
+    component += kHexDigits[byte >> 4];
+    component += kHexDigits[byte & 0x0F];
+}
+
+bool IsUnsafeFileNameByte(uint8 byte) {
+    return byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\' || byte == ':' || byte == '%';
+}
+
+// The length of a UTF-8 sequence by its first byte; 0 for a byte that cannot start one.
+size_t UTF8SequenceLength(uint8 lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The length of the character that starts at `at` when it is well-formed UTF-8, else 0.
+size_t WellFormedCharacterLength(const std::string& text, size_t at) {
+    const size_t length = UTF8SequenceLength(static_cast<uint8>(text[at]));
+    if (length <= 1)
+        return length;
+    if (at + length > text.size())
+        return 0;
+    std::u16string decoded;
+    return host::UTF8ToUTF16Strict(text.substr(at, length), &decoded) ? length : 0;
+}
+
 void CopyIntoPString(StringPtr destination, const uint8* bytes, int32 length) {
     if (!destination)
         return;
@@ -148,14 +201,33 @@ void GetCustomOptionsFolder(IDFile& file) {
 }
 
 void GetIndexFilesFolder(IDFile& file) {
-    GetPrefsRootFolder(file);
-    if (file.empty())
-        return;
-    FileUtils::CreateFolderIfNeeded(file);
-    for (const char* name : {kProductFolderName, kIndexFilesFolderName}) {
-        file.Append(name);
-        FileUtils::CreateFolderIfNeeded(file);
+    GetProductSubfolder(kIndexFilesFolderName, file, nullptr);
+}
+
+void GetTranslationTablesFolder(IDFile& file, bool16* created) {
+    GetProductSubfolder(kTransTableFolderName, file, created);
+}
+
+std::string MakeSafeFileNameComponent(const std::string& name) {
+    if (name.empty())
+        return "%";
+    if (name == ".")
+        return "%2E";
+    if (name == "..")
+        return "%2E%2E";
+    std::string component;
+    for (size_t at = 0; at < name.size();) {
+        const uint8 byte = static_cast<uint8>(name[at]);
+        const size_t length = IsUnsafeFileNameByte(byte) ? 0 : WellFormedCharacterLength(name, at);
+        if (length == 0) {
+            AppendEscapedByte(component, byte);
+            ++at;
+            continue;
+        }
+        component.append(name, at, length);
+        at += length;
     }
+    return component;
 }
 
 int16 CheckPrefsRootWritable() {

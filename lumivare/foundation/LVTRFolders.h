@@ -7,6 +7,8 @@
 #include "PMString.h"
 #include "portability/TLWTypes.h"
 
+#include <string>
+
 // Sets gSharedConfigFolder: true when "Plug-Ins/Talvern/Config" exists in the host application folder.
 void DetectSharedConfigFolder();
 
@@ -18,8 +20,17 @@ void GetAppMakerFolder(IDFile& file);
 // "Options/VDP" for mode 0, "Options/Catalog" for mode 1, "Options" for any other mode.
 void GetModeOptionsFolder(int16 mode, IDFile& file);
 void GetCustomOptionsFolder(IDFile& file);
-// Root, "Lumivare", "Index Files"; the only getter that creates its folders.
+// Root, "Lumivare", "Index Files", and root, "Lumivare", "TransTable": the getters that create their
+// folders, each level when missing. `created` (may be null) tells whether "TransTable" was made now.
 void GetIndexFilesFolder(IDFile& file);
+void GetTranslationTablesFolder(IDFile& file, bool16* created = nullptr);
+
+// One file-name component for a name that comes from users or data (UTF-8), so that the name can only
+// ever stand for a file directly inside the folder it is appended to: "/", "\\", ":", "%", control
+// bytes and bytes that are not well-formed UTF-8 become "%XX" (upper-case hexadecimal), "." and ".."
+// become "%2E" and "%2E%2E", the empty name becomes "%"; other text stays as it is. The same name
+// always gives the same component and different names give different ones.
+std::string MakeSafeFileNameComponent(const std::string& name);
 
 // Checks the root tree with recursion; the result of CheckFolderTreeWritable.
 int16 CheckPrefsRootWritable();

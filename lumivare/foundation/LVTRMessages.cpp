@@ -162,6 +162,14 @@ void GetErrorText(StringPtr destination, int16 n) {
     GetKeyText(destination, GetErrorKey(n));
 }
 
+PMString GetMessageString(int16 n) {
+    Str255 text;
+    GetMessageText(text, n);
+    PMString string;
+    TLWPlatformPStringToPMString(string, text, 0);
+    return string;
+}
+
 void ReplacePlaceholdersInPString(StringPtr text, ConstStringPtr argument1, ConstStringPtr argument2,
                                   ConstStringPtr argument3) {
     if (!text)

@@ -12,6 +12,8 @@ const char* GetErrorKey(int16 n);
 // Texts of message n (1..236) and error n (1..377); empty outside the ranges.
 void GetMessageText(StringPtr destination, int16 n);
 void GetErrorText(StringPtr destination, int16 n);
+// Message n as a host string, for the dialogs and prompts that take one.
+PMString GetMessageString(int16 n);
 
 // "^1".."^3" in a Pascal string, in place; each argument may be null. A "^" with any other byte after
 // it is dropped with that byte.

@@ -11,6 +11,8 @@
 #include "portability/TLWMemory.h"
 
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include <utime.h>
 
@@ -65,6 +67,28 @@ TEST_F(Folders, ASharedConfigFolderPutsTheRootBesideTheApplication) {
     EXPECT_TRUE(IDFile(Talvern() + "/Lumivare/Index Files").IsDirectory());
     EXPECT_FALSE(IDFile(fRoaming.Path() + "/Talvern").Exists());
     EXPECT_EQ(ModeOptions(0), Talvern() + "/Options/VDP");
+}
+
+TEST_F(Folders, TheTranslationTablesFolderTellsWhenItWasMade) {
+    for (const int16 shared : {0, 1}) {
+        SCOPED_TRACE(shared);
+        if (shared)
+            fInstall.Make("Plug-Ins/Talvern/Config");
+        if (!fHost.IsRunning())
+            StartHost();
+        DetectSharedConfigFolder();
+        ASSERT_EQ(gSharedConfigFolder, shared);
+        const std::string root = shared ? Talvern() : fRoaming.Path() + "/Talvern";
+        IDFile folder;
+        bool16 created = kFalse;
+        GetTranslationTablesFolder(folder, &created);
+        EXPECT_EQ(folder.GetPath(), root + "/Lumivare/TransTable");
+        EXPECT_TRUE(folder.IsDirectory());
+        EXPECT_TRUE(created);
+        GetTranslationTablesFolder(folder, &created);
+        EXPECT_FALSE(created);
+        GetTranslationTablesFolder(folder);
+    }
 }
 
 TEST_F(Folders, AConfigFileIsNoConfigFolder) {
@@ -188,6 +212,46 @@ TEST(FolderPaths, SplitPStringPath) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), c.folder) << c.path;
         EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), c.name) << c.path;
     }
+}
+
+TEST(FolderPaths, SafeFileNameComponents) {
+    struct Case {
+        std::string name;
+        std::string component;
+    };
+    const Case cases[] = {
+        {"Latin 1 to ASCII", "Latin 1 to ASCII"},
+        {"Caf\xC3\xA9 \xE2\x82\xAC.txt", "Caf\xC3\xA9 \xE2\x82\xAC.txt"},
+        {"...", "..."},
+        {".hidden", ".hidden"},
+        {"a/b", "a%2Fb"},
+        {"../x", "..%2Fx"},
+        {"/", "%2F"},
+        {"a\\b", "a%5Cb"},
+        {"C:x", "C%3Ax"},
+        {".", "%2E"},
+        {"..", "%2E%2E"},
+        {"", "%"},
+        {"50%", "50%25"},
+        {"%2F", "%252F"},
+        {"%2E", "%252E"},
+        {std::string("a\0b", 3), "a%00b"},
+        {"\t\r\n\x1F\x7F", "%09%0D%0A%1F%7F"},
+        // Bytes that are no UTF-8 cannot reach a path as they are.
+        {"Caf\xE9", "Caf%E9"},
+        {"\xC0\xAF", "%C0%AF"},
+        {"\xED\xA0\x80", "%ED%A0%80"},
+        {"\xE2\x82", "%E2%82"},
+    };
+    std::set<std::string> components;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.name));
+        const std::string component = MakeSafeFileNameComponent(c.name);
+        EXPECT_EQ(component, c.component);
+        EXPECT_EQ(MakeSafeFileNameComponent(c.name), component);
+        components.insert(component);
+    }
+    EXPECT_EQ(components.size(), std::size(cases)) << "different names, different components";
 }
 
 TEST(FolderPaths, DriveLettersAndAssetKinds) {
