@@ -5,6 +5,8 @@
 // splitter that handles each byte on its own would cost). Targets are ratios within one run.
 #include "data/DelimitedData.h"
 
+#include "FastestRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -188,23 +190,6 @@ void Register() {
             ->Repetitions(5);
     }
 }
-
-// Keeps each benchmark's fastest repetition: the run the machine disturbed least.
-class FastestRunReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            double& fastest = milliseconds[run.run_name.function_name];
-            const double time = run.GetAdjustedRealTime();
-            if (fastest <= 0 || time < fastest)
-                fastest = time;
-        }
-    }
-    std::map<std::string, double> milliseconds;
-};
 
 } // namespace
 

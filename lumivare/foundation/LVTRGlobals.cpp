@@ -1,5 +1,6 @@
 #include "foundation/LVTRGlobals.h"
 
+#include "data/DataAccess.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
@@ -9,6 +10,7 @@ uint8 gModuleMode = 0;
 uint8 gShowAlertsInModuleMode = 0;
 char* gErrorLogPath = nullptr;
 StringPtr gPendingErrorText = nullptr;
+char gPresetDataFilePath[kPresetDataFilePathSize] = {0};
 int16 gSharedConfigFolder = 0;
 int16 gPaletteLaidOut = 0;
 PromptDialogRecord PromptDialogFields;
@@ -50,6 +52,8 @@ void InitGlobals() {
     gSharedConfigFolder = 0;
     gPaletteLaidOut = 0;
     gOperatingMode = 0;
+    gPresetDataFilePath[0] = 0;
+    ResetDataAccessGlobals();
 }
 
 void FreeGlobals() {

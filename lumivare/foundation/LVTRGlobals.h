@@ -23,6 +23,12 @@ extern char* gErrorLogPath;
 // memory-service block, or null when the block could not be allocated.
 extern StringPtr gPendingErrorText;
 
+// The data file another module handed over for the current definition (the module selector that opens
+// a data file stores it here); locating a data file takes it while the module mode flag is set. UTF-8,
+// empty when none.
+constexpr int32 kPresetDataFilePathSize = 1024;
+extern char gPresetDataFilePath[kPresetDataFilePathSize];
+
 // Set at start-up when the folder tree lies beside the host application.
 extern int16 gSharedConfigFolder;
 
