@@ -19,11 +19,6 @@
 #include <cstring>
 #include <string>
 
-SourceRingNode* gSourceRing = nullptr;
-DeleteQueueNode* gDeleteQueue = nullptr;
-uint8* gIndexHeaderBuffer = nullptr;
-char gCurrentDataFilePath[kSourcePathSize] = {0};
-
 namespace {
 
 // ---- section C entries ----

@@ -10,8 +10,9 @@
 
 #include "data/IndexFile.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRGlobals.h"
 
-constexpr int32 kSourcePathSize = 1024;
+constexpr int32 kSourcePathSize = kDataFilePathSize;
 
 // The connection of an ODBC or HTTP source (RemoteSources.h).
 struct SourceConnection;
@@ -86,12 +87,8 @@ constexpr OSErr kDeleteQueueMemErr = 61;
 constexpr OSErr kHeaderBufferMemErr = 110;
 constexpr OSErr kNoSourceDataTypeErr = 362;
 
-// The process-wide state (reset by InitGlobals): the ring of open sources, the delete queue, the
-// shared 76096-byte header buffer, and the data file path of the source opened last (UTF-8).
-extern SourceRingNode* gSourceRing;
-extern DeleteQueueNode* gDeleteQueue;
-extern uint8* gIndexHeaderBuffer;
-extern char gCurrentDataFilePath[kSourcePathSize];
+// Closes every source, empties the delete queue and frees the header buffer (the globals of the
+// globals unit); InitGlobals runs it.
 void ResetDataAccessGlobals();
 
 OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocate, uint8 askAboutLayout,

@@ -197,6 +197,19 @@ public:
         return p;
     }
 
+    // Bit i set for each action byte among the kChunk bytes at p. Fields are short: a chunk holds
+    // several delimiters, which then cost one look at their bytes between them.
+    static constexpr int32 kChunk = 4 * kWindow;
+    bool HasActionBytes() const {
+        return fCount > 0;
+    }
+    uint64 ChunkMask(const uint8* p) const {
+        uint64 mask = 0;
+        for (int32 i = 0; i < kChunk / kWindow; ++i)
+            mask |= static_cast<uint64>(Mask(p + i * kWindow, kWindow)) << (i * kWindow);
+        return mask;
+    }
+
     // Bit i set for each action byte among the `count` (at most kWindow) bytes at p.
     uint32 Mask(const uint8* p, int32 count) const {
 #if defined(__SSE2__)
@@ -286,12 +299,36 @@ HOT_INLINE bool GrowRecord(RecordCursor& r, int32 count) {
     return true;
 }
 
+// Keys are a few bytes: a copy sized at run time would be made with a string instruction whose start
+// costs more than the bytes. Overlapping words cover every length up to 64.
+HOT_INLINE void CopyKeyBytes(uint8* to, const uint8* from, int32 count) {
+    if (count >= 8) {
+        uint64 word;
+        for (int32 i = 0; i < count - 8; i += 8) {
+            std::memcpy(&word, from + i, 8);
+            std::memcpy(to + i, &word, 8);
+        }
+        std::memcpy(&word, from + count - 8, 8);
+        std::memcpy(to + count - 8, &word, 8);
+    } else if (count >= 4) {
+        uint32 head;
+        uint32 tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else {
+        for (int32 i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
+}
+
 HOT_INLINE void AppendToKey(RecordScanState* scan, const uint8* bytes, int32 count) {
     const int32 room = kMaxRecordKeyLength - scan->key[0];
     const int32 taken = count < room ? count : room;
     if (taken <= 0)
         return;
-    std::memcpy(scan->key + 1 + scan->key[0], bytes, static_cast<size_t>(taken));
+    CopyKeyBytes(scan->key + 1 + scan->key[0], bytes, taken);
     scan->key[0] = static_cast<uint8>(scan->key[0] + taken);
 }
 
@@ -474,20 +511,56 @@ OSErr ScanBlock(RecordCursor& cursor, const ActionByteFinder (&finders)[2], Buff
     const uint8* const end = buffer + input->count;
     const uint8* p = buffer + input->position;
     const uint8* run = p; // ordinary bytes read but not yet taken
+    // While the record cannot reach its limit with all the block's bytes, a field that ends at a
+    // one-byte delimiter is taken at once, without the checks of each token.
+    const bool roomy = end - p <= r.limit - r.length;
+    const int16 keyFieldNumber = parse->keyFieldNumber;
     OSErr result = noErr;
     while (result == noErr && !r.complete) {
         const int32 side = r.inside ? 1 : 0;
-        const uint8* const window = finders[side].Next(p, end);
-        if (window == end) {
-            p = end;
-            result = TakeRun(r, &run, end);
-            break;
+        const ActionByteFinder& finder = finders[side];
+        const uint8* window;
+        uint64 mask;
+        if (end - p >= ActionByteFinder::kChunk && finder.HasActionBytes()) {
+            window = p;
+            mask = finder.ChunkMask(p);
+            p += ActionByteFinder::kChunk;
+        } else {
+            window = finder.Next(p, end);
+            if (window == end) {
+                p = end;
+                result = TakeRun(r, &run, end);
+                break;
+            }
+            const int32 span =
+                static_cast<int32>(std::min<ptrdiff_t>(ActionByteFinder::kWindow, end - window));
+            mask = finder.Mask(window, span);
+            p = window + span;
         }
-        const int32 span = static_cast<int32>(std::min<ptrdiff_t>(ActionByteFinder::kWindow, end - window));
-        p = window + span;
         // Every byte of the window that is not in the mask is ordinary while the side stays.
-        for (uint32 mask = finders[side].Mask(window, span); mask != 0; mask &= mask - 1) {
-            const uint8* const byte = window + __builtin_ctz(mask);
+        for (; mask != 0; mask &= mask - 1) {
+            const uint8* const byte = window + __builtin_ctzll(mask);
+            if (roomy && side == 0 && parse->byteAction[0][*byte] == kFieldDelimiterByte) {
+                if (!FieldsLeft(r)) {
+                    result = kRecordTooManyFieldsErr;
+                    break;
+                }
+                // The run's bytes and the delimiter, as TakeRun and TakeFieldDelimiter take them.
+                const int32 count = static_cast<int32>(byte - run);
+                if (r.keyField)
+                    AppendToKey(r.scan, run, count);
+                r.length += count + 1;
+                r.scan->fieldLengths[r.fieldCount] = r.fieldLength + count;
+                r.fieldLength = 0;
+                ++r.fieldCount;
+                r.keyField = keyFieldNumber == r.fieldCount + 1;
+                r.flags |= kRecordHasContent;
+                r.fieldHasContent = false;
+                r.pairs = 0;
+                r.scan->fieldDelimiterWidth = 1;
+                run = byte + 1;
+                continue;
+            }
             result = TakeRun(r, &run, byte);
             if (result == noErr && !FieldsLeft(r))
                 result = kRecordTooManyFieldsErr;
@@ -532,8 +605,7 @@ OSErr ScanBlock(RecordCursor& cursor, const ActionByteFinder (&finders)[2], Buff
 }
 
 // Reads until the record is complete or the input is used up (short of its end).
-OSErr ScanRecord(RecordCursor& r, BufferedFile* input) {
-    const ActionByteFinder finders[2] = {{r.parse, 0}, {r.parse, 1}};
+OSErr ScanRecord(RecordCursor& r, const ActionByteFinder (&finders)[2], BufferedFile* input) {
     while (!r.complete) {
         if (!RingIsEmpty(r.parse)) {
             const OSErr result = ScanRing(r, input);
@@ -603,7 +675,7 @@ void WriteRecordEntry(const RecordScanState* scan, uint8* destination) {
     head->recordNumber = scan->recordNumber;
     head->keyLength = static_cast<uint8>(keyLength);
     destination += sizeof *head;
-    std::memcpy(destination, scan->key + 1, static_cast<size_t>(keyLength));
+    CopyKeyBytes(destination, scan->key + 1, keyLength);
     destination += keyLength;
     RecordEntryFieldsHead* fields = new (destination) RecordEntryFieldsHead;
     fields->fieldCount = scan->fieldCount;
@@ -613,15 +685,21 @@ void WriteRecordEntry(const RecordScanState* scan, uint8* destination) {
         new (destination) LEInt32(scan->fieldLengths[i]);
 }
 
+bool EntryFits(const RecordScanState* scan, const BufferedFile* output, const RecordEntryList* entries,
+               int32 slots) {
+    const int32 size = scan->entrySize;
+    const bool fits = output->buffer && output->count >= 0 && output->count <= output->capacity - size;
+    return fits && entries->count >= 0 && entries->count < slots;
+}
+
 // Appends the complete record's entry to the output block and readies the scan state for the next
 // record; false (the block marked full) when the entry or its list slot does not fit.
 bool EmitRecord(RecordScanState* scan, BufferedFile* output, RecordEntryList* entries) {
-    const int32 size = scan->entrySize;
-    const bool fits = output->buffer && output->count >= 0 && output->count <= output->capacity - size;
-    if (!fits || entries->count < 0 || entries->count >= kBlockEntrySlots) {
+    if (!EntryFits(scan, output, entries, kBlockEntrySlots)) {
         output->full = 1;
         return false;
     }
+    const int32 size = scan->entrySize;
     uint8* entry = output->buffer + output->count;
     WriteRecordEntry(scan, entry);
     entries->entries[entries->count++] = entry;
@@ -705,8 +783,11 @@ OSErr SetUpParseState(Ptr* pool, const RecordDefinition* definition, const char*
     return noErr;
 }
 
-OSErr SplitNextRecord(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
-                      RecordEntryList* entries, uint8 skipByteOrderMark, OSErr status) {
+namespace {
+
+// SplitNextRecord, then SplitRecords' records after the first while `slots` allows.
+OSErr SplitRecordsUpTo(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
+                       RecordEntryList* entries, int32 slots, uint8 skipByteOrderMark, OSErr status) {
     if (status != noErr || !parse || !input || !output || !entries || !output->state ||
         output->stateSize < static_cast<int32>(sizeof(RecordScanState)))
         return status;
@@ -716,20 +797,43 @@ OSErr SplitNextRecord(DelimiterParseState* parse, BufferedFile* input, BufferedF
         return status;
     if (!parse->tablesReady)
         PrepareByteTables(parse);
+    const ActionByteFinder finders[2] = {{parse, 0}, {parse, 1}};
 
-    if (!scan->recordComplete) {
-        if (scan->inputEnded)
+    for (int32 made = 0;; ++made) {
+        if (!scan->recordComplete) {
+            if (scan->inputEnded)
+                return noErr;
+            if (!PassByteOrderMark(parse, scan, input, skipByteOrderMark))
+                return noErr;
+            RecordCursor cursor = OpenCursor(parse, scan);
+            const OSErr result = ScanRecord(cursor, finders, input);
+            CloseCursor(cursor);
+            if (result != noErr || !scan->recordComplete)
+                return result;
+        }
+        // After the first, a record whose entry does not fit waits, complete, for the next call.
+        if (made > 0 && !EntryFits(scan, output, entries, slots))
             return noErr;
-        if (!PassByteOrderMark(parse, scan, input, skipByteOrderMark))
+        if (!EmitRecord(scan, output, entries))
             return noErr;
-        RecordCursor cursor = OpenCursor(parse, scan);
-        const OSErr result = ScanRecord(cursor, input);
-        CloseCursor(cursor);
-        if (result != noErr || !scan->recordComplete)
-            return result;
+        if (entries->count >= slots || scan->inputEnded || input->position >= input->count)
+            return noErr;
     }
-    EmitRecord(scan, output, entries);
-    return noErr;
+}
+
+} // namespace
+
+OSErr SplitNextRecord(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
+                      RecordEntryList* entries, uint8 skipByteOrderMark, OSErr status) {
+    return SplitRecordsUpTo(parse, input, output, entries, 0, skipByteOrderMark, status);
+}
+
+OSErr SplitRecords(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
+                   RecordEntryList* entries, int32 maxEntries, uint8 skipByteOrderMark, OSErr status) {
+    if (status == noErr && entries && entries->count >= 0)
+        maxEntries = std::min(maxEntries, kBlockEntrySlots - entries->count);
+    const int32 slots = entries ? entries->count + std::max(maxEntries, 1) : 0;
+    return SplitRecordsUpTo(parse, input, output, entries, slots, skipByteOrderMark, status);
 }
 
 bool HasUtf8Bom(const uint8* first, const uint8* end) {

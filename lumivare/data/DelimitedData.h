@@ -183,5 +183,12 @@ OSErr SetUpParseState(Ptr* pool, const RecordDefinition* definition, const char*
 OSErr SplitNextRecord(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
                       RecordEntryList* entries, uint8 skipByteOrderMark, OSErr status);
 
+// SplitNextRecord, then the records that follow while the input block has bytes, up to `maxEntries`
+// entries in all (at least one call's worth, as SplitNextRecord) and as many as the list has slots for.
+// A record after the first whose entry does not fit the output block waits, complete, for the next
+// call, which emits it first or marks the block full: the block fills as it does record by record.
+OSErr SplitRecords(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
+                   RecordEntryList* entries, int32 maxEntries, uint8 skipByteOrderMark, OSErr status);
+
 // At least three bytes lie between `first` and `end`, and they begin with EF BB BF.
 bool HasUtf8Bom(const uint8* first, const uint8* end);

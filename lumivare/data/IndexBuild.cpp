@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // ---- messages and names ----
@@ -346,37 +350,78 @@ void DisposeRunList(Ptr* pool, RunList* list) {
 
 // ---- sort blocks ----
 
+// The sort block, its items and the record numbers are read and written all over: on large pages the
+// address translations of those accesses stay cached, and their first touches fault far less often. A
+// hint only, where the system takes one; parts of the block off the large page bounds stay as they are.
+void PreferLargePages(void* block, int64 size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (start + static_cast<uintptr_t>(size)) & ~(kLargePage - 1);
+    if (block && size > 0 && end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
+// From this many items a sort block is sorted with 16-bit digits, whose counts take this many numbers.
+constexpr int32 kWideDigitItems = 2048;
+constexpr int32 kWideDigitCounts = 4 << 16;
+
 // An entry of a sort block and its key's prefix; the block holds its entries in file order.
 struct SortItem {
     uint64 prefix;
     const uint8* entry;
 };
 
-// Sorts by prefix with a radix sort, which keeps file order among equal prefixes, then orders whole
-// the keys that run on past eight equal bytes. `scratch` holds as many items.
-void SortBlockItems(SortItem* items, SortItem* scratch, int32 count, uint8 caseSensitive) {
-    constexpr int32 kDigits = 8;
-    uint32 counts[kDigits][256] = {};
+// One least-significant-digit radix sort of the items by prefix, `bits` to a digit; stable, so the
+// order is that of a stable sort by prefix whatever the digit. `counts` holds 64 / bits * 2^bits
+// numbers. The items end in *from.
+template <int32 bits> void RadixSortByPrefix(SortItem** from, SortItem** to, int32 count, uint32* counts) {
+    constexpr int32 digits = 64 / bits;
+    constexpr int32 values = 1 << bits;
+    constexpr uint64 digitMask = static_cast<uint64>(values - 1);
+    std::memset(counts, 0, sizeof(uint32) * static_cast<size_t>(digits) * static_cast<size_t>(values));
     for (int32 i = 0; i < count; ++i)
-        for (int32 digit = 0; digit < kDigits; ++digit)
-            ++counts[digit][(items[i].prefix >> (8 * digit)) & 0xFF];
-    SortItem* from = items;
-    SortItem* to = scratch;
-    for (int32 digit = 0; digit < kDigits && count > 0; ++digit) {
-        const int32 shift = 8 * digit;
-        uint32* starts = counts[digit];
+        for (int32 digit = 0; digit < digits; ++digit)
+            ++counts[digit * values + static_cast<int32>(((*from)[i].prefix >> (bits * digit)) & digitMask)];
+    for (int32 digit = 0; digit < digits && count > 0; ++digit) {
+        const int32 shift = bits * digit;
+        uint32* starts = counts + digit * values;
         // A digit all items share orders nothing.
-        if (starts[(from[0].prefix >> shift) & 0xFF] == static_cast<uint32>(count))
+        if (starts[((*from)[0].prefix >> shift) & digitMask] == static_cast<uint32>(count))
             continue;
         uint32 next = 0;
-        for (int32 value = 0; value < 256; ++value) {
+        for (int32 value = 0; value < values; ++value) {
             const uint32 size = starts[value];
             starts[value] = next;
             next += size;
         }
+        const SortItem* source = *from;
+        SortItem* destination = *to;
         for (int32 i = 0; i < count; ++i)
-            to[starts[(from[i].prefix >> shift) & 0xFF]++] = from[i];
-        std::swap(from, to);
+            destination[starts[(source[i].prefix >> shift) & digitMask]++] = source[i];
+        std::swap(*from, *to);
+    }
+}
+
+// Sorts by prefix with a radix sort, which keeps file order among equal prefixes, then orders whole
+// the keys that run on past eight equal bytes. `scratch` holds as many items; `wideCounts` holds
+// kWideDigitCounts numbers, or is null.
+void SortBlockItems(SortItem* items, SortItem* scratch, int32 count, uint8 caseSensitive,
+                    uint32* wideCounts) {
+    SortItem* from = items;
+    SortItem* to = scratch;
+    // A large block takes half the passes with 16-bit digits; a small one would spend more on their
+    // counts than on its items.
+    if (wideCounts && count >= kWideDigitItems) {
+        RadixSortByPrefix<16>(&from, &to, count, wideCounts);
+    } else {
+        uint32 counts[8 * 256];
+        RadixSortByPrefix<8>(&from, &to, count, counts);
     }
     if (from != items)
         std::memcpy(items, from, sizeof(SortItem) * static_cast<size_t>(count));
@@ -394,13 +439,15 @@ void SortBlockItems(SortItem* items, SortItem* scratch, int32 count, uint8 caseS
     }
 }
 
-// Entries of a sorted block lie all over it: each is asked for ahead of its use. Inlined by force: a
+// Entries of a sorted block lie all over it: each is asked for ahead of its use, the three cache lines
+// that an entry of up to 129 bytes (a short key and some 20 fields) can touch. Inlined by force: a
 // function that does nothing but prefetch counts as having no effect, and its calls are dropped.
-constexpr int32 kPrefetchDistance = 16;
+constexpr int32 kPrefetchDistance = 32;
 [[gnu::always_inline]] inline void PrefetchEntry(const SortItem* items, int32 index, int32 count) {
     if (index < count) {
         __builtin_prefetch(items[index].entry);
         __builtin_prefetch(items[index].entry + 64);
+        __builtin_prefetch(items[index].entry + 128);
     }
 }
 
@@ -754,6 +801,7 @@ struct FirstPass {
     BufferedFile block; // the splitter's output: the sort block, in memory
     SortItem* items;
     SortItem* scratch;
+    uint32* digitCounts; // kWideDigitCounts numbers for the radix sort
     int32 itemCapacity;
     int32 count;
     int64 dataLength; // of the data file
@@ -795,7 +843,7 @@ OSErr WriteSortedEntries(IndexBuild* build, BufferedFile* runs, const SortItem* 
 }
 
 void SortBlock(FirstPass* pass) {
-    SortBlockItems(pass->items, pass->scratch, pass->count, pass->build->caseSensitive);
+    SortBlockItems(pass->items, pass->scratch, pass->count, pass->build->caseSensitive, pass->digitCounts);
     pass->build->recordCount += pass->count;
 }
 
@@ -866,7 +914,13 @@ OSErr RunFirstPass(IndexBuild* build, OSErr status) {
     const int32 itemsSize = pass.itemCapacity * static_cast<int32>(sizeof(SortItem));
     build->items = reinterpret_cast<SortItem*>(TLWPoolNewPtr(itemsSize, pool));
     pass.scratch = blocks.New<SortItem>(itemsSize, false);
-    if (!build->blockBytes || !build->items || !pass.scratch)
+    if (pass.itemCapacity >= kWideDigitItems)
+        pass.digitCounts = blocks.New<uint32>(kWideDigitCounts * static_cast<int32>(sizeof(uint32)), false);
+    PreferLargePages(build->blockBytes, pass.block.capacity);
+    PreferLargePages(build->items, itemsSize);
+    PreferLargePages(pass.scratch, itemsSize);
+    if (!build->blockBytes || !build->items || !pass.scratch ||
+        (pass.itemCapacity >= kWideDigitItems && !pass.digitCounts))
         return kBufferedFileMemErr;
     pass.block.buffer = build->blockBytes;
     pass.block.state = reinterpret_cast<Ptr>(scan);
@@ -882,11 +936,12 @@ OSErr RunFirstPass(IndexBuild* build, OSErr status) {
         }
         const int32 consumedBefore = input->filePosition + input->position;
         list->count = 0;
-        status = SplitNextRecord(parse, input, &pass.block, list, skipByteOrderMark, status);
+        status = SplitRecords(parse, input, &pass.block, list, pass.itemCapacity - pass.count,
+                              skipByteOrderMark, status);
         if (status != noErr)
             break;
-        if (list->count > 0) {
-            const uint8* entry = list->entries[0];
+        for (int32 i = 0; i < list->count; ++i) {
+            const uint8* entry = list->entries[i];
             const RecordEntryHead& head = HeadOf(entry);
             pass.items[pass.count++] = {KeyOrderPrefix(KeyOf(entry), head.keyLength, build->caseSensitive),
                                         entry};
@@ -895,7 +950,8 @@ OSErr RunFirstPass(IndexBuild* build, OSErr status) {
             // What the entry will take in the sections, counted while it is at hand.
             build->keyGroupBound += KeyGroupSize(head.keyLength);
             build->entriesBytes += IndexEntrySize(head.entrySize, head.keyLength);
-        } else if (pass.block.full) {
+        }
+        if (list->count == 0 && pass.block.full) {
             pass.block.full = 0;
             // An empty block holds the largest entry: a block that refuses one is not empty.
             status = SpillBlock(&pass, status);
@@ -1247,6 +1303,7 @@ OSErr AllocateNumberBlock(IndexBuild* build, OSErr status) {
     if (gLimits.recordNumbersPerBlock == 0 && directSize <= kDirectNumbersSize) {
         numbers.direct =
             reinterpret_cast<RecordNumberEntry*>(TLWPoolNewPtr(static_cast<int32>(directSize), build->pool));
+        PreferLargePages(numbers.direct, directSize);
         return numbers.direct ? status : kBufferedFileMemErr;
     }
     numbers.capacity =

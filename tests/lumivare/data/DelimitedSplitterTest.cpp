@@ -81,6 +81,8 @@ struct Feed {
     // The end of the file comes as an empty block after the last one, not with it.
     bool lateEnd = false;
     int32 firstOffset = 0;
+    // Above 0: split through SplitRecords, up to this many entries a call.
+    int32 batch = 0;
 };
 
 // Splits `data` as the index build does: input blocks of feed.blockSize bytes, each in a buffer of its
@@ -135,7 +137,10 @@ Split RunSplit(const std::string& data, const Layout& layout, const Feed& feed =
     for (;;) {
         const int32 listed = list.count;
         const int32 position = input.position;
-        split.status = SplitNextRecord(&parse, &input, &output, &list, layout.skipBom, noErr);
+        split.status = feed.batch > 0
+                           ? SplitRecords(&parse, &input, &output, &list, feed.batch, layout.skipBom, noErr)
+                           : SplitNextRecord(&parse, &input, &output, &list, layout.skipBom, noErr);
+        EXPECT_LE(list.count - listed, std::max(feed.batch, 1));
         if (split.status != noErr || SplitFinished(scan.get()))
             break;
         if (output.full) {
@@ -442,6 +447,7 @@ TEST(DelimitedSplitterTest, OffsetsPast2GiBAreRefused) {
         {"one byte more, in a field", "abcde\n", kDataFileTooLargeErr, 0},
         {"one byte more, in the record delimiter", "abc,\n", kDataFileTooLargeErr, 0},
         {"one byte more, in a qualifier", "abc\"\"", kDataFileTooLargeErr, 0},
+        {"a long record of short fields", Fields(40, "\n"), kDataFileTooLargeErr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,15 +493,19 @@ TEST(DelimitedSplitterTest, BlockEndsDoNotChangeTheRecords) {
         for (size_t blockSize : {1, 2, 3, 7, 64, 65, 66, 130, 4096}) {
             for (int32 capacity : {16384, 200, 65536}) {
                 for (bool lateEnd : {false, true}) {
-                    SCOPED_TRACE(::testing::Message() << "blocks of " << blockSize << ", output " << capacity
-                                                      << (lateEnd ? ", end in an empty block" : ""));
-                    Feed feed;
-                    feed.blockSize = blockSize;
-                    feed.capacity = capacity;
-                    feed.lateEnd = lateEnd;
-                    const Split split = RunSplit(data, layout, feed);
-                    EXPECT_EQ(split.status, noErr);
-                    EXPECT_EQ(Hex(split.entries), Hex(reference.entries));
+                    for (int32 batch : {0, 3, kBlockEntrySlots}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "blocks of " << blockSize << ", output " << capacity
+                                     << (lateEnd ? ", end in an empty block" : "") << ", batch " << batch);
+                        Feed feed;
+                        feed.blockSize = blockSize;
+                        feed.capacity = capacity;
+                        feed.lateEnd = lateEnd;
+                        feed.batch = batch;
+                        const Split split = RunSplit(data, layout, feed);
+                        EXPECT_EQ(split.status, noErr);
+                        EXPECT_EQ(Hex(split.entries), Hex(reference.entries));
+                    }
                 }
             }
         }
@@ -530,6 +540,7 @@ TEST(DelimitedSplitterTest, RandomFilesGiveTheRecordsOfThePlainRules) {
                 Feed feed;
                 feed.blockSize = blockSize;
                 feed.lateEnd = round % 3 == 0;
+                feed.batch = round % 2 == 0 ? 0 : kBlockEntrySlots;
                 const Split split = RunSplit(data, layout, feed);
                 ASSERT_EQ(split.status, expected.status) << Hex(data);
                 ASSERT_EQ(Hex(split.entries), Hex(expected.entries))
