@@ -1,6 +1,7 @@
 #include "BossTable.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace host {
 namespace {
@@ -49,6 +50,22 @@ bool BossTable::AddIn(ClassID cls, const InterfaceBinding& binding, const std::s
     entry.addInModules.push_back(module);
     Forget();
     return true;
+}
+
+bool BossTable::RemoveAddIn(ClassID cls, PMIID iid, const std::string& module) {
+    auto found = fClasses.find(cls.Get());
+    if (found == fClasses.end())
+        return false;
+    Entry& entry = found->second;
+    for (size_t i = 0; i < entry.addIns.size(); ++i)
+        if (entry.addIns[i].iid == iid && entry.addInModules[i] == module) {
+            entry.addIns.erase(entry.addIns.begin() + static_cast<std::ptrdiff_t>(i));
+            entry.addInModules.erase(entry.addInModules.begin() + static_cast<std::ptrdiff_t>(i));
+            fRefused.erase(Key(cls, iid.Get()));
+            Forget();
+            return true;
+        }
+    return false;
 }
 
 bool BossTable::IsDefined(ClassID cls) const {

@@ -30,6 +30,8 @@ public:
     bool Define(const BossDefinition& boss, std::string* problem);
     // `module` names the module whose resources add it ("" for the host's own).
     bool AddIn(ClassID cls, const InterfaceBinding& binding, const std::string& module, std::string* problem);
+    // Takes back the add-in of interface `iid` that `module` put on class `cls`; false when it has none.
+    bool RemoveAddIn(ClassID cls, PMIID iid, const std::string& module);
     bool IsDefined(ClassID cls) const;
     const BossDefinition* Find(ClassID cls) const;
     // The implementation behind `iid` on class `cls`: its own interfaces and add-ins first, then its

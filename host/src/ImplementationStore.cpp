@@ -50,6 +50,10 @@ void ImplementationStore::ForgetPlugin(PluginID plugin) {
     }
 }
 
+void ImplementationStore::Forget(ImplementationID id) {
+    fByID.erase(id);
+}
+
 void ImplementationStore::Clear() {
     fByID.clear();
     fLog.clear();

@@ -21,6 +21,8 @@ public:
     int32 CountAccepted(PluginID plugin) const;
     // Forgets a plug-in's implementations, for a module that is unloaded before its session ends.
     void ForgetPlugin(PluginID plugin);
+    // Forgets one implementation; the log keeps its registration.
+    void Forget(ImplementationID id);
     void Clear();
 
 private:

@@ -268,6 +268,17 @@ public:
             }
         return false;
     }
+    bool DestroyCreated(PMIID iid) {
+        for (auto slot = fSlots.begin(); slot != fSlots.end(); ++slot)
+            if (slot->iid == iid) {
+                const Slot gone = *slot;
+                fSlots.erase(slot);
+                gone.destroy(gone.object);
+                --gLiveImplementations;
+                return true;
+            }
+        return false;
+    }
     std::vector<CreatedImplementation> CreatedImplementations() const {
         std::vector<CreatedImplementation> created;
         for (const Slot& slot : fSlots)
@@ -341,6 +352,15 @@ std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* f
     std::vector<CreatedImplementation> created = boss->CreatedImplementations();
     boss->Release();
     return created;
+}
+
+bool DestroyCreatedImplementation(const IPMUnknown* face, PMIID iid) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return false;
+    const bool destroyed = boss->DestroyCreated(iid);
+    boss->Release();
+    return destroyed;
 }
 
 bool FindCreatedImplementation(const IPMUnknown* face, const IPMUnknown* object, ImplementationID id,

@@ -29,6 +29,10 @@ struct CreatedImplementation {
 // GetCreatedImplementations for one.
 bool FindCreatedImplementation(const IPMUnknown* face, const IPMUnknown* object, ImplementationID id,
                                CreatedImplementation* found);
+// Destroys the implementation the boss of `face` created for interface `iid`, so that the next query
+// makes it again from the boss's current binding; false when it has created none. Whoever still holds
+// that implementation is left with a dangling pointer: only for bindings taken back while unused.
+bool DestroyCreatedImplementation(const IPMUnknown* face, PMIID iid);
 // What the boss of `face` has created so far, in order of creation.
 std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face);
 // The persistent implementation `id` of the boss of `face`, made now through the interface its class

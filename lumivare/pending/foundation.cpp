@@ -1,0 +1,5 @@
+#include "foundation/LVTRRulesClient.h"
+
+int16 NotifyRulesChanged() {
+    return -1018;
+}

@@ -1,0 +1,10 @@
+#include "ui/menus/LVTRMainPalette.h"
+#include "ui/menus/LVTRModeMenus.h"
+
+void RebuildMenusForMode(int16) {}
+
+bool16 IsMainPaletteVisible() {
+    return kFalse;
+}
+
+void LayoutPaletteForMode(int16) {}

@@ -1,0 +1,10 @@
+// The main (variable-link) palette as the operating mode shows it.
+#pragma once
+
+#include "PMTypes.h"
+#include "portability/TLWTypes.h"
+
+// kTrue when the host's panel manager shows the main palette.
+bool16 IsMainPaletteVisible();
+// Gives the palette the face of `mode`: its widget group, title and size; then has it refresh its lists.
+void LayoutPaletteForMode(int16 mode);
