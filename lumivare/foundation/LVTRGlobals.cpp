@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
 
 int16 LastStatus = 0;
@@ -18,6 +19,9 @@ char gCurrentDataFilePath[kDataFilePathSize] = {0};
 int16 gSharedConfigFolder = 0;
 int16 gPaletteLaidOut = 0;
 PromptDialogRecord PromptDialogFields;
+RuleContextRecord gRuleContext;
+RuleActionList gMergeActionList1;
+RuleActionList gMergeActionList2;
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;
@@ -57,6 +61,9 @@ void InitGlobals() {
     gPaletteLaidOut = 0;
     gOperatingMode = 0;
     gPresetDataFilePath[0] = 0;
+    ZeroModuleRecord(&gRuleContext);
+    ZeroModuleRecord(&gMergeActionList1);
+    ZeroModuleRecord(&gMergeActionList2);
     ResetDataAccessGlobals();
 }
 

@@ -40,6 +40,14 @@ extern DeleteQueueNode* gDeleteQueue;
 extern uint8* gIndexHeaderBuffer;
 extern char gCurrentDataFilePath[kDataFilePathSize];
 
+// The context of the rule evaluation that runs, and the two action lists of the merge's rule calls
+// (foundation/LVTRRulesClient.h).
+struct RuleContextRecord;
+struct RuleActionList;
+extern RuleContextRecord gRuleContext;
+extern RuleActionList gMergeActionList1;
+extern RuleActionList gMergeActionList2;
+
 // Set at start-up when the folder tree lies beside the host application.
 extern int16 gSharedConfigFolder;
 

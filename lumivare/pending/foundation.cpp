@@ -1,5 +1,0 @@
-#include "foundation/LVTRRulesClient.h"
-
-int16 NotifyRulesChanged() {
-    return -1018;
-}

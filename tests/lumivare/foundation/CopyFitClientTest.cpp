@@ -1,0 +1,131 @@
+// The main plug-in's side of the copy-fit plug-in, through the router: answers taken from the
+// parameters, the names it hands back held to their field, and -1 for everything while it is absent.
+#include "FakeModule.h"
+#include "HostFixture.h"
+#include "PascalString.h"
+
+#include "foundation/LVTRCopyFitClient.h"
+#include "modules/ModuleCallBlock.h"
+#include "portability/TLWPascalStrings.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr PMIID kCopyFitIID{0xF4B06};
+
+// A copy-fit plug-in that answers as the real one: block status 0 (-1 for a selector it does not
+// know), its answer in the parameters; fit sets 1 to 10 named "Set n"; frame UID 7 carries a tag.
+class FakeBrimset {
+public:
+    FakeBrimset() : fModule(kCopyFitIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
+
+    std::vector<int32> selectors;
+    std::string setName = "Set ";
+    bool panelShown = false;
+
+    int Calls() const { return fModule.Calls(); }
+
+private:
+    void Handle(ModuleCallBlock* block) {
+        selectors.push_back(block->selector);
+        EXPECT_EQ(block->data, nullptr);
+        auto* params = static_cast<BrimsetModuleParams*>(block->args);
+        block->status = 0;
+        switch (block->selector) {
+        case 906:
+            if (params->fitSet < 1 || params->fitSet > 10) {
+                params->result = -1;
+                return;
+            }
+            TLWCopyPStringMax(params->setName, PStr(setName + std::to_string(params->fitSet)),
+                              sizeof params->setName);
+            params->result = 0;
+            return;
+        case 907:
+            params->result = params->fitSet >= 1 && params->fitSet <= 10 ? 0 : -1;
+            return;
+        case 909:
+        case 913:
+            params->result = params->frame.GetUID() == UID(7) ? 0 : -1001;
+            return;
+        case 900:
+            params->result = params->frame.IsValid() ? -6213 : -1;
+            return;
+        case 912:
+            params->result = panelShown ? 0 : -1;
+            return;
+        case 910:
+        case 911:
+            params->result = -1;
+            return;
+        case 914:
+            params->result = 0;
+            return;
+        default:
+            block->status = -1;
+        }
+    }
+
+    ScopedFakeModule<0> fModule;
+};
+
+class CopyFitClient : public HostFixture {
+protected:
+    void SetUp() override { StartHost(); }
+    UIDRef Frame(uint32 uid) { return UIDRef(reinterpret_cast<IDataBase*>(this), UID(uid)); }
+};
+
+TEST_F(CopyFitClient, FitSetNamesForSetsOneToTenOnly) {
+    FakeBrimset brimset;
+    Str255 name;
+    for (int16 set : {int16(0), int16(11), int16(-1)}) {
+        SCOPED_TRACE(set);
+        std::memcpy(name, "\x03old", 4);
+        EXPECT_EQ(FitGetSetName(name, set), -1);
+        EXPECT_EQ(name[0], 0) << "emptied first";
+    }
+    EXPECT_EQ(FitGetSetName(name, 10), 0);
+    EXPECT_EQ(FromPString(name), "Set 10");
+    EXPECT_EQ(FitSelectSet(11), -1);
+    EXPECT_EQ(FitSelectSet(1), 0);
+
+    // A length byte past the 32-byte field is held to it.
+    brimset.setName = std::string(40, 'n');
+    EXPECT_EQ(FitGetSetName(name, 2), 0);
+    EXPECT_EQ(name[0], 31);
+}
+
+TEST_F(CopyFitClient, FrameCallsCarryTheFrameAndTakeTheAnswerFromTheParameters) {
+    FakeBrimset brimset;
+    EXPECT_EQ(FitHello(), 0);
+    EXPECT_EQ(FitFrame(Frame(3)), -6213);
+    EXPECT_TRUE(FitFrameHasTag(Frame(7)));
+    EXPECT_FALSE(FitFrameHasTag(Frame(8)));
+    EXPECT_EQ(FitLoadFrameTag(Frame(8)), -1001);
+    EXPECT_EQ(FitLoadFrameTag(Frame(7)), 0);
+    const int before = brimset.Calls();
+    EXPECT_EQ(FitLoadFrameTag(UIDRef()), -1);
+    EXPECT_EQ(brimset.Calls(), before) << "an invalid frame is not sent";
+    EXPECT_FALSE(FitIsPanelShown());
+    brimset.panelShown = true;
+    EXPECT_TRUE(FitIsPanelShown());
+    EXPECT_EQ(FitShowPanel(), -1);
+    EXPECT_EQ(FitHidePanel(), -1);
+    EXPECT_EQ(brimset.selectors, (std::vector<int32>{914, 900, 909, 909, 913, 913, 912, 912, 910, 911}));
+}
+
+TEST_F(CopyFitClient, AnAbsentCopyFitPlugInAnswersMinusOne) {
+    Str255 name;
+    std::memcpy(name, "\x03old", 4);
+    EXPECT_EQ(FitHello(), -1);
+    EXPECT_EQ(FitGetSetName(name, 1), -1);
+    EXPECT_EQ(name[0], 0);
+    EXPECT_EQ(FitFrame(Frame(7)), -1);
+    EXPECT_EQ(FitSelectSet(1), -1);
+    EXPECT_FALSE(FitFrameHasTag(Frame(7)));
+    EXPECT_FALSE(FitIsPanelShown());
+    EXPECT_EQ(FitLoadFrameTag(Frame(7)), -1);
+}
+} // namespace
