@@ -474,7 +474,9 @@ SourceRingNode* FindOpenSource(const SourceSpec& spec) {
     SourceRingNode* node = gSourceRing;
     do {
         const OpenSource* source = node->source;
-        if (source && SourceServes(source, spec, kind)) {
+        const bool moved = !kind && node->namedIndexPath[0] &&
+                           std::strncmp(node->namedIndexPath, spec.indexPath, kSourcePathSize) == 0;
+        if (source && (SourceServes(source, spec, kind) || moved)) {
             if (SourceIsOpen(source, kind))
                 return node;
             if (!leftover && !source->database && !RemoteKindOfSource(source))
@@ -667,12 +669,17 @@ OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocat
     SourceRingNode* node = FindOpenSource(spec);
     if (!node)
         status = NewSourceNode(spec, &node, status);
-    // A located data file had its encoding confirmed already.
-    status = OpenOrRefreshDataSource(node, definition, doNotLocate, askAboutLayout, 0, locate ? 0 : 1, answer,
-                                     report, status);
+    // A located data file had its encoding confirmed already. Its placeholder may have taken the name
+    // of an index that an open source still holds in memory: that source is rebuilt, not reused.
+    const uint8 force = locate && !RemoteKindOfMode(spec.mode) ? 1 : 0;
+    status = OpenOrRefreshDataSource(node, definition, doNotLocate, askAboutLayout, force, locate ? 0 : 1,
+                                     answer, report, status);
     if (status != noErr || *answer < 0)
         return status;
     *source = node->source;
+    if (!RemoteKindOfMode(spec.mode) && !SameIndexPath(node->source, spec.indexPath))
+        TLWCopyTextToCString(node->namedIndexPath, kSourcePathSize, spec.indexPath,
+                             strnlen(spec.indexPath, kSourcePathSize));
     if (node->source->database)
         ReadFieldCString(gCurrentDataFilePath, node->source->database->header.dataFilePath,
                          sizeof gCurrentDataFilePath);

@@ -37,6 +37,10 @@ struct SourceRingNode {
     SourceRingNode* previous;
     Ptr pool;
     OpenSource* source;
+    // The index path the definition names, when the source's index had to be rebuilt into the "Index
+    // Files" folder (an index elsewhere is never replaced): the next open of that definition finds this
+    // source by it. Empty otherwise.
+    char namedIndexPath[kSourcePathSize];
 };
 
 // A node of the process-wide queue of index files to delete.

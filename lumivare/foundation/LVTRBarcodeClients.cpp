@@ -127,8 +127,10 @@ int16 LinearBarcodeEncode(const uint8* dataText, Ptr* data, int32* length, uint8
     SetModuleSlot(record.slots, 2, check);
     SetModuleSlot(record.slots, 3, buffer);
     const int16 status = CallLinearBarcode(kLinearEncode, &record, kModuleFailed);
+    // The module hands back its text in a memory-service block; the length it reports is held to that
+    // block, so that no reader goes past it.
     if (status == 0)
-        *length = std::max<int32>(record.length, 0);
+        *length = ModuleBlockLength(data ? *data : nullptr, record.length);
     return status;
 }
 

@@ -22,7 +22,8 @@ int16 LinearBarcodeFormatKeyword(const PMString& formatName, uint8 (&keyword)[32
 int16 LinearBarcodeGetFormatName(const PMString& formatName, PMString* displayName);
 int16 LinearBarcodeOpenDialog();
 // Encodes the Pascal `dataText`: `*length` goes in and comes back as the encoded length (never
-// negative), `*data` receives the encoded text, `*check` its check value, into the caller's `buffer`.
+// negative, never past the block), `*data` receives the encoded text in a memory-service block,
+// `*check` its check value, into the caller's `buffer`.
 int16 LinearBarcodeEncode(const uint8* dataText, Ptr* data, int32* length, uint8 flag, double size,
                           uint8 option, int16* check, void* buffer);
 

@@ -784,3 +784,63 @@ TEST_F(DataAccess, AllocationFailuresAreReportedAndLeaveNothingBehind) {
 }
 
 } // namespace
+
+TEST_F(DataAccess, AnIndexNamedOutsideIndexFilesIsRebuiltOnceAndItsSourceReused) {
+    RecordDefinition* definition = Define("Outside", "K1,Alice,Paris\n");
+    const std::string outside = dataFolder.Path() + "/outside.idx";
+    std::string placeholder(kIndexHeaderSize, '\0');
+    placeholder.replace(256, dataPaths[definition].size(), dataPaths[definition]);
+    WriteWholeFile(outside, placeholder);
+    TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, outside.c_str(),
+                         outside.size());
+    OpenSource* first = Open(definition);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(std::string(first->indexPath), outside);
+    const IndexStamp built = StampOf(first->indexPath);
+
+    EXPECT_EQ(Open(definition), first);
+    EXPECT_EQ(RingSize(), 1);
+    EXPECT_TRUE(StampOf(first->indexPath) == built) << "not rebuilt again";
+    EXPECT_TRUE(ReadWholeFile(outside) == placeholder);
+    // A changed data file still rebuilds it, into the same source.
+    WriteWholeFile(dataPaths[definition], "K1,Alice,Paris\nK2,Bob,Rome\n");
+    SetModificationTime(dataPaths[definition], std::time(nullptr) + 100);
+    EXPECT_EQ(Open(definition), first);
+    EXPECT_EQ(RingSize(), 1);
+    int32 count = 0;
+    EXPECT_EQ(CountRecords(first, 1, &count, noErr), noErr);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(DataAccess, ALocatedDataFileReplacesTheSourceThatHeldItsIndexFile) {
+    // Index files named after their definitions, so that a new one takes the old one's name.
+    gMergePrefs.fixedEmbeddedName = 0;
+    RecordDefinition* definition = Define("Relocated", "K1,Alice,Paris\n");
+    const ExtractionRecord name = LinkTo("Name");
+    OpenSource* source = Open(definition);
+    ASSERT_NE(source, nullptr);
+    const std::string other = WriteData("RelocatedOther", "K1,Zoe,Oslo\n");
+    const std::string key = "K1";
+
+    // Choosing anew, and locating for a definition whose index path was cleared: the placeholder
+    // written for the new data file takes the index file's name, so the source that held it must not
+    // serve its old records.
+    for (const bool chooseAnew : {true, false}) {
+        SCOPED_TRACE(chooseAnew ? "choose anew" : "path cleared");
+        const std::string data = chooseAnew ? other : dataPaths[definition];
+        if (!chooseAnew)
+            definition->fixed.databasePath[0] = 0;
+        OpenSource* located = nullptr;
+        int16 answer = 99;
+        Str255 report = {0};
+        ASSERT_EQ(OpenDataSourceForDefinition(definition, 0, 0, chooseAnew ? 1 : 0, &located, &answer,
+                                              nullptr, report, noErr, data.c_str()),
+                  noErr);
+        ASSERT_NE(located, nullptr);
+        EXPECT_EQ(std::string(gCurrentDataFilePath), data);
+        EXPECT_EQ(Fetch(located, -1, &key, &name).value, chooseAnew ? "Zoe" : "Alice");
+        EXPECT_EQ(RingSize(), 1);
+        TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, located->indexPath,
+                             std::strlen(located->indexPath));
+    }
+}

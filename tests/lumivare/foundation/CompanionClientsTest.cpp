@@ -153,6 +153,7 @@ TEST_F(CompanionClients, FormatsComeByIndexUntilTheNameIsEmpty) {
 
 TEST_F(CompanionClients, TheEncoderFindsItsFieldsWhereTheModuleReadsThem) {
     int32 answerLength = 0;
+    bool answerBlock = false;
     ScopedFakeModule<0> module(kLinearBarcodeIID, [&](ModuleCallBlock* block) {
         EXPECT_EQ(block->status, -1);
         EXPECT_EQ(block->selector, 1100);
@@ -172,19 +173,31 @@ TEST_F(CompanionClients, TheEncoderFindsItsFieldsWhereTheModuleReadsThem) {
                               6),
                   0);
         *static_cast<int16*>(GetModuleSlot(Args<LinearBarcodeRecord>(block).slots, 2)) = 4;
+        if (answerBlock)
+            *static_cast<Ptr*>(GetModuleSlot(Args<LinearBarcodeRecord>(block).slots, 1)) = TLWNewPtr(20);
         Args<LinearBarcodeRecord>(block).length = answerLength;
         block->status = 0;
     });
     const uint8 text[] = {5, '1', '2', '3', '4', '5'};
-    for (int32 answer : {17, -5}) {
-        SCOPED_TRACE(answer);
-        answerLength = answer;
+    // The reported length, whether the module hands back a 20-byte block, and the length the caller
+    // gets: below zero is none, and nothing reaches past the block.
+    const struct {
+        int32 reported;
+        bool block;
+        int32 expected;
+    } cases[] = {{17, true, 17}, {-5, true, 0}, {64, true, 20}, {17, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        answerLength = c.reported;
+        answerBlock = c.block;
         Ptr data = nullptr;
         int32 length = 40;
         int16 check = 0;
         EXPECT_EQ(LinearBarcodeEncode(text, &data, &length, 1, 11.5, 2, &check, nullptr), 0);
-        EXPECT_EQ(length, answer < 0 ? 0 : answer); // a length below zero is none
+        EXPECT_EQ(length, c.expected);
         EXPECT_EQ(check, 4);
+        if (data)
+            TLWDisposePtr(data);
     }
 }
 
