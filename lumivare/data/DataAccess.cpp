@@ -1,5 +1,7 @@
 #include "data/DataAccess.h"
 
+#include "foundation/LVTRCurrentDefinition.h"
+
 #include "data/DelimitedData.h"
 #include "data/FieldText.h"
 #include "data/IndexBuild.h"
@@ -91,19 +93,6 @@ bool SameFlaggedText(const FlaggedStr255& a, const FlaggedStr255& b) {
 // A C string kept in a field of `size` bytes, NUL-terminated within `destination` (as large).
 void ReadFieldCString(char* destination, const char* field, int32 size) {
     TLWCopyTextToCString(destination, size, field, strnlen(field, static_cast<size_t>(size)));
-}
-
-const SubstituteTextBlock& SubstituteBlock(int16 which) {
-    return which == 1 ? gMergePrefs.pictureSubstitutes : gMergePrefs.textSubstitutes;
-}
-
-// The block's text of the kind, when it is enabled; nothing otherwise.
-OSErr CopySubstituteText(int16 block, SubstituteTextIndex which, uint8 utf8Wanted, Ptr* buffer, int32* length,
-                         OSErr status) {
-    const SubstituteTextEntry& entry = SubstituteBlock(block).entries[which];
-    if (!entry.enabled)
-        return status;
-    return CopyPStringToNewBuffer(entry.text, utf8Wanted, buffer, length, status);
 }
 
 // ---- the layout an index was built with ----
@@ -455,7 +444,8 @@ bool SameIndexPath(const OpenSource* source, const char* path) {
     return std::strncmp(source->indexPath, path, kSourcePathSize) == 0;
 }
 
-// The source was made for the spec (a file node holds no triple, a remote one no index path).
+// The source was made for what the definition names (a file node holds no triple, a remote one no
+// index path).
 bool SourceServes(const OpenSource* source, const SourceSpec& spec, const RemoteKind* kind) {
     return kind ? SameTriple(source, *kind, spec.triple) : SameIndexPath(source, spec.indexPath);
 }
@@ -464,8 +454,8 @@ bool SourceIsOpen(const OpenSource* source, const RemoteKind* kind) {
     return kind ? ConnectionOf(*kind, source) != nullptr : source->database != nullptr;
 }
 
-// The ring's open source for the spec. An entry of the spec whose open failed before is taken again
-// rather than doubled.
+// The ring's open source for what the definition names. An entry for it whose open failed before is
+// taken again rather than doubled.
 SourceRingNode* FindOpenSource(const SourceSpec& spec) {
     if (!gSourceRing)
         return nullptr;
@@ -549,21 +539,6 @@ OSErr LocateSource(const RecordDefinition* definition, uint8 chooseAnew, const c
     return status;
 }
 
-// The text kind of the source's values: the definition's for remote sources (2, detect, read as
-// UTF-8), the one found at indexing for files.
-OSErr SourceDataType(int16 mode, const RecordDefinition* definition, const OpenSource* source,
-                     int16* dataType, OSErr status) {
-    if (mode != kAccessFile) {
-        const int16 type = definition->fixed.dataType;
-        *dataType = type == 2 ? 1 : type;
-        return status;
-    }
-    if (!source->database)
-        return kNoSourceDataTypeErr;
-    *dataType = source->database->header.dataType;
-    return status;
-}
-
 OSErr RefreshFileSource(SourceRingNode* node, RecordDefinition* definition, uint8 doNotLocate,
                         uint8 askAboutLayout, uint8 force, uint8 confirmEncoding, int16* answer,
                         StringPtr report, OSErr status) {
@@ -634,6 +609,16 @@ void FreeHeaderBuffer() {
 
 } // namespace
 
+OSErr CopySubstituteText(int16 block, SubstituteTextIndex which, uint8 utf8Wanted, Ptr* buffer, int32* length,
+                         OSErr status) {
+    const SubstituteTextBlock& texts =
+        block == 1 ? gMergePrefs.pictureSubstitutes : gMergePrefs.textSubstitutes;
+    const SubstituteTextEntry& entry = texts.entries[which];
+    if (!entry.enabled)
+        return status;
+    return CopyPStringToNewBuffer(entry.text, utf8Wanted, buffer, length, status);
+}
+
 void ResetDataAccessGlobals() {
     CloseAllDataSources(noErr);
     EmptyDeleteQueue();
@@ -683,8 +668,8 @@ OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocat
     if (node->source->database)
         ReadFieldCString(gCurrentDataFilePath, node->source->database->header.dataFilePath,
                          sizeof gCurrentDataFilePath);
-    if (dataType)
-        status = SourceDataType(spec.mode, definition, node->source, dataType, status);
+    if (dataType && status == noErr)
+        status = GetSourceDataType(definition, node->source, dataType);
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include "data/IndexFile.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/MergePrefsRecord.h"
 
 constexpr int32 kSourcePathSize = kDataFilePathSize;
 
@@ -125,6 +126,10 @@ OSErr CheckDataSourceStatus(const RecordDefinition* definition, uint8* found, ui
 // The text in a new block (freed with TLWDisposePtr), converted from platform text to UTF-8 when
 // asked; null and a length of 0 for an empty text.
 OSErr CopyPStringToNewBuffer(ConstStringPtr text, uint8 utf8Wanted, Ptr* buffer, int32* length, OSErr status);
+// The preferences' substitute text of the kind in block 0 (text values) or 1 (picture values), copied as
+// CopyPStringToNewBuffer does, when it is enabled; nothing otherwise.
+OSErr CopySubstituteText(int16 block, SubstituteTextIndex which, uint8 utf8Wanted, Ptr* buffer, int32* length,
+                         OSErr status);
 // Closes the node's connections and database, frees its pool and unlinks it from the ring.
 OSErr CloseDataSource(SourceRingNode* node, SourceRingNode** ring, OSErr status);
 OSErr CloseAllDataSources(OSErr status);

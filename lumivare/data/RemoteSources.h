@@ -12,8 +12,61 @@
 struct OpenSource;
 struct FetchRequest;
 
-// One entry of the placeholder table of an execute request.
-struct PlaceholderTableEntry;
+// The request record of every module call (the first area of the call block): 152 bytes for the ODBC
+// module, 160 for the HTTP module. After the two words, 8-byte slots from offset 8: a pointer, or an
+// int32 in the slot's first four bytes, in host order.
+constexpr int32 kOdbcRequestSlotCount = 18;
+constexpr int32 kHttpRequestSlotCount = 19;
+template <int32 SlotCount> struct RemoteRequestRecord {
+    int16 version; // always 1
+    int16 result;  // written by the module
+    uint8 reserved4[4];
+    uint64 slots[SlotCount];
+};
+using OdbcRequestRecord = RemoteRequestRecord<kOdbcRequestSlotCount>;
+using HttpRequestRecord = RemoteRequestRecord<kHttpRequestSlotCount>;
+TLW_PIN(OdbcRequestRecord, version, 0, 2);
+TLW_PIN(OdbcRequestRecord, result, 2, 2);
+TLW_PIN(OdbcRequestRecord, slots, 8, 144);
+static_assert(sizeof(OdbcRequestRecord) == 152, "the ODBC request record is 152 bytes");
+TLW_PIN(HttpRequestRecord, version, 0, 2);
+TLW_PIN(HttpRequestRecord, result, 2, 2);
+TLW_PIN(HttpRequestRecord, slots, 8, 152);
+static_assert(sizeof(HttpRequestRecord) == 160, "the HTTP request record is 160 bytes");
+
+// One entry of the placeholder table of an execute request. The values stay separate from the
+// fragments: the module places them, the plug-in never splices them into a statement.
+struct PlaceholderTableEntry {
+    const uint8* name;
+    int32 nameLength;
+    uint8 reserved12[4];
+    const uint8* value;
+    int32 valueLength;
+    uint8 reserved28[4];
+    uint8 unused[16];
+};
+TLW_PIN(PlaceholderTableEntry, name, 0, 8);
+TLW_PIN(PlaceholderTableEntry, nameLength, 8, 4);
+TLW_PIN(PlaceholderTableEntry, value, 16, 8);
+TLW_PIN(PlaceholderTableEntry, valueLength, 24, 4);
+TLW_PIN(PlaceholderTableEntry, unused, 32, 16);
+static_assert(sizeof(PlaceholderTableEntry) == 48, "a placeholder table entry is 48 bytes");
+constexpr int32 kPlaceholderTableSize = 16; // of which at most 15 are used
+
+// Selectors: ODBC, and HTTP at the same offset plus kHttpSelectorOffset.
+constexpr int32 kOdbcSelectorProbe = 800;
+constexpr int32 kOdbcSelectorAllocHandles = 802;
+constexpr int32 kOdbcSelectorConnect = 804;
+constexpr int32 kOdbcSelectorConnectWithPrompt = 805;
+constexpr int32 kOdbcSelectorDisconnect = 807;
+constexpr int32 kOdbcSelectorFreeHandles = 808;
+constexpr int32 kOdbcSelectorListItem = 809;
+constexpr int32 kOdbcSelectorExecute = 810;
+constexpr int32 kOdbcSelectorDialog = 812;
+constexpr int32 kHttpSelectorOffset = 50;
+
+// Fetch status: the source reported an error.
+constexpr int16 kFetchSourceError = -6;
 
 // Data access modes as the mode check answers them.
 constexpr int16 kRemoteModeFile = 0;
@@ -85,6 +138,15 @@ bool16 OdbcSourceConnect(uint64 environment, uint64 connection, const uint8* sou
 bool16 HttpSourceConnect(uint64 environment, uint64 connection, const uint8* sourceName,
                          int32 sourceNameLength, const uint8* userId, int32 userIdLength,
                          const uint8* password, int32 passwordLength, int16* result);
+// The module may replace the three texts (pointer and length each) with blocks of its own.
+bool16 OdbcSourceConnectWithPrompt(uint64 environment, uint64 connection, const uint8** sourceName,
+                                   int32* sourceNameLength, const uint8** userId, int32* userIdLength,
+                                   const uint8** password, int32* passwordLength, uint8* cancelled,
+                                   int16* result);
+bool16 HttpSourceConnectWithPrompt(uint64 environment, uint64 connection, const uint8** sourceName,
+                                   int32* sourceNameLength, const uint8** userId, int32* userIdLength,
+                                   const uint8** password, int32* passwordLength, uint8* cancelled,
+                                   int16* result);
 bool16 OdbcSourceDisconnect(uint64 environment, uint64 connection, int16* result);
 bool16 HttpSourceDisconnect(uint64 environment, uint64 connection, int16* result);
 bool16 OdbcSourceFreeHandles(uint64* environment, uint64* connection, int16* result);
@@ -100,3 +162,19 @@ bool16 HttpSourceExecuteRequest(uint64 environment, uint64 connection, const uin
                                 const uint8* criteriaFragment, int32 criteriaFragmentLength,
                                 const PlaceholderTableEntry* table, int32 entryCount, Ptr* data,
                                 int32* dataLength, int16* result);
+// Item `*index` of the module's stored items of the source; `name` receives a new block that the
+// caller frees. The end flag is set when the module has no such item (a non-zero result).
+bool16 GetOdbcStatementName(const uint8* sourceName, int32 sourceNameLength, int32* index, Ptr* name,
+                            int32* nameLength, uint8* atEnd);
+bool16 HttpSourceGetRequestName(const uint8* sourceName, int32 sourceNameLength, int32* index, Ptr* name,
+                                int32* nameLength, uint8* atEnd);
+// The module's own data-source dialog for the current definition; the block's status.
+int16 OpenOdbcSourceDialog();
+int16 OpenHttpSourceDialog();
+
+// The names of the module's stored items of the source, for the prologue, epilogue and row-count
+// popups: each name (at most 255 bytes) goes to `add`.
+void ListOdbcStatementNames(ConstStringPtr sourceName, void (*add)(ConstStringPtr name, void* context),
+                            void* context);
+void ListHttpRequestNames(ConstStringPtr sourceName, void (*add)(ConstStringPtr name, void* context),
+                          void* context);

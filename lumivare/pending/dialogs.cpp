@@ -1,0 +1,5 @@
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
+
+bool16 IsDataPreviewOpen() {
+    return kFalse;
+}

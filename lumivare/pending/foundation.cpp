@@ -1,0 +1,7 @@
+#include "foundation/LVTRDocumentDefinition.h"
+
+OSErr StoreDefinitionInFrontDocument(OSErr status) {
+    return status;
+}
+
+void SetDefinitionsChanged() {}
