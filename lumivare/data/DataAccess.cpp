@@ -172,19 +172,10 @@ void AdoptDefinition(OpenDatabase* database, const RecordDefinition* definition)
     database->definition.fixed.ruleSetData2 = nullptr;
 }
 
-// ---- ODBC and HTTP sources: the two kinds differ only in these ----
+// ---- ODBC and HTTP sources: the two kinds differ only in their fields and in these ----
 
 struct RemoteKind {
-    SourceConnection* OpenSource::*connection;
-    Str255 OpenSource::*sourceName;
-    Str255 OpenSource::*userId;
-    Str255 OpenSource::*password;
-    Str255 DefinitionFixedPart::*definitionSourceName;
-    Str255 DefinitionFixedPart::*definitionUserId;
-    Str255 DefinitionFixedPart::*definitionPassword;
-    FlaggedStr255 DefinitionFixedPart::*prologue;
-    FlaggedStr255 DefinitionFixedPart::*epilogue;
-    FlaggedStr255 DefinitionFixedPart::*rowCount;
+    const RemoteSourceFields& fields;
     OSErr (*open)(Ptr*, OpenSource*, const RecordDefinition*, SourceConnection**, OSErr);
     OSErr (*close)(Ptr*, OpenSource*, OSErr);
     OSErr (*prompt)(ConstStringPtr, StringPtr, uint8*, OSErr);
@@ -203,16 +194,7 @@ struct RemoteKind {
 };
 
 const RemoteKind kOdbcKind = {
-    &OpenSource::odbcConnection,
-    &OpenSource::odbcSourceName,
-    &OpenSource::odbcUserId,
-    &OpenSource::odbcPassword,
-    &DefinitionFixedPart::odbcDataSourceName,
-    &DefinitionFixedPart::odbcUserId,
-    &DefinitionFixedPart::odbcPassword,
-    &DefinitionFixedPart::sqlPrologue,
-    &DefinitionFixedPart::sqlEpilogue,
-    &DefinitionFixedPart::sqlRowCount,
+    kOdbcSourceFields,
     OpenOdbcConnection,
     CloseOdbcConnection,
     PromptOdbcSource,
@@ -229,16 +211,7 @@ const RemoteKind kOdbcKind = {
 };
 
 const RemoteKind kHttpKind = {
-    &OpenSource::httpConnection,
-    &OpenSource::httpSourceName,
-    &OpenSource::httpUserId,
-    &OpenSource::httpPassword,
-    &DefinitionFixedPart::httpDataSourceName,
-    &DefinitionFixedPart::httpUserId,
-    &DefinitionFixedPart::httpPassword,
-    &DefinitionFixedPart::reqPrologue,
-    &DefinitionFixedPart::reqEpilogue,
-    &DefinitionFixedPart::reqRowCount,
+    kHttpSourceFields,
     OpenHttpConnection,
     CloseHttpConnection,
     PromptHttpSource,
@@ -263,7 +236,7 @@ const RemoteKind* RemoteKindOfMode(int16 mode) {
 }
 
 SourceConnection* ConnectionOf(const RemoteKind& kind, const OpenSource* source) {
-    return source->*kind.connection;
+    return source->*kind.fields.connection;
 }
 
 // The open remote kind of a source, or null for a file source.
@@ -289,18 +262,18 @@ void CopyTriple(SourceTriple* triple, const uint8* name, const uint8* userId, co
 }
 
 void TripleOfDefinition(const RemoteKind& kind, const DefinitionFixedPart& fixed, SourceTriple* triple) {
-    CopyTriple(triple, fixed.*kind.definitionSourceName, fixed.*kind.definitionUserId,
-               fixed.*kind.definitionPassword);
+    CopyTriple(triple, fixed.*kind.fields.definitionSourceName, fixed.*kind.fields.definitionUserId,
+               fixed.*kind.fields.definitionPassword);
 }
 
 bool ConnectionMatches(const SourceConnection& connection, const RemoteKind& kind,
                        const DefinitionFixedPart& fixed) {
-    return SamePString(connection.sourceName, fixed.*kind.definitionSourceName, sizeof(Str255)) &&
-           SamePString(connection.userId, fixed.*kind.definitionUserId, sizeof(Str255)) &&
-           SamePString(connection.password, fixed.*kind.definitionPassword, sizeof(Str255)) &&
-           SameFlaggedText(connection.prologue, fixed.*kind.prologue) &&
-           SameFlaggedText(connection.epilogue, fixed.*kind.epilogue) &&
-           SameFlaggedText(connection.rowCount, fixed.*kind.rowCount);
+    return SamePString(connection.sourceName, fixed.*kind.fields.definitionSourceName, sizeof(Str255)) &&
+           SamePString(connection.userId, fixed.*kind.fields.definitionUserId, sizeof(Str255)) &&
+           SamePString(connection.password, fixed.*kind.fields.definitionPassword, sizeof(Str255)) &&
+           SameFlaggedText(connection.prologue, fixed.*kind.fields.prologue) &&
+           SameFlaggedText(connection.epilogue, fixed.*kind.fields.epilogue) &&
+           SameFlaggedText(connection.rowCount, fixed.*kind.fields.rowCount);
 }
 
 // Runs a stored statement of the source; true when the module ran it. The result text, when
@@ -362,9 +335,9 @@ OSErr RefreshRemoteSource(const RemoteKind& kind, SourceRingNode* node, const Re
     status = kind.close(&node->pool, source, status);
     SourceTriple triple;
     TripleOfDefinition(kind, definition->fixed, &triple);
-    TLWCopyBytes(source->*kind.sourceName, triple.name, sizeof(Str255));
-    TLWCopyBytes(source->*kind.userId, triple.userId, sizeof(Str255));
-    TLWCopyBytes(source->*kind.password, triple.password, sizeof(Str255));
+    TLWCopyBytes(source->*kind.fields.sourceName, triple.name, sizeof(Str255));
+    TLWCopyBytes(source->*kind.fields.userId, triple.userId, sizeof(Str255));
+    TLWCopyBytes(source->*kind.fields.password, triple.password, sizeof(Str255));
     status = kind.open(&node->pool, source, definition, &connection, status);
     if (status != noErr || !connection)
         return status;
@@ -435,9 +408,9 @@ void ReadSourceSpec(const RecordDefinition* definition, SourceSpec* spec) {
 }
 
 bool SameTriple(const OpenSource* source, const RemoteKind& kind, const SourceTriple& triple) {
-    return SamePString(source->*kind.sourceName, triple.name, sizeof(Str255)) &&
-           SamePString(source->*kind.userId, triple.userId, sizeof(Str255)) &&
-           SamePString(source->*kind.password, triple.password, sizeof(Str255));
+    return SamePString(source->*kind.fields.sourceName, triple.name, sizeof(Str255)) &&
+           SamePString(source->*kind.fields.userId, triple.userId, sizeof(Str255)) &&
+           SamePString(source->*kind.fields.password, triple.password, sizeof(Str255));
 }
 
 bool SameIndexPath(const OpenSource* source, const char* path) {
@@ -505,9 +478,9 @@ OSErr NewSourceNode(const SourceSpec& spec, SourceRingNode** out, OSErr status) 
     TLWZeroBytes(source, sizeof *source);
     const RemoteKind* kind = RemoteKindOfMode(spec.mode);
     if (kind) {
-        TLWCopyBytes(source->*kind->sourceName, spec.triple.name, sizeof(Str255));
-        TLWCopyBytes(source->*kind->userId, spec.triple.userId, sizeof(Str255));
-        TLWCopyBytes(source->*kind->password, spec.triple.password, sizeof(Str255));
+        TLWCopyBytes(source->*kind->fields.sourceName, spec.triple.name, sizeof(Str255));
+        TLWCopyBytes(source->*kind->fields.userId, spec.triple.userId, sizeof(Str255));
+        TLWCopyBytes(source->*kind->fields.password, spec.triple.password, sizeof(Str255));
     } else {
         TLWCopyTextToCString(source->indexPath, kSourcePathSize, spec.indexPath,
                              strnlen(spec.indexPath, kSourcePathSize));

@@ -257,18 +257,10 @@ bool Execute(const ModuleKind& kind, uint64 environment, uint64 connection, cons
 
 // ---- operations on sources ----
 
+// What the module-specific operations need beyond the fields the data access shares.
 struct SourceKind {
     const ModuleKind& module;
-    SourceConnection* OpenSource::*connection;
-    Str255 OpenSource::*sourceName;
-    Str255 OpenSource::*userId;
-    Str255 OpenSource::*password;
-    Str255 DefinitionFixedPart::*definitionSourceName;
-    Str255 DefinitionFixedPart::*definitionUserId;
-    Str255 DefinitionFixedPart::*definitionPassword;
-    FlaggedStr255 DefinitionFixedPart::*prologue;
-    FlaggedStr255 DefinitionFixedPart::*epilogue;
-    FlaggedStr255 DefinitionFixedPart::*rowCount;
+    const RemoteSourceFields& fields;
     FlaggedStr255 ExtractionRecord::*fragment;
     FlaggedStr255 SearchCriteria::*criteriaFragment;
     OSErr allocHandlesErr;
@@ -278,16 +270,7 @@ struct SourceKind {
 };
 
 const SourceKind kOdbcSource = {kOdbc,
-                                &OpenSource::odbcConnection,
-                                &OpenSource::odbcSourceName,
-                                &OpenSource::odbcUserId,
-                                &OpenSource::odbcPassword,
-                                &DefinitionFixedPart::odbcDataSourceName,
-                                &DefinitionFixedPart::odbcUserId,
-                                &DefinitionFixedPart::odbcPassword,
-                                &DefinitionFixedPart::sqlPrologue,
-                                &DefinitionFixedPart::sqlEpilogue,
-                                &DefinitionFixedPart::sqlRowCount,
+                                kOdbcSourceFields,
                                 &ExtractionRecord::sqlFragment,
                                 &SearchCriteria::sqlFragment,
                                 kOdbcAllocHandlesErr,
@@ -296,16 +279,7 @@ const SourceKind kOdbcSource = {kOdbc,
                                 kOdbcExecuteErr};
 
 const SourceKind kHttpSource = {kHttp,
-                                &OpenSource::httpConnection,
-                                &OpenSource::httpSourceName,
-                                &OpenSource::httpUserId,
-                                &OpenSource::httpPassword,
-                                &DefinitionFixedPart::httpDataSourceName,
-                                &DefinitionFixedPart::httpUserId,
-                                &DefinitionFixedPart::httpPassword,
-                                &DefinitionFixedPart::reqPrologue,
-                                &DefinitionFixedPart::reqEpilogue,
-                                &DefinitionFixedPart::reqRowCount,
+                                kHttpSourceFields,
                                 &ExtractionRecord::reqFragment,
                                 &SearchCriteria::reqFragment,
                                 kHttpAllocHandlesErr,
@@ -331,8 +305,8 @@ OSErr OpenConnection(const SourceKind& kind, Ptr* pool, OpenSource* source,
                      const RecordDefinition* definition, SourceConnection** out, OSErr status) {
     if (status != noErr || !pool || !source || !definition || !out)
         return status;
-    if (source->*kind.connection) {
-        *out = source->*kind.connection;
+    if (source->*kind.fields.connection) {
+        *out = source->*kind.fields.connection;
         return noErr;
     }
     *out = nullptr;
@@ -341,9 +315,9 @@ OSErr OpenConnection(const SourceKind& kind, Ptr* pool, OpenSource* source,
     int16 result = 0;
     if (!AllocHandles(kind.module, &environment, &connection, &result) || result != 0)
         return kind.allocHandlesErr;
-    const uint8* name = source->*kind.sourceName;
-    const uint8* user = source->*kind.userId;
-    const uint8* password = source->*kind.password;
+    const uint8* name = source->*kind.fields.sourceName;
+    const uint8* user = source->*kind.fields.userId;
+    const uint8* password = source->*kind.fields.password;
     if (!Connect(kind.module, environment, connection, name + 1, name[0], user + 1, user[0], password + 1,
                  password[0], &result) ||
         result != 0) {
@@ -358,29 +332,29 @@ OSErr OpenConnection(const SourceKind& kind, Ptr* pool, OpenSource* source,
     }
     TLWZeroBytes(record, sizeof *record);
     const DefinitionFixedPart& fixed = definition->fixed;
-    CopyFlagged(&record->prologue, fixed.*kind.prologue);
-    CopyFlagged(&record->epilogue, fixed.*kind.epilogue);
-    CopyFlagged(&record->rowCount, fixed.*kind.rowCount);
+    CopyFlagged(&record->prologue, fixed.*kind.fields.prologue);
+    CopyFlagged(&record->epilogue, fixed.*kind.fields.epilogue);
+    CopyFlagged(&record->rowCount, fixed.*kind.fields.rowCount);
     CopyPString(record->sourceName, name, sizeof(Str255));
     CopyPString(record->userId, user, sizeof(Str255));
     CopyPString(record->password, password, sizeof(Str255));
     record->environment = environment;
     record->connection = connection;
     record->connected = 1;
-    source->*kind.connection = record;
+    source->*kind.fields.connection = record;
     *out = record;
     return noErr;
 }
 
 OSErr CloseConnection(const SourceKind& kind, Ptr* pool, OpenSource* source, OSErr status) {
-    if (!pool || !source || !(source->*kind.connection))
+    if (!pool || !source || !(source->*kind.fields.connection))
         return status;
-    SourceConnection* record = source->*kind.connection;
+    SourceConnection* record = source->*kind.fields.connection;
     int16 result = 0;
     if (record->connected)
         Disconnect(kind.module, record->environment, record->connection, &result);
     FreeHandles(kind.module, &record->environment, &record->connection, &result);
-    source->*kind.connection = nullptr;
+    source->*kind.fields.connection = nullptr;
     TLWPoolDisposePtr(reinterpret_cast<Ptr>(record), pool);
     return status;
 }
@@ -417,10 +391,10 @@ OSErr Prompt(const SourceKind& kind, ConstStringPtr definitionName, StringPtr tr
     Str255 start[3] = {{0}, {0}, {0}};
     RecordDefinition* definition = nullptr;
     if (definitionName && FindDefinitionByName(definitionName, &definition, noErr) == noErr && definition &&
-        (definition->fixed.*kind.definitionSourceName)[0] != 0) {
-        CopyPString(start[0], definition->fixed.*kind.definitionSourceName, sizeof(Str255));
-        CopyPString(start[1], definition->fixed.*kind.definitionUserId, sizeof(Str255));
-        CopyPString(start[2], definition->fixed.*kind.definitionPassword, sizeof(Str255));
+        (definition->fixed.*kind.fields.definitionSourceName)[0] != 0) {
+        CopyPString(start[0], definition->fixed.*kind.fields.definitionSourceName, sizeof(Str255));
+        CopyPString(start[1], definition->fixed.*kind.fields.definitionUserId, sizeof(Str255));
+        CopyPString(start[2], definition->fixed.*kind.fields.definitionPassword, sizeof(Str255));
     }
     const uint8* texts[3];
     int32 lengths[3];
@@ -674,10 +648,10 @@ int16 SourceDialog(const SourceKind& kind) {
     StartRecord(&record);
     Str255 triple[3] = {{0}, {0}, {0}};
     RecordDefinition* definition = FindCurrentDefinition();
-    if (definition && (definition->fixed.*kind.definitionSourceName)[0] != 0) {
-        CopyPString(triple[0], definition->fixed.*kind.definitionSourceName, sizeof(Str255));
-        CopyPString(triple[1], definition->fixed.*kind.definitionUserId, sizeof(Str255));
-        CopyPString(triple[2], definition->fixed.*kind.definitionPassword, sizeof(Str255));
+    if (definition && (definition->fixed.*kind.fields.definitionSourceName)[0] != 0) {
+        CopyPString(triple[0], definition->fixed.*kind.fields.definitionSourceName, sizeof(Str255));
+        CopyPString(triple[1], definition->fixed.*kind.fields.definitionUserId, sizeof(Str255));
+        CopyPString(triple[2], definition->fixed.*kind.fields.definitionPassword, sizeof(Str255));
         for (int i = 0; i < 3; ++i) {
             SetPointer(record.http, 2 + 2 * i, triple[i] + 1);
             SetInt32(record.http, 3 + 2 * i, triple[i][0]);
@@ -693,6 +667,39 @@ int16 SourceDialog(const SourceKind& kind) {
 }
 
 } // namespace
+
+const RemoteSourceFields kOdbcSourceFields = {&OpenSource::odbcConnection,
+                                              &OpenSource::odbcSourceName,
+                                              &OpenSource::odbcUserId,
+                                              &OpenSource::odbcPassword,
+                                              &DefinitionFixedPart::odbcDataSourceName,
+                                              &DefinitionFixedPart::odbcUserId,
+                                              &DefinitionFixedPart::odbcPassword,
+                                              &DefinitionFixedPart::sqlPrologue,
+                                              &DefinitionFixedPart::sqlEpilogue,
+                                              &DefinitionFixedPart::sqlRowCount};
+
+const RemoteSourceFields kHttpSourceFields = {&OpenSource::httpConnection,
+                                              &OpenSource::httpSourceName,
+                                              &OpenSource::httpUserId,
+                                              &OpenSource::httpPassword,
+                                              &DefinitionFixedPart::httpDataSourceName,
+                                              &DefinitionFixedPart::httpUserId,
+                                              &DefinitionFixedPart::httpPassword,
+                                              &DefinitionFixedPart::reqPrologue,
+                                              &DefinitionFixedPart::reqEpilogue,
+                                              &DefinitionFixedPart::reqRowCount};
+
+static_assert(kRemoteModeODBC == kAccessODBC && kRemoteModeHTTP == kAccessHTTP,
+              "the mode check answers in the definition's access modes");
+
+const RemoteSourceFields* RemoteSourceFieldsOfMode(int16 mode) {
+    if (mode == kRemoteModeODBC)
+        return &kOdbcSourceFields;
+    if (mode == kRemoteModeHTTP)
+        return &kHttpSourceFields;
+    return nullptr;
+}
 
 int16 GetDataAccessMode(int16 mode) {
     if (mode == kRemoteModeODBC && IsOdbcModulePresent())

@@ -101,6 +101,26 @@ struct SourceConnection {
     uint8 epilogueRun;
 };
 
+// Where an ODBC or an HTTP source keeps its fields: the connection and the triple the open source was
+// given, and the triple and the three statements of its definition.
+struct RemoteSourceFields {
+    SourceConnection* OpenSource::*connection;
+    Str255 OpenSource::*sourceName;
+    Str255 OpenSource::*userId;
+    Str255 OpenSource::*password;
+    Str255 DefinitionFixedPart::*definitionSourceName;
+    Str255 DefinitionFixedPart::*definitionUserId;
+    Str255 DefinitionFixedPart::*definitionPassword;
+    FlaggedStr255 DefinitionFixedPart::*prologue;
+    FlaggedStr255 DefinitionFixedPart::*epilogue;
+    FlaggedStr255 DefinitionFixedPart::*rowCount;
+};
+extern const RemoteSourceFields kOdbcSourceFields;
+extern const RemoteSourceFields kHttpSourceFields;
+
+// The fields of data access mode kRemoteModeODBC or kRemoteModeHTTP; null for any other mode.
+const RemoteSourceFields* RemoteSourceFieldsOfMode(int16 mode);
+
 // ---- operations on sources ----
 
 // 1 for mode 1 when the ODBC module answers its probe, 2 for mode 2 when the HTTP module does, else 0

@@ -45,34 +45,8 @@ bool SamePString(ConstStringPtr a, ConstStringPtr b) {
 
 // ---- bringing a definition in line with its open source ----
 
-// Where an ODBC and an HTTP source keep their triple, in the source and in the definition.
-struct RemoteTriple {
-    SourceConnection* OpenSource::*connection;
-    Str255 OpenSource::*sourceName;
-    Str255 OpenSource::*userId;
-    Str255 OpenSource::*password;
-    Str255 DefinitionFixedPart::*definitionSourceName;
-    Str255 DefinitionFixedPart::*definitionUserId;
-    Str255 DefinitionFixedPart::*definitionPassword;
-};
-
-constexpr RemoteTriple kOdbcTriple = {&OpenSource::odbcConnection,
-                                      &OpenSource::odbcSourceName,
-                                      &OpenSource::odbcUserId,
-                                      &OpenSource::odbcPassword,
-                                      &DefinitionFixedPart::odbcDataSourceName,
-                                      &DefinitionFixedPart::odbcUserId,
-                                      &DefinitionFixedPart::odbcPassword};
-constexpr RemoteTriple kHttpTriple = {&OpenSource::httpConnection,
-                                      &OpenSource::httpSourceName,
-                                      &OpenSource::httpUserId,
-                                      &OpenSource::httpPassword,
-                                      &DefinitionFixedPart::httpDataSourceName,
-                                      &DefinitionFixedPart::httpUserId,
-                                      &DefinitionFixedPart::httpPassword};
-
 // The triple the connection was opened with replaces the definition's when any of the three differs.
-bool TakeRemoteTriple(const RemoteTriple& kind, const OpenSource& source, DefinitionFixedPart* fixed) {
+bool TakeRemoteTriple(const RemoteSourceFields& kind, const OpenSource& source, DefinitionFixedPart* fixed) {
     const Str255* from[] = {&(source.*kind.sourceName), &(source.*kind.userId), &(source.*kind.password)};
     Str255* to[] = {&(fixed->*kind.definitionSourceName), &(fixed->*kind.definitionUserId),
                     &(fixed->*kind.definitionPassword)};
@@ -102,9 +76,9 @@ bool TakeFilePaths(const OpenSource& source, DefinitionFixedPart* fixed) {
 
 bool TakeSourceValues(const OpenSource& source, DefinitionFixedPart* fixed) {
     if (source.odbcConnection)
-        return TakeRemoteTriple(kOdbcTriple, source, fixed);
+        return TakeRemoteTriple(kOdbcSourceFields, source, fixed);
     if (source.httpConnection)
-        return TakeRemoteTriple(kHttpTriple, source, fixed);
+        return TakeRemoteTriple(kHttpSourceFields, source, fixed);
     if (source.database)
         return TakeFilePaths(source, fixed);
     return false;
@@ -178,18 +152,14 @@ SourceKind DescribeCurrentSource(PMString* name, std::string* dataFilePath) {
     if (CheckDataSourceStatus(definition, &found, &ready, path, nullptr, nullptr, noErr) != noErr || !found)
         return SourceKind::kNone;
     const DefinitionFixedPart& fixed = definition->fixed;
-    switch (GetDataAccessMode(fixed.dataAccessMode)) {
-    case kAccessODBC:
-        TLWPlatformPStringToPMString(*name, fixed.odbcDataSourceName, 0);
-        return SourceKind::kODBC;
-    case kAccessHTTP:
-        TLWPlatformPStringToPMString(*name, fixed.httpDataSourceName, 0);
-        return SourceKind::kHTTP;
-    default:
-        *dataFilePath = FieldText(path, sizeof path);
-        *name = PMString::FromUTF8(IDFile(dataFilePath->c_str()).GetName(), PMString::kNoTranslate);
-        return SourceKind::kFile;
+    const int16 mode = GetDataAccessMode(fixed.dataAccessMode);
+    if (const RemoteSourceFields* fields = RemoteSourceFieldsOfMode(mode)) {
+        TLWPlatformPStringToPMString(*name, fixed.*fields->definitionSourceName, 0);
+        return mode == kAccessODBC ? SourceKind::kODBC : SourceKind::kHTTP;
     }
+    *dataFilePath = FieldText(path, sizeof path);
+    *name = PMString::FromUTF8(IDFile(dataFilePath->c_str()).GetName(), PMString::kNoTranslate);
+    return SourceKind::kFile;
 }
 
 Ptr NewCStringBlock(const std::string& text) {
