@@ -1,6 +1,7 @@
 #include "foundation/LVTRGlobals.h"
 
 #include "data/DataAccess.h"
+#include "data/RecordRanges.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
@@ -22,6 +23,7 @@ PromptDialogRecord PromptDialogFields;
 RuleContextRecord gRuleContext;
 RuleActionList gMergeActionList1;
 RuleActionList gMergeActionList2;
+RecordNumberList gActiveRecordList = {};
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;
@@ -65,11 +67,13 @@ void InitGlobals() {
     ZeroModuleRecord(&gMergeActionList1);
     ZeroModuleRecord(&gMergeActionList2);
     ResetDataAccessGlobals();
+    FreeRecordNumberList(&gActiveRecordList);
 }
 
 void FreeGlobals() {
     DisposeErrorLogPath();
     DisposePendingErrorText();
+    FreeRecordNumberList(&gActiveRecordList);
     gCurrentDefinitionName[0] = 0;
     LastStatus = 0;
 }

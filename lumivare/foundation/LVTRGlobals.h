@@ -67,6 +67,11 @@ struct PromptDialogRecord {
 };
 extern PromptDialogRecord PromptDialogFields;
 
+// The active record list: merge positions mapped to data record numbers; empty (count 0) when merge
+// positions are data record numbers (data/RecordRanges.h).
+struct RecordNumberList;
+extern RecordNumberList gActiveRecordList;
+
 // The name of the current record definition: a process-wide Pascal string that the engine reads
 // and writes in place.
 StringPtr GetCurrentDefinitionName();

@@ -3,3 +3,18 @@
 bool16 IsDataPreviewOpen() {
     return kFalse;
 }
+
+#include "ui/dialogs/LVTRVariableLinkNameDialog.h"
+
+uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr, int32, StringPtr,
+                                 StringPtr) {
+    return 1;
+}
+
+#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
+
+uint8 RunVerifyDataFileDialog(uint8* locate) {
+    if (locate)
+        *locate = 0;
+    return 0;
+}

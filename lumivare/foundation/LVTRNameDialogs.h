@@ -1,0 +1,30 @@
+// Asking the user for the name of a new record: the get-name dialog, and the loop that keeps asking
+// while the name is taken and the user does not want to reuse it.
+#pragma once
+
+#include "PMString.h"
+#include "portability/TLWTypes.h"
+
+// The records GetUserRecordName names.
+enum UserRecordKind : int16 {
+    kUserRecordDefinition = 1,
+    kUserRecordVariableLink = 2,
+    kUserRecordSearchCriteria = 3,
+    kUserRecordPriceStyle = 4,
+};
+
+// Longest name field the name dialogs open with: the name holds at most 31 characters.
+constexpr int16 kUserRecordNameLimit = 32;
+
+// Runs the get-name dialog (view 253) over the Pascal name buffer of nameSize bytes. anyCharacters set
+// lets names hold the characters names may not hold; the name needs minimumLength characters and may
+// have at most lengthLimit - 1. Returns the dialog's cancel flag: 1 when cancelled (buffer untouched).
+uint8 ShowGetNameDialog(const PMString& title, uint8 anyCharacters, int16 minimumLength, int16 lengthLimit,
+                        StringPtr name, int32 nameSize);
+
+// Asks for the name of a new record of `kind` (a Str31 buffer, the name shown first) until the user
+// gives a name not yet in the kind's list of the current definitions, or confirms reusing one, or
+// cancels (*cancelled = 1, name, prefix and suffix untouched). Variable links also take a prefix and a
+// suffix (Str255 buffers; null for the other kinds). A non-zero incoming status is returned at once.
+OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr status, StringPtr prefix,
+                        StringPtr suffix);
