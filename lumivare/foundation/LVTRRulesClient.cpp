@@ -480,6 +480,10 @@ int16 ApplyLinkRules(const UIDRef& item, ConstStringPtr ruleName, Ptr* value, in
     const int16 status =
         RulesEvaluateLinkRule(value, length, flagWord, &gRuleContext, list1, list2, linkHasText);
     KeepRulesOption();
+    // A link naming a rule that does not exist is that link's bad tag: the field value reports it
+    // through its fetch status, instead of a prompt for every record of a merge.
+    if (status == kRulesUndefinedRule)
+        return status;
     return DriverStatus(status, ruleName, kLinkRuleType);
 }
 

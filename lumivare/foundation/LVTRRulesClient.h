@@ -207,7 +207,8 @@ constexpr int16 kRuleMergeLineTests = 3;
 // The rule drivers of the merge. Each fills gRuleContext, asks the rules plug-in to evaluate and turns
 // a failure into FormatRuleError's answer; an absent rules plug-in counts as no rules.
 // The link's rule for the value in *value (a block of *length bytes, which the rules plug-in may
-// replace). 0, a positive status of the evaluation, or FormatRuleError's answer.
+// replace). 0, a positive status of the evaluation, kRulesUndefinedRule when the link names a rule
+// that is not defined (the caller reports the link as a bad tag), or FormatRuleError's answer.
 int16 ApplyLinkRules(const UIDRef& item, ConstStringPtr ruleName, Ptr* value, int32* length, int16* flagWord,
                      RuleActionList* list1, RuleActionList* list2, int32 recordNumber, int16 mergeKind,
                      ConstStringPtr recordKey, ConstStringPtr keyText, ConstStringPtr criteriaName,

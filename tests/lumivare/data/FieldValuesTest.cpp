@@ -508,16 +508,11 @@ TEST_F(LinkValues, LinkRulesReplaceOrEmptyTheValue) {
     EXPECT_EQ(result.fetchStatus, kFetchNoData);
     EXPECT_EQ(result.value, "no data");
 
-    // The rules client turns an undefined rule into its stop-or-go answer (here, quietly, a stop in
-    // module mode), so the link keeps its value.
-    gModuleMode = 1;
-    gShowAlertsInModuleMode = 0;
+    // A rule the link names but the rules do not define makes the link a bad tag, with no prompt.
     rule = [](Ptr*, int32*) { return kRulesUndefinedRule; };
     result = Get(link, 0);
-    gModuleMode = 0;
     EXPECT_EQ(result.status, noErr);
-    EXPECT_EQ(result.fetchStatus, kFetchFound);
-    EXPECT_EQ(result.value, "<Anna>");
+    EXPECT_EQ(result.fetchStatus, kFetchBadTag);
 
     // Without the rules preference, or without a rule name, no rule runs.
     recordNumbers.clear();
