@@ -6,6 +6,8 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/MergePrefsRecord.h"
+#include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 
@@ -248,6 +250,19 @@ int16 ParseRecordRange(const PMString& text, int32* first, int32* last, RecordNu
     }
     FreeRecordNumberList(&privateList);
     return RangeResult(result);
+}
+
+void GetRecordRangeText(PMString& text) {
+    text = PMString("", PMString::kNoTranslate);
+    if (gMergePrefs.mergeUsesRangeString) {
+        // The stored string is cut at its field whatever its bytes say.
+        const char* stored = gMergePrefs.mergeRangeString;
+        text.Append(std::string(stored, strnlen(stored, sizeof gMergePrefs.mergeRangeString)).c_str());
+        return;
+    }
+    text.AppendNumber(GetMergeRangeFirstRecord());
+    text.Append("-");
+    text.AppendNumber(GetMergeRangeLastRecord());
 }
 
 void FormatRecordNumberList(const RecordNumberList* list, PMString& text) {

@@ -54,6 +54,9 @@ int16 ParseRecordRange(const PMString& text, int32* first, int32* last, RecordNu
                        const uint8* forceList);
 // Appends the list as a range string; an empty list appends nothing.
 void FormatRecordNumberList(const RecordNumberList* list, PMString& text);
+// The current merge's range as the user gave it: the range string when the merge uses one, else its
+// first record, "-" and its last record.
+void GetRecordRangeText(PMString& text);
 // Whether the text is a valid range and, while no record list is active, covers the records first..last
 // (one-based): a list range is compared with the smallest and largest record it holds, not with its
 // positions.

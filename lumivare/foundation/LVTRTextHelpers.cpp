@@ -135,6 +135,14 @@ bool IsWhiteSpaceChar(UTF32TextChar c) {
     }
 }
 
+bool CompareFieldEntryOrder(const void* a, const void* b) {
+    int32 numberA = 0;
+    int32 numberB = 0;
+    std::memcpy(&numberA, static_cast<const uint8*>(a) + sizeof(int32), sizeof numberA);
+    std::memcpy(&numberB, static_cast<const uint8*>(b) + sizeof(int32), sizeof numberB);
+    return numberA < numberB;
+}
+
 bool IsAsciiDigit(uint8 byte) {
     return byte >= '0' && byte <= '9';
 }

@@ -23,6 +23,10 @@ int16 PStringsDiffer(ConstStringPtr a, ConstStringPtr b);
 // The Unicode White_Space property.
 bool IsWhiteSpaceChar(UTF32TextChar character);
 bool IsAsciiDigit(uint8 byte);
+// The order in which the dialogs sort their field lists when the field-order preference is on: true
+// when entry a's number (its second 32-bit field, in host order) is smaller than b's. The entries are
+// the dialogs' field-list records, read as bytes so that any such record sorts alike.
+bool CompareFieldEntryOrder(const void* a, const void* b);
 
 // True when the text equals the end-of-file, stack-padding or no-data text of the text substitutes.
 bool IsSubstituteText(const PMString& text);

@@ -18,6 +18,9 @@ int32 FirstRecordOfStack(int32 position);
 // merge driver); `pageSlot` -1 for none.
 int16 CheckRecordInRange(int32 pageSlot, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
                          int16 status);
+// The first and last record of the current merge range.
+int32 GetMergeRangeFirstRecord();
+int32 GetMergeRangeLastRecord();
 // Remembers the code as the merge's last error for its results; returns 1.
 int32 SetLastMergeError(int32 code);
 // 1 while the asset-use table of a merge or preflight exists.

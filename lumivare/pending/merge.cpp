@@ -39,3 +39,11 @@ int32 SetLastMergeError(int32) {
 int16 IsAssetTrackingOn() {
     return 0;
 }
+
+int32 GetMergeRangeFirstRecord() {
+    return 0;
+}
+
+int32 GetMergeRangeLastRecord() {
+    return 0;
+}

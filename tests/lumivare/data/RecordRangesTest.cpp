@@ -11,6 +11,7 @@
 #include "foundation/LVTRGlobals.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,21 @@ TEST_F(RecordRanges, FormatWritesRunsOfThreeAsRangesAndNothingForAnEmptyList) {
     ASSERT_EQ(ParseRecordRange(text, &first, &last, &parsed, nullptr), 0);
     EXPECT_EQ(Entries(parsed), (std::vector<int32>{0, 1, 2, 6, 7, 9}));
     FreeRecordNumberList(&parsed);
+}
+
+// The merge's own range string, as the user typed it; a string filling its whole field ends there.
+TEST_F(RecordRanges, TheRangeTextIsTheMergesRangeStringWhenItUsesOne) {
+    gMergePrefs.mergeUsesRangeString = 1;
+    std::strcpy(gMergePrefs.mergeRangeString, "2-5,9");
+    PMString text("old", PMString::kNoTranslate);
+    GetRecordRangeText(text);
+    EXPECT_EQ(text.GetUTF8String(), "2-5,9");
+
+    std::memset(gMergePrefs.mergeRangeString, '7', sizeof gMergePrefs.mergeRangeString);
+    GetRecordRangeText(text);
+    EXPECT_EQ(text.GetUTF8String(), std::string(sizeof gMergePrefs.mergeRangeString, '7'));
+    gMergePrefs.mergeUsesRangeString = 0;
+    gMergePrefs.mergeRangeString[0] = 0;
 }
 
 TEST_F(RecordRanges, CoversComparesWithTheRecordsTheRangeHolds) {

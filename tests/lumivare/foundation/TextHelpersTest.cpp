@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,3 +281,20 @@ TEST_F(TextHelpersInHost, HostLanguage) {
 }
 
 } // namespace
+
+// The dialogs' field lists sort by the number each entry carries in its second 32-bit field.
+TEST(TextHelpers, FieldEntriesSortByTheirSecondWord) {
+    struct Entry {
+        int32 id;
+        int32 number;
+        char name[32];
+    };
+    std::vector<Entry> entries = {{1, 30, "c"}, {2, -4, "a"}, {3, 7, "b"}, {4, 7, "d"}};
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return CompareFieldEntryOrder(&a, &b); });
+    std::vector<int32> ids;
+    for (const Entry& e : entries)
+        ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<int32>{2, 3, 4, 1}));
+    EXPECT_FALSE(CompareFieldEntryOrder(&entries[1], &entries[2])) << "equal numbers are not ordered";
+}
