@@ -298,17 +298,29 @@ OSErr FormatLinkValue(const ExtractionRecord* extractionRecord, const StyleRecor
     return noErr;
 }
 
+namespace {
+// What every fetch for a link asks: the definition's and the link's names, its match values and key.
+FetchRequest RequestForLink(const RecordDefinition* definition, const dbLinkRec* link) {
+    FetchRequest request{};
+    request.definitionName = definition->fixed.name;
+    request.extractionRecordName = link->extractionRecord;
+    request.searchCriteriaName = link->searchCriteria;
+    request.styleRecordName = link->styleRecord;
+    request.matchValues[0] = link->match1;
+    request.matchValues[1] = link->match2;
+    request.matchValues[2] = link->match3;
+    request.key = link->key;
+    return request;
+}
+} // namespace
+
 OSErr FetchLinkValue(const RecordDefinition* definition, OpenSource* source, const dbLinkRec* link,
                      int16 textKind, int16 substituteBlock, Handle* auxKeys, Ptr* value, int32* length,
                      int16* fetchStatus, uint8* replaceable, ExtractionRecord** extractionRecord,
                      StyleRecord** styleRecord, int32* recordNumber, const UIDRef& pageItem, OSErr status) {
     if (status != noErr || !value || !length || !fetchStatus || !definition || !link)
         return status;
-    FetchRequest request{};
-    request.definitionName = definition->fixed.name;
-    request.extractionRecordName = link->extractionRecord;
-    request.searchCriteriaName = link->searchCriteria;
-    request.styleRecordName = link->styleRecord;
+    FetchRequest request = RequestForLink(definition, link);
     Str255 documentName = {0};
     Str255 pageName = {0};
     Str255 pageNumber = {0};
@@ -323,11 +335,7 @@ OSErr FetchLinkValue(const RecordDefinition* definition, OpenSource* source, con
         request.pageName = pageName;
         request.pageNumber = pageNumber;
     }
-    request.matchValues[0] = link->match1;
-    request.matchValues[1] = link->match2;
-    request.matchValues[2] = link->match3;
     request.auxKeys = auxKeys;
-    request.key = link->key;
     const int32 position = recordNumber ? *recordNumber : 0;
     request.recordNumber = MapRecordThroughIndex(position, HeaderBase());
     request.substituteBlock = substituteBlock;
@@ -385,15 +393,7 @@ OSErr GetLinkValueForRecord(dbLinkRec* link, int32* position, int32* length, Ptr
     if (status != noErr || !definition)
         return status;
 
-    FetchRequest request{};
-    request.definitionName = definition->fixed.name;
-    request.extractionRecordName = link->extractionRecord;
-    request.searchCriteriaName = link->searchCriteria;
-    request.styleRecordName = link->styleRecord;
-    request.matchValues[0] = link->match1;
-    request.matchValues[1] = link->match2;
-    request.matchValues[2] = link->match3;
-    request.key = link->key;
+    FetchRequest request = RequestForLink(definition, link);
     request.recordNumber = MapRecordThroughIndex(*position, HeaderBase());
     ExtractionRecord* extraction = nullptr;
     StyleRecord* style = nullptr;
