@@ -260,9 +260,12 @@ void GetRecordRangeText(PMString& text) {
         text.Append(std::string(stored, strnlen(stored, sizeof gMergePrefs.mergeRangeString)).c_str());
         return;
     }
-    text.AppendNumber(GetMergeRangeFirstRecord());
+    int32 first = 0, last = 0;
+    GetRangeFirstRecord(&first);
+    GetRangeLastRecord(&last);
+    text.AppendNumber(first);
     text.Append("-");
-    text.AppendNumber(GetMergeRangeLastRecord());
+    text.AppendNumber(last);
 }
 
 void FormatRecordNumberList(const RecordNumberList* list, PMString& text) {

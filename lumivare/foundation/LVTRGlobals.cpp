@@ -4,6 +4,7 @@
 #include "data/RecordRanges.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
+#include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 
 int16 LastStatus = 0;
@@ -68,12 +69,14 @@ void InitGlobals() {
     ZeroModuleRecord(&gMergeActionList2);
     ResetDataAccessGlobals();
     FreeRecordNumberList(&gActiveRecordList);
+    InitMergeState();
 }
 
 void FreeGlobals() {
     DisposeErrorLogPath();
     DisposePendingErrorText();
     FreeRecordNumberList(&gActiveRecordList);
+    FreeRecordNumberList(&gMergeState.copiesList);
     gCurrentDefinitionName[0] = 0;
     LastStatus = 0;
 }

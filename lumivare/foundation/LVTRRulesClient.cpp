@@ -13,6 +13,7 @@
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
+#include "merge/RecordOrder.h"
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
@@ -322,16 +323,16 @@ void RemoveAllPageRuleTags(IDocument* document) {
 
 namespace {
 // A page number folded into the page within its record: the page-building merge repeats its pages
-// every s pages.
+// every s pages, s the template's page count.
 int32 FoldPageNumber(int32 pageNumber, int16 mergeKind) {
     if (mergeKind != kRuleMergePageSlots)
         return pageNumber;
-    int32 slots = 0;
-    GetSlotsPerPage(&slots);
-    if (slots == 0 || slots >= pageNumber)
+    int32 pagesPerSlot = 0;
+    GetPagesPerSlot(&pagesPerSlot);
+    if (pagesPerSlot == 0 || pagesPerSlot >= pageNumber)
         return pageNumber;
-    const int32 folded = pageNumber % slots;
-    return folded == 0 ? slots : folded;
+    const int32 folded = pageNumber % pagesPerSlot;
+    return folded == 0 ? pagesPerSlot : folded;
 }
 
 int32 ShownRecordNumber(int32 recordNumber) {

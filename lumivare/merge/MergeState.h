@@ -1,27 +1,202 @@
-// What the merge driver tells the engine about the merge that runs: its state and type, its record
-// slots and range, and its last error.
+// The one merge state of the process: the merge type that was chosen, the stage of the merge state
+// machine, the record range and its counters, the documents the merge works in, and what the passes
+// and the output modules note while it runs. The user interface and the module interface fill it and
+// set the stage to 1; the idle task advances it; everyone else reads it through the getters below.
+//
+// Between merges `queuedType` is -1, `finished` is 1 and `stage` is 0. A second merge cannot start
+// while the stage is not 0. Everything runs on the host's user-interface thread.
+//
+// The flag that sends alerts to the log while another module or the batch drives the merge is the
+// plug-in's module mode (gModuleMode, foundation/LVTRGlobals.h): the merge sets and clears it.
 #pragma once
 
+#include "IDFile.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "data/RecordRanges.h"
 #include "portability/TLWTypes.h"
 
-// 0 idle, 1 set up, 2 running, 3 finishing.
-int16 GetMergeState();
-// The merge type code of the running merge (65537 build document, 65538 merge current document, ...).
-int32 GetMergeType();
-// Writes the number of record slots per output page of the current merge into *count; returns 1.
-int32 GetSlotsPerPage(int32* count);
-// The absolute record number the page slot holds; -1 when the tables are empty or out of range.
-int32 RecordNumberForPageSlot(int32 slot);
-// The first record of stack position `position`; -1 outside the stack modes and N-up.
-int32 FirstRecordOfStack(int32 position);
+struct RecordDefinition;
+struct OpenSource;
+
+// Merge types: kept in the preference record's merge type and saved with it whenever a module call
+// changes it.
+using MergeType = int32;
+constexpr MergeType kMergePrintStream = 1;
+constexpr MergeType kMergeBuildDocument = 0x10001;
+constexpr MergeType kMergeCurrentDocument = 0x10002;
+constexpr MergeType kMergePrintStreamSingle = 0x10003;
+constexpr MergeType kMergePreview = 0x20001;
+constexpr MergeType kMergeProofLinks = 0x20002;
+constexpr MergeType kMergeLinkReport = 0x20003;
+constexpr MergeType kMergeShortestLineTest = 0x20004;
+constexpr MergeType kMergeLongestLineTest = 0x20005;
+constexpr MergeType kMergePreflight = 0x20006;
+constexpr MergeType kMergePrintPreview = 0x20007;
+constexpr MergeType kMergeOversetReport = 0x20009;
+
+using MergeStage = int32;
+constexpr MergeStage kMergeIdle = 0;
+constexpr MergeStage kMergeSetUp = 1;
+constexpr MergeStage kMergeRunning = 2;
+constexpr MergeStage kMergeFinishing = 3;
+
+// What a record slot is: an output page of recordsPerPage records (N-up), or a sheet.
+using ImpositionMode = int32;
+constexpr ImpositionMode kImposeNUp = 1;
+constexpr ImpositionMode kImposeCutAndStack = 3;
+constexpr ImpositionMode kImposeStackRange = 4;
+constexpr ImpositionMode kImposeStackSubset = 5;
+
+// The distinct link key numbers of the document, ascending, 0 after the last one.
+constexpr int32 kLinkKeyTableSize = 2002;
+
+struct MergeState {
+    // Control.
+    MergeStage stage = kMergeIdle;
+    int16 finished = 1; // stage 2 moves on to 3 only when this is 1 (or on error or cancel)
+    int16 cancel = 0;
+    uint8 chunkRunning = 0; // responders, the document watch and the palette ignore what a chunk causes
+    uint8 mergeRunning = 0; // stage 1 to the end of stage 3, and while a document is processed in place
+    int32 moduleRequest = 0;
+    MergeType queuedType = -1; // restored when this merge ends
+    int16 reportShown = 0;
+    uint8 smartTagsDone = 0;
+    int16 previewRefresh = 0;
+
+    // Range and counters. Records are 1-based; recordCursor is a 0-based merge-list position.
+    int32 headerOffset = 0; // 1 when the first data record holds the field names
+    int32 firstRecord = 0;
+    int32 lastRecord = 0;
+    int32 stackStart = 0;
+    int32 stackEnd = 0;
+    int32 mergeRecordCount = 0;
+    int32 recordCursor = 0;
+    int32 recordsPerPage = 0;
+    ImpositionMode impositionMode = 0;
+    int32 totalSlots = 0;
+    int32 slotsDone = 0;
+    int32 chunkSize = 0;
+    int16 singleSlot = 0;
+    int32 pagesProcessed = 0;
+    int32 listEntriesUsed = 0;
+    int32 ruleTaggedPageCount = 0;
+
+    // Flags for the passes.
+    int16 missingValueOnUsedPage = 0;
+    int16 warnMissingValues = 0;
+    int16 noCursorAdvance = 0;
+    int16 singlePage = 0;
+    int32 placeholderAnswer = 2;
+    int32 placeholderDontAsk = 0;
+    int32 textPassRound = 0; // 0, or 2 then 1 in the two-round text pass
+
+    // Documents and files.
+    UIDRef outputDocument;
+    UIDRef workingDocument;
+    IDFile templateFile;
+    IDFile workingCopyFile; // in the "TempFiles" work folder
+    uint8 workingCopySaved = 0;
+    int16 workingDocumentOpenedHere = 0;
+    int16 openWindow = 1;
+
+    // Data.
+    RecordDefinition* definition = nullptr;
+    OpenSource* dataSource = nullptr;
+    int16 dataSourceStatus = 0;
+    int32 textEncoding = 0; // 1: field values arrive as UTF-8
+    int32 dataSourceOption = 0;
+
+    // Written by the output module through the pointers it gets with each step call.
+    uint8 outputDone = 0;
+    int32 outputCounters[5] = {0, 0, 0, 0, 0};
+    uint8 outputFlags[2] = {0, 0};
+
+    // Statistics, reset at merge start.
+    int32 unresolvedLinks = 0;  // lookup state -2
+    int32 emptyLinkValues = 0;  // empty value and no substitute
+    int32 linkLookupErrors = 0; // lookup failed
+    int32 lastMergeError = 0;
+    int32 reportRuns = 0;
+
+    // Host settings saved at stage 1 and given back at stage 3.
+    int32 savedPDFCropSetting = 0;
+    uint8 savedTransparentBackground = 0;
+
+    // Job counters of the keyword links: both 1 for a merge from the user interface, the caller's for
+    // batch jobs; the page count of the merge's document is taken at merge start.
+    int32 jobCount = 1;
+    int32 jobsToProcess = 1;
+    int32 jobPageCount = 0;
+
+    // Record duplication and the copies list: a copies count of 0 or below means the named link gives
+    // a count per record; 1 no duplication; 2 or more a fixed count.
+    int32 copiesCount = 1;
+    PMString copiesFieldName;
+    // Set for a print stream with at most one record per page that uses record duplication: the copies
+    // list then replaces the expansion of the index.
+    int16 printStreamDuplication = 0;
+    // One copies count per record slot, in slot order; emptied at every merge start.
+    RecordNumberList copiesList = {};
+    int16 controlFramePresent = 0;
+    UIDRef controlFrames[2]; // the file-name box (kind 0) and the copies box (kind 1)
+
+    // The sheet and job-sheet counters start here: 0 at merge start, moved on after each chunk an output
+    // module processes.
+    int32 sheetCounterBase = 0;
+    int32 jobSheetCounterBase = 0;
+
+    int32 linkKeys[kLinkKeyTableSize] = {};
+    int32 linkKeyCount = 0;
+};
+
+extern MergeState gMergeState;
+
+// Frees what the state owns and gives every field its load value; run at start-up.
+void InitMergeState();
+// The end of a merge forgets the working copy, so the next merge saves its own and backs its tables up
+// anew.
+void ResetOutputPreparation();
+
+// The merge type code of the running merge (the preference record's merge type).
+MergeType GetMergeType();
+
+// Getters: each writes one value through its out pointer (nothing when it is null) and returns 1
+// unless it says otherwise.
+int32 GetCurrentRecordNumber(int32* out); // headerOffset + firstRecord - 1
+int32 GetStackEnd(int32* out);
+int32 GetStackStart(int32* out);
+void GetRecordsPerPage(int32* out); // recordsPerPage in N-up mode, else 1
+int32 GetRangeLastRecord(int32* out);
+int32 GetMissingValueFlag(int16* out);
+int32 GetTextPassRound();       // returns the value
+int32 GetRuleTaggedPageCount(); // returns the value
+int32 GetChunkSize(int32* out);
+int32 GetPagesPerSlot(int32* out);          // the template's page count
+int32 GetFilteredRecordCount(int32* out);   // mergeRecordCount
+int32 GetCurrentRecordPosition(int32* out); // recordCursor + 1
+int32 GetSlotsDone(int32* out);
+int32 GetTotalSlots(int32* out);
+int32 GetOutputDocumentRef(UIDRef* out);
+MergeStage GetMergeState(); // returns the stage
+int32 GetWarnMissingValues(int16* out);
+int32 GetRangeRecordOffset(int32* out); // headerOffset
+int32 GetRangeFirstRecord(int32* out);
+int32 GetNUpCount(int32* out); // recordsPerPage
+int32 GetImpositionMode(int32* out);
+int32 GetWorkingDocumentRef(UIDRef* out);
+
+// Remembers the code as the merge's last error (read by the module interface); returns 1.
+int32 SetLastMergeError(int32 code);
+
+// Statistics counters: each adds 1 and returns 1.
+int32 CountLinkLookupError();
+int32 CountEmptyLinkValue();
+int32 CountUnresolvedLink(); // a link whose lookup state was -2
+
 // Clears the value, length and fetch status, then checks the record against the merge range (see the
 // merge driver); `pageSlot` -1 for none.
 int16 CheckRecordInRange(int32 pageSlot, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
                          int16 status);
-// The first and last record of the current merge range.
-int32 GetMergeRangeFirstRecord();
-int32 GetMergeRangeLastRecord();
-// Remembers the code as the merge's last error for its results; returns 1.
-int32 SetLastMergeError(int32 code);
 // 1 while the asset-use table of a merge or preflight exists.
 int16 IsAssetTrackingOn();

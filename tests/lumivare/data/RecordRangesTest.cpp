@@ -1,6 +1,7 @@
 // Record ranges: range strings parsed into and formatted from record number lists, whether a range
 // covers a merge, and the recent ranges of the preferences.
 #include "data/RecordRanges.h"
+#include "merge/MergeState.h"
 
 #include "InProgramLumivare.h"
 #include "PascalString.h"
@@ -180,6 +181,15 @@ TEST_F(RecordRanges, TheRangeTextIsTheMergesRangeStringWhenItUsesOne) {
     EXPECT_EQ(text.GetUTF8String(), std::string(sizeof gMergePrefs.mergeRangeString, '7'));
     gMergePrefs.mergeUsesRangeString = 0;
     gMergePrefs.mergeRangeString[0] = 0;
+}
+
+TEST_F(RecordRanges, WithoutARangeStringTheTextIsTheMergesFirstAndLastRecord) {
+    gMergeState.firstRecord = 4;
+    gMergeState.lastRecord = 12;
+    PMString text;
+    GetRecordRangeText(text);
+    EXPECT_EQ(text.GetUTF8String(), "4-12");
+    InitMergeState();
 }
 
 TEST_F(RecordRanges, CoversComparesWithTheRecordsTheRangeHolds) {

@@ -18,6 +18,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 
@@ -497,6 +498,19 @@ TEST_F(PageRules, EachTaggedPageOfTheRangeIsEvaluatedWithItsPage) {
         std::memcpy(&flag, calls[n].args.data() + 176, sizeof flag);
         EXPECT_EQ(flag, 1);
     }
+}
+
+// Pages built from a two-page template repeat its pages: the third page is the first of its record.
+TEST_F(PageRules, PagesOfBuiltSlotsAreFoldedIntoThePageOfTheirRecord) {
+    gMergeTables.pagesPerSlot = 2;
+    EXPECT_EQ(ApplyPageRules(fDocument, 1, 99, 0, 0, kRuleMergePageSlots, nullptr, nullptr, 0), 0);
+    gMergeTables.pagesPerSlot = 0;
+    const std::vector<ReceivedCall> calls = fGavelin->CallsOf(2007);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].context.pageInRecord, 1);
+    EXPECT_EQ(calls[1].context.pageInRecord, 2);
+    EXPECT_EQ(calls[2].context.pageInRecord, 1);
+    EXPECT_EQ(calls[2].context.pageNumber, 3);
 }
 
 TEST_F(PageRules, AFailureTheUserContinuesGoesOnAndAnAbortStopsTheRemainingPages) {
