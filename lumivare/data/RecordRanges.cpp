@@ -114,6 +114,12 @@ void ClearRecordNumberList(RecordNumberList* list) {
     list->count = 0;
 }
 
+void MoveRecordNumberList(RecordNumberList* from, RecordNumberList* to) {
+    FreeRecordNumberList(to);
+    *to = *from;
+    *from = RecordNumberList{};
+}
+
 void FreeRecordNumberList(RecordNumberList* list) {
     if (list->entries)
         TLWDisposePtr(reinterpret_cast<Ptr>(list->entries));

@@ -35,11 +35,27 @@ constexpr int16 kRangeListMemory = 9;
 // The entries in use (inline or heap).
 int32* RecordNumberListEntries(RecordNumberList* list);
 const int32* RecordNumberListEntries(const RecordNumberList* list);
+// Frees *to and moves *from into it (a list on its inline block moves with the record, a grown one
+// hands its block over); *from is left empty.
+void MoveRecordNumberList(RecordNumberList* from, RecordNumberList* to);
 // Appends one entry; false (the list unchanged) when the list cannot grow.
 bool AppendRecordNumber(RecordNumberList* list, int32 number);
 void ClearRecordNumberList(RecordNumberList* list);
 // Frees a grown block and empties the list.
 void FreeRecordNumberList(RecordNumberList* list);
+// A temporary record number list, freed whichever way the routine that holds it leaves.
+class ScopedRecordNumberList {
+public:
+    ScopedRecordNumberList() = default;
+    ~ScopedRecordNumberList() { FreeRecordNumberList(&fList); }
+    ScopedRecordNumberList(const ScopedRecordNumberList&) = delete;
+    ScopedRecordNumberList& operator=(const ScopedRecordNumberList&) = delete;
+    RecordNumberList* get() { return &fList; }
+
+private:
+    RecordNumberList fList = {};
+};
+
 // kRangeOK, kRangeOrder (from below the last entry), kRangeDuplicate (equal to it) or kRangeListMemory;
 // the list is unchanged unless the result is kRangeOK.
 int16 AppendRecordNumberRange(RecordNumberList* list, int32 from, int32 to);

@@ -323,11 +323,11 @@ void SetNumberingAndImpositionDefaults(MergePrefsRecord& prefs) {
     prefs.numberingWidth = 0;
     prefs.numberingPadChar = '0';
 
-    prefs.labelSort26188 = 1;
-    prefs.labelSort26192 = 1;
-    prefs.labelSort26196 = 0;
-    prefs.labelSort26200 = 1;
-    prefs.labelSort26202 = 0;
+    prefs.labelSortAcross = 1;
+    prefs.labelSortDown = 1;
+    prefs.labelSortByRows = 0;
+    prefs.labelSortBlanksOnLastSheet = 1;
+    prefs.labelSortReverse = 0;
     prefs.labelSortEnabled = 0;
     prefs.duplicateRecords = 0;
     prefs.duplication26212 = 0;

@@ -510,11 +510,13 @@ struct MergePrefsRecord {
     LEInt32 numberingWidth;
     uint8 numberingPadChar;
     uint8 unnamed26185[3];
-    LEInt32 labelSort26188;
-    LEInt32 labelSort26192;
-    LEInt32 labelSort26196;
-    LEInt16 labelSort26200;
-    LEInt16 labelSort26202;
+    // The label-sort settings, laid out as LabelSortSettings (merge/RecordOrder.h); labelSortEnabled
+    // non-zero turns label sorting on.
+    LEInt32 labelSortAcross;
+    LEInt32 labelSortDown;
+    LEInt32 labelSortByRows;
+    LEInt16 labelSortBlanksOnLastSheet;
+    LEInt16 labelSortReverse;
     LEInt16 labelSortEnabled;
     uint8 unnamed26206[2];
     uint8 duplicateRecords;
@@ -827,11 +829,11 @@ TLW_PIN(MergePrefsRecord, numberingPrefix, 26052, 64);
 TLW_PIN(MergePrefsRecord, numberingSuffix, 26116, 64);
 TLW_PIN(MergePrefsRecord, numberingWidth, 26180, 4);
 TLW_PIN(MergePrefsRecord, numberingPadChar, 26184, 1);
-TLW_PIN(MergePrefsRecord, labelSort26188, 26188, 4);
-TLW_PIN(MergePrefsRecord, labelSort26192, 26192, 4);
-TLW_PIN(MergePrefsRecord, labelSort26196, 26196, 4);
-TLW_PIN(MergePrefsRecord, labelSort26200, 26200, 2);
-TLW_PIN(MergePrefsRecord, labelSort26202, 26202, 2);
+TLW_PIN(MergePrefsRecord, labelSortAcross, 26188, 4);
+TLW_PIN(MergePrefsRecord, labelSortDown, 26192, 4);
+TLW_PIN(MergePrefsRecord, labelSortByRows, 26196, 4);
+TLW_PIN(MergePrefsRecord, labelSortBlanksOnLastSheet, 26200, 2);
+TLW_PIN(MergePrefsRecord, labelSortReverse, 26202, 2);
 TLW_PIN(MergePrefsRecord, labelSortEnabled, 26204, 2);
 TLW_PIN(MergePrefsRecord, duplicateRecords, 26208, 1);
 TLW_PIN(MergePrefsRecord, duplication26212, 26212, 4);

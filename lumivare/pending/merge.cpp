@@ -1,12 +1,17 @@
+#include "merge/MergeStages.h"
 #include "merge/MergeState.h"
-#include "merge/RecordOrder.h"
+#include "merge/module/FrameLinkWalk.h"
 
-int32 RecordNumberForPageSlot(int32) {
-    return -1;
+int32 PageItemHasLinks(const UIDRef&, int8* has) {
+    if (has)
+        *has = 0;
+    return 0;
 }
 
-int32 FirstRecordOfStack(int32) {
-    return -1;
+int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
+    if (links)
+        links->clear();
+    return 1;
 }
 
 int16 CheckRecordInRange(int32, int32, Ptr* value, int32* length, int16* fetchStatus, int16 status) {

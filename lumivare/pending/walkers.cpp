@@ -1,5 +1,6 @@
 #include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPageInfo.h"
+#include "walkers/document/LVTRTextQueries.h"
 
 int32 ReapplyMasterToPages(UIDRef*, int32*) {
     return 1;
@@ -23,4 +24,9 @@ int16 FindSpreadOfPage(IDocument*, int32, int32* spreadIndex) {
     if (spreadIndex)
         *spreadIndex = -1;
     return 0;
+}
+
+void GetTextFrameText(const UIDRef&, PMString* text, int32, int32) {
+    if (text)
+        text->Clear();
 }

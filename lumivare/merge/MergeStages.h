@@ -1,0 +1,9 @@
+// The merge stages and the checks they run over page items.
+#pragma once
+
+#include "UIDRef.h"
+#include "portability/TLWTypes.h"
+
+// Runs the frame-link and text-link checks over one page item: 0 with *has set when the item carries
+// variable links.
+int32 PageItemHasLinks(const UIDRef& item, int8* has);
