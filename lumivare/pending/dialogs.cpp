@@ -18,3 +18,13 @@ uint8 RunVerifyDataFileDialog(uint8* locate) {
         *locate = 0;
     return 0;
 }
+
+bool16 IsDataPreviewSuspended() {
+    return kFalse;
+}
+
+void CloseDataPreview() {}
+
+UIDRef GetDataPreviewDocument() {
+    return UIDRef();
+}

@@ -8,3 +8,11 @@ bool16 IsMainPaletteVisible() {
 }
 
 void LayoutPaletteForMode(int16) {}
+
+void IdleRefreshPaletteAndPreview() {}
+
+#include "ui/menus/LVTRMenuInstall.h"
+
+void InstallMainMenus() {}
+
+void RemovePlugInMenus() {}

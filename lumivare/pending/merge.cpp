@@ -27,3 +27,37 @@ int16 CheckRecordInRange(int32, int32, Ptr* value, int32* length, int16* fetchSt
 int16 IsAssetTrackingOn() {
     return 0;
 }
+
+#include "merge/MergeStages.h"
+
+OSErr MergeIdleStep(OSErr status) {
+    return status;
+}
+
+#include "merge/batch/BatchProcessing.h"
+
+OSErr RunBatchProcessing(OSErr status) {
+    return status;
+}
+
+uint8 IsBatchRunInProgress() {
+    return 0;
+}
+
+uint8 IsDocumentProcessingRunning() {
+    return 0;
+}
+
+#include "merge/preflight/AssetTracking.h"
+
+OSErr StopAssetTracking(OSErr status) {
+    return status;
+}
+
+#include "merge/module/AsyncReplies.h"
+
+int16 ReplyToCallerModule(uint8, int16) {
+    return 0;
+}
+
+void SetDocumentOpenedFlag() {}

@@ -8,3 +8,6 @@
 bool16 IsMainPaletteVisible();
 // Gives the palette the face of `mode`: its widget group, title and size; then has it refresh its lists.
 void LayoutPaletteForMode(int16 mode);
+// Every idle run: the first time the palette is visible it is laid out for the operating mode; its
+// list and an open data preview are redrawn.
+void IdleRefreshPaletteAndPreview();
