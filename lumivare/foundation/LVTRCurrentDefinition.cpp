@@ -11,6 +11,7 @@
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
@@ -447,4 +448,51 @@ int16 CheckDataPreviewLock(uint8 warn) {
         CAlert::WarningAlert(text);
     }
     return 1;
+}
+
+namespace {
+// The rules plug-in's answers to a rule set it was handed.
+constexpr int16 kRulesVersionTooNew = -1024;
+
+void ReportRuleSetAnswer(int16 answer) {
+    if (answer == noErr || answer == kRulesNotProcessed)
+        return;
+    if (answer == kRulesVersionTooNew) {
+        ShowErrorByKey("0x1B9E00kLVTRGavelinVersionError");
+        return;
+    }
+    if (answer == memFullErr) {
+        ShowErrorByKey("0x1B9E00kLVTRGavelinMemoryError");
+        return;
+    }
+    PMString value;
+    value.AppendNumber(answer);
+    value.SetTranslatable(kFalse);
+    ShowErrorByKeyWithArgs("0x1B9E00kLVTRGavelinError", &value, nullptr, nullptr);
+}
+} // namespace
+
+void SelectCurrentDefinition(ConstStringPtr name) {
+    gCurrentDefinition = nullptr;
+    Str255 chosen = {0};
+    if (name)
+        TLWCopyPStringMax(chosen, name, sizeof chosen);
+    if (chosen[0] == 0) {
+        GetCurrentDefinitionName()[0] = 0;
+        RecordDefinition* first = nullptr;
+        LastStatus = GetCurrentSetDefinitionByIndex(0, &first, LastStatus);
+        if (LastStatus != noErr)
+            return;
+        if (first)
+            TLWCopyPStringMax(chosen, first->fixed.name, sizeof chosen);
+    }
+    TLWCopyPStringMax(GetCurrentDefinitionName(), chosen, 256);
+    RecordDefinition* definition = nullptr;
+    LastStatus = FindDefinitionByName(chosen, &definition, LastStatus);
+    if (LastStatus != noErr)
+        return;
+    gCurrentDefinition = definition;
+    Ptr ruleSet = definition ? definition->fixed.ruleSetData2 : nullptr;
+    int32 length = ruleSet ? RuleSetBlobSize(ruleSet) : 0;
+    ReportRuleSetAnswer(RulesLoadRuleSet(chosen, &ruleSet, &length));
 }

@@ -13,6 +13,11 @@
 struct OpenSource;
 struct RecordDefinition;
 
+// Makes the named definition of the current set current (the set's first for an empty name) and hands
+// its rule set to the rules plug-in, whose failures are shown as alerts. A failed lookup stays in the
+// engine status (LastStatus) for the idle task to show.
+void SelectCurrentDefinition(ConstStringPtr name);
+
 // After a source was opened for the named definition: when the source differs from what the definition
 // stores (file: the index path or the data file path; ODBC, HTTP: the source name, user id or
 // password), the definition takes the source's values, is stored and copied into the front document.
