@@ -4,6 +4,7 @@
 #include "DocumentFileSteps.h"
 #include "DocumentSteps.h"
 #include "IdleScheduler.h"
+#include "MenuSteps.h"
 #include "PMString.h"
 #include "SequenceSteps.h"
 #include "UIScript.h"
@@ -135,6 +136,7 @@ StepTable BuiltInSteps() {
     AddDocumentSteps(add);
     AddDocumentFileSteps(add);
     AddSequenceSteps(add);
+    AddMenuSteps(add);
     return table;
 }
 

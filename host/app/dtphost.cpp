@@ -4,6 +4,7 @@
 #include "HostClock.h"
 #include "HostDocumentFiles.h"
 #include "HostScript.h"
+#include "IdleScheduler.h"
 #include "UIScript.h"
 
 #include <cstdio>
@@ -19,7 +20,8 @@ namespace {
 constexpr int64 kScriptClockStart = 1767225600000LL;
 
 constexpr char kUsage[] =
-    "usage: dtphost [OPTIONS]                 start the host, list the modules it loaded, shut down\n"
+    "usage: dtphost [OPTIONS]                 start the host, list the modules it loaded, run its idle\n"
+    "                                         tasks until quiet, shut down\n"
     "       dtphost [OPTIONS] run SCRIPT      run a host script, one step a line\n"
     "       dtphost [OPTIONS] dump DOCUMENT   print a saved document, one line per fact\n"
     "       dtphost --help | -h               print this and exit\n"
@@ -82,6 +84,9 @@ int ListModules(const host::HostSettings& settings) {
     }
     std::printf("host started on %s\n", settings.installationFolder.c_str());
     PrintModules(application);
+    // A host that starts and quits still lets its idle tasks do what start-up left them.
+    const host::IdleRunResult idle = host::IdleScheduler::RunUntilQuiet();
+    std::printf("idle: %s after %d task runs\n", idle.quiet ? "quiet" : "not quiet", idle.taskRuns);
     application.Shutdown();
     std::printf("host shut down\n");
     std::fflush(stdout);

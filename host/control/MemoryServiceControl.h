@@ -10,6 +10,9 @@ struct MemoryServiceControl {
     // Every allocation fails while set.
     static void FailAllAllocations(bool fail);
     static int32 LiveBlocks();
+    // Allocations asked for since the process started, failed ones included: a test counts the
+    // allocations of a step to fail the one it means.
+    static int32 AllocationsAsked();
     // Blocks disposed that the service never handed out (or disposed twice).
     static int32 ForeignDisposals();
     // Whether this build makes the bytes between a block's size and its room unreadable

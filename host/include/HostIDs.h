@@ -183,10 +183,11 @@ constexpr ClassID kDocumentLayerBoss{0xFE0209};
 // An attribute boss a page item holds (IAttributeBossList): the width of its stroke.
 constexpr ClassID kStrokeWeightAttrBoss{0xFE020A};
 
-// Changes the document list sends on its own protocol (IID_IDOCUMENTLIST)
+// Changes the document list sends on its own protocol (IID_IDOCUMENTLIST). The front-document change is
+// the number the plug-ins name.
 constexpr ClassID kDocumentAddedMessage{0xFE0210};
 constexpr ClassID kDocumentRemovedMessage{0xFE0211};
-constexpr ClassID kFrontDocumentChangedMessage{0xFE0212};
+constexpr ClassID kFrontDocumentChangedMessage{3594};
 
 // Implementations
 constexpr ImplementationID kDocumentImpl{0xFE0201};
@@ -253,3 +254,18 @@ constexpr PMIID IID_ISIGNALMGR{0xFE0302};
 constexpr ClassID kDocumentSignalMgrBoss{0xFE0301};
 constexpr ImplementationID kDocumentSignalMgrImpl{0xFE0301};
 constexpr ImplementationID kDocumentSignalDataImpl{0xFE0302};
+
+// Actions and menus: the host's own IDs lie in 0xFE0400..0xFE04FF.
+// Interfaces the plug-ins name
+constexpr PMIID IID_IACTIONCOMPONENT{0xD201};
+constexpr PMIID IID_IMENUMANAGER{0xD204};
+// Interfaces of the host's own
+constexpr PMIID IID_IACTIONMANAGER{0xFE0401};
+constexpr PMIID IID_IDYNAMICMENU{0xFE0402};
+constexpr PMIID IID_IACTIVECONTEXT{0xFE0403};
+// Implementations
+constexpr ImplementationID kActionManagerImpl{0xFE0401};
+constexpr ImplementationID kMenuManagerImpl{0xFE0402};
+constexpr ImplementationID kActiveContextImpl{0xFE0403};
+// The do-nothing action component (CActionComponent), for a boss whose actions do nothing yet.
+constexpr ImplementationID kActionComponentImpl{0xFE0404};

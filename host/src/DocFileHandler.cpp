@@ -1,5 +1,5 @@
-// Document file commands: the close check and closing. Saving, opening and reverting join them with
-// the document file.
+// Document file commands: opening, the close check and closing. Saving and reverting join them with the
+// document file.
 #include "IDocFileHandler.h"
 
 #include "CPMUnknown.h"
@@ -40,6 +40,16 @@ public:
         if (!CanClose(document))
             return kFailure;
         return DocumentFile::Close(FindDocument(document));
+    }
+    ErrorCode Open(const IDFile& file, bool16 window, UIDRef* document) override {
+        *document = UIDRef();
+        std::string problem;
+        IDocument* opened = DocumentFile::Open(file, window != kFalse, &problem);
+        IDataBase* database = opened ? GetDataBase(opened) : nullptr;
+        if (!database)
+            return kFailure;
+        *document = UIDRef(database, database->GetRootUID());
+        return kSuccess;
     }
 };
 

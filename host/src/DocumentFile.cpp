@@ -93,9 +93,13 @@ IDocument* New(const NewDocumentSettings& settings) {
     if (!document)
         return nullptr;
     SendDocumentSignal(kDuringNewDocSignalResponderService, RefOf(document), IDFile());
+    SendDocumentSignal(kAfterNewDocSignalResponderService, RefOf(document), IDFile());
+    // The window comes after the signal, so that an observer attached there hears the front change. A
+    // responder may have closed the document again.
+    if (!IsOpenDocument(document))
+        return nullptr;
     if (settings.window)
         OpenDocumentWindow(document);
-    SendDocumentSignal(kAfterNewDocSignalResponderService, RefOf(document), IDFile());
     return document;
 }
 
@@ -119,9 +123,13 @@ IDocument* Open(const IDFile& file, bool window, std::string* problem) {
     }
     document->SetFile(file);
     SendDocumentSignal(kDuringOpenDocSignalResponderService, RefOf(document), file);
+    SendDocumentSignal(kAfterOpenDocSignalResponderService, RefOf(document), file);
+    if (!IsOpenDocument(document)) {
+        *problem = "document file " + file.GetPath() + ": a responder closed it while it was opened";
+        return nullptr;
+    }
     if (window)
         OpenDocumentWindow(document);
-    SendDocumentSignal(kAfterOpenDocSignalResponderService, RefOf(document), file);
     return document;
 }
 

@@ -4,11 +4,14 @@
 #include "BossTable.h"
 #include "CommandProcessing.h"
 #include "CreateObject.h"
+#include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "HostKitResources.h"
+#include "IDocumentList.h"
 #include "ISession.h"
 #include "IStartupShutdownService.h"
 #include "ImplementationStore.h"
+#include "InterfacePtr.h"
 #include "ModuleLoader.h"
 #include "ObjectModel.h"
 #include "ServiceRegistry.h"
@@ -54,6 +57,17 @@ std::string Absolute(const std::string& folder) {
     }
     const fs::path canonical = fs::weakly_canonical(absolute, error);
     return (error ? absolute : canonical).string();
+}
+
+// Closes every open document through the document file, newest first, so that each sends its close
+// signals. A document a responder keeps from closing is left to the final close.
+void CloseDocumentsWithSignals() {
+    InterfacePtr<IDocumentList> list(GetExecutionContextSession(), UseDefaultIID());
+    for (int32 count = list ? list->GetDocCount() : 0; count > 0; --count) {
+        IDocument* document = list->GetNthDoc(list->GetDocCount() - 1);
+        if (!document || DocumentFile::Close(document) != kSuccess)
+            break;
+    }
 }
 } // namespace
 
@@ -262,16 +276,24 @@ bool HostApplication::Start(const HostSettings& settings) {
 void HostApplication::Shutdown() {
     if (!fState->running)
         return;
-    // Shutdown services run in module load order, like start-up.
-    for (IStartupShutdownService* service : fState->startupServices) {
+    // Sequences still running are taken back while their documents are open.
+    EndCommandProcessing();
+    // Documents close as the user would close them, with their signals, while the plug-ins still run:
+    // their responders and observers see the last document go before anything shuts down.
+    CloseDocumentsWithSignals();
+    // Shutdown services run in the reverse of start-up order: a module started later may use one
+    // started earlier until it is itself shut down.
+    for (auto service = fState->startupServices.rbegin(); service != fState->startupServices.rend();
+         ++service) {
         try {
-            service->Shutdown();
+            (*service)->Shutdown();
         } catch (...) {
             fState->Problem("a shutdown service failed");
         }
-        service->Release();
+        (*service)->Release();
     }
     fState->startupServices.clear();
+    // What the signals and the services left: their command state, and documents opened meanwhile.
     // Documents hold module implementations too: they close while the modules are loaded.
     EndCommandProcessing();
     CloseAllDocuments();

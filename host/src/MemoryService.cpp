@@ -64,7 +64,10 @@ int32 gForeignDisposals = 0;
 int32 gFailCountdown = 0;
 bool gFailAll = false;
 
+int32 gAllocationsAsked = 0;
+
 bool AllocationMayProceed() {
+    ++gAllocationsAsked;
     if (gFailAll)
         return false;
     if (gFailCountdown > 0 && --gFailCountdown == 0)
@@ -136,6 +139,9 @@ void MemoryServiceControl::FailAllAllocations(bool fail) {
 }
 int32 MemoryServiceControl::LiveBlocks() {
     return static_cast<int32>(Blocks().size());
+}
+int32 MemoryServiceControl::AllocationsAsked() {
+    return gAllocationsAsked;
 }
 int32 MemoryServiceControl::ForeignDisposals() {
     return gForeignDisposals;

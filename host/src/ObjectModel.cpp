@@ -3,6 +3,9 @@
 #include "BossTable.h"
 #include "CreateObject.h"
 #include "HostIDs.h"
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "IActiveContext.h"
 #include "IAttributeBossList.h"
 #include "IBoolData.h"
 #include "IBooleanControlData.h"
@@ -25,6 +28,7 @@
 #include "IDocumentUIUtils.h"
 #include "IDocumentUtils.h"
 #include "IDropDownListController.h"
+#include "IDynamicMenu.h"
 #include "IGeometry.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IHierarchy.h"
@@ -43,6 +47,7 @@
 #include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IMemoryService.h"
+#include "IMenuManager.h"
 #include "IObserver.h"
 #include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
@@ -106,6 +111,9 @@ std::pair<uint32, InterfaceKind> Kind(const char* name, PMIID iid = Interface::k
 // host's own code reads as the same class.
 const InterfaceKind* FindInterfaceKind(PMIID iid) {
     static const std::unordered_map<uint32, InterfaceKind> kinds = {
+        Kind<IActionComponent>("IActionComponent"),
+        Kind<IActionManager>("IActionManager"),
+        Kind<IActiveContext>("IActiveContext"),
         Kind<IAttributeBossList>("IAttributeBossList"),
         Kind<IBoolData>("IBoolData"),
         Kind<IBooleanControlData>("IBooleanControlData"),
@@ -127,6 +135,7 @@ const InterfaceKind* FindInterfaceKind(PMIID iid) {
         Kind<IDocumentUIUtils>("IDocumentUIUtils"),
         Kind<IDocumentUtils>("IDocumentUtils"),
         Kind<IDropDownListController>("IDropDownListController"),
+        Kind<IDynamicMenu>("IDynamicMenu"),
         Kind<IGeometry>("IGeometry"),
         Kind<IGraphicAttrRealNumber>("IGraphicAttrRealNumber"),
         Kind<IHierarchy>("IHierarchy"),
@@ -144,6 +153,7 @@ const InterfaceKind* FindInterfaceKind(PMIID iid) {
         Kind<IMasterSpread>("IMasterSpread"),
         Kind<IMasterSpreadList>("IMasterSpreadList"),
         Kind<IMemoryService>("IMemoryService"),
+        Kind<IMenuManager>("IMenuManager"),
         Kind<IObserver>("IObserver"),
         Kind<IPDFPlacePrefs>("IPDFPlacePrefs"),
         Kind<IPMStream>("IPMStream"),

@@ -1,5 +1,6 @@
 #include "ResourceFile.h"
 
+#include "ActionsAndMenus.h"
 #include "ITriStateControlData.h"
 #include "PersistentFiles.h"
 #include "UIScript.h"
@@ -432,6 +433,72 @@ bool ParseStrings(Checker& check, const Value& table, ResourceFile* out) {
     }
     return true;
 }
+bool ParseActions(Checker& check, const Value& list, ResourceFile* out) {
+    if (!list.IsArray())
+        return check.Fail("actions", "expected an array");
+    std::set<uint32> seen;
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const std::string at = "actions[" + std::to_string(i) + "]";
+        const Value& item = list[i];
+        if (!check.Object(item, at, {"id", "component", "name", "area", "enabled", "dynamic"}))
+            return false;
+        ActionDefinition action;
+        uint32 id = 0, component = 0;
+        const Value* idValue = check.Member(item, "id", at, true);
+        const Value* componentValue = check.Member(item, "component", at, true);
+        const Value* name = check.Member(item, "name", at, true);
+        if (!idValue || !componentValue || !name || !check.ID(*idValue, at + ".id", &id) ||
+            !check.ID(*componentValue, at + ".component", &component) ||
+            !check.String(*name, at + ".name", &action.name))
+            return false;
+        if (id == 0)
+            return check.Fail(at + ".id", "0 is no action ID");
+        if (!seen.insert(id).second)
+            return check.Fail(at + ".id", "action " + FormatID(id) + " is listed twice");
+        if (const Value* area = check.Member(item, "area", at, false))
+            if (!check.String(*area, at + ".area", &action.area))
+                return false;
+        if (const Value* enabled = check.Member(item, "enabled", at, false))
+            if (!check.Boolean(*enabled, at + ".enabled", &action.enabled))
+                return false;
+        if (const Value* dynamic = check.Member(item, "dynamic", at, false))
+            if (!check.Boolean(*dynamic, at + ".dynamic", &action.dynamic))
+                return false;
+        action.id = ActionID(id);
+        action.component = ClassID(component);
+        out->actions.push_back(std::move(action));
+    }
+    return true;
+}
+
+bool ParseMenus(Checker& check, const Value& list, ResourceFile* out) {
+    if (!list.IsArray())
+        return check.Fail("menus", "expected an array");
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const std::string at = "menus[" + std::to_string(i) + "]";
+        const Value& item = list[i];
+        if (!check.Object(item, at, {"path", "action", "position"}))
+            return false;
+        MenuItemDefinition menuItem;
+        uint32 action = 0;
+        const Value* path = check.Member(item, "path", at, true);
+        const Value* actionValue = check.Member(item, "action", at, true);
+        const Value* position = check.Member(item, "position", at, true);
+        if (!path || !actionValue || !position || !check.String(*path, at + ".path", &menuItem.path) ||
+            !check.ID(*actionValue, at + ".action", &action))
+            return false;
+        MenuPath parsed;
+        std::string problem;
+        if (!ParseMenuPath(menuItem.path, &parsed, &problem))
+            return check.Fail(at + ".path", problem);
+        if (!position->IsNumber())
+            return check.Fail(at + ".position", "expected a number");
+        menuItem.action = ActionID(action);
+        menuItem.position = position->GetDouble();
+        out->menus.push_back(std::move(menuItem));
+    }
+    return true;
+}
 } // namespace
 
 bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* error) {
@@ -442,14 +509,22 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
         return false;
     }
     Checker check(error);
-    if (!check.Object(document, "file", {"schema", "plugin", "bosses", "addins", "strings", "views"}))
+    if (!check.Object(document, "file",
+                      {"schema", "plugin", "bosses", "addins", "strings", "views", "actions", "menus"}))
         return false;
     const Value* schema = check.Member(document, "schema", "file", true);
     if (!schema)
         return false;
-    if (!schema->IsInt() || schema->GetInt() != kResourceSchemaVersion)
-        return check.Fail("schema",
-                          "this host reads resource schema " + std::to_string(kResourceSchemaVersion));
+    if (!schema->IsInt() || schema->GetInt() < kOldestResourceSchemaVersion ||
+        schema->GetInt() > kResourceSchemaVersion)
+        return check.Fail("schema", "this host reads resource schema " +
+                                        std::to_string(kOldestResourceSchemaVersion) + " to " +
+                                        std::to_string(kResourceSchemaVersion));
+    // Actions and menus came with schema 2: a file of an older schema naming them is not what it says.
+    if (schema->GetInt() < 2)
+        for (const char* field : {"actions", "menus"})
+            if (document.HasMember(field))
+                return check.Fail(field, "needs resource schema 2");
     const Value* plugin = check.Member(document, "plugin", "file", true);
     if (!plugin || !check.Object(*plugin, "plugin", {"name", "id"}))
         return false;
@@ -473,6 +548,12 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
             return false;
     if (const Value* views = check.Member(document, "views", "file", false))
         if (!ParseViews(check, *views, out))
+            return false;
+    if (const Value* actions = check.Member(document, "actions", "file", false))
+        if (!ParseActions(check, *actions, out))
+            return false;
+    if (const Value* menus = check.Member(document, "menus", "file", false))
+        if (!ParseMenus(check, *menus, out))
             return false;
     return true;
 }

@@ -9,11 +9,30 @@
 #include <vector>
 
 namespace host {
-constexpr int kResourceSchemaVersion = 1;
+// Files of the oldest schema still read hold no actions or menus.
+constexpr int kResourceSchemaVersion = 2;
+constexpr int kOldestResourceSchemaVersion = 1;
 
 struct AddInDefinition {
     ClassID cls;
     std::vector<InterfaceBinding> interfaces;
+};
+
+// An action the module registers, run by the action component of its boss class `component`.
+struct ActionDefinition {
+    ActionID id;
+    ClassID component;
+    std::string name; // a string key
+    std::string area;
+    bool enabled = true;
+    bool dynamic = false; // stands for a dynamic menu (IDynamicMenu on the component's boss)
+};
+
+// A menu item the module adds: the path as IMenuManager::AddMenuItem takes it.
+struct MenuItemDefinition {
+    std::string path;
+    ActionID action;
+    PMReal position = 0;
 };
 
 struct ResourceFile {
@@ -23,6 +42,8 @@ struct ResourceFile {
     std::vector<AddInDefinition> addIns;
     std::vector<std::pair<std::string, std::string>> strings; // key, text (UTF-8)
     std::vector<ViewDefinition> views;
+    std::vector<ActionDefinition> actions;
+    std::vector<MenuItemDefinition> menus;
     // A view whose widgets do not make sense is left out, the rest of the file loads: why, per view.
     std::vector<std::string> refusedViews;
 };

@@ -1,5 +1,6 @@
 #include "UserInterface.h"
 
+#include "ActionsAndMenus.h"
 #include "DialogSupport.h"
 #include "HostRegistration.h"
 #include "ViewTable.h"
@@ -20,6 +21,7 @@ void RegisterUserInterfaceImplementations() {
     RegisterDialogBaseImplementations();
     RegisterPanelMgrImplementations();
     RegisterLocaleImplementations();
+    RegisterActionImplementations();
 }
 
 void StartUserInterface(const std::vector<std::pair<std::string, const ResourceFile*>>& modules,
@@ -31,10 +33,12 @@ void StartUserInterface(const std::vector<std::pair<std::string, const ResourceF
         ViewTable::Get().AddModuleViews(name, resources->pluginID, resources->views, problem);
     }
     BuildPanels();
+    StartActionsAndMenus(modules, problem);
 }
 
 void EndUserInterface() {
     CloseAllDialogs();
+    EndActionsAndMenus();
     StopAllTimers();
     ReleasePanels();
     ViewTable::Get().Clear();

@@ -230,6 +230,11 @@ OSErr LoadRecordDefinitionsFile(uint8 recreate, RecordDefinitionSet** ring, uint
     if (!CopyPathToField(path, sizeof path, DefinitionsFile(true).GetPath()) || path[0] == 0)
         return kDefinitionsFileCreateErr;
     uint8 createdNow = 0;
+    // A file made by a session that ended before it first saved its definitions is empty: it is read
+    // as a new file, not refused for the signature it never got.
+    int16 sizeError = 0;
+    if (!recreate && TLWFileExists(path) && TLWGetFileSize(path, &sizeError) == 0 && sizeError == noErr)
+        createdNow = 1;
     if (recreate || !TLWFileExists(path)) {
         TLWDeleteFile(path, nullptr, noErr);
         if (TLWCreateFile(path, 0, kTextFileType, nullptr, noErr) != noErr)

@@ -1,11 +1,15 @@
 #include "foundation/LVTRGlobals.h"
 
 #include "data/DataAccess.h"
+#include "data/DefinitionStore.h"
 #include "data/RecordRanges.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
+#include "slugs/LVTRSlugStore.h"
+#include "walkers/document/LVTRImportProviders.h"
 
 int16 LastStatus = 0;
 int16 gOperatingMode = 0;
@@ -25,6 +29,12 @@ RuleContextRecord gRuleContext;
 RuleActionList gMergeActionList1;
 RuleActionList gMergeActionList2;
 RecordNumberList gActiveRecordList = {};
+int16 gViewRedrawRequest = 0;
+int16 gEnglishInterface = 1;
+PMString gMonthNames[12];
+Handle gWorkHandles[kWorkHandleCount] = {};
+ImportProviderIndexes gImportProviders;
+int32 gListBoxPluginID = kLVTRPrefix;
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;
@@ -34,6 +44,26 @@ void DisposeErrorLogPath() {
     if (gErrorLogPath)
         TLWDisposePtr(gErrorLogPath);
     gErrorLogPath = nullptr;
+}
+
+void DisposeWorkHandles() {
+    for (Handle& handle : gWorkHandles) {
+        if (handle)
+            TLWDisposeHandle(handle);
+        handle = nullptr;
+    }
+}
+
+void SetMonthNames() {
+    static const char* const kMonthKeys[12] = {
+        "0x1B9E00kLVTRMonthJanuary", "0x1B9E00kLVTRMonthFebruary", "0x1B9E00kLVTRMonthMarch",
+        "0x1B9E00kLVTRMonthApril",   "0x1B9E00kLVTRMonthMay",      "0x1B9E00kLVTRMonthJune",
+        "0x1B9E00kLVTRMonthJuly",    "0x1B9E00kLVTRMonthAugust",   "0x1B9E00kLVTRMonthSeptember",
+        "0x1B9E00kLVTRMonthOctober", "0x1B9E00kLVTRMonthNovember", "0x1B9E00kLVTRMonthDecember"};
+    for (int32 month = 0; month < 12; ++month) {
+        gMonthNames[month] = PMString(kMonthKeys[month]);
+        gMonthNames[month].Translate();
+    }
 }
 
 void DisposePendingErrorText() {
@@ -50,6 +80,8 @@ StringPtr GetCurrentDefinitionName() {
 void InitGlobals() {
     LastStatus = 0;
     gCurrentDefinitionName[0] = 0;
+    gCurrentDefinition = nullptr;
+    gDocumentDDFLink = DocumentDDFLink{};
     // A second start-up in one process must not leak the first one's buffer.
     DisposePendingErrorText();
     gPendingErrorText = reinterpret_cast<StringPtr>(TLWNewPtr(kPendingErrorTextSize));
@@ -57,23 +89,35 @@ void InitGlobals() {
         gPendingErrorText[0] = 0;
     else
         ShowErrorByKey("0x1B9E00kLVTRErrorReplaceableParamErrorStringMemory");
+    DisposeWorkHandles();
+    for (Handle& handle : gWorkHandles)
+        handle = TLWNewHandle(0);
     gModuleMode = 0;
     gShowAlertsInModuleMode = 0;
     DisposeErrorLogPath();
-    gSharedConfigFolder = 0;
-    gPaletteLaidOut = 0;
-    gOperatingMode = 0;
-    gPresetDataFilePath[0] = 0;
+    InitMergeState();
+    FreeRecordNumberList(&gActiveRecordList);
     ZeroModuleRecord(&gRuleContext);
     ZeroModuleRecord(&gMergeActionList1);
     ZeroModuleRecord(&gMergeActionList2);
     ResetDataAccessGlobals();
-    FreeRecordNumberList(&gActiveRecordList);
-    InitMergeState();
+    gPresetDataFilePath[0] = 0;
+    gSharedConfigFolder = 0;
+    gImportProviders.richText = FindImportProviderIndex("RTF Import Filter");
+    gImportProviders.taggedText = FindImportProviderIndex("InDesign Tagged Text");
+    gImportProviders.plainText = FindImportProviderIndex("Text Import Filter");
+    gViewRedrawRequest = 0;
+    gListBoxPluginID = kLVTRPrefix;
+    gPaletteLaidOut = 0;
+    gOperatingMode = 0;
+    SetMonthNames();
+    gMergeState.queuedType = -1;
 }
 
 void FreeGlobals() {
     DisposeErrorLogPath();
+    DisposeWorkHandles();
+    gDocumentDDFLink = DocumentDDFLink{};
     DisposePendingErrorText();
     FreeRecordNumberList(&gActiveRecordList);
     FreeRecordNumberList(&gMergeState.copiesList);

@@ -72,6 +72,26 @@ extern PromptDialogRecord PromptDialogFields;
 struct RecordNumberList;
 extern RecordNumberList gActiveRecordList;
 
+// Set by dialog and palette code to have the next idle run redraw the document views.
+extern int16 gViewRedrawRequest;
+// Whether the host's interface language is English; 1 until start-up reads the language.
+extern int16 gEnglishInterface;
+// The month names of the date keywords, January first, translated at start-up.
+extern PMString gMonthNames[12];
+// Work handles made empty at start-up: the first serves the palette, the placeholder dialog and the
+// module selectors.
+constexpr int32 kWorkHandleCount = 3;
+extern Handle gWorkHandles[kWorkHandleCount];
+// The host's import providers of rich text, tagged text and plain text, found at start-up.
+struct ImportProviderIndexes {
+    int32 richText = 0;
+    int32 taggedText = 0;
+    int32 plainText = 0;
+};
+extern ImportProviderIndexes gImportProviders;
+// The plug-in ID the list-box helpers build their widget IDs from.
+extern int32 gListBoxPluginID;
+
 // The name of the current record definition: a process-wide Pascal string that the engine reads
 // and writes in place.
 StringPtr GetCurrentDefinitionName();

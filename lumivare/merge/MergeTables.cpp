@@ -156,9 +156,11 @@ OSErr AllocMergeTables(OSErr status) {
     gMergeTables.pairTable = NewTableBlock<RecordPagePair>(nullptr, 0, 0);
     gMergeTables.backupPageTable = NewTableBlock<PageTableEntry>(nullptr, 0, 0);
     gMergeTables.backupPairTable = NewTableBlock<RecordPagePair>(nullptr, 0, 0);
-    const bool all = gMergeTables.pageTable && gMergeTables.pairTable && gMergeTables.backupPageTable &&
-                     gMergeTables.backupPairTable;
-    return all ? noErr : memFullErr;
+    if (!gMergeTables.pageTable || !gMergeTables.backupPageTable)
+        return kPageTableMemoryError;
+    if (!gMergeTables.pairTable || !gMergeTables.backupPairTable)
+        return kPairTableMemoryError;
+    return noErr;
 }
 
 OSErr FreeMergeTables(OSErr status) {

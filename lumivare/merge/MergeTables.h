@@ -66,8 +66,8 @@ int32 PairTableCapacity(const RecordPagePair* table);
 PageTableEntry* GetPageTableEntry(int32 index);
 RecordPagePair* GetRecordPagePair(int32 index);
 
-// At start-up: the four blocks, empty. The memory status when one cannot be allocated (the tables
-// that could be are kept; readers take a missing table as empty).
+// At start-up: the four blocks, empty. 306 when a page-table block cannot be allocated, else 305 when a
+// pair-table block cannot (the tables that could be are kept; readers take a missing table as empty).
 OSErr AllocMergeTables(OSErr status);
 // At shutdown: frees the four blocks (and the live entries' record lists), clears the pointers.
 OSErr FreeMergeTables(OSErr status);

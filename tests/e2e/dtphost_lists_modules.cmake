@@ -20,3 +20,26 @@ foreach(line
     message(FATAL_ERROR "dtphost did not print \"${line}\"")
   endif()
 endforeach()
+
+# The main plug-in's start-up leaves its preferences and definitions in the roaming folder; the next
+# start, in either load order, reads both without a word.
+file(SIZE "${WORK}/Talvern/Config/Lumivare.prf" prefs_size)
+if(NOT prefs_size EQUAL 30616)
+  message(FATAL_ERROR "the preference file holds ${prefs_size} bytes")
+endif()
+file(READ "${WORK}/Talvern/Lumivare/Record Definitions" definitions)
+string(FIND "${definitions}" "signature" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the definitions file holds no definition:\n${definitions}")
+endif()
+foreach(order "" "--reverse-load-order")
+  execute_process(COMMAND ${TREE}/dtphost --roaming ${WORK} ${order}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "the next start ${order} exited with ${rc}:\n${out}${err}")
+  endif()
+  string(FIND "${out}" "alert" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the next start ${order} showed an alert:\n${out}")
+  endif()
+endforeach()

@@ -11,6 +11,11 @@
 #   # run: PATH        run PATH (relative to WORK) instead of the script itself
 #   # modules: NAME…   test modules (from TEST_MODULES) loaded beside the tree's own, from a copy of
 #                      the tree's Plug-Ins and Resources folders in WORK
+#
+# A script NAME.hostscript may have a fixture folder tests/fixtures/e2e/NAME/ whose contents seed the
+# run: its install/ is laid over a copy of the tree's Plug-Ins and Resources folders (as for
+# `modules`), so that it can add files such as Plug-Ins/Talvern/Options/VDP/TLWMenus.xml; its roaming/
+# becomes the contents of the fresh roaming folder.
 if(DEFINED INSTALL_FROM)
   file(REMOVE_RECURSE ${TREE})
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${INSTALL_FROM} --prefix ${TREE}
@@ -64,14 +69,25 @@ endif()
 # A fresh roaming folder per script, so that no run sees another's session data.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/roaming)
+get_filename_component(case ${SCRIPT} NAME_WE)
+get_filename_component(script_folder ${SCRIPT} DIRECTORY)
+set(seed ${script_folder}/../fixtures/e2e/${case})
 set(install_options "")
-if(NOT modules STREQUAL "")
+if(NOT modules STREQUAL "" OR IS_DIRECTORY ${seed}/install)
   file(COPY ${TREE}/Plug-Ins ${TREE}/Resources DESTINATION ${WORK}/install)
+  set(install_options --install ${WORK}/install)
+endif()
+if(NOT modules STREQUAL "")
   separate_arguments(modules)
   foreach(module IN LISTS modules)
     file(COPY ${TEST_MODULES}/${module}.so ${TEST_MODULES}/${module}.json DESTINATION ${WORK}/install/Plug-Ins)
   endforeach()
-  set(install_options --install ${WORK}/install)
+endif()
+if(IS_DIRECTORY ${seed}/install)
+  file(COPY ${seed}/install/ DESTINATION ${WORK}/install)
+endif()
+if(IS_DIRECTORY ${seed}/roaming)
+  file(COPY ${seed}/roaming/ DESTINATION ${WORK}/roaming)
 endif()
 execute_process(COMMAND ${TREE}/dtphost ${install_options} --roaming ${WORK}/roaming run ${run}
                 WORKING_DIRECTORY ${WORK}

@@ -12,11 +12,13 @@
 #include "IDocumentTagData.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IHierarchy.h"
+#include "IObserver.h"
 #include "IPageBuildPreparation.h"
 #include "IPageItemTagData.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
+#include "ISubject.h"
 #include "ITestNote.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
@@ -633,10 +635,36 @@ TEST_F(DocumentFiles, ASaveInterruptedBeforeTheRenameLeavesTheOldFileReadable) {
     host::DocumentFile::Close(document);
 }
 
+// Writes each front-document change into the signal log, so that the log shows where it falls among
+// the signals.
+class FrontChangeLogger : public CObserver {
+public:
+    explicit FrontChangeLogger(std::string log) : CObserver(nullptr), fLog(std::move(log)) {}
+    // Not a boss of its own: the test holds it.
+    void AddRef() const override {}
+    void Release() const override {}
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void Update(ClassID change, ISubject*, PMIID protocol, void* changedBy) override {
+        if (protocol != IID_IDOCUMENTLIST || change != kFrontDocumentChangedMessage)
+            return;
+        auto* document = static_cast<IDocument*>(changedBy);
+        std::ofstream(fLog, std::ios::app)
+            << "front " << (document ? document->GetName().GetUTF8String() : "-") << "\n";
+    }
+
+private:
+    std::string fLog;
+};
+
 TEST_F(DocumentFiles, SignalsArriveInOrderForEveryOperation) {
+    // A responder that starts watching the document list in the after-new or after-open signal must
+    // hear the new document come to the front: its window opens after that signal.
+    FrontChangeLogger logger(PathOf("signals.log"));
+    InterfacePtr<ISubject> subject(GetExecutionContextSession(), UseDefaultIID());
+    subject->AttachObserver(&logger, IID_IDOCUMENTLIST, IID_IOBSERVER);
     std::string problem;
     IDocument* document = NewDocument("Signalled");
-    EXPECT_EQ(Signals(), (Lines{"3594 - -", "3595 Signalled -", "3596 Signalled -"}));
+    EXPECT_EQ(Signals(), (Lines{"3594 - -", "3595 Signalled -", "3596 Signalled -", "front Signalled"}));
 
     ClearSignals();
     host::DocumentFile::SaveAs(document, IDFile(PathOf("one.dtpdoc")), &problem);
@@ -654,23 +682,37 @@ TEST_F(DocumentFiles, SignalsArriveInOrderForEveryOperation) {
     ClearSignals();
     document = host::DocumentFile::Revert(document, &problem);
     ASSERT_NE(document, nullptr) << problem;
-    EXPECT_EQ(Signals(), (Lines{"3607 Signalled one.dtpdoc", "3608 Signalled one.dtpdoc"}));
+    EXPECT_EQ(Signals(),
+              (Lines{"3607 Signalled one.dtpdoc", "front Signalled", "3608 Signalled one.dtpdoc"}));
 
     ClearSignals();
     host::DocumentFile::Close(document);
-    EXPECT_EQ(Signals(), (Lines{"3609 Signalled one.dtpdoc", "3610 - one.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3609 Signalled one.dtpdoc", "front -", "3610 - one.dtpdoc"}));
 
     ClearSignals();
     document = host::DocumentFile::Open(IDFile(PathOf("one.dtpdoc")), true, &problem);
     ASSERT_NE(document, nullptr) << problem;
-    EXPECT_EQ(Signals(),
-              (Lines{"3597 - one.dtpdoc", "3598 Signalled one.dtpdoc", "3599 Signalled one.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3597 - one.dtpdoc", "3598 Signalled one.dtpdoc", "3599 Signalled one.dtpdoc",
+                                "front Signalled"}));
 
     // A file already open answers its document and sends nothing.
     ClearSignals();
     EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("one.dtpdoc")), true, &problem), document);
     EXPECT_TRUE(Signals().empty());
     host::DocumentFile::Close(document);
+    subject->DetachObserver(&logger, IID_IDOCUMENTLIST, IID_IOBSERVER);
+}
+
+TEST_F(DocumentFiles, QuittingClosesTheDocumentsWithTheirSignalsBeforeTheShutdownServices) {
+    InstallModule(TestModulePath("TestAlpha"));
+    EndSession();
+    StartHost();
+    NewDocument("Left open");
+    ClearSignals();
+    EndSession();
+    EXPECT_EQ(Signals(), (Lines{"3609 Left open -", "3610 - -"}));
+    EXPECT_EQ(FileText(PathOf("services.log")), "TestAlpha startup\nTestAlpha shutdown\n")
+        << "the shutdown service finds no document open";
 }
 
 TEST_F(DocumentFiles, SaveNeedsAFileAndRevertNeedsASavedDocument) {

@@ -91,7 +91,7 @@ TEST_F(ModuleLoading, ModulesThatCannotLoadAreReportedAndTheOthersLoad) {
     EXPECT_TRUE(HasProblemContaining("Garbage: cannot be loaded"));
     EXPECT_TRUE(HasProblemContaining("Lonely: resource file Lonely.json: cannot be read"));
     EXPECT_TRUE(HasProblemContaining(
-        "TestAlpha: resource file TestAlpha.json: schema: this host reads resource schema 1"));
+        "TestAlpha: resource file TestAlpha.json: schema: this host reads resource schema 1 to 2"));
 }
 
 TEST_F(ModuleLoading, ResourceChecksNameThePlaceOfTheFault) {
@@ -122,7 +122,7 @@ TEST_F(ModuleLoading, ResourceChecksNameThePlaceOfTheFault) {
     }
 }
 
-TEST_F(ModuleLoading, StartupAndShutdownServicesRunInModuleLoadOrder) {
+TEST_F(ModuleLoading, StartupServicesRunInModuleLoadOrderAndShutdownServicesInReverse) {
     InstallFixtureModules();
     StartHost();
     EXPECT_EQ(ServiceLog(), "TestAlpha startup\nTestGamma startup\n");
@@ -130,12 +130,12 @@ TEST_F(ModuleLoading, StartupAndShutdownServicesRunInModuleLoadOrder) {
     EXPECT_EQ(fHost.GetModules()[0].startupServices,
               std::vector<std::string>{"kTestAlphaStartupBoss 0x7F0002"});
     EndSession();
-    EXPECT_EQ(ServiceLog(), "TestAlpha startup\nTestGamma startup\nTestAlpha shutdown\nTestGamma shutdown\n");
+    EXPECT_EQ(ServiceLog(), "TestAlpha startup\nTestGamma startup\nTestGamma shutdown\nTestAlpha shutdown\n");
 
     boost::filesystem::remove(fRoaming.Path() + "/services.log");
     StartHost(/*reverseLoadOrder=*/true);
     EndSession();
-    EXPECT_EQ(ServiceLog(), "TestGamma startup\nTestAlpha startup\nTestGamma shutdown\nTestAlpha shutdown\n");
+    EXPECT_EQ(ServiceLog(), "TestGamma startup\nTestAlpha startup\nTestAlpha shutdown\nTestGamma shutdown\n");
 }
 
 TEST_F(ModuleLoading, ARegistrationOfATakenIDIsRefused) {

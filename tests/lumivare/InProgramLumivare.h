@@ -8,6 +8,9 @@
 
 class InProgramLumivare : public HostFixture {
 protected:
-    // Installs the stand-in with the plug-in's resources and starts the host.
-    void StartWithLumivare();
+    enum class StartupState { kForget, kKeep };
+    // Installs the stand-in with the plug-in's resources and starts the host, which runs the plug-in's
+    // start-up. Unless asked to keep it, what start-up loaded (record definitions, open sources, the
+    // engine status) is then dropped, so that a test builds exactly the state it needs.
+    void StartWithLumivare(StartupState state = StartupState::kForget);
 };

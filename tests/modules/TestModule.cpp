@@ -2,6 +2,7 @@
 // start-up and shutdown services write a line to "services.log" in the roaming folder, so that tests
 // can see which ran and in what order.
 #include "CPMUnknown.h"
+#include "IDocumentList.h"
 #include "IMemoryService.h"
 #include "ISession.h"
 #include "IStartupShutdownService.h"
@@ -10,6 +11,7 @@
 #include "registration/ImplementationRegistration.h"
 
 #include <fstream>
+#include <string>
 
 namespace {
 void AppendToServiceLog(const std::string& line) {
@@ -43,7 +45,13 @@ class TestStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
     void Startup() override { AppendToServiceLog(TEST_MODULE_NAME " startup"); }
-    void Shutdown() override { AppendToServiceLog(TEST_MODULE_NAME " shutdown"); }
+    // Names the documents still open, which the host closes before its shutdown services run.
+    void Shutdown() override {
+        InterfacePtr<IDocumentList> list(GetExecutionContextSession(), UseDefaultIID());
+        const int32 open = list ? list->GetDocCount() : 0;
+        AppendToServiceLog(std::string(TEST_MODULE_NAME " shutdown") +
+                           (open > 0 ? " with " + std::to_string(open) + " documents open" : ""));
+    }
 };
 } // namespace
 

@@ -225,10 +225,13 @@ TEST_F(MergeTablesTest, FailedAllocationsLeaveTheTablesAsTheyWere) {
 
     FreeMergeTables(noErr);
     host::MemoryServiceControl::FailNthAllocation(3);
-    EXPECT_EQ(AllocMergeTables(noErr), memFullErr);
+    EXPECT_EQ(AllocMergeTables(noErr), kPageTableMemoryError);
     EXPECT_EQ(gMergeTables.backupPageTable, nullptr);
-    EXPECT_EQ(BackupMergeTables(noErr), noErr) << "a missing backup is made anew";
-    EXPECT_NE(gMergeTables.backupPageTable, nullptr);
+    EXPECT_NE(gMergeTables.backupPairTable, nullptr);
+    host::MemoryServiceControl::FailNthAllocation(2);
+    EXPECT_EQ(AllocMergeTables(noErr), kPairTableMemoryError);
+    EXPECT_EQ(gMergeTables.pairTable, nullptr);
+    EXPECT_EQ(AppendRecordPagePair(0, 0, noErr), noErr) << "a missing table reads as empty and grows";
     EXPECT_EQ(AllocMergeTables(-1), -1);
 }
 

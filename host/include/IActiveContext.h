@@ -1,0 +1,16 @@
+// What an action works on: the context the host hands an action component when it runs an action or
+// asks for action states. On the session boss.
+#pragma once
+
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+
+class IDocument;
+
+class IActiveContext : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IACTIVECONTEXT;
+
+    // The front document (uncounted), or null when no document has a window.
+    virtual IDocument* GetContextDocument() const = 0;
+};

@@ -1,0 +1,24 @@
+#include "foundation/LVTRDocWatch.h"
+
+#include "foundation/LVTRDocumentDefinition.h"
+#include "portability/TLWMemory.h"
+#include "slugs/LVTRSlugStore.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
+#include "widgets/TLWFrontDocument.h"
+
+void LoadFrontDocumentDefinition(uint8 fromSignal) {
+    IDocument* front = GetFrontDocument();
+    if (!front) {
+        if (fromSignal)
+            TLWZeroBytes(&gDocumentDDFLink, sizeof gDocumentDDFLink);
+        SetDefinitionsChanged();
+        return;
+    }
+    ReadDocumentLinkOrCurrent(front);
+    ApplyDocumentLinkedDefinition(front, fromSignal);
+}
+
+void CloseActiveDataPreview() {
+    if (IsDataPreviewOpen() && !IsDataPreviewSuspended())
+        CloseDataPreview();
+}

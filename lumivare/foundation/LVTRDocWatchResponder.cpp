@@ -1,0 +1,121 @@
+// The doc watch responder: what the main plug-in does at each document signal.
+#include "ErrorUtils.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IDocumentSignalData.h"
+#include "IObserver.h"
+#include "IResponder.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRDocWatch.h"
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/MergePrefsRecord.h"
+#include "merge/batch/BatchProcessing.h"
+#include "merge/module/AsyncReplies.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
+
+namespace {
+constexpr char kPreviewSaveErrorKey[] = "0x1B9D00kLVTRDataPreviewSaveDocErrorKey";
+constexpr char kPreviewRevertErrorKey[] = "0x1B9D00kLVTRDataPreviewRevertDocErrorKey";
+constexpr ErrorCode kRefusedByDocWatch = 1;
+
+// The open document the signal names, or null (before new and open, after close).
+IDocument* OpenDocumentOf(const UIDRef& reference) {
+    InterfacePtr<IDocumentList> list(GetExecutionContextSession(), UseDefaultIID());
+    return list && reference.GetDataBase() ? list->FindDoc(reference.GetDataBase()) : nullptr;
+}
+
+bool IsOpenPreviewDocument(const UIDRef& document) {
+    return document.GetDataBase() && document == GetDataPreviewDocument() && IsDataPreviewOpen();
+}
+
+// The data preview works on its document: with the preference set, saving or reverting it under the
+// open preview is refused.
+bool RefuseForDataPreview(const UIDRef& document, const char* errorKey) {
+    if (!gMergePrefs.protectDataPreview || !IsOpenPreviewDocument(document))
+        return false;
+    ShowErrorByKey(errorKey);
+    ErrorUtils::PMSetGlobalErrorCode(kRefusedByDocWatch);
+    return true;
+}
+} // namespace
+
+class LVTRDocWatchResponder : public CResponder {
+public:
+    using CResponder::CResponder;
+    void Respond(ISignalMgr* signalMgr) override;
+
+private:
+    void AutoAttachObserver() {
+        InterfacePtr<IObserver> observer(this, IID_ILVTRDOCWATCHOBSERVER);
+        if (observer)
+            observer->AutoAttach();
+    }
+    void AutoDetachObserver() {
+        InterfacePtr<IObserver> observer(this, IID_ILVTRDOCWATCHOBSERVER);
+        if (observer)
+            observer->AutoDetach();
+    }
+};
+
+void LVTRDocWatchResponder::Respond(ISignalMgr* signalMgr) {
+    InterfacePtr<IDocumentSignalData> data(signalMgr, UseDefaultIID());
+    if (!data)
+        return;
+    const UIDRef reference = data->GetDocument();
+    IDocument* document = OpenDocumentOf(reference);
+    switch (signalMgr->GetServiceID().Get()) {
+    case 3594: // before new
+        CloseActiveDataPreview();
+        break;
+    case 3596: // after new
+        UpdateDocumentDefinitionLink(document);
+        AutoAttachObserver();
+        break;
+    case 3599: // after open
+        SetDocumentOpenedFlag();
+        AutoAttachObserver();
+        if (IsExpectedOpenDocument(reference)) {
+            SelectDocumentDefinition(document);
+            ClearExpectedOpenDocument();
+        }
+        ReplyToCallerModule(0, 0);
+        break;
+    case 3600: // before save
+    case 3602: // before save as
+        // A refused save leaves the document as it is.
+        if (!RefuseForDataPreview(reference, kPreviewSaveErrorKey))
+            UpdateDocumentDefinitionLink(document);
+        break;
+    case 3601: // after save
+    case 3603: // after save as
+        ReplyToCallerModule(0, 0);
+        break;
+    case 3604: // before save a copy
+        UpdateDocumentDefinitionLink(document);
+        break;
+    case 3607: // before revert
+        RefuseForDataPreview(reference, kPreviewRevertErrorKey);
+        break;
+    case 3608: // after revert
+        SelectDocumentDefinition(document);
+        break;
+    case 3609: // before close
+        if (IsOpenPreviewDocument(reference))
+            CloseDataPreview();
+        break;
+    case 3610: // after close
+        if (!IsDocumentProcessingRunning())
+            LoadFrontDocumentDefinition(1);
+        ReplyToCallerModule(0, 0);
+        AutoDetachObserver();
+        break;
+    default:
+        break;
+    }
+}
+
+REGISTER_IMPLEMENTATION(LVTRDocWatchResponder, kLVTRDocWatchResponderImpl);

@@ -1,0 +1,81 @@
+#include "foundation/LVTRIdleTask.h"
+
+#include "IIdleTask.h"
+#include "data/DataAccess.h"
+#include "data/DefinitionStore.h"
+#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRCopyFitClient.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/MergePrefsRecord.h"
+#include "merge/MergeStages.h"
+#include "merge/batch/BatchProcessing.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRMainPalette.h"
+#include "widgets/TLWFrontDocument.h"
+
+namespace {
+int16 gIdleTaskRunning = 0;
+int16 gCopyFitProbeDone = 0;
+
+void RedrawViewsOnRequest() {
+    if (gViewRedrawRequest != 1)
+        return;
+    if (GetFrontDocument())
+        InvalidateAllDocumentViews();
+    gViewRedrawRequest = 0;
+}
+
+// Errors of work done outside a user action wait in the engine status until here, and are shown once.
+void ShowPendingError() {
+    if (LastStatus == noErr)
+        return;
+    if (gPendingErrorText && gPendingErrorText[0] != 0) {
+        ShowNumberedErrorWithArgs(nullptr, LastStatus, gPendingErrorText, nullptr, nullptr);
+        gPendingErrorText[0] = 0;
+    } else {
+        ShowNumberedError(nullptr, LastStatus);
+    }
+    LastStatus = noErr;
+}
+
+void ProbeCopyFitOnce() {
+    if (gCopyFitProbeDone)
+        return;
+    uint8 name[32] = {0};
+    gMergePrefs.brimsetPresent = FitGetSetName(name, 1) == 0 ? 1 : 0;
+    gCopyFitProbeDone = 1;
+    SavePrefsFile();
+}
+
+class LVTRIdleTask : public CIdleTask {
+public:
+    using CIdleTask::CIdleTask;
+    uint32 RunTask(uint32, IdleTimer*) override { return RunIdleTask(); }
+    const char* TaskName() override { return "0x1B9B00kLVTRIdleTaskKey"; }
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRIdleTask, kLVTRIdleTaskImpl.Get());
+
+uint32 RunIdleTask() {
+    if (gIdleTaskRunning)
+        return kIdleTaskInterval;
+    gIdleTaskRunning = 1;
+    IdleRefreshPaletteAndPreview();
+    RedrawViewsOnRequest();
+    // Definitions are written before queued index files go, and errors are shown before the batch and
+    // merge steps can leave new ones.
+    LastStatus = SaveCurrentDefinitions(LastStatus);
+    LastStatus = DeleteQueuedDatabaseFiles(LastStatus);
+    ShowPendingError();
+    LastStatus = RunBatchProcessing(LastStatus);
+    LastStatus = MergeIdleStep(LastStatus);
+    ProbeCopyFitOnce();
+    gIdleTaskRunning = 0;
+    return kIdleTaskInterval;
+}
+
+void ResetIdleTaskProbe() {
+    gCopyFitProbeDone = 0;
+}

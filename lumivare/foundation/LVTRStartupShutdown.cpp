@@ -1,0 +1,129 @@
+#include "foundation/LVTRStartupShutdown.h"
+
+#include "CPMUnknown.h"
+#include "IIdleTask.h"
+#include "ISession.h"
+#include "IStartupShutdownService.h"
+#include "InterfacePtr.h"
+#include "data/DataAccess.h"
+#include "data/DefinitionStore.h"
+#include "data/RecordDefinition.h"
+#include "data/TransTable.h"
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRFolders.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRIdleTask.h"
+#include "foundation/LVTRTextHelpers.h"
+#include "foundation/MergePrefsRecord.h"
+#include "merge/MergeTables.h"
+#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/preflight/AssetTracking.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWStringUtils.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRMenuInstall.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32 kPostScriptDriverDeviceID = 1000;
+constexpr int32 kDeviceNameLength = 63;
+
+// The host keeps the output-device registrations of the last session; only the devices that register
+// in this session count, so the table starts with the one built-in entry.
+void ResetOutputDevices() {
+    std::memset(static_cast<void*>(gMergePrefs.outputDevices), 0, sizeof gMergePrefs.outputDevices);
+    OutputDeviceEntry& driver = gMergePrefs.outputDevices[0];
+    driver.deviceID = kPostScriptDriverDeviceID;
+    driver.registeredValue10 = 1;
+    PMString name("0x1B9D00kLVTRTessaroPSDriverNotInstalledKey");
+    name.Translate();
+    Str255 text = {0};
+    TLWPMStringToPlatformPString(name, text, kDeviceNameLength);
+    TLWCopyPStringMax(driver.name, text, kDeviceNameLength + 1);
+}
+
+// What the preference file says of the host and its companions is found anew at every start-up.
+void ResetSessionPreferences() {
+    gMergePrefs.priceTrim = 1;
+    gMergePrefs.priceTrim2 = 1;
+    gMergePrefs.state19643 = 1;
+    gMergePrefs.brimsetPresent = 0;
+    gMergePrefs.featureFlag19645 = 0;
+    gMergePrefs.featureFlag19646 = 0;
+    gMergePrefs.state19649 = 0;
+    gMergePrefs.featureFlag19650 = 0;
+    gMergePrefs.httpAssetsEnabled = 0;
+    ResetOutputDevices();
+    gMergePrefs.paletteExpanded = 1;
+}
+
+void ReadInterfaceLanguage() {
+    PMString language;
+    if (GetHostLanguageName(language) == 0)
+        gEnglishInterface = language == PMString("English", PMString::kNoTranslate) ? 1 : 0;
+}
+
+InterfacePtr<IIdleTask> QueryIdleTask() {
+    return InterfacePtr<IIdleTask>(static_cast<IIdleTask*>(
+        GetExecutionContextSession() ? GetExecutionContextSession()->QueryInterface(IID_ILVTRIDLETASK)
+                                     : nullptr));
+}
+
+InterfacePtr<ITLXBatchProcessor> QueryBatchProcessor() {
+    return InterfacePtr<ITLXBatchProcessor>(GetExecutionContextSession(), UseDefaultIID());
+}
+
+class LVTRStartupShutdown : public CPMUnknown<IStartupShutdownService> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Startup() override { StartupLumivare(); }
+    void Shutdown() override { ShutdownLumivare(); }
+};
+
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRStartupShutdown, kLVTRStartupShutdownImpl.Get());
+
+void StartupLumivare() {
+    InterfacePtr<IIdleTask> idleTask = QueryIdleTask();
+    if (!idleTask)
+        return;
+    idleTask->InstallTask(0);
+    ResetIdleTaskProbe();
+    if (InterfacePtr<ITLXBatchProcessor> batch = QueryBatchProcessor())
+        batch->SetOwner(kLVTRPrefix, PMString("Lumivare", PMString::kNoTranslate));
+    InitGlobals();
+    DetectSharedConfigFolder();
+    CheckPrefsRootWritable();
+    LastStatus = AllocMergeTables(LastStatus);
+    // Reading the preferences always succeeds; a failure of the merge tables must still reach the first
+    // idle run.
+    const OSErr prefsStatus = LoadPrefsFile();
+    if (LastStatus == noErr)
+        LastStatus = prefsStatus;
+    LastStatus = AllocateDatabaseHeaderBuffer(LastStatus);
+    Str255 name = {0};
+    uint8 answer = 0;
+    LastStatus = LoadCurrentDefinitions(0, &answer, name, LastStatus);
+    SelectCurrentDefinition(name);
+    LastStatus = WriteStandardTransTableTemplate(LastStatus);
+    ResetSessionPreferences();
+    SavePrefsFile();
+    ReadInterfaceLanguage();
+    RemovePlugInMenus();
+    InstallMainMenus();
+}
+
+void ShutdownLumivare() {
+    LastStatus = DisposeAllDefinitionSets(LastStatus);
+    LastStatus = ShutdownDataSources(LastStatus);
+    LastStatus = FreeMergeTables(LastStatus);
+    LastStatus = StopAssetTracking(LastStatus);
+    FreeGlobals();
+    if (InterfacePtr<ITLXBatchProcessor> batch = QueryBatchProcessor())
+        batch->ClearOwner(kLVTRPrefix);
+    if (InterfacePtr<IIdleTask> idleTask = QueryIdleTask())
+        idleTask->UninstallTask();
+}

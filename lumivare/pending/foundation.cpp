@@ -1,7 +1,0 @@
-#include "foundation/LVTRDocumentDefinition.h"
-
-OSErr StoreDefinitionInFrontDocument(OSErr status) {
-    return status;
-}
-
-void SetDefinitionsChanged() {}
