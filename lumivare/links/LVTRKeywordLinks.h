@@ -10,3 +10,7 @@
 OSErr EvaluateKeywordLink(const ExtractionRecord* extractionRecord, Ptr* value, int32* length,
                           const UIDRef& pageItem, const UIDRef& secondItem, int32 position,
                           int16* fetchStatus);
+
+// Whether the Pascal keyword begins with the translated text of the string key (bytes compared, case
+// counts). An empty text matches nothing.
+bool KeywordMatches(ConstStringPtr keyword, const char* key);

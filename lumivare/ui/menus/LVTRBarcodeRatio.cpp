@@ -1,0 +1,5 @@
+#include "ui/menus/LVTRBarcodeRatio.h"
+
+double BarcodeRatioValue(int16 option) {
+    return option == 1 ? 2.5 : option == 2 ? 3.0 : 2.0;
+}
