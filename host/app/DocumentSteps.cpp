@@ -4,6 +4,7 @@
 #include "ErrorUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
+#include "HostText.h"
 #include "IAttributeBossList.h"
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
@@ -27,6 +28,7 @@
 #include "ISpread.h"
 #include "ISpreadLayer.h"
 #include "ISpreadList.h"
+#include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
@@ -105,7 +107,8 @@ private:
     size_t fAt;
 };
 
-// Runs an edit as one undoable step named after the step, taken back whole when it fails.
+} // namespace
+
 bool InSequence(const char* name, StepContext& context, const std::function<bool()>& edit) {
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (!sequence)
@@ -123,6 +126,8 @@ bool NeedFrontDocument(IDocument** document, StepContext& context) {
     *document = FrontDocument();
     return *document ? true : context.Fail("there is no front document");
 }
+
+namespace {
 
 bool FindMaster(IDocument* document, const std::string& name, UID* master, StepContext& context) {
     *master = FindMasterSpread(document, Text(name));
@@ -256,6 +261,8 @@ bool AddSpreadStep(const Words& arguments, StepContext& context) {
 // The largest coordinate a script may give, in points: far beyond any pasteboard.
 constexpr PMReal kLargestScriptCoordinate = 1e7;
 
+} // namespace
+
 // A decimal number with an optional sign and fraction ("-20.5"), within the coordinate range.
 bool ParseScriptReal(const std::string& word, PMReal* value) {
     const char* end = word.data() + word.size();
@@ -263,6 +270,8 @@ bool ParseScriptReal(const std::string& word, PMReal* value) {
     return !word.empty() && read.ec == std::errc() && read.ptr == end && std::isfinite(*value) &&
            std::abs(*value) <= kLargestScriptCoordinate;
 }
+
+namespace {
 
 bool FindLayerNamed(IDocument* document, const std::string& name, UID* layer, StepContext& context) {
     *layer = FindLayer(document, Text(name));
@@ -295,6 +304,8 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
     }
     UID layer;
     PMRect bounds;
+    bool text = false;
+    UID story;
     Options options(arguments, 2);
     while (!options.Done()) {
         const std::string keyword = options.Next();
@@ -302,6 +313,17 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
         if (keyword == "layer") {
             if (!options.Value(&word, context) || !FindLayerNamed(document, word, &layer, context))
                 return false;
+        } else if (keyword == "text") {
+            text = true;
+        } else if (keyword == "story") {
+            int64 number = 0;
+            if (!options.Number(1, kLargestScriptCount, &number, context))
+                return false;
+            text = true;
+            story = UID(static_cast<uint32>(number));
+            InterfacePtr<ITextModel> model = Instantiate<ITextModel>(GetDataBase(document), story);
+            if (!model)
+                return context.Fail("object " + std::to_string(number) + " is no story");
         } else if (keyword == "bounds") {
             PMReal* sides[] = {&bounds.left, &bounds.top, &bounds.right, &bounds.bottom};
             for (PMReal* side : sides) {
@@ -326,11 +348,17 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
         return context.Fail("the pages layer holds no page items");
     if (onLayer && onLayer->IsLocked())
         return context.Fail("layer " + Quoted(onLayer->GetName()) + " is locked");
-    return InSequence("Add Frame", context, [&] {
-        const UID frame = AddPageItem(UIDRef(GetDataBase(document), parent), kSplineItemBoss, bounds, layer);
+    return InSequence(text ? "Add Text Frame" : "Add Frame", context, [&] {
+        const UIDRef on(GetDataBase(document), parent);
+        const UID frame =
+            text ? AddTextFrame(on, bounds, layer, story) : AddPageItem(on, kSplineItemBoss, bounds, layer);
         if (!frame.IsValid())
-            return context.Fail(NotMade("frame"));
-        context.Print("frame " + std::to_string(frame.Get()) + " added to " + where);
+            return context.Fail(NotMade(text ? "text frame" : "frame"));
+        if (text)
+            context.Print("text frame " + std::to_string(frame.Get()) + " added to " + where + ", story " +
+                          std::to_string(GetTextFrameStory(GetDataBase(document), frame).Get()));
+        else
+            context.Print("frame " + std::to_string(frame.Get()) + " added to " + where);
         return true;
     });
 }
@@ -645,7 +673,9 @@ void AddDocumentSteps(const AddStepFunction& add) {
         NewDocumentStep);
     add("add master", "add master \"NAME\" [pages N] [based-on \"NAME\"]", AddMasterStep);
     add("add spread", "add spread [pages N] [master \"NAME\"|no-master] [at N]", AddSpreadStep);
-    add("add frame", "add frame spread N|master \"NAME\" [layer \"NAME\"] [bounds LEFT TOP RIGHT BOTTOM]",
+    add("add frame",
+        "add frame spread N|master \"NAME\" [layer \"NAME\"] [bounds LEFT TOP RIGHT BOTTOM] [text] [story "
+        "UID]",
         AddFrameStep);
     add("add layer", "add layer \"NAME\" [at N] [hidden] [locked]", AddLayerStep);
     add("remove layer", "remove layer \"NAME\"", RemoveLayerStep);

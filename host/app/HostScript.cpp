@@ -7,6 +7,8 @@
 #include "MenuSteps.h"
 #include "PMString.h"
 #include "SequenceSteps.h"
+#include "StyleSteps.h"
+#include "TextSteps.h"
 #include "UIScript.h"
 #include "UserInterfaceSteps.h"
 
@@ -137,6 +139,8 @@ StepTable BuiltInSteps() {
     AddDocumentFileSteps(add);
     AddSequenceSteps(add);
     AddMenuSteps(add);
+    AddStyleSteps(add);
+    AddTextSteps(add);
     return table;
 }
 

@@ -6,6 +6,7 @@
 #include "IPMUnknown.h"
 
 class IDocument;
+class ILayoutView;
 
 class IActiveContext : public IPMUnknown {
 public:
@@ -13,4 +14,7 @@ public:
 
     // The front document (uncounted), or null when no document has a window.
     virtual IDocument* GetContextDocument() const = 0;
+    // The layout view of the front document's window (uncounted), or null when no document has a
+    // window. Its boss has the view's ILayoutControlData, with the current page.
+    virtual ILayoutView* GetContextView() const = 0;
 };

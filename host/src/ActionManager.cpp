@@ -10,6 +10,7 @@
 #include "IActionStateList.h"
 #include "ILayoutUIUtils.h"
 #include "ISession.h"
+#include "StylesInternal.h"
 #include "UtilsBoss.h"
 
 #include <map>
@@ -190,6 +191,7 @@ public:
         InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::QueryUtils<ILayoutUIUtils>());
         return layout ? layout->GetFrontDocument() : nullptr;
     }
+    ILayoutView* GetContextView() const override { return LayoutViewOf(GetContextDocument()); }
 };
 } // namespace
 

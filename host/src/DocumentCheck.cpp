@@ -17,6 +17,8 @@
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "StylesInternal.h"
+#include "TextStory.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -51,7 +53,9 @@ public:
             return false;
         for (UID uid : fDataBase.GetUIDs()) {
             if (!CheckSpread(uid) || !CheckPage(uid) || !CheckMasterSpread(uid) || !CheckSpreadLayer(uid) ||
-                !CheckHierarchy(uid))
+                !CheckHierarchy(uid) || !CheckTextStructure(fDataBase, uid, fProblem))
+                return false;
+            if (!CheckStylesSwatchesAndFonts(fDataBase, uid, fProblem))
                 return false;
         }
         return CheckPagesPointBack() && CheckDepths();

@@ -1,10 +1,14 @@
 // The text dump of a document: what `dtphost dump` prints and what tests compare, so every line is
 // stable (UID order, no file paths, no addresses).
 #include "HostDocumentFiles.h"
+#include "HostText.h"
 
 #include "DocumentFileFormat.h"
+#include "IAttributeBossList.h"
+#include "IDocFontList.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
+#include "IFontFamily.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
@@ -16,6 +20,10 @@
 #include "ISpread.h"
 #include "ISpreadLayer.h"
 #include "ISpreadList.h"
+#include "IStyleGroupManager.h"
+#include "IStyleInfo.h"
+#include "ISwatchInfo.h"
+#include "ISwatchList.h"
 #include "InterfacePtr.h"
 #include "PersistentFiles.h"
 #include "UtilsBoss.h"
@@ -144,6 +152,62 @@ void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, std::vec
     }
 }
 
+// The styles of a group, root first: `paragraph-style UID "NAME" based-on UID|none attributes N`.
+void DumpStyles(IDocument* document, PMIID group, const char* kind, std::vector<std::string>* lines) {
+    IDataBase* database = GetDataBase(document);
+    const UIDRef workspace = document->GetDocWorkSpace();
+    InterfacePtr<IStyleGroupManager> styles(
+        workspace.GetUID().IsValid()
+            ? static_cast<IStyleGroupManager*>(database->Instantiate(workspace.GetUID(), group))
+            : nullptr);
+    for (int32 i = 0; styles && i < styles->GetStyleCount(); ++i) {
+        const UID uid = styles->GetNthStyleUID(i);
+        InterfacePtr<IStyleInfo> style = Instantiate<IStyleInfo>(database, uid);
+        InterfacePtr<IAttributeBossList> attributes = Instantiate<IAttributeBossList>(database, uid);
+        lines->push_back(std::string(kind) + " " + std::to_string(uid.Get()) + " " +
+                         QuotedText(style ? style->GetName() : PMString()) + " based-on " +
+                         UIDText(style ? style->GetBasedOn() : kInvalidUID) + " attributes " +
+                         std::to_string(attributes ? attributes->GetBossCount() : 0));
+    }
+}
+
+// `swatch UID "NAME" none|paper|cmyk C M Y K`, then `font-family UID "NAME" styles "STYLE"…`.
+void DumpStylesSwatchesAndFonts(IDocument* document, std::vector<std::string>* lines) {
+    IDataBase* database = GetDataBase(document);
+    DumpStyles(document, IID_IPARASTYLEGROUPMANAGER, "paragraph-style", lines);
+    DumpStyles(document, IID_ICHARSTYLEGROUPMANAGER, "character-style", lines);
+    const UID workspace = document->GetDocWorkSpace().GetUID();
+    InterfacePtr<ISwatchList> swatches =
+        workspace.IsValid() ? Instantiate<ISwatchList>(database, workspace) : InterfacePtr<ISwatchList>();
+    for (int32 i = 0; swatches && i < swatches->GetSwatchCount(); ++i) {
+        const UID uid = swatches->GetNthSwatchUID(i);
+        InterfacePtr<ISwatchInfo> swatch = Instantiate<ISwatchInfo>(database, uid);
+        if (!swatch)
+            continue;
+        const ISwatchInfo::CMYK color = swatch->GetCMYK();
+        const std::string colour = swatch->GetKind() == ISwatchInfo::kNoColor ? "none"
+                                   : swatch->GetKind() == ISwatchInfo::kPaperColor
+                                       ? "paper"
+                                       : "cmyk " + FormatReal(color.cyan) + " " + FormatReal(color.magenta) +
+                                             " " + FormatReal(color.yellow) + " " + FormatReal(color.black);
+        lines->push_back("swatch " + std::to_string(uid.Get()) + " " + QuotedText(swatch->GetName()) + " " +
+                         colour);
+    }
+    InterfacePtr<IDocFontList> fonts =
+        workspace.IsValid() ? Instantiate<IDocFontList>(database, workspace) : InterfacePtr<IDocFontList>();
+    for (int32 i = 0; fonts && i < fonts->GetFamilyCount(); ++i) {
+        const UID uid = fonts->GetNthFamilyUID(i);
+        InterfacePtr<IFontFamily> family(fonts->QueryFamily(uid));
+        if (!family)
+            continue;
+        std::string line = "font-family " + std::to_string(uid.Get()) + " " +
+                           QuotedText(family->GetFamilyName()) + " styles";
+        for (int32 s = 0; s < family->GetNumStyles(); ++s)
+            line += " " + QuotedText(family->GetNthStyleName(s));
+        lines->push_back(line);
+    }
+}
+
 void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
     IDataBase* database = GetDataBase(document);
     lines->push_back("document " + QuotedText(document->GetName()));
@@ -165,6 +229,8 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
         DumpPages(database, document, uid, lines);
         DumpSpreadLayers(database, uid, lines);
     }
+    DumpStylesSwatchesAndFonts(document, lines);
+    AppendStoryLines(document, lines);
 }
 
 void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* lines) {

@@ -8,6 +8,7 @@
 #include "DocumentRegistration.h"
 #include "DocumentsInternal.h"
 #include "HostRegistration.h"
+#include "HostStyles.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ISession.h"
@@ -87,7 +88,7 @@ bool BuildLayout(IDocument* document, const NewDocumentSettings& settings) {
         if (!AddSpread(document, pages, master).IsValid())
             return false;
     }
-    return true;
+    return AddDefaultStylesSwatchesAndFonts(document);
 }
 } // namespace
 

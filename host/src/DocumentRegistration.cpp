@@ -1,6 +1,8 @@
 #include "DocumentRegistration.h"
 
 #include "HostRegistration.h"
+#include "StylesInternal.h"
+#include "TextRegistration.h"
 
 namespace host {
 void RegisterDocumentModelImplementations() {
@@ -17,5 +19,12 @@ void RegisterDocumentModelImplementations() {
     RegisterLayerImplementations();
     RegisterGeometryImplementations();
     RegisterAttributeImplementations();
+    RegisterTextImplementations();
+    RegisterStyleImplementations();
+    RegisterSwatchImplementations();
+    RegisterFontImplementations();
+    RegisterWorkspaceFlagImplementations();
+    RegisterLayoutViewImplementations();
+    RegisterImportProviderImplementations();
 }
 } // namespace host

@@ -10,6 +10,7 @@
 #include "IDocumentUIUtils.h"
 #include "ILayoutUIUtils.h"
 #include "InterfacePtr.h"
+#include "StylesInternal.h"
 
 #include <algorithm>
 #include <map>
@@ -90,6 +91,7 @@ void ReplaceDocumentWindows(IDocument* document, IDocument* replacement) {
 
 void ForgetDocumentDrawing(const IDocument* document) {
     Windows().drawing.erase(document);
+    ForgetLayoutView(document);
 }
 
 bool BringDocumentToFront(IDocument* document) {

@@ -244,7 +244,9 @@ public:
         if (!Movable(buffer, count))
             return 0;
         const int32 moved = static_cast<int32>(std::min<size_t>(fBytes.size() - fPosition, count));
-        std::memcpy(buffer, fBytes.data() + fPosition, static_cast<size_t>(moved));
+        // An empty stream's bytes may have no storage at all: nothing is copied from it.
+        if (moved > 0)
+            std::memcpy(buffer, fBytes.data() + fPosition, static_cast<size_t>(moved));
         fPosition += static_cast<size_t>(moved);
         return FinishRead(buffer, count, moved, kStreamEnd);
     }

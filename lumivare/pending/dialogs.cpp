@@ -28,3 +28,9 @@ void CloseDataPreview() {}
 UIDRef GetDataPreviewDocument() {
     return UIDRef();
 }
+
+#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
+
+uint8 ConsecutiveNumberingDialogWasCancelled() {
+    return 1;
+}

@@ -22,6 +22,7 @@
 #include "ITestNote.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
+#include "TextBuilding.h"
 
 #include <fstream>
 #include <functional>
@@ -216,6 +217,18 @@ const std::vector<DataKind>& DataKinds() {
          },
          "{\"class\":\"0xFE020A\",\"graphicAttrRealNumber\":{\"value\":0.75},"
          "\"implementations\":{\"0x7F0303\":\"000000066E6573746564\"}}"},
+        {"a story in a text frame: runs of attributes, a tag, a table with text in its cells",
+         [](IDocument* d) {
+             InterfacePtr<ITextModel> story = text_building::Story(d, text_building::BuildSample(d));
+             InterfacePtr<ITextAttrInt16> mode(CreateObject2<ITextAttrInt16>(kTextAttrPositionModeBoss));
+             InterfacePtr<ITextAttrUID> font(CreateObject2<ITextAttrUID>(kTextAttrFontUIDBoss));
+             mode->SetInt16(1);
+             AttributeBossList list;
+             list.ApplyAttribute(mode.get());
+             list.ApplyAttribute(font.get());
+             text_building::ApplyList(story.get(), 1, 2, list);
+         },
+         " character 0 1 style root 0xC3906{owner \"Tessaro\""},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},

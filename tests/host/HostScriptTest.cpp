@@ -274,7 +274,7 @@ TEST_F(HostScripts, DocumentStepsTakeAnyCountTheHostCanHold) {
 
 // What a designer could not do with layers, frames and attributes fails its line and stops the script.
 TEST_F(HostScripts, LayerFrameAndAttributeStepsRefuseWhatCannotBe) {
-    // The frame is item 16.
+    // The frame is item 25.
     const std::string prelude = "new document \"T\"\nadd layer \"Notes\" locked\nadd frame spread 1\n";
     const struct {
         const char* line;
@@ -284,7 +284,7 @@ TEST_F(HostScripts, LayerFrameAndAttributeStepsRefuseWhatCannotBe) {
         {"add frame spread 1 layer \"Pages\"", "add frame: the pages layer holds no page items"},
         {"add frame spread 1 layer \"None\"", "add frame: the document has no layer \"None\""},
         {"add frame spread 1 bounds 1 2 3", "add frame: usage: add frame spread N|master \"NAME\" [layer "
-                                            "\"NAME\"] [bounds LEFT TOP RIGHT BOTTOM]"},
+                                            "\"NAME\"] [bounds LEFT TOP RIGHT BOTTOM] [text] [story UID]"},
         {"add frame spread 1 bounds 0 0 1e3 9",
          "add frame: \"1e3\" is not a coordinate (a decimal number of points)"},
         {"add frame spread 1 bounds 20 0 10 5",
@@ -295,9 +295,9 @@ TEST_F(HostScripts, LayerFrameAndAttributeStepsRefuseWhatCannotBe) {
         {"add layer \"New\" shown", "add layer: usage: add layer \"NAME\" [at N] [hidden] [locked]"},
         {"remove layer \"Pages\"", "remove layer: the pages layer cannot be removed"},
         {"add attribute \"0xFE020A\" item 1", "add attribute: the document has no page item 1"},
-        {"add attribute \"0x7A7A7A\" item 16",
-         "add attribute: item 16 has an attribute of class 0x7A7A7A already, or no module defines the class"},
-        {"add attribute \"x\" item 16", "add attribute: \"x\" is not a class ID written \"0x…\""},
+        {"add attribute \"0x7A7A7A\" item 25",
+         "add attribute: item 25 has an attribute of class 0x7A7A7A already, or no module defines the class"},
+        {"add attribute \"x\" item 25", "add attribute: \"x\" is not a class ID written \"0x…\""},
     };
     for (const auto& c : cases) {
         fOut.str("");
@@ -305,6 +305,37 @@ TEST_F(HostScripts, LayerFrameAndAttributeStepsRefuseWhatCannotBe) {
         EXPECT_EQ(Run(prelude + c.line + "\nlist document\n"), 1) << c.line;
         EXPECT_EQ(fErr.str(), std::string("line 4: ") + c.error + "\n") << c.line;
         EXPECT_EQ(fOut.str().find("modified"), std::string::npos) << "the script stops at the failed line";
+    }
+}
+
+// Styles, swatches and pages a document cannot take fail their line and stop the script.
+TEST_F(HostScripts, StyleSwatchAndPageStepsRefuseWhatCannotBe) {
+    const std::string prelude = "new document \"T\" pages 2\nadd style paragraph \"Body\"\n";
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"add style paragraph \"Body\"", "add style: the document has a paragraph style \"Body\" already"},
+        {"add style paragraph \"[No paragraph style]\"",
+         "add style: the document has a paragraph style \"[No paragraph style]\" already"},
+        {"add style character \"Strong\" based-on \"Body\"",
+         "add style: the document has no character style \"Body\""},
+        {"add style heading \"H\"",
+         "add style: usage: add style paragraph|character \"NAME\" [based-on \"NAME\"]"},
+        {"add style paragraph \"\"",
+         "add style: usage: add style paragraph|character \"NAME\" [based-on \"NAME\"]"},
+        {"add swatch \"Black\" cmyk 0 0 0 100", "add swatch: the document has a swatch \"Black\" already"},
+        {"add swatch \"Red\" cmyk 0 100 101 0", "add swatch: \"101\" is not a percentage from 0 to 100"},
+        {"add swatch \"Red\" rgb 255 0 0", "add swatch: usage: add swatch \"NAME\" cmyk C M Y K"},
+        {"go to page 3", "go to: \"3\" is not a page of the document: it has 2 pages"},
+        {"go to page 0", "go to: \"0\" is not a page of the document: it has 2 pages"},
+        {"go to spread 1", "go to: usage: go to page N"},
+    };
+    for (const auto& c : cases) {
+        fOut.str("");
+        fErr.str("");
+        EXPECT_EQ(Run(prelude + c.line + "\nlist document\n"), 1) << c.line;
+        EXPECT_EQ(fErr.str(), std::string("line 3: ") + c.error + "\n") << c.line;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "walkers/document/LVTRDocumentData.h"
 
+#include "IActiveContext.h"
 #include "IDocument.h"
 #include "IDocumentTagData.h"
+#include "ILayoutControlData.h"
+#include "ILayoutView.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
@@ -111,4 +114,16 @@ int32 SetLinkDisplayMode(uint16 mode) {
 
 int32 SetChartTagDisplayMode(uint16 mode) {
     return ProcessTagDisplayCommand(kLVTRSetScrivelChartTagsDisplayedCmdBoss, static_cast<int16>(mode));
+}
+
+void GetCurrentPageUID(const IActiveContext* context, UID* out) {
+    if (!out)
+        return;
+    *out = kInvalidUID;
+    if (!context || !context->GetContextDocument())
+        return;
+    ILayoutView* view = context->GetContextView();
+    InterfacePtr<ILayoutControlData> layout(view, UseDefaultIID());
+    if (layout)
+        *out = layout->GetPage();
 }

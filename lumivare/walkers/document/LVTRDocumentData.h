@@ -29,3 +29,8 @@ uint16 GetChartTagDisplayMode();
 // the command's error.
 int32 SetLinkDisplayMode(uint16 mode);
 int32 SetChartTagDisplayMode(uint16 mode);
+
+class IActiveContext;
+// The current page of the context's layout view, when the context has a document and a view;
+// kInvalidUID otherwise.
+void GetCurrentPageUID(const IActiveContext* context, UID* out);

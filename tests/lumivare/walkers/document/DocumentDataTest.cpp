@@ -4,9 +4,13 @@
 
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
+#include "IActiveContext.h"
 #include "ICommandProcessor.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "ILayoutControlData.h"
+#include "ILayoutView.h"
+#include "IPageList.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "portability/TLWMemory.h"
@@ -124,4 +128,27 @@ TEST_F(DocumentData, DisplayModesChangeThroughUndoableCommands) {
     EXPECT_EQ(GetLinkDisplayMode(), 1);
     EXPECT_EQ(processor->Undo(database), kSuccess);
     EXPECT_EQ(GetLinkDisplayMode(), 0);
+}
+
+TEST_F(DocumentData, TheCurrentPageFollowsTheViewsPageStep) {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_NE(context, nullptr);
+    UID page(7);
+    GetCurrentPageUID(context.get(), &page);
+    EXPECT_EQ(page, kInvalidUID) << "no document";
+    GetCurrentPageUID(nullptr, &page);
+    EXPECT_EQ(page, kInvalidUID);
+
+    host::NewDocumentSettings settings;
+    settings.pages = 3;
+    IDocument* document = host::DocumentFile::New(settings);
+    ASSERT_NE(document, nullptr);
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    GetCurrentPageUID(context.get(), &page);
+    EXPECT_EQ(page, pages->GetNthPageUID(0));
+    InterfacePtr<ILayoutControlData> layout(context->GetContextView(), UseDefaultIID());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(layout->SetPage(pages->GetNthPageUID(2)));
+    GetCurrentPageUID(context.get(), &page);
+    EXPECT_EQ(page, pages->GetNthPageUID(2));
 }

@@ -1,0 +1,44 @@
+// The text model's commands (interface 0x2FE on the story): each answers a new command (counted) that
+// the caller processes (CmdUtils::ProcessCommand), inside whatever sequence it has open, or null for
+// arguments that cannot make one. A command whose range does not lie in one thread of the story fails
+// with kTextRangeOutsideStoryError or kTextRangeCrossesThreadError and changes nothing. A thread's
+// closing character is never deleted: a range that reaches it keeps it.
+//
+// Inserted text takes the character attributes of the character before it in its thread (the one after
+// it at a thread's start) and the paragraph attributes of the paragraph it goes into; replacement text
+// those of the first character it replaces. Overrides given to a command are applied over that.
+// Paragraphs that an edit joins take the first one's paragraph attributes.
+#pragma once
+
+#include "AttributeBossList.h"
+#include "IPMUnknown.h"
+#include "TextIDs.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+#include <memory>
+
+class ICommand;
+
+class ITextModelCmds : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITEXTMODELCMDS;
+
+    // Replaces [start, start + length) with `text`. `updateSelection` is the caller's wish to move a text
+    // selection after the change; this host has none to move, so it changes nothing.
+    virtual ICommand* ReplaceCmd(TextIndex start, int32 length, const std::shared_ptr<WideString>& text,
+                                 const AttributeBossList* overrides = nullptr,
+                                 bool16 updateSelection = kTrue) = 0;
+    virtual ICommand* InsertCmd(TextIndex position, const std::shared_ptr<WideString>& text,
+                                const AttributeBossList* overrides = nullptr) = 0;
+    virtual ICommand* DeleteCmd(TextIndex start, int32 length) = 0;
+    // Applies the style `style` (a style object of the document; kInvalidUID is the root style) over the
+    // range in the strand `strand` (kCharAttrStrandBoss or kParaAttrStrandBoss). `clearOverrides` drops
+    // the range's local overrides of that strand; `applyNextStyle` is accepted and has no effect (no
+    // style here names a next style), and so is `wholeParagraphs`: a paragraph-strand range always
+    // covers the paragraphs it touches, a character-strand range only itself. The strand keeps the
+    // style's UID only: what the style itself sets is the style object's, read where the style is
+    // defined.
+    virtual ICommand* ApplyStyleCmd(TextIndex start, int32 length, UID style, ClassID strand,
+                                    bool16 clearOverrides, bool16 applyNextStyle, bool16 wholeParagraphs) = 0;
+};

@@ -1,0 +1,97 @@
+// Identifiers of the host's text model: stories, their strands and threads, text attributes, tables
+// and text frames. Numbers that the plug-ins name are theirs as given; the host's own lie in
+// 0xFE0600..0xFE06FF.
+#pragma once
+
+#include "ErrorCode.h"
+#include "PMTypes.h"
+
+// A position in a story, in UTF-16 units from 0.
+using TextIndex = int32;
+
+// Interfaces the plug-ins name
+constexpr PMIID IID_ITEXTMODEL{0x202};
+constexpr PMIID IID_IATTRIBUTESTRAND{0x20A};
+constexpr PMIID IID_IOWNEDITEMSTRAND{0x215};
+constexpr PMIID IID_ISTORYLIST{0x238};
+constexpr PMIID IID_IMULTIINDEXRUNSTRAND{0x247};
+constexpr PMIID IID_ITEXTSTORYTHREAD{0x26C};
+constexpr PMIID IID_ITEXTUTILS{0x28A};
+constexpr PMIID IID_ITEXTATTRUTILS{0x28D};
+constexpr PMIID IID_ITEXTMODELCMDS{0x2FE};
+constexpr PMIID IID_IGRAPHICFRAMEDATA{0x16CD};
+constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
+constexpr PMIID IID_ITABLEMODEL{0xB606};
+constexpr PMIID IID_ITABLEATTRACCESSOR{0xB615};
+constexpr PMIID IID_ITABLEUTILS{0xB624};
+constexpr PMIID IID_ITABLEATTRMODIFIER{0xB63B};
+constexpr PMIID IID_ITABLETEXTCONTAINER{0xB64F};
+constexpr PMIID IID_IDATATAGATTR{0xC3901};
+constexpr PMIID IID_ITEXTTAGATTR{0xC3B01};
+// Interfaces of the host's own
+constexpr PMIID IID_IFRAMELIST{0xFE0601};
+constexpr PMIID IID_ITEXTATTRREALNUMBER{0xFE0602};
+constexpr PMIID IID_ITEXTATTRINT16{0xFE0603};
+constexpr PMIID IID_ITEXTATTRUID{0xFE0604};
+
+// Bosses the plug-ins name
+constexpr ClassID kOwnedItemStrandBoss{0x208};
+constexpr ClassID kMultiIndexRunStrandBoss{0x228}; // runs of indexes that make one character
+constexpr ClassID kCharAttrStrandBoss{0x235};
+constexpr ClassID kParaAttrStrandBoss{0x236};
+constexpr ClassID kDeleteStoryCmdBoss{0x246};
+constexpr ClassID kMultiColumnItemBoss{0x263};
+constexpr ClassID kTextAttrPointSizeBoss{0x1B03};    // ITextAttrRealNumber: points
+constexpr ClassID kTextAttrFontUIDBoss{0x1B2B};      // ITextAttrUID: the font
+constexpr ClassID kTextAttrPositionModeBoss{0x1B3C}; // ITextAttrInt16: normal 0, superscript 1, subscript 2
+constexpr ClassID kDataTagAttrBoss{0xC3906};         // the link attribute of the VDP mode
+constexpr ClassID kCatalogDataTagAttrBoss{0xACE06};  // the link attribute of the Catalog mode
+constexpr ClassID kTextTagAttrBoss{0xE2C19};         // the tag attribute of a table
+// Bosses of the host's own
+constexpr ClassID kTextStoryBoss{0xFE0601};
+constexpr ClassID kTableModelBoss{0xFE0602};
+constexpr ClassID kTextStoryThreadBoss{0xFE0603}; // a thread as ITextStoryThread answers it; no UID
+constexpr ClassID kTextModelCmdBoss{0xFE0604};    // the replace, insert, delete and apply-style commands
+constexpr ClassID kCopyStoryCmdBoss{0xFE0605};
+constexpr ClassID kApplyTextAttrCmdBoss{0xFE0606};
+constexpr ClassID kClearTextAttrCmdBoss{0xFE0607};
+
+// Implementations
+constexpr ImplementationID kTextModelImpl{0xFE0601};
+constexpr ImplementationID kStoryListImpl{0xFE0602};
+constexpr ImplementationID kAttributeStrandImpl{0xFE0603};
+constexpr ImplementationID kOwnedItemStrandImpl{0xFE0604};
+constexpr ImplementationID kMultiIndexRunStrandImpl{0xFE0605};
+constexpr ImplementationID kTextStoryThreadImpl{0xFE0606};
+constexpr ImplementationID kTextModelCmdsImpl{0xFE0607};
+constexpr ImplementationID kTextUtilsImpl{0xFE0608};
+constexpr ImplementationID kTextAttrUtilsImpl{0xFE0609};
+constexpr ImplementationID kTextModelCmdImpl{0xFE060A};
+constexpr ImplementationID kCopyStoryCmdImpl{0xFE060B};
+constexpr ImplementationID kApplyTextAttrCmdImpl{0xFE060C};
+constexpr ImplementationID kClearTextAttrCmdImpl{0xFE060D};
+constexpr ImplementationID kDeleteStoryCmdImpl{0xFE060E};
+constexpr ImplementationID kFrameListImpl{0xFE060F};
+constexpr ImplementationID kDataTagAttrImpl{0xFE0610};
+constexpr ImplementationID kTextTagAttrImpl{0xFE0611};
+constexpr ImplementationID kTextAttrRealNumberImpl{0xFE0612};
+constexpr ImplementationID kTextAttrInt16Impl{0xFE0613};
+constexpr ImplementationID kTextAttrUIDImpl{0xFE0614};
+constexpr ImplementationID kTableModelImpl{0xFE0615};
+constexpr ImplementationID kTableTextContainerImpl{0xFE0616};
+constexpr ImplementationID kTableAttrAccessorImpl{0xFE0617};
+constexpr ImplementationID kTableAttrModifierImpl{0xFE0618};
+constexpr ImplementationID kTableUtilsImpl{0xFE0619};
+constexpr ImplementationID kMultiColumnTextFrameImpl{0xFE061A};
+constexpr ImplementationID kGraphicFrameDataImpl{0xFE061B};
+
+// The characters the text model gives meaning to.
+constexpr UTF16TextChar kTextChar_CR = 0x000D;                // ends a paragraph and every story thread
+constexpr UTF16TextChar kTextChar_LF = 0x000A;                // a line break inside a paragraph
+constexpr UTF16TextChar kTextChar_Table = 0x0016;             // where a table stands in its story
+constexpr UTF16TextChar kTextChar_ObjectReplacement = 0xFFFC; // an inline or anchored object
+
+// Errors of the text commands (the host's own codes, 0xFE0600..0xFE06FF).
+constexpr ErrorCode kTextRangeOutsideStoryError = 0xFE0601;  // a range that does not lie in the story
+constexpr ErrorCode kTextRangeCrossesThreadError = 0xFE0602; // a range that reaches into another thread
+constexpr ErrorCode kTextRangeHoldsObjectError = 0xFE0603;   // a delete over a table or an inline object

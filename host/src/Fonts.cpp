@@ -1,0 +1,247 @@
+// The fonts of a document: the font families it knows (on its workspace), and the list of the fonts it
+// uses, split by whether this machine has a face for them.
+#include "IDocFontList.h"
+
+#include "CPMUnknown.h"
+#include "HostFolders.h"
+#include "HostRegistration.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IFontFamily.h"
+#include "IUsedFontList.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+#include "PersistentFields.h"
+#include "StylesInternal.h"
+#include "WideString.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+
+namespace host {
+namespace {
+class FontFamilyImpl : public CPMUnknown<IFontFamily> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    PMString GetFamilyName() const override { return fName; }
+    void SetFamilyName(const PMString& name) override { ChangeName(*this, fName, name); }
+    int32 GetNumStyles() const override { return static_cast<int32>(fStyles.size()); }
+    PMString GetNthStyleName(int32 index) const override {
+        return index >= 0 && index < GetNumStyles() ? fStyles[static_cast<size_t>(index)]
+                                                    : PMString("", PMString::kNoTranslate);
+    }
+    int32 FindStyle(const PMString& style) const override {
+        for (int32 i = 0; i < GetNumStyles(); ++i)
+            if (fStyles[static_cast<size_t>(i)] == style)
+                return i;
+        return -1;
+    }
+    void AddStyle(const PMString& style) override {
+        if (style.empty() || FindStyle(style) >= 0)
+            return;
+        PreDirty();
+        fStyles.push_back(PMString(WideString(style), PMString::kNoTranslate));
+    }
+
+    // The family's name, then its styles as a list of records of one UTF-16 name each.
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        WideString name(fName);
+        stream->XferString(name);
+        int32 count = GetNumStyles();
+        stream->XferInt32(count);
+        if (stream->IsWriting()) {
+            for (const PMString& style : fStyles) {
+                WideString text(style);
+                stream->XferString(text);
+            }
+            return;
+        }
+        std::vector<PMString> styles;
+        for (int32 i = 0; i < count && stream->IsGood(); ++i) {
+            WideString text;
+            stream->XferString(text);
+            styles.emplace_back(text, PMString::kNoTranslate);
+        }
+        if (count < 0 || !stream->IsGood()) {
+            stream->SetStreamState(IPMStream::kStreamEnd);
+            return;
+        }
+        fName = PMString(name, PMString::kNoTranslate);
+        fStyles = std::move(styles);
+    }
+
+private:
+    PMString fName = PMString("", PMString::kNoTranslate);
+    std::vector<PMString> fStyles;
+};
+
+class DocFontListImpl : public CPMUnknown<IDocFontList> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32 GetFamilyCount() const override { return fFamilies.Count(); }
+    UID GetNthFamilyUID(int32 index) const override { return fFamilies.At(index); }
+    UID GetFamilyUID(const PMString& familyName, QueryOption option) override {
+        for (int32 i = 0; i < fFamilies.Count(); ++i) {
+            InterfacePtr<IFontFamily> family(QueryFamily(fFamilies.At(i)));
+            if (family && family->GetFamilyName() == familyName)
+                return fFamilies.At(i);
+        }
+        if (option != kAddIfMissing || familyName.empty())
+            return kInvalidUID;
+        IDataBase* database = GetDataBase(this);
+        const UID uid = database->NewUID(kFontGroupBoss);
+        InterfacePtr<IFontFamily> family(QueryFamily(uid));
+        if (!family)
+            return kInvalidUID;
+        family->SetFamilyName(familyName);
+        InsertUndoable(this, &DocFontListImpl::fFamilies, uid, -1);
+        return uid;
+    }
+    IFontFamily* QueryFamily(UID family) const override {
+        IDataBase* database = GetDataBase(this);
+        return database && family.IsValid()
+                   ? static_cast<IFontFamily*>(database->Instantiate(family, IID_IFONTFAMILY))
+                   : nullptr;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) { fFamilies.Xfer(stream); }
+
+private:
+    UIDSequence fFamilies;
+};
+
+// The file names a face of the family and style may have, without extension and lower case:
+// "liberationsans-regular", and for "Regular" also "liberationsans".
+std::set<std::string> FaceFileNames(const PMString& family, const PMString& style) {
+    const auto squeeze = [](const PMString& text) {
+        std::string out;
+        for (char c : text.GetUTF8String())
+            if (c != ' ' && c != '\t')
+                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    std::set<std::string> names{squeeze(family) + "-" + squeeze(style)};
+    if (squeeze(style) == "regular")
+        names.insert(squeeze(family));
+    return names;
+}
+
+std::vector<boost::filesystem::path> FontFolders() {
+    std::vector<boost::filesystem::path> folders{boost::filesystem::path(GetInstallationFolder()) / "Fonts"};
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        folders.emplace_back(boost::filesystem::path(data) / "fonts");
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        folders.emplace_back(boost::filesystem::path(home) / ".local/share/fonts");
+        folders.emplace_back(boost::filesystem::path(home) / ".fonts");
+    }
+    folders.emplace_back("/usr/local/share/fonts");
+    folders.emplace_back("/usr/share/fonts");
+    return folders;
+}
+
+// Every face file name of the font folders, lower case without extension. The walk does not follow
+// links to folders, so a folder that links back to itself ends.
+std::set<std::string> InstalledFaces() {
+    namespace fs = boost::filesystem;
+    std::set<std::string> faces;
+    for (const fs::path& folder : FontFolders()) {
+        boost::system::error_code error;
+        if (!fs::is_directory(folder, error))
+            continue;
+        for (fs::recursive_directory_iterator at(folder, error), end; !error && at != end;
+             at.increment(error)) {
+            std::string extension = at->path().extension().string();
+            for (char& c : extension)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension != ".ttf" && extension != ".otf")
+                continue;
+            std::string stem = at->path().stem().string();
+            for (char& c : stem)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            faces.insert(stem);
+        }
+    }
+    return faces;
+}
+
+class UsedFontListImpl : public CPMUnknown<IUsedFontList> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void Rebuild() override {
+        fUsed.clear();
+        fNameOnly.clear();
+        InterfacePtr<IDocument> document(this, UseDefaultIID());
+        InterfacePtr<IDocFontList> fonts(QueryDocFontList(document.get()));
+        if (!fonts)
+            return;
+        const std::set<std::string> faces = InstalledFaces();
+        for (int32 f = 0; f < fonts->GetFamilyCount(); ++f) {
+            const UID uid = fonts->GetNthFamilyUID(f);
+            InterfacePtr<IFontFamily> family(fonts->QueryFamily(uid));
+            for (int32 s = 0; family && s < family->GetNumStyles(); ++s) {
+                const Font font{uid, family->GetFamilyName(), family->GetNthStyleName(s)};
+                bool hasFace = false;
+                for (const std::string& name : FaceFileNames(font.family, font.style))
+                    hasFace = hasFace || faces.count(name) != 0;
+                (hasFace ? fUsed : fNameOnly).push_back(font);
+            }
+        }
+    }
+
+    int32 GetUsedFontCount() const override { return static_cast<int32>(fUsed.size()); }
+    UID GetNthUsedFontFamilyUID(int32 index) const override { return At(fUsed, index).uid; }
+    PMString GetNthUsedFontFamilyName(int32 index) const override { return At(fUsed, index).family; }
+    PMString GetNthUsedFontStyleName(int32 index) const override { return At(fUsed, index).style; }
+    PMString GetNthUsedFontName(int32 index) const override { return At(fUsed, index).Name(); }
+
+    int32 GetNameOnlyFontCount() const override { return static_cast<int32>(fNameOnly.size()); }
+    PMString GetNthNameOnlyFontName(int32 index) const override { return At(fNameOnly, index).Name(); }
+    FontState GetNthNameOnlyFontState(int32 index) const override {
+        return index >= 0 && index < GetNameOnlyFontCount() ? kMissing : kAvailable;
+    }
+
+private:
+    struct Font {
+        UID uid;
+        PMString family = PMString("", PMString::kNoTranslate);
+        PMString style = PMString("", PMString::kNoTranslate);
+        PMString Name() const {
+            if (family.empty())
+                return family;
+            PMString name(family);
+            name.Append(" ");
+            name.Append(style);
+            return name;
+        }
+    };
+    static const Font& At(const std::vector<Font>& fonts, int32 index) {
+        static const Font none;
+        return index >= 0 && index < static_cast<int32>(fonts.size()) ? fonts[static_cast<size_t>(index)]
+                                                                      : none;
+    }
+
+    std::vector<Font> fUsed;
+    std::vector<Font> fNameOnly;
+};
+} // namespace
+
+IDocFontList* QueryDocFontList(IDocument* document) {
+    const UIDRef workspace = document ? document->GetDocWorkSpace() : UIDRef();
+    return workspace.GetDataBase() && workspace.GetUID().IsValid()
+               ? static_cast<IDocFontList*>(
+                     workspace.GetDataBase()->Instantiate(workspace.GetUID(), IID_IDOCFONTLIST))
+               : nullptr;
+}
+
+void RegisterFontImplementations() {
+    RegisterPersistentHostImplementation<FontFamilyImpl>(kFontFamilyImpl);
+    RegisterPersistentHostImplementation<DocFontListImpl>(kDocFontListImpl);
+    RegisterHostImplementation<UsedFontListImpl>(kUsedFontListImpl);
+}
+} // namespace host

@@ -1,0 +1,252 @@
+// Tables: rows, columns and merged regions, the story threads of their cells, table-level attributes,
+// and the utility that finds the table of a text position.
+#include "ITableModel.h"
+
+#include "CPMUnknown.h"
+#include "HostRegistration.h"
+#include "IDataBase.h"
+#include "IPMStream.h"
+#include "ITableUtils.h"
+#include "ITextStoryThread.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+#include "TextAttributes.h"
+#include "TextRegistration.h"
+#include "TextStory.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+// A region's identity is its anchor cell's place: regions only ever merge, never move.
+GridID IDOf(const GridAddress& at) {
+    return at.row * 65536 + at.col + 1;
+}
+
+class TableModelImpl : public CPMUnknown<ITableModel> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32 GetTotalRows() const override { return fRows; }
+    int32 GetTotalCols() const override { return fColumns; }
+    bool16 IsValidRow(int32 row) const override { return row >= 0 && row < fRows ? kTrue : kFalse; }
+    bool16 IsValidColumn(int32 column) const override {
+        return column >= 0 && column < fColumns ? kTrue : kFalse;
+    }
+    GridID GetGridID(const GridAddress& at) const override {
+        const GridArea area = GetCellArea(at);
+        return area.IsEmpty() ? kInvalidGridID : IDOf(GridAddress(area.topRow, area.leftCol));
+    }
+    GridAddress GetGridAddress(GridID id) const override {
+        if (id <= 0)
+            return GridAddress(-1, -1);
+        const GridAddress at((id - 1) / 65536, (id - 1) % 65536);
+        return IsAnchor(at) ? at : GridAddress(-1, -1);
+    }
+    GridArea GetCellArea(const GridAddress& at) const override {
+        if (!IsValidRow(at.row) || !IsValidColumn(at.col))
+            return GridArea();
+        for (const GridArea& merged : fMerged)
+            if (merged.Contains(at))
+                return merged;
+        return GridArea(at.row, at.col, at.row + 1, at.col + 1);
+    }
+    bool16 IsAnchor(const GridAddress& at) const override {
+        const GridArea area = GetCellArea(at);
+        return !area.IsEmpty() && area.topRow == at.row && area.leftCol == at.col ? kTrue : kFalse;
+    }
+    ITextStoryThread* QueryTextStoryThread(GridID id) const override {
+        const GridAddress at = GetGridAddress(id);
+        const TextStory* story = Story();
+        const int32 n = story && at.row >= 0 ? story->FindCellThread(GetUID(this), at.row, at.col) : -1;
+        return n > 0 ? QueryThreadView(*story, n) : nullptr;
+    }
+    UID GetStoryUID() const override { return fStory; }
+    TextIndex GetAnchorIndex() const override {
+        if (const TextStory* story = Story())
+            for (const OwnedItemData& item : story->OwnedItems())
+                if (item.uid == GetUID(this))
+                    return item.at;
+        return -1;
+    }
+    int32 CountRegions() const override {
+        int32 cells = fRows * fColumns;
+        for (const GridArea& merged : fMerged)
+            cells -= (merged.bottomRow - merged.topRow) * (merged.rightCol - merged.leftCol) - 1;
+        return cells;
+    }
+    void SetUp(UID story, int32 rows, int32 columns) override {
+        PreDirty();
+        fStory = story;
+        fRows = rows;
+        fColumns = columns;
+        fMerged.clear();
+    }
+    bool16 MergeCells(const GridArea& area) override {
+        if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > fRows ||
+            area.rightCol > fColumns)
+            return kFalse;
+        // The area must hold whole regions only.
+        for (const GridArea& merged : fMerged) {
+            const bool overlaps = merged.topRow < area.bottomRow && area.topRow < merged.bottomRow &&
+                                  merged.leftCol < area.rightCol && area.leftCol < merged.rightCol;
+            const bool inside = merged.topRow >= area.topRow && merged.bottomRow <= area.bottomRow &&
+                                merged.leftCol >= area.leftCol && merged.rightCol <= area.rightCol;
+            if (overlaps && !inside)
+                return kFalse;
+        }
+        PreDirty();
+        fMerged.erase(std::remove_if(fMerged.begin(), fMerged.end(),
+                                     [&area](const GridArea& merged) {
+                                         return merged.topRow >= area.topRow &&
+                                                merged.bottomRow <= area.bottomRow &&
+                                                merged.leftCol >= area.leftCol &&
+                                                merged.rightCol <= area.rightCol;
+                                     }),
+                      fMerged.end());
+        if (area.bottomRow - area.topRow > 1 || area.rightCol - area.leftCol > 1)
+            fMerged.push_back(area);
+        return kTrue;
+    }
+
+    // Table-level attributes.
+    const AttributeBossList& Attributes() const { return fAttributes; }
+    void ChangeAttributes(const std::function<void(AttributeBossList&)>& change) {
+        PreDirty();
+        change(fAttributes);
+    }
+    const std::vector<GridArea>& Merged() const { return fMerged; }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        UID story = fStory;
+        int32 rows = fRows;
+        int32 columns = fColumns;
+        std::vector<GridArea> merged = fMerged;
+        AttributeBossList attributes = fAttributes;
+        XferUID(stream, story);
+        stream->XferInt32(rows);
+        stream->XferInt32(columns);
+        int32 count = static_cast<int32>(merged.size());
+        stream->XferInt32(count);
+        if (stream->IsReading()) {
+            merged.clear();
+            if (count < 0)
+                stream->SetStreamState(IPMStream::kStreamEnd);
+        }
+        for (int32 i = 0; i < count && stream->IsGood(); ++i) {
+            GridArea area = stream->IsWriting() ? merged[static_cast<size_t>(i)] : GridArea();
+            stream->XferInt32(area.topRow);
+            stream->XferInt32(area.leftCol);
+            stream->XferInt32(area.bottomRow);
+            stream->XferInt32(area.rightCol);
+            if (stream->IsReading())
+                merged.push_back(area);
+        }
+        AttributeListStreams::Xfer(stream, attributes);
+        if (stream->IsReading() && stream->IsGood()) {
+            fStory = story;
+            fRows = rows;
+            fColumns = columns;
+            fMerged = std::move(merged);
+            fAttributes = std::move(attributes);
+        }
+    }
+
+private:
+    const TextStory* Story() const {
+        IDataBase* database = GetDataBase(this);
+        if (!database || !fStory.IsValid() || !database->IsValidUID(fStory))
+            return nullptr;
+        InterfacePtr<ITextModel> model(
+            static_cast<ITextModel*>(database->Instantiate(fStory, IID_ITEXTMODEL)));
+        return GetTextStory(model.get());
+    }
+
+    UID fStory;
+    int32 fRows = 0;
+    int32 fColumns = 0;
+    std::vector<GridArea> fMerged;
+    AttributeBossList fAttributes;
+};
+
+TableModelImpl* TableOf(const IPMUnknown* face) {
+    InterfacePtr<ITableModel> table(face, UseDefaultIID());
+    return dynamic_cast<TableModelImpl*>(table.get());
+}
+
+class TableTextContainerImpl : public CPMUnknown<ITableTextContainer> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ITextModel* QueryTextModel() const override {
+        InterfacePtr<ITableModel> table(this, UseDefaultIID());
+        IDataBase* database = GetDataBase(this);
+        const UID story = table ? table->GetStoryUID() : kInvalidUID;
+        return database && story.IsValid() && database->IsValidUID(story)
+                   ? static_cast<ITextModel*>(database->Instantiate(story, IID_ITEXTMODEL))
+                   : nullptr;
+    }
+};
+
+class TableAttrAccessorImpl : public CPMUnknown<ITableAttrAccessor> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IPMUnknown* QueryAttribute(ClassID cls, PMIID iid) const override {
+        const TableModelImpl* table = TableOf(this);
+        return table ? table->Attributes().QueryByClassID(cls, iid) : nullptr;
+    }
+    int32 CountAttributes() const override {
+        const TableModelImpl* table = TableOf(this);
+        return table ? table->Attributes().CountBosses() : 0;
+    }
+    ClassID GetNthAttributeClass(int32 n) const override {
+        const TableModelImpl* table = TableOf(this);
+        return table ? table->Attributes().GetClassN(n) : kInvalidClass;
+    }
+};
+
+class TableAttrModifierImpl : public CPMUnknown<ITableAttrModifier> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 CanModify() const override { return GetDataBase(this) && TableOf(this) ? kTrue : kFalse; }
+    ErrorCode ApplyOverrides(const AttributeBossList* attributes) override {
+        TableModelImpl* table = TableOf(this);
+        if (!attributes || !table || !CanModify())
+            return kFailure;
+        const AttributeBossList copies = AttributeListStreams::Copy(*attributes);
+        table->ChangeAttributes([&copies](AttributeBossList& list) { list.ApplyAttributes(copies); });
+        return kSuccess;
+    }
+    ErrorCode ClearOverride(ClassID cls) override {
+        TableModelImpl* table = TableOf(this);
+        if (!table || !CanModify())
+            return kFailure;
+        if (table->Attributes().ContainsClass(cls))
+            table->ChangeAttributes([cls](AttributeBossList& list) { list.ClearOverride(cls); });
+        return kSuccess;
+    }
+};
+
+class TableUtilsImpl : public CPMUnknown<ITableUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ITableModel* QueryTableModel(const ITextModel* model, TextIndex at) const override {
+        const TextStory* story = GetTextStory(model);
+        IDataBase* database = model ? GetDataBase(model) : nullptr;
+        UID table;
+        const int32 n = story ? story->FindStoryThread(at, nullptr, nullptr) : -1;
+        if (!database || n < 1 || !story->GetStoryThreadCell(n, &table, nullptr, nullptr) ||
+            !database->IsValidUID(table))
+            return nullptr;
+        return static_cast<ITableModel*>(database->Instantiate(table, IID_ITABLEMODEL));
+    }
+};
+} // namespace
+
+void RegisterTableImplementations() {
+    RegisterPersistentHostImplementation<TableModelImpl>(kTableModelImpl);
+    RegisterHostImplementation<TableTextContainerImpl>(kTableTextContainerImpl);
+    RegisterHostImplementation<TableAttrAccessorImpl>(kTableAttrAccessorImpl);
+    RegisterHostImplementation<TableAttrModifierImpl>(kTableAttrModifierImpl);
+    RegisterHostImplementation<TableUtilsImpl>(kTableUtilsImpl);
+}
+} // namespace host

@@ -1,0 +1,244 @@
+#include "TextRuns.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+// Blocks split past this many runs, so finding a run walks at most a few hundred blocks and an edit
+// moves at most this many runs.
+constexpr size_t kMaxRunsPerBlock = 256;
+
+const AttributeBossList& EmptyList() {
+    static const AttributeBossList empty;
+    return empty;
+}
+
+// Equal neighbours joined, empty runs dropped.
+std::vector<TextRun> Normalized(const std::vector<TextRun>& runs) {
+    std::vector<TextRun> out;
+    out.reserve(runs.size());
+    for (const TextRun& run : runs) {
+        if (run.length <= 0)
+            continue;
+        if (!out.empty() && out.back().attributes == run.attributes)
+            out.back().length += run.length;
+        else
+            out.push_back(run);
+    }
+    return out;
+}
+} // namespace
+
+const AttributeBossList& RunAttributes::Overrides() const {
+    return overrides ? *overrides : EmptyList();
+}
+
+bool RunAttributes::operator==(const RunAttributes& other) const {
+    return style == other.style && (overrides == other.overrides || Overrides().Equals(other.Overrides()));
+}
+
+bool RunList::Locate(TextIndex at, size_t* block, size_t* index, TextIndex* start) const {
+    if (at < 0 || at >= fLength)
+        return false;
+    TextIndex position = 0;
+    size_t b = 0;
+    while (b < fBlocks.size() && at >= position + fBlocks[b].length)
+        position += fBlocks[b++].length;
+    if (b == fBlocks.size())
+        return false;
+    const std::vector<TextRun>& runs = fBlocks[b].runs;
+    size_t i = 0;
+    while (i < runs.size() && at >= position + runs[i].length)
+        position += runs[i++].length;
+    if (i == runs.size())
+        return false;
+    *block = b;
+    *index = i;
+    *start = position;
+    return true;
+}
+
+const TextRun* RunList::FindRun(TextIndex at, TextIndex* start) const {
+    size_t block = 0;
+    size_t index = 0;
+    TextIndex runStart = 0;
+    if (!Locate(at, &block, &index, &runStart))
+        return nullptr;
+    if (start)
+        *start = runStart;
+    return &fBlocks[block].runs[index];
+}
+
+const TextRun* RunList::GetNthRun(int32 n, TextIndex* start) const {
+    if (n < 0 || n >= fRunCount)
+        return nullptr;
+    TextIndex position = 0;
+    for (const Block& block : fBlocks) {
+        if (static_cast<size_t>(n) >= block.runs.size()) {
+            n -= static_cast<int32>(block.runs.size());
+            position += block.length;
+            continue;
+        }
+        for (int32 i = 0; i < n; ++i)
+            position += block.runs[static_cast<size_t>(i)].length;
+        if (start)
+            *start = position;
+        return &block.runs[static_cast<size_t>(n)];
+    }
+    return nullptr;
+}
+
+std::vector<TextRun> RunList::Extract(TextIndex start, int32 length) const {
+    std::vector<TextRun> out;
+    size_t block = 0;
+    size_t index = 0;
+    TextIndex runStart = 0;
+    if (length <= 0 || !Locate(start, &block, &index, &runStart))
+        return out;
+    const TextIndex end = start + length;
+    TextIndex position = runStart;
+    while (block < fBlocks.size() && position < end) {
+        const std::vector<TextRun>& runs = fBlocks[block].runs;
+        for (; index < runs.size() && position < end; ++index) {
+            const TextRun& run = runs[index];
+            const TextIndex from = std::max(position, start);
+            const TextIndex to = std::min(position + run.length, end);
+            if (to > from)
+                out.push_back(TextRun{to - from, run.attributes});
+            position += run.length;
+        }
+        ++block;
+        index = 0;
+    }
+    return out;
+}
+
+void RunList::SplitAt(TextIndex at) {
+    size_t block = 0;
+    size_t index = 0;
+    TextIndex start = 0;
+    if (at <= 0 || !Locate(at, &block, &index, &start) || start == at)
+        return;
+    std::vector<TextRun>& runs = fBlocks[block].runs;
+    TextRun tail{runs[index].length - (at - start), runs[index].attributes};
+    runs[index].length = at - start;
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
+    ++fRunCount;
+    Rebalance(block);
+}
+
+void RunList::JoinAt(TextIndex at) {
+    size_t block = 0;
+    size_t index = 0;
+    TextIndex start = 0;
+    if (at <= 0 || !Locate(at, &block, &index, &start) || start != at)
+        return;
+    size_t previousBlock = block;
+    size_t previousIndex = index;
+    if (index > 0) {
+        --previousIndex;
+    } else {
+        if (block == 0)
+            return;
+        previousBlock = block - 1;
+        previousIndex = fBlocks[previousBlock].runs.size() - 1;
+    }
+    TextRun& previous = fBlocks[previousBlock].runs[previousIndex];
+    std::vector<TextRun>& runs = fBlocks[block].runs;
+    if (!(previous.attributes == runs[index].attributes))
+        return;
+    const int32 moved = runs[index].length;
+    previous.length += moved;
+    fBlocks[previousBlock].length += moved;
+    fBlocks[block].length -= moved;
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index));
+    --fRunCount;
+    if (runs.empty())
+        fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(block));
+}
+
+void RunList::Rebalance(size_t block) {
+    if (fBlocks[block].runs.size() <= kMaxRunsPerBlock)
+        return;
+    Block second;
+    std::vector<TextRun>& runs = fBlocks[block].runs;
+    const size_t half = runs.size() / 2;
+    second.runs.assign(runs.begin() + static_cast<std::ptrdiff_t>(half), runs.end());
+    runs.resize(half);
+    for (const TextRun& run : second.runs)
+        second.length += run.length;
+    fBlocks[block].length -= second.length;
+    fBlocks.insert(fBlocks.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(second));
+}
+
+void RunList::Replace(TextIndex start, int32 length, const std::vector<TextRun>& replacement) {
+    SplitAt(start);
+    SplitAt(start + length);
+    // Take out the runs of the range: they start at `start` and end at start + length.
+    int32 left = length;
+    size_t block = 0;
+    size_t index = 0;
+    TextIndex runStart = 0;
+    while (left > 0 && Locate(start, &block, &index, &runStart)) {
+        std::vector<TextRun>& runs = fBlocks[block].runs;
+        size_t end = index;
+        int32 taken = 0;
+        while (end < runs.size() && taken + runs[end].length <= left)
+            taken += runs[end++].length;
+        if (end == index)
+            break; // cannot happen once both ends were split; never loop on damaged runs
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index),
+                   runs.begin() + static_cast<std::ptrdiff_t>(end));
+        fRunCount -= static_cast<int32>(end - index);
+        fBlocks[block].length -= taken;
+        fLength -= taken;
+        left -= taken;
+        if (runs.empty())
+            fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(block));
+    }
+    const std::vector<TextRun> runs = Normalized(replacement);
+    if (!runs.empty()) {
+        int32 added = 0;
+        for (const TextRun& run : runs)
+            added += run.length;
+        if (start >= fLength) {
+            if (fBlocks.empty())
+                fBlocks.emplace_back();
+            block = fBlocks.size() - 1;
+            index = fBlocks[block].runs.size();
+        } else {
+            Locate(start, &block, &index, &runStart);
+        }
+        std::vector<TextRun>& target = fBlocks[block].runs;
+        target.insert(target.begin() + static_cast<std::ptrdiff_t>(index), runs.begin(), runs.end());
+        fBlocks[block].length += added;
+        fLength += added;
+        fRunCount += static_cast<int32>(runs.size());
+        // Each split leaves one more block behind `block` that may still be too large.
+        for (size_t b = block, last = block; b <= last;) {
+            if (fBlocks[b].runs.size() > kMaxRunsPerBlock) {
+                Rebalance(b);
+                ++last;
+            } else {
+                ++b;
+            }
+        }
+        JoinAt(start + added);
+    }
+    JoinAt(start);
+}
+
+void RunList::Assign(const std::vector<TextRun>& runs) {
+    fBlocks.clear();
+    fLength = 0;
+    fRunCount = 0;
+    for (const TextRun& run : Normalized(runs)) {
+        if (fBlocks.empty() || fBlocks.back().runs.size() >= kMaxRunsPerBlock / 2)
+            fBlocks.emplace_back();
+        fBlocks.back().runs.push_back(run);
+        fBlocks.back().length += run.length;
+        fLength += run.length;
+        ++fRunCount;
+    }
+}
+} // namespace host

@@ -1,0 +1,138 @@
+// Host-internal side of stories: the state of a story's text model and the undoable edits the text
+// commands, tables and frames make of it. Every edit records what takes it back and does it again
+// (PreDirtyDelta), so an undo step costs what the edit touched, not the story.
+#pragma once
+
+#include "CPMUnknown.h"
+#include "IOwnedItemStrand.h"
+#include "ITextModel.h"
+#include "LayoutStreams.h"
+#include "TextRuns.h"
+
+#include <string>
+#include <vector>
+
+class IPMStream;
+class PersistentDataBase;
+
+namespace host {
+// One thread: its span (its closing character included) and, for a table cell's, the cell.
+struct ThreadRecord {
+    int32 span = 0;
+    UID table;
+    int32 row = 0;
+    int32 column = 0;
+    bool operator==(const ThreadRecord& other) const {
+        return span == other.span && table == other.table && row == other.row && column == other.column;
+    }
+};
+
+// A stretch of a story: its text, the runs of both strands over it and the items its characters own
+// (their indexes counted from the stretch's start).
+struct TextSlice {
+    std::u16string text;
+    std::vector<TextRun> characterRuns;
+    std::vector<TextRun> paragraphRuns;
+    std::vector<OwnedItemData> ownedItems;
+};
+
+class TextStory : public CPMUnknown<ITextModel> {
+public:
+    explicit TextStory(IPMUnknown* boss);
+
+    // ITextModel
+    int32 TotalLength() const override { return static_cast<int32>(fText.size()); }
+    IFrameList* QueryFrameList() const override;
+    int32 GetPrimaryStoryThreadSpan() const override { return fThreads.empty() ? 0 : fThreads.front().span; }
+    int32 GetStoryThreadCount() const override { return static_cast<int32>(fThreads.size()); }
+    bool16 GetNthStoryThread(int32 n, TextIndex* start, int32* span) const override;
+    int32 FindStoryThread(TextIndex at, TextIndex* start, int32* span) const override;
+    ITextStoryThread* QueryStoryThread(TextIndex at) const override;
+    bool16 GetStoryThreadCell(int32 n, UID* table, int32* row, int32* column) const override;
+    UTF16TextChar GetChar(TextIndex at) const override;
+    int32 CopyText(TextIndex start, int32 length, WideString* text) const override;
+    IPMUnknown* QueryStrand(ClassID strandClass, PMIID iid) const override;
+    bool16 IsThreadEnd(TextIndex at) const override;
+    int32 CountParagraphs(TextIndex start, int32 length) const override;
+    TextIndex GetParagraphStart(TextIndex at) const override;
+    TextIndex GetParagraphEnd(TextIndex at) const override;
+    IDataBase* GetStoryDataBase() const override;
+    UID GetStoryUID() const override;
+    int32 CountTables() const override;
+    UID GetNthTableUID(int32 n) const override;
+    bool16 FindParagraph(TextIndex at, TextIndex* start, int32* length) const override;
+
+    // The state, read only.
+    const std::u16string& Text() const { return fText; }
+    const std::vector<ThreadRecord>& Threads() const { return fThreads; }
+    const RunList& Runs(ClassID strand) const {
+        return strand == kParaAttrStrandBoss ? fParagraphRuns : fCharacterRuns;
+    }
+    const std::vector<OwnedItemData>& OwnedItems() const { return fOwnedItems; }
+    const UIDSequence& Frames() const { return fFrames; }
+    // The frames it was laid into that still exist and still show it: what its frame list answers and
+    // its file keeps.
+    UIDSequence ShowingFrames() const;
+    // The thread number of the thread that has a table cell's text; -1 for none.
+    int32 FindCellThread(UID table, int32 row, int32 column) const;
+    // The start index of thread n (the story's length for n past the last).
+    TextIndex ThreadStart(int32 n) const;
+    // The attributes text inserted at `at` takes: in the character strand the character's before it in
+    // its thread (at a thread's start the one after it); in the paragraph strand those of the paragraph
+    // it goes into, the character's at `at`.
+    RunAttributes InsertionAttributes(ClassID strand, TextIndex at) const;
+    // Whether a change of [start, start + length) lies in one thread: kSuccess, or the error that says
+    // why not. `mayReachEnd`: the range may include its thread's closing character.
+    ErrorCode CheckRange(TextIndex start, int32 length, bool mayReachEnd) const;
+    // [start, start + length) of the paragraphs the range touches, in its thread.
+    void WidenToParagraphs(TextIndex* start, int32* length) const;
+
+    // The stretch [start, start + length) (clipped to the story).
+    TextSlice Slice(TextIndex start, int32 length) const;
+
+    // The edits, each undoable. Splice replaces [start, start + length) with `inserted` inside the
+    // thread that holds `start`; the range must lie in one thread (CheckRange).
+    void Splice(TextIndex start, int32 length, const TextSlice& inserted);
+    // Adds threads before thread `n` (n from 1), with their text and runs.
+    void InsertThreads(int32 n, const std::vector<ThreadRecord>& threads, const TextSlice& text);
+    void RemoveThreads(int32 n, int32 count);
+    // The owned item at `item.at`, whose character is already in place.
+    void AddOwnedItem(const OwnedItemData& item);
+    void AddFrame(UID frame);
+    void RemoveFrame(UID frame);
+    // A new story's state: `text` and its closing character, runs without overrides.
+    void Initialize(const std::u16string& text);
+
+    // Refuses, with `problem` naming the field, a story whose threads, runs and owned items do not
+    // tile its text.
+    bool CheckStructure(std::string* problem) const;
+
+    void ReadWrite(IPMStream* stream, ImplementationID);
+
+private:
+    // The raw edits the undoable ones and their deltas make.
+    TextSlice DoSplice(TextIndex start, int32 length, const TextSlice& inserted);
+    void DoInsertThreads(int32 n, const std::vector<ThreadRecord>& threads, const TextSlice& text);
+    void DoRemoveThreads(int32 n, int32 count);
+    void DoInsertOwned(const OwnedItemData& item);
+    void DoRemoveOwned(TextIndex at);
+    void Reset(const std::u16string& text);
+
+    std::u16string fText;
+    std::vector<ThreadRecord> fThreads;
+    RunList fCharacterRuns;
+    RunList fParagraphRuns;
+    std::vector<OwnedItemData> fOwnedItems; // in text order
+    UIDSequence fFrames;
+    // What a read found wrong; the document check refuses the file with it.
+    std::string fDamage;
+};
+
+// A view of the story's n-th thread (counted); null outside its threads.
+ITextStoryThread* QueryThreadView(const TextStory& story, int32 n);
+// The story behind a text model of this host; null for anything else.
+TextStory* GetTextStory(const IPMUnknown* face);
+// Refuses a story, table or text frame whose parts disagree: threads, runs and owned items that do not
+// tile the text, an owned table that does not name the story, a cell without a thread.
+bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string* problem);
+} // namespace host

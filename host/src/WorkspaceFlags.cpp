@@ -1,0 +1,96 @@
+// The flag of the document workspace that text imports take over, the command that sets it, and the
+// application workspace's two import flags.
+#include "IDocWorkspaceFlag.h"
+
+#include "CPMUnknown.h"
+#include "Command.h"
+#include "HostRegistration.h"
+#include "IBoolData.h"
+#include "IImportFlags.h"
+#include "IPMStream.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PersistentFields.h"
+#include "StylesInternal.h"
+
+namespace host {
+namespace {
+bool16 Flag(bool16 on) {
+    return on ? kTrue : kFalse;
+}
+
+class DocWorkspaceFlagImpl : public CPMUnknown<IDocWorkspaceFlag> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    bool16 GetFlag() const override { return fOn; }
+    void SetFlag(bool16 on) override { ChangeField(*this, fOn, Flag(on)); }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        bool16 on = fOn;
+        stream->XferBool(on);
+        if (stream->IsReading() && stream->IsGood())
+            fOn = on;
+    }
+
+private:
+    bool16 fOn = kFalse;
+};
+
+class ImportFlagsImpl : public CPMUnknown<IImportFlags> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void SetFirstFlag(bool16 on) override { ChangeField(*this, fFirst, Flag(on)); }
+    void SetSecondFlag(bool16 on) override { ChangeField(*this, fSecond, Flag(on)); }
+    bool16 GetFirstFlag() const override { return fFirst; }
+    bool16 GetSecondFlag() const override { return fSecond; }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        bool16 first = fFirst;
+        bool16 second = fSecond;
+        stream->XferBool(first);
+        stream->XferBool(second);
+        if (stream->IsReading() && stream->IsGood()) {
+            fFirst = first;
+            fSecond = second;
+        }
+    }
+
+private:
+    bool16 fFirst = kFalse;
+    bool16 fSecond = kFalse;
+};
+
+// Sets the flag of the workspace its IUIDData names to its IBoolData.
+class SetDocWorkspaceFlagCmd : public Command {
+public:
+    using Command::Command;
+
+    void SetUpTarget() override {
+        InterfacePtr<IUIDData> target(this, UseDefaultIID());
+        SetTarget(target ? target->GetItemDataBase() : nullptr);
+    }
+
+protected:
+    void Do() override {
+        InterfacePtr<IUIDData> target(this, UseDefaultIID());
+        InterfacePtr<IBoolData> value(this, UseDefaultIID());
+        InterfacePtr<IDocWorkspaceFlag> flag(
+            target ? static_cast<IDocWorkspaceFlag*>(target->Instantiate(IID_IDOCWORKSPACEFLAG)) : nullptr);
+        if (!flag || !value) {
+            SetError(kFailure);
+            return;
+        }
+        flag->SetFlag(value->GetBool());
+    }
+    PMString CreateName() override { return PMString("Set Workspace Flag", PMString::kNoTranslate); }
+};
+} // namespace
+
+void RegisterWorkspaceFlagImplementations() {
+    RegisterPersistentHostImplementation<DocWorkspaceFlagImpl>(kDocWorkspaceFlagImpl);
+    RegisterPersistentHostImplementation<ImportFlagsImpl>(kImportFlagsImpl);
+    RegisterHostImplementation<SetDocWorkspaceFlagCmd>(kSetDocWorkspaceFlagCmdImpl);
+}
+} // namespace host

@@ -1,0 +1,154 @@
+#include "walkers/document/LVTRNumberingFile.h"
+
+#include "FileChooser.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/MergePrefsRecord.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWFourCharCode.h"
+#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
+#include "ui/dialogs/LVTRProgress.h"
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr int16 kNumberingProgressMessage = 226;
+constexpr size_t kNumberingPathSize = 1024;
+
+struct NumberingSettings {
+    int32 start = 0;
+    int32 end = 0;
+    PMString prefix;
+    PMString suffix;
+    int32 width = 0;
+    PMString pad;
+};
+
+PMString PrefsText(const char (&field)[64]) {
+    return PMString(std::string(field, strnlen(field, sizeof field)).c_str(), PMString::kNoTranslate);
+}
+
+NumberingSettings ReadNumberingSettings() {
+    NumberingSettings settings;
+    settings.start = PrefsText(gMergePrefs.numberingStart).GetAsNumber();
+    settings.end = PrefsText(gMergePrefs.numberingEnd).GetAsNumber();
+    settings.prefix = PrefsText(gMergePrefs.numberingPrefix);
+    settings.suffix = PrefsText(gMergePrefs.numberingSuffix);
+    settings.width = gMergePrefs.numberingWidth;
+    const char pad[2] = {static_cast<char>(gMergePrefs.numberingPadChar), '\0'};
+    settings.pad = PMString(pad, PMString::kNoTranslate);
+    return settings;
+}
+
+bool ChooseNumberingFile(std::string* path) {
+    host::FileFilter filter;
+    filter.fileType = TLWFourCharCode("TEXT");
+    filter.extension = "txt";
+    filter.name = PMString("Text Filter", PMString::kNoTranslate);
+    PMString defaultName("0x1B9B00kLVTRNumberingUtilitySaveFileNameStringKey");
+    defaultName.Translate();
+    int32 filterIndex = 0;
+    IDFile chosen;
+    if (!host::ChooseFileToSave(PMString("0x1B9B00kLVTRNumberingUtilitySaveFileDialogTitleKey"), defaultName,
+                                {filter}, &filterIndex, &chosen))
+        return false;
+    *path = chosen.GetPath();
+    return true;
+}
+
+// A name beside the file that no earlier run left behind.
+std::string TemporaryPathFor(const std::string& path) {
+    return path + ".lvtmp";
+}
+
+OSErr WriteText(int16 refNum, const PMString& text, OSErr status) {
+    const std::string bytes = text.GetPlatformString();
+    int32 count = static_cast<int32>(bytes.size());
+    return TLWWriteFile(refNum, bytes.data(), &count, nullptr, status);
+}
+
+// Every number of the run, one line each, the header before the first. Counted in 64 bits, so that a
+// run ending at either end of int32 stops after its last number.
+OSErr WriteNumberLines(int16 refNum, const NumberingSettings& settings, OSErr status) {
+    const int64 start = settings.start;
+    const int64 end = settings.end;
+    const int64 step = start < end ? 1 : -1;
+    const int64 lineCount = (start < end ? end - start : start - end) + 1;
+    const int64 progressStep = std::max<int64>(1, std::llabs(start < end ? end : start) / 10);
+    uint8 message[256];
+    GetMessageText(message, kNumberingProgressMessage);
+    ShowProgress(message, 0, 1, 0, noErr, 0);
+
+    PMString text("0x1B9B00kLVTRNumberingUtilityDataFileHeaderStringKey");
+    text.Translate();
+    text.SetTranslatable(kFalse);
+    text.Append("\r\n");
+    int64 written = 0;
+    for (int64 number = start;; number += step) {
+        AppendPaddedNumber(text, static_cast<int32>(number), settings.prefix, settings.suffix, settings.width,
+                           settings.pad);
+        text.Append("\r\n");
+        status = WriteText(refNum, text, status);
+        text.Clear();
+        ++written;
+        if (number % progressStep == 0)
+            ShowProgress(message, static_cast<int16>(std::min<int64>(100, written * 100 / lineCount)), 1, 0,
+                         noErr, 0);
+        if (number == end || status != noErr)
+            break;
+    }
+    ShowProgress(message, -1, 1, 0, noErr, 0);
+    return status;
+}
+} // namespace
+
+void AppendPaddedNumber(PMString& out, int32 number, const PMString& prefix, const PMString& suffix,
+                        int32 width, const PMString& pad) {
+    PMString digits("", PMString::kNoTranslate);
+    digits.AppendNumber(number);
+    out.Append(prefix);
+    for (int32 count = std::min(width, kNumberingMaxWidth) - digits.CharCount(); count > 0; --count)
+        out.Append(pad);
+    out.Append(digits);
+    out.Append(suffix);
+}
+
+int16 WriteNumberingFile() {
+    std::string path;
+    if (!ChooseNumberingFile(&path))
+        return 0;
+    if (path.size() >= kNumberingPathSize)
+        return kNumberingCreateFailed;
+    const std::string temporary = TemporaryPathFor(path);
+    TLWDeleteFile(temporary.c_str(), nullptr, noErr);
+    if (TLWCreateFile(temporary.c_str(), TLWFourCharCode("R*ch"), TLWFourCharCode("TEXT"), nullptr, noErr) !=
+        noErr)
+        return kNumberingCreateFailed;
+    int16 refNum = 0;
+    if (TLWOpenFile(temporary.c_str(), kTLWPermissionReadWrite, &refNum, nullptr, noErr) != noErr) {
+        TLWDeleteFile(temporary.c_str(), nullptr, noErr);
+        return kNumberingOpenFailed;
+    }
+    OSErr status = WriteNumberLines(refNum, ReadNumberingSettings(), noErr);
+    TLWCloseFile(refNum);
+    if (status == noErr) {
+        boost::system::error_code error;
+        boost::filesystem::rename(temporary, path, error);
+        if (error)
+            status = kTLWWriteErr;
+    }
+    if (status != noErr)
+        TLWDeleteFile(temporary.c_str(), nullptr, noErr);
+    return status;
+}
+
+int16 RunConsecutiveNumberingDialog() {
+    if (!RunDialogById(kLVTRConsecutiveNumberingDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0))
+        return 0;
+    return ConsecutiveNumberingDialogWasCancelled() ? 0 : 1;
+}

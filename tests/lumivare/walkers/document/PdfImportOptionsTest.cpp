@@ -1,0 +1,192 @@
+// The PDF import options of a frame: the stored JSON to the byte, the older 4-byte record, defaults
+// for what a record does not say, one undo step per change, and JSON of any shape from documents.
+#include "InProgramLumivare.h"
+
+#include "HostDocuments.h"
+#include "ICommandProcessor.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "ISession.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "foundation/MergePrefsRecord.h"
+#include "portability/TLWMemory.h"
+#include "slugs/LVTRSlugStore.h"
+#include "walkers/document/LVTRPdfImportOptions.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+struct Options {
+    int32 result = 99;
+    int32 page = -1;
+    int32 crop = -1;
+    uint16 transparent = 99;
+    int16 fromJson = -1;
+};
+
+class PdfImportOptions : public InProgramLumivare {
+protected:
+    void SetUp() override {
+        StartWithLumivare();
+        gMergePrefs.pdfCropTo = 4;
+        gMergePrefs.pdfTransparentBackground = 0;
+        fDocument = host::NewDocument(host::NewDocumentSettings());
+        ASSERT_NE(fDocument, nullptr);
+        fDataBase = GetDataBase(fDocument);
+        InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+        fFrame = UIDRef(fDataBase,
+                        host::AddPageItem(UIDRef(fDataBase, spreads->GetNthSpreadUID(0)), kSplineItemBoss));
+        fProcessor = InterfacePtr<ICommandProcessor>(static_cast<ICommandProcessor*>(
+            GetExecutionContextSession()->QueryInterface(IID_ICOMMANDPROCESSOR)));
+    }
+
+    void TearDown() override {
+        fProcessor = InterfacePtr<ICommandProcessor>();
+        gPdfPageDialogFrame = UIDRef();
+        InProgramLumivare::TearDown();
+    }
+
+    Options Get() {
+        Options options;
+        options.result = GetPDFImportOptions(fFrame, &options.page, &options.crop, &options.transparent,
+                                             &options.fromJson);
+        return options;
+    }
+    // The record's bytes, or "(none)".
+    std::string Record(uint32 type) {
+        Ptr data = nullptr;
+        uint32 size = 0;
+        if (!ReadSlugRecord(fFrame, kSlugOnPageItem, type, &data, &size, 0))
+            return "(none)";
+        std::string bytes(data, size);
+        TLWDisposePtr(data);
+        return bytes;
+    }
+    void Store(uint32 type, const std::string& bytes) {
+        Ptr data = TLWNewPtr(static_cast<uint32>(bytes.size()));
+        std::memcpy(data, bytes.data(), bytes.size());
+        ASSERT_EQ(WriteSlugRecord(fFrame, kSlugOnPageItem, type, data, static_cast<uint32>(bytes.size()), 0),
+                  1);
+    }
+
+    IDocument* fDocument = nullptr;
+    IDataBase* fDataBase = nullptr;
+    UIDRef fFrame;
+    InterfacePtr<ICommandProcessor> fProcessor;
+};
+} // namespace
+
+TEST_F(PdfImportOptions, SettingStoresTheCompactTextInOneUndoStep) {
+    EXPECT_EQ(Get().result, -1);
+    const int32 steps = fProcessor->CountUndoSteps(fDataBase);
+    const int32 crop = 2;
+    const int16 transparent = 1;
+    SetPDFPageNumber(fFrame, 3, &crop, &transparent);
+    EXPECT_EQ(
+        Record(kSlugPDFImportOptions),
+        R"({"pdfImportOptions":{"version":"2","pageNumber":3,"cropTo":2,"transparentBackground":true}})");
+    ASSERT_EQ(fProcessor->CountUndoSteps(fDataBase), steps + 1);
+    EXPECT_EQ(fProcessor->GetUndoStepName(fDataBase, 0).GetUTF8String(),
+              "0x1B9D00kLVTRSetPDFPageNumberMenuKey");
+
+    const Options options = Get();
+    EXPECT_EQ(options.result, 0);
+    EXPECT_EQ(options.page, 3);
+    EXPECT_EQ(options.crop, 2);
+    EXPECT_EQ(options.transparent, 1);
+    EXPECT_EQ(options.fromJson, 1);
+
+    EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(Record(kSlugPDFImportOptions), "(none)");
+}
+
+TEST_F(PdfImportOptions, SettingOnlyThePageKeepsCropAndTransparency) {
+    const int32 crop = 6;
+    const int16 transparent = 7;
+    SetPDFPageNumber(fFrame, 1, &crop, &transparent);
+    SetPDFPageNumber(fFrame, 9, nullptr, nullptr);
+    EXPECT_EQ(
+        Record(kSlugPDFImportOptions),
+        R"({"pdfImportOptions":{"version":"2","pageNumber":9,"cropTo":6,"transparentBackground":true}})");
+    SetPDFPageNumber(UIDRef(), 2, nullptr, nullptr);
+    EXPECT_EQ(Get().page, 9);
+}
+
+TEST_F(PdfImportOptions, TheOlderRecordIsReadAndKeptInStep) {
+    Store(kSlugPDFPageNumber, std::string("\x05\x00\x00\x00", 4));
+    Options options = Get();
+    EXPECT_EQ(options.result, 0);
+    EXPECT_EQ(options.page, 5);
+    EXPECT_EQ(options.crop, 4);
+    EXPECT_EQ(options.transparent, 0);
+    EXPECT_EQ(options.fromJson, 0);
+
+    SetPDFPageNumber(fFrame, 258, nullptr, nullptr);
+    EXPECT_EQ(Record(kSlugPDFPageNumber), std::string("\x02\x01\x00\x00", 4));
+    EXPECT_EQ(Get().crop, 4) << "the defaults became the stored options";
+
+    RemovePDFPageNumber(fFrame);
+    EXPECT_EQ(Record(kSlugPDFPageNumber), "(none)");
+    EXPECT_EQ(Record(kSlugPDFImportOptions), "(none)");
+    EXPECT_EQ(Get().result, -1);
+
+    Store(kSlugPDFPageNumber, std::string("\x05\x00\x00", 3));
+    options = Get();
+    EXPECT_EQ(options.result, 0) << "a short record is there but says nothing";
+    EXPECT_EQ(options.page, 1);
+    Store(kSlugPDFPageNumber, R"({"pdfImportOptions":{"version":"2","pageNumber":12}})");
+    options = Get();
+    EXPECT_EQ(options.page, 12);
+    EXPECT_EQ(options.fromJson, 1);
+}
+
+TEST_F(PdfImportOptions, RemovingOptionsAFrameDoesNotHaveChangesNothing) {
+    const int32 steps = fProcessor->CountUndoSteps(fDataBase);
+    RemovePDFPageNumber(fFrame);
+    EXPECT_EQ(Get().result, -1);
+    EXPECT_LE(fProcessor->CountUndoSteps(fDataBase), steps + 1);
+    RemovePDFPageNumber(UIDRef());
+}
+
+TEST_F(PdfImportOptions, JsonThatSaysNothingUsableLeavesTheDefaults) {
+    struct Case {
+        const char* json;
+        int32 page;
+        int32 crop;
+        uint16 transparent;
+    };
+    const std::vector<Case> cases = {
+        {R"({"pdfImportOptions":{"version":"1","pageNumber":3,"cropTo":2}})", 1, 4, 0},
+        {R"({"pdfImportOptions":{"version":2,"pageNumber":3}})", 1, 4, 0},
+        {R"({"pdfImportOptions":{"pageNumber":3}})", 1, 4, 0},
+        {R"({"pdfImportOptions":"2"})", 1, 4, 0},
+        {R"(["pdfImportOptions"])", 1, 4, 0},
+        {R"({"pdfImportOptions":{"version":"2","pageNumber":3.5,"cropTo":"2"}})", 1, 4, 0},
+        {R"({"pdfImportOptions":{"version":"2","pageNumber":2147483648,"cropTo":-2147483649}})", 1, 4, 0},
+        {R"({"pdfImportOptions":{"version":"2","pageNumber":1e3,"transparentBackground":1}})", 1, 4, 0},
+        {R"({"pdfImportOptions":{"version":"2","pageNumber":-7,"transparentBackground":true}})", -7, 4, 1},
+        {R"({"pdfImportOptions":{"version":"2","cropTo":3)", 1, 4, 0},
+        {"\xFF\xFE{", 1, 4, 0},
+        {"", 1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Store(kSlugPDFImportOptions, c.json);
+        const Options options = Get();
+        EXPECT_EQ(options.result, 0);
+        EXPECT_EQ(options.page, c.page);
+        EXPECT_EQ(options.crop, c.crop);
+        EXPECT_EQ(options.transparent, c.transparent);
+        EXPECT_EQ(options.fromJson, *c.json ? 1 : 0);
+    }
+}
+
+TEST_F(PdfImportOptions, ThePageDialogIsRunForTheFrame) {
+    EXPECT_EQ(OpenPDFPageDialog(fFrame), 0) << "the dialog is not there yet";
+    EXPECT_EQ(gPdfPageDialogFrame, fFrame);
+    int32 page = 0;
+    EXPECT_EQ(GetPDFImportOptionsOfItem(nullptr, &page, nullptr, nullptr, nullptr), -1);
+}
