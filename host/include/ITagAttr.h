@@ -18,7 +18,7 @@ public:
     virtual void SetColor(const PMString& color) = 0;
     virtual PMString GetSpare() const = 0;
     virtual void SetSpare(const PMString& spare) = 0;
-    // What the tag shows in place of its text; empty until one is set (SetDisplayText).
+    // What the tag shows in place of its text: its highlight string.
     virtual PMString GetDisplayText() const = 0;
     virtual void SetUniqueID(const int32* id) = 0;
     // Never null; the attribute's own int32.
@@ -32,7 +32,6 @@ public:
     // Takes over `block`, a block of the memory service: its length is the memory service's size of it,
     // never read from its bytes. The attribute frees it; null clears the data.
     virtual void SetData(void* block) = 0;
-    virtual void SetDisplayText(const PMString& text) = 0;
 };
 
 class IDataTagAttr : public ITagAttr {

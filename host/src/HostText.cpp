@@ -81,8 +81,6 @@ std::string DescribeAttribute(const AttributeBossList& list, int32 index) {
                 Quote(tag->GetColor()) + " spare " + Quote(tag->GetSpare()) + " id " +
                 std::to_string(*tag->GetUniqueID()) + " data " +
                 (tag->GetData() ? Hex(tag->GetData(), tag->GetDataLength()) : std::string("none"));
-        if (!tag->GetDisplayText().empty())
-            text += " display " + Quote(tag->GetDisplayText());
         return text + "}";
     }
     return text;

@@ -288,7 +288,8 @@ public:
     void SetColor(const PMString& color) override { Set(fColor, color); }
     PMString GetSpare() const override { return fSpare; }
     void SetSpare(const PMString& spare) override { Set(fSpare, spare); }
-    PMString GetDisplayText() const override { return fDisplayText; }
+    // A tag shows its highlight string.
+    PMString GetDisplayText() const override { return fHighlight; }
     void SetUniqueID(const int32* id) override {
         if (!id || *id == fUniqueID)
             return;
@@ -312,18 +313,15 @@ public:
         this->PreDirty();
         fData = std::move(data);
     }
-    void SetDisplayText(const PMString& text) override { Set(fDisplayText, text); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        PMString owner = fOwner, highlight = fHighlight, color = fColor, spare = fSpare,
-                 display = fDisplayText;
+        PMString owner = fOwner, highlight = fHighlight, color = fColor, spare = fSpare;
         int32 id = fUniqueID;
         StoredBlob data = fData;
         stream->XferString(owner);
         stream->XferString(highlight);
         stream->XferString(color);
         stream->XferString(spare);
-        stream->XferString(display);
         stream->XferInt32(id);
         data.Xfer(stream);
         if (stream->IsReading() && stream->IsGood()) {
@@ -331,7 +329,6 @@ public:
             fHighlight = highlight;
             fColor = color;
             fSpare = spare;
-            fDisplayText = display;
             fUniqueID = id;
             fData = std::move(data);
         }
@@ -350,7 +347,6 @@ private:
     PMString fHighlight = PMString("", PMString::kNoTranslate);
     PMString fColor = PMString("", PMString::kNoTranslate);
     PMString fSpare = PMString("", PMString::kNoTranslate);
-    PMString fDisplayText = PMString("", PMString::kNoTranslate);
     int32 fUniqueID = 0;
     StoredBlob fData;
 };

@@ -1,0 +1,90 @@
+#include "links/LVTRTagIdentity.h"
+
+#include "CreateObject.h"
+#include "TextIDs.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWSystemUtils.h"
+
+namespace {
+
+// The last id each creator gave out; the two creators do not coordinate.
+int32 gLastDataTagID = 0;
+int32 gLastTextTagID = 0;
+
+// Ids are sixtieths of a second since 1970, so tags made in two runs of the host do not share one; a
+// second tag within the same sixtieth waits for the next.
+int32 NextUniqueID(int32* lastIssued) {
+    int32 id = static_cast<int32>(TLWTickCount());
+    while (id == *lastIssued) {
+        TLWDelay(1, nullptr);
+        id = static_cast<int32>(TLWTickCount());
+    }
+    *lastIssued = id;
+    return id;
+}
+
+PMString Untranslated(const char* text) {
+    return PMString(text, PMString::kNoTranslate);
+}
+
+void DisposeData(Ptr data) {
+    if (data)
+        TLWDisposePtr(data);
+}
+
+template <class Attribute>
+Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const PMString& highlight,
+                            const PMString& color, const PMString& spare, Ptr data, int32* lastIssued) {
+    if (!attribute) {
+        DisposeData(data);
+        return nullptr;
+    }
+    attribute->SetOwner(owner);
+    attribute->SetHighlight(highlight);
+    attribute->SetColor(color);
+    attribute->SetSpare(spare);
+    attribute->SetData(data);
+    const int32 id = NextUniqueID(lastIssued);
+    attribute->SetUniqueID(&id);
+    return attribute;
+}
+
+} // namespace
+
+void InitTagDataRec(tagDataRec* record, int16 mode) {
+    if (!record)
+        return;
+    if (mode == 0)
+        record->owner = Untranslated("Tessaro");
+    else if (mode == 1)
+        record->owner = Untranslated("Valorin");
+    record->highlight = Untranslated("Highlight");
+    record->color = Untranslated("Green");
+    record->spare = Untranslated("Spare");
+}
+
+void DestroyTagDataRec(tagDataRec* record) {
+    if (!record)
+        return;
+    record->spare.Clear();
+    record->color.Clear();
+    record->highlight.Clear();
+    record->owner.Clear();
+}
+
+IDataTagAttr* CreateDataTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
+                                     const PMString& spare, Ptr data, int16 mode) {
+    if (mode != 0 && mode != 1) {
+        DisposeData(data);
+        return nullptr;
+    }
+    const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
+    return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data,
+                            &gLastDataTagID);
+}
+
+ITextTagAttr* CreateTextTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
+                                     const PMString& spare, Ptr data) {
+    return FillTagAttribute(CreateObject2<ITextTagAttr>(kTextTagAttrBoss), owner, highlight, color, spare,
+                            data, &gLastTextTagID);
+}
