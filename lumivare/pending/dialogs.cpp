@@ -34,3 +34,9 @@ UIDRef GetDataPreviewDocument() {
 uint8 ConsecutiveNumberingDialogWasCancelled() {
     return 1;
 }
+
+#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
+
+bool16 RunIDTagsPreviewDialog() {
+    return kFalse;
+}

@@ -30,9 +30,3 @@ void GetTextFrameText(const UIDRef&, PMString* text, int32, int32) {
     if (text)
         text->Clear();
 }
-
-#include "walkers/document/LVTRImportProviders.h"
-
-int32 FindImportProviderIndex(const char*) {
-    return 6;
-}
