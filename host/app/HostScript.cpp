@@ -6,6 +6,7 @@
 #include "IdleScheduler.h"
 #include "MenuSteps.h"
 #include "PMString.h"
+#include "SelectionSteps.h"
 #include "SequenceSteps.h"
 #include "StyleSteps.h"
 #include "TextSteps.h"
@@ -141,6 +142,7 @@ StepTable BuiltInSteps() {
     AddMenuSteps(add);
     AddStyleSteps(add);
     AddTextSteps(add);
+    AddSelectionSteps(add);
     return table;
 }
 

@@ -7,6 +7,7 @@
 
 class ICommand;
 class ICommandSequence;
+class PMString;
 
 class CmdUtils {
 public:
@@ -19,4 +20,20 @@ public:
     static ICommandSequence* BeginCommandSequence();
     static ErrorCode EndCommandSequence(ICommandSequence* sequence);
     static ErrorCode AbortCommandSequence(ICommandSequence* sequence);
+
+    // A command sequence for as long as the object lives, ended as EndCommandSequence ends one (taken
+    // back when the global error code is set at its end). Without a name, the undo step takes the name
+    // of what runs inside it.
+    class SequenceContext {
+    public:
+        explicit SequenceContext(const PMString* name = nullptr);
+        ~SequenceContext();
+        SequenceContext(const SequenceContext&) = delete;
+        SequenceContext& operator=(const SequenceContext&) = delete;
+        // Null when no sequence could be begun (outside a session).
+        ICommandSequence* GetSequence() const { return fSequence; }
+
+    private:
+        ICommandSequence* fSequence;
+    };
 };

@@ -161,6 +161,10 @@ constexpr PMIID IID_IPAGEBUILDPREPARATION{0xFE0208};
 constexpr PMIID IID_ISPREADLAYER{0xFE0209};
 constexpr PMIID IID_IATTRIBUTEBOSSLIST{0xFE020A};
 constexpr PMIID IID_IGRAPHICATTRREALNUMBER{0xFE020B};
+// Page-item adornments (the class-ID data is the number the plug-ins name).
+constexpr PMIID IID_ICLASSIDDATA{0x16C};
+constexpr PMIID IID_IPAGEITEMADORNMENTLIST{0xFE0280};
+constexpr PMIID IID_IADORNMENTSHAPE{0xFE0281};
 
 // Bosses the plug-ins name
 constexpr ClassID kSpreadLayerBoss{0x301};
@@ -173,6 +177,8 @@ constexpr ClassID kSplineItemBoss{0x6201};
 constexpr ClassID kUpdatePreviewCmdBoss{0xAF0D};
 constexpr ClassID kSetPageItemTagDataCmdBoss{0xC3B03};
 constexpr ClassID kSetCatalogPageItemTagDataCmdBoss{0xC3803};
+constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
+constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
 // Bosses of the host's own
 constexpr ClassID kDocBoss{0xFE0201};
 constexpr ClassID kDocWorkspaceBoss{0xFE0202};
@@ -227,6 +233,10 @@ constexpr ImplementationID kLayerUtilsImpl{0xFE0222};
 constexpr ImplementationID kLayoutUtilsImpl{0xFE0223};
 constexpr ImplementationID kAttributeBossListImpl{0xFE0224};
 constexpr ImplementationID kGraphicAttrRealNumberImpl{0xFE0225};
+constexpr ImplementationID kPageItemAdornmentListImpl{0xFE0280};
+constexpr ImplementationID kClassIDDataImpl{0xFE0281};
+constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0xFE0282};
+constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0xFE0283};
 
 // Document files and document signals: the host's own IDs lie in 0xFE0300..0xFE03FF.
 // The document-signal services that responders register for, the numbers the plug-ins name. Each

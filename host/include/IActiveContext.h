@@ -7,6 +7,7 @@
 
 class IDocument;
 class ILayoutView;
+class ISelectionManager;
 
 class IActiveContext : public IPMUnknown {
 public:
@@ -17,4 +18,6 @@ public:
     // The layout view of the front document's window (uncounted), or null when no document has a
     // window. Its boss has the view's ILayoutControlData, with the current page.
     virtual ILayoutView* GetContextView() const = 0;
+    // The session's selection (uncounted), as the selection utilities answer it; null outside a session.
+    ISelectionManager* GetContextSelection() const;
 };

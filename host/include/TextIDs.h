@@ -84,6 +84,8 @@ constexpr ImplementationID kTableAttrModifierImpl{0xFE0618};
 constexpr ImplementationID kTableUtilsImpl{0xFE0619};
 constexpr ImplementationID kMultiColumnTextFrameImpl{0xFE061A};
 constexpr ImplementationID kGraphicFrameDataImpl{0xFE061B};
+constexpr ImplementationID kTableTagCmdDataImpl{0xFE061C}; // ITableTagCmdData of command 0xC3B1B
+constexpr ImplementationID kSetTableTagDataCmdImpl{0xFE061D};
 
 // The characters the text model gives meaning to.
 constexpr UTF16TextChar kTextChar_CR = 0x000D;                // ends a paragraph and every story thread

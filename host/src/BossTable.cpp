@@ -142,6 +142,15 @@ PMIID BossTable::SearchInterfaceOf(ClassID cls, ImplementationID impl) const {
     return kInvalidInterfaceID;
 }
 
+std::vector<PMIID> BossTable::AddedInterfaces(ClassID cls) const {
+    std::vector<PMIID> added;
+    if (const Entry* entry = FindEntry(cls))
+        for (const InterfaceBinding& binding : entry->addIns)
+            if (!fRefused.count(Key(cls, binding.iid.Get())))
+                added.push_back(binding.iid);
+    return added;
+}
+
 std::vector<const BossDefinition*> BossTable::ClassesWithInterface(PMIID iid) const {
     std::vector<const Entry*> matches;
     for (const auto& item : fClasses)

@@ -49,6 +49,8 @@ public:
     void RefuseInterface(ClassID cls, PMIID iid);
     // Classes that have interface `iid`, in module load order and, within a module, definition order.
     std::vector<const BossDefinition*> ClassesWithInterface(PMIID iid) const;
+    // The interfaces that modules' add-ins give class `cls` itself, in the order they were added.
+    std::vector<PMIID> AddedInterfaces(ClassID cls) const;
     void Clear();
 
 private:

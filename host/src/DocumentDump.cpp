@@ -26,6 +26,7 @@
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
 #include "PersistentFiles.h"
+#include "QuotedText.h"
 #include "UtilsBoss.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -39,18 +40,18 @@ std::string FormatBounds(const PMRect& bounds) {
            FormatReal(bounds.bottom);
 }
 
-namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)));
-}
-
-// A name as a JSON string: quoted, with quotes and control characters escaped.
+// A name or text as a JSON string: quoted, with quotes and control characters escaped.
 std::string QuotedText(const PMString& text) {
     const std::string utf8 = text.GetUTF8String();
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+namespace {
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)));
 }
 
 std::string UIDText(UID uid) {

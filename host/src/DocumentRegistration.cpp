@@ -1,6 +1,7 @@
 #include "DocumentRegistration.h"
 
 #include "HostRegistration.h"
+#include "HostSelection.h"
 #include "StylesInternal.h"
 #include "TextRegistration.h"
 
@@ -19,6 +20,7 @@ void RegisterDocumentModelImplementations() {
     RegisterLayerImplementations();
     RegisterGeometryImplementations();
     RegisterAttributeImplementations();
+    RegisterAdornmentImplementations();
     RegisterTextImplementations();
     RegisterStyleImplementations();
     RegisterSwatchImplementations();
@@ -26,5 +28,6 @@ void RegisterDocumentModelImplementations() {
     RegisterWorkspaceFlagImplementations();
     RegisterLayoutViewImplementations();
     RegisterImportProviderImplementations();
+    RegisterSelectionImplementations();
 }
 } // namespace host

@@ -15,4 +15,5 @@ void RegisterTagDataImplementations();
 void RegisterLayerImplementations();
 void RegisterGeometryImplementations();
 void RegisterAttributeImplementations();
+void RegisterAdornmentImplementations();
 } // namespace host

@@ -12,9 +12,12 @@
 #include "IPMStream.h"
 #include "IPageItemTagData.h"
 #include "ISession.h"
+#include "ITableModel.h"
+#include "ITableTagCmdData.h"
 #include "InterfacePtr.h"
 #include "PersistentFields.h"
 #include "StoredBlob.h"
+#include "TextIDs.h"
 
 #include <cstring>
 #include <vector>
@@ -166,6 +169,44 @@ protected:
     }
     PMString CreateName() override { return PMString("Set Tag Data", PMString::kNoTranslate); }
 };
+class TableTagCmdDataImpl : public CPMUnknown<ITableTagCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetAttributes(const AttributeBossList& attributes) override { fAttributes = attributes; }
+    const AttributeBossList& GetAttributes() const override { return fAttributes; }
+
+private:
+    AttributeBossList fAttributes;
+};
+
+// Applies the command's attributes to the table of every item of its list; an item that is no table in
+// a document fails the command, and the tables before it keep what was applied until the command is
+// undone with its sequence.
+class SetTableTagDataCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        InterfacePtr<ITableTagCmdData> data(this, IID_ITABLETAGCMDDATA);
+        const UIDList& items = GetItemList();
+        IDataBase* database = items.GetDataBase();
+        if (!data || !database || items.Length() == 0) {
+            SetError(kFailure);
+            return;
+        }
+        for (int32 i = 0; i < items.Length(); ++i) {
+            InterfacePtr<ITableAttrModifier> table(
+                static_cast<ITableAttrModifier*>(database->Instantiate(items.At(i), IID_ITABLEATTRMODIFIER)));
+            const ErrorCode error = table ? table->ApplyOverrides(&data->GetAttributes()) : kFailure;
+            if (error != kSuccess) {
+                SetError(error);
+                return;
+            }
+        }
+    }
+    PMString CreateName() override { return PMString("Set Table Tag Data", PMString::kNoTranslate); }
+};
 } // namespace
 
 void RegisterTagDataImplementations() {
@@ -177,5 +218,7 @@ void RegisterTagDataImplementations() {
     RegisterHostImplementation<PageItemTagCmdDataImpl>(kPageItemTagCmdDataImpl);
     RegisterHostImplementation<SetPageItemTagDataCmd<0xC3B00>>(kSetPageItemTagDataCmdImpl);
     RegisterHostImplementation<SetPageItemTagDataCmd<0xC3800>>(kSetCatalogPageItemTagDataCmdImpl);
+    RegisterHostImplementation<TableTagCmdDataImpl>(kTableTagCmdDataImpl);
+    RegisterHostImplementation<SetTableTagDataCmd>(kSetTableTagDataCmdImpl);
 }
 } // namespace host

@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 
 #include "HostDocumentFiles.h"
+#include "IAdornmentShape.h"
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -14,6 +15,7 @@
 #include "IHierarchy.h"
 #include "IObserver.h"
 #include "IPageBuildPreparation.h"
+#include "IPageItemAdornmentList.h"
 #include "IPageItemTagData.h"
 #include "ISession.h"
 #include "ISpread.h"
@@ -229,6 +231,15 @@ const std::vector<DataKind>& DataKinds() {
              text_building::ApplyList(story.get(), 1, 2, list);
          },
          " character 0 1 style root 0xC3906{owner \"Tessaro\""},
+        {"an adornment of a module missing in this run on a page item",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss);
+             InterfacePtr<IPageItemAdornmentList>(static_cast<IPageItemAdornmentList*>(database->Instantiate(
+                                                      frame, IID_IPAGEITEMADORNMENTLIST)))
+                 ->AddAdornment(ClassID(0x1B9E18), kAdornmentAfterShape);
+         },
+         "adornmentList.adornments [{\"class\":1809944,\"drawOrder\":256}]"},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},

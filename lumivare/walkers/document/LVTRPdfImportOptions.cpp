@@ -3,6 +3,7 @@
 #include "HostIDs.h"
 #include "ICommandSequence.h"
 #include "InterfacePtr.h"
+#include "foundation/LVTRAdornmentCommands.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
@@ -60,6 +61,12 @@ void WriteRecord(const UIDRef& frame, uint32 type, const void* bytes, uint32 siz
         std::memcpy(data, bytes, size);
     }
     WriteSlugRecord(frame, kSlugOnPageItem, type, data, bytes ? size : 0, RecordMode(type));
+}
+
+// Removing a record the frame does not have would still rewrite its storage: it is left alone.
+void RemoveRecordIfAny(const UIDRef& frame, uint32 type) {
+    if (ReadSlugRecord(frame, kSlugOnPageItem, type, nullptr, nullptr, RecordMode(type)))
+        WriteRecord(frame, type, nullptr, 0);
 }
 
 void DecodeUTF8Json(const std::string& bytes, int32* pageNumber, int32* cropTo,
@@ -190,6 +197,7 @@ void SetPDFPageNumber(const UIDRef& frame, int32 pageNumber, const int32* cropTo
         record.pageNumber = pageNumber;
         WriteRecord(frame, kSlugPDFPageNumber, &record, sizeof record);
     }
+    AddPageItemAdornment(UIDList(frame), kLVTRPDFPageTextAdornmentBoss);
     EndCommandSequenceIfAny(sequence);
 }
 
@@ -197,8 +205,9 @@ void RemovePDFPageNumber(const UIDRef& frame) {
     if (!frame.IsValid())
         return;
     ICommandSequence* sequence = BeginNamedCommandSequence("0x1B9D00kLVTRRemovePDFPageNumberMenuKey");
-    WriteRecord(frame, kSlugPDFImportOptions, nullptr, 0);
-    WriteRecord(frame, kSlugPDFPageNumber, nullptr, 0);
+    RemoveRecordIfAny(frame, kSlugPDFImportOptions);
+    RemoveRecordIfAny(frame, kSlugPDFPageNumber);
+    RemovePageItemAdornment(UIDList(frame), kLVTRPDFPageTextAdornmentBoss);
     EndCommandSequenceIfAny(sequence);
 }
 

@@ -17,6 +17,10 @@
 
 class IPMUnknown;
 
+// The adornment that shows a frame's page number (and crop choice) as a label above it; carried by every
+// frame that has options.
+constexpr ClassID kLVTRPDFPageTextAdornmentBoss{0x1B9E18};
+
 // The PDF page dialog's view, and the frame it edits (set before it opens).
 constexpr int32 kPDFPageDialogRsrcID = 312;
 extern UIDRef gPdfPageDialogFrame;
@@ -35,11 +39,11 @@ int32 GetPDFImportOptions(const UIDRef& frame, int32* pageNumber, int32* cropTo,
 // The same for a page item given by an interface; -1 when it is no page item.
 int32 GetPDFImportOptionsOfItem(const IPMUnknown* item, int32* pageNumber, int32* cropTo,
                                 uint16* transparentBackground, int16* fromJson);
-// Stores the options in one undo step; a null crop or transparency keeps the frame's current one.
-// Nothing happens for the invalid reference.
+// Stores the options and shows the page-number adornment, in one undo step; a null crop or transparency
+// keeps the frame's current one. Nothing happens for the invalid reference.
 void SetPDFPageNumber(const UIDRef& frame, int32 pageNumber, const int32* cropTo,
                       const int16* transparentBackground);
-// Removes both records in one undo step.
+// Removes both records and the page-number adornment in one undo step.
 void RemovePDFPageNumber(const UIDRef& frame);
 // Remembers the frame and runs the PDF page dialog modally; the runner's answer.
 int16 OpenPDFPageDialog(const UIDRef& frame);

@@ -1,11 +1,18 @@
 // The PDF import options of a frame: the stored JSON to the byte, the older 4-byte record, defaults
-// for what a record does not say, one undo step per change, and JSON of any shape from documents.
+// for what a record does not say, one undo step per change with the page-number adornment, and JSON of
+// any shape from documents.
 #include "InProgramLumivare.h"
 
+#include "CreateObject.h"
+#include "HostDocumentFiles.h"
 #include "HostDocuments.h"
+#include "IClassIDData.h"
+#include "ICommand.h"
+#include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IPageItemAdornmentList.h"
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
@@ -25,6 +32,32 @@ struct Options {
     int32 crop = -1;
     uint16 transparent = 99;
     int16 fromJson = -1;
+};
+
+// Sees every command run: its class and, for the adornment commands, the adornment class and items.
+class CommandLog : public ICommandInterceptor {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    int32 InterceptProcessCommand(ICommand* command) override {
+        std::string entry = host::FormatID(GetClass(command));
+        InterfacePtr<IClassIDData> adornment(command, UseDefaultIID());
+        if (adornment) {
+            entry += " " + host::FormatID(adornment->GetClassID());
+            for (int32 i = 0; i < command->GetItemList().Length(); ++i)
+                entry += " " + std::to_string(command->GetItemList().At(i).Get());
+        }
+        entries.push_back(entry);
+        return kCommandNotIntercepted;
+    }
+    int32 InterceptExecuteCommand(ICommand*) override { return kCommandNotIntercepted; }
+    int32 InterceptUndoCommand(ICommand*) override { return kCommandNotIntercepted; }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    int32 InterceptRedoCommand(ICommand*) override { return kCommandNotIntercepted; }
+
+    std::vector<std::string> entries;
 };
 
 class PdfImportOptions : public InProgramLumivare {
@@ -72,6 +105,13 @@ protected:
                   1);
     }
 
+    bool HasPageNumberAdornment() const {
+        InterfacePtr<IPageItemAdornmentList> list(static_cast<IPageItemAdornmentList*>(
+            fDataBase->Instantiate(fFrame.GetUID(), IID_IPAGEITEMADORNMENTLIST)));
+        return list && list->HasAdornment(ClassID(0x1B9E18));
+    }
+    std::string FrameText() const { return std::to_string(fFrame.GetUID().Get()); }
+
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
     UIDRef fFrame;
@@ -79,7 +119,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PdfImportOptions, SettingStoresTheCompactTextInOneUndoStep) {
+TEST_F(PdfImportOptions, SettingAndRemovingChangeTheTextAndTheAdornmentInOneUndoStepEach) {
     EXPECT_EQ(Get().result, -1);
     const int32 steps = fProcessor->CountUndoSteps(fDataBase);
     const int32 crop = 2;
@@ -91,6 +131,7 @@ TEST_F(PdfImportOptions, SettingStoresTheCompactTextInOneUndoStep) {
     ASSERT_EQ(fProcessor->CountUndoSteps(fDataBase), steps + 1);
     EXPECT_EQ(fProcessor->GetUndoStepName(fDataBase, 0).GetUTF8String(),
               "0x1B9D00kLVTRSetPDFPageNumberMenuKey");
+    EXPECT_TRUE(HasPageNumberAdornment());
 
     const Options options = Get();
     EXPECT_EQ(options.result, 0);
@@ -101,6 +142,17 @@ TEST_F(PdfImportOptions, SettingStoresTheCompactTextInOneUndoStep) {
 
     EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
     EXPECT_EQ(Record(kSlugPDFImportOptions), "(none)");
+    EXPECT_FALSE(HasPageNumberAdornment()) << "the adornment came in the same step";
+    EXPECT_EQ(fProcessor->Redo(fDataBase), kSuccess);
+    EXPECT_TRUE(HasPageNumberAdornment());
+
+    RemovePDFPageNumber(fFrame);
+    EXPECT_EQ(Record(kSlugPDFImportOptions), "(none)");
+    EXPECT_FALSE(HasPageNumberAdornment());
+    ASSERT_EQ(fProcessor->CountUndoSteps(fDataBase), steps + 2);
+    EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+    EXPECT_NE(Record(kSlugPDFImportOptions), "(none)");
+    EXPECT_TRUE(HasPageNumberAdornment());
 }
 
 TEST_F(PdfImportOptions, SettingOnlyThePageKeepsCropAndTransparency) {
@@ -144,11 +196,20 @@ TEST_F(PdfImportOptions, TheOlderRecordIsReadAndKeptInStep) {
 }
 
 TEST_F(PdfImportOptions, RemovingOptionsAFrameDoesNotHaveChangesNothing) {
-    const int32 steps = fProcessor->CountUndoSteps(fDataBase);
-    RemovePDFPageNumber(fFrame);
     EXPECT_EQ(Get().result, -1);
-    EXPECT_LE(fProcessor->CountUndoSteps(fDataBase), steps + 1);
+    EXPECT_FALSE(HasPageNumberAdornment());
+    const int32 steps = fProcessor->CountUndoSteps(fDataBase);
+    const std::vector<std::string> before = host::DocumentFile::Dump(fDocument);
+    CommandLog log;
+    fProcessor->InstallInterceptor(&log);
+    RemovePDFPageNumber(fFrame);
     RemovePDFPageNumber(UIDRef());
+    fProcessor->RemoveInterceptor(&log);
+    EXPECT_EQ(log.entries, std::vector<std::string>{"0x2C3C 0x1B9E18 " + FrameText()})
+        << "the adornment's removal is still asked for, and nothing more";
+    EXPECT_EQ(Get().result, -1);
+    EXPECT_EQ(host::DocumentFile::Dump(fDocument), before);
+    EXPECT_LE(fProcessor->CountUndoSteps(fDataBase), steps + 1);
 }
 
 TEST_F(PdfImportOptions, JsonThatSaysNothingUsableLeavesTheDefaults) {

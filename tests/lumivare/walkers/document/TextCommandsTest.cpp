@@ -5,6 +5,7 @@
 #include "DialogActions.h"
 #include "DocumentText.h"
 #include "InProgramLumivare.h"
+#include "RefuseFirstCommand.h"
 #include "TempFolder.h"
 #include "TextBuilding.h"
 
@@ -40,32 +41,6 @@ constexpr WidgetID kContinueButton{0x1B9CC0};
 constexpr WidgetID kAbortButton{0x1B9CC1};
 constexpr WidgetID kNoPromptButton{0x1B9CC2};
 constexpr WidgetID kChooseFileButton{0x1B9D16};
-
-// Holds back the first command of the given name that is processed, as a host that refuses it would.
-class RefuseFirst : public ICommandInterceptor {
-public:
-    explicit RefuseFirst(const char* name) : fName(name) {}
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    int32 InterceptProcessCommand(ICommand*) override { return kCommandNotIntercepted; }
-    // Refused as it is about to run: the command fails and posts its error.
-    int32 InterceptExecuteCommand(ICommand* command) override {
-        if (fRefused || command->GetName().GetUTF8String() != fName)
-            return kCommandNotIntercepted;
-        fRefused = true;
-        return kCommandHeldBack;
-    }
-    int32 InterceptUndoCommand(ICommand*) override { return kCommandNotIntercepted; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    int32 InterceptRedoCommand(ICommand*) override { return kCommandNotIntercepted; }
-
-    bool fRefused = false;
-
-private:
-    std::string fName;
-};
 
 class TextCommands : public InProgramLumivare {
 protected:

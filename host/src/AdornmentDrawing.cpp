@@ -1,0 +1,171 @@
+// Drawing a page item's adornments into the recording port.
+#include "HostDrawing.h"
+
+#include "CreateObject.h"
+#include "IAdornmentShape.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IGraphicsPort.h"
+#include "IPageItemAdornmentList.h"
+#include "InterfacePtr.h"
+#include "QuotedText.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace host {
+namespace {
+constexpr PMReal kAdvancePerUnit = 0.5;
+constexpr PMReal kAscent = 0.75;
+constexpr PMReal kDescent = 0.25;
+constexpr int32 kDrawOrderPasses = 14; // the bits of kAdornmentAllDrawOrders
+
+class RecordingGraphicsPort final : public IGraphicsPort {
+public:
+    RecordingGraphicsPort(PMReal zoomX, PMReal zoomY) : fZoomX(zoomX), fZoomY(zoomY) {}
+
+    void gsave() override {
+        fSaved.push_back(fFont);
+        Record("gsave");
+    }
+    void grestore() override {
+        if (!fSaved.empty()) {
+            fFont = fSaved.back();
+            fSaved.pop_back();
+        }
+        Record("grestore");
+    }
+    void setrgbcolor(PMReal red, PMReal green, PMReal blue) override {
+        Record("setrgbcolor " + Numbers({red, green, blue}));
+    }
+    void setlinewidth(PMReal width) override { Record("setlinewidth " + FormatReal(width)); }
+    void newpath() override { Record("newpath"); }
+    void moveto(PMReal x, PMReal y) override { Record("moveto " + Numbers({x, y})); }
+    void lineto(PMReal x, PMReal y) override { Record("lineto " + Numbers({x, y})); }
+    void closepath() override { Record("closepath"); }
+    void stroke() override { Record("stroke"); }
+    void fill() override { Record("fill"); }
+    void rectfill(PMReal x, PMReal y, PMReal width, PMReal height) override {
+        Record("rectfill " + Numbers({x, y, width, height}));
+    }
+    void rectstroke(PMReal x, PMReal y, PMReal width, PMReal height) override {
+        Record("rectstroke " + Numbers({x, y, width, height}));
+    }
+    void selectfont(const PMString& family, PMReal size) override {
+        fFont = Font{family, size};
+        Record("selectfont " + QuotedText(family) + " " + FormatReal(size));
+    }
+    PMReal GetStringWidth(const PMString& text) const override {
+        return text.CharCount() * kAdvancePerUnit * fFont.size;
+    }
+    PMReal GetAscent() const override { return kAscent * fFont.size; }
+    PMReal GetDescent() const override { return kDescent * fFont.size; }
+    void show(PMReal x, PMReal y, const PMString& text) override {
+        Record("show " + Numbers({x, y}) + " " + QuotedText(text));
+    }
+    void drawicon(PluginID plugin, int32 iconID, PMReal x, PMReal y) override {
+        Record("drawicon " + FormatID(plugin) + " " + std::to_string(iconID) + " " + Numbers({x, y}));
+    }
+    PMReal GetViewScaleX() const override { return fZoomX; }
+    PMReal GetViewScaleY() const override { return fZoomY; }
+
+    void Record(std::string line) { fLines.push_back(std::move(line)); }
+    std::vector<std::string> TakeLines() { return std::move(fLines); }
+
+private:
+    struct Font {
+        PMString family = PMString("Liberation Sans", PMString::kNoTranslate);
+        PMReal size = 12;
+    };
+    static std::string Numbers(std::initializer_list<PMReal> values) {
+        std::string text;
+        for (PMReal value : values)
+            text += (text.empty() ? "" : " ") + FormatReal(value);
+        return text;
+    }
+
+    PMReal fZoomX;
+    PMReal fZoomY;
+    Font fFont;
+    std::vector<Font> fSaved;
+    std::vector<std::string> fLines;
+};
+
+struct CarriedAdornment {
+    ClassID cls;
+    int32 drawOrder = 0;
+    InterfacePtr<IAdornmentShape> shape; // null when no loaded module defines the class
+    int32 priority = 0;
+};
+
+// The item's adornments in list order, each made once for the whole draw.
+std::vector<CarriedAdornment> CarriedAdornments(IPMUnknown* item) {
+    std::vector<CarriedAdornment> carried;
+    InterfacePtr<IPageItemAdornmentList> list(item, UseDefaultIID());
+    for (int32 i = 0; list && i < list->GetAdornmentCount(); ++i) {
+        CarriedAdornment adornment;
+        adornment.cls = list->GetNthAdornmentClass(i);
+        adornment.drawOrder = list->GetNthAdornmentDrawOrder(i);
+        adornment.shape = InterfacePtr<IAdornmentShape>(CreateObject2<IAdornmentShape>(adornment.cls));
+        adornment.priority = adornment.shape ? adornment.shape->GetPriority() : 0;
+        carried.push_back(std::move(adornment));
+    }
+    std::stable_sort(
+        carried.begin(), carried.end(),
+        [](const CarriedAdornment& a, const CarriedAdornment& b) { return a.priority < b.priority; });
+    return carried;
+}
+
+InterfacePtr<IPMUnknown> QueryItem(const UIDRef& item) {
+    IDataBase* database = item.GetDataBase();
+    return InterfacePtr<IPMUnknown>(
+        database && item.GetUID().IsValid() ? database->Instantiate(item.GetUID(), IID_IHIERARCHY) : nullptr);
+}
+} // namespace
+
+std::vector<std::string> DrawPageItemAdornments(const UIDRef& item, const DrawSettings& settings) {
+    InterfacePtr<IPMUnknown> face = QueryItem(item);
+    if (!face)
+        return {};
+    const std::vector<CarriedAdornment> carried = CarriedAdornments(face.get());
+    RecordingGraphicsPort port(settings.zoomX, settings.zoomY);
+    for (int32 pass = 0; pass < kDrawOrderPasses; ++pass) {
+        const int32 order = 1 << pass;
+        for (const CarriedAdornment& adornment : carried) {
+            if (!(adornment.drawOrder & order))
+                continue;
+            const std::string heading =
+                "adornment " + FormatID(adornment.cls) + " order " + std::to_string(order);
+            if (!adornment.shape) {
+                port.Record(heading + " not defined");
+                continue;
+            }
+            port.Record(heading);
+            adornment.shape->DrawAdornment(face.get(), order, &port, settings.flags);
+        }
+    }
+    return port.TakeLines();
+}
+
+PMRect GetPaintedBounds(const UIDRef& item) {
+    InterfacePtr<IPMUnknown> face = QueryItem(item);
+    InterfacePtr<IGeometry> geometry(face.get(), UseDefaultIID());
+    if (!geometry)
+        return PMRect();
+    const PMRect itemBounds = geometry->GetInnerBounds();
+    PMRect painted = itemBounds;
+    for (const CarriedAdornment& adornment : CarriedAdornments(face.get())) {
+        for (int32 pass = 0; adornment.shape && pass < kDrawOrderPasses; ++pass) {
+            const int32 order = 1 << pass;
+            if (!(adornment.drawOrder & order))
+                continue;
+            const PMRect bounds = adornment.shape->GetPaintedAdornmentBounds(face.get(), order, itemBounds);
+            painted.left = std::min(painted.left, bounds.left);
+            painted.top = std::min(painted.top, bounds.top);
+            painted.right = std::max(painted.right, bounds.right);
+            painted.bottom = std::max(painted.bottom, bounds.bottom);
+        }
+    }
+    return painted;
+}
+} // namespace host
