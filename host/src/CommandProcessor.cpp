@@ -4,6 +4,7 @@
 #include "CommandProcessing.h"
 
 #include "CPMUnknown.h"
+#include "CommandSequenceControl.h"
 #include "CreateObject.h"
 #include "DocumentRegistration.h"
 #include "ErrorUtils.h"
@@ -273,6 +274,8 @@ History* FindHistory(const IDataBase* database) {
     return found == Processor().histories.end() ? nullptr : &found->second;
 }
 
+int32 gSequencesToRefuse = 0;
+
 class CommandProcessorImpl : public CPMUnknown<ICommandProcessor> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -320,6 +323,10 @@ public:
     }
 
     ICommandSequence* BeginCommandSequence() override {
+        if (gSequencesToRefuse > 0) {
+            --gSequencesToRefuse;
+            return nullptr;
+        }
         ICommandSequence* sequence = CreateObject2<ICommandSequence>(kCommandSequenceBoss);
         if (!sequence)
             return nullptr;
@@ -518,6 +525,10 @@ void EndCommandProcessing() {
     state.interceptors.clear();
     for (ICommandInterceptor* interceptor : interceptors)
         interceptor->Release();
+}
+
+void CommandSequenceControl::RefuseNextSequences(int32 count) {
+    gSequencesToRefuse = count > 0 ? count : 0;
 }
 
 void UndoHistoryControl::SetLimit(uint64 bytes) {

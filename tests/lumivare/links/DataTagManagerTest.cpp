@@ -2,6 +2,7 @@
 // two cells, a tag at the end of its thread, another owner's tag, carets on closing characters), next and
 // previous tags, removal of whole tags, replacement in one undo step and its failures, ranges processed
 // by a story callback, page-item records by mode, the table's tag, and all of it after save and reopen.
+#include "CommandSequenceControl.h"
 #include "InProgramLumivare.h"
 #include "RefuseFirstCommand.h"
 #include "TextBuilding.h"
@@ -461,6 +462,25 @@ TEST_F(DataTagManager, ProcessesATaggedRangeInOneNamedSequence) {
     }
     EXPECT_EQ(fManager->ProcessTaggedRange(fStory.get(), &fIdentity, nullptr, nullptr, &start, &length), 1);
     EXPECT_EQ(idle.fStart, -1) << "never called";
+}
+
+TEST_F(DataTagManager, WithoutASequenceNothingRunsAndTheAlertSaysSo) {
+    BuildSampleStory();
+    RecordingStoryCallback story;
+    int32 start = 0, length = 3;
+    host::CommandSequenceControl::RefuseNextSequences(1);
+    host::UIScript::ExpectAlert("no command sequence could be begun");
+    EXPECT_EQ(fManager->ProcessTaggedRange(fStory.get(), &fIdentity, &story, nullptr, &start, &length), 1);
+    CheckUIScriptRecord();
+    EXPECT_EQ(story.fStart, -1) << "never called";
+
+    UIDRef frame(fDataBase, AddFrame());
+    RecordWritingFrameCallback callback;
+    host::CommandSequenceControl::RefuseNextSequences(1);
+    host::UIScript::ExpectAlert("no command sequence could be begun");
+    EXPECT_EQ(fManager->ProcessInSequence(&frame, &fIdentity, &callback, "Frame Work"), 1);
+    CheckUIScriptRecord();
+    EXPECT_FALSE(callback.fFrame.IsValid()) << "never called";
 }
 
 TEST_F(DataTagManager, RunsAFrameCallbackInOneSequence) {
