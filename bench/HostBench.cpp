@@ -1,17 +1,19 @@
 // Benchmarks of the host kit's core at merge scale: building pages in one sequence and in nested
-// sequences, saving, opening and dumping, walking the page list, and a 256 KB implementation edited
-// in the shapes a merge edits it. Every target is a ratio between two runs of the same program, so a
-// slow or busy machine changes the times but not the verdict.
+// sequences, saving, opening and dumping, walking the page list (and its names given by sections), and a 256
+// KB implementation edited in the shapes a merge edits it. Every target is a ratio between two runs of the
+// same program, so a slow or busy machine changes the times but not the verdict.
 #include "BenchHost.h"
 
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "IBenchData.h"
+#include "ICommand.h"
 #include "ICommandSequence.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IPageList.h"
+#include "ISection.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UndoHistoryControl.h"
@@ -113,6 +115,43 @@ void WalkPages(benchmark::State& state) {
     }
 }
 
+// The page-list walk over a document whose pages are named by sections: one every kPagesPerSection
+// pages, numbered on from the one before, so that every name asks which section holds its page.
+constexpr int32 kPagesPerSection = 10;
+
+IDocument* SectionedDocument(int32 pages) {
+    static std::map<int32, IDocument*> documents;
+    IDocument*& document = documents[pages];
+    if (document)
+        return document;
+    document = BuildDocument(pages, false);
+    InterfacePtr<IPageList> list(document, UseDefaultIID());
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    for (int32 page = 1; page < pages; page += kPagesPerSection) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSectionCmdBoss));
+        InterfacePtr<INewSectionCmdData> data(command.get(), UseDefaultIID());
+        data->Set(UIDRef(GetDataBase(document), list->GetNthPageUID(page)), PMString("S-"), PMString(), 1,
+                  kUpperRomanNumbers, kTrue, kTrue);
+        CmdUtils::ProcessCommand(command.get());
+    }
+    CmdUtils::EndCommandSequence(sequence);
+    return document;
+}
+
+void WalkSectionedPages(benchmark::State& state) {
+    IDocument* document = SectionedDocument(static_cast<int32>(state.range(0)));
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    for (auto _ : state) {
+        int64 sum = 0;
+        for (int32 i = 0; i < pages->GetPageCount(); ++i) {
+            PMString name;
+            pages->GetPageString(pages->GetNthPageUID(i), &name);
+            sum += name.CharCount();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 enum class Shape { kOneSequence, kNested, kUndoSteps };
 
 // kEdits edits of one byte each of the document's 256 KB state.
@@ -181,6 +220,7 @@ void Register() {
     sized(benchmark::RegisterBenchmark("open", SaveAndOpen, true));
     sized(benchmark::RegisterBenchmark("dump", Dump));
     sized(benchmark::RegisterBenchmark("walk", WalkPages));
+    sized(benchmark::RegisterBenchmark("walk/sections", WalkSectionedPages));
 }
 
 // Keeps each benchmark's fastest repetition and its counters, for the ratios: the fastest run is the
@@ -261,6 +301,8 @@ int main(int argc, char** argv) {
     Verdicts verdicts;
     verdicts.Ratio(reporter, "dump/10000", "dump/1000", 12, "dump, 10,000 pages against 1,000");
     verdicts.Ratio(reporter, "walk/10000", "walk/1000", 12, "page-list walk, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "walk/sections/10000", "walk/sections/1000", 12,
+                   "page names from sections, 10,000 pages against 1,000");
     // Not targets: the host's save, open and building are linear too, and these show how close.
     verdicts.Report(reporter, "save/10000", "save/1000", "save, 10,000 pages against 1,000");
     verdicts.Report(reporter, "open/10000", "open/1000", "open, 10,000 pages against 1,000");

@@ -6,6 +6,7 @@
 #include "HostDocuments.h"
 #include "HostText.h"
 #include "IAttributeBossList.h"
+#include "ICommand.h"
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
 #include "IDataBase.h"
@@ -13,9 +14,12 @@
 #include "IDocumentLayer.h"
 #include "IDocumentList.h"
 #include "IDocumentTagData.h"
+#include "IDuplicateCmdUtils.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILayerCmdData.h"
 #include "ILayerList.h"
+#include "ILayerUtils.h"
 #include "ILayoutUIUtils.h"
 #include "ILayoutUtils.h"
 #include "IMasterSpread.h"
@@ -24,6 +28,7 @@
 #include "IPage.h"
 #include "IPageItemTagData.h"
 #include "IPageList.h"
+#include "ISection.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "ISpreadLayer.h"
@@ -33,6 +38,7 @@
 #include "UIScript.h"
 #include "UtilsBoss.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -420,6 +426,334 @@ bool RemoveLayerStep(const Words& arguments, StepContext& context) {
     });
 }
 
+// Moves, rotates or scales one page item; rotation and scale turn it about the centre of its bounds.
+bool TransformItemStep(const Words& arguments, StepContext& context) {
+    int64 item = 0;
+    if (arguments.size() < 3 || arguments[0] != "item")
+        return context.FailUsage();
+    if (!ParseScriptNumber(arguments[1], 1, UINT32_MAX, &item))
+        return context.Fail(QuoteForRecord(arguments[1]) + " is not a UID (from 1)");
+    const std::string& how = arguments[2];
+    const size_t numbers = how == "rotate" ? 1 : (how == "move" || how == "scale") ? 2 : 0;
+    if (numbers == 0 || arguments.size() != 3 + numbers)
+        return context.FailUsage();
+    PMReal values[2] = {0, 0};
+    for (size_t i = 0; i < numbers; ++i)
+        if (!ParseScriptReal(arguments[3 + i], &values[i]))
+            return context.Fail(QuoteForRecord(arguments[3 + i]) + " is not a decimal number");
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    IDataBase* database = GetDataBase(document);
+    const UID uid(static_cast<uint32>(item));
+    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+    if (!geometry || !node || Instantiate<IPage>(database, uid))
+        return context.Fail("the document has no page item " + arguments[1]);
+    InterfacePtr<ILayerUtils> layers(UtilsBoss::QueryUtils<ILayerUtils>());
+    InterfacePtr<IDocumentLayer> layer(layers ? layers->QueryLayer(node.get()) : nullptr);
+    if (layer && layer->IsLocked())
+        return context.Fail("layer " + Quoted(layer->GetName()) + " is locked");
+    const PMRect bounds = geometry->GetSpreadBounds();
+    const PMPoint centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    PMMatrix change;
+    if (how == "move")
+        change = PMMatrix::Translation(values[0], values[1]);
+    else if (how == "rotate")
+        change = PMMatrix::About(PMMatrix::Rotation(values[0]), centre);
+    else
+        change = PMMatrix::About(PMMatrix::Scale(values[0], values[1]), centre);
+    return InSequence("Transform", context, [&] {
+        if (!TransformPageItem(UIDRef(database, uid), change))
+            return context.Fail("item " + arguments[1] +
+                                " cannot be transformed so: it would be flattened or "
+                                "leave the range of numbers");
+        context.Print("item " + arguments[1] + " transformed: bounds " +
+                      FormatBounds(geometry->GetSpreadBounds()));
+        return true;
+    });
+}
+
+// The page items the words name ("UID", from `first` on), each a page item of the front document on an
+// unlocked layer: else the step fails.
+bool ItemsNamed(const Words& arguments, size_t first, size_t last, IDocument** document, UIDList* items,
+                StepContext& context) {
+    if (arguments.size() <= first || last <= first)
+        return context.FailUsage();
+    if (!NeedFrontDocument(document, context))
+        return false;
+    IDataBase* database = GetDataBase(*document);
+    *items = UIDList(database);
+    InterfacePtr<ILayerUtils> layers(UtilsBoss::QueryUtils<ILayerUtils>());
+    for (size_t i = first; i < last && i < arguments.size(); ++i) {
+        int64 number = 0;
+        if (!ParseScriptNumber(arguments[i], 1, UINT32_MAX, &number))
+            return context.Fail(QuoteForRecord(arguments[i]) + " is not a UID (from 1)");
+        const UID uid(static_cast<uint32>(number));
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+        if (!node || !Instantiate<IGeometry>(database, uid) || Instantiate<IPage>(database, uid) ||
+            Instantiate<ISpreadLayer>(database, uid) || !node->GetParentUID().IsValid())
+            return context.Fail("the document has no page item " + arguments[i]);
+        InterfacePtr<IDocumentLayer> layer(layers ? layers->QueryLayer(node.get()) : nullptr);
+        if (layer && layer->IsLocked())
+            return context.Fail("layer " + Quoted(layer->GetName()) + " is locked");
+        items->Append(uid);
+    }
+    return true;
+}
+
+std::string UIDsText(const UIDList& items) {
+    std::string text;
+    for (int32 i = 0; i < items.Length(); ++i)
+        text += (i ? " " : "") + std::to_string(items.At(i).Get());
+    return text;
+}
+
+// Processes `command` on `items` (unless the command has its items already): one undo step named by
+// the command. False, with the step's failure, when it was not made or failed.
+bool Process(ICommand* command, const UIDList& items, const std::string& what, StepContext& context) {
+    if (!command)
+        return context.Fail("the host cannot make the " + what + " command");
+    if (command->GetItemList().IsEmpty())
+        command->SetItemList(items);
+    if (CmdUtils::ProcessCommand(command) != kSuccess)
+        return context.Fail(
+            "the " + what + " failed: " + FormatID(static_cast<uint32>(command->GetError())) +
+            (command->GetError() == kNoUIDLeftError ? ", the document has no UID left for new objects" : ""));
+    return true;
+}
+
+bool GroupStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    UIDList items;
+    if (arguments.empty() || arguments[0] != "items")
+        return context.FailUsage();
+    if (!ItemsNamed(arguments, 1, arguments.size(), &document, &items, context))
+        return false;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kGroupCmdBoss));
+    if (!Process(command.get(), items, "group", context))
+        return false;
+    context.Print("group " + UIDsText(command->GetItemList()) + " made of items " + UIDsText(items));
+    return true;
+}
+
+bool UngroupStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    UIDList items;
+    if (arguments.size() != 2 || arguments[0] != "item")
+        return context.FailUsage();
+    if (!ItemsNamed(arguments, 1, 2, &document, &items, context))
+        return false;
+    if (GetDataBase(document)->GetClass(items.At(0)) != kGroupItemBoss)
+        return context.Fail("item " + arguments[1] + " is no group");
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kUngroupCmdBoss));
+    if (!Process(command.get(), items, "ungroup", context))
+        return false;
+    context.Print("group " + arguments[1] + " ungrouped: items " + UIDsText(command->GetItemList()));
+    return true;
+}
+
+bool DeleteItemsStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    UIDList items;
+    if (arguments.empty() || (arguments[0] != "item" && arguments[0] != "items"))
+        return context.FailUsage();
+    if (!ItemsNamed(arguments, 1, arguments.size(), &document, &items, context))
+        return false;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (!Process(command.get(), items, "delete", context))
+        return false;
+    context.Print((items.Length() == 1 ? "item " : "items ") + UIDsText(items) + " deleted");
+    return true;
+}
+
+bool DuplicateStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    UIDList items;
+    if (arguments.size() < 2 || arguments[0] != "item")
+        return context.FailUsage();
+    if (!ItemsNamed(arguments, 1, 2, &document, &items, context))
+        return false;
+    UID layer;
+    PMPoint offset;
+    Options options(arguments, 2);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        std::string word;
+        if (keyword == "layer") {
+            if (!options.Value(&word, context) || !FindLayerNamed(document, word, &layer, context))
+                return false;
+            InterfacePtr<IDocumentLayer> onLayer = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+            if (onLayer && onLayer->IsLocked())
+                return context.Fail("layer " + Quoted(onLayer->GetName()) + " is locked");
+        } else if (keyword == "offset") {
+            for (PMReal* value : {&offset.x, &offset.y}) {
+                if (!options.Value(&word, context))
+                    return false;
+                if (!ParseScriptReal(word, value))
+                    return context.Fail(QuoteForRecord(word) + " is not a decimal number");
+            }
+        } else {
+            return context.FailUsage();
+        }
+    }
+    InterfacePtr<IDuplicateCmdUtils> utils(UtilsBoss::QueryUtils<IDuplicateCmdUtils>());
+    InterfacePtr<ICommand> command(utils ? utils->CreateDuplicateCommand(items, offset, layer, kTrue)
+                                         : nullptr);
+    if (!Process(command.get(), items, "duplicate", context))
+        return false;
+    context.Print("item " + arguments[1] + " duplicated: item " + UIDsText(command->GetItemList()));
+    return true;
+}
+
+// Runs the layer command of `cls` on `layer` with the data `set` gives it; false with the step's failure.
+bool RunLayerCommand(ClassID cls, const UIDRef& layer, const std::function<void(ILayerCmdData*)>& set,
+                     const std::string& what, StepContext& context) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(cls));
+    InterfacePtr<ILayerCmdData> data(command.get(), UseDefaultIID());
+    if (!data)
+        return context.Fail("the host cannot make the " + what + " command");
+    set(data.get());
+    return Process(command.get(), UIDList(layer), what, context);
+}
+
+bool SetLayerStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() < 2)
+        return context.FailUsage();
+    IDocument* document = nullptr;
+    UID layer;
+    if (!NeedFrontDocument(&document, context) || !FindLayerNamed(document, arguments[0], &layer, context))
+        return false;
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    if (layers && layers->GetLayerIndex(layer) == 0)
+        return context.Fail("the pages layer keeps its name and state");
+    const UIDRef ref(GetDataBase(document), layer);
+    return InSequence("Layer Options", context, [&] {
+        Options options(arguments, 1);
+        while (!options.Done()) {
+            const std::string keyword = options.Next();
+            std::string word;
+            bool done = false;
+            if (keyword == "name") {
+                if (!options.Value(&word, context))
+                    return false;
+                if (FindLayer(document, Text(word)).IsValid() && FindLayer(document, Text(word)) != layer)
+                    return context.Fail("the document has a layer " + QuoteForRecord(word) + " already");
+                done = RunLayerCommand(
+                    kSetLayerNameCmdBoss, ref, [&](ILayerCmdData* data) { data->SetName(Text(word)); },
+                    "rename", context);
+            } else if (keyword == "shown" || keyword == "hidden") {
+                done = RunLayerCommand(
+                    kShowLayerCmdBoss, ref,
+                    [&](ILayerCmdData* data) { data->SetFlag(keyword == "shown" ? kTrue : kFalse); }, "show",
+                    context);
+            } else if (keyword == "locked" || keyword == "unlocked") {
+                done = RunLayerCommand(
+                    kLockLayerCmdBoss, ref,
+                    [&](ILayerCmdData* data) { data->SetFlag(keyword == "locked" ? kTrue : kFalse); }, "lock",
+                    context);
+            } else {
+                return context.FailUsage();
+            }
+            if (!done)
+                return false;
+        }
+        InterfacePtr<IDocumentLayer> data = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+        context.Print("layer " + Quoted(data->GetName()) + (data->IsVisible() ? " shown" : " hidden") +
+                      (data->IsLocked() ? " locked" : " unlocked"));
+        return true;
+    });
+}
+
+bool MoveToLayerStep(const Words& arguments, StepContext& context) {
+    IDocument* document = nullptr;
+    UIDList items;
+    if (arguments.size() != 5 || arguments[0] != "item" || arguments[2] != "to" || arguments[3] != "layer")
+        return context.FailUsage();
+    if (!ItemsNamed(arguments, 1, 2, &document, &items, context))
+        return false;
+    UID layer;
+    if (!FindLayerNamed(document, arguments[4], &layer, context))
+        return false;
+    InterfacePtr<IDocumentLayer> target = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+    if (target && target->IsLocked())
+        return context.Fail("layer " + Quoted(target->GetName()) + " is locked");
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveToLayerCmdBoss));
+    InterfacePtr<ILayerCmdData> data(command.get(), UseDefaultIID());
+    if (data)
+        data->SetLayer(layer);
+    if (!Process(command.get(), items, "move to layer", context))
+        return false;
+    context.Print("item " + arguments[1] + " moved to layer " + Quoted(target->GetName()));
+    return true;
+}
+
+bool NewSectionStep(const Words& arguments, StepContext& context) {
+    static const char* const kStyles[] = {"arabic", "upper-roman", "lower-roman", "upper-letters",
+                                          "lower-letters"};
+    if (arguments.size() < 2 || arguments[0] != "page")
+        return context.FailUsage();
+    int64 pageNumber = 0;
+    if (!ParseScriptNumber(arguments[1], 1, kLargestScriptCount, &pageNumber))
+        return context.Fail(QuoteForRecord(arguments[1]) + " is not a page number (from 1)");
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    const UID page = pages ? pages->GetNthPageUID(static_cast<int32>(pageNumber) - 1) : kInvalidUID;
+    if (!page.IsValid())
+        return context.Fail("the document has no page " + arguments[1]);
+    std::string prefix;
+    std::string marker;
+    int64 start = 1;
+    int32 style = kArabicNumbers;
+    bool includePrefix = false;
+    bool continued = false;
+    Options options(arguments, 2);
+    while (!options.Done()) {
+        const std::string keyword = options.Next();
+        std::string word;
+        if (keyword == "prefix") {
+            if (!options.Value(&prefix, context))
+                return false;
+        } else if (keyword == "marker") {
+            if (!options.Value(&marker, context))
+                return false;
+        } else if (keyword == "start") {
+            if (!options.Number(1, kMaxSectionStartNumber, &start, context))
+                return false;
+        } else if (keyword == "style") {
+            if (!options.Value(&word, context))
+                return false;
+            const auto found = std::find(std::begin(kStyles), std::end(kStyles), word);
+            if (found == std::end(kStyles))
+                return context.Fail(QuoteForRecord(word) +
+                                    " is no number style: arabic, upper-roman, lower-roman, upper-letters or "
+                                    "lower-letters");
+            style = static_cast<int32>(found - std::begin(kStyles));
+        } else if (keyword == "include-prefix") {
+            includePrefix = true;
+        } else if (keyword == "continue") {
+            continued = true;
+        } else {
+            return context.FailUsage();
+        }
+    }
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSectionCmdBoss));
+    InterfacePtr<INewSectionCmdData> data(command.get(), UseDefaultIID());
+    if (!data)
+        return context.Fail("the host cannot make the create-section command");
+    data->Set(UIDRef(GetDataBase(document), page), Text(prefix), Text(marker), static_cast<int32>(start),
+              style, includePrefix ? kTrue : kFalse, continued ? kTrue : kFalse);
+    if (!Process(command.get(), UIDList(), "create-section", context))
+        return false;
+    PMString name;
+    pages->GetPageString(page, &name);
+    context.Print("section " + std::to_string(command->GetItemList().At(0).Get()) + " starts at page " +
+                  arguments[1] + ", named " + Quoted(name));
+    return true;
+}
+
 bool AddAttributeStep(const Words& arguments, StepContext& context) {
     uint32 cls = 0;
     int64 item = 0;
@@ -680,6 +1014,18 @@ void AddDocumentSteps(const AddStepFunction& add) {
     add("add layer", "add layer \"NAME\" [at N] [hidden] [locked]", AddLayerStep);
     add("remove layer", "remove layer \"NAME\"", RemoveLayerStep);
     add("add attribute", "add attribute CLASS item UID", AddAttributeStep);
+    add("transform", "transform item UID move DX DY|rotate DEGREES|scale SX SY", TransformItemStep);
+    add("set layer", "set layer \"NAME\" [name \"NEW\"] [shown|hidden] [locked|unlocked]", SetLayerStep);
+    add("move", "move item UID to layer \"NAME\"", MoveToLayerStep);
+    add("new section",
+        "new section page N [prefix \"TEXT\"] [marker \"TEXT\"] [start N] [style "
+        "arabic|upper-roman|lower-roman|"
+        "upper-letters|lower-letters] [include-prefix] [continue]",
+        NewSectionStep);
+    add("group", "group items UID UID…", GroupStep);
+    add("ungroup", "ungroup item UID", UngroupStep);
+    add("delete", "delete item|items UID…", DeleteItemsStep);
+    add("duplicate", "duplicate item UID [layer \"NAME\"] [offset DX DY]", DuplicateStep);
     add("list document", "list document", ListDocumentStep);
     add("front document", "front document \"NAME\"", FrontDocumentStep);
     add("close document", "close document", CloseDocumentStep);

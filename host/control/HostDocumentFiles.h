@@ -38,13 +38,18 @@ struct HostField {
         kRecords,       // int32 count and each record's `fields` in order; a list of objects
         kBosses,        // int32 count and each nested boss (class, implementations); a list of objects
     };
-    HostField(const char* fieldName, Type fieldType, std::vector<HostField> recordFields = {})
-        : name(fieldName), type(fieldType), fields(std::move(recordFields)) {}
+    HostField(const char* fieldName, Type fieldType, std::vector<HostField> recordFields = {},
+              bool mayBeAbsent = false)
+        : name(fieldName), type(fieldType), fields(std::move(recordFields)), optional(mayBeAbsent) {}
 
     const char* name;
     Type type;
     // kRecords: the fields of every record.
     std::vector<HostField> fields;
+    // kRecords and kUIDs only: a file may leave the field out, for an empty list (files written before
+    // it existed); files and dumps leave it out when it is empty.
+    bool optional = false;
+    bool LeftOut(const std::string& json) const { return optional && json == "[]"; }
 };
 
 // A host implementation whose state the file keeps as named JSON fields.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ErrorCode.h"
+#include "PMMatrix.h"
 #include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -69,6 +70,10 @@ UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID 
 // rectangle there. PMRect() gives it no outline: an empty rectangle at the spread's origin, which lies
 // on the spread's first page. The layer's lock does not keep the host from building.
 UID AddPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds = PMRect(), UID layer = kInvalidUID);
+// Applies `change` (spread coordinates, PMMatrix::About for a turn or scale about a point) to the page
+// item and everything it holds, as IGeometry::TransformInSpread does to one: a group moves with its
+// members. False, nothing changed, when the change would leave any of them flattened or not finite.
+bool TransformPageItem(const UIDRef& item, const PMMatrix& change);
 // The first master spread of that name (case-sensitive), or kInvalidUID.
 UID FindMasterSpread(IDocument* document, const PMString& name);
 } // namespace host

@@ -128,6 +128,12 @@ constexpr PMIID IID_ILAYERLIST{0x301};
 constexpr PMIID IID_IDOCUMENTLAYER{0x302};
 constexpr PMIID IID_ILAYERUTILS{0x30C};
 constexpr PMIID IID_ILAYOUTUTILS{0x832};
+constexpr PMIID IID_IDUPLICATECMDUTILS{0x2C41};
+constexpr PMIID IID_IDUPLICATECMDDATA{0xFE0290};
+constexpr PMIID IID_ILAYERCMDDATA{0xFE0291};
+constexpr PMIID IID_ISECTIONLIST{0xFE02A0};
+constexpr PMIID IID_ISECTION{0xFE02A1};
+constexpr PMIID IID_INEWSECTIONCMDDATA{19459};
 constexpr PMIID IID_IDOCUMENTLIST{0xE01};
 constexpr PMIID IID_IDOCUMENT{0xE02};
 constexpr PMIID IID_ISPREADLIST{0x501};
@@ -179,6 +185,23 @@ constexpr ClassID kSetPageItemTagDataCmdBoss{0xC3B03};
 constexpr ClassID kSetCatalogPageItemTagDataCmdBoss{0xC3803};
 constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
 constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
+// Page-item operations: delete (the item list), ungroup (the item list: groups; afterwards their
+// former members), group (the item list; afterwards the new group) and duplicate.
+constexpr ClassID kDeleteCmdBoss{0xF02};
+constexpr ClassID kUngroupCmdBoss{0x404};
+constexpr ClassID kGroupCmdBoss{0xFE0290};
+constexpr ClassID kDuplicateCmdBoss{0xFE0291};
+// Layer operations (ILayerCmdData): a new layer (afterwards the item list holds it); on the item list
+// of document layers: delete, rename, show or hide, lock or unlock; move page items to a layer.
+constexpr ClassID kNewLayerCmdBoss{0xFE0292};
+constexpr ClassID kDeleteLayerCmdBoss{0xFE0293};
+constexpr ClassID kSetLayerNameCmdBoss{0xFE0294};
+constexpr ClassID kShowLayerCmdBoss{0xFE0295};
+constexpr ClassID kLockLayerCmdBoss{0xFE0296};
+constexpr ClassID kMoveToLayerCmdBoss{0xFE0297};
+// Sections: the section object and the create-section command (INewSectionCmdData, 19459).
+constexpr ClassID kSectionBoss{0xFE02A0};
+constexpr ClassID kNewSectionCmdBoss{19458};
 // Bosses of the host's own
 constexpr ClassID kDocBoss{0xFE0201};
 constexpr ClassID kDocWorkspaceBoss{0xFE0202};
@@ -237,6 +260,23 @@ constexpr ImplementationID kPageItemAdornmentListImpl{0xFE0280};
 constexpr ImplementationID kClassIDDataImpl{0xFE0281};
 constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0xFE0282};
 constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0xFE0283};
+constexpr ImplementationID kDeleteCmdImpl{0xFE0290};
+constexpr ImplementationID kUngroupCmdImpl{0xFE0291};
+constexpr ImplementationID kGroupCmdImpl{0xFE0292};
+constexpr ImplementationID kDuplicateCmdImpl{0xFE0293};
+constexpr ImplementationID kDuplicateCmdDataImpl{0xFE0294};
+constexpr ImplementationID kDuplicateCmdUtilsImpl{0xFE0295};
+constexpr ImplementationID kLayerCmdDataImpl{0xFE0296};
+constexpr ImplementationID kNewLayerCmdImpl{0xFE0297};
+constexpr ImplementationID kDeleteLayerCmdImpl{0xFE0298};
+constexpr ImplementationID kSetLayerNameCmdImpl{0xFE0299};
+constexpr ImplementationID kShowLayerCmdImpl{0xFE029A};
+constexpr ImplementationID kLockLayerCmdImpl{0xFE029B};
+constexpr ImplementationID kMoveToLayerCmdImpl{0xFE029C};
+constexpr ImplementationID kSectionListImpl{0xFE02A0};
+constexpr ImplementationID kSectionImpl{0xFE02A1};
+constexpr ImplementationID kNewSectionCmdImpl{0xFE02A2};
+constexpr ImplementationID kNewSectionCmdDataImpl{0xFE02A3};
 
 // Document files and document signals: the host's own IDs lie in 0xFE0300..0xFE03FF.
 // The document-signal services that responders register for, the numbers the plug-ins name. Each

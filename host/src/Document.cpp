@@ -9,6 +9,7 @@
 #include "IMasterSpreadList.h"
 #include "IPageBuildPreparation.h"
 #include "IPageList.h"
+#include "ISection.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
@@ -121,7 +122,18 @@ public:
             return;
         *name = PMString("", PMString::kNoTranslate);
         const int32 index = GetPageIndex(page);
-        if (index >= 0)
+        if (index < 0)
+            return;
+        // A page of a section is named as its section numbers it; any other by its place.
+        InterfacePtr<ISectionList> sections(this, UseDefaultIID());
+        const UID uid = sections ? sections->GetSectionOfPage(page) : kInvalidUID;
+        InterfacePtr<ISection> section(
+            uid.IsValid() ? static_cast<ISection*>(GetDataBase(this)->Instantiate(uid, IID_ISECTION))
+                          : nullptr);
+        if (section)
+            *name = FormatSectionPageName(sections->GetPageNumber(page), section->GetNumberStyle(),
+                                          section->GetPrefix(), section->GetIncludePrefix());
+        else
             name->AppendNumber(index + 1);
     }
 

@@ -6,20 +6,26 @@
 
 #include "IDocument.h"
 #include "IDocumentLayer.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
 #include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPage.h"
+#include "ISection.h"
 #include "ISpread.h"
 #include "ISpreadLayer.h"
 #include "ISpreadList.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "ObjectModel.h"
+#include "PersistentDataBase.h"
+#include "StreamUtil.h"
 #include "StylesInternal.h"
 #include "TextStory.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,7 +59,8 @@ public:
             return false;
         for (UID uid : fDataBase.GetUIDs()) {
             if (!CheckSpread(uid) || !CheckPage(uid) || !CheckMasterSpread(uid) || !CheckSpreadLayer(uid) ||
-                !CheckHierarchy(uid) || !CheckTextStructure(fDataBase, uid, fProblem))
+                !CheckGeometry(uid) || !CheckSection(uid) || !CheckHierarchy(uid) ||
+                !CheckTextStructure(fDataBase, uid, fProblem))
                 return false;
             if (!CheckStylesSwatchesAndFonts(fDataBase, uid, fProblem))
                 return false;
@@ -81,6 +88,60 @@ private:
         return true;
     }
 
+    // Bounds, owner pages and pasteboard places are computed from the geometry: a coordinate that is no
+    // number, or a transform that flattens the item, would make every one of them meaningless.
+    bool CheckGeometry(UID uid) {
+        InterfacePtr<IGeometry> geometry = At<IGeometry>(fDataBase, uid);
+        if (!geometry)
+            return true;
+        for (const PMPoint& point : geometry->GetPath())
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                return Refuse(Field(uid, "geometry", "path"), "a point is not a finite number");
+        const PMMatrix matrix = geometry->GetInnerToSpreadMatrix();
+        PMMatrix inverse;
+        if (!matrix.IsFinite())
+            return Refuse(Object(uid) + ": \"geometry\"", "the transform is not finite");
+        if (!matrix.Invert(&inverse))
+            return Refuse(Field(uid, "geometry", "linear"),
+                          "the transform cannot be inverted: it flattens the item or its numbers overflow");
+        return true;
+    }
+
+    // A section starts at a page of the document (not of a master), one section a page, and numbers its
+    // pages in a style the host writes from a number it takes.
+    bool CheckSection(UID uid) {
+        InterfacePtr<ISection> section = At<ISection>(fDataBase, uid);
+        if (!section)
+            return true;
+        const UID page = section->GetStartPageUID();
+        InterfacePtr<IPage> data = At<IPage>(fDataBase, page);
+        InterfacePtr<ISpreadList> spreads = At<ISpreadList>(fDataBase, fDataBase.GetRootUID());
+        if (!data || !spreads || spreads->GetSpreadIndex(data->GetSpreadUID()) < 0)
+            return Refuse(Field(uid, "section", "startPage"), Object(page) + " is no page of the document");
+        if (!fSectionPages.insert(page.Get()).second)
+            return Refuse(Field(uid, "section", "startPage"),
+                          "another section starts at page " + std::to_string(page.Get()) + " already");
+        if (section->GetStartNumber() < 1 || section->GetStartNumber() > kMaxSectionStartNumber)
+            return Refuse(Field(uid, "section", "startNumber"), "a section starts at 1 to 999999");
+        if (section->GetNumberStyle() < 0 || section->GetNumberStyle() > kLastSectionNumberStyle)
+            return Refuse(Field(uid, "section", "style"),
+                          "no number style " + std::to_string(section->GetNumberStyle()));
+        return true;
+    }
+
+    // The section list as its file holds it (the list itself answers only sections it can place).
+    bool ListedSections(UID document, std::vector<UID>* listed) {
+        InterfacePtr<IPMUnknown> boss(fDataBase.Instantiate(document, IID_IBOSSINFO));
+        CreatedImplementation implementation{};
+        if (!FindPersistentImplementation(boss.get(), kSectionListImpl, &implementation))
+            return true;
+        InterfacePtr<IPMStream> stream(
+            StreamUtil::CreateMemoryStreamRead(StreamOutImplementation(implementation)));
+        XferUIDs(stream.get(), *listed);
+        return stream->IsGood() ? true
+                                : Refuse(Field(document, "sectionList", "sections"), "the list is damaged");
+    }
+
     bool CheckDocument(UID uid) {
         InterfacePtr<IDocument> document = At<IDocument>(fDataBase, uid);
         if (!document)
@@ -102,6 +163,14 @@ private:
             for (int32 i = 0; i < masters->GetMasterSpreadCount(); ++i)
                 uids.push_back(masters->GetNthMasterSpreadUID(i));
             if (!CheckList<IMasterSpread>(uid, "masterSpreadList", "masterSpreads", uids, "master spread"))
+                return false;
+        }
+        uids.clear();
+        if (InterfacePtr<ISectionList> sections{document.get(), UseDefaultIID()}) {
+            // The list answers sections in page order; the file's own list is what is checked here.
+            std::vector<UID> listed;
+            if (!ListedSections(uid, &listed) ||
+                !CheckList<ISection>(uid, "sectionList", "sections", listed, "section"))
                 return false;
         }
         uids.clear();
@@ -291,6 +360,7 @@ private:
     const PersistentDataBase& fDataBase;
     std::string* fProblem;
     std::unordered_set<uint32> fLayers;
+    std::unordered_set<uint32> fSectionPages;
     // Page → the spread that lists it; the pages met.
     std::unordered_map<uint32, UID> fPageSpreads;
     std::vector<UID> fPages;

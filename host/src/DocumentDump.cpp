@@ -17,6 +17,7 @@
 #include "IMasterSpreadList.h"
 #include "IPage.h"
 #include "IPageList.h"
+#include "ISection.h"
 #include "ISpread.h"
 #include "ISpreadLayer.h"
 #include "ISpreadList.h"
@@ -58,12 +59,19 @@ std::string UIDText(UID uid) {
     return uid.IsValid() ? std::to_string(uid.Get()) : "none";
 }
 
-// " bounds LEFT TOP RIGHT BOTTOM" in spread coordinates; empty for an object without geometry.
+// " bounds LEFT TOP RIGHT BOTTOM" in spread coordinates, then " transform A B C D" for an item that is
+// rotated, scaled or skewed (the linear part of its inner-to-spread transform); empty for an object
+// without geometry.
 std::string BoundsText(IDataBase* database, UID uid) {
     InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
     if (!geometry)
         return std::string();
-    return " bounds " + FormatBounds(geometry->GetSpreadBounds());
+    std::string text = " bounds " + FormatBounds(geometry->GetSpreadBounds());
+    const PMMatrix matrix = geometry->GetInnerToSpreadMatrix();
+    if (!matrix.IsIdentityLinear())
+        text += " transform " + FormatReal(matrix.a) + " " + FormatReal(matrix.b) + " " +
+                FormatReal(matrix.c) + " " + FormatReal(matrix.d);
+    return text;
 }
 
 // " owner page UID", or " owner pasteboard" for an item on no page of its spread.
@@ -230,6 +238,24 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
         DumpPages(database, document, uid, lines);
         DumpSpreadLayers(database, uid, lines);
     }
+    if (InterfacePtr<ISectionList> sections{document, UseDefaultIID()}) {
+        static const char* const kStyles[] = {"arabic", "upper-roman", "lower-roman", "upper-letters",
+                                              "lower-letters"};
+        for (int32 i = 0; i < sections->GetSectionCount(); ++i) {
+            const UID uid = sections->GetNthSectionUID(i);
+            InterfacePtr<ISection> section = Instantiate<ISection>(database, uid);
+            if (!section)
+                continue;
+            const int32 style = section->GetNumberStyle();
+            lines->push_back(
+                "section " + std::to_string(uid.Get()) + " page " + UIDText(section->GetStartPageUID()) +
+                " prefix " + QuotedText(section->GetPrefix()) + " marker " +
+                QuotedText(section->GetMarker()) + " start " + std::to_string(section->GetStartNumber()) +
+                " style " + (style >= 0 && style <= kLastSectionNumberStyle ? kStyles[style] : "unknown") +
+                (section->GetIncludePrefix() ? " include-prefix" : "") +
+                (section->GetContinueNumbering() ? " continue" : ""));
+        }
+    }
     DumpStylesSwatchesAndFonts(document, lines);
     AppendStoryLines(document, lines);
 }
@@ -242,8 +268,9 @@ void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* l
         lines->push_back("object " + uid + " class " + FormatID(object.cls));
         for (const FileObject::Group& group : object.groups)
             for (size_t i = 0; i < group.values.size(); ++i)
-                lines->push_back("field " + uid + " " + group.group->name + "." +
-                                 group.group->fields[i].name + " " + group.values[i]);
+                if (!group.group->fields[i].LeftOut(group.values[i]))
+                    lines->push_back("field " + uid + " " + group.group->name + "." +
+                                     group.group->fields[i].name + " " + group.values[i]);
         for (const auto& stream : object.streams)
             lines->push_back("data " + uid + " " + FormatID(stream.first) + " " +
                              (stream.second.empty() ? std::string("-") : EncodeHex(stream.second)));

@@ -225,6 +225,12 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
     }
     for (const HostField& field : fields) {
         auto member = object.FindMember(field.name);
+        if (member == object.MemberEnd() && field.optional &&
+            (field.type == HostField::kRecords || field.type == HostField::kUIDs)) {
+            int32 none = 0;
+            stream->XferInt32(none);
+            continue;
+        }
         if (member == object.MemberEnd())
             return Refuse(place, "field " + Quoted(field.name) + " is missing", problem);
         if (!WriteField(member->value, field, stream, place + "." + field.name, references, problem))
@@ -650,7 +656,24 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
          "geometry",
          {{"path", HostField::kRecords, {{"x", HostField::kReal}, {"y", HostField::kReal}}},
           {"x", HostField::kReal},
-          {"y", HostField::kReal}}},
+          {"y", HostField::kReal},
+          {"linear",
+           HostField::kRecords,
+           {{"a", HostField::kReal},
+            {"b", HostField::kReal},
+            {"c", HostField::kReal},
+            {"d", HostField::kReal}},
+           true}}},
+        {kSectionListImpl, "sectionList", {{"sections", HostField::kUIDs, {}, true}}},
+        {kSectionImpl,
+         "section",
+         {{"startPage", HostField::kUID},
+          {"prefix", HostField::kUTF16},
+          {"marker", HostField::kUTF16},
+          {"startNumber", HostField::kInt32},
+          {"style", HostField::kInt32},
+          {"includePrefix", HostField::kBool},
+          {"continueNumbering", HostField::kBool}}},
         {kAttributeBossListImpl, "attributes", {{"bosses", HostField::kBosses}}},
         {kGraphicAttrRealNumberImpl, "graphicAttrRealNumber", {{"value", HostField::kReal}}},
         {kPageItemAdornmentListImpl,
@@ -743,6 +766,8 @@ bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>&
     JSONWriter writer(buffer);
     writer.StartObject();
     for (size_t i = 0; i < values.size(); ++i) {
+        if (group.fields[i].LeftOut(values[i]))
+            continue;
         writer.Key(group.fields[i].name);
         writer.RawValue(values[i].c_str(), values[i].size(), rapidjson::kObjectType);
     }
@@ -813,6 +838,8 @@ std::string DocumentFileText(const PersistentDataBase& database) {
             writer.Key(group.group->name);
             writer.StartObject();
             for (size_t i = 0; i < group.values.size(); ++i) {
+                if (group.group->fields[i].LeftOut(group.values[i]))
+                    continue;
                 writer.Key(group.group->fields[i].name);
                 writer.RawValue(group.values[i].c_str(), group.values[i].size(), rapidjson::kStringType);
             }

@@ -21,6 +21,9 @@ void RegisterDocumentModelImplementations() {
     RegisterGeometryImplementations();
     RegisterAttributeImplementations();
     RegisterAdornmentImplementations();
+    RegisterPageItemOperationImplementations();
+    RegisterLayerCommandImplementations();
+    RegisterSectionImplementations();
     RegisterTextImplementations();
     RegisterStyleImplementations();
     RegisterSwatchImplementations();

@@ -16,4 +16,7 @@ void RegisterLayerImplementations();
 void RegisterGeometryImplementations();
 void RegisterAttributeImplementations();
 void RegisterAdornmentImplementations();
+void RegisterPageItemOperationImplementations();
+void RegisterLayerCommandImplementations();
+void RegisterSectionImplementations();
 } // namespace host

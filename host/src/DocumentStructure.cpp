@@ -30,9 +30,6 @@ namespace host {
 namespace {
 // More pages than a spread of any real layout holds.
 constexpr int32 kMaxPagesPerSpread = 100;
-// Every page is US Letter, in points; the pages of a spread lie side by side from the spread's origin.
-constexpr PMReal kPageWidth = 612;
-constexpr PMReal kPageHeight = 792;
 
 template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
     return InterfacePtr<T>(

@@ -10,6 +10,10 @@ class IDocument;
 namespace host {
 class PersistentDataBase;
 
+// Every page is US Letter, in points; the pages of a spread lie side by side from the spread's origin.
+constexpr PMReal kPageWidth = 612;
+constexpr PMReal kPageHeight = 792;
+
 // True for a document of the document list.
 bool IsOpenDocument(const IDocument* document);
 // Sends `change` through the document list's subject (the session's), with the document as changer.

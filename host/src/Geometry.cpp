@@ -3,28 +3,55 @@
 
 #include "CPMUnknown.h"
 #include "DocumentRegistration.h"
+#include "DocumentsInternal.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
 #include "IHierarchy.h"
 #include "ILayoutUtils.h"
 #include "IMasterSpread.h"
+#include "IMasterSpreadList.h"
 #include "IPMStream.h"
 #include "IPage.h"
 #include "ISpread.h"
+#include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "PersistentFields.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace host {
 namespace {
 // More anchor points than any outline has; keeps a damaged count from running away.
 constexpr int32 kMaxPathPoints = 1 << 20;
+// Between two spreads on the pasteboard.
+constexpr PMReal kSpreadGap = 36;
 
 PMRect Moved(PMRect bounds, const PMPoint& by) {
     bounds.MoveTo(bounds.left + by.x, bounds.top + by.y);
     return bounds;
+}
+
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(
+        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+}
+
+// Where a spread lies on the pasteboard: spreads (and, apart from them, master spreads) stacked
+// downwards in their list's order, each as tall as its pages, with a gap between them. Every page is
+// as tall, so a spread's place follows from its index alone.
+PMMatrix SpreadToPasteboard(IDataBase* database, UID spread) {
+    if (!database || !spread.IsValid())
+        return {};
+    int32 index = -1;
+    if (InterfacePtr<ISpreadList> spreads = Instantiate<ISpreadList>(database, database->GetRootUID()))
+        index = spreads->GetSpreadIndex(spread);
+    if (index < 0)
+        if (InterfacePtr<IMasterSpreadList> masters =
+                Instantiate<IMasterSpreadList>(database, database->GetRootUID()))
+            index = masters->GetMasterSpreadIndex(spread);
+    return index < 0 ? PMMatrix() : PMMatrix::Translation(0, index * (kPageHeight + kSpreadGap));
 }
 
 class GeometryImpl : public CPMUnknown<IGeometry> {
@@ -35,6 +62,11 @@ public:
     void SetPath(const std::vector<PMPoint>& points) override { ChangeField(*this, fPath, points); }
     PMRect GetInnerBounds() const override {
         PMRect bounds;
+        PMMatrix inverse;
+        // A group's own coordinates hold its members where its transform puts them.
+        if (MembersBounds(&bounds) && fMatrix.Invert(&inverse))
+            return inverse.TransformRect(bounds);
+        bounds = PMRect();
         if (fPath.empty())
             return bounds;
         bounds.left = bounds.right = fPath.front().x;
@@ -47,17 +79,67 @@ public:
         }
         return bounds;
     }
-    PMPoint GetPosition() const override { return fPosition; }
-    void SetPosition(const PMPoint& position) override { ChangeField(*this, fPosition, position); }
-    PMRect GetSpreadBounds() const override { return Moved(GetInnerBounds(), fPosition); }
+    PMPoint GetPosition() const override { return {fMatrix.tx, fMatrix.ty}; }
+    void SetPosition(const PMPoint& position) override {
+        PMMatrix matrix = fMatrix;
+        matrix.tx = position.x;
+        matrix.ty = position.y;
+        ChangeField(*this, fMatrix, matrix);
+    }
+    PMRect GetSpreadBounds() const override {
+        PMRect members;
+        if (MembersBounds(&members))
+            return members;
+        if (fMatrix.IsIdentityLinear() || fPath.empty())
+            return Moved(GetInnerBounds(), GetPosition());
+        // The outline's own points, not its box, so that a rotated item's bounds stay tight.
+        PMRect bounds;
+        bool first = true;
+        for (const PMPoint& inner : fPath) {
+            const PMPoint point = fMatrix.Transform(inner);
+            if (first) {
+                bounds = {point.x, point.y, point.x, point.y};
+                first = false;
+            }
+            bounds.left = std::min(bounds.left, point.x);
+            bounds.right = std::max(bounds.right, point.x);
+            bounds.top = std::min(bounds.top, point.y);
+            bounds.bottom = std::max(bounds.bottom, point.y);
+        }
+        return bounds;
+    }
+    // An upright rectangle: whatever rotation or scale the item had is given up.
     void SetSpreadBounds(const PMRect& bounds) override {
         const PMReal width = std::abs(bounds.Width());
         const PMReal height = std::abs(bounds.Height());
         SetPath({{0, 0}, {width, 0}, {width, height}, {0, height}});
-        SetPosition({std::min(bounds.left, bounds.right), std::min(bounds.top, bounds.bottom)});
+        ChangeField(
+            *this, fMatrix,
+            PMMatrix::Translation(std::min(bounds.left, bounds.right), std::min(bounds.top, bounds.bottom)));
     }
 
-    // An int32 count of anchor points, each x and y; then the position, x and y.
+    PMMatrix GetInnerToSpreadMatrix() const override { return fMatrix; }
+    void SetInnerToSpreadMatrix(const PMMatrix& matrix) override { ChangeField(*this, fMatrix, matrix); }
+    bool16 TransformInSpread(const PMMatrix& change) override {
+        const PMMatrix matrix = fMatrix.Then(change);
+        PMMatrix inverse;
+        if (!change.IsFinite() || !matrix.IsFinite() || !matrix.Invert(&inverse))
+            return kFalse;
+        ChangeField(*this, fMatrix, matrix);
+        return kTrue;
+    }
+    PMMatrix GetInnerToPasteboardMatrix() const override {
+        IDataBase* database = GetDataBase(this);
+        UID spread;
+        if (InterfacePtr<IPage> page{this, UseDefaultIID()})
+            spread = page->GetSpreadUID();
+        else if (InterfacePtr<IHierarchy> node{this, UseDefaultIID()})
+            spread = node->GetSpreadUID();
+        return fMatrix.Then(SpreadToPasteboard(database, spread));
+    }
+
+    // An int32 count of anchor points, each x and y; the position, x and y; then an int32 count, 0 or
+    // 1, of the linear part (a, b, c, d) of a transform that does more than move.
     void ReadWrite(IPMStream* stream, ImplementationID) {
         int32 count = static_cast<int32>(fPath.size());
         stream->XferInt32(count);
@@ -75,24 +157,71 @@ public:
             if (stream->IsReading())
                 path.push_back(point);
         }
-        PMPoint position = fPosition;
-        stream->XferReal(position.x);
-        stream->XferReal(position.y);
+        PMMatrix matrix = fMatrix;
+        stream->XferReal(matrix.tx);
+        stream->XferReal(matrix.ty);
+        int32 linear = matrix.IsIdentityLinear() ? 0 : 1;
+        stream->XferInt32(linear);
+        if (stream->IsReading() && (linear < 0 || linear > 1)) {
+            stream->SetStreamState(IPMStream::kStreamEnd);
+            return;
+        }
+        if (linear == 1) {
+            stream->XferReal(matrix.a);
+            stream->XferReal(matrix.b);
+            stream->XferReal(matrix.c);
+            stream->XferReal(matrix.d);
+        } else if (stream->IsReading()) {
+            matrix.a = matrix.d = 1;
+            matrix.b = matrix.c = 0;
+        }
         if (stream->IsReading() && stream->IsGood()) {
             fPath = std::move(path);
-            fPosition = position;
+            fMatrix = matrix;
         }
     }
 
 private:
-    std::vector<PMPoint> fPath;
-    PMPoint fPosition;
-};
+    // A group lies where its members lie: the union of their bounds (false for no group, or an empty
+    // one, which keeps its own). Members are walked with a list of their own, each once, so a deep or
+    // looping tree ends.
+    bool MembersBounds(PMRect* out) const {
+        IDataBase* database = GetDataBase(this);
+        const UID self = GetUID(this);
+        if (!database || database->GetClass(self) != kGroupItemBoss)
+            return false;
+        bool any = false;
+        std::vector<UID> pending{self};
+        std::unordered_set<uint32> seen;
+        while (!pending.empty()) {
+            const UID next = pending.back();
+            pending.pop_back();
+            if (!seen.insert(next.Get()).second)
+                continue;
+            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next);
+            if (next != self && database->GetClass(next) != kGroupItemBoss) {
+                InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, next);
+                if (!geometry)
+                    continue;
+                const PMRect bounds = geometry->GetSpreadBounds();
+                if (!any)
+                    *out = bounds;
+                out->left = std::min(out->left, bounds.left);
+                out->top = std::min(out->top, bounds.top);
+                out->right = std::max(out->right, bounds.right);
+                out->bottom = std::max(out->bottom, bounds.bottom);
+                any = true;
+                continue;
+            }
+            for (int32 i = 0; node && i < node->GetChildCount(); ++i)
+                pending.push_back(node->GetChildUID(i));
+        }
+        return any;
+    }
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
+    std::vector<PMPoint> fPath;
+    PMMatrix fMatrix;
+};
 
 PMReal Overlap(const PMRect& a, const PMRect& b) {
     const PMReal width = std::min(a.right, b.right) - std::max(a.left, b.left);

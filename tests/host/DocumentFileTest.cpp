@@ -3,9 +3,11 @@
 // document signals arrive in order.
 #include "HostFixture.h"
 
+#include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "IAdornmentShape.h"
 #include "IAttributeBossList.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
@@ -17,6 +19,8 @@
 #include "IPageBuildPreparation.h"
 #include "IPageItemAdornmentList.h"
 #include "IPageItemTagData.h"
+#include "IPageList.h"
+#include "ISection.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
@@ -240,6 +244,16 @@ const std::vector<DataKind>& DataKinds() {
                  ->AddAdornment(ClassID(0x1B9E18), kAdornmentAfterShape);
          },
          "adornmentList.adornments [{\"class\":1809944,\"drawOrder\":256}]"},
+        {"sections naming the pages",
+         [](IDocument* d) {
+             InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSectionCmdBoss));
+             InterfacePtr<INewSectionCmdData> data(command.get(), UseDefaultIID());
+             InterfacePtr<IPageList> pages(d, UseDefaultIID());
+             data->Set(UIDRef(GetDataBase(d), pages->GetNthPageUID(1)), PMString("A-"), PMString("Zwei"), 3,
+                       kLowerRomanNumbers, kTrue, kFalse);
+             CmdUtils::ProcessCommand(command.get());
+         },
+         "prefix \"A-\" marker \"Zwei\" start 3 style lower-roman include-prefix"},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},

@@ -219,19 +219,21 @@ TEST_F(WorkspacePersistence, StoredStatesOfImpossibleLengthAreReportedAndTheFile
         WriteWholeFile(WorkspaceFile(), text);
         fProblems.clear();
         StartHost();
-        if (c.problem)
+        if (c.problem) {
             EXPECT_EQ(Problems(),
                       std::vector<std::string>{"session workspace " + WorkspaceFile() + ": " + c.problem +
                                                "; the file is kept as SessionWorkspace.json.refused "
                                                "when the workspace is next saved"});
-        else
+        } else {
             EXPECT_TRUE(Problems().empty()) << Problems().front();
+        }
         PlacePrefs()->SetPageNumber(3);
         EndSession();
         EXPECT_EQ(boost::filesystem::exists(WorkspaceFile() + ".refused"), c.problem != nullptr);
-        if (c.problem)
+        if (c.problem) {
             EXPECT_EQ(ReadWholeFile(WorkspaceFile() + ".refused"), text)
                 << "nothing of a damaged file is lost";
+        }
     }
 }
 } // namespace

@@ -1,0 +1,404 @@
+// Page-item operations as commands: delete, group, ungroup and duplicate. Each keeps the layout a
+// tree no deeper than the host reads, and fails without a change when an item of its list is no page
+// item, so that a failed command leaves the document as it was.
+#include "Command.h"
+
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "DocumentRegistration.h"
+#include "ErrorUtils.h"
+#include "HostDocuments.h"
+#include "HostRegistration.h"
+#include "ICommand.h"
+#include "IDataBase.h"
+#include "IDocumentLayer.h"
+#include "IDuplicateCmdData.h"
+#include "IDuplicateCmdUtils.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
+#include "ILayerUtils.h"
+#include "IMultiColumnTextFrame.h"
+#include "IPage.h"
+#include "ISpread.h"
+#include "ISpreadLayer.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+#include "ObjectModel.h"
+#include "PersistentDataBase.h"
+#include "UIDMap.h"
+#include "UtilsBoss.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace host {
+namespace {
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(
+        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
+}
+
+// A page item: it lies in the layout tree and has geometry, and is no page, spread or spread layer.
+bool IsPageItem(IDataBase* database, UID uid) {
+    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+    return node && node->GetParentUID().IsValid() && Instantiate<IGeometry>(database, uid) &&
+           !Instantiate<IPage>(database, uid) && !Instantiate<ISpreadLayer>(database, uid) &&
+           !Instantiate<ISpread>(database, uid);
+}
+
+// Every page item of the list, each once, and no UID that is none: else false.
+bool AllPageItems(const UIDList& items) {
+    std::unordered_set<uint32> seen;
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (!IsPageItem(items.GetDataBase(), items.At(i)) || !seen.insert(items.At(i).Get()).second)
+            return false;
+    return !items.IsEmpty();
+}
+
+// The node and everything below it, parents before their children; a node met twice is listed once.
+std::vector<UID> Subtree(IDataBase* database, UID top) {
+    std::vector<UID> order;
+    std::unordered_set<uint32> seen;
+    std::vector<UID> pending{top};
+    while (!pending.empty()) {
+        const UID next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.Get()).second)
+            continue;
+        order.push_back(next);
+        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next))
+            for (int32 i = node->GetChildCount() - 1; i >= 0; --i)
+                pending.push_back(node->GetChildUID(i));
+    }
+    return order;
+}
+
+// How far below its spread a node lies: a spread layer 1, its items 2.
+int32 Level(IDataBase* database, UID uid) {
+    int32 level = 0;
+    for (InterfacePtr<IHierarchy> at = Instantiate<IHierarchy>(database, uid); at; ++level) {
+        if (Instantiate<ISpread>(database, GetUID(at.get())) || level > kMaxHierarchyDepth)
+            break;
+        at.reset(at->QueryParent());
+    }
+    return level;
+}
+
+// How many levels lie below the node (0 for a leaf).
+int32 Height(IDataBase* database, UID top) {
+    int32 height = 0;
+    std::vector<std::pair<UID, int32>> pending{{top, 0}};
+    std::unordered_set<uint32> seen;
+    while (!pending.empty()) {
+        const auto next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.first.Get()).second)
+            continue;
+        height = std::max(height, next.second);
+        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next.first))
+            for (int32 i = 0; i < node->GetChildCount(); ++i)
+                pending.emplace_back(node->GetChildUID(i), next.second + 1);
+    }
+    return height;
+}
+
+void DeleteSubtree(IDataBase* database, UID top) {
+    const std::vector<UID> order = Subtree(database, top);
+    for (auto at = order.rbegin(); at != order.rend(); ++at)
+        database->DeleteUID(*at);
+}
+
+// Deletes the page items of the list with everything they hold; an item inside another listed item
+// goes with it. A group left without members goes too, as the host keeps no empty group.
+class DeleteCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        if (!AllPageItems(GetItemList())) {
+            SetError(kFailure);
+            return;
+        }
+        for (int32 i = 0; i < GetItemList().Length(); ++i) {
+            const UID uid = GetItemList().At(i);
+            if (!database->IsValidUID(uid))
+                continue;
+            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+            InterfacePtr<IHierarchy> parent(node->QueryParent());
+            if (parent)
+                parent->RemoveChild(uid);
+            DeleteSubtree(database, uid);
+            while (parent && parent->GetChildCount() == 0 &&
+                   database->GetClass(GetUID(parent.get())) == kGroupItemBoss) {
+                InterfacePtr<IHierarchy> above(parent->QueryParent());
+                const UID group = GetUID(parent.get());
+                if (above)
+                    above->RemoveChild(group);
+                parent = above;
+                database->DeleteUID(group);
+            }
+        }
+    }
+    PMString CreateName() override { return PMString("Delete", PMString::kNoTranslate); }
+};
+
+// Groups the items of the list, which share one parent (a spread layer or a group): the new group
+// takes the place of the frontmost of them and holds them in their stacking order. The item list then
+// holds the group.
+class GroupCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        if (!AllPageItems(GetItemList())) {
+            SetError(kFailure);
+            return;
+        }
+        InterfacePtr<IHierarchy> first = Instantiate<IHierarchy>(database, GetItemList().At(0));
+        InterfacePtr<IHierarchy> parent(first->QueryParent());
+        const UID parentUID = first->GetParentUID();
+        std::vector<std::pair<int32, UID>> members;
+        int32 deepest = 0;
+        for (int32 i = 0; i < GetItemList().Length(); ++i) {
+            const UID uid = GetItemList().At(i);
+            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+            if (!parent || node->GetParentUID() != parentUID) {
+                SetError(kFailure);
+                return;
+            }
+            members.emplace_back(parent->GetChildIndex(uid), uid);
+            deepest = std::max(deepest, Height(database, uid));
+        }
+        // The members go one level down: the deepest of them must still lie where a file is read.
+        if (Level(database, parentUID) + 2 + deepest >= kMaxHierarchyDepth) {
+            SetError(kFailure);
+            return;
+        }
+        std::sort(members.begin(), members.end());
+        const int32 position = members.back().first - static_cast<int32>(members.size()) + 1;
+        const UID group = database->NewUID(kGroupItemBoss);
+        InterfacePtr<IHierarchy> groupNode = Instantiate<IHierarchy>(database, group);
+        if (!groupNode) {
+            SetError(ErrorUtils::PMGetGlobalErrorCode() != kSuccess ? ErrorUtils::PMGetGlobalErrorCode()
+                                                                    : kFailure);
+            return;
+        }
+        for (const auto& member : members) {
+            parent->RemoveChild(member.second);
+            groupNode->AddChild(member.second, -1);
+        }
+        parent->AddChild(group, position);
+        SetItemList(UIDList(UIDRef(database, group)));
+    }
+    PMString CreateName() override { return PMString("Group", PMString::kNoTranslate); }
+};
+
+// Ungroups the groups of the list: each group's members take its place in its parent, in their
+// order, and the group goes. The item list then holds the former members, group after group.
+class UngroupCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        if (!AllPageItems(GetItemList())) {
+            SetError(kFailure);
+            return;
+        }
+        for (int32 i = 0; i < GetItemList().Length(); ++i)
+            if (database->GetClass(GetItemList().At(i)) != kGroupItemBoss) {
+                SetError(kFailure);
+                return;
+            }
+        UIDList members(database);
+        for (int32 i = 0; i < GetItemList().Length(); ++i) {
+            const UID group = GetItemList().At(i);
+            // A group inside another listed group that was ungrouped before it still exists: its
+            // parent is then the outer group's parent.
+            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, group);
+            InterfacePtr<IHierarchy> parent(node->QueryParent());
+            if (!parent) {
+                SetError(kFailure);
+                return;
+            }
+            int32 position = parent->GetChildIndex(group);
+            parent->RemoveChild(group);
+            while (node->GetChildCount() > 0) {
+                const UID member = node->GetChildUID(0);
+                node->RemoveChild(member);
+                parent->AddChild(member, position++);
+                members.Append(member);
+            }
+            database->DeleteUID(group);
+        }
+        SetItemList(members);
+    }
+    PMString CreateName() override { return PMString("Ungroup", PMString::kNoTranslate); }
+};
+
+class DuplicateCmdDataImpl : public CPMUnknown<IDuplicateCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const PMPoint& offset, UID layer, bool16 option) override {
+        fOffset = offset;
+        fLayer = layer;
+        fOption = option;
+    }
+    PMPoint GetOffset() const override { return fOffset; }
+    UID GetLayer() const override { return fLayer; }
+    bool16 GetOption() const override { return fOption; }
+
+private:
+    PMPoint fOffset;
+    UID fLayer;
+    bool16 fOption = kFalse;
+};
+
+// Copies each listed item with everything below it: every persistent implementation's state, the
+// references inside the copied tree turned to the copies. A text frame's content is not copied (a
+// story shown by two frames would need the text flow, which the host does not duplicate): its
+// duplicate fails the command.
+class DuplicateCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        InterfacePtr<IDuplicateCmdData> data(this, UseDefaultIID());
+        if (!data || !AllPageItems(GetItemList())) {
+            SetError(kFailure);
+            return;
+        }
+        UIDList copies(database);
+        for (int32 i = 0; i < GetItemList().Length(); ++i) {
+            const UID copy = Duplicate(database, GetItemList().At(i), data->GetLayer(), data->GetOffset());
+            if (!copy.IsValid()) {
+                const ErrorCode posted = ErrorUtils::PMGetGlobalErrorCode();
+                SetError(posted != kSuccess ? posted : kFailure);
+                return;
+            }
+            copies.Append(copy);
+        }
+        SetItemList(copies);
+    }
+    PMString CreateName() override { return PMString("Duplicate", PMString::kNoTranslate); }
+
+private:
+    // Where the copy of `item` goes: in its group, or on the spread layer of `layer` (or of its own
+    // layer) of its spread.
+    static UID Destination(IDataBase* database, UID item, UID layer) {
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        const UID parent = node->GetParentUID();
+        InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, parent);
+        if (!spreadLayer)
+            return !layer.IsValid() || layer == LayerOf(database, item) ? parent : kInvalidUID;
+        if (!layer.IsValid())
+            return parent;
+        InterfacePtr<ILayerList> layers = Instantiate<ILayerList>(database, database->GetRootUID());
+        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, node->GetSpreadUID());
+        if (!layers || layers->GetLayerIndex(layer) < 1 || !spread)
+            return kInvalidUID;
+        return spread->GetSpreadLayerUID(layer);
+    }
+    static UID LayerOf(IDataBase* database, UID item) {
+        InterfacePtr<ILayerUtils> utils(UtilsBoss::QueryUtils<ILayerUtils>());
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IDocumentLayer> layer(utils && node ? utils->QueryLayer(node.get()) : nullptr);
+        return layer ? GetUID(layer.get()) : kInvalidUID;
+    }
+
+    static UID Duplicate(IDataBase* database, UID item, UID layer, const PMPoint& offset) {
+        const UID destination = Destination(database, item, layer);
+        InterfacePtr<IHierarchy> target = Instantiate<IHierarchy>(database, destination);
+        const std::vector<UID> originals = Subtree(database, item);
+        if (!target || Level(database, destination) + 1 + Height(database, item) >= kMaxHierarchyDepth)
+            return kInvalidUID;
+        for (UID uid : originals)
+            if (Instantiate<IMultiColumnTextFrame>(database, uid))
+                return kInvalidUID;
+        UIDTranslationMap map;
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        map.Add(node->GetParentUID(), destination);
+        std::vector<UID> made;
+        for (UID uid : originals) {
+            const UID copy = database->NewUID(database->GetClass(uid));
+            if (!copy.IsValid())
+                return kInvalidUID;
+            map.Add(uid, copy);
+            made.push_back(copy);
+        }
+        for (size_t i = 0; i < originals.size(); ++i) {
+            InterfacePtr<IPMUnknown> from(database->Instantiate(originals[i], IID_IBOSSINFO));
+            InterfacePtr<IPMUnknown> to(database->Instantiate(made[i], IID_IBOSSINFO));
+            for (const CreatedImplementation& created : GetCreatedImplementations(from.get())) {
+                CreatedImplementation into{};
+                if (!created.readWrite || !FindPersistentImplementation(to.get(), created.id, &into))
+                    continue;
+                if (!StreamInImplementation(into, StreamOutImplementation(created, &map)))
+                    return kInvalidUID;
+            }
+        }
+        // The copy's own stream names its parent already; the parent learns of it here.
+        target->AddChild(made.front(), -1);
+        if (offset != PMPoint())
+            for (UID uid : made)
+                if (InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid))
+                    geometry->TransformInSpread(PMMatrix::Translation(offset.x, offset.y));
+        return made.front();
+    }
+};
+
+class DuplicateCmdUtilsImpl : public CPMUnknown<IDuplicateCmdUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ICommand* CreateDuplicateCommand(const UIDList& items, const PMPoint& offset, UID layer,
+                                     bool16 option) const override {
+        ICommand* command = CmdUtils::CreateCommand(kDuplicateCmdBoss);
+        InterfacePtr<IDuplicateCmdData> data(command, UseDefaultIID());
+        if (!data) {
+            if (command)
+                command->Release();
+            return nullptr;
+        }
+        data->Set(offset, layer, option);
+        command->SetItemList(items);
+        return command;
+    }
+};
+} // namespace
+
+bool TransformPageItem(const UIDRef& item, const PMMatrix& change) {
+    IDataBase* database = item.GetDataBase();
+    if (!IsPageItem(database, item.GetUID()))
+        return false;
+    std::vector<InterfacePtr<IGeometry>> geometries;
+    for (UID uid : Subtree(database, item.GetUID()))
+        if (InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid)) {
+            const PMMatrix matrix = geometry->GetInnerToSpreadMatrix().Then(change);
+            PMMatrix inverse;
+            if (!change.IsFinite() || !matrix.IsFinite() || !matrix.Invert(&inverse))
+                return false;
+            geometries.push_back(std::move(geometry));
+        }
+    for (const InterfacePtr<IGeometry>& geometry : geometries)
+        geometry->TransformInSpread(change);
+    return true;
+}
+
+void RegisterPageItemOperationImplementations() {
+    RegisterHostImplementation<DeleteCmd>(kDeleteCmdImpl);
+    RegisterHostImplementation<GroupCmd>(kGroupCmdImpl);
+    RegisterHostImplementation<UngroupCmd>(kUngroupCmdImpl);
+    RegisterHostImplementation<DuplicateCmd>(kDuplicateCmdImpl);
+    RegisterHostImplementation<DuplicateCmdDataImpl>(kDuplicateCmdDataImpl);
+    RegisterHostImplementation<DuplicateCmdUtilsImpl>(kDuplicateCmdUtilsImpl);
+}
+} // namespace host
