@@ -1,5 +1,6 @@
 // Layer operations as commands: new, delete, rename, show, lock and move to layer keep the pages layer
 // first, a layer for page items, and names unique; each is undone, redone and saved.
+#include "DocumentStates.h"
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
@@ -74,13 +75,7 @@ protected:
         }
         return names;
     }
-    std::vector<std::string> Dump() const {
-        std::vector<std::string> lines = host::DocumentFile::Dump(fDocument);
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) { return line.rfind("root ", 0) == 0; }),
-                    lines.end());
-        return lines;
-    }
+    std::vector<std::string> Dump() const { return DumpWithoutRoot(fDocument); }
 
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
@@ -169,7 +164,6 @@ TEST_F(LayerCommands, ACommandThatWouldBreakTheLayerListFailsAndChangesNothing) 
 }
 
 TEST_F(LayerCommands, LayerCommandsAreUndoneRedoneAndSaved) {
-    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
     std::vector<std::vector<std::string>> states{Dump()};
     UID made;
     ASSERT_EQ(Run(
@@ -185,20 +179,6 @@ TEST_F(LayerCommands, LayerCommandsAreUndoneRedoneAndSaved) {
     ASSERT_EQ(Run(kDeleteLayerCmdBoss, {made}, kNoData), kSuccess);
     states.push_back(Dump());
 
-    for (size_t i = states.size() - 1; i > 0; --i) {
-        ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
-        EXPECT_EQ(Dump(), states[i - 1]) << "undo back to state " << i - 1;
-    }
-    for (size_t i = 1; i < states.size(); ++i) {
-        ASSERT_EQ(processor->Redo(fDataBase), kSuccess);
-        EXPECT_EQ(Dump(), states[i]) << "redo to state " << i;
-    }
-    std::string problem;
-    const std::string path = fRoaming.Path() + "/layers.dtpdoc";
-    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
-    host::DocumentFile::Close(fDocument);
-    fDocument = host::DocumentFile::Open(IDFile(path), false, &problem);
-    ASSERT_NE(fDocument, nullptr) << problem;
-    EXPECT_EQ(Dump(), states.back());
+    ExpectUndoRedoAndReopen(&fDocument, states, fRoaming.Path() + "/layers.dtpdoc");
 }
 } // namespace

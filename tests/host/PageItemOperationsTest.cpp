@@ -1,5 +1,6 @@
 // Page-item operations as commands: delete, group, ungroup and duplicate keep the layout a tree, fail
 // without a change on what is no page item, and are undone, redone and saved like every change.
+#include "DocumentStates.h"
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
@@ -85,13 +86,7 @@ protected:
         *copy = command->GetItemList().At(0);
         return error;
     }
-    std::vector<std::string> Dump() const {
-        std::vector<std::string> lines = host::DocumentFile::Dump(fDocument);
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) { return line.rfind("root ", 0) == 0; }),
-                    lines.end());
-        return lines;
-    }
+    std::vector<std::string> Dump() const { return DumpWithoutRoot(fDocument); }
 
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
@@ -220,7 +215,6 @@ TEST_F(PageItemOperations, DuplicateCopiesTheWholeItemOntoItsLayerOrAnother) {
 
 // The operations are steps of the undo history like any other and keep the file readable.
 TEST_F(PageItemOperations, OperationsAreUndoneRedoneAndSaved) {
-    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
     std::vector<std::vector<std::string>> states{Dump()};
     std::vector<UID> result;
     ASSERT_EQ(Run(kGroupCmdBoss, {fBack, fMiddle}, &result), kSuccess);
@@ -233,20 +227,6 @@ TEST_F(PageItemOperations, OperationsAreUndoneRedoneAndSaved) {
     ASSERT_EQ(Run(kDeleteCmdBoss, {fFront, result[0]}), kSuccess);
     states.push_back(Dump());
 
-    for (size_t i = states.size() - 1; i > 0; --i) {
-        ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
-        EXPECT_EQ(Dump(), states[i - 1]) << "undo back to state " << i - 1;
-    }
-    for (size_t i = 1; i < states.size(); ++i) {
-        ASSERT_EQ(processor->Redo(fDataBase), kSuccess);
-        EXPECT_EQ(Dump(), states[i]) << "redo to state " << i;
-    }
-    std::string problem;
-    const std::string path = fRoaming.Path() + "/operations.dtpdoc";
-    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
-    host::DocumentFile::Close(fDocument);
-    fDocument = host::DocumentFile::Open(IDFile(path), false, &problem);
-    ASSERT_NE(fDocument, nullptr) << problem;
-    EXPECT_EQ(Dump(), states.back());
+    ExpectUndoRedoAndReopen(&fDocument, states, fRoaming.Path() + "/operations.dtpdoc");
 }
 } // namespace

@@ -1,5 +1,6 @@
 // Sections name the pages: the create-section command, the names that follow from the sections in
 // page order, undo, saving, and the file check of sections.
+#include "DocumentStates.h"
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
@@ -85,13 +86,7 @@ protected:
             *section = command->GetItemList().At(0);
         return error;
     }
-    std::vector<std::string> Dump() const {
-        std::vector<std::string> lines = host::DocumentFile::Dump(fDocument);
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) { return line.rfind("root ", 0) == 0; }),
-                    lines.end());
-        return lines;
-    }
+    std::vector<std::string> Dump() const { return DumpWithoutRoot(fDocument); }
 
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
