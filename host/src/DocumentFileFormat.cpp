@@ -608,6 +608,15 @@ bool ReadStream(PersistentDataBase& database, const ParsedObject& object, Implem
 }
 } // namespace
 
+namespace {
+// Both tag attributes keep the same fields.
+std::vector<HostField> TagAttrFields() {
+    return {{"owner", HostField::kString},   {"highlight", HostField::kString},
+            {"color", HostField::kString},   {"spare", HostField::kString},
+            {"uniqueID", HostField::kInt32}, {"data", HostField::kOptionalBytes}};
+}
+} // namespace
+
 const std::vector<HostFieldGroup>& GetHostFieldGroups() {
     static const std::vector<HostFieldGroup> groups = {
         {kDocumentImpl, "document", {{"name", HostField::kString}, {"workspace", HostField::kUID}}},
@@ -714,22 +723,8 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
             {"right", HostField::kInt32}}},
           {"attributes", HostField::kBosses}}},
         {kMultiColumnTextFrameImpl, "multiColumnTextFrame", {{"story", HostField::kUID}}},
-        {kDataTagAttrImpl,
-         "dataTagAttr",
-         {{"owner", HostField::kString},
-          {"highlight", HostField::kString},
-          {"color", HostField::kString},
-          {"spare", HostField::kString},
-          {"uniqueID", HostField::kInt32},
-          {"data", HostField::kOptionalBytes}}},
-        {kTextTagAttrImpl,
-         "textTagAttr",
-         {{"owner", HostField::kString},
-          {"highlight", HostField::kString},
-          {"color", HostField::kString},
-          {"spare", HostField::kString},
-          {"uniqueID", HostField::kInt32},
-          {"data", HostField::kOptionalBytes}}},
+        {kDataTagAttrImpl, "dataTagAttr", TagAttrFields()},
+        {kTextTagAttrImpl, "textTagAttr", TagAttrFields()},
         {kTextAttrRealNumberImpl, "textAttrRealNumber", {{"value", HostField::kReal}}},
         {kTextAttrInt16Impl, "textAttrInt16", {{"value", HostField::kInt16}}},
         {kTextAttrUIDImpl, "textAttrUID", {{"value", HostField::kUID}}},
