@@ -240,17 +240,20 @@ void ApplyChangeKeysToLink(dbLinkRec* link) {
 }
 
 OSErr FormatLinkValue(const ExtractionRecord* extractionRecord, const StyleRecord* styleRecord,
-                      int16 textKind, const int16* fetchStatus, Ptr* value, int32* length,
-                      const UIDRef& pageItem, const UIDRef& secondItem, int16* textKindOut, int32 position,
-                      OSErr status) {
+                      int16 textKind, int16* fetchStatus, Ptr* value, int32* length, const UIDRef& pageItem,
+                      const UIDRef& secondItem, int16* textKindOut, int32 position, OSErr status) {
     if (status != noErr || !value || !length || !*value)
         return status;
     if (textKindOut)
         *textKindOut = 0;
+    // A keyword link turns a no-data status into found, which decides the prefix and suffix here and
+    // what the caller does with the value.
     int16 keywordStatus = fetchStatus ? *fetchStatus : kFetchFound;
     if (extractionRecord) {
         status = EvaluateKeywordLink(extractionRecord, value, length, pageItem, secondItem, position,
                                      &keywordStatus);
+        if (fetchStatus)
+            *fetchStatus = keywordStatus;
         if (status != noErr)
             return status;
     }

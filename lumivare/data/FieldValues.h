@@ -37,9 +37,8 @@ void ApplyChangeKeysToLink(dbLinkRec* link);
 // Adds the extraction record's prefix and suffix to a found value (after its keyword function) and
 // hands back the record's import filter in *textKindOut. The value block is replaced by a new one.
 OSErr FormatLinkValue(const ExtractionRecord* extractionRecord, const StyleRecord* styleRecord,
-                      int16 textKind, const int16* fetchStatus, Ptr* value, int32* length,
-                      const UIDRef& pageItem, const UIDRef& secondItem, int16* textKindOut, int32 position,
-                      OSErr status);
+                      int16 textKind, int16* fetchStatus, Ptr* value, int32* length, const UIDRef& pageItem,
+                      const UIDRef& secondItem, int16* textKindOut, int32 position, OSErr status);
 
 // The value of the link's field for the merge position *recordNumber (mapped through the active record
 // list; with -1 on entry it receives the record found). extractionRecord and styleRecord are caches:

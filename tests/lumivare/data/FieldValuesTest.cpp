@@ -118,7 +118,7 @@ TEST_F(FieldValues, AFailedAllocationKeepsTheListAndDropsTheFormattedValue) {
     Ptr value = TLWNewPtr(2);
     std::memcpy(value, "12", 2);
     int32 length = 2;
-    const int16 found = kFetchFound;
+    int16 found = kFetchFound;
     host::MemoryServiceControl::FailAllAllocations(true);
     EXPECT_EQ(FormatLinkValue(&extraction, nullptr, 0, &found, &value, &length, UIDRef(), UIDRef(), nullptr,
                               0, noErr),
@@ -203,7 +203,8 @@ TEST_F(FieldValues, PrefixAndSuffixWithAndWithoutAStyleRecord) {
         std::memcpy(value, "12", 2);
         int32 length = 2;
         int16 textKindOut = -1;
-        EXPECT_EQ(FormatLinkValue(&extraction, c.style, c.textKind, &c.fetchStatus, &value, &length, UIDRef(),
+        int16 fetchStatus = c.fetchStatus;
+        EXPECT_EQ(FormatLinkValue(&extraction, c.style, c.textKind, &fetchStatus, &value, &length, UIDRef(),
                                   UIDRef(), &textKindOut, 0, noErr),
                   noErr);
         EXPECT_EQ(std::string(value, length), c.expected);
@@ -217,7 +218,7 @@ TEST_F(FieldValues, PrefixAndSuffixWithAndWithoutAStyleRecord) {
     Ptr old = value;
     int32 length = 2;
     int16 textKindOut = -1;
-    const int16 found = kFetchFound;
+    int16 found = kFetchFound;
     EXPECT_EQ(FormatLinkValue(nullptr, nullptr, 0, &found, &value, &length, UIDRef(), UIDRef(), &textKindOut,
                               0, noErr),
               noErr);
