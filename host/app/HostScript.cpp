@@ -1,9 +1,13 @@
 #include "HostScript.h"
 
 #include "CAlert.h"
+#include "CompositionSteps.h"
 #include "DocumentFileSteps.h"
 #include "DocumentSteps.h"
+#include "FrameSteps.h"
+#include "GraphicSteps.h"
 #include "IdleScheduler.h"
+#include "LayoutSteps.h"
 #include "MenuSteps.h"
 #include "PMString.h"
 #include "SelectionSteps.h"
@@ -142,7 +146,11 @@ StepTable BuiltInSteps() {
     AddMenuSteps(add);
     AddStyleSteps(add);
     AddTextSteps(add);
+    AddFrameSteps(add);
+    AddCompositionSteps(add);
     AddSelectionSteps(add);
+    AddGraphicSteps(add);
+    AddLayoutSteps(add);
     return table;
 }
 

@@ -3,6 +3,8 @@
 // sequence runs. Text itself changes through the text commands (ITextModelCmds, ITextAttrUtils).
 #pragma once
 
+#include "ErrorCode.h"
+#include "IMultiColumnTextFrame.h"
 #include "PMRect.h"
 #include "TableTypes.h"
 #include "TextIDs.h"
@@ -26,6 +28,22 @@ UID AddTextFrame(const UIDRef& parent, const PMRect& bounds = PMRect(), UID laye
                  UID story = kInvalidUID);
 // The story a text frame shows; kInvalidUID for an item that shows none.
 UID GetTextFrameStory(IDataBase* database, UID frame);
+// Sets a text frame's columns, gutter and insets with the frame-options command: kSuccess or its error
+// (kBadFrameOptionsError for columns below 1 or a size that is negative or no number).
+ErrorCode SetTextFrameOptions(const UIDRef& frame, int32 columns, PMReal gutter, const TextInsets& insets);
+// Threads the text frame `second` after the text frame `first` with the thread command (0x213):
+// kSuccess or the command's error.
+ErrorCode ThreadTextFrames(const UIDRef& first, UID second);
+// Puts text on a path (a frame that holds nothing): a text-on-path item that shows `story`
+// (kInvalidUID: a new empty story), an entry of that story's frame list after its others. Its UID, or
+// kInvalidUID for an item that is no empty frame or a story that is none.
+UID AddTextOnPath(const UIDRef& path, UID story = kInvalidUID);
+// Anchors a new empty frame at `at` of the story's own thread: an object character there, in the
+// attributes of the text around it, owns a wrapper (kInlineBoss) that holds the frame. Neither lies in a
+// spread (the frame has no hierarchy parent, so layout commands refuse it); `bounds` are the frame's
+// own. The frame's UID, or kInvalidUID for a place outside the story's own thread or when no object can
+// be made.
+UID AnchorNewFrame(ITextModel* story, TextIndex at, const PMRect& bounds);
 // A table of `rows` × `columns` empty cells anchored at `at` of the story's own thread (a table anchor
 // character is inserted there, in the attributes of the text around it), its cells' threads added after
 // the story's threads that come before. kInvalidUID for a place outside the story's own thread, sizes

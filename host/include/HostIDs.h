@@ -277,6 +277,48 @@ constexpr ImplementationID kSectionListImpl{0xFE02A0};
 constexpr ImplementationID kSectionImpl{0xFE02A1};
 constexpr ImplementationID kNewSectionCmdImpl{0xFE02A2};
 constexpr ImplementationID kNewSectionCmdDataImpl{0xFE02A3};
+// Transforms, moves, bounds, scrolling, layout windows, the document item list and the item test: the
+// numbers the plug-ins name, and the host's own in 0xFE02B0..0xFE02FF.
+constexpr PMIID IID_IWINDOW{0x112};
+constexpr PMIID IID_IDOCFILEHANDLERUTILS{0x15F};
+constexpr PMIID IID_IGEOMETRYPREFS{0x529};
+constexpr PMIID IID_ILAYOUTSCROLLING{0x612};
+constexpr PMIID IID_ITRANSFORM{0x2C07};
+constexpr PMIID IID_IMOVECMDDATA{11304};
+constexpr PMIID IID_IANCHOREDDUPLICATEUTILS{0x2C45};
+constexpr PMIID IID_ITRANSFORMUTILS{0x2C59};
+constexpr PMIID IID_IBOUNDSUTILS{0x2C5A};
+constexpr PMIID IID_IITEMTESTUTILS{0x3734};
+constexpr PMIID IID_IDOCUMENTITEMLIST{0x10817};
+constexpr PMIID IID_IOPENLAYOUTCMDDATA{0x1D025};
+constexpr PMIID IID_IITEMTESTSTATE{0xFE02B0};
+constexpr PMIID IID_ITRANSFORMCMDDATA{0xFE02B1};
+constexpr PMIID IID_INEWFRAMECMDDATA{0xFE02B2};
+constexpr ClassID kMoveCmdBoss{11332};
+constexpr ClassID kOpenLayoutWinCmdBoss{0x1D01C};
+constexpr ClassID kTransformCmdBoss{0xFE02B0};
+constexpr ClassID kLayoutWindowBoss{0xFE02B1};
+constexpr ClassID kItemTestAttrBoss{0xFE02B2};
+constexpr ClassID kNewFrameCmdBoss{0xFE02B3};
+constexpr ImplementationID kTransformImpl{0xFE02B0};
+constexpr ImplementationID kTransformUtilsImpl{0xFE02B1};
+constexpr ImplementationID kTransformCmdImpl{0xFE02B2};
+constexpr ImplementationID kTransformCmdDataImpl{0xFE02B3};
+constexpr ImplementationID kMoveCmdImpl{0xFE02B4};
+constexpr ImplementationID kMoveCmdDataImpl{0xFE02B5};
+constexpr ImplementationID kGeometryPrefsImpl{0xFE02B6};
+constexpr ImplementationID kBoundsUtilsImpl{0xFE02B7};
+constexpr ImplementationID kLayoutScrollingImpl{0xFE02B8};
+constexpr ImplementationID kOpenLayoutWinCmdImpl{0xFE02B9};
+constexpr ImplementationID kOpenLayoutCmdDataImpl{0xFE02BA};
+constexpr ImplementationID kWindowImpl{0xFE02BB};
+constexpr ImplementationID kDocFileHandlerUtilsImpl{0xFE02BC};
+constexpr ImplementationID kDocumentItemListImpl{0xFE02BD};
+constexpr ImplementationID kItemTestUtilsImpl{0xFE02BE};
+constexpr ImplementationID kItemTestStateImpl{0xFE02BF};
+constexpr ImplementationID kAnchoredDuplicateUtilsImpl{0xFE02C0};
+constexpr ImplementationID kNewFrameCmdImpl{0xFE02C1};
+constexpr ImplementationID kNewFrameCmdDataImpl{0xFE02C2};
 
 // Document files and document signals: the host's own IDs lie in 0xFE0300..0xFE03FF.
 // The document-signal services that responders register for, the numbers the plug-ins name. Each
@@ -319,3 +361,70 @@ constexpr ImplementationID kMenuManagerImpl{0xFE0402};
 constexpr ImplementationID kActiveContextImpl{0xFE0403};
 // The do-nothing action component (CActionComponent), for a boss whose actions do nothing yet.
 constexpr ImplementationID kActionComponentImpl{0xFE0404};
+
+// Placed content, links, graphic attributes and the clipboard: 0xFE0800..0xFE08FF.
+// Interfaces the plug-ins name
+constexpr PMIID IID_ICOPYCONTEXT{0x159};
+constexpr PMIID IID_ICOPYCMDDATA{0xF01};
+constexpr PMIID IID_IPAGEITEMSCRAPDATA{0xF03};
+constexpr PMIID IID_IGRAPHICATTRIBUTEUTILS{0x16D9};
+constexpr PMIID IID_IPATHUTILS{0x2C30};
+constexpr PMIID IID_IPASTEINTOCHECK{0x2C4A};
+constexpr PMIID IID_IAPPLYATTRIBUTESCMDDATA{0x6E30};
+constexpr PMIID IID_ICLIPBOARDCONTROLLER{0x7514};
+constexpr PMIID IID_ICLIPSETTINGS{0x8802};
+constexpr PMIID IID_ILINK{0x8C3C};
+constexpr PMIID IID_ILINKMANAGER{0x8C41};
+constexpr PMIID IID_ILINKOBJECT{0x8C42};
+constexpr PMIID IID_ILINKUTILS{0x8C57};
+// Interfaces of the host's own
+constexpr PMIID IID_IPLACEDCONTENT{0xFE0800};
+constexpr PMIID IID_ILINKRESOURCE{0xFE0801};
+constexpr PMIID IID_IGRAPHICATTRUID{0xFE0802};
+constexpr PMIID IID_IGRAPHICATTRCLASSID{0xFE0803};
+constexpr PMIID IID_ISCRAPDATA{0xFE0804};
+constexpr PMIID IID_IPLACEFILECMDDATA{0xFE0805};
+// Bosses the plug-ins name: a placed image, the paste-into and apply-attributes commands.
+constexpr ClassID kPasteIntoCmdBoss{0xF07};
+constexpr ClassID kImageItemBoss{0x1702};
+constexpr ClassID kApplyAttributesCmdBoss{0x6E4D};
+// Bosses of the host's own: a placed PDF page, the graphic attributes a page item holds besides its
+// stroke weight, the path strokers a stroke type names, and the commands that place a file, set an
+// image's clipping and copy page items to the clipboard.
+constexpr ClassID kPDFItemBoss{0xFE0800};
+constexpr ClassID kFillColorAttrBoss{0xFE0801};
+constexpr ClassID kFillTintAttrBoss{0xFE0802};
+constexpr ClassID kStrokeColorAttrBoss{0xFE0803};
+constexpr ClassID kStrokeTintAttrBoss{0xFE0804};
+constexpr ClassID kStrokeTypeAttrBoss{0xFE0805};
+constexpr ClassID kSolidPathStrokerBoss{0xFE0806};
+constexpr ClassID kDashedPathStrokerBoss{0xFE0807};
+constexpr ClassID kPlaceFileCmdBoss{0xFE0808};
+constexpr ClassID kClippingPathCmdBoss{0xFE0809};
+constexpr ClassID kCopyToClipboardCmdBoss{0xFE080A};
+// Implementations
+constexpr ImplementationID kPlacedContentImpl{0xFE0800};
+constexpr ImplementationID kClipSettingsImpl{0xFE0801};
+constexpr ImplementationID kLinkImpl{0xFE0802};
+constexpr ImplementationID kLinkObjectImpl{0xFE0803};
+constexpr ImplementationID kLinkResourceImpl{0xFE0804};
+constexpr ImplementationID kLinkManagerImpl{0xFE0805};
+constexpr ImplementationID kLinkUtilsImpl{0xFE0806};
+constexpr ImplementationID kGraphicAttrUIDImpl{0xFE0807};
+constexpr ImplementationID kGraphicAttrClassIDImpl{0xFE0808};
+constexpr ImplementationID kGraphicAttributeUtilsImpl{0xFE0809};
+constexpr ImplementationID kApplyAttributesCmdImpl{0xFE080A};
+constexpr ImplementationID kApplyAttributesCmdDataImpl{0xFE080B};
+constexpr ImplementationID kPlaceFileCmdImpl{0xFE080C};
+constexpr ImplementationID kPlaceFileCmdDataImpl{0xFE080D};
+constexpr ImplementationID kClippingPathCmdImpl{0xFE080E};
+constexpr ImplementationID kClippingPathCmdDataImpl{0xFE080F};
+constexpr ImplementationID kClipboardControllerImpl{0xFE0810};
+constexpr ImplementationID kScrapDataImpl{0xFE0811};
+constexpr ImplementationID kPageItemScrapDataImpl{0xFE0812};
+constexpr ImplementationID kCopyContextImpl{0xFE0813};
+constexpr ImplementationID kCopyToClipboardCmdImpl{0xFE0814};
+constexpr ImplementationID kPasteIntoCmdImpl{0xFE0815};
+constexpr ImplementationID kCopyCmdDataImpl{0xFE0816};
+constexpr ImplementationID kPathUtilsImpl{0xFE0817};
+constexpr ImplementationID kPasteIntoCheckImpl{0xFE0818};

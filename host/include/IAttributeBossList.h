@@ -20,4 +20,7 @@ public:
     // has one already or no module defines the class. RemoveBoss: kFalse when it has none.
     virtual bool16 AddBoss(ClassID cls) = 0;
     virtual bool16 RemoveBoss(ClassID cls) = 0;
+    // Gives the item a copy of `attribute`'s boss (a boss without UID, as IGraphicAttributeUtils makes
+    // them) in place of one of its class; kFalse, nothing changed, for null or a class not defined.
+    virtual bool16 ApplyBoss(const IPMUnknown* attribute) = 0;
 };

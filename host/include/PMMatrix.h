@@ -75,7 +75,8 @@ struct PMMatrix {
     }
     // In degrees, -180 to 180, counterclockwise positive.
     PMReal RotationAngle() const {
-        const PMReal degrees = std::atan2(-b, a) * 180 / kPi;
+        // 0 - b, not -b: a b of 0 must not turn a half turn into -180.
+        const PMReal degrees = std::atan2(0 - b, a) * 180 / kPi;
         return degrees == 0 ? 0 : degrees;
     }
     bool IsIdentityLinear() const { return a == 1 && b == 0 && c == 0 && d == 1; }

@@ -33,6 +33,16 @@ constexpr PMIID IID_IFRAMELIST{0xFE0601};
 constexpr PMIID IID_ITEXTATTRREALNUMBER{0xFE0602};
 constexpr PMIID IID_ITEXTATTRINT16{0xFE0603};
 constexpr PMIID IID_ITEXTATTRUID{0xFE0604};
+constexpr PMIID IID_IPMFONT{0xFE0670};
+// Text frames, threads, text on a path and anchored items: the plug-ins name these ...
+constexpr PMIID IID_IANCHOREDOBJECTDATA{0x254};
+constexpr PMIID IID_IANCHOREDOBJECTUTILS{0x28B};
+constexpr PMIID IID_IINLINEUTILS{0x2C2F};
+constexpr PMIID IID_ITEXTONPATHDATA{0xB301};
+constexpr PMIID IID_ITEXTCOLUMNFRAME{0xB302};
+constexpr PMIID IID_ITEXTONPATHFRAME{0xCA13};
+// ... and these are the host's own.
+constexpr PMIID IID_ITEXTFRAMEOPTIONSCMDDATA{0xFE0640};
 
 // Bosses the plug-ins name
 constexpr ClassID kOwnedItemStrandBoss{0x208};
@@ -47,6 +57,7 @@ constexpr ClassID kTextAttrPositionModeBoss{0x1B3C}; // ITextAttrInt16: normal 0
 constexpr ClassID kDataTagAttrBoss{0xC3906};         // the link attribute of the VDP mode
 constexpr ClassID kCatalogDataTagAttrBoss{0xACE06};  // the link attribute of the Catalog mode
 constexpr ClassID kTextTagAttrBoss{0xE2C19};         // the tag attribute of a table
+constexpr ClassID kTextAttrFontStyleBoss{0x1B02};    // ITextAttrFontStyle: the style name of the font
 // Bosses of the host's own
 constexpr ClassID kTextStoryBoss{0xFE0601};
 constexpr ClassID kTableModelBoss{0xFE0602};
@@ -55,6 +66,25 @@ constexpr ClassID kTextModelCmdBoss{0xFE0604};    // the replace, insert, delete
 constexpr ClassID kCopyStoryCmdBoss{0xFE0605};
 constexpr ClassID kApplyTextAttrCmdBoss{0xFE0606};
 constexpr ClassID kClearTextAttrCmdBoss{0xFE0607};
+constexpr ClassID kThreadTextFrameCmdBoss{0x213}; // links a second text frame after a first
+constexpr ClassID kTextColumnBoss{0xFE0640};      // one column of a multi-column item: a frame-list entry
+constexpr ClassID kTextOnPathBoss{0xFE0641};      // text along a path: a frame-list entry held by the path
+constexpr ClassID kInlineBoss{0xFE0642};          // holds a page item anchored in a story
+constexpr ClassID kTextFrameOptionsCmdBoss{0xFE0643};
+constexpr ClassID kJoinStoriesCmdBoss{0xFE0644};
+// The composer's attributes (ITextAttrRealNumber unless noted), the font object and the composed-line
+// objects: 0xFE0670..0xFE069F.
+constexpr ClassID kTextAttrTrackingBoss{0xFE0670};        // thousandths of an em after each character
+constexpr ClassID kTextAttrHorizontalScaleBoss{0xFE0671}; // percent of the glyphs' width
+constexpr ClassID kTextAttrKerningBoss{0xFE0672};         // manual kerning after the character, 1/1000 em
+constexpr ClassID kTextAttrLeadingBoss{0xFE0673};         // points; 0 or less: auto (120% of the size)
+constexpr ClassID kTextAttrBaselineShiftBoss{0xFE0674};   // points upwards
+constexpr ClassID kTextAttrSpaceBeforeBoss{0xFE0675};     // points, of a paragraph
+constexpr ClassID kTextAttrSpaceAfterBoss{0xFE0676};      // points, of a paragraph
+constexpr ClassID kTextAttrAlignmentBoss{0xFE0677};       // ITextAttrInt16: TextAlignment, of a paragraph
+constexpr ClassID kPMFontBoss{0xFE0678};                  // a font of the font manager: IPMFont
+constexpr ClassID kWaxRunBoss{0xFE0679};                  // a run of a composed line: IGlyphOutlines
+constexpr ClassID kRecomposeThruTextIndexCmdBoss{0xFE067A};
 
 // Implementations
 constexpr ImplementationID kTextModelImpl{0xFE0601};
@@ -86,6 +116,29 @@ constexpr ImplementationID kMultiColumnTextFrameImpl{0xFE061A};
 constexpr ImplementationID kGraphicFrameDataImpl{0xFE061B};
 constexpr ImplementationID kTableTagCmdDataImpl{0xFE061C}; // ITableTagCmdData of command 0xC3B1B
 constexpr ImplementationID kSetTableTagDataCmdImpl{0xFE061D};
+constexpr ImplementationID kTextColumnFrameImpl{0xFE0640};
+constexpr ImplementationID kTextOnPathDataImpl{0xFE0641};
+constexpr ImplementationID kTextOnPathFrameImpl{0xFE0642};
+constexpr ImplementationID kAnchoredObjectDataImpl{0xFE0643};
+constexpr ImplementationID kAnchoredObjectUtilsImpl{0xFE0644};
+constexpr ImplementationID kInlineUtilsImpl{0xFE0645};
+constexpr ImplementationID kPageItemTypeUtilsImpl{0xFE0646};
+constexpr ImplementationID kTextFrameOptionsCmdImpl{0xFE0647};
+constexpr ImplementationID kTextFrameOptionsCmdDataImpl{0xFE0648};
+constexpr ImplementationID kThreadTextFrameCmdImpl{0xFE0649};
+constexpr ImplementationID kJoinStoriesCmdImpl{0xFE064A};
+constexpr ImplementationID kFontMgrImpl{0xFE0670};
+constexpr ImplementationID kPMFontImpl{0xFE0671};
+constexpr ImplementationID kTextAttrFontUIDImpl{0xFE0672};
+constexpr ImplementationID kTextAttrFontStyleImpl{0xFE0673};
+constexpr ImplementationID kRecomposeDocumentImpl{0xFE0674};
+constexpr ImplementationID kWaxStrandImpl{0xFE0675};
+constexpr ImplementationID kParcelListComposerImpl{0xFE0676};
+constexpr ImplementationID kGlyphOutlinesImpl{0xFE0677};
+constexpr ImplementationID kRecomposeThruTextIndexCmdImpl{0xFE0678};
+
+// Paragraph alignment (kTextAttrAlignmentBoss).
+enum TextAlignment : int16 { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignJustify = 3 };
 
 // The characters the text model gives meaning to.
 constexpr UTF16TextChar kTextChar_CR = 0x000D;                // ends a paragraph and every story thread
@@ -97,3 +150,7 @@ constexpr UTF16TextChar kTextChar_ObjectReplacement = 0xFFFC; // an inline or an
 constexpr ErrorCode kTextRangeOutsideStoryError = 0xFE0601;  // a range that does not lie in the story
 constexpr ErrorCode kTextRangeCrossesThreadError = 0xFE0602; // a range that reaches into another thread
 constexpr ErrorCode kTextRangeHoldsObjectError = 0xFE0603;   // a delete over a table or an inline object
+constexpr ErrorCode kThreadWouldLoopError = 0xFE0640;      // the second frame shows the first's story already
+constexpr ErrorCode kFrameThreadedAlreadyError = 0xFE0641; // the second frame is part of a thread of its own
+constexpr ErrorCode kBadFrameOptionsError = 0xFE0642;      // columns below 1, or a value no finite size
+constexpr ErrorCode kThreadedStoryHoldsTextError = 0xFE0643; // the second frame's story is not empty

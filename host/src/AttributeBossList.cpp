@@ -1,13 +1,19 @@
-// A page item's attribute bosses, held as nested bosses in the item's own state, and the host's one
-// attribute of its own, the stroke weight.
+// A page item's attribute bosses, held as nested bosses in the item's own state, and the values of the
+// host's graphic attributes: reals (stroke weight, tints), UIDs (fill and stroke colour) and a class
+// (stroke type).
 #include "IAttributeBossList.h"
 
 #include "BossTable.h"
 #include "CPMUnknown.h"
+#include "CreateObject.h"
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
+#include "IGraphicAttrClassID.h"
 #include "IGraphicAttrRealNumber.h"
+#include "IGraphicAttrUID.h"
 #include "NestedBoss.h"
+#include "ObjectModel.h"
+#include "PersistentDataBase.h"
 
 #include <algorithm>
 
@@ -43,6 +49,31 @@ public:
             return kFalse;
         PreDirty();
         fBosses.erase(found);
+        return kTrue;
+    }
+
+    bool16 ApplyBoss(const IPMUnknown* attribute) override {
+        const ClassID cls = attribute ? ::GetClass(attribute) : kInvalidClass;
+        if (cls == kInvalidClass || !BossTable::Get().IsDefined(cls))
+            return kFalse;
+        // The copy is made apart and put in place whole, so a stream that fails changes nothing.
+        NestedBoss copy(cls, Holder());
+        if (!copy.IsMade())
+            return kFalse;
+        InterfacePtr<IPMUnknown> into(copy.Query(IID_IBOSSINFO));
+        for (const CreatedImplementation& created : GetCreatedImplementations(attribute)) {
+            CreatedImplementation target{};
+            if (!created.readWrite || !FindPersistentImplementation(into.get(), created.id, &target))
+                continue;
+            if (!StreamInImplementation(target, StreamOutImplementation(created)))
+                return kFalse;
+        }
+        PreDirty();
+        const auto at = Find(cls);
+        if (at != fBosses.end() && at->GetClass() == cls)
+            *at = std::move(copy);
+        else
+            fBosses.insert(at, std::move(copy));
         return kTrue;
     }
 
@@ -84,10 +115,53 @@ public:
 private:
     PMReal fValue = 0;
 };
+
+class GraphicAttrUIDImpl : public CPMUnknown<IGraphicAttrUID> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID GetUIDData() const override { return fValue; }
+    void SetUIDData(UID value) override {
+        if (value == fValue)
+            return;
+        PreDirty();
+        fValue = value;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) { stream->XferReference(fValue); }
+
+private:
+    UID fValue;
+};
+
+class GraphicAttrClassIDImpl : public CPMUnknown<IGraphicAttrClassID> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ClassID GetClassIDData() const override { return fValue; }
+    void SetClassIDData(ClassID value) override {
+        if (value == fValue)
+            return;
+        PreDirty();
+        fValue = value;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 value = static_cast<int32>(fValue.Get());
+        stream->XferInt32(value);
+        if (stream->IsReading() && stream->IsGood())
+            fValue = ClassID(static_cast<uint32>(value));
+    }
+
+private:
+    ClassID fValue;
+};
 } // namespace
 
 void RegisterAttributeImplementations() {
     RegisterPersistentHostImplementation<AttributeBossListImpl>(kAttributeBossListImpl);
     RegisterPersistentHostImplementation<GraphicAttrRealNumberImpl>(kGraphicAttrRealNumberImpl);
+    RegisterPersistentHostImplementation<GraphicAttrUIDImpl>(kGraphicAttrUIDImpl);
+    RegisterPersistentHostImplementation<GraphicAttrClassIDImpl>(kGraphicAttrClassIDImpl);
 }
 } // namespace host

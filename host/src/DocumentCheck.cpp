@@ -21,6 +21,7 @@
 #include "LayoutStreams.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
+#include "PlacedContent.h"
 #include "StreamUtil.h"
 #include "StylesInternal.h"
 #include "TextStory.h"
@@ -60,7 +61,8 @@ public:
         for (UID uid : fDataBase.GetUIDs()) {
             if (!CheckSpread(uid) || !CheckPage(uid) || !CheckMasterSpread(uid) || !CheckSpreadLayer(uid) ||
                 !CheckGeometry(uid) || !CheckSection(uid) || !CheckHierarchy(uid) ||
-                !CheckTextStructure(fDataBase, uid, fProblem))
+                !CheckTextStructure(fDataBase, uid, fProblem) ||
+                !CheckPlacedContent(fDataBase, uid, fProblem))
                 return false;
             if (!CheckStylesSwatchesAndFonts(fDataBase, uid, fProblem))
                 return false;

@@ -27,6 +27,7 @@
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
 #include "PersistentFiles.h"
+#include "PlacedContent.h"
 #include "QuotedText.h"
 #include "UtilsBoss.h"
 
@@ -116,7 +117,8 @@ void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
         lines->push_back("item " + std::to_string(next.item.Get()) + " class " +
                          FormatID(database->GetClass(next.item)) + " parent " +
                          std::to_string(next.parent.Get()) + BoundsText(database, next.item) +
-                         OwnerText(database, next.item));
+                         OwnerText(database, next.item) + DescribePlacedContent(database, next.item) +
+                         DescribeGraphicAttributes(database, next.item));
         pushChildren(next.item);
     }
 }

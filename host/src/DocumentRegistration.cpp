@@ -2,6 +2,7 @@
 
 #include "HostRegistration.h"
 #include "HostSelection.h"
+#include "PlacedContent.h"
 #include "StylesInternal.h"
 #include "TextRegistration.h"
 
@@ -20,6 +21,7 @@ void RegisterDocumentModelImplementations() {
     RegisterLayerImplementations();
     RegisterGeometryImplementations();
     RegisterAttributeImplementations();
+    RegisterPlacedContentImplementations();
     RegisterAdornmentImplementations();
     RegisterPageItemOperationImplementations();
     RegisterLayerCommandImplementations();

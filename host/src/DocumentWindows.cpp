@@ -1,14 +1,20 @@
-// The headless record of document windows and their views: which window is in front, and how often a
-// document's views were asked to redraw (drawing itself is nothing here, so the requests are data
-// that tests read).
+// The headless record of document windows and their views, and the command that opens a layout window: which
+// window is in front, and how often a document's views were asked to redraw (drawing itself is nothing here,
+// so the requests are data that tests read).
 #include "HostDocuments.h"
 
 #include "CPMUnknown.h"
+#include "Command.h"
+#include "CreateObject.h"
 #include "DocumentRegistration.h"
 #include "DocumentsInternal.h"
 #include "HostRegistration.h"
+#include "IDataBase.h"
+#include "IDocument.h"
 #include "IDocumentUIUtils.h"
 #include "ILayoutUIUtils.h"
+#include "IOpenLayoutCmdData.h"
+#include "IWindow.h"
 #include "InterfacePtr.h"
 #include "StylesInternal.h"
 
@@ -56,6 +62,67 @@ public:
         if (views > 0)
             Windows().drawing[document].viewInvalidations += views;
     }
+};
+
+class WindowImpl : public CPMUnknown<IWindow> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IDocument* GetDocument() const override {
+        return fDocument && IsOpenDocument(fDocument) && CountWindowsOf(fDocument) > 0 ? fDocument : nullptr;
+    }
+    void SetDocument(IDocument* document) override { fDocument = document; }
+
+private:
+    IDocument* fDocument = nullptr;
+};
+
+class OpenLayoutCmdDataImpl : public CPMUnknown<IOpenLayoutCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IWindow* QueryOpenedWindow() const override {
+        if (fWindow)
+            fWindow->AddRef();
+        return fWindow.get();
+    }
+    void SetOpenedWindow(IWindow* window) override {
+        if (window)
+            window->AddRef();
+        fWindow.reset(window);
+    }
+
+private:
+    InterfacePtr<IWindow> fWindow;
+};
+
+// The open document a reference names (its database's root), or null.
+IDocument* DocumentAt(const UIDRef& reference) {
+    IDataBase* database = reference.GetDataBase();
+    if (!database || reference.GetUID() != database->GetRootUID())
+        return nullptr;
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(database->Instantiate(reference.GetUID(), IID_IDOCUMENT)));
+    return document && IsOpenDocument(document.get()) ? document.get() : nullptr;
+}
+
+// A window changes no document: the command only records the window it opened.
+class OpenLayoutWinCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        InterfacePtr<IOpenLayoutCmdData> data(this, UseDefaultIID());
+        IDocument* document = GetItemList().Length() == 1 ? DocumentAt(GetItemList().GetRef(0)) : nullptr;
+        InterfacePtr<IWindow> window(document ? CreateObject2<IWindow>(kLayoutWindowBoss) : nullptr);
+        if (!data || !window) {
+            SetError(kFailure);
+            return;
+        }
+        OpenDocumentWindow(document);
+        window->SetDocument(document);
+        data->SetOpenedWindow(window.get());
+    }
+    PMString CreateName() override { return PMString("Open Layout Window", PMString::kNoTranslate); }
 };
 
 class DocumentUIUtilsImpl : public CPMUnknown<IDocumentUIUtils> {
@@ -123,5 +190,8 @@ void RecordPreviewUpdate(const IDocument* document) {
 void RegisterDocumentWindowImplementations() {
     RegisterHostImplementation<LayoutUIUtilsImpl>(kLayoutUIUtilsImpl);
     RegisterHostImplementation<DocumentUIUtilsImpl>(kWindowUtilsImpl);
+    RegisterHostImplementation<WindowImpl>(kWindowImpl);
+    RegisterHostImplementation<OpenLayoutCmdDataImpl>(kOpenLayoutCmdDataImpl);
+    RegisterHostImplementation<OpenLayoutWinCmd>(kOpenLayoutWinCmdImpl);
 }
 } // namespace host

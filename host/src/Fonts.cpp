@@ -3,6 +3,8 @@
 #include "IDocFontList.h"
 
 #include "CPMUnknown.h"
+#include "ComposerFonts.h"
+#include "Composition.h"
 #include "HostFolders.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
@@ -19,6 +21,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace host {
@@ -144,11 +147,12 @@ std::vector<boost::filesystem::path> FontFolders() {
     return folders;
 }
 
-// Every face file name of the font folders, lower case without extension. The walk does not follow
-// links to folders, so a folder that links back to itself ends.
-std::set<std::string> InstalledFaces() {
+// Every face file of the font folders by its name, lower case without extension; the first folder
+// that has a name wins. The walk does not follow links to folders, so a folder that links back to
+// itself ends.
+std::map<std::string, std::string> InstalledFaceFiles() {
     namespace fs = boost::filesystem;
-    std::set<std::string> faces;
+    std::map<std::string, std::string> faces;
     for (const fs::path& folder : FontFolders()) {
         boost::system::error_code error;
         if (!fs::is_directory(folder, error))
@@ -163,9 +167,16 @@ std::set<std::string> InstalledFaces() {
             std::string stem = at->path().stem().string();
             for (char& c : stem)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            faces.insert(stem);
+            faces.emplace(stem, at->path().string());
         }
     }
+    return faces;
+}
+
+std::set<std::string> InstalledFaces() {
+    std::set<std::string> faces;
+    for (const auto& face : InstalledFaceFiles())
+        faces.insert(face.first);
     return faces;
 }
 
@@ -231,6 +242,18 @@ private:
 };
 } // namespace
 
+std::string FindFaceFile(const std::string& family, const std::string& style) {
+    // The folders are walked once per session: the composer asks for every run's face.
+    static const std::map<std::string, std::string> files = InstalledFaceFiles();
+    for (const std::string& name : FaceFileNames(PMString(family.c_str(), PMString::kNoTranslate),
+                                                 PMString(style.c_str(), PMString::kNoTranslate))) {
+        const auto found = files.find(name);
+        if (found != files.end())
+            return found->second;
+    }
+    return std::string();
+}
+
 IDocFontList* QueryDocFontList(IDocument* document) {
     const UIDRef workspace = document ? document->GetDocWorkSpace() : UIDRef();
     return workspace.GetDataBase() && workspace.GetUID().IsValid()
@@ -243,5 +266,9 @@ void RegisterFontImplementations() {
     RegisterPersistentHostImplementation<FontFamilyImpl>(kFontFamilyImpl);
     RegisterPersistentHostImplementation<DocFontListImpl>(kDocFontListImpl);
     RegisterHostImplementation<UsedFontListImpl>(kUsedFontListImpl);
+    // The composer and what answers from it register with the fonts they measure with.
+    RegisterCompositionImplementations();
+    RegisterComposedTextImplementations();
+    RegisterFontMgrImplementations();
 }
 } // namespace host

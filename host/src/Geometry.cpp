@@ -15,6 +15,7 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "LayoutRegistration.h"
 #include "PersistentFields.h"
 
 #include <algorithm>
@@ -282,5 +283,6 @@ public:
 void RegisterGeometryImplementations() {
     RegisterPersistentHostImplementation<GeometryImpl>(kGeometryImpl);
     RegisterHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl);
+    RegisterTransformImplementations();
 }
 } // namespace host

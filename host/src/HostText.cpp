@@ -2,22 +2,33 @@
 // text, and the lines a dump shows of it.
 #include "HostText.h"
 
+#include "CmdUtils.h"
 #include "HostDocuments.h"
+#include "IAnchoredObjectData.h"
+#include "IAnchoredObjectUtils.h"
 #include "IAttributeStrand.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IGeometry.h"
+#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "IStoryList.h"
 #include "ITableModel.h"
 #include "ITagAttr.h"
 #include "ITextAttrValues.h"
+#include "ITextOnPathData.h"
+#include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
 #include "TextAttributes.h"
+#include "TextFlow.h"
+#include "TextFrameModel.h"
 #include "TextRegistration.h"
 #include "TextStory.h"
+#include "UtilsBoss.h"
 
 #include <cstdio>
 #include <map>
@@ -151,15 +162,91 @@ UID AddTextFrame(const UIDRef& parent, const PMRect& bounds, UID layer, UID stor
     const UID frame = AddPageItem(parent, kSplineItemBoss, bounds, layer);
     if (!frame.IsValid())
         return kInvalidUID;
-    const UID column = AddPageItem(UIDRef(database, frame), kMultiColumnItemBoss, bounds);
+    const UID container = AddPageItem(UIDRef(database, frame), kMultiColumnItemBoss, bounds);
     if (!story.IsValid())
         story = NewStory(document.get(), WideString());
-    InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, column);
+    InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, container);
+    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, container);
     TextStory* shown = StoryAt(database, story);
-    if (!text || !shown)
+    const UID column = text && node && shown ? database->NewUID(kTextColumnBoss) : kInvalidUID;
+    if (!column.IsValid())
         return kInvalidUID;
     text->SetTextModelUID(story);
+    node->AddChild(column, -1);
     shown->AddFrame(column);
+    return frame;
+}
+
+ErrorCode SetTextFrameOptions(const UIDRef& frame, int32 columns, PMReal gutter, const TextInsets& insets) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kTextFrameOptionsCmdBoss));
+    InterfacePtr<ITextFrameOptionsCmdData> data(command.get(), UseDefaultIID());
+    if (!data)
+        return kFailure;
+    data->Set(columns, gutter, insets);
+    command->SetItemList(UIDList(frame));
+    return CmdUtils::ProcessCommand(command.get());
+}
+
+ErrorCode ThreadTextFrames(const UIDRef& first, UID second) {
+    IDataBase* database = first.GetDataBase();
+    InterfacePtr<IGraphicFrameData> from = At<IGraphicFrameData>(database, first.GetUID());
+    InterfacePtr<IGraphicFrameData> to = At<IGraphicFrameData>(database, second);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kThreadTextFrameCmdBoss));
+    if (!from || !to || !command)
+        return kFailure;
+    UIDList items(database);
+    items.Append(from->GetTextContentUID());
+    items.Append(to->GetTextContentUID());
+    command->SetItemList(items);
+    return CmdUtils::ProcessCommand(command.get());
+}
+
+UID AddTextOnPath(const UIDRef& path, UID story) {
+    IDataBase* database = path.GetDataBase();
+    InterfacePtr<IDocument> document =
+        At<IDocument>(database, database ? database->GetRootUID() : kInvalidUID);
+    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, path.GetUID());
+    if (!document || !node || database->GetClass(path.GetUID()) != kSplineItemBoss ||
+        node->GetChildCount() != 0 || (story.IsValid() && !StoryAt(database, story)))
+        return kInvalidUID;
+    if (!story.IsValid())
+        story = NewStory(document.get(), WideString());
+    TextStory* shown = StoryAt(database, story);
+    const UID text = shown ? database->NewUID(kTextOnPathBoss) : kInvalidUID;
+    InterfacePtr<ITextOnPathFrame> frame = At<ITextOnPathFrame>(database, text);
+    if (!frame)
+        return kInvalidUID;
+    frame->SetTextModelUID(story);
+    node->AddChild(text, -1);
+    shown->AddFrame(text);
+    return text;
+}
+
+UID AnchorNewFrame(ITextModel* model, TextIndex at, const PMRect& bounds) {
+    TextStory* story = GetTextStory(model);
+    IDataBase* database = model ? GetDataBase(model) : nullptr;
+    if (!story || !database || at < 0 || at >= story->GetPrimaryStoryThreadSpan())
+        return kInvalidUID;
+    const UID wrapper = database->NewUID(kInlineBoss);
+    const UID frame = database->NewUID(kSplineItemBoss);
+    InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, wrapper);
+    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, wrapper);
+    InterfacePtr<IGeometry> geometry = At<IGeometry>(database, frame);
+    // A page item has its place in the hierarchy from the start, even with no parent, as it reads back.
+    InterfacePtr<IHierarchy> frameNode = At<IHierarchy>(database, frame);
+    if (!anchor || !node || !geometry || !frameNode)
+        return kInvalidUID;
+    anchor->SetStoryUID(GetUID(model));
+    anchor->SetAnchoredItemUID(frame);
+    if (bounds != PMRect())
+        geometry->SetSpreadBounds(bounds);
+
+    TextSlice character;
+    character.text = std::u16string(1, kTextChar_ObjectReplacement);
+    character.characterRuns.push_back(TextRun{1, story->InsertionAttributes(kCharAttrStrandBoss, at)});
+    character.paragraphRuns.push_back(TextRun{1, story->InsertionAttributes(kParaAttrStrandBoss, at)});
+    story->Splice(at, 0, character);
+    story->AddOwnedItem(OwnedItemData{at, wrapper, kInlineBoss});
     return frame;
 }
 
@@ -170,6 +257,9 @@ UID GetTextFrameStory(IDataBase* database, UID frame) {
         if (hierarchy && hierarchy->GetChildCount() > 0)
             text = At<IMultiColumnTextFrame>(database, hierarchy->GetChildUID(0));
     }
+    if (!text)
+        if (InterfacePtr<ITextOnPathData> path = At<ITextOnPathData>(database, frame))
+            return path->GetStoryUID();
     return text ? text->GetTextModelUID() : kInvalidUID;
 }
 
@@ -239,6 +329,56 @@ bool MergeTableCells(IDataBase* database, UID table, const GridArea& area) {
     return model->MergeCells(area) != kFalse;
 }
 
+namespace {
+// `text-frame FRAME columns N gutter G insets T L B R` for each frame the story runs through (once, at
+// its first column), then `column STORY INDEX ENTRY frame FRAME area L T R B` (`path` for text on a
+// path) for each entry of its frame list, in thread order.
+void AppendFlowLines(ITextModel* model, std::vector<std::string>* lines) {
+    IDataBase* database = GetDataBase(model);
+    const std::string uid = std::to_string(GetUID(model).Get());
+    const std::vector<ColumnArea> areas = StoryColumns(database, GetUID(model));
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const ColumnArea& area = areas[i];
+        const bool isColumn = database->GetClass(area.column) == kTextColumnBoss;
+        InterfacePtr<IHierarchy> column = At<IHierarchy>(database, area.column);
+        InterfacePtr<IMultiColumnTextFrame> text =
+            At<IMultiColumnTextFrame>(database, column ? column->GetParentUID() : kInvalidUID);
+        if (isColumn && text && text->GetFirstColumnUID() == area.column) {
+            const TextInsets insets = text->GetInsets();
+            lines->push_back("text-frame " + std::to_string(area.frame.Get()) + " columns " +
+                             std::to_string(text->GetColumnCount()) + " gutter " +
+                             FormatReal(text->GetGutter()) + " insets " + FormatReal(insets.top) + " " +
+                             FormatReal(insets.left) + " " + FormatReal(insets.bottom) + " " +
+                             FormatReal(insets.right));
+        }
+        lines->push_back(std::string(isColumn ? "column " : "path ") + uid + " " + std::to_string(i) + " " +
+                         std::to_string(area.column.Get()) + " frame " + std::to_string(area.frame.Get()) +
+                         " area " + FormatReal(area.area.left) + " " + FormatReal(area.area.top) + " " +
+                         FormatReal(area.area.right) + " " + FormatReal(area.area.bottom));
+    }
+}
+
+// `anchor WRAPPER story STORY at INDEX item ITEM owner FRAME` for each anchored item of the story
+// (`item none` once the item went, `owner none` while no frame shows the anchor).
+void AppendAnchorLines(ITextModel* model, std::vector<std::string>* lines) {
+    IDataBase* database = GetDataBase(model);
+    const TextStory* story = GetTextStory(model);
+    InterfacePtr<IAnchoredObjectUtils> owners(UtilsBoss::QueryUtils<IAnchoredObjectUtils>());
+    for (const OwnedItemData& item : story->OwnedItems()) {
+        InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, item.uid);
+        if (!anchor)
+            continue;
+        const UID held = anchor->GetAnchoredItemUID();
+        const UIDRef owner = owners ? owners->GetAnchoredObjectOwner(UIDRef(database, item.uid)) : UIDRef();
+        lines->push_back(
+            "anchor " + std::to_string(item.uid.Get()) + " story " + std::to_string(GetUID(model).Get()) +
+            " at " + std::to_string(item.at) + " item " +
+            (held.IsValid() ? std::to_string(held.Get()) : std::string("none")) + " owner " +
+            (owner.GetUID().IsValid() ? std::to_string(owner.GetUID().Get()) : std::string("none")));
+    }
+}
+} // namespace
+
 std::vector<std::string> DescribeStory(ITextModel* model) {
     std::vector<std::string> lines;
     const TextStory* story = GetTextStory(model);
@@ -250,6 +390,7 @@ std::vector<std::string> DescribeStory(ITextModel* model) {
     for (int32 i = 0; i < frames.Count(); ++i)
         head += " " + std::to_string(frames.At(i).Get());
     lines.push_back(head);
+    AppendFlowLines(model, &lines);
     lines.push_back("text " + uid + " " + QuoteText(story->Text()));
     for (int32 n = 0; n < story->GetStoryThreadCount(); ++n) {
         const ThreadRecord& thread = story->Threads()[static_cast<size_t>(n)];
@@ -273,6 +414,7 @@ std::vector<std::string> DescribeStory(ITextModel* model) {
         lines.push_back("owned " + uid + " at " + std::to_string(item.at) + " item " +
                         std::to_string(item.uid.Get()) + " class " + FormatID(item.cls));
     IDataBase* database = GetDataBase(model);
+    AppendAnchorLines(model, &lines);
     for (int32 t = 0; t < story->CountTables(); ++t) {
         const UID table = story->GetNthTableUID(t);
         InterfacePtr<ITableModel> tableModel = At<ITableModel>(database, table);
@@ -351,7 +493,7 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
                 return false;
             }
         }
-        return true;
+        return CheckTextFlow(database, uid, problem);
     }
     if (InterfacePtr<ITableModel> table = At<ITableModel>(&database, uid)) {
         const TextStory* story = StoryAt(&database, table->GetStoryUID());
@@ -395,7 +537,7 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
             return false;
         }
     }
-    return true;
+    return CheckTextFlow(database, uid, problem);
 }
 } // namespace host
 

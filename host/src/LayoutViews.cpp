@@ -1,5 +1,5 @@
-// The layout view of each document window and its current page. A document's windows share one view:
-// the headless host draws nothing, so what a view holds is only what it shows.
+// The layout view of each document window, its current page and where it was scrolled to. A document's
+// windows share one view: the headless host draws nothing, so what a view holds is only what it shows.
 #include "ILayoutView.h"
 
 #include "CPMUnknown.h"
@@ -10,6 +10,7 @@
 #include "IDocument.h"
 #include "IDocumentUIUtils.h"
 #include "ILayoutControlData.h"
+#include "ILayoutScrolling.h"
 #include "IPage.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
@@ -51,6 +52,23 @@ public:
 private:
     IDocument* fDocument = nullptr;
     UID fPage;
+};
+
+// A headless view scrolls nowhere: the request is what there is to know of it.
+class LayoutScrollingImpl : public CPMUnknown<ILayoutScrolling> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void ScrollTo(const PMPoint& point, int32, int32) override {
+        fPosition = point;
+        ++fScrolls;
+    }
+    PMPoint GetScrollPosition() const override { return fPosition; }
+    int32 GetScrollCount() const override { return fScrolls; }
+
+private:
+    PMPoint fPosition;
+    int32 fScrolls = 0;
 };
 
 class LayoutViewImpl : public CPMUnknown<ILayoutView> {
@@ -114,5 +132,6 @@ bool SetCurrentPage(IDocument* document, UID page) {
 void RegisterLayoutViewImplementations() {
     RegisterHostImplementation<LayoutViewImpl>(kLayoutViewImpl);
     RegisterHostImplementation<LayoutControlDataImpl>(kLayoutControlDataImpl);
+    RegisterHostImplementation<LayoutScrollingImpl>(kLayoutScrollingImpl);
 }
 } // namespace host

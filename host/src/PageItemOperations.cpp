@@ -1,4 +1,4 @@
-// Page-item operations as commands: delete, group, ungroup and duplicate. Each keeps the layout a
+// Page-item operations as commands: new frame, delete, group, ungroup and duplicate. Each keeps the layout a
 // tree no deeper than the host reads, and fails without a change when an item of its list is no page
 // item, so that a failed command leaves the document as it was.
 #include "Command.h"
@@ -9,6 +9,7 @@
 #include "ErrorUtils.h"
 #include "HostDocuments.h"
 #include "HostRegistration.h"
+#include "IAnchoredObjectData.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocumentLayer.h"
@@ -19,10 +20,12 @@
 #include "ILayerList.h"
 #include "ILayerUtils.h"
 #include "IMultiColumnTextFrame.h"
+#include "INewFrameCmdData.h"
 #include "IPage.h"
 #include "ISpread.h"
 #include "ISpreadLayer.h"
 #include "InterfacePtr.h"
+#include "LayoutRegistration.h"
 #include "LayoutStreams.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
@@ -30,6 +33,7 @@
 #include "UtilsBoss.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
@@ -298,6 +302,10 @@ private:
         InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
         const UID parent = node->GetParentUID();
         InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, parent);
+        // An anchored item's place is its anchor in the text: a copy beside it would be a second item
+        // in one anchor.
+        if (Instantiate<IAnchoredObjectData>(database, parent))
+            return kInvalidUID;
         if (!spreadLayer)
             return !layer.IsValid() || layer == LayerOf(database, item) ? parent : kInvalidUID;
         if (!layer.IsValid())
@@ -356,6 +364,50 @@ private:
     }
 };
 
+class NewFrameCmdDataImpl : public CPMUnknown<INewFrameCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef& parent, const PMRect& bounds, UID layer) override {
+        fParent = parent;
+        fBounds = bounds;
+        fLayer = layer;
+    }
+    UIDRef GetParent() const override { return fParent; }
+    PMRect GetBounds() const override { return fBounds; }
+    UID GetLayer() const override { return fLayer; }
+
+private:
+    UIDRef fParent;
+    PMRect fBounds;
+    UID fLayer;
+};
+
+class NewFrameCmd : public Command {
+public:
+    using Command::Command;
+    void SetUpTarget() override {
+        InterfacePtr<INewFrameCmdData> data(this, UseDefaultIID());
+        SetTarget(data ? data->GetParent().GetDataBase() : nullptr);
+    }
+
+protected:
+    void Do() override {
+        InterfacePtr<INewFrameCmdData> data(this, UseDefaultIID());
+        const PMRect bounds = data ? data->GetBounds() : PMRect();
+        const bool finite = std::isfinite(bounds.left) && std::isfinite(bounds.top) &&
+                            std::isfinite(bounds.right) && std::isfinite(bounds.bottom);
+        const UID frame = data && finite && data->GetParent().GetDataBase()
+                              ? AddPageItem(data->GetParent(), kSplineItemBoss, bounds, data->GetLayer())
+                              : kInvalidUID;
+        if (!frame.IsValid()) {
+            SetError(kFailure);
+            return;
+        }
+        SetItemList(UIDList(UIDRef(data->GetParent().GetDataBase(), frame)));
+    }
+    PMString CreateName() override { return PMString("New Frame", PMString::kNoTranslate); }
+};
+
 class DuplicateCmdUtilsImpl : public CPMUnknown<IDuplicateCmdUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -400,5 +452,8 @@ void RegisterPageItemOperationImplementations() {
     RegisterHostImplementation<DuplicateCmd>(kDuplicateCmdImpl);
     RegisterHostImplementation<DuplicateCmdDataImpl>(kDuplicateCmdDataImpl);
     RegisterHostImplementation<DuplicateCmdUtilsImpl>(kDuplicateCmdUtilsImpl);
+    RegisterHostImplementation<NewFrameCmd>(kNewFrameCmdImpl);
+    RegisterHostImplementation<NewFrameCmdDataImpl>(kNewFrameCmdDataImpl);
+    RegisterItemListImplementations();
 }
 } // namespace host

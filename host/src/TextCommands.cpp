@@ -5,6 +5,7 @@
 #include "Command.h"
 
 #include "CPMUnknown.h"
+#include "Composition.h"
 #include "CreateObject.h"
 #include "ErrorUtils.h"
 #include "HostRegistration.h"
@@ -300,6 +301,51 @@ private:
     int32 fDestinationLength = 0;
 };
 
+// Moves the text of a second story's own thread onto the end of a first's, as paragraphs of their own
+// (a break is added before them), and leaves the second empty: what threading a frame that holds text
+// after another does first.
+class JoinStoriesCmd : public Command {
+public:
+    using Command::Command;
+
+    void Set(const UIDRef& second, const UIDRef& first) {
+        fSecond = second;
+        SetItemList(UIDList(first));
+    }
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        TextStory* first = StoryAt(database, GetItemList().At(0));
+        TextStory* second = fSecond.GetDataBase() == database ? StoryAt(database, fSecond.GetUID()) : nullptr;
+        if (!first || !second || first == second) {
+            SetError(kFailure);
+            return;
+        }
+        if (!second->OwnedItems().empty()) {
+            SetError(kTextRangeHoldsObjectError);
+            return;
+        }
+        const int32 moved = second->GetPrimaryStoryThreadSpan() - 1;
+        if (moved <= 0)
+            return;
+        const TextIndex end = first->GetPrimaryStoryThreadSpan() - 1;
+        TextSlice joined = first->Slice(end, 1);
+        const TextSlice text = second->Slice(0, moved);
+        joined.text += text.text;
+        joined.characterRuns.insert(joined.characterRuns.end(), text.characterRuns.begin(),
+                                    text.characterRuns.end());
+        joined.paragraphRuns.insert(joined.paragraphRuns.end(), text.paragraphRuns.begin(),
+                                    text.paragraphRuns.end());
+        SpliceKeepingParagraphs(*first, end, 0, joined);
+        SpliceKeepingParagraphs(*second, 0, moved, TextSlice());
+    }
+    PMString CreateName() override { return PMString("Join Stories", PMString::kNoTranslate); }
+
+private:
+    UIDRef fSecond;
+};
+
 class TextUtilsImpl : public CPMUnknown<ITextUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -314,6 +360,23 @@ public:
         if (command)
             command->Set(source, sourceStart, sourceLength, destination, destinationStart, destinationLength);
         return command;
+    }
+    ICommand* QueryJoinStoriesCommand(const UIDRef& second, const UIDRef& first, int32) override {
+        if (!StoryAt(second.GetDataBase(), second.GetUID()) ||
+            !StoryAt(first.GetDataBase(), first.GetUID()) || second == first)
+            return nullptr;
+        JoinStoriesCmd* command = MakeCommand<JoinStoriesCmd>(kJoinStoriesCmdBoss);
+        if (command)
+            command->Set(second, first);
+        return command;
+    }
+    // The composer answers these.
+    ICommand* QueryRecomposeThruTextIndexCmd(const IPMUnknown* parcelList, TextIndex through) override {
+        return NewRecomposeThruTextIndexCmd(parcelList, through);
+    }
+    bool16 IsOverset(const IFrameList* frames) override { return IsFrameListOverset(frames); }
+    int32 FrameIndexOfRange(const IFrameList* frames, TextIndex start, TextIndex end) override {
+        return host::FrameIndexOfRange(frames, start, end);
     }
 };
 
@@ -434,6 +497,7 @@ void RegisterTextCommandImplementations() {
     RegisterHostImplementation<TextModelCmd>(kTextModelCmdImpl);
     RegisterHostImplementation<TextUtilsImpl>(kTextUtilsImpl);
     RegisterHostImplementation<CopyStoryCmd>(kCopyStoryCmdImpl);
+    RegisterHostImplementation<JoinStoriesCmd>(kJoinStoriesCmdImpl);
     RegisterHostImplementation<TextAttrUtilsImpl>(kTextAttrUtilsImpl);
     RegisterHostImplementation<TextAttrCmd>(kApplyTextAttrCmdImpl);
     RegisterHostImplementation<TextAttrCmd>(kClearTextAttrCmdImpl);

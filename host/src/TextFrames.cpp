@@ -1,52 +1,130 @@
-// Text frames: a frame (kSplineItemBoss) whose child, a multi-column item, shows a story.
+// Text frames: a frame (kSplineItemBoss) whose one child, a multi-column item, shows a story through its
+// columns (kTextColumnBoss children, each an entry of the story's frame list); the areas the composer
+// lays each story into; and the command that changes a frame's columns, gutter and insets.
 #include "IMultiColumnTextFrame.h"
 
 #include "CPMUnknown.h"
+#include "Command.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
+#include "IFrameList.h"
+#include "IGeometry.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "IPMStream.h"
+#include "ITextColumnFrame.h"
 #include "ITextModel.h"
+#include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentFields.h"
+#include "TextFlow.h"
+#include "TextFrameModel.h"
 #include "TextRegistration.h"
+#include "TextStory.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace host {
 namespace {
+template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
+                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
+                               : nullptr);
+}
+
+UID ParentOf(IDataBase* database, UID uid) {
+    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, uid);
+    return node ? node->GetParentUID() : kInvalidUID;
+}
+
+TextStory* StoryAt(IDataBase* database, UID uid) {
+    InterfacePtr<ITextModel> model = At<ITextModel>(database, uid);
+    return GetTextStory(model.get());
+}
+
 class MultiColumnTextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    TextIndex TextStart() const override { return 0; }
-    int32 TextSpan() const override {
-        InterfacePtr<ITextModel> model(QueryTextModel());
-        return model ? model->TotalLength() : 0;
+    TextIndex TextStart() const override {
+        return GetColumnCount() > 0 ? ShownRange(GetDataBase(this), GetFirstColumnUID()).start : 0;
     }
-    ITextModel* QueryTextModel() const override {
-        IDataBase* database = GetDataBase(this);
-        return database && fStory.IsValid() && database->IsValidUID(fStory)
-                   ? static_cast<ITextModel*>(database->Instantiate(fStory, IID_ITEXTMODEL))
-                   : nullptr;
+    int32 TextSpan() const override {
+        int32 span = 0;
+        for (int32 i = 0; i < GetColumnCount(); ++i)
+            span += ShownRange(GetDataBase(this), GetNthColumnUID(i)).span;
+        return span;
     }
     UID GetTextModelUID() const override { return fStory; }
-    int32 GetColumnCount() const override { return 1; }
-    void SetTextModelUID(UID story) override {
-        if (story == fStory)
-            return;
-        PreDirty();
-        fStory = story;
+    IFrameList* QueryFrameList() const override {
+        InterfacePtr<ITextModel> model(QueryTextModel());
+        return model ? model->QueryFrameList() : nullptr;
     }
+    ITextModel* QueryTextModel() const override { return At<ITextModel>(GetDataBase(this), fStory).forget(); }
+    int32 GetColumnCount() const override {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        return node ? node->GetChildCount() : 0;
+    }
+    UID GetNthColumnUID(int32 index) const override {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        return node && index >= 0 && index < node->GetChildCount() ? node->GetChildUID(index) : kInvalidUID;
+    }
+    UID GetFirstColumnUID() const override { return GetNthColumnUID(0); }
+    UID GetLastColumnUID() const override { return GetNthColumnUID(GetColumnCount() - 1); }
+    int32 GetFirstFrameIndex() const override { return FrameIndexOf(GetFirstColumnUID()); }
+    int32 GetLastFrameIndex() const override { return FrameIndexOf(GetLastColumnUID()); }
+    PMReal GetGutter() const override { return fGutter; }
+    TextInsets GetInsets() const override { return fInsets; }
 
+    void SetTextModelUID(UID story) override { ChangeField(*this, fStory, story); }
+    void SetColumnSettings(int32 count, PMReal gutter, const TextInsets& insets) override {
+        ChangeField(*this, fColumns, count);
+        ChangeField(*this, fGutter, gutter);
+        ChangeField(*this, fInsets, insets);
+    }
+    int32 GetColumnSetting() const { return fColumns; }
+
+    // Fields in the order the document file names them.
     void ReadWrite(IPMStream* stream, ImplementationID) {
         UID story = fStory;
+        int32 columns = fColumns;
+        PMReal gutter = fGutter;
+        TextInsets insets = fInsets;
         XferUID(stream, story);
-        if (stream->IsReading() && stream->IsGood())
+        stream->XferInt32(columns);
+        stream->XferReal(gutter);
+        stream->XferReal(insets.top);
+        stream->XferReal(insets.left);
+        stream->XferReal(insets.bottom);
+        stream->XferReal(insets.right);
+        if (stream->IsReading() && stream->IsGood()) {
             fStory = story;
+            fColumns = columns;
+            fGutter = gutter;
+            fInsets = insets;
+        }
     }
 
 private:
+    int32 FrameIndexOf(UID column) const {
+        InterfacePtr<IFrameList> frames(QueryFrameList());
+        return frames && column.IsValid() ? frames->GetFrameIndex(column) : -1;
+    }
+
     UID fStory;
+    int32 fColumns = 1;
+    PMReal fGutter = 12;
+    TextInsets fInsets;
+};
+
+// The column's frame follows from where it lies: the frame that holds its multi-column item, or the
+// path that holds its text.
+class TextColumnFrameImpl : public CPMUnknown<ITextColumnFrame> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetGraphicFrameUID() const override { return GraphicFrameOfEntry(GetDataBase(this), GetUID(this)); }
 };
 
 class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {
@@ -64,10 +142,163 @@ public:
         return database->GetClass(child) == kMultiColumnItemBoss ? child : kInvalidUID;
     }
 };
+
+class TextFrameOptionsCmdDataImpl : public CPMUnknown<ITextFrameOptionsCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(int32 columns, PMReal gutter, const TextInsets& insets) override {
+        fColumns = columns;
+        fGutter = gutter;
+        fInsets = insets;
+    }
+    int32 GetColumns() const override { return fColumns; }
+    PMReal GetGutter() const override { return fGutter; }
+    TextInsets GetInsets() const override { return fInsets; }
+
+private:
+    int32 fColumns = 1;
+    PMReal fGutter = 0;
+    TextInsets fInsets;
+};
+
+// Sets the columns, gutter and insets of the text frames of its item list (frames or their
+// multi-column items). New columns join the story's frame list after the frame's last; columns that go
+// leave it.
+class TextFrameOptionsCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        InterfacePtr<ITextFrameOptionsCmdData> data(this, UseDefaultIID());
+        if (!data || !AreTextFrameSettingsValid(data->GetColumns(), data->GetGutter(), data->GetInsets())) {
+            SetError(kBadFrameOptionsError);
+            return;
+        }
+        std::vector<UID> containers;
+        for (int32 i = 0; i < GetItemList().Length(); ++i) {
+            UID item = GetItemList().At(i);
+            if (InterfacePtr<IGraphicFrameData> frame = At<IGraphicFrameData>(database, item))
+                item = frame->GetTextContentUID();
+            if (!At<IMultiColumnTextFrame>(database, item)) {
+                SetError(kFailure);
+                return;
+            }
+            containers.push_back(item);
+        }
+        for (UID container : containers)
+            Apply(database, container, *data);
+    }
+    PMString CreateName() override { return PMString("Text Frame Options", PMString::kNoTranslate); }
+
+private:
+    static void Apply(IDataBase* database, UID container, const ITextFrameOptionsCmdData& data) {
+        InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, container);
+        InterfacePtr<IHierarchy> node = At<IHierarchy>(database, container);
+        TextStory* story = StoryAt(database, text->GetTextModelUID());
+        text->SetColumnSettings(data.GetColumns(), data.GetGutter(), data.GetInsets());
+        while (node->GetChildCount() > data.GetColumns()) {
+            const UID column = node->GetChildUID(node->GetChildCount() - 1);
+            if (story)
+                story->RemoveFrame(column);
+            node->RemoveChild(column);
+            database->DeleteUID(column);
+        }
+        while (node->GetChildCount() < data.GetColumns()) {
+            const UID last = node->GetChildUID(node->GetChildCount() - 1);
+            const UID column = database->NewUID(kTextColumnBoss);
+            node->AddChild(column, -1);
+            if (story) {
+                const int32 after = story->Frames().IndexOf(last);
+                story->InsertFrame(column, after < 0 ? -1 : after + 1);
+            }
+        }
+    }
+};
+
+// Where text stands in a frame: its path bounds less the insets, cut into columns with the gutter
+// between them. A frame too small for its settings gives empty areas, never inverted ones.
+PMRect AreaOfColumn(const PMRect& bounds, const IMultiColumnTextFrame& text, int32 index) {
+    const TextInsets insets = text.GetInsets();
+    PMRect area{bounds.left + insets.left, bounds.top + insets.top, bounds.right - insets.right,
+                bounds.bottom - insets.bottom};
+    area.right = std::max(area.left, area.right);
+    area.bottom = std::max(area.top, area.bottom);
+    const int32 count = std::max<int32>(1, text.GetColumnCount());
+    const PMReal gutter = text.GetGutter();
+    const PMReal width = std::max<PMReal>(0, (area.Width() - gutter * (count - 1)) / count);
+    const PMReal left = std::min(area.right, area.left + index * (width + gutter));
+    return PMRect{left, area.top, std::min(area.right, left + width), area.bottom};
+}
 } // namespace
+
+int32 GetColumnSetting(const IMultiColumnTextFrame& text) {
+    const auto* impl = dynamic_cast<const MultiColumnTextFrameImpl*>(&text);
+    return impl ? impl->GetColumnSetting() : text.GetColumnCount();
+}
+
+UID StoryOfFrameEntry(IDataBase* database, UID entry) {
+    if (!database || !entry.IsValid() || !database->IsValidUID(entry))
+        return kInvalidUID;
+    if (database->GetClass(entry) == kTextColumnBoss) {
+        InterfacePtr<IMultiColumnTextFrame> text =
+            At<IMultiColumnTextFrame>(database, ParentOf(database, entry));
+        return text ? text->GetTextModelUID() : kInvalidUID;
+    }
+    InterfacePtr<ITextOnPathFrame> path = At<ITextOnPathFrame>(database, entry);
+    return path ? path->GetTextModelUID() : kInvalidUID;
+}
+
+UID GraphicFrameOfEntry(IDataBase* database, UID entry) {
+    if (!database || !entry.IsValid() || !database->IsValidUID(entry))
+        return kInvalidUID;
+    UID frame = ParentOf(database, entry);
+    if (database->GetClass(entry) == kTextColumnBoss)
+        frame = ParentOf(database, frame);
+    return frame.IsValid() && database->GetClass(frame) == kSplineItemBoss ? frame : kInvalidUID;
+}
+
+ComposedRange ShownRange(IDataBase* database, UID entry) {
+    return ComposedRangeOfColumn(database, entry);
+}
+
+bool AreTextFrameSettingsValid(int32 columns, PMReal gutter, const TextInsets& insets) {
+    const PMReal sizes[] = {gutter, insets.top, insets.left, insets.bottom, insets.right};
+    return columns >= 1 && columns <= kMaxTextColumns &&
+           std::all_of(std::begin(sizes), std::end(sizes),
+                       [](PMReal size) { return std::isfinite(size) && size >= 0; });
+}
+
+std::vector<ColumnArea> StoryColumns(IDataBase* database, UID story) {
+    std::vector<ColumnArea> areas;
+    InterfacePtr<ITextModel> model = At<ITextModel>(database, story);
+    InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
+    for (int32 i = 0; frames && i < frames->GetFrameCount(); ++i) {
+        const UID entry = frames->GetNthFrameUID(i);
+        const UID frame = GraphicFrameOfEntry(database, entry);
+        InterfacePtr<IGeometry> geometry = At<IGeometry>(database, frame);
+        if (!geometry)
+            continue;
+        const PMRect bounds = geometry->GetInnerBounds();
+        const UID container = ParentOf(database, entry);
+        InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, container);
+        InterfacePtr<IHierarchy> node = At<IHierarchy>(database, container);
+        if (database->GetClass(entry) == kTextColumnBoss && text && node)
+            areas.push_back(
+                ColumnArea{entry, frame, AreaOfColumn(bounds, *text, node->GetChildIndex(entry))});
+        else
+            areas.push_back(ColumnArea{entry, frame, bounds});
+    }
+    return areas;
+}
 
 void RegisterTextFrameImplementations() {
     RegisterPersistentHostImplementation<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl);
     RegisterHostImplementation<GraphicFrameDataImpl>(kGraphicFrameDataImpl);
+    RegisterHostImplementation<TextColumnFrameImpl>(kTextColumnFrameImpl);
+    RegisterHostImplementation<TextFrameOptionsCmd>(kTextFrameOptionsCmdImpl);
+    RegisterHostImplementation<TextFrameOptionsCmdDataImpl>(kTextFrameOptionsCmdDataImpl);
+    RegisterTextFlowImplementations();
 }
 } // namespace host

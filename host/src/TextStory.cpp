@@ -13,6 +13,7 @@
 #include "ITextStoryThread.h"
 #include "InterfacePtr.h"
 #include "TextAttributes.h"
+#include "TextFrameModel.h"
 #include "TextRegistration.h"
 #include "WideString.h"
 
@@ -226,11 +227,7 @@ UIDSequence TextStory::ShowingFrames() const {
     IDataBase* database = GetDataBase(this);
     for (int32 i = 0; database && i < fFrames.Count(); ++i) {
         const UID frame = fFrames.At(i);
-        InterfacePtr<IMultiColumnTextFrame> column(
-            database->IsValidUID(frame)
-                ? static_cast<IMultiColumnTextFrame*>(database->Instantiate(frame, IID_IMULTICOLUMNTEXTFRAME))
-                : nullptr);
-        if (column && column->GetTextModelUID() == GetUID(this))
+        if (StoryOfFrameEntry(database, frame) == GetUID(this))
             frames.Insert(frame, -1);
     }
     return frames;
@@ -399,6 +396,11 @@ void TextStory::AddOwnedItem(const OwnedItemData& item) {
 void TextStory::AddFrame(UID frame) {
     if (fFrames.IndexOf(frame) < 0)
         InsertUndoable(this, &TextStory::fFrames, frame, -1);
+}
+
+void TextStory::InsertFrame(UID frame, int32 position) {
+    if (fFrames.IndexOf(frame) < 0)
+        InsertUndoable(this, &TextStory::fFrames, frame, position);
 }
 
 void TextStory::RemoveFrame(UID frame) {
@@ -810,8 +812,18 @@ public:
                                                                        : kInvalidUID;
     }
     int32 GetFrameIndexContaining(TextIndex at) const override {
-        InterfacePtr<ITextModel> model(this, UseDefaultIID());
-        return model && at >= 0 && at < model->TotalLength() && GetFrameCount() > 0 ? 0 : -1;
+        const std::vector<UID> frames = Valid();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const ComposedRange range = ShownRange(GetDataBase(this), frames[i]);
+            if (at >= range.start && at < range.start + range.span)
+                return static_cast<int32>(i);
+        }
+        return -1;
+    }
+    int32 GetFrameIndex(UID frame) const override {
+        const std::vector<UID> frames = Valid();
+        const auto found = std::find(frames.begin(), frames.end(), frame);
+        return found == frames.end() ? -1 : static_cast<int32>(found - frames.begin());
     }
 
 private:

@@ -99,6 +99,8 @@ public:
     // The owned item at `item.at`, whose character is already in place.
     void AddOwnedItem(const OwnedItemData& item);
     void AddFrame(UID frame);
+    // A frame-list entry at `position` of the frames it was laid into (-1: at the end).
+    void InsertFrame(UID frame, int32 position);
     void RemoveFrame(UID frame);
     // A new story's state: `text` and its closing character, runs without overrides.
     void Initialize(const std::u16string& text);

@@ -161,6 +161,10 @@ void ResetOutputPreparation();
 // The merge type code of the running merge (the preference record's merge type).
 MergeType GetMergeType();
 
+// The page item that owns an item of a story for the merge (an anchored item's owner, followed out);
+// the item itself when nothing owns it.
+UIDRef ResolveOwningPageItem(const UIDRef& item);
+
 // Getters: each writes one value through its out pointer (nothing when it is null) and returns 1
 // unless it says otherwise.
 int32 GetCurrentRecordNumber(int32* out); // headerOffset + firstRecord - 1

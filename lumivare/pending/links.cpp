@@ -1,10 +1,3 @@
-#include "links/LVTRKeywordLinks.h"
-
-OSErr EvaluateKeywordLink(const ExtractionRecord*, Ptr*, int32*, const UIDRef&, const UIDRef&, int32,
-                          int16*) {
-    return noErr;
-}
-
 #include "links/tags/LVTRTaggedTextImport.h"
 
 void NormalizeTaggedText(PMString&, ITextModel*, int32*, int32) {}
@@ -21,4 +14,12 @@ int32 ConvertToTaggedText(const char*, int32*, char*, int32* destinationLength, 
     if (destinationLength)
         *destinationLength = 0;
     return 1;
+}
+
+#include "links/LVTRTextRangeHelpers.h"
+
+WideString* CopyTextRange(WideString** out, ITextModel*, TextIndex, TextIndex, WideString* text) {
+    if (out)
+        *out = text;
+    return text;
 }

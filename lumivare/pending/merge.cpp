@@ -1,3 +1,4 @@
+#include "merge/MergePictureSlots.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeState.h"
 #include "merge/module/FrameLinkWalk.h"
@@ -22,6 +23,10 @@ int16 CheckRecordInRange(int32, int32, Ptr* value, int32* length, int16* fetchSt
     if (fetchStatus)
         *fetchStatus = 0;
     return status;
+}
+
+UIDRef ResolveOwningPageItem(const UIDRef& item) {
+    return item;
 }
 
 int16 IsAssetTrackingOn() {
@@ -61,3 +66,18 @@ int16 ReplyToCallerModule(uint8, int16) {
 }
 
 void SetDocumentOpenedFlag() {}
+
+int32 CountPictureCacheSlots() {
+    return 0;
+}
+
+int16 GetPictureCacheSlot(int32, UIDRef* frame, std::vector<PictureSlotEntry>* entries) {
+    *frame = UIDRef();
+    entries->clear();
+    return 0;
+}
+
+void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, UIDRef* second) {
+    *first = UIDRef();
+    *second = UIDRef();
+}

@@ -85,6 +85,13 @@ if(NOT modules STREQUAL "")
 endif()
 if(IS_DIRECTORY ${seed}/install)
   file(COPY ${seed}/install/ DESTINATION ${WORK}/install)
+  # A placed file's modification time shows in a dump: seeded files all get one fixed time, so that
+  # a clone's checkout time does not.
+  execute_process(COMMAND find ${WORK}/install -type f -exec touch -d @1767225600 {} +
+                  RESULT_VARIABLE touched)
+  if(NOT touched EQUAL 0)
+    message(FATAL_ERROR "could not set the seeded files' times")
+  endif()
 endif()
 if(IS_DIRECTORY ${seed}/roaming)
   file(COPY ${seed}/roaming/ DESTINATION ${WORK}/roaming)
@@ -92,6 +99,9 @@ endif()
 execute_process(COMMAND ${TREE}/dtphost ${install_options} --roaming ${WORK}/roaming run ${run}
                 WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Paths under the scratch folder read as WORK, so that output naming them is the same in any build.
+string(REPLACE "${WORK}" "WORK" out "${out}")
+string(REPLACE "${WORK}" "WORK" err "${err}")
 message("exit ${rc}\n--- stdout\n${out}--- stderr\n${err}---")
 
 set(failed FALSE)

@@ -5,16 +5,22 @@
 
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
+#include "HostPlacedContent.h"
 #include "IAdornmentShape.h"
 #include "IAttributeBossList.h"
+#include "IClipSettings.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
 #include "IDocumentList.h"
 #include "IDocumentTagData.h"
+#include "IGraphicAttrClassID.h"
 #include "IGraphicAttrRealNumber.h"
+#include "IGraphicAttrUID.h"
+#include "IGraphicAttributeUtils.h"
 #include "IHierarchy.h"
+#include "IItemTestUtils.h"
 #include "IObserver.h"
 #include "IPageBuildPreparation.h"
 #include "IPageItemAdornmentList.h"
@@ -25,10 +31,12 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "ISubject.h"
+#include "ISwatchUtils.h"
 #include "ITestNote.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 #include "TextBuilding.h"
+#include "UtilsBoss.h"
 
 #include <fstream>
 #include <functional>
@@ -235,6 +243,20 @@ const std::vector<DataKind>& DataKinds() {
              text_building::ApplyList(story.get(), 1, 2, list);
          },
          " character 0 1 style root 0xC3906{owner \"Tessaro\""},
+        {"text along a path with a frame anchored in it, and a story threaded over two text frames",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UIDRef spread(database, text_building::FirstSpread(d));
+             const UID path = host::AddPageItem(spread, kSplineItemBoss, PMRect{300, 40, 400, 60});
+             host::AddTextOnPath(UIDRef(database, path));
+             host::AnchorNewFrame(text_building::Story(d, host::GetTextFrameStory(database, path)).get(), 0,
+                                  PMRect{0, 0, 10, 10});
+             const UID first = host::AddTextFrame(spread, PMRect{300, 100, 400, 200});
+             const UID second = host::AddTextFrame(spread, PMRect{300, 220, 400, 320});
+             host::SetTextFrameOptions(UIDRef(database, first), 2, 6, TextInsets{1, 2, 3, 4});
+             host::ThreadTextFrames(UIDRef(database, first), second);
+         },
+         " columns 2 gutter 6"},
         {"an adornment of a module missing in this run on a page item",
          [](IDocument* d) {
              IDataBase* database = GetDataBase(d);
@@ -254,6 +276,39 @@ const std::vector<DataKind>& DataKinds() {
              CmdUtils::ProcessCommand(command.get());
          },
          "prefix \"A-\" marker \"Zwei\" start 3 style lower-roman include-prefix"},
+        {"a placed image, clipped, in a frame with a fill colour and a stroke type",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss,
+                                                 PMRect{20, 500, 120, 600});
+             UID image;
+             host::PlaceFileInFrame(UIDRef(database, frame), IDFile(FixturePath("host/placed/red-40x30.png")),
+                                    1, &image);
+             IClipSettings::Settings clip;
+             clip.type = IClipSettings::kClipPath;
+             clip.pathIndex = 0;
+             InterfacePtr<IClipSettings>(
+                 static_cast<IClipSettings*>(database->Instantiate(image, IID_ICLIPSETTINGS)))
+                 ->SetSettings(clip);
+             InterfacePtr<IGraphicAttributeUtils> utils(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
+             InterfacePtr<ISwatchUtils> swatches(UtilsBoss::QueryUtils<ISwatchUtils>());
+             InterfacePtr<IAttributeBossList> list(
+                 static_cast<IAttributeBossList*>(database->Instantiate(frame, IID_IATTRIBUTEBOSSLIST)));
+             InterfacePtr<IPMUnknown> fill(utils->CreateFillColorAttribute(
+                 swatches->GetSwatchUID(database, PMString("Black", PMString::kNoTranslate))));
+             InterfacePtr<IPMUnknown> stroke(utils->CreateStrokeTypeAttribute(kSolidPathStrokerBoss, 0));
+             list->ApplyBoss(fill.get());
+             list->ApplyBoss(stroke.get());
+         },
+         "placed png \"red-40x30.png\" link ok clip 3"},
+        {"the item test's state of a page item",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss);
+             InterfacePtr<IItemTestUtils>(UtilsBoss::QueryUtils<IItemTestUtils>())
+                 ->SetItemState(UIDRef(database, frame), 5);
+         },
+         "\"itemTestState\":{\"state\":5}"},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},

@@ -1,0 +1,302 @@
+// Benchmarks of the composer at merge scale: a story of about 350,000 characters (10 pt on 12 pt
+// Liberation Serif, in runs of tracking and a tag-like run every 300 characters) threaded through the text
+// frames of 100 pages.
+//
+// Targets:
+// - composing it from nothing takes at most the time of a loop of FT_Get_Char_Index, FT_Get_Advance
+//   and FT_Get_Kerning over the same text on one face: what measuring each character once would cost;
+// - after a one-word change on page 90, recomposing takes at most 0.15 of a composition from nothing.
+#include "BenchHost.h"
+
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "FastestRuns.h"
+#include "HostDocuments.h"
+#include "HostText.h"
+#include "ICommand.h"
+#include "ICommandSequence.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IFrameList.h"
+#include "IRecomposeDocument.h"
+#include "ISpreadList.h"
+#include "ITextAttrUtils.h"
+#include "ITextAttrValues.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "IWaxStrand.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32 kPages = 100;
+constexpr int32 kCharacters = 350000;
+constexpr int32 kTagPitch = 300;
+constexpr char kSerif[] = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+const PMRect kFrameBounds{72, 72, 472, 592}; // 400 × 520 points: about 3,500 characters a page
+
+// Words of 1 to 11 letters from a fixed sequence, paragraphs of about 700 characters.
+std::u16string StoryText() {
+    std::u16string text;
+    text.reserve(kCharacters + 16);
+    uint32 seed = 12345;
+    int32 sinceBreak = 0;
+    while (static_cast<int32>(text.size()) < kCharacters) {
+        seed = seed * 1103515245u + 12345u;
+        const int32 letters = 1 + static_cast<int32>((seed >> 16) % 11);
+        for (int32 i = 0; i < letters; ++i)
+            text += static_cast<char16_t>((i == 0 && sinceBreak == 0 ? u'A' : u'a') + (seed >> (i + 3)) % 26);
+        sinceBreak += letters + 1;
+        if (sinceBreak > 700) {
+            text += u'\r';
+            sinceBreak = 0;
+        } else {
+            text += u' ';
+        }
+    }
+    return text;
+}
+
+void Apply(ITextModel* story, TextIndex start, int32 length, IPMUnknown* attribute) {
+    AttributeBossList list;
+    list.ApplyAttribute(attribute);
+    InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
+    InterfacePtr<ICommand> apply(
+        utils->BuildApplyTextAttrCmd(story, start, length, &list, kCharAttrStrandBoss));
+    CmdUtils::ProcessCommand(apply.get());
+}
+
+InterfacePtr<ITextAttrRealNumber> RealAttribute(ClassID cls, PMReal value) {
+    InterfacePtr<ITextAttrRealNumber> attribute(CreateObject2<ITextAttrRealNumber>(cls));
+    attribute->SetRealNumber(value);
+    return attribute;
+}
+
+// The document: a frame on each of its 100 pages, threaded in page order, showing the story.
+IDocument* BuildDocument(UID* storyUID) {
+    host::NewDocumentSettings settings;
+    settings.name = PMString("Composer bench", PMString::kNoTranslate);
+    settings.pages = kPages;
+    settings.window = false;
+    IDocument* document = host::NewDocument(settings);
+    IDataBase* database = GetDataBase(document);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    UID previous;
+    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
+        const UID frame = host::AddTextFrame(UIDRef(database, spreads->GetNthSpreadUID(i)), kFrameBounds);
+        if (previous.IsValid())
+            host::ThreadTextFrames(UIDRef(database, previous), frame);
+        else
+            *storyUID = host::GetTextFrameStory(database, frame);
+        previous = frame;
+    }
+    InterfacePtr<ITextModel> story(
+        static_cast<ITextModel*>(database->Instantiate(*storyUID, IID_ITEXTMODEL)));
+    InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+    InterfacePtr<ICommand> insert(commands->InsertCmd(0, std::make_shared<WideString>(StoryText())));
+    CmdUtils::ProcessCommand(insert.get());
+    const int32 length = story->TotalLength() - 1;
+    Apply(story.get(), 0, length, RealAttribute(kTextAttrPointSizeBoss, 10).get());
+    Apply(story.get(), 0, length, RealAttribute(kTextAttrLeadingBoss, 12).get());
+    for (TextIndex at = 0; at + 40 < length; at += kTagPitch) {
+        // Data tags are the plug-ins' attributes; a position-mode override stands in for them: a run of
+        // its own that changes nothing the composer measures.
+        InterfacePtr<ITextAttrInt16> tag(CreateObject2<ITextAttrInt16>(kTextAttrPositionModeBoss));
+        Apply(story.get(), at, 15, tag.get());
+        if ((at / kTagPitch) % 4 == 0)
+            Apply(story.get(), at + 20, 12, RealAttribute(kTextAttrTrackingBoss, 20).get());
+    }
+    CmdUtils::EndCommandSequence(sequence);
+    return document;
+}
+
+struct Bench {
+    IDocument* document = nullptr;
+    UID story;
+    InterfacePtr<ITextModel> model;
+    InterfacePtr<IRecomposeDocument> recompose;
+    std::u16string text;
+    TextIndex edit = 0; // the start of a word on page 90
+};
+
+Bench& TheBench() {
+    static Bench bench;
+    return bench;
+}
+
+// Starts of the composed lines, and the frame of the last.
+std::vector<TextIndex> LineStarts(ITextModel* story, int32* lastFrame) {
+    InterfacePtr<IFrameList> frames(story->QueryFrameList());
+    InterfacePtr<IWaxStrand> wax(frames.get(), UseDefaultIID());
+    std::vector<TextIndex> starts;
+    WaxLineInfo info;
+    for (int32 i = 0; wax && i < wax->GetLineCount(); ++i)
+        if (wax->GetLine(i, &info))
+            starts.push_back(info.start);
+    *lastFrame = info.frameIndex;
+    return starts;
+}
+
+void ComposeFromNothing(benchmark::State& state) {
+    Bench& bench = TheBench();
+    for (auto _ : state) {
+        bench.recompose->ResetComposition(0);
+        bench.recompose->Recompose();
+    }
+}
+
+// A word of page 90 is replaced by one of another length, back and forth, and the story recomposed.
+void RecomposeAfterOneWord(benchmark::State& state) {
+    Bench& bench = TheBench();
+    InterfacePtr<ITextModelCmds> commands(bench.model.get(), UseDefaultIID());
+    const auto longer = std::make_shared<WideString>(WideString::FromUTF8("extraordinary"));
+    const auto shorter = std::make_shared<WideString>(WideString::FromUTF8("tiny"));
+    bool isLong = false;
+    int32 length = 0;
+    while (bench.text[static_cast<size_t>(bench.edit + length)] != u' ')
+        ++length;
+    bench.recompose->Recompose();
+    for (auto _ : state) {
+        state.PauseTiming();
+        InterfacePtr<ICommand> replace(commands->ReplaceCmd(bench.edit, length, isLong ? shorter : longer));
+        CmdUtils::ProcessCommand(replace.get());
+        length = isLong ? 4 : 13;
+        isLong = !isLong;
+        state.ResumeTiming();
+        bench.recompose->Recompose();
+    }
+}
+
+void FreeTypeLoop(benchmark::State& state) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kSerif, 0, &face) != 0) {
+        state.SkipWithError("no Liberation Serif");
+        return;
+    }
+    const std::u16string& text = TheBench().text;
+    for (auto _ : state) {
+        FT_Pos width = 0;
+        FT_UInt previous = 0;
+        for (char16_t c : text) {
+            const FT_UInt glyph = FT_Get_Char_Index(face, c);
+            FT_Fixed advance = 0;
+            FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
+            FT_Vector kerning{0, 0};
+            FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kerning);
+            width += advance + kerning.x;
+            previous = glyph;
+        }
+        benchmark::DoNotOptimize(width);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+// The composition after edits equals one made from nothing, and the story fills the 100 pages.
+bool CompositionIsRight(int32* lastFrame, size_t* lines) {
+    Bench& bench = TheBench();
+    InterfacePtr<ITextModelCmds> commands(bench.model.get(), UseDefaultIID());
+    bench.recompose->Recompose();
+    InterfacePtr<ICommand> replace(commands->ReplaceCmd(
+        bench.edit, 0, std::make_shared<WideString>(WideString::FromUTF8("several more "))));
+    CmdUtils::ProcessCommand(replace.get());
+    bench.recompose->Recompose();
+    int32 frame = 0;
+    const std::vector<TextIndex> incremental = LineStarts(bench.model.get(), &frame);
+    bench.recompose->ResetComposition(0);
+    const std::vector<TextIndex> fresh = LineStarts(bench.model.get(), lastFrame);
+    InterfacePtr<ICommand> undo(commands->DeleteCmd(bench.edit, 13));
+    CmdUtils::ProcessCommand(undo.get());
+    *lines = fresh.size();
+    return incremental == fresh && frame == *lastFrame && *lastFrame >= kPages * 9 / 10;
+}
+
+void Register() {
+    benchmark::RegisterBenchmark("compose", ComposeFromNothing)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("freetype", FreeTypeLoop)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("recompose", RecomposeAfterOneWord)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->Repetitions(5);
+}
+
+bool Report(const char* what, double measured, double baseline, double target) {
+    if (measured <= 0 || baseline <= 0) {
+        std::printf("%-62s not measured\n", what);
+        return false;
+    }
+    const double ratio = measured / baseline;
+    std::printf("%-62s %8.3f (target at most %.2f) %s\n", what, ratio, target,
+                ratio <= target ? "met" : "NOT MET");
+    return ratio <= target;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchHost host;
+    if (!host.Start())
+        return 1;
+    Bench& bench = TheBench();
+    bench.document = BuildDocument(&bench.story);
+    if (!bench.document)
+        return 1;
+    bench.model.reset(
+        static_cast<ITextModel*>(GetDataBase(bench.document)->Instantiate(bench.story, IID_ITEXTMODEL)));
+    bench.recompose.reset(
+        static_cast<IRecomposeDocument*>(bench.document->QueryInterface(IID_IRECOMPOSEDOCUMENT)));
+    if (!bench.model || !bench.recompose) {
+        std::fprintf(stderr, "the bench's story could not be made\n");
+        return 1;
+    }
+    WideString text;
+    bench.model->CopyText(0, bench.model->TotalLength(), &text);
+    bench.text = text.GetUTF16();
+    bench.edit = bench.model->TotalLength() * 9 / 10;
+    while (bench.text[static_cast<size_t>(bench.edit - 1)] != u' ')
+        ++bench.edit;
+    int32 lastFrame = 0;
+    size_t lines = 0;
+    if (!bench.recompose || !CompositionIsRight(&lastFrame, &lines)) {
+        std::fprintf(stderr,
+                     "the composition after an edit differs from one made from nothing, or does not fill "
+                     "the pages (last frame %d)\n",
+                     lastFrame);
+        return 1;
+    }
+    std::printf("%zu characters in %zu lines over %d frames\n", bench.text.size(), lines, lastFrame + 1);
+    Register();
+    FastestRunReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatios in this run (fastest repetition):\n");
+    bool met = Report("composing from nothing, against the FreeType measuring loop",
+                      reporter.milliseconds["compose"], reporter.milliseconds["freetype"], 1.0);
+    met = Report("recomposing after a word on page 90, against from nothing",
+                 reporter.milliseconds["recompose"], reporter.milliseconds["compose"], 0.15) &&
+          met;
+    std::printf("%s\n", met ? "Every target was met." : "Some targets were not met.");
+    bench.model.reset();
+    bench.recompose.reset();
+    host::CloseDocument(bench.document);
+    benchmark::Shutdown();
+    return met ? 0 : 1;
+}

@@ -1,0 +1,27 @@
+// Makes graphic attribute objects (interface 0x16D9 on the utilities boss): bosses without a UID that
+// the apply-attributes command (kApplyAttributesCmdBoss, data IApplyAttributesCmdData) gives to page
+// items. Each answer is counted; null for a value the attribute cannot hold.
+#pragma once
+
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+#include "UIDRef.h"
+
+class IGraphicAttrClassID;
+class IGraphicAttrRealNumber;
+class IGraphicAttrUID;
+
+class IGraphicAttributeUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IGRAPHICATTRIBUTEUTILS;
+
+    // Colours name a swatch (any valid UID: the command checks it against the item's document); tints
+    // are per cent, 0 to 100; a weight is 0 to 1000 points; a stroke type is a path-stroker class.
+    virtual IGraphicAttrUID* CreateFillColorAttribute(UID swatch) const = 0;
+    virtual IGraphicAttrRealNumber* CreateFillTintAttribute(PMReal percent) const = 0;
+    virtual IGraphicAttrUID* CreateStrokeColorAttribute(UID swatch) const = 0;
+    virtual IGraphicAttrRealNumber* CreateStrokeTintAttribute(PMReal percent) const = 0;
+    virtual IGraphicAttrRealNumber* CreateStrokeWeightAttribute(PMReal points) const = 0;
+    // `option` is kept for the stroker; 0 is its default.
+    virtual IGraphicAttrClassID* CreateStrokeTypeAttribute(ClassID stroker, int32 option) const = 0;
+};

@@ -1,0 +1,651 @@
+// The document side of the composer: each document keeps the composition of its stories (on the
+// document boss, as its IRecomposeDocument), brought up to date when asked. What changed is read from
+// the database's change log; a changed story is compared with what was composed to find its first
+// changed paragraph, composing starts there, and it stops as soon as a later paragraph starts where it
+// started before, the old lines then taken over. The composition is no part of the document: it
+// records no change, no undo step and no modified flag.
+#include "Composition.h"
+
+#include "CPMUnknown.h"
+#include "HostRegistration.h"
+#include "IAttributeBossList.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IFontFamily.h"
+#include "IRecomposeDocument.h"
+#include "IStoryList.h"
+#include "IStyleGroupManager.h"
+#include "IStyleInfo.h"
+#include "ITableModel.h"
+#include "ITextAttrFont.h"
+#include "ITextAttrValues.h"
+#include "InterfacePtr.h"
+#include "PersistentDataBase.h"
+#include "StyleIDs.h"
+#include "TextFrameModel.h"
+#include "TextStory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace host {
+int32 ComposedStory::FindLine(TextIndex at) const {
+    const auto found = std::upper_bound(out.lines.begin(), out.lines.end(), at,
+                                        [](TextIndex i, const ComposedLine& line) { return i < line.start; });
+    if (found == out.lines.begin())
+        return -1;
+    const ComposedLine& line = *(found - 1);
+    return at < line.start + line.span ? static_cast<int32>(found - 1 - out.lines.begin()) : -1;
+}
+
+void ComposedStory::LinesOfArea(int32 area, int32* first, int32* end) const {
+    const auto from = std::lower_bound(out.lines.begin(), out.lines.end(), area,
+                                       [](const ComposedLine& line, int32 a) { return line.area < a; });
+    const auto to = std::upper_bound(from, out.lines.end(), area,
+                                     [](int32 a, const ComposedLine& line) { return a < line.area; });
+    *first = static_cast<int32>(from - out.lines.begin());
+    *end = static_cast<int32>(to - out.lines.begin());
+}
+
+namespace {
+template <class T> InterfacePtr<T> At(IDataBase* database, UID uid, PMIID iid = T::kDefaultIID) {
+    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
+                               ? static_cast<T*>(database->Instantiate(uid, iid))
+                               : nullptr);
+}
+
+// `value` held inside [lowest, highest]; a value that is no number takes the lowest.
+double Within(double value, double lowest, double highest) {
+    return std::isfinite(value) ? std::max(lowest, std::min(highest, value)) : lowest;
+}
+
+// The attributes the composer reads, set one list after another: styles from the root down, then the
+// run's overrides. A style's chain is read once per resolver; an override list is walked by class, so
+// attributes the composer does not read (tags) cost no query.
+class StyleResolver {
+public:
+    explicit StyleResolver(IDataBase* database) : fDatabase(database) {
+        InterfacePtr<IDocument> document =
+            At<IDocument>(database, database ? database->GetRootUID() : kInvalidUID);
+        const UIDRef workspace = document ? document->GetDocWorkSpace() : UIDRef();
+        if (auto paragraphs =
+                At<IStyleGroupManager>(database, workspace.GetUID(), IID_IPARASTYLEGROUPMANAGER))
+            fParagraphRoot = paragraphs->GetRootStyleUID();
+        if (auto characters =
+                At<IStyleGroupManager>(database, workspace.GetUID(), IID_ICHARSTYLEGROUPMANAGER))
+            fCharacterRoot = characters->GetRootStyleUID();
+    }
+
+    ComposerStyle Resolve(const RunAttributes& paragraph, const RunAttributes& character) {
+        Values values;
+        values.Merge(StyleValues(paragraph.style.IsValid() ? paragraph.style : fParagraphRoot));
+        ApplyList(paragraph.Overrides(), &values);
+        values.Merge(StyleValues(character.style.IsValid() ? character.style : fCharacterRoot));
+        ApplyList(character.Overrides(), &values);
+        // The defaults of the root styles: what text shows that sets nothing.
+        ComposerStyle style;
+        style.face = FontFace::Find(values.family.value_or(kComposerDefaultFamily),
+                                    values.style.value_or(kComposerDefaultStyle));
+        if (!style.face)
+            style.face = FontFace::Default();
+        // Values past what any page could use are held at their bounds, so that nothing the file or a
+        // plug-in sets can overflow the integer layout.
+        style.size = ToMilli(Within(values.size.value_or(12), 0, 10000));
+        style.tracking =
+            static_cast<int32>(std::llround(Within(values.tracking.value_or(0), -100000, 100000)));
+        style.horizontalScale =
+            static_cast<int32>(ToMilli(Within(values.horizontalScale.value_or(100), 0.001, 1000)));
+        style.kerning = static_cast<int32>(std::llround(Within(values.kerning.value_or(0), -100000, 100000)));
+        const double leading = Within(values.leading.value_or(0), 0, 100000);
+        style.leading = leading > 0 ? ToMilli(leading) : -1;
+        style.baselineShift = ToMilli(Within(values.baselineShift.value_or(0), -100000, 100000));
+        style.spaceBefore = ToMilli(Within(values.spaceBefore.value_or(0), -100000, 100000));
+        style.spaceAfter = ToMilli(Within(values.spaceAfter.value_or(0), -100000, 100000));
+        style.alignment = values.alignment.value_or(kAlignLeft);
+        return style;
+    }
+
+private:
+    // What a list sets; unset values leave what lists before it set.
+    struct Values {
+        std::optional<std::string> family, style;
+        std::optional<double> size, tracking, horizontalScale, kerning, leading, baselineShift, spaceBefore,
+            spaceAfter;
+        std::optional<int16> alignment;
+
+        void Merge(const Values& over) {
+            const auto take = [](auto& into, const auto& from) {
+                if (from)
+                    into = from;
+            };
+            take(family, over.family);
+            take(style, over.style);
+            take(size, over.size);
+            take(tracking, over.tracking);
+            take(horizontalScale, over.horizontalScale);
+            take(kerning, over.kerning);
+            take(leading, over.leading);
+            take(baselineShift, over.baselineShift);
+            take(spaceBefore, over.spaceBefore);
+            take(spaceAfter, over.spaceAfter);
+            take(alignment, over.alignment);
+        }
+    };
+
+    // One attribute boss of class `cls`, its interfaces reached through `query`.
+    template <class Query> void ApplyBoss(ClassID cls, const Query& query, Values* values) {
+        const auto real = [&](std::optional<double>* value) {
+            InterfacePtr<ITextAttrRealNumber> number(
+                static_cast<ITextAttrRealNumber*>(query(IID_ITEXTATTRREALNUMBER)));
+            if (number)
+                *value = number->GetRealNumber();
+        };
+        if (cls == kTextAttrPointSizeBoss)
+            real(&values->size);
+        else if (cls == kTextAttrTrackingBoss)
+            real(&values->tracking);
+        else if (cls == kTextAttrHorizontalScaleBoss)
+            real(&values->horizontalScale);
+        else if (cls == kTextAttrKerningBoss)
+            real(&values->kerning);
+        else if (cls == kTextAttrLeadingBoss)
+            real(&values->leading);
+        else if (cls == kTextAttrBaselineShiftBoss)
+            real(&values->baselineShift);
+        else if (cls == kTextAttrSpaceBeforeBoss)
+            real(&values->spaceBefore);
+        else if (cls == kTextAttrSpaceAfterBoss)
+            real(&values->spaceAfter);
+        else if (cls == kTextAttrAlignmentBoss) {
+            if (InterfacePtr<ITextAttrInt16> alignment{
+                    static_cast<ITextAttrInt16*>(query(IID_ITEXTATTRINT16))})
+                values->alignment = alignment->GetInt16();
+        } else if (cls == kTextAttrFontUIDBoss) {
+            InterfacePtr<ITextAttrUID> font{static_cast<ITextAttrUID*>(query(IID_ITEXTATTRUID))};
+            InterfacePtr<IFontFamily> family =
+                At<IFontFamily>(fDatabase, font ? font->GetUIDData() : kInvalidUID);
+            if (family)
+                values->family = family->GetFamilyName().GetUTF8String();
+        } else if (cls == kTextAttrFontStyleBoss) {
+            if (InterfacePtr<ITextAttrFontStyle> style{
+                    static_cast<ITextAttrFontStyle*>(query(IID_ITEXTATTRFONTSTYLE))})
+                values->style = style->GetStyleName().GetUTF8String();
+        }
+    }
+
+    void ApplyList(const AttributeBossList& list, Values* values) {
+        for (int32 i = 0; i < list.CountBosses(); ++i)
+            ApplyBoss(
+                list.GetClassN(i), [&](PMIID iid) { return list.QueryBossN(i, iid); }, values);
+    }
+
+    // What a style and the styles it is based on set, the most basic first.
+    const Values& StyleValues(UID style) {
+        const auto known = fStyles.find(style.Get());
+        if (known != fStyles.end())
+            return known->second;
+        std::vector<UID> chain;
+        for (UID at = style;
+             at.IsValid() && chain.size() < 64 && std::find(chain.begin(), chain.end(), at) == chain.end();) {
+            chain.push_back(at);
+            InterfacePtr<IStyleInfo> info = At<IStyleInfo>(fDatabase, at);
+            at = info ? info->GetBasedOn() : kInvalidUID;
+        }
+        Values values;
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+            InterfacePtr<IAttributeBossList> list = At<IAttributeBossList>(fDatabase, *at);
+            for (int32 i = 0; list && i < list->GetBossCount(); ++i) {
+                const ClassID cls = list->GetNthBossClass(i);
+                ApplyBoss(
+                    cls, [&](PMIID iid) { return list->QueryBoss(cls, iid); }, &values);
+            }
+        }
+        return fStyles.emplace(style.Get(), std::move(values)).first->second;
+    }
+
+    IDataBase* fDatabase;
+    UID fParagraphRoot;
+    UID fCharacterRoot;
+    std::map<uint32, Values> fStyles;
+};
+
+// One story's composition and what it needs to resolve its runs again cheaply.
+struct StoryState {
+    ComposedStory composed;
+    bool valid = false;
+    bool columnsStale = true;
+    bool changed = true;
+    // The resolved style of each pair of runs, keyed by the runs' overrides, which the entry holds so
+    // that their addresses stay theirs. Entries no read has met for a while are dropped.
+    using Key = std::tuple<uint32, const void*, uint32, const void*>;
+    struct Resolved {
+        int32 style = 0;
+        uint32 lastRead = 0;
+        std::shared_ptr<const AttributeBossList> paragraph, character;
+    };
+    std::map<Key, Resolved> styleOf;
+    uint32 reads = 0;
+    // Runs that differ only by what the composer does not read (tags) share one style.
+    using Look = std::tuple<const FontFace*, Milli, int32, int32, int32, Milli, Milli, Milli, Milli, int16>;
+    std::map<Look, int32> styleOfLook;
+
+    void Forget() {
+        styleOf.clear();
+        styleOfLook.clear();
+        composed.styles.clear();
+    }
+};
+
+std::vector<ComposerArea> AreasOf(const std::vector<ColumnArea>& columns) {
+    std::vector<ComposerArea> areas;
+    for (const ColumnArea& column : columns)
+        areas.push_back(ComposerArea{ToMilli(column.area.left), ToMilli(column.area.top),
+                                     ToMilli(column.area.right), ToMilli(column.area.bottom)});
+    return areas;
+}
+
+// Whether two states of a story have the same table cells (a table lies as tall as its rows).
+bool SameCells(const std::vector<ThreadRecord>& a, const std::vector<ThreadRecord>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].table != b[i].table || a[i].row != b[i].row || a[i].column != b[i].column)
+            return false;
+    return true;
+}
+
+// Whether the story still shows the frame-list entries it was composed into.
+bool ShowsSameFrames(const TextStory& story, const std::vector<ColumnArea>& columns) {
+    const UIDSequence showing = story.ShowingFrames();
+    if (showing.Count() != static_cast<int32>(columns.size()))
+        return false;
+    for (int32 i = 0; i < showing.Count(); ++i)
+        if (showing.At(i) != columns[static_cast<size_t>(i)].column)
+            return false;
+    return true;
+}
+
+bool SameColumns(const std::vector<ColumnArea>& a, const std::vector<ColumnArea>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].column != b[i].column || a[i].frame != b[i].frame)
+            return false;
+    return true;
+}
+
+class DocumentComposition : public CPMUnknown<IRecomposeDocument> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void ResetComposition(int32) override { fStories.clear(); }
+
+    void Recompose() override {
+        InterfacePtr<IStoryList> stories(this, UseDefaultIID());
+        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i)
+            Get(stories->GetNthUserAccessibleStoryUID(i));
+    }
+
+    const ComposedStory* Get(UID story) {
+        IDataBase* database = GetDataBase(this);
+        TextStory* model = nullptr;
+        if (InterfacePtr<ITextModel> text = At<ITextModel>(database, story))
+            model = GetTextStory(text.get());
+        if (!model)
+            return nullptr;
+        // What the frames answer may ask the composition again while it is being made: that asker gets
+        // the composition as it stood.
+        if (fBusy) {
+            const auto known = fStories.find(story.Get());
+            return known != fStories.end() && known->second.valid ? &known->second.composed : nullptr;
+        }
+        const BusyScope busy(fBusy);
+        ReadChangeLog(database);
+        StoryState& state = fStories[story.Get()];
+        if (!state.columnsStale && state.changed && !ShowsSameFrames(*model, state.composed.columns))
+            state.columnsStale = true;
+        if (state.columnsStale) {
+            std::vector<ColumnArea> columns = StoryColumns(database, story);
+            std::vector<ComposerArea> areas = AreasOf(columns);
+            if (!SameColumns(columns, state.composed.columns) || areas != state.composed.areas)
+                state.valid = false;
+            state.composed.columns = std::move(columns);
+            state.composed.areas = std::move(areas);
+            state.columnsStale = false;
+        }
+        if (!state.valid || state.changed)
+            Update(database, *model, state);
+        state.changed = false;
+        return &state.composed;
+    }
+
+private:
+    // Marks what the changes since the last look touched: a changed story is compared with its
+    // composition; a change of styles or fonts (or a log that no longer reaches back) composes all anew;
+    // a change of anything but a story may have moved frames, and a story's own change may have
+    // threaded or unthreaded them.
+    void ReadChangeLog(IDataBase* database) {
+        auto* persistent = static_cast<PersistentDataBase*>(database);
+        bool layout = false;
+        bool everything = !fMarked;
+        std::set<uint32> changed;
+        const bool reached = fMarked && persistent->VisitChangesSince(fMark, [&](const LoggedChange& change) {
+            if (!change.uid.IsValid()) {
+                everything = true;
+                return;
+            }
+            const ClassID cls =
+                database->IsValidUID(change.uid) ? database->GetClass(change.uid) : kInvalidClass;
+            if (cls == kStyleBoss || cls == kFontGroupBoss)
+                everything = true;
+            if (cls != kTextStoryBoss)
+                layout = true;
+            changed.insert(change.uid.Get());
+        });
+        if (fMarked && !reached)
+            everything = true;
+        fMark = persistent->MarkChanges();
+        fMarked = true;
+        if (!everything && !layout && changed.empty())
+            return;
+        for (auto& entry : fStories) {
+            StoryState& state = entry.second;
+            if (everything) {
+                state.valid = false;
+                state.Forget();
+            }
+            state.changed = state.changed || changed.count(entry.first) != 0;
+            state.columnsStale = state.columnsStale || layout || everything;
+        }
+    }
+
+    // The story's own thread as the composer reads it: its text and its runs, each pair of a
+    // paragraph run and a character run one style.
+    static void ReadStory(IDataBase* database, const TextStory& model, StoryState& state,
+                          ComposedStory* into) {
+        const int32 length = model.GetPrimaryStoryThreadSpan();
+        into->text.assign(model.Text(), 0, static_cast<size_t>(std::max(length, 0)));
+        into->threads = model.Threads();
+        into->runs.clear();
+        const std::vector<TextRun> paragraphs = model.Runs(kParaAttrStrandBoss).All();
+        const std::vector<TextRun> characters = model.Runs(kCharAttrStrandBoss).All();
+        std::optional<StyleResolver> resolver;
+        const uint32 read = ++state.reads;
+        size_t met = 0;
+        size_t p = 0, c = 0;
+        TextIndex pEnd = paragraphs.empty() ? 0 : paragraphs[0].length;
+        TextIndex cEnd = characters.empty() ? 0 : characters[0].length;
+        for (TextIndex at = 0; at < length && p < paragraphs.size() && c < characters.size();) {
+            const RunAttributes& pAttributes = paragraphs[p].attributes;
+            const RunAttributes& cAttributes = characters[c].attributes;
+            const StoryState::Key key{pAttributes.style.Get(), pAttributes.overrides.get(),
+                                      cAttributes.style.Get(), cAttributes.overrides.get()};
+            auto found = state.styleOf.find(key);
+            if (found == state.styleOf.end()) {
+                if (!resolver)
+                    resolver.emplace(database);
+                const ComposerStyle style = resolver->Resolve(pAttributes, cAttributes);
+                const StoryState::Look look{
+                    style.face,       style.size,     style.tracking,      style.horizontalScale,
+                    style.kerning,    style.leading,  style.baselineShift, style.spaceBefore,
+                    style.spaceAfter, style.alignment};
+                auto same = state.styleOfLook.find(look);
+                if (same == state.styleOfLook.end()) {
+                    into->styles.push_back(style);
+                    same = state.styleOfLook.emplace(look, static_cast<int32>(into->styles.size()) - 1).first;
+                }
+                found = state.styleOf
+                            .emplace(key, StoryState::Resolved{same->second, 0, pAttributes.overrides,
+                                                               cAttributes.overrides})
+                            .first;
+            }
+            if (found->second.lastRead != read) {
+                found->second.lastRead = read;
+                ++met;
+            }
+            const TextIndex end = std::min({pEnd, cEnd, length});
+            if (!into->runs.empty() && into->runs.back().style == found->second.style)
+                into->runs.back().length += end - at;
+            else
+                into->runs.push_back(StyleRun{at, end - at, found->second.style});
+            at = end;
+            if (at >= pEnd && ++p < paragraphs.size())
+                pEnd += paragraphs[p].length;
+            if (at >= cEnd && ++c < characters.size())
+                cEnd += characters[c].length;
+        }
+        // Edits make new override lists all the time: the pairs of lists no run has any more go, so that
+        // neither the map nor the lists it holds grow with the edits.
+        if (state.styleOf.size() > 2 * met + 256)
+            for (auto entry = state.styleOf.begin(); entry != state.styleOf.end();)
+                entry = entry->second.lastRead == read ? std::next(entry) : state.styleOf.erase(entry);
+        if (into->runs.empty() && length > 0)
+            into->runs.push_back(StyleRun{0, length, 0});
+        if (into->styles.empty())
+            into->styles.push_back(ComposerStyle{FontFace::Default()});
+    }
+
+    static ComposerInput InputOf(const ComposedStory& composed, IDataBase* database, const TextStory& model) {
+        ComposerInput input;
+        input.text = composed.text.data();
+        input.length = static_cast<int32>(composed.text.size());
+        input.styles = composed.styles;
+        input.runs = composed.runs;
+        input.tableRows = [database, &model](TextIndex at) {
+            for (const OwnedItemData& item : model.OwnedItems())
+                if (item.at == at)
+                    if (InterfacePtr<ITableModel> table = At<ITableModel>(database, item.uid))
+                        return table->GetTotalRows();
+            return 1;
+        };
+        return input;
+    }
+
+    void Update(IDataBase* database, const TextStory& model, StoryState& state) {
+        if (!state.valid)
+            state.Forget();
+        ComposedStory next;
+        next.styles = std::move(state.composed.styles);
+        ReadStory(database, model, state, &next);
+        ComposedStory& old = state.composed;
+        const int32 length = static_cast<int32>(next.text.size());
+        const ComposerInput input = InputOf(next, database, model);
+        if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
+            next.out.glyphX.assign(static_cast<size_t>(length), 0);
+            next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
+            Compose(input, old.areas, 0, ComposerState{}, &next.out);
+        } else {
+            Recompose(input, old, &next);
+        }
+        next.columns = std::move(old.columns);
+        next.areas = std::move(old.areas);
+        state.composed = std::move(next);
+        state.valid = true;
+    }
+
+    // Composes from the first changed paragraph and takes the old lines over from the first later
+    // paragraph that starts as it did.
+    static void Recompose(const ComposerInput& input, ComposedStory& old, ComposedStory* next) {
+        const std::u16string& a = old.text;
+        const std::u16string& b = next->text;
+        const size_t shorter = std::min(a.size(), b.size());
+        size_t prefix = 0;
+        while (prefix < shorter && a[prefix] == b[prefix])
+            ++prefix;
+        size_t suffix = 0;
+        while (suffix < shorter - std::min(prefix, shorter) &&
+               a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+            ++suffix;
+        // The runs: the first that differs from the start, and how far they agree from the end.
+        size_t runPrefix = 0;
+        const std::vector<StyleRun>& ra = old.runs;
+        const std::vector<StyleRun>& rb = next->runs;
+        while (runPrefix < ra.size() && runPrefix < rb.size() && ra[runPrefix].start == rb[runPrefix].start &&
+               ra[runPrefix].length == rb[runPrefix].length && ra[runPrefix].style == rb[runPrefix].style)
+            ++runPrefix;
+        TextIndex firstChange = static_cast<TextIndex>(prefix);
+        if (runPrefix < ra.size() || runPrefix < rb.size()) {
+            const TextIndex runChange =
+                std::min(runPrefix < ra.size() ? ra[runPrefix].start : TextIndex(a.size()),
+                         runPrefix < rb.size() ? rb[runPrefix].start : TextIndex(b.size()));
+            firstChange = std::min(firstChange, runChange);
+        }
+        size_t runSuffix = 0;
+        size_t agreeing = 0;
+        while (runSuffix < ra.size() && runSuffix < rb.size()) {
+            const StyleRun& x = ra[ra.size() - 1 - runSuffix];
+            const StyleRun& y = rb[rb.size() - 1 - runSuffix];
+            if (x.length != y.length || x.style != y.style || a.size() - x.start != b.size() - y.start)
+                break;
+            agreeing = b.size() - static_cast<size_t>(y.start);
+            ++runSuffix;
+        }
+        suffix = std::min(suffix, agreeing);
+        if (static_cast<size_t>(firstChange) >= shorter && a.size() == b.size()) {
+            next->out = std::move(old.out);
+            return;
+        }
+        const TextIndex changedEnd = static_cast<TextIndex>(b.size() - suffix);
+        const TextIndex delta = static_cast<TextIndex>(b.size()) - static_cast<TextIndex>(a.size());
+
+        // The old paragraph that holds the first change.
+        std::vector<ComposedParagraph>& paragraphs = old.out.paragraphs;
+        auto restart = std::upper_bound(paragraphs.begin(), paragraphs.end(), firstChange,
+                                        [](TextIndex i, const ComposedParagraph& p) { return i < p.start; });
+        if (restart != paragraphs.begin())
+            --restart;
+        const ComposedParagraph from = *restart;
+        const size_t restartIndex = static_cast<size_t>(restart - paragraphs.begin());
+
+        ComposerOutput& out = next->out;
+        out.lines.assign(old.out.lines.begin(), old.out.lines.begin() + from.firstLine);
+        out.paragraphs.assign(paragraphs.begin(),
+                              paragraphs.begin() + static_cast<std::ptrdiff_t>(restartIndex));
+        // The glyphs keep their places: the old ones after the restart move by what the edit added, and
+        // composing writes those from the restart to where it stops.
+        out.glyphX = std::move(old.out.glyphX);
+        out.glyphAdvance = std::move(old.out.glyphAdvance);
+        for (std::vector<int32>* glyphs : {&out.glyphX, &out.glyphAdvance}) {
+            const auto at = glyphs->begin() + from.start;
+            if (delta > 0)
+                glyphs->insert(at, static_cast<size_t>(delta), 0);
+            else if (delta < 0)
+                glyphs->erase(at, at - delta);
+        }
+        out.overset = -1;
+
+        size_t resumeAt = paragraphs.size();
+        const auto stop = [&](TextIndex at, const ComposerState& state) {
+            if (at < changedEnd)
+                return false;
+            const auto same = std::lower_bound(
+                paragraphs.begin() + static_cast<std::ptrdiff_t>(restartIndex), paragraphs.end(), at - delta,
+                [](const ComposedParagraph& p, TextIndex i) { return p.start < i; });
+            if (same == paragraphs.end() || same->start != at - delta || !(same->before == state))
+                return false;
+            resumeAt = static_cast<size_t>(same - paragraphs.begin());
+            return true;
+        };
+        Compose(input, old.areas, from.start, from.before, &out, stop);
+        if (resumeAt == paragraphs.size())
+            return;
+        // Take the old lines over from the paragraph where composing stopped.
+        const ComposedParagraph& resume = paragraphs[resumeAt];
+        const int32 lineShift = static_cast<int32>(out.lines.size()) - resume.firstLine;
+        for (size_t i = static_cast<size_t>(resume.firstLine); i < old.out.lines.size(); ++i) {
+            ComposedLine line = old.out.lines[i];
+            line.start += delta;
+            out.lines.push_back(line);
+        }
+        for (size_t i = resumeAt; i < paragraphs.size(); ++i) {
+            ComposedParagraph paragraph = paragraphs[i];
+            paragraph.start += delta;
+            paragraph.firstLine += lineShift;
+            out.paragraphs.push_back(paragraph);
+        }
+        out.overset = old.out.overset >= 0 ? old.out.overset + delta : -1;
+    }
+
+    struct BusyScope {
+        explicit BusyScope(bool& busy) : fFlag(busy) { fFlag = true; }
+        ~BusyScope() { fFlag = false; }
+        bool& fFlag;
+    };
+
+    std::map<uint32, StoryState> fStories;
+    uint64 fMark = 0;
+    bool fMarked = false;
+    bool fBusy = false;
+};
+
+DocumentComposition* CompositionOf(IDataBase* database) {
+    InterfacePtr<IRecomposeDocument> recompose(
+        At<IRecomposeDocument>(database, database ? database->GetRootUID() : kInvalidUID));
+    // The boss keeps its composer alive after the release; a module that bound another answers none.
+    return dynamic_cast<DocumentComposition*>(recompose.get());
+}
+
+} // namespace
+
+const ComposedStory* GetComposedStory(IDataBase* database, UID story) {
+    DocumentComposition* composition = CompositionOf(database);
+    return composition ? composition->Get(story) : nullptr;
+}
+
+ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column) {
+    const ComposedStory* composed = GetComposedStory(database, StoryOfFrameEntry(database, column));
+    if (!composed)
+        return ComposedRange{};
+    for (size_t k = 0; k < composed->columns.size(); ++k) {
+        if (composed->columns[k].column != column)
+            continue;
+        int32 first = 0, end = 0;
+        composed->LinesOfArea(static_cast<int32>(k), &first, &end);
+        if (first == end) {
+            // Nothing shown: it stands where the text after the columns before it would go on.
+            const auto& lines = composed->out.lines;
+            const TextIndex at = first < static_cast<int32>(lines.size())
+                                     ? lines[static_cast<size_t>(first)].start
+                                     : composed->ComposedEnd();
+            return ComposedRange{at, 0};
+        }
+        const ComposedLine& last = composed->out.lines[static_cast<size_t>(end - 1)];
+        const TextIndex start = composed->out.lines[static_cast<size_t>(first)].start;
+        return ComposedRange{start, last.start + last.span - start};
+    }
+    return ComposedRange{};
+}
+
+int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at) {
+    const ComposedStory* composed = GetComposedStory(database, story);
+    if (!composed)
+        return -1;
+    const int32 line = composed->FindLine(at);
+    return line < 0 ? -1 : composed->out.lines[static_cast<size_t>(line)].area;
+}
+
+TextIndex OversetIndex(IDataBase* database, UID story) {
+    const ComposedStory* composed = GetComposedStory(database, story);
+    return composed ? composed->out.overset : -1;
+}
+
+PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length) {
+    const ComposedStory* composed = GetComposedStory(database, story);
+    if (!composed)
+        return 0;
+    ComposerInput input;
+    input.text = composed->text.data();
+    input.length = static_cast<int32>(composed->text.size());
+    input.styles = composed->styles;
+    input.runs = composed->runs;
+    return PMReal(static_cast<double>(MeasureWidth(input, start, start + length)) / 1000.0);
+}
+
+void RegisterCompositionImplementations() {
+    RegisterHostImplementation<DocumentComposition>(kRecomposeDocumentImpl);
+}
+} // namespace host

@@ -1,0 +1,62 @@
+// What the composer answers about a laid-out story; it recomposes lazily, from the first paragraph the
+// document's change log reports changed, before answering.
+#pragma once
+
+#include "Composer.h"
+#include "TextFlow.h"
+#include "TextIDs.h"
+#include "TextStory.h"
+#include "UIDRef.h"
+
+class ICommand;
+
+namespace host {
+struct ComposedRange {
+    TextIndex start = 0;
+    int32 span = 0;
+};
+// The part of its story a column (frame-list entry) shows; span 0 for a column that shows nothing.
+ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column);
+
+// A story as the composer last laid it: what it read (the story's own thread and its styles) and the
+// lines it made. Valid until the next change of the document.
+struct ComposedStory {
+    std::u16string text;
+    std::vector<ComposerStyle> styles;
+    std::vector<StyleRun> runs;
+    // The story's threads: a table's cells are threads, and a table lies as tall as its rows.
+    std::vector<ThreadRecord> threads;
+    std::vector<ColumnArea> columns;
+    std::vector<ComposerArea> areas;
+    ComposerOutput out;
+
+    // The line that holds `at`, -1 for none.
+    int32 FindLine(TextIndex at) const;
+    // The lines of area `area`: [*first, *end).
+    void LinesOfArea(int32 area, int32* first, int32* end) const;
+    // Where the text stops being shown: the overset index, else the end of what was laid out.
+    TextIndex ComposedEnd() const {
+        return out.overset >= 0 ? out.overset : static_cast<TextIndex>(text.size());
+    }
+};
+
+// The story's composition, brought up to date from the document's change log; null for no story.
+const ComposedStory* GetComposedStory(IDataBase* database, UID story);
+// The frame-list index of the column that shows `at`; -1 when none does (overset, or no frame).
+int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at);
+// The first index of the story's own thread that no frame shows; -1 when all is shown.
+TextIndex OversetIndex(IDataBase* database, UID story);
+// The width of [start, start + length) of a story as the composer measures it (glyph advances,
+// tracking and kerning of its styles), in points, whether or not it is shown.
+PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length);
+
+// The text utilities' answers (ITextUtils): the recompose command of a parcel list (a story's frame
+// list) through an index, the overset test of a frame list, the frame index of a range.
+ICommand* NewRecomposeThruTextIndexCmd(const IPMUnknown* parcelList, TextIndex through);
+bool16 IsFrameListOverset(const IPMUnknown* frames);
+int32 FrameIndexOfRange(const IPMUnknown* frames, TextIndex start, TextIndex end);
+
+void RegisterCompositionImplementations();
+void RegisterComposedTextImplementations();
+void RegisterFontMgrImplementations();
+} // namespace host

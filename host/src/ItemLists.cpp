@@ -1,0 +1,164 @@
+// The document item list, the item test with the state it reads, and the follow-up for duplicated
+// anchored objects.
+#include "IDocumentItemList.h"
+
+#include "CPMUnknown.h"
+#include "HostRegistration.h"
+#include "IAnchoredDuplicateUtils.h"
+#include "IAttributeBossList.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IItemTestUtils.h"
+#include "IMasterSpreadList.h"
+#include "IPMStream.h"
+#include "IPage.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "LayoutRegistration.h"
+#include "PersistentFields.h"
+#include "PlacedContent.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
+                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
+                               : nullptr);
+}
+
+template <class T> InterfacePtr<T> Instantiate(const UIDRef& ref) {
+    return Instantiate<T>(ref.GetDataBase(), ref.GetUID());
+}
+
+// The items on the spread's layers, back to front, layer after layer.
+void AppendSpreadItems(IDataBase* database, UID spread, UIDList* out) {
+    InterfacePtr<IHierarchy> top = Instantiate<IHierarchy>(database, spread);
+    for (int32 i = 0; top && i < top->GetChildCount(); ++i) {
+        InterfacePtr<IHierarchy> layer = Instantiate<IHierarchy>(database, top->GetChildUID(i));
+        for (int32 j = 0; layer && j < layer->GetChildCount(); ++j) {
+            const UID item = layer->GetChildUID(j);
+            if (!Instantiate<IPage>(database, item))
+                out->Append(item);
+        }
+    }
+}
+
+class DocumentItemListImpl : public CPMUnknown<IDocumentItemList> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UIDList GetItemList(IDataBase* database) const override {
+        UIDList items(database);
+        if (!database)
+            return items;
+        if (InterfacePtr<ISpreadList> spreads = Instantiate<ISpreadList>(database, database->GetRootUID()))
+            for (int32 i = 0; i < spreads->GetSpreadCount(); ++i)
+                AppendSpreadItems(database, spreads->GetNthSpreadUID(i), &items);
+        if (InterfacePtr<IMasterSpreadList> masters =
+                Instantiate<IMasterSpreadList>(database, database->GetRootUID()))
+            for (int32 i = 0; i < masters->GetMasterSpreadCount(); ++i)
+                AppendSpreadItems(database, masters->GetNthMasterSpreadUID(i), &items);
+        return items;
+    }
+    // The item's own place answers without walking the document: it stands on a spread layer.
+    bool16 IsInItemList(const UIDRef& item) const override {
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(item);
+        if (!node || Instantiate<IPage>(item))
+            return kFalse;
+        IDataBase* database = item.GetDataBase();
+        return database->GetClass(node->GetParentUID()) == kSpreadLayerBoss ? kTrue : kFalse;
+    }
+};
+
+class ItemTestStateImpl : public CPMUnknown<IItemTestState> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetState() const override { return fState; }
+    void SetState(int32 state) override { ChangeField(*this, fState, state); }
+
+    // One int32: the state.
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 state = fState;
+        stream->XferInt32(state);
+        if (stream->IsReading() && stream->IsGood())
+            fState = state;
+    }
+
+private:
+    int32 fState = 0;
+};
+
+class ItemTestUtilsImpl : public CPMUnknown<IItemTestUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    bool16 CanTestItem(const UIDRef& item) const override {
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(item);
+        return node && node->GetParentUID().IsValid() && Instantiate<IGeometry>(item) &&
+                       !Instantiate<IPage>(item)
+                   ? kTrue
+                   : kFalse;
+    }
+    int32 GetItemState(const UIDRef& item) const override {
+        InterfacePtr<IItemTestState> state = QueryState(item);
+        return state ? state->GetState() : 0;
+    }
+    ErrorCode SetItemState(const UIDRef& item, int32 value) override {
+        if (!CanTestItem(item))
+            return kFailure;
+        InterfacePtr<IItemTestState> state = QueryState(item);
+        if (!state && value == 0)
+            return kSuccess;
+        if (!state) {
+            InterfacePtr<IAttributeBossList> attributes = Instantiate<IAttributeBossList>(item);
+            if (!attributes || !attributes->AddBoss(kItemTestAttrBoss))
+                return kFailure;
+            state = QueryState(item);
+            if (!state)
+                return kFailure;
+        }
+        state->SetState(value);
+        return kSuccess;
+    }
+    bool16 TestItem(const UIDRef& item) const override { return GetItemState(item) != 0 ? kTrue : kFalse; }
+    int32 CountTestedItems(const UIDList& items) const override {
+        int32 count = 0;
+        for (int32 i = 0; i < items.Length(); ++i)
+            count += TestItem(items.GetRef(i)) ? 1 : 0;
+        return count;
+    }
+    ErrorCode MarkItem(const UIDRef& item, bool16 marked) override {
+        return SetItemState(item, marked ? 1 : 0);
+    }
+
+private:
+    // Reading looks only at an attribute list the item has made: looking must not add state a save
+    // would write.
+    static InterfacePtr<IItemTestState> QueryState(const UIDRef& item) {
+        InterfacePtr<IAttributeBossList> attributes =
+            item.GetDataBase() && item.GetDataBase()->IsValidUID(item.GetUID())
+                ? QueryIfMade<IAttributeBossList>(item.GetDataBase(), item.GetUID(), kAttributeBossListImpl)
+                : InterfacePtr<IAttributeBossList>();
+        return InterfacePtr<IItemTestState>(attributes ? static_cast<IItemTestState*>(attributes->QueryBoss(
+                                                             kItemTestAttrBoss, IID_IITEMTESTSTATE))
+                                                       : nullptr);
+    }
+};
+
+class AnchoredDuplicateUtilsImpl : public CPMUnknown<IAnchoredDuplicateUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode FinishAnchoredCopy(const UIDRef&, const UIDRef&) const override { return kSuccess; }
+};
+} // namespace
+
+void RegisterItemListImplementations() {
+    RegisterHostImplementation<DocumentItemListImpl>(kDocumentItemListImpl);
+    RegisterPersistentHostImplementation<ItemTestStateImpl>(kItemTestStateImpl);
+    RegisterHostImplementation<ItemTestUtilsImpl>(kItemTestUtilsImpl);
+    RegisterHostImplementation<AnchoredDuplicateUtilsImpl>(kAnchoredDuplicateUtilsImpl);
+}
+} // namespace host

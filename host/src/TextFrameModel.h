@@ -1,0 +1,50 @@
+// Host-internal side of text frames, threads, text on a path and anchored items: what the frame list,
+// the composer's text areas, the commands and the document check share.
+#pragma once
+
+#include "Composition.h"
+#include "IMultiColumnTextFrame.h"
+#include "TextIDs.h"
+#include "UIDRef.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+class PersistentDataBase;
+
+// The story a frame-list entry (a column or the text of a path) shows; kInvalidUID for anything else.
+UID StoryOfFrameEntry(IDataBase* database, UID entry);
+// The graphic frame (kSplineItemBoss) that holds an entry; kInvalidUID when none.
+UID GraphicFrameOfEntry(IDataBase* database, UID entry);
+// The part of its story an entry shows. This one answer stands behind the multi-column item's text
+// start and span and the frame list's frame of an index.
+ComposedRange ShownRange(IDataBase* database, UID entry);
+
+// More columns than a frame can be given would only make empty areas.
+constexpr int32 kMaxTextColumns = 100;
+
+// The column count a multi-column item was given (its file's field), beside the columns it holds.
+int32 GetColumnSetting(const IMultiColumnTextFrame& text);
+
+// Settings a text frame accepts: 1 to kMaxTextColumns columns, finite sizes none of them negative.
+bool AreTextFrameSettingsValid(int32 columns, PMReal gutter, const TextInsets& insets);
+
+// The frame-options command's data: what the multi-column item of its item list is to become.
+class ITextFrameOptionsCmdData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITEXTFRAMEOPTIONSCMDDATA;
+    virtual void Set(int32 columns, PMReal gutter, const TextInsets& insets) = 0;
+    virtual int32 GetColumns() const = 0;
+    virtual PMReal GetGutter() const = 0;
+    virtual TextInsets GetInsets() const = 0;
+};
+
+// Refuses, naming the field, a document whose frames, frame lists, text on paths or anchors disagree.
+bool CheckTextFlow(const PersistentDataBase& database, UID uid, std::string* problem);
+
+void RegisterTextFlowImplementations();
+void RegisterTextOnPathImplementations();
+void RegisterAnchoredObjectImplementations();
+void RegisterPageItemTypeUtilsImplementation();
+} // namespace host

@@ -1,0 +1,79 @@
+// Text on a path: a path (kSplineItemBoss) holds one text-on-path item (kTextOnPathBoss), an entry of
+// its story's frame list that lays the story along the path.
+#include "ITextOnPathData.h"
+
+#include "CPMUnknown.h"
+#include "HostRegistration.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IPMStream.h"
+#include "ITextModel.h"
+#include "ITextOnPathFrame.h"
+#include "InterfacePtr.h"
+#include "LayoutStreams.h"
+#include "PersistentFields.h"
+#include "TextFrameModel.h"
+
+namespace host {
+namespace {
+template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
+                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
+                               : nullptr);
+}
+
+// What the path holds follows from its child, so the two cannot disagree.
+class TextOnPathDataImpl : public CPMUnknown<ITextOnPathData> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID GetTextOnPathUID() const override {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        IDataBase* database = GetDataBase(this);
+        for (int32 i = 0; node && database && i < node->GetChildCount(); ++i)
+            if (database->GetClass(node->GetChildUID(i)) == kTextOnPathBoss)
+                return node->GetChildUID(i);
+        return kInvalidUID;
+    }
+    ITextOnPathFrame* QueryTextFrame() const override {
+        return At<ITextOnPathFrame>(GetDataBase(this), GetTextOnPathUID()).forget();
+    }
+    UID GetStoryUID() const override {
+        InterfacePtr<ITextOnPathFrame> text(QueryTextFrame());
+        return text ? text->GetTextModelUID() : kInvalidUID;
+    }
+    bool16 HasTextFrame() const override { return GetTextOnPathUID().IsValid() ? kTrue : kFalse; }
+};
+
+class TextOnPathFrameImpl : public CPMUnknown<ITextOnPathFrame> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID GetPathUID() const override { return GraphicFrameOfEntry(GetDataBase(this), GetUID(this)); }
+    UID GetTextModelUID() const override { return fStory; }
+    TextIndex TextStart() const override { return ShownRange(GetDataBase(this), GetUID(this)).start; }
+    int32 TextSpan() const override { return ShownRange(GetDataBase(this), GetUID(this)).span; }
+    IFrameList* QueryFrameList() const override {
+        InterfacePtr<ITextModel> model(QueryTextModel());
+        return model ? model->QueryFrameList() : nullptr;
+    }
+    void SetTextModelUID(UID story) override { ChangeField(*this, fStory, story); }
+    ITextModel* QueryTextModel() const override { return At<ITextModel>(GetDataBase(this), fStory).forget(); }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        UID story = fStory;
+        XferUID(stream, story);
+        if (stream->IsReading() && stream->IsGood())
+            fStory = story;
+    }
+
+private:
+    UID fStory;
+};
+} // namespace
+
+void RegisterTextOnPathImplementations() {
+    RegisterHostImplementation<TextOnPathDataImpl>(kTextOnPathDataImpl);
+    RegisterPersistentHostImplementation<TextOnPathFrameImpl>(kTextOnPathFrameImpl);
+}
+} // namespace host

@@ -1,0 +1,139 @@
+#include "foundation/LVTRItemGeometry.h"
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IMoveCmdData.h"
+#include "IPageList.h"
+#include "ISpread.h"
+#include "InterfacePtr.h"
+#include "foundation/LVTRPictureCacheRecord.h"
+#include "merge/MergePictureSlots.h"
+#include "merge/MergeState.h"
+#include "walkers/document/LVTRDocumentActions.h"
+#include "walkers/document/LVTRPageItemOperations.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+template <class T> InterfacePtr<T> InstantiateIn(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
+                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
+                               : nullptr);
+}
+
+template <class T> InterfacePtr<T> InstantiateRef(const UIDRef& ref) {
+    return InstantiateIn<T>(ref.GetDataBase(), ref.GetUID());
+}
+
+int32 MoveItemBy(const UIDRef& item, const PMPoint& offset) {
+    if (!InstantiateRef<IGeometry>(item) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+        return 1;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveCmdBoss));
+    InterfacePtr<IMoveCmdData> data(command.get(), UseDefaultIID());
+    if (!data)
+        return 1;
+    data->SetOffset(offset);
+    command->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(command.get());
+}
+
+// The union of the spread's pages in spread coordinates; false for a spread without pages.
+bool SpreadBounds(IDataBase* database, UID spreadUID, PMRect* out) {
+    InterfacePtr<ISpread> spread = InstantiateIn<ISpread>(database, spreadUID);
+    bool any = false;
+    for (int32 i = 0; spread && i < spread->GetNumPages(); ++i) {
+        InterfacePtr<IGeometry> page = InstantiateIn<IGeometry>(database, spread->GetNthPageUID(i));
+        if (!page)
+            continue;
+        const PMRect bounds = page->GetSpreadBounds();
+        if (!any)
+            *out = bounds;
+        out->left = std::min(out->left, bounds.left);
+        out->top = std::min(out->top, bounds.top);
+        out->right = std::max(out->right, bounds.right);
+        out->bottom = std::max(out->bottom, bounds.bottom);
+        any = true;
+    }
+    return any;
+}
+} // namespace
+
+PMRect GetItemSpreadBounds(const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry = InstantiateRef<IGeometry>(item);
+    return geometry ? geometry->GetInnerToSpreadMatrix().TransformRect(geometry->GetInnerBounds()) : PMRect();
+}
+
+void SetItemBoundsInSpread(const UIDRef& item, const PMRect& bounds) {
+    InterfacePtr<IGeometry> geometry = InstantiateRef<IGeometry>(item);
+    PMMatrix toInner;
+    if (!geometry || !geometry->GetInnerToSpreadMatrix().Invert(&toInner))
+        return;
+    const PMRect inner = toInner.TransformRect(bounds);
+    geometry->SetPath({{inner.left, inner.top},
+                       {inner.right, inner.top},
+                       {inner.right, inner.bottom},
+                       {inner.left, inner.bottom}});
+}
+
+int32 MoveItemToTopLeftOf(const UIDRef& item, const UIDRef& target) {
+    if (!InstantiateRef<IGeometry>(target))
+        return 1;
+    const PMRect from = GetItemSpreadBounds(item);
+    const PMRect to = GetItemSpreadBounds(target);
+    return MoveItemBy(item, {to.left - from.left, to.top - from.top});
+}
+
+int32 MoveItemOffSpread(const UIDRef& item, bool16 toRight) {
+    InterfacePtr<IHierarchy> node = InstantiateRef<IHierarchy>(item);
+    PMRect spread;
+    if (!node || !SpreadBounds(item.GetDataBase(), node->GetSpreadUID(), &spread))
+        return 1;
+    const PMRect bounds = GetItemSpreadBounds(item);
+    const PMReal dx = toRight ? spread.right - bounds.left : spread.left - bounds.right;
+    return MoveItemBy(item, {dx, 0});
+}
+
+int32 RepositionCachedPictures(IDocument* document, int16* outFlag, int16* mode, int16* outCheck) {
+    IDataBase* database = document ? GetDataBase(document) : nullptr;
+    if (!database)
+        return -1;
+    const int32 slots = CountPictureCacheSlots();
+    for (int32 slot = 0; slot < slots; ++slot) {
+        UIDRef frame;
+        std::vector<PictureSlotEntry> entries;
+        if (!GetPictureCacheSlot(slot, &frame, &entries))
+            continue;
+        for (const PictureSlotEntry& entry : entries) {
+            if (entry.cacheIndex < 0 || entry.itemIndex < 0 || entry.pictureIndex < 0)
+                continue;
+            UIDRef first, second;
+            GetCachedPictureItems(database, entry, &first, &second);
+            if (first.GetUID().IsValid())
+                MoveItemToTopLeftOf(first, frame);
+            if (!second.GetUID().IsValid())
+                continue;
+            MoveItemToTopLeftOf(second, frame);
+            int32 cacheEntry = 0;
+            int16 placedNow = 0;
+            if (ReadPictureCacheRecord(second, &cacheEntry, &placedNow) && placedNow != 0 &&
+                !IsInDocumentItemList(second))
+                UngroupItemsRecursively(UIDList(second));
+        }
+    }
+    if (mode && *mode == 3) {
+        if (outCheck) {
+            InterfacePtr<IPageList> pages(document, UseDefaultIID());
+            *outCheck = 0;
+            for (int32 i = 0; pages && i < pages->GetPageCount() && !*outCheck; ++i)
+                *outCheck = PageHasRuleActions(document, i) ? 1 : 0;
+        }
+        if (outFlag)
+            *outFlag = GetRuleTaggedPageCount() < 1 ? 1 : 0;
+    }
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "walkers/document/LVTRPlacedItems.h"
+
+#include "UIDRef.h"
+
+UIDList* placedItems = nullptr;

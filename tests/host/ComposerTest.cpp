@@ -1,0 +1,591 @@
+// The composer: lines measured from the font files, the attributes that move them, frames, columns and
+// threads, overset text, missing fonts, and recomposing after edits.
+#include "HostFixture.h"
+
+#include "HostDocumentFiles.h"
+#include "HostText.h"
+#include "ICommandProcessor.h"
+#include "IDocFontList.h"
+#include "IFontFamily.h"
+#include "IFontMgr.h"
+#include "IFrameList.h"
+#include "IGlyphOutlines.h"
+#include "IGraphicFrameData.h"
+#include "IMultiColumnTextFrame.h"
+#include "IParcelListComposer.h"
+#include "IRecomposeDocument.h"
+#include "ITextAttrFont.h"
+#include "ITextUtils.h"
+#include "IUsedFontList.h"
+#include "IWaxStrand.h"
+#include "TempFolder.h"
+#include "TextBuilding.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace text_building;
+
+constexpr char kSerif[] = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+
+struct Line {
+    TextIndex start;
+    int32 span;
+    PMReal x;
+    PMReal y;
+    int32 frame;
+    PMReal width;
+    bool operator==(const Line& o) const {
+        return start == o.start && span == o.span && x == o.x && y == o.y && frame == o.frame &&
+               width == o.width;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& l) {
+    return out << "{" << l.start << "+" << l.span << " at " << l.x << "," << l.y << " frame " << l.frame
+               << " w " << l.width << "}";
+}
+
+const char kProse[] =
+    "The quick brown fox jumps over the lazy dog while a gentle breeze moves through the tall grass, "
+    "and the morning light falls on the quiet village where nobody hurries and every door stays open. "
+    "Wavy lines of AVAT and To Ty kerning pairs keep the measure honest.";
+
+class Composer : public HostFixture {
+protected:
+    void SetUp() override {
+        StartHost();
+        host::NewDocumentSettings settings;
+        settings.name = PMString("Composed", PMString::kNoTranslate);
+        fDocument = host::DocumentFile::New(settings);
+        fDataBase = GetDataBase(fDocument);
+    }
+
+    // A text frame of `width` × `height` points with `text` in it; answers the story.
+    InterfacePtr<ITextModel> Frame(const std::string& text, PMReal width = 200, PMReal height = 700) {
+        fFrame = host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)),
+                                    PMRect{36, 36, 36 + width, 36 + height});
+        InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, fFrame));
+        if (!text.empty()) {
+            EXPECT_EQ(Insert(story.get(), 0, text), kSuccess);
+        }
+        return story;
+    }
+
+    static std::vector<Line> Lines(ITextModel* story) {
+        InterfacePtr<IWaxStrand> wax(story, UseDefaultIID());
+        std::vector<Line> lines;
+        for (int32 i = 0; wax && i < wax->GetLineCount(); ++i) {
+            WaxLineInfo info;
+            EXPECT_TRUE(wax->GetLine(i, &info));
+            lines.push_back(Line{info.start, info.span, info.x, info.y, info.frameIndex, info.width});
+        }
+        return lines;
+    }
+
+    static ErrorCode ApplyReal(ITextModel* story, TextIndex start, int32 length, ClassID cls, PMReal value,
+                               ClassID strand = kCharAttrStrandBoss) {
+        InterfacePtr<ITextAttrRealNumber> attribute(CreateObject2<ITextAttrRealNumber>(cls));
+        attribute->SetRealNumber(value);
+        AttributeBossList list;
+        list.ApplyAttribute(attribute.get());
+        return ApplyList(story, start, length, list, strand);
+    }
+
+    static ErrorCode ApplyAlignment(ITextModel* story, TextIndex start, int32 length, int16 alignment) {
+        InterfacePtr<ITextAttrInt16> attribute(CreateObject2<ITextAttrInt16>(kTextAttrAlignmentBoss));
+        attribute->SetInt16(alignment);
+        AttributeBossList list;
+        list.ApplyAttribute(attribute.get());
+        return ApplyList(story, start, length, list, kParaAttrStrandBoss);
+    }
+
+    IDocument* fDocument = nullptr;
+    IDataBase* fDataBase = nullptr;
+    UID fFrame;
+};
+
+// The line starts a greedy composer must find for `text` in Liberation Serif 12 pt on a `width` measure,
+// measured here from the font file itself.
+std::vector<TextIndex> ExpectedBreaks(const std::u16string& text, double width) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::vector<TextIndex> starts;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kSerif, 0, &face) != 0) {
+        ADD_FAILURE() << "cannot read " << kSerif;
+        return starts;
+    }
+    const double scale = 12.0 / face->units_per_EM;
+    size_t lineStart = 0;
+    starts.push_back(0);
+    while (lineStart < text.size()) {
+        double pen = 0;
+        size_t lastBreak = 0;
+        FT_UInt previous = 0;
+        size_t end = text.size();
+        for (size_t i = lineStart; i < text.size(); ++i) {
+            const FT_UInt glyph = FT_Get_Char_Index(face, text[i]);
+            FT_Fixed advance = 0;
+            FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
+            if (previous && FT_HAS_KERNING(face)) {
+                FT_Vector kern{0, 0};
+                FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kern);
+                pen += kern.x * scale;
+            }
+            if (text[i] != u' ' && i > lineStart && pen + advance * scale > width + 1e-6) {
+                end = lastBreak > lineStart ? lastBreak : i;
+                break;
+            }
+            pen += advance * scale;
+            if (text[i] == u' ' || text[i] == u'-')
+                lastBreak = i + 1;
+            previous = glyph;
+        }
+        if (end >= text.size())
+            break;
+        starts.push_back(static_cast<TextIndex>(end));
+        lineStart = end;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return starts;
+}
+
+TEST_F(Composer, LinesBreakWhereTheFontsOwnAdvancesAndKerningSay) {
+    InterfacePtr<ITextModel> story = Frame(kProse);
+    const std::vector<Line> lines = Lines(story.get());
+    std::vector<TextIndex> starts;
+    for (const Line& line : lines)
+        starts.push_back(line.start);
+    EXPECT_EQ(starts, ExpectedBreaks(U16(kProse), 200));
+    ASSERT_GE(lines.size(), 3u);
+    // Auto leading: 120% of 12 pt; the first baseline one ascender (0.891 em) below the top.
+    EXPECT_NEAR(lines[1].y - lines[0].y, 14.4, 1e-9);
+    EXPECT_NEAR(lines[0].y, 12 * 0.891, 0.01);
+    for (const Line& line : lines) {
+        EXPECT_EQ(line.x, 0);
+        EXPECT_LE(line.width, 200);
+        EXPECT_EQ(line.frame, 0);
+    }
+    // The lines tile the story, its closing character on the last.
+    EXPECT_EQ(lines.back().start + lines.back().span, story->TotalLength());
+}
+
+TEST_F(Composer, TextWidthsAreTheFontsAdvancesScaled) {
+    InterfacePtr<ITextModel> story = Frame("AVAT wide words", 20, 20);
+    InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
+    // Whether shown or not (the frame is too small for most of it), a range measures on one line.
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, kSerif, 0, &face), 0);
+    double expected = 0;
+    FT_UInt previous = 0;
+    for (char c : std::string("AVAT wide")) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+        FT_Fixed advance = 0;
+        FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
+        FT_Vector kern{0, 0};
+        if (previous)
+            FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kern);
+        expected += (advance + kern.x) * 12.0 / face->units_per_EM;
+        previous = glyph;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    EXPECT_NEAR(wax->GetTextWidth(0, 9), expected, 0.005);
+    EXPECT_EQ(wax->GetTextWidth(3, 0), 0);
+    ApplyReal(story.get(), 0, 9, kTextAttrTrackingBoss, 100);
+    EXPECT_NEAR(wax->GetTextWidth(0, 9), expected + 9 * 1.2, 0.01);
+}
+
+TEST_F(Composer, AttributesMoveWhatTheyShould) {
+    const std::string text = "Short line one.\rShort line two.\rThird.";
+    struct Case {
+        const char* name;
+        std::function<void(ITextModel*)> apply;
+        std::function<void(const std::vector<Line>& plain, const std::vector<Line>& changed)> check;
+    };
+    const Case cases[] = {
+        {"centred", [](ITextModel* s) { ApplyAlignment(s, 0, 1, kAlignCenter); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_NEAR(c[0].x, (200 - p[0].width) / 2, 0.001);
+             EXPECT_EQ(c[1].x, 0);
+         }},
+        {"right", [](ITextModel* s) { ApplyAlignment(s, 16, 1, kAlignRight); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_EQ(c[0].x, 0);
+             EXPECT_NEAR(c[1].x + c[1].width, 200, 0.001);
+             EXPECT_EQ(c[1].y, p[1].y);
+         }},
+        {"space before",
+         [](ITextModel* s) { ApplyReal(s, 16, 1, kTextAttrSpaceBeforeBoss, 10, kParaAttrStrandBoss); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_EQ(c[0].y, p[0].y);
+             EXPECT_NEAR(c[1].y - p[1].y, 10, 1e-9);
+             EXPECT_NEAR(c[2].y - p[2].y, 10, 1e-9);
+         }},
+        {"space after",
+         [](ITextModel* s) { ApplyReal(s, 0, 1, kTextAttrSpaceAfterBoss, 6, kParaAttrStrandBoss); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_NEAR(c[1].y - p[1].y, 6, 1e-9);
+         }},
+        {"space before at the frame's top is dropped",
+         [](ITextModel* s) { ApplyReal(s, 0, 1, kTextAttrSpaceBeforeBoss, 10, kParaAttrStrandBoss); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) { EXPECT_EQ(c, p); }},
+        {"leading", [](ITextModel* s) { ApplyReal(s, 16, 15, kTextAttrLeadingBoss, 30); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_NEAR(c[1].y - c[0].y, 30, 1e-9);
+             EXPECT_NEAR(c[2].y - c[1].y, p[2].y - p[1].y, 1e-9);
+         }},
+        {"tracking", [](ITextModel* s) { ApplyReal(s, 0, 15, kTextAttrTrackingBoss, 100); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             // 0.1 em after each of the 14 characters before the last glyph.
+             EXPECT_NEAR(c[0].width - p[0].width, 14 * 1.2, 0.01);
+             EXPECT_EQ(c[1].width, p[1].width);
+         }},
+        {"horizontal scale", [](ITextModel* s) { ApplyReal(s, 0, 15, kTextAttrHorizontalScaleBoss, 50); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_NEAR(c[0].width, p[0].width / 2, 0.01);
+             EXPECT_EQ(c[1].y, p[1].y);
+         }},
+        {"manual kerning", [](ITextModel* s) { ApplyReal(s, 0, 1, kTextAttrKerningBoss, -250); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_NEAR(c[0].width - p[0].width, -3, 0.001);
+         }},
+        {"point size", [](ITextModel* s) { ApplyPointSize(s, 16, 15, 24); },
+         [](const std::vector<Line>& p, const std::vector<Line>& c) {
+             EXPECT_NEAR(c[1].y - c[0].y, 24 * 1.2, 1e-9);
+             EXPECT_NEAR(c[1].width, 2 * p[1].width, 0.01);
+         }},
+    };
+    std::vector<Line> plain;
+    {
+        InterfacePtr<ITextModel> story = Frame(text);
+        plain = Lines(story.get());
+        ASSERT_EQ(plain.size(), 3u);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ITextModel> story = Frame(text);
+        c.apply(story.get());
+        const std::vector<Line> changed = Lines(story.get());
+        ASSERT_EQ(changed.size(), 3u);
+        c.check(plain, changed);
+    }
+}
+
+TEST_F(Composer, BaselineShiftMovesTheGlyphsUpNotTheLine) {
+    InterfacePtr<ITextModel> story = Frame("Shifted words\rNext");
+    const std::vector<Line> before = Lines(story.get());
+    InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
+    const auto firstBox = [&] {
+        InterfacePtr<IGlyphOutlines> outlines(wax->QueryRunOutlines(0, 0));
+        std::vector<PMRect> boxes;
+        outlines->GetGlyphBounds(0, 1, &boxes);
+        return boxes.at(0);
+    };
+    const PMRect plain = firstBox();
+    ApplyReal(story.get(), 0, 13, kTextAttrBaselineShiftBoss, 3);
+    const PMRect shifted = firstBox();
+    EXPECT_NEAR(plain.top - shifted.top, 3, 1e-9);
+    EXPECT_NEAR(plain.bottom - shifted.bottom, 3, 1e-9);
+    EXPECT_EQ(shifted.left, plain.left);
+    const std::vector<Line> after = Lines(story.get());
+    EXPECT_NEAR(after[0].y - before[0].y, 3, 1e-9); // the taller line sits lower in the frame
+}
+
+TEST_F(Composer, AbsurdAttributeValuesStillCompose) {
+    const struct {
+        const char* name;
+        ClassID cls;
+        PMReal value;
+    } cases[] = {
+        {"huge size", kTextAttrPointSizeBoss, 1e300},
+        {"negative size", kTextAttrPointSizeBoss, -5},
+        {"no number", kTextAttrPointSizeBoss, std::nan("")},
+        {"huge scale", kTextAttrHorizontalScaleBoss, 1e18},
+        {"huge tracking", kTextAttrTrackingBoss, -1e18},
+        {"huge kerning", kTextAttrKerningBoss, 1e18},
+        {"huge leading", kTextAttrLeadingBoss, 1e18},
+        {"huge shift", kTextAttrBaselineShiftBoss, -1e300},
+        {"huge space", kTextAttrSpaceBeforeBoss, 1e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ITextModel> story = Frame("Some words\rand more words");
+        ASSERT_EQ(ApplyReal(story.get(), 0, 20, c.cls, c.value), kSuccess);
+        InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
+        // Whatever fits is laid; the rest is overset, never lost or misplaced.
+        for (const Line& line : Lines(story.get())) {
+            EXPECT_GT(line.span, 0);
+            EXPECT_TRUE(std::isfinite(line.x) && std::isfinite(line.y));
+        }
+        wax->GetTextWidth(0, 20);
+    }
+}
+
+TEST_F(Composer, ATableStandsAsTallAsItsRows) {
+    InterfacePtr<ITextModel> story = Frame("Before\r\rAfter");
+    ASSERT_TRUE(host::AddTable(story.get(), 7, 3, 2).IsValid());
+    const std::vector<Line> lines = Lines(story.get());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].start, 7);
+    EXPECT_EQ(lines[1].span, 2) << "the table and its paragraph's end";
+    EXPECT_NEAR(lines[1].y - lines[0].y, 3 * 14.4, 1e-9);
+    EXPECT_NEAR(lines[2].y - lines[1].y, 14.4, 1e-9);
+    EXPECT_EQ(lines[2].start, 9);
+}
+
+TEST_F(Composer, AWordLongerThanTheLineBreaksAnywhere) {
+    const std::string word(80, 'm');
+    InterfacePtr<ITextModel> story = Frame(word + " end", 100);
+    const std::vector<Line> lines = Lines(story.get());
+    ASSERT_GE(lines.size(), 4u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_GT(lines[i].span, 0);
+        EXPECT_LE(lines[i].width, 100);
+        EXPECT_EQ(lines[i].start + lines[i].span, lines[i + 1].start);
+    }
+    // A frame narrower than one glyph still takes one character a line rather than none.
+    InterfacePtr<ITextModel> narrow = Frame("mm", 1);
+    EXPECT_EQ(Lines(narrow.get()).size(), 2u);
+}
+
+TEST_F(Composer, InsetsAndColumnsPlaceTheLines) {
+    InterfacePtr<ITextModel> story = Frame(kProse + std::string("\r") + kProse, 200, 80);
+    ASSERT_EQ(host::SetTextFrameOptions(UIDRef(fDataBase, fFrame), 2, 10, TextInsets{5, 7, 5, 3}), kSuccess);
+    const std::vector<Line> lines = Lines(story.get());
+    ASSERT_FALSE(lines.empty());
+    bool sawSecond = false;
+    for (const Line& line : lines) {
+        if (line.frame == 0) {
+            EXPECT_EQ(line.x, 7);
+            EXPECT_LE(line.width, 90);
+        } else {
+            sawSecond = true;
+            EXPECT_EQ(line.frame, 1);
+            EXPECT_EQ(line.x, 7 + 90 + 10);
+        }
+        EXPECT_GE(line.y, 5 + 10);
+        EXPECT_LE(line.y, 80 - 5);
+    }
+    EXPECT_TRUE(sawSecond);
+}
+
+TEST_F(Composer, OversetTextAndTheFrameOfAnIndex) {
+    InterfacePtr<ITextModel> story = Frame("One\rTwo\rThree\rFour\rFive\rSix", 200, 40);
+    const UID first = fFrame;
+    InterfacePtr<IFrameList> frames(story->QueryFrameList());
+    InterfacePtr<ITextUtils> utils(UtilsBoss::QueryUtils<ITextUtils>());
+    // 40 pt hold two lines of 14.4.
+    EXPECT_EQ(Lines(story.get()).size(), 2u);
+    EXPECT_TRUE(utils->IsOverset(frames.get()));
+    EXPECT_EQ(utils->FrameIndexOfRange(frames.get(), 4, 4), 0);
+    EXPECT_EQ(utils->FrameIndexOfRange(frames.get(), 8, 8), -1);
+
+    const UID second =
+        host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 36, 500, 76});
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, first), second), kSuccess);
+    frames.reset(story->QueryFrameList());
+    EXPECT_EQ(utils->FrameIndexOfRange(frames.get(), 8, 8), 1);
+    EXPECT_EQ(utils->FrameIndexOfRange(frames.get(), 19, 19), -1);
+    EXPECT_TRUE(utils->IsOverset(frames.get()));
+    EXPECT_EQ(frames->GetFrameIndexContaining(10), 1);
+    // Each frame shows its part of the story.
+    const auto shown = [&](UID frame) {
+        InterfacePtr<IMultiColumnTextFrame> text(static_cast<IMultiColumnTextFrame*>(fDataBase->Instantiate(
+            InterfacePtr<IGraphicFrameData>(
+                static_cast<IGraphicFrameData*>(fDataBase->Instantiate(frame, IID_IGRAPHICFRAMEDATA)))
+                ->GetTextContentUID(),
+            IID_IMULTICOLUMNTEXTFRAME)));
+        return std::make_pair(text->TextStart(), text->TextSpan());
+    };
+    EXPECT_EQ(shown(first), std::make_pair(0, 8));
+    EXPECT_EQ(shown(second), std::make_pair(8, 11));
+    // Deleting the overflow leaves nothing unshown.
+    ASSERT_EQ(Delete(story.get(), 18, 9), kSuccess);
+    EXPECT_FALSE(utils->IsOverset(frames.get()));
+}
+
+TEST_F(Composer, AFontThatIsNotInstalledComposesWithTheDefaultAndIsReportedMissing) {
+    InterfacePtr<ITextModel> plain = Frame(kProse);
+    InterfacePtr<ITextModel> story = Frame(kProse);
+    const UIDRef workspace = fDocument->GetDocWorkSpace();
+    InterfacePtr<IDocFontList> fonts(
+        static_cast<IDocFontList*>(fDataBase->Instantiate(workspace.GetUID(), IID_IDOCFONTLIST)));
+    const UID missing =
+        fonts->GetFamilyUID(PMString("Nowhere Grotesk", PMString::kNoTranslate), IDocFontList::kAddIfMissing);
+    InterfacePtr<IFontFamily>(fonts->QueryFamily(missing))
+        ->AddStyle(PMString("Bold", PMString::kNoTranslate));
+    InterfacePtr<ITextAttrFontStyle> bold(CreateObject2<ITextAttrFontStyle>(kTextAttrFontStyleBoss));
+    bold->SetStyleName(PMString("Bold", PMString::kNoTranslate));
+    InterfacePtr<ITextAttrUID> font(CreateObject2<ITextAttrUID>(kTextAttrFontUIDBoss));
+    font->SetUIDData(missing);
+    AttributeBossList list;
+    list.ApplyAttribute(font.get());
+    list.ApplyAttribute(bold.get());
+    ASSERT_EQ(ApplyList(story.get(), 0, 20, list), kSuccess);
+    EXPECT_EQ(Lines(story.get()), Lines(plain.get()));
+
+    InterfacePtr<IUsedFontList> used(fDocument, UseDefaultIID());
+    used->Rebuild();
+    bool reported = false;
+    for (int32 i = 0; i < used->GetNameOnlyFontCount(); ++i)
+        reported = reported || (used->GetNthNameOnlyFontName(i) ==
+                                    PMString("Nowhere Grotesk Bold", PMString::kNoTranslate) &&
+                                used->GetNthNameOnlyFontState(i) == IUsedFontList::kMissing);
+    EXPECT_TRUE(reported);
+
+    // An installed family composes with its own face: the sans is narrower than the serif's lines.
+    InterfacePtr<ITextModel> sans = Frame("Wide words in another face");
+    InterfacePtr<ITextModel> serif = Frame("Wide words in another face");
+    InterfacePtr<ITextAttrFontUID> family(CreateObject2<ITextAttrFontUID>(kTextAttrFontUIDBoss));
+    family->SetFontUID(fonts->GetFamilyUID(PMString("Liberation Mono", PMString::kNoTranslate),
+                                           IDocFontList::kAddIfMissing));
+    AttributeBossList mono;
+    mono.ApplyAttribute(family.get());
+    ASSERT_EQ(ApplyList(sans.get(), 0, 26, mono), kSuccess);
+    // Monospaced: 26 advances of 0.6 em.
+    EXPECT_NEAR(Lines(sans.get())[0].width, 26 * 0.6 * 12, 0.05);
+    EXPECT_NE(Lines(sans.get())[0].width, Lines(serif.get())[0].width);
+}
+
+TEST_F(Composer, TheFontManagerFindsInstalledFontsByFullName) {
+    InterfacePtr<IFontMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetDefaultFontName(), PMString("Liberation Serif Regular", PMString::kNoTranslate));
+    const struct {
+        const char* name;
+        const char* family;
+        const char* style;
+    } cases[] = {
+        {"Liberation Serif Regular", "Liberation Serif", "Regular"},
+        {"Liberation Sans Bold Italic", "Liberation Sans", "Bold Italic"},
+        {"Liberation Mono", "Liberation Mono", "Regular"},
+        {"Nowhere Grotesk Regular", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<IPMFont> font(
+            manager->QueryFont(PMString(c.name, PMString::kNoTranslate), 0, 0x40000000, 0.7, 0));
+        if (!c.family) {
+            EXPECT_FALSE(font);
+            continue;
+        }
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetFamilyName().GetUTF8String(), c.family);
+        EXPECT_EQ(font->GetStyleName().GetUTF8String(), c.style);
+    }
+}
+
+TEST_F(Composer, TheComposersAttributesSurviveSaveAndReopen) {
+    InterfacePtr<ITextModel> story = Frame(kProse);
+    const UIDRef workspace = fDocument->GetDocWorkSpace();
+    InterfacePtr<IDocFontList> fonts(
+        static_cast<IDocFontList*>(fDataBase->Instantiate(workspace.GetUID(), IID_IDOCFONTLIST)));
+    InterfacePtr<ITextAttrFontUID> family(CreateObject2<ITextAttrFontUID>(kTextAttrFontUIDBoss));
+    family->SetFontUID(fonts->GetFamilyUID(PMString("Liberation Sans", PMString::kNoTranslate),
+                                           IDocFontList::kAddIfMissing));
+    InterfacePtr<ITextAttrFontStyle> bold(CreateObject2<ITextAttrFontStyle>(kTextAttrFontStyleBoss));
+    bold->SetStyleName(PMString("Bold", PMString::kNoTranslate));
+    AttributeBossList list;
+    list.ApplyAttribute(family.get());
+    list.ApplyAttribute(bold.get());
+    ASSERT_EQ(ApplyList(story.get(), 0, 30, list), kSuccess);
+    ASSERT_EQ(ApplyReal(story.get(), 30, 20, kTextAttrTrackingBoss, 50), kSuccess);
+    ASSERT_EQ(ApplyAlignment(story.get(), 0, 1, kAlignRight), kSuccess);
+    const std::vector<Line> before = Lines(story.get());
+    {
+        InterfacePtr<ITextModel> plain = Frame(kProse);
+        ASSERT_NE(Lines(plain.get()), before) << "the attributes change the lines";
+    }
+    const UID uid = GetUID(story.get());
+    story.reset();
+
+    TempFolder folder;
+    const IDFile file(folder.Path() + "/attributes.dtpdoc");
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, file, &problem), kSuccess) << problem;
+    ASSERT_EQ(host::DocumentFile::Close(fDocument), kSuccess);
+    fDocument = host::DocumentFile::Open(file, true, &problem);
+    ASSERT_NE(fDocument, nullptr) << problem;
+    fDataBase = GetDataBase(fDocument);
+    InterfacePtr<ITextModel> reopened = Story(fDocument, uid);
+    EXPECT_EQ(Lines(reopened.get()), before);
+}
+
+TEST_F(Composer, RecomposingAfterEditsGivesTheLinesOfAFreshComposition) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += std::string(kProse).substr(0, 60 + (i * 7) % 120) + "\r";
+    InterfacePtr<ITextModel> story = Frame(text, 200, 400);
+    const UID second =
+        host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 36, 500, 436});
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, fFrame), second), kSuccess);
+    InterfacePtr<IRecomposeDocument> recompose(fDocument, UseDefaultIID());
+    const auto fresh = [&] {
+        recompose->ResetComposition(0);
+        return Lines(story.get());
+    };
+    Lines(story.get());
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"a word in the middle", [&] { Replace(story.get(), 1500, 5, "extraordinarily"); }},
+        {"a paragraph break", [&] { Insert(story.get(), 900, "\r"); }},
+        {"a paragraph joined", [&] { Delete(story.get(), story->GetParagraphEnd(300) - 1, 1); }},
+        {"a bigger size", [&] { ApplyPointSize(story.get(), 2000, 30, 20); }},
+        {"the first character", [&] { Insert(story.get(), 0, "W"); }},
+        {"the last paragraph", [&] { Insert(story.get(), story->TotalLength() - 1, " tail words"); }},
+        {"undone",
+         [&] {
+             InterfacePtr<ICommandProcessor> processor(static_cast<ICommandProcessor*>(
+                 GetExecutionContextSession()->QueryInterface(IID_ICOMMANDPROCESSOR)));
+             processor->Undo(fDataBase);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.make();
+        const std::vector<Line> incremental = Lines(story.get());
+        EXPECT_EQ(incremental, fresh());
+        EXPECT_FALSE(incremental.empty());
+    }
+}
+
+TEST_F(Composer, RecomposingMakesNoUndoStepAndLeavesTheModifiedFlag) {
+    InterfacePtr<ITextModel> story = Frame(kProse);
+    TempFolder folder;
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(folder.Path() + "/composed.dtpdoc"), &problem),
+              kSuccess)
+        << problem;
+    InterfacePtr<ICommandProcessor> processor(
+        static_cast<ICommandProcessor*>(GetExecutionContextSession()->QueryInterface(IID_ICOMMANDPROCESSOR)));
+    const int32 steps = processor->CountUndoSteps(fDataBase);
+    ASSERT_EQ(Insert(story.get(), 0, "More "), kSuccess);
+    ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
+    ASSERT_FALSE(fDataBase->IsModified());
+    InterfacePtr<IFrameList> frames(story->QueryFrameList());
+    InterfacePtr<ITextUtils> utils(UtilsBoss::QueryUtils<ITextUtils>());
+    InterfacePtr<ICommand> command(
+        utils->QueryRecomposeThruTextIndexCmd(frames.get(), story->TotalLength() - 1));
+    ASSERT_TRUE(command);
+    command->SetName(PMString("RecomposeThruTextIndex", PMString::kNoTranslate));
+    EXPECT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+    EXPECT_FALSE(fDataBase->IsModified());
+    EXPECT_EQ(processor->CountUndoSteps(fDataBase), steps);
+    EXPECT_EQ(processor->CountRedoSteps(fDataBase), 1) << "the redo step of the insert is still there";
+    EXPECT_EQ(utils->QueryRecomposeThruTextIndexCmd(nullptr, 0), nullptr);
+}
+} // namespace
