@@ -20,7 +20,6 @@
 #include <boost/filesystem.hpp>
 
 #include <cctype>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -134,17 +133,10 @@ std::set<std::string> FaceFileNames(const PMString& family, const PMString& styl
     return names;
 }
 
+// The installation's own fonts, then the system's packaged ones: a user's private font folders are
+// left out, so that a document composes the same for every user of a machine.
 std::vector<boost::filesystem::path> FontFolders() {
-    std::vector<boost::filesystem::path> folders{boost::filesystem::path(GetInstallationFolder()) / "Fonts"};
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        folders.emplace_back(boost::filesystem::path(data) / "fonts");
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        folders.emplace_back(boost::filesystem::path(home) / ".local/share/fonts");
-        folders.emplace_back(boost::filesystem::path(home) / ".fonts");
-    }
-    folders.emplace_back("/usr/local/share/fonts");
-    folders.emplace_back("/usr/share/fonts");
-    return folders;
+    return {boost::filesystem::path(GetInstallationFolder()) / "Fonts", "/usr/share/fonts"};
 }
 
 // Every face file of the font folders by its name, lower case without extension; the first folder
