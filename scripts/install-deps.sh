@@ -7,6 +7,7 @@ packages=(
   libtinyxml-dev rapidjson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-liberation2
+  libpng-dev libjpeg-dev libtiff-dev libpoppler-cpp-dev
 )
 missing=()
 for package in "${packages[@]}"; do

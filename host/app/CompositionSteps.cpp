@@ -81,9 +81,13 @@ bool ShowCompositionStep(const Words& arguments, StepContext& context) {
     // Overset: the first index of the story's own thread no line holds.
     std::string overset = "none";
     if (frames && utils && utils->IsOverset(frames.get())) {
-        const int32 lines = wax ? wax->GetLineCount() : 0;
-        WaxLineInfo last;
-        overset = lines > 0 && wax->GetLine(lines - 1, &last) ? std::to_string(last.start + last.span) : "0";
+        // The lines of cells' text follow those of the story's own thread.
+        TextIndex end = 0;
+        WaxLineInfo info;
+        for (int32 line = 0;
+             wax && wax->GetLine(line, &info) && info.start < story->GetPrimaryStoryThreadSpan(); ++line)
+            end = info.start + info.span;
+        overset = std::to_string(end);
     }
     context.Print("composition " + arguments[0] + " frames " + std::to_string(frameCount) + " overset " +
                   overset);

@@ -43,7 +43,7 @@ bool ItemNamed(const std::string& word, UIDRef* item, StepContext& context) {
     return true;
 }
 
-// `place "FILE" into frame UID [page N]`: a PNG or JPEG image, or page N (default 1) of a PDF file.
+// `place "FILE" into frame UID [page N]`: a PNG, JPEG or TIFF image, or page N (default 1) of a PDF file.
 bool PlaceStep(const Words& arguments, StepContext& context) {
     if ((arguments.size() != 4 && arguments.size() != 6) || arguments[0].empty() || arguments[1] != "into" ||
         arguments[2] != "frame" || (arguments.size() == 6 && arguments[4] != "page"))

@@ -47,9 +47,11 @@ struct HostField {
     // kRecords: the fields of every record.
     std::vector<HostField> fields;
     // kRecords and kUIDs only: a file may leave the field out, for an empty list (files written before
-    // it existed); files and dumps leave it out when it is empty.
+    // it existed); files and dumps leave it out when it is empty. kInt32 likewise, for 0.
     bool optional = false;
-    bool LeftOut(const std::string& json) const { return optional && json == "[]"; }
+    bool LeftOut(const std::string& json) const {
+        return optional && (json == "[]" || (type == kInt32 && json == "0"));
+    }
 };
 
 // A host implementation whose state the file keeps as named JSON fields.

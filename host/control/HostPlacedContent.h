@@ -11,13 +11,14 @@ class IDataBase;
 #include <string>
 
 namespace host {
-// Places the file into the frame (a kSplineItemBoss without text), replacing its content: a PNG or JPEG
-// image at its pixel size (72 pixels an inch), or page `pdfPage` (from 1) of a PDF at its media box. The
-// new item's top-left lies on the frame's. kFailure, nothing changed and `problem` (when given) saying
-// why, for a file that cannot be placed or a target that is no such frame.
+// Places the file into the frame (an unlocked kSplineItemBoss without text), replacing its content: a
+// PNG, JPEG or TIFF image at its size at its resolution (72 dpi when it gives none), or page `pdfPage`
+// (from 1; the first page when the file has fewer) of a PDF at the box the workspace's PDF crop setting
+// picks. The new item's top-left lies on the frame's. kFailure, nothing changed and `problem` (when
+// given) saying why, for a file that cannot be placed or a target that is no such frame.
 ErrorCode PlaceFileInFrame(const UIDRef& frame, const IDFile& file, int32 pdfPage, UID* placed,
                            std::string* problem = nullptr);
-// " placed png|jpeg|pdf \"NAME\" [page N] link ok|out-of-date|missing|embedded [clip TYPE]" for an item
+// " placed png|jpeg|tiff|pdf \"NAME\" [page N] link ok|out-of-date|missing|embedded [clip TYPE]" for an item
 // holding a placed file (NAME without its folder, so that listings stay the same wherever the file
 // lies); empty for any other.
 std::string DescribePlacedContent(IDataBase* database, UID item);

@@ -428,3 +428,50 @@ constexpr ImplementationID kPasteIntoCmdImpl{0xFE0815};
 constexpr ImplementationID kCopyCmdDataImpl{0xFE0816};
 constexpr ImplementationID kPathUtilsImpl{0xFE0817};
 constexpr ImplementationID kPasteIntoCheckImpl{0xFE0818};
+
+// Placing files and image and PDF reading: 0xFE0900..0xFE09FF.
+constexpr PMIID IID_ILOCKPOSITION{0x2C19};
+constexpr ClassID kLockPositionCmdBoss{0x2C21};
+constexpr ImplementationID kLockPositionImpl{0xFE0900};
+constexpr ImplementationID kLockPositionCmdImpl{0xFE0901};
+// Makes a text frame showing a new empty story; its data is the new-frame command's (INewFrameCmdData).
+constexpr ClassID kNewTextFrameCmdBoss{0xFE0902};
+constexpr ImplementationID kNewTextFrameCmdImpl{0xFE0902};
+// Importing a file into the document's place gun (IPlaceGun) and placing the gun's item into a frame:
+// the import command (its data IImportResourceCmdData; afterwards the item list holds the imported
+// item), the place-item command (IPlaceItemCmdData; afterwards the placed item) and the command that
+// empties the gun (the item list: the gun's item). The URI utility turns files into URIs and back.
+constexpr PMIID IID_IPLACEGUN{0x7302};
+constexpr PMIID IID_IIMPORTRESOURCECMDDATA{0x7307};
+constexpr PMIID IID_IPLACEITEMCMDDATA{0x730A};
+constexpr PMIID IID_IURIUTILS{0xFE0920};
+constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+constexpr ClassID kImportResourceCmdBoss{0x7310};
+constexpr ClassID kPlaceItemInGraphicFrameCmdBoss{0x7313};
+constexpr ImplementationID kPlaceGunImpl{0xFE0920};
+constexpr ImplementationID kImportResourceCmdImpl{0xFE0921};
+constexpr ImplementationID kImportResourceCmdDataImpl{0xFE0922};
+constexpr ImplementationID kPlaceItemCmdImpl{0xFE0923};
+constexpr ImplementationID kPlaceItemCmdDataImpl{0xFE0924};
+constexpr ImplementationID kClearPlaceGunCmdImpl{0xFE0925};
+constexpr ImplementationID kURIUtilsImpl{0xFE0926};
+// Fitting placed content into its frame: the fitting utility (through UtilsBoss) and the commands
+// that centre content in its frame and align it to a corner of the frame (IAlignContentCmdData); their
+// item lists hold frames or the content items themselves.
+constexpr PMIID IID_IFITTINGUTILS{0x2C56};
+constexpr PMIID IID_IALIGNCONTENTCMDDATA{0xFE0921};
+constexpr ClassID kCenterContentInFrameCmdBoss{0x2C2C};
+constexpr ClassID kAlignContentInFrameCmdBoss{0x2C2D};
+constexpr ImplementationID kFittingUtilsImpl{0xFE0927};
+constexpr ImplementationID kCenterContentInFrameCmdImpl{0xFE0928};
+constexpr ImplementationID kAlignContentInFrameCmdImpl{0xFE0929};
+constexpr ImplementationID kAlignContentCmdDataImpl{0xFE092A};
+// What a placed PDF page says of its page (on kPDFItemBoss), read from its placed content.
+constexpr PMIID IID_IPDFATTRIBUTES{0x2503};
+constexpr ImplementationID kPDFAttributesImpl{0xFE092B};
+// The clip-settings command: stores its data's clip settings (IClipSettingsCmdData) on the placed
+// images and PDF pages of its list.
+constexpr PMIID IID_ICLIPSETTINGSCMDDATA{0x8803};
+constexpr ClassID kClipSettingsCmdBoss{0x2C70};
+constexpr ImplementationID kClipSettingsCmdImpl{0xFE092C};
+constexpr ImplementationID kClipSettingsCmdDataImpl{0xFE092D};

@@ -24,4 +24,8 @@ public:
     // Puts copies of the items (page items of one database, with everything they hold) into the scrap in
     // place of what it held, through kCopyToClipboardCmdBoss; the document is not changed.
     virtual ErrorCode CopyPageItems(const UIDList& items) = 0;
+    // Told that the platform clipboard was changed by hand (flavors 1: an image): an image there becomes
+    // the scrap's one page item, an image item of its size at 72 dpi holding the image embedded.
+    // kFailure, the scrap unchanged, when the clipboard holds no image that can be read.
+    virtual ErrorCode TakeExternalClipboard(int32 flavors) = 0;
 };

@@ -20,4 +20,6 @@ public:
     virtual bool16 IsInline(const UIDRef& item) const = 0;
     // A path that carries text along it.
     virtual bool16 IsTextOnPath(const UIDRef& item) const = 0;
+    // A placed image or PDF page: the content a file placed into a frame makes.
+    virtual bool16 IsPlacedGraphic(const UIDRef& item) const = 0;
 };

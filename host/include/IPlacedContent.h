@@ -13,7 +13,7 @@ class IPlacedContent : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IPLACEDCONTENT;
 
-    enum Kind : int32 { kNoFile = 0, kPNGFile = 1, kJPEGFile = 2, kPDFFile = 3 };
+    enum Kind : int32 { kNoFile = 0, kPNGFile = 1, kJPEGFile = 2, kPDFFile = 3, kTIFFFile = 4 };
     // The file as it was when it was placed (or last brought up to date): its size in bytes and its
     // modification time in nanoseconds since the epoch.
     struct FileStamp {

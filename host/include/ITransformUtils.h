@@ -26,6 +26,20 @@ public:
     // finite. The error is also posted as the global error code, as for any failed command.
     virtual ErrorCode TransformItems(const UIDList& items, Transform::CoordinateSpace space,
                                      const PMPoint& reference, const PMMatrix& matrix) const = 0;
+
+    // The part of an item's inner-to-spread transform a mode names.
+    enum TransformPart : int32 {
+        kWholeTransform = 0,
+        kTranslationPart = 1,
+        kLinearPart = 2, // scale, rotation and skew, without the position
+    };
+    // kTrue when the part of the item's transform that `part` names differs from that part of `matrix`;
+    // kFalse when they agree, or for an item without geometry or an unknown part.
+    virtual bool16 DiffersFromTransform(const UIDRef& item, int32 part, const PMMatrix& matrix) const = 0;
+    // Makes that part of the item's transform the matrix's, the other part kept, as one transform command
+    // (the item with everything it holds). kFailure, nothing changed, for an item without geometry, an
+    // unknown part or a result that would flatten the item.
+    virtual ErrorCode SetTransformPart(const UIDRef& item, int32 part, const PMMatrix& matrix) const = 0;
 };
 
 // The data of kTransformCmdBoss.

@@ -2,10 +2,15 @@
 #pragma once
 
 #include "IPMUnknown.h"
+#include "UIDRef.h"
 
 #include <utility>
 
 struct UseDefaultIID {};
+
+// Interface `iid` of object `uid` of the database (counted), or null for no database, an invalid or
+// unknown UID, or an object without that interface.
+IPMUnknown* InstantiateObject(const IDataBase* database, UID uid, PMIID iid);
 
 template <class T> class InterfacePtr {
 public:
@@ -15,6 +20,14 @@ public:
     // Queries `from` for interface `iid`.
     InterfacePtr(const IPMUnknown* from, PMIID iid) : fFace(Query(from, iid)) {}
     InterfacePtr(const IPMUnknown* from, UseDefaultIID) : fFace(Query(from, T::kDefaultIID)) {}
+    // The interface of an object of a database, named by database and UID or by a UIDRef.
+    InterfacePtr(const IDataBase* database, UID uid, PMIID iid)
+        : fFace(static_cast<T*>(InstantiateObject(database, uid, iid))) {}
+    InterfacePtr(const IDataBase* database, UID uid, UseDefaultIID)
+        : InterfacePtr(database, uid, T::kDefaultIID) {}
+    InterfacePtr(const UIDRef& ref, PMIID iid) : InterfacePtr(ref.GetDataBase(), ref.GetUID(), iid) {}
+    InterfacePtr(const UIDRef& ref, UseDefaultIID)
+        : InterfacePtr(ref.GetDataBase(), ref.GetUID(), T::kDefaultIID) {}
     InterfacePtr(const InterfacePtr& other) : fFace(other.fFace) {
         if (fFace)
             fFace->AddRef();

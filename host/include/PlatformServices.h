@@ -10,7 +10,8 @@
 
 namespace host {
 
-// The clipboard holds one text, offered both as Unicode and as 8-bit platform (Windows-1252) text.
+// The clipboard holds one text, offered both as Unicode and as 8-bit platform (Windows-1252) text, or
+// one image (TIFF).
 class Clipboard {
 public:
     // Fails while another program holds the clipboard (SetUnavailable). Every successful Open is
@@ -26,6 +27,10 @@ public:
     // False when the clipboard holds no text.
     static bool GetUnicodeText(std::u16string* text);
     static bool GetPlatformText(std::string* text);
+    // An image as the bytes of a TIFF file, in place of any text (text set later replaces it).
+    static void SetTIFFImage(const std::vector<uint8>& bytes);
+    // False when the clipboard holds no image.
+    static bool GetTIFFImage(std::vector<uint8>* bytes);
 };
 
 // Keys whose state the plug-ins read.

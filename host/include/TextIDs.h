@@ -58,6 +58,14 @@ constexpr ClassID kDataTagAttrBoss{0xC3906};         // the link attribute of th
 constexpr ClassID kCatalogDataTagAttrBoss{0xACE06};  // the link attribute of the Catalog mode
 constexpr ClassID kTextTagAttrBoss{0xE2C19};         // the tag attribute of a table
 constexpr ClassID kTextAttrFontStyleBoss{0x1B02};    // ITextAttrFontStyle: the style name of the font
+constexpr ClassID kTextAttrFillColorBoss{0x1B01};    // ITextAttrUID: a swatch of the document
+// Tagged Text: the attributes its tags set beyond the others (ITextAttrInt16) and its import provider.
+constexpr ClassID kTextAttrUnderlineBoss{0xFE0D41}; // 1 underlined
+constexpr ClassID kTextAttrStrikeBoss{0xFE0D42};    // 1 struck through
+constexpr ClassID kTextAttrCaseBoss{0xFE0D43};      // 0 normal, 1 all caps, 2 small caps
+constexpr ClassID kTaggedTextImportProviderBoss{0xFE0D40};
+constexpr ImplementationID kTaggedTextImportProviderImpl{0xFE0D40};
+constexpr ImplementationID kStoryTrackChangesImpl{0xFE0D41}; // the story's change tracking (IID 0x244)
 // Bosses of the host's own
 constexpr ClassID kTextStoryBoss{0xFE0601};
 constexpr ClassID kTableModelBoss{0xFE0602};

@@ -21,19 +21,13 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 class AnchoredObjectDataImpl : public CPMUnknown<IAnchoredObjectData> {
 public:
     using CPMUnknown::CPMUnknown;
 
     UID GetStoryUID() const override { return fStory; }
     TextIndex GetAnchorPosition() const override {
-        InterfacePtr<ITextModel> model = At<ITextModel>(GetDataBase(this), fStory);
+        InterfacePtr<ITextModel> model(GetDataBase(this), fStory, UseDefaultIID());
         const TextStory* story = GetTextStory(model.get());
         for (const OwnedItemData& item : story ? story->OwnedItems() : std::vector<OwnedItemData>())
             if (item.uid == GetUID(this))
@@ -72,16 +66,16 @@ UID WrapperOf(IDataBase* database, UID item) {
         return kInvalidUID;
     if (database->GetClass(item) == kInlineBoss)
         return item;
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, item);
-    InterfacePtr<IStoryList> stories = At<IStoryList>(database, database->GetRootUID());
+    InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
+    InterfacePtr<IStoryList> stories(database, database->GetRootUID(), UseDefaultIID());
     if (!node || node->GetParentUID().IsValid() || !stories)
         return kInvalidUID;
     for (int32 i = 0; i < stories->GetUserAccessibleStoryCount(); ++i) {
         InterfacePtr<ITextModel> model(stories->QueryNthUserAccessibleStory(i));
         const TextStory* story = GetTextStory(model.get());
         for (const OwnedItemData& owned : story ? story->OwnedItems() : std::vector<OwnedItemData>()) {
-            InterfacePtr<IAnchoredObjectData> anchor =
-                At<IAnchoredObjectData>(database, owned.cls == kInlineBoss ? owned.uid : kInvalidUID);
+            InterfacePtr<IAnchoredObjectData> anchor(
+                database, owned.cls == kInlineBoss ? owned.uid : kInvalidUID, UseDefaultIID());
             if (anchor && anchor->GetAnchoredItemUID() == item)
                 return owned.uid;
         }
@@ -95,10 +89,10 @@ public:
 
     UIDRef GetAnchoredObjectOwner(const UIDRef& item) const override {
         IDataBase* database = item.GetDataBase();
-        InterfacePtr<IAnchoredObjectData> anchor =
-            At<IAnchoredObjectData>(database, WrapperOf(database, item.GetUID()));
-        InterfacePtr<ITextModel> story =
-            At<ITextModel>(database, anchor ? anchor->GetStoryUID() : kInvalidUID);
+        InterfacePtr<IAnchoredObjectData> anchor(database, WrapperOf(database, item.GetUID()),
+                                                 UseDefaultIID());
+        InterfacePtr<ITextModel> story(database, anchor ? anchor->GetStoryUID() : kInvalidUID,
+                                       UseDefaultIID());
         InterfacePtr<IFrameList> frames(story ? story->QueryFrameList() : nullptr);
         const TextIndex at = anchor ? anchor->GetAnchorPosition() : -1;
         const int32 index = frames && at >= 0 ? frames->GetFrameIndexContaining(at) : -1;
@@ -125,7 +119,7 @@ public:
         if (!database || !uid.IsValid() || !database->IsValidUID(uid) ||
             database->GetClass(uid) != kInlineBoss)
             return UIDRef();
-        InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, uid);
+        InterfacePtr<IAnchoredObjectData> anchor(database, uid, UseDefaultIID());
         const UID item = anchor ? anchor->GetAnchoredItemUID() : kInvalidUID;
         return item.IsValid() ? UIDRef(database, item) : UIDRef();
     }

@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "HostPlacedContent.h"
 #include "HostRegistration.h"
+#include "IClipSettings.h"
 #include "ICommand.h"
 #include "ICopyCmdData.h"
 #include "ICopyContext.h"
@@ -19,12 +20,14 @@
 #include "IPageItemScrapData.h"
 #include "IPasteIntoCheck.h"
 #include "IPathUtils.h"
+#include "IPlacedContent.h"
 #include "IScrapData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
 #include "PlacedContent.h"
+#include "PlacedFileReader.h"
 #include "PlatformServices.h"
 #include "UIDMap.h"
 
@@ -105,6 +108,9 @@ UID CopyTree(IDataBase* from, UID item, IDataBase* to, UID parent) {
     return made.front();
 }
 
+// The name an image taken from the clipboard goes by: it has no file, only its embedded bytes.
+constexpr char kPastedImageName[] = "Pasted Image.tif";
+
 // What the clipboard holds besides text: the scratch database and the copied items in it.
 class ScrapDataImpl : public CPMUnknown<IScrapData> {
 public:
@@ -146,6 +152,35 @@ public:
         }
         fScrap = std::move(scrap);
         fItems = std::move(copies);
+        return true;
+    }
+    // An image item holding the image embedded replaces what the scrap held; false, the scrap
+    // unchanged, when it cannot be made.
+    bool FillWithImage(const std::vector<uint8>& bytes, PMReal width, PMReal height) {
+        auto scrap = std::make_unique<PersistentDataBase>();
+        const UID root = scrap->NewUID(kSpreadLayerBoss);
+        const UID item = root.IsValid() ? scrap->NewUID(kImageItemBoss) : kInvalidUID;
+        if (!item.IsValid())
+            return false;
+        scrap->SetRootUID(root);
+        InterfacePtr<IHierarchy> rootNode = Instantiate<IHierarchy>(scrap.get(), root);
+        InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(scrap.get(), item);
+        InterfacePtr<IPlacedContent> content = Instantiate<IPlacedContent>(scrap.get(), item);
+        // Made now, unclipped, as every placed item's is.
+        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(scrap.get(), item);
+        if (!rootNode || !geometry || !content || !clip)
+            return false;
+        geometry->SetPath({{0, 0}, {width, 0}, {width, height}, {0, height}});
+        IPlacedContent::Placement placement;
+        placement.kind = IPlacedContent::kTIFFFile;
+        placement.path = kPastedImageName;
+        placement.width = width;
+        placement.height = height;
+        content->SetPlacement(placement);
+        content->Embed(bytes);
+        rootNode->AddChild(item, -1);
+        fScrap = std::move(scrap);
+        fItems = {item};
         return true;
     }
     void Empty() {
@@ -208,6 +243,20 @@ public:
     IScrapData* QueryScrapData() const override {
         InterfacePtr<IScrapData> scrap(this, UseDefaultIID());
         return scrap.forget();
+    }
+    ErrorCode TakeExternalClipboard(int32 flavors) override {
+        ScrapDataImpl* scrap = SessionScrap(this);
+        std::vector<uint8> bytes;
+        if (!scrap || flavors != 1 || !Clipboard::Open())
+            return kFailure;
+        const bool holdsImage = Clipboard::GetTIFFImage(&bytes);
+        Clipboard::Close();
+        PlacedImageFacts facts;
+        std::string problem;
+        if (!holdsImage || !ReadTIFFImageFacts(bytes, &facts, &problem) ||
+            !scrap->FillWithImage(bytes, facts.WidthPoints(), facts.HeightPoints()))
+            return kFailure;
+        return kSuccess;
     }
     ErrorCode CopyPageItems(const UIDList& items) override {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCopyToClipboardCmdBoss));

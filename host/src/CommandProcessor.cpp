@@ -56,6 +56,8 @@ public:
         fCommands.push_back(command);
     }
     void TakeAll(CommandList& other) {
+        if (other.fCommands.empty())
+            return;
         fCommands.insert(fCommands.end(), other.fCommands.begin(), other.fCommands.end());
         other.fCommands.clear();
     }
@@ -134,11 +136,17 @@ void NotifyAll(const std::vector<ICommand*>& commands, bool newestFirst) {
     }
 }
 
-void BeginFrame(Frame frame) {
+// A sequence's frame (`sequence` counted, the caller's reference) or a command's.
+void BeginFrame(ICommandSequence* sequence, ICommand* command, bool undoable) {
     State& state = Processor();
     // A new operation starts with no error left over from the last one.
     if (state.frames.empty())
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    state.frames.emplace_back();
+    Frame& frame = state.frames.back();
+    frame.sequence = sequence;
+    frame.command = command;
+    frame.undoable = undoable;
     if (!state.spareDatabaseLists.empty()) {
         frame.databases = std::move(state.spareDatabaseLists.back());
         state.spareDatabaseLists.pop_back();
@@ -146,7 +154,6 @@ void BeginFrame(Frame frame) {
     GetDocumentDataBases(&frame.databases);
     for (PersistentDataBase* database : frame.databases)
         database->BeginTransaction();
-    state.frames.push_back(std::move(frame));
 }
 
 void KeepSpare(std::vector<PersistentDataBase*> databases) {
@@ -228,9 +235,13 @@ void EndFrame() {
         frame.undoable = false;
     const bool outermost = state.frames.empty();
     for (PersistentDataBase* database : frame.databases) {
+        if (!outermost) {
+            database->EndTransaction();
+            continue;
+        }
         ChangeList changes;
         bool16 modifiedBefore = kFalse;
-        if (database->EndTransactionKeeping(outermost ? &changes : nullptr, &modifiedBefore))
+        if (database->EndTransactionKeeping(&changes, &modifiedBefore))
             KeepStep(database, std::move(changes), modifiedBefore, frame);
     }
     if (!outermost) {
@@ -293,10 +304,7 @@ public:
             return kCommandHeldBackError;
         }
         CallPlugIn("a command's SetUpTarget", [&] { command->SetUpTarget(); });
-        Frame frame;
-        frame.command = command;
-        frame.undoable = command->GetUndoability() != ICommand::kNotUndoable;
-        BeginFrame(std::move(frame));
+        BeginFrame(nullptr, command, command->GetUndoability() != ICommand::kNotUndoable);
         if (HeldBack(command,
                      [](ICommandInterceptor* i, ICommand* c) { return i->InterceptExecuteCommand(c); }))
             command->SetError(kCommandHeldBackError);
@@ -331,9 +339,7 @@ public:
         if (!sequence)
             return nullptr;
         // The frame holds the caller's reference: ending or aborting the sequence releases it.
-        Frame frame;
-        frame.sequence = sequence;
-        BeginFrame(std::move(frame));
+        BeginFrame(sequence, nullptr, true);
         return sequence;
     }
 
@@ -481,9 +487,9 @@ private:
 };
 
 ICommandProcessor* QueryProcessor() {
-    return static_cast<ICommandProcessor*>(
-        GetExecutionContextSession() ? GetExecutionContextSession()->QueryInterface(IID_ICOMMANDPROCESSOR)
-                                     : nullptr);
+    ISession* session = GetExecutionContextSession();
+    return static_cast<ICommandProcessor*>(session ? session->QueryInterface(IID_ICOMMANDPROCESSOR)
+                                                   : nullptr);
 }
 } // namespace
 

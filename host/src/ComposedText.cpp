@@ -65,7 +65,7 @@ public:
 
     int32 GetLineCount() override {
         const ComposedStory* composed = Composed();
-        return composed ? static_cast<int32>(composed->out.lines.size()) : 0;
+        return composed ? composed->LineCount() : 0;
     }
     int32 FindLine(TextIndex at) override {
         const ComposedStory* composed = Composed();
@@ -134,9 +134,7 @@ private:
     const ComposedStory* Composed() const { return GetComposedStory(GetDataBase(this), GetUID(this)); }
     const ComposedLine* Line(int32 line) {
         const ComposedStory* composed = Composed();
-        if (!composed || line < 0 || line >= static_cast<int32>(composed->out.lines.size()))
-            return nullptr;
-        return &composed->out.lines[static_cast<size_t>(line)];
+        return composed ? composed->Line(line) : nullptr;
     }
     // The line's stretches of one style, in order.
     std::vector<StyleRun> Runs(int32 line) {

@@ -282,11 +282,213 @@ private:
     std::vector<std::unique_ptr<Measures>> fMeasures;
 };
 
-TextIndex ParagraphEnd(const ComposerInput& input, TextIndex from) {
-    for (TextIndex i = from; i < input.length; ++i)
+TextIndex ParagraphEnd(const ComposerInput& input, TextIndex from, TextIndex limit) {
+    for (TextIndex i = from; i < limit; ++i)
         if (input.text[i] == kTextChar_CR)
             return i + 1;
-    return input.length;
+    return limit;
+}
+
+// Where a line of `line.width` starts in `width` by its paragraph's alignment; a justified line spreads
+// instead.
+Milli AlignedX(LineComposer& composer, const ComposerStyle& paragraphStyle, TextIndex at,
+               const LaidLine& line, Milli width) {
+    if (paragraphStyle.alignment == kAlignCenter)
+        return (width - line.width) / 2;
+    if (paragraphStyle.alignment == kAlignRight)
+        return width - line.width;
+    if (paragraphStyle.alignment == kAlignJustify && !line.lastOfParagraph && !line.table)
+        composer.Justify(at, line, width);
+    return 0;
+}
+
+// Lays the paragraphs of [from, end) (a cell's thread) into lines of `width` that stand below a top at
+// 0, as tall as they need: a cell grows with its text. Answers the bottom of its last line.
+Milli ComposeBlock(LineComposer& composer, const ComposerInput& input, TextIndex from, TextIndex end,
+                   Milli width, std::vector<ComposedLine>* lines) {
+    Milli baseline = 0;
+    Milli bottom = 0;
+    Milli pendingSpace = 0;
+    bool first = true;
+    for (TextIndex paragraph = from; paragraph < end;) {
+        const TextIndex paragraphEnd = ParagraphEnd(input, paragraph, end);
+        const ComposerStyle paragraphStyle = composer.StyleAt(paragraph);
+        for (TextIndex at = paragraph; at < paragraphEnd;) {
+            const LaidLine line = composer.Lay(at, paragraphEnd, width);
+            Milli ascent = 0, descent = 0, leading = 0;
+            composer.Measure(at, line.end, &ascent, &descent, &leading);
+            // As at an area's top, space before the cell's first paragraph is dropped.
+            baseline = first ? ascent
+                             : baseline + leading +
+                                   (at == paragraph ? pendingSpace + paragraphStyle.spaceBefore : 0);
+            ComposedLine placed;
+            placed.start = at;
+            placed.span = line.end - at;
+            placed.x = AlignedX(composer, paragraphStyle, at, line, width);
+            placed.y = baseline;
+            placed.width = line.width;
+            placed.top = baseline - ascent;
+            placed.bottom = baseline + descent;
+            lines->push_back(placed);
+            bottom = placed.bottom;
+            first = false;
+            pendingSpace = 0;
+            at = line.end;
+        }
+        pendingSpace = paragraphStyle.spaceAfter;
+        paragraph = paragraphEnd;
+    }
+    return std::max<Milli>(bottom, 0);
+}
+
+bool IsUsableCell(const ComposerInput& input, const ComposerTable& table, const ComposerCell& cell) {
+    return cell.top >= 0 && cell.top < cell.bottom && cell.bottom <= table.rows && cell.left >= 0 &&
+           cell.left < cell.right && cell.right <= table.columns && cell.span > 0 &&
+           cell.start >= input.length && cell.start <= input.TextLength() - cell.span;
+}
+
+// Lays the table that stands at `at` (the start of a line) from where `state` stands, its rows taking the
+// areas on. A row (with the rows a merged cell joins to it) is never split: one that does not fit what
+// is left of an area goes to the next. Answers the end of the table's line (its character and the break
+// after it), or -1 when its rows ran out of areas, the overset index then set.
+TextIndex LayTable(LineComposer& composer, const ComposerInput& input, const std::vector<ComposerArea>& areas,
+                   TextIndex at, TextIndex paragraphEnd, Milli spaceAbove, const ComposerTable& table,
+                   ComposerState* state, ComposerOutput* out) {
+    const int32 rows = std::max(table.rows, 0);
+    const int32 columns = std::max(table.columns, 0);
+    const ComposerArea& start = areas[static_cast<size_t>(state->area)];
+    const Milli width = std::max<Milli>(start.right - start.left, 0);
+    std::vector<Milli> edges(static_cast<size_t>(columns) + 1, 0);
+    for (int32 c = 0; c < columns; ++c)
+        edges[static_cast<size_t>(c) + 1] =
+            table.columnWidths.size() == static_cast<size_t>(columns)
+                ? edges[static_cast<size_t>(c)] +
+                      std::max<Milli>(table.columnWidths[static_cast<size_t>(c)], 0)
+                : width * (c + 1) / columns;
+
+    // Each cell's lines from its own top, and what the rows need for them.
+    const size_t cellCount = table.cells.size();
+    std::vector<std::vector<ComposedLine>> cellLines(cellCount);
+    std::vector<Milli> cellHeights(cellCount, 0);
+    std::vector<bool> usable(cellCount, false);
+    std::vector<Milli> rowHeights(static_cast<size_t>(rows), 0);
+    std::vector<int32> reach(static_cast<size_t>(rows), 0); // the row after the last its cells cover
+    std::vector<size_t> merged;
+    for (size_t i = 0; i < cellCount; ++i) {
+        const ComposerCell& cell = table.cells[i];
+        if (!IsUsableCell(input, table, cell))
+            continue;
+        usable[i] = true;
+        cellHeights[i] = ComposeBlock(
+            composer, input, cell.start, cell.start + cell.span,
+            edges[static_cast<size_t>(cell.right)] - edges[static_cast<size_t>(cell.left)], &cellLines[i]);
+        Milli& row = rowHeights[static_cast<size_t>(cell.top)];
+        if (cell.bottom - cell.top == 1)
+            row = std::max(row, cellHeights[i]);
+        else
+            merged.push_back(i);
+        int32& to = reach[static_cast<size_t>(cell.top)];
+        to = std::max(to, cell.bottom);
+    }
+    // A cell merged over rows makes its last row take what the rows above leave of its height.
+    std::stable_sort(merged.begin(), merged.end(),
+                     [&](size_t a, size_t b) { return table.cells[a].bottom < table.cells[b].bottom; });
+    for (size_t i : merged) {
+        const ComposerCell& cell = table.cells[i];
+        Milli spanned = 0;
+        for (int32 r = cell.top; r < cell.bottom; ++r)
+            spanned += rowHeights[static_cast<size_t>(r)];
+        if (cellHeights[i] > spanned)
+            rowHeights[static_cast<size_t>(cell.bottom) - 1] += cellHeights[i] - spanned;
+    }
+
+    int32 area = state->area;
+    Milli y = state->atAreaTop ? start.top : state->bottom + spaceAbove;
+    std::vector<Milli> rowTops(static_cast<size_t>(rows), 0);
+    std::vector<int32> rowAreas(static_cast<size_t>(rows), -1);
+    int32 firstArea = rows == 0 ? area : -1;
+    Milli firstTop = y, firstBottom = y;
+    bool all = true;
+    for (int32 r = 0; r < rows;) {
+        int32 end = r + 1;
+        for (int32 i = r; i < end; ++i)
+            end = std::max(end, reach[static_cast<size_t>(i)]);
+        Milli height = 0;
+        for (int32 i = r; i < end; ++i)
+            height += rowHeights[static_cast<size_t>(i)];
+        while (area < static_cast<int32>(areas.size()) &&
+               y + height > areas[static_cast<size_t>(area)].bottom)
+            if (++area < static_cast<int32>(areas.size()))
+                y = areas[static_cast<size_t>(area)].top;
+        if (area >= static_cast<int32>(areas.size())) {
+            all = false;
+            break;
+        }
+        if (firstArea < 0) {
+            firstArea = area;
+            firstTop = y;
+        }
+        for (int32 i = r; i < end; ++i) {
+            rowTops[static_cast<size_t>(i)] = y;
+            rowAreas[static_cast<size_t>(i)] = area;
+            y += rowHeights[static_cast<size_t>(i)];
+        }
+        if (area == firstArea)
+            firstBottom = y;
+        r = end;
+    }
+    if (firstArea < 0) {
+        out->overset = at;
+        return -1;
+    }
+    for (size_t i = 0; i < cellCount; ++i) {
+        const ComposerCell& cell = table.cells[i];
+        if (!usable[i] || rowAreas[static_cast<size_t>(cell.top)] < 0)
+            continue;
+        const int32 cellArea = rowAreas[static_cast<size_t>(cell.top)];
+        const Milli left = areas[static_cast<size_t>(cellArea)].left + edges[static_cast<size_t>(cell.left)];
+        const Milli top = rowTops[static_cast<size_t>(cell.top)];
+        for (ComposedLine line : cellLines[i]) {
+            line.area = cellArea;
+            line.x += left;
+            line.y += top;
+            line.top += top;
+            line.bottom += top;
+            out->cellLines.push_back(line);
+        }
+    }
+
+    const Milli tableWidth = edges.back();
+    TextIndex end = at + 1;
+    out->glyphX[static_cast<size_t>(at)] = 0;
+    out->glyphAdvance[static_cast<size_t>(at)] = static_cast<int32>(tableWidth);
+    // The break that ends the table's paragraph goes with it, not on a line of its own.
+    if (end < paragraphEnd && (input.text[end] == kTextChar_CR || input.text[end] == kTextChar_LF)) {
+        out->glyphX[static_cast<size_t>(end)] = static_cast<int32>(tableWidth);
+        out->glyphAdvance[static_cast<size_t>(end)] = 0;
+        ++end;
+    }
+    ComposedLine placed;
+    placed.start = at;
+    placed.span = all ? end - at : 1;
+    placed.area = firstArea;
+    placed.x = areas[static_cast<size_t>(firstArea)].left;
+    placed.y = firstBottom;
+    placed.width = tableWidth;
+    placed.top = firstTop;
+    placed.bottom = firstBottom;
+    out->lines.push_back(placed);
+    if (!all) {
+        // Rows that fit nowhere: the table shows in part, and what follows it is overset.
+        out->overset = at + 1;
+        return -1;
+    }
+    state->area = area;
+    state->atAreaTop = false;
+    state->baseline = y;
+    state->bottom = y;
+    state->pendingSpace = 0;
+    return end;
 }
 } // namespace
 
@@ -297,10 +499,26 @@ TextIndex Compose(const ComposerInput& input, const std::vector<ComposerArea>& a
     for (TextIndex paragraph = start; paragraph < input.length;) {
         if (paragraph != start && stop && stop(paragraph, state))
             return paragraph;
-        const TextIndex paragraphEnd = ParagraphEnd(input, paragraph);
-        out->paragraphs.push_back(ComposedParagraph{paragraph, static_cast<int32>(out->lines.size()), state});
+        const TextIndex paragraphEnd = ParagraphEnd(input, paragraph, input.length);
+        out->paragraphs.push_back(ComposedParagraph{paragraph, static_cast<int32>(out->lines.size()),
+                                                    static_cast<int32>(out->cellLines.size()), state});
         const ComposerStyle paragraphStyle = composer.StyleAt(paragraph);
         for (TextIndex at = paragraph; at < paragraphEnd;) {
+            if (state.area >= static_cast<int32>(areas.size())) {
+                out->overset = at;
+                return input.length;
+            }
+            ComposerTable table;
+            if (input.text[at] == kTextChar_Table && input.table && input.table(at, &table)) {
+                const Milli spaceAbove =
+                    at == paragraph ? state.pendingSpace + paragraphStyle.spaceBefore : 0;
+                const TextIndex end =
+                    LayTable(composer, input, areas, at, paragraphEnd, spaceAbove, table, &state, out);
+                if (end < 0)
+                    return input.length;
+                at = end;
+                continue;
+            }
             LaidLine line;
             ComposedLine placed;
             bool fits = false;
@@ -314,11 +532,6 @@ TextIndex Compose(const ComposerInput& input, const std::vector<ComposerArea>& a
                 line = composer.Lay(at, paragraphEnd, width);
                 Milli ascent = 0, descent = 0, leading = 0;
                 composer.Measure(at, line.end, &ascent, &descent, &leading);
-                if (line.table) {
-                    const int32 rows = input.tableRows ? std::max(1, input.tableRows(at)) : 1;
-                    leading *= rows;
-                    ascent = leading - descent;
-                }
                 Milli baseline = area.top + ascent;
                 if (!state.atAreaTop)
                     baseline = state.baseline + leading +
@@ -329,14 +542,7 @@ TextIndex Compose(const ComposerInput& input, const std::vector<ComposerArea>& a
                     placed.y = baseline;
                     placed.top = baseline - ascent;
                     placed.bottom = baseline + descent;
-                    placed.x = area.left;
-                    if (paragraphStyle.alignment == kAlignCenter)
-                        placed.x += (width - line.width) / 2;
-                    else if (paragraphStyle.alignment == kAlignRight)
-                        placed.x += width - line.width;
-                    else if (paragraphStyle.alignment == kAlignJustify && !line.lastOfParagraph &&
-                             !line.table)
-                        composer.Justify(at, line, width);
+                    placed.x = area.left + AlignedX(composer, paragraphStyle, at, line, width);
                     continue;
                 }
                 ++state.area;
@@ -348,6 +554,7 @@ TextIndex Compose(const ComposerInput& input, const std::vector<ComposerArea>& a
             out->lines.push_back(placed);
             state.atAreaTop = false;
             state.baseline = placed.y;
+            state.bottom = placed.bottom;
             state.pendingSpace = 0;
             at = line.end;
         }
@@ -361,12 +568,12 @@ TextIndex Compose(const ComposerInput& input, const std::vector<ComposerArea>& a
 namespace host {
 Milli MeasureWidth(const ComposerInput& input, TextIndex start, TextIndex end) {
     start = std::max<TextIndex>(start, 0);
-    end = std::min<TextIndex>(end, input.length);
+    end = std::min<TextIndex>(end, input.TextLength());
     if (start >= end)
         return 0;
     ComposerOutput scratch;
-    scratch.glyphX.assign(static_cast<size_t>(input.length), 0);
-    scratch.glyphAdvance.assign(static_cast<size_t>(input.length), 0);
+    scratch.glyphX.assign(static_cast<size_t>(input.TextLength()), 0);
+    scratch.glyphAdvance.assign(static_cast<size_t>(input.TextLength()), 0);
     LineComposer composer(input, &scratch);
     // A width no line reaches keeps the range on one line; breaks inside it are left out.
     const Milli unbounded = Milli(1) << 40;

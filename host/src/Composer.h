@@ -1,4 +1,5 @@
-// The composer's engine: lays styled paragraphs into a list of column areas, greedily, line by line.
+// The composer's engine: lays styled paragraphs into a list of column areas, greedily, line by line, and
+// the tables that stand in them as rows of cells.
 // Pure: it reads text, styles and areas and writes lines; it knows no document. Every length is a
 // whole number of thousandths of a point (Milli) and every step is integer arithmetic, so the same
 // input gives the same lines on any machine.
@@ -51,15 +52,37 @@ struct StyleRun {
     int32 style = 0; // into ComposerInput::styles
 };
 
+// A cell region of a table: rows [top, bottom) and columns [left, right), and the thread of its text.
+struct ComposerCell {
+    int32 top = 0, left = 0, bottom = 1, right = 1;
+    TextIndex start = 0;
+    int32 span = 0;
+};
+
+// A table as the composer lays it: across the area, rows of cells, each cell's text composed into its
+// width, each row as tall as its tallest cell.
+struct ComposerTable {
+    int32 rows = 0;
+    int32 columns = 0;
+    // Empty: the columns share the area's width equally.
+    std::vector<Milli> columnWidths;
+    // In the order of their threads (row by row, left to right).
+    std::vector<ComposerCell> cells;
+};
+
 struct ComposerInput {
     const char16_t* text = nullptr;
     // What is laid out: [0, length) (a story's own thread, its closing character included).
     int32 length = 0;
+    // All of the text (the story's own thread, then its cells' threads); 0: just `length`.
+    int32 textLength = 0;
     std::vector<ComposerStyle> styles;
-    // Tiling [0, length), in order.
+    // Tiling [0, textLength), in order.
     std::vector<StyleRun> runs;
-    // The rows of the table that stands at a table character; a table lies as one line per row.
-    std::function<int32(TextIndex)> tableRows;
+    // The table that stands at a table character; false for none (it then lies as one line).
+    std::function<bool(TextIndex, ComposerTable*)> table;
+
+    int32 TextLength() const { return textLength > 0 ? textLength : length; }
 };
 
 struct ComposedLine {
@@ -77,23 +100,28 @@ struct ComposerState {
     int32 area = 0;
     bool atAreaTop = true;
     Milli baseline = 0;     // the last line's, when not at an area's top
+    Milli bottom = 0;       // what the last line (or table) took down to
     Milli pendingSpace = 0; // the previous paragraph's space after
     bool operator==(const ComposerState& other) const {
         return area == other.area && atAreaTop == other.atAreaTop && baseline == other.baseline &&
-               pendingSpace == other.pendingSpace;
+               bottom == other.bottom && pendingSpace == other.pendingSpace;
     }
 };
 
 struct ComposedParagraph {
     TextIndex start = 0;
     int32 firstLine = 0;
+    int32 firstCellLine = 0;
     ComposerState before;
 };
 
 struct ComposerOutput {
+    // The lines of the laid-out thread, in text (and so area) order.
     std::vector<ComposedLine> lines;
+    // The lines of the text of the tables' cells, in text order; x and y place them in their area.
+    std::vector<ComposedLine> cellLines;
     std::vector<ComposedParagraph> paragraphs;
-    // Per text index of what was composed: the glyph's x from its line's x, and its advance.
+    // Per text index (of all the text): the glyph's x from its line's x, and its advance.
     std::vector<int32> glyphX;
     std::vector<int32> glyphAdvance;
     // The first index no line holds; -1 when every index has its line.

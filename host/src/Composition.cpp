@@ -30,16 +30,34 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 namespace host {
-int32 ComposedStory::FindLine(TextIndex at) const {
-    const auto found = std::upper_bound(out.lines.begin(), out.lines.end(), at,
+namespace {
+// The line of `lines` (in text order) that holds `at`, -1 for none.
+int32 FindIn(const std::vector<ComposedLine>& lines, TextIndex at) {
+    const auto found = std::upper_bound(lines.begin(), lines.end(), at,
                                         [](TextIndex i, const ComposedLine& line) { return i < line.start; });
-    if (found == out.lines.begin())
+    if (found == lines.begin())
         return -1;
     const ComposedLine& line = *(found - 1);
-    return at < line.start + line.span ? static_cast<int32>(found - 1 - out.lines.begin()) : -1;
+    return at < line.start + line.span ? static_cast<int32>(found - 1 - lines.begin()) : -1;
+}
+} // namespace
+
+const ComposedLine* ComposedStory::Line(int32 n) const {
+    if (n < 0 || n >= LineCount())
+        return nullptr;
+    const size_t i = static_cast<size_t>(n);
+    return i < out.lines.size() ? &out.lines[i] : &out.cellLines[i - out.lines.size()];
+}
+
+int32 ComposedStory::FindLine(TextIndex at) const {
+    if (at < primaryLength)
+        return FindIn(out.lines, at);
+    const int32 cell = FindIn(out.cellLines, at);
+    return cell < 0 ? -1 : static_cast<int32>(out.lines.size()) + cell;
 }
 
 void ComposedStory::LinesOfArea(int32 area, int32* first, int32* end) const {
@@ -248,7 +266,8 @@ std::vector<ComposerArea> AreasOf(const std::vector<ColumnArea>& columns) {
     return areas;
 }
 
-// Whether two states of a story have the same table cells (a table lies as tall as its rows).
+// Whether two states of a story have the same table cells: the cells a table is laid with, whose
+// threads recomposing compares one by one.
 bool SameCells(const std::vector<ThreadRecord>& a, const std::vector<ThreadRecord>& b) {
     if (a.size() != b.size())
         return false;
@@ -367,9 +386,14 @@ private:
     // paragraph run and a character run one style.
     static void ReadStory(IDataBase* database, const TextStory& model, StoryState& state,
                           ComposedStory* into) {
-        const int32 length = model.GetPrimaryStoryThreadSpan();
-        into->text.assign(model.Text(), 0, static_cast<size_t>(std::max(length, 0)));
+        const int32 length = model.TotalLength();
+        into->text = model.Text();
+        into->primaryLength = std::max(0, std::min(model.GetPrimaryStoryThreadSpan(), length));
         into->threads = model.Threads();
+        into->anchors.clear();
+        for (const OwnedItemData& item : model.OwnedItems())
+            if (item.cls == kTableModelBoss)
+                into->anchors[item.uid.Get()] = item.at;
         into->runs.clear();
         const std::vector<TextRun> paragraphs = model.Runs(kParaAttrStrandBoss).All();
         const std::vector<TextRun> characters = model.Runs(kCharAttrStrandBoss).All();
@@ -429,18 +453,35 @@ private:
             into->styles.push_back(ComposerStyle{FontFace::Default()});
     }
 
-    static ComposerInput InputOf(const ComposedStory& composed, IDataBase* database, const TextStory& model) {
+    static ComposerInput InputOf(const ComposedStory& composed, IDataBase* database) {
         ComposerInput input;
         input.text = composed.text.data();
-        input.length = static_cast<int32>(composed.text.size());
+        input.length = composed.primaryLength;
+        input.textLength = static_cast<int32>(composed.text.size());
         input.styles = composed.styles;
         input.runs = composed.runs;
-        input.tableRows = [database, &model](TextIndex at) {
-            for (const OwnedItemData& item : model.OwnedItems())
-                if (item.at == at)
-                    if (InterfacePtr<ITableModel> table = At<ITableModel>(database, item.uid))
-                        return table->GetTotalRows();
-            return 1;
+        input.table = [database, &composed](TextIndex at, ComposerTable* table) {
+            for (const auto& anchor : composed.anchors) {
+                if (anchor.second != at)
+                    continue;
+                InterfacePtr<ITableModel> model = At<ITableModel>(database, UID(anchor.first));
+                if (!model)
+                    return false;
+                table->rows = model->GetTotalRows();
+                table->columns = model->GetTotalCols();
+                TextIndex start = 0;
+                for (const ThreadRecord& thread : composed.threads) {
+                    const GridAddress cell(thread.row, thread.column);
+                    if (start > 0 && thread.table.Get() == anchor.first && model->IsAnchor(cell)) {
+                        const GridArea area = model->GetCellArea(cell);
+                        table->cells.push_back(ComposerCell{area.topRow, area.leftCol, area.bottomRow,
+                                                            area.rightCol, start, thread.span});
+                    }
+                    start += thread.span;
+                }
+                return true;
+            }
+            return false;
         };
         return input;
     }
@@ -453,7 +494,7 @@ private:
         ReadStory(database, model, state, &next);
         ComposedStory& old = state.composed;
         const int32 length = static_cast<int32>(next.text.size());
-        const ComposerInput input = InputOf(next, database, model);
+        const ComposerInput input = InputOf(next, database);
         if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
             next.out.glyphX.assign(static_cast<size_t>(length), 0);
             next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
@@ -467,50 +508,138 @@ private:
         state.valid = true;
     }
 
+    // The runs of [from, to), their starts counted from `from`.
+    static std::vector<StyleRun> RunsWithin(const std::vector<StyleRun>& runs, TextIndex from, TextIndex to) {
+        std::vector<StyleRun> within;
+        auto run = std::upper_bound(runs.begin(), runs.end(), from,
+                                    [](TextIndex i, const StyleRun& r) { return i < r.start; });
+        if (run != runs.begin())
+            --run;
+        for (; run != runs.end() && run->start < to; ++run) {
+            const TextIndex a = std::max(run->start, from);
+            const TextIndex b = std::min(run->start + run->length, to);
+            if (a < b)
+                within.push_back(StyleRun{a - from, b - a, run->style});
+        }
+        return within;
+    }
+
+    static bool SameRuns(const std::vector<StyleRun>& a, const std::vector<StyleRun>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].start != b[i].start || a[i].length != b[i].length || a[i].style != b[i].style)
+                return false;
+        return true;
+    }
+
+    static std::vector<TextIndex> ThreadStarts(const std::vector<ThreadRecord>& threads) {
+        std::vector<TextIndex> starts;
+        TextIndex at = 0;
+        for (const ThreadRecord& thread : threads) {
+            starts.push_back(at);
+            at += thread.span;
+        }
+        return starts;
+    }
+
     // Composes from the first changed paragraph and takes the old lines over from the first later
-    // paragraph that starts as it did.
+    // paragraph that starts as it did. An edit in a cell's text changes its table's paragraph. The old
+    // and the new story have the same cells (threads), in the same order.
     static void Recompose(const ComposerInput& input, ComposedStory& old, ComposedStory* next) {
-        const std::u16string& a = old.text;
-        const std::u16string& b = next->text;
-        const size_t shorter = std::min(a.size(), b.size());
-        size_t prefix = 0;
-        while (prefix < shorter && a[prefix] == b[prefix])
-            ++prefix;
-        size_t suffix = 0;
-        while (suffix < shorter - std::min(prefix, shorter) &&
-               a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
-            ++suffix;
-        // The runs: the first that differs from the start, and how far they agree from the end.
-        size_t runPrefix = 0;
-        const std::vector<StyleRun>& ra = old.runs;
-        const std::vector<StyleRun>& rb = next->runs;
-        while (runPrefix < ra.size() && runPrefix < rb.size() && ra[runPrefix].start == rb[runPrefix].start &&
-               ra[runPrefix].length == rb[runPrefix].length && ra[runPrefix].style == rb[runPrefix].style)
-            ++runPrefix;
-        TextIndex firstChange = static_cast<TextIndex>(prefix);
-        if (runPrefix < ra.size() || runPrefix < rb.size()) {
-            const TextIndex runChange =
-                std::min(runPrefix < ra.size() ? ra[runPrefix].start : TextIndex(a.size()),
-                         runPrefix < rb.size() ? rb[runPrefix].start : TextIndex(b.size()));
-            firstChange = std::min(firstChange, runChange);
+        const std::u16string_view a(old.text.data(), static_cast<size_t>(old.primaryLength));
+        const std::u16string_view b(next->text.data(), static_cast<size_t>(next->primaryLength));
+        const std::vector<StyleRun> ra = RunsWithin(old.runs, 0, old.primaryLength);
+        const std::vector<StyleRun> rb = RunsWithin(next->runs, 0, next->primaryLength);
+        const TextIndex delta = static_cast<TextIndex>(b.size()) - static_cast<TextIndex>(a.size());
+        // Where the change of the story's own thread starts, and where (in the new text) it ends.
+        TextIndex firstChange = static_cast<TextIndex>(b.size());
+        TextIndex changedEnd = 0;
+        bool changed = false;
+        if (a != b || !SameRuns(ra, rb)) {
+            changed = true;
+            const size_t shorter = std::min(a.size(), b.size());
+            size_t prefix = 0;
+            while (prefix < shorter && a[prefix] == b[prefix])
+                ++prefix;
+            size_t suffix = 0;
+            while (suffix < shorter - std::min(prefix, shorter) &&
+                   a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+                ++suffix;
+            // The runs: the first that differs from the start, and how far they agree from the end.
+            size_t runPrefix = 0;
+            while (runPrefix < ra.size() && runPrefix < rb.size() &&
+                   ra[runPrefix].start == rb[runPrefix].start &&
+                   ra[runPrefix].length == rb[runPrefix].length && ra[runPrefix].style == rb[runPrefix].style)
+                ++runPrefix;
+            firstChange = static_cast<TextIndex>(prefix);
+            if (runPrefix < ra.size() || runPrefix < rb.size()) {
+                const TextIndex runChange =
+                    std::min(runPrefix < ra.size() ? ra[runPrefix].start : TextIndex(a.size()),
+                             runPrefix < rb.size() ? rb[runPrefix].start : TextIndex(b.size()));
+                firstChange = std::min(firstChange, runChange);
+            }
+            size_t runSuffix = 0;
+            size_t agreeing = 0;
+            while (runSuffix < ra.size() && runSuffix < rb.size()) {
+                const StyleRun& x = ra[ra.size() - 1 - runSuffix];
+                const StyleRun& y = rb[rb.size() - 1 - runSuffix];
+                if (x.length != y.length || x.style != y.style || a.size() - x.start != b.size() - y.start)
+                    break;
+                agreeing = b.size() - static_cast<size_t>(y.start);
+                ++runSuffix;
+            }
+            suffix = std::min(suffix, agreeing);
+            changedEnd = static_cast<TextIndex>(b.size() - suffix);
         }
-        size_t runSuffix = 0;
-        size_t agreeing = 0;
-        while (runSuffix < ra.size() && runSuffix < rb.size()) {
-            const StyleRun& x = ra[ra.size() - 1 - runSuffix];
-            const StyleRun& y = rb[rb.size() - 1 - runSuffix];
-            if (x.length != y.length || x.style != y.style || a.size() - x.start != b.size() - y.start)
-                break;
-            agreeing = b.size() - static_cast<size_t>(y.start);
-            ++runSuffix;
+        // The cells whose text changed: their tables' paragraphs are composed again.
+        const std::vector<TextIndex> oldStarts = ThreadStarts(old.threads);
+        const std::vector<TextIndex> newStarts = ThreadStarts(next->threads);
+        for (size_t n = 1; n < next->threads.size(); ++n) {
+            const TextIndex from = oldStarts[n], to = newStarts[n];
+            const int32 oldSpan = old.threads[n].span, newSpan = next->threads[n].span;
+            if (oldSpan == newSpan &&
+                old.text.compare(static_cast<size_t>(from), static_cast<size_t>(oldSpan), next->text,
+                                 static_cast<size_t>(to), static_cast<size_t>(newSpan)) == 0 &&
+                SameRuns(RunsWithin(old.runs, from, from + oldSpan),
+                         RunsWithin(next->runs, to, to + newSpan)))
+                continue;
+            const auto anchor = next->anchors.find(next->threads[n].table.Get());
+            if (anchor == next->anchors.end() || anchor->second >= next->primaryLength) {
+                // A cell of a table that stands in no paragraph of the story's own thread shows nowhere.
+                continue;
+            }
+            firstChange = std::min(firstChange, anchor->second);
+            changedEnd = std::max(changedEnd, anchor->second + 1);
+            changed = true;
         }
-        suffix = std::min(suffix, agreeing);
-        if (static_cast<size_t>(firstChange) >= shorter && a.size() == b.size()) {
+        // Where an old cell line's thread now starts, less where it started.
+        const auto cellShift = [&](TextIndex at) {
+            const auto found = std::upper_bound(oldStarts.begin(), oldStarts.end(), at);
+            const size_t n = static_cast<size_t>(found - oldStarts.begin()) - 1;
+            return newStarts[n] - oldStarts[n];
+        };
+        const auto takeCellLines = [&](size_t from, size_t to, std::vector<ComposedLine>* into) {
+            for (size_t i = from; i < to; ++i) {
+                ComposedLine line = old.out.cellLines[i];
+                line.start += cellShift(line.start);
+                into->push_back(line);
+            }
+        };
+        if (!changed) {
+            // Nothing that is laid out changed; cells' text may have moved with their threads.
+            std::vector<ComposedLine> cellLines;
+            takeCellLines(0, old.out.cellLines.size(), &cellLines);
+            std::vector<int32> x =
+                MovedGlyphs(old, *next, oldStarts, newStarts, std::move(old.out.glyphX), 0);
+            std::vector<int32> advance =
+                MovedGlyphs(old, *next, oldStarts, newStarts, std::move(old.out.glyphAdvance), 0);
             next->out = std::move(old.out);
+            next->out.cellLines = std::move(cellLines);
+            next->out.glyphX = std::move(x);
+            next->out.glyphAdvance = std::move(advance);
             return;
         }
-        const TextIndex changedEnd = static_cast<TextIndex>(b.size() - suffix);
-        const TextIndex delta = static_cast<TextIndex>(b.size()) - static_cast<TextIndex>(a.size());
 
         // The old paragraph that holds the first change.
         std::vector<ComposedParagraph>& paragraphs = old.out.paragraphs;
@@ -523,19 +652,14 @@ private:
 
         ComposerOutput& out = next->out;
         out.lines.assign(old.out.lines.begin(), old.out.lines.begin() + from.firstLine);
+        out.cellLines.clear();
+        takeCellLines(0, static_cast<size_t>(from.firstCellLine), &out.cellLines);
         out.paragraphs.assign(paragraphs.begin(),
                               paragraphs.begin() + static_cast<std::ptrdiff_t>(restartIndex));
-        // The glyphs keep their places: the old ones after the restart move by what the edit added, and
-        // composing writes those from the restart to where it stops.
-        out.glyphX = std::move(old.out.glyphX);
-        out.glyphAdvance = std::move(old.out.glyphAdvance);
-        for (std::vector<int32>* glyphs : {&out.glyphX, &out.glyphAdvance}) {
-            const auto at = glyphs->begin() + from.start;
-            if (delta > 0)
-                glyphs->insert(at, static_cast<size_t>(delta), 0);
-            else if (delta < 0)
-                glyphs->erase(at, at - delta);
-        }
+        // The glyphs keep their places: composing writes those from the restart to where it stops.
+        out.glyphX = MovedGlyphs(old, *next, oldStarts, newStarts, std::move(old.out.glyphX), from.start);
+        out.glyphAdvance =
+            MovedGlyphs(old, *next, oldStarts, newStarts, std::move(old.out.glyphAdvance), from.start);
         out.overset = -1;
 
         size_t resumeAt = paragraphs.size();
@@ -556,18 +680,54 @@ private:
         // Take the old lines over from the paragraph where composing stopped.
         const ComposedParagraph& resume = paragraphs[resumeAt];
         const int32 lineShift = static_cast<int32>(out.lines.size()) - resume.firstLine;
+        const int32 cellLineShift = static_cast<int32>(out.cellLines.size()) - resume.firstCellLine;
         for (size_t i = static_cast<size_t>(resume.firstLine); i < old.out.lines.size(); ++i) {
             ComposedLine line = old.out.lines[i];
             line.start += delta;
             out.lines.push_back(line);
         }
+        takeCellLines(static_cast<size_t>(resume.firstCellLine), old.out.cellLines.size(), &out.cellLines);
         for (size_t i = resumeAt; i < paragraphs.size(); ++i) {
             ComposedParagraph paragraph = paragraphs[i];
             paragraph.start += delta;
             paragraph.firstLine += lineShift;
+            paragraph.firstCellLine += cellLineShift;
             out.paragraphs.push_back(paragraph);
         }
         out.overset = old.out.overset >= 0 ? old.out.overset + delta : -1;
+    }
+
+    // The old glyph positions where the new text has them: of the story's own thread, those before
+    // `restart` as they were and those after it moved by what the edit added; of each cell, all of them
+    // when its span is the same. The others (zero) are written by composing.
+    static std::vector<int32> MovedGlyphs(const ComposedStory& old, const ComposedStory& next,
+                                          const std::vector<TextIndex>& oldStarts,
+                                          const std::vector<TextIndex>& newStarts, std::vector<int32> glyphs,
+                                          TextIndex restart) {
+        const TextIndex delta = next.primaryLength - old.primaryLength;
+        bool sameCells = true;
+        for (size_t n = 1; n < next.threads.size(); ++n)
+            sameCells = sameCells && old.threads[n].span == next.threads[n].span;
+        if (sameCells && restart <= std::min(old.primaryLength, next.primaryLength)) {
+            // The cells' glyphs move with the story's own thread: one shift at the restart does.
+            const auto at = glyphs.begin() + restart;
+            if (delta > 0)
+                glyphs.insert(at, static_cast<size_t>(delta), 0);
+            else if (delta < 0)
+                glyphs.erase(at, at - delta);
+            return glyphs;
+        }
+        std::vector<int32> moved(next.text.size(), 0);
+        const TextIndex kept = std::min({restart, old.primaryLength, next.primaryLength});
+        std::copy(glyphs.begin(), glyphs.begin() + kept, moved.begin());
+        for (TextIndex i = std::max(restart, restart + delta); i < next.primaryLength; ++i)
+            if (i - delta >= restart && i - delta < old.primaryLength)
+                moved[static_cast<size_t>(i)] = glyphs[static_cast<size_t>(i - delta)];
+        for (size_t n = 1; n < next.threads.size(); ++n)
+            if (old.threads[n].span == next.threads[n].span)
+                std::copy(glyphs.begin() + oldStarts[n], glyphs.begin() + oldStarts[n] + old.threads[n].span,
+                          moved.begin() + newStarts[n]);
+        return moved;
     }
 
     struct BusyScope {
@@ -625,7 +785,7 @@ int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at) {
     if (!composed)
         return -1;
     const int32 line = composed->FindLine(at);
-    return line < 0 ? -1 : composed->out.lines[static_cast<size_t>(line)].area;
+    return line < 0 ? -1 : composed->Line(line)->area;
 }
 
 TextIndex OversetIndex(IDataBase* database, UID story) {

@@ -8,6 +8,8 @@
 #include "TextStory.h"
 #include "UIDRef.h"
 
+#include <map>
+
 class ICommand;
 
 namespace host {
@@ -18,26 +20,32 @@ struct ComposedRange {
 // The part of its story a column (frame-list entry) shows; span 0 for a column that shows nothing.
 ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column);
 
-// A story as the composer last laid it: what it read (the story's own thread and its styles) and the
-// lines it made. Valid until the next change of the document.
+// A story as the composer last laid it: what it read (all its text, its own thread first and then its
+// cells' threads, and its styles) and the lines it made. Valid until the next change of the document.
 struct ComposedStory {
     std::u16string text;
+    // The span of the story's own thread, the text that frames show.
+    int32 primaryLength = 0;
     std::vector<ComposerStyle> styles;
     std::vector<StyleRun> runs;
-    // The story's threads: a table's cells are threads, and a table lies as tall as its rows.
+    // The story's threads: a table's cells are threads, laid into the cells.
     std::vector<ThreadRecord> threads;
+    // Where each table stands, by its UID.
+    std::map<uint32, TextIndex> anchors;
     std::vector<ColumnArea> columns;
     std::vector<ComposerArea> areas;
     ComposerOutput out;
 
+    // Lines are numbered in text order: the story's own thread's, then its cells'.
+    int32 LineCount() const { return static_cast<int32>(out.lines.size() + out.cellLines.size()); }
+    // Null outside the lines.
+    const ComposedLine* Line(int32 n) const;
     // The line that holds `at`, -1 for none.
     int32 FindLine(TextIndex at) const;
-    // The lines of area `area`: [*first, *end).
+    // The lines of area `area` of the story's own thread: [*first, *end).
     void LinesOfArea(int32 area, int32* first, int32* end) const;
     // Where the text stops being shown: the overset index, else the end of what was laid out.
-    TextIndex ComposedEnd() const {
-        return out.overset >= 0 ? out.overset : static_cast<TextIndex>(text.size());
-    }
+    TextIndex ComposedEnd() const { return out.overset >= 0 ? out.overset : primaryLength; }
 };
 
 // The story's composition, brought up to date from the document's change log; null for no story.

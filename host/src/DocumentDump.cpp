@@ -52,10 +52,6 @@ std::string QuotedText(const PMString& text) {
 }
 
 namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)));
-}
-
 std::string UIDText(UID uid) {
     return uid.IsValid() ? std::to_string(uid.Get()) : "none";
 }
@@ -64,7 +60,7 @@ std::string UIDText(UID uid) {
 // rotated, scaled or skewed (the linear part of its inner-to-spread transform); empty for an object
 // without geometry.
 std::string BoundsText(IDataBase* database, UID uid) {
-    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
+    InterfacePtr<IGeometry> geometry(database, uid, UseDefaultIID());
     if (!geometry)
         return std::string();
     std::string text = " bounds " + FormatBounds(geometry->GetSpreadBounds());
@@ -82,12 +78,13 @@ std::string OwnerText(IDataBase* database, UID uid) {
     const UID owner = layout && item ? layout->GetOwnerPageUID(item.get()) : kInvalidUID;
     if (!owner.IsValid())
         return " owner none";
-    return Instantiate<IPage>(database, owner) ? " owner page " + std::to_string(owner.Get())
-                                               : " owner pasteboard";
+    return InterfacePtr<IPage>(database, owner, UseDefaultIID())
+               ? " owner page " + std::to_string(owner.Get())
+               : " owner pasteboard";
 }
 
 std::string PagesText(IDataBase* database, UID spreadUID) {
-    InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, spreadUID);
+    InterfacePtr<ISpread> spread(database, spreadUID, UseDefaultIID());
     std::string text = " pages";
     for (int32 i = 0; spread && i < spread->GetNumPages(); ++i)
         text += " " + std::to_string(spread->GetNthPageUID(i).Get());
@@ -104,7 +101,7 @@ void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
     std::vector<Pending> pending;
     std::unordered_set<uint32> seen{top.Get()};
     const auto pushChildren = [&](UID parent) {
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent);
+        InterfacePtr<IHierarchy> node(database, parent, UseDefaultIID());
         for (int32 i = node ? node->GetChildCount() : 0; i-- > 0;)
             pending.push_back(Pending{node->GetChildUID(i), parent});
     };
@@ -125,10 +122,10 @@ void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
 
 // The spread's layers, each followed by its items.
 void DumpSpreadLayers(IDataBase* database, UID spread, std::vector<std::string>* lines) {
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
+    InterfacePtr<IHierarchy> node(database, spread, UseDefaultIID());
     for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
         const UID child = node->GetChildUID(i);
-        InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, child);
+        InterfacePtr<ISpreadLayer> spreadLayer(database, child, UseDefaultIID());
         lines->push_back("spread-layer " + std::to_string(child.Get()) + " layer " +
                          UIDText(spreadLayer ? spreadLayer->GetDocLayerUID() : kInvalidUID));
         DumpItems(database, child, lines);
@@ -148,11 +145,11 @@ void DumpLayers(IDocument* document, std::vector<std::string>* lines) {
 }
 
 void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, std::vector<std::string>* lines) {
-    InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, spreadUID);
+    InterfacePtr<ISpread> spread(database, spreadUID, UseDefaultIID());
     InterfacePtr<IPageList> pageList(document, UseDefaultIID());
     for (int32 i = 0; spread && i < spread->GetNumPages(); ++i) {
         const UID uid = spread->GetNthPageUID(i);
-        InterfacePtr<IPage> page = Instantiate<IPage>(database, uid);
+        InterfacePtr<IPage> page(database, uid, UseDefaultIID());
         PMString name;
         if (pageList)
             pageList->GetPageString(uid, &name);
@@ -173,8 +170,8 @@ void DumpStyles(IDocument* document, PMIID group, const char* kind, std::vector<
             : nullptr);
     for (int32 i = 0; styles && i < styles->GetStyleCount(); ++i) {
         const UID uid = styles->GetNthStyleUID(i);
-        InterfacePtr<IStyleInfo> style = Instantiate<IStyleInfo>(database, uid);
-        InterfacePtr<IAttributeBossList> attributes = Instantiate<IAttributeBossList>(database, uid);
+        InterfacePtr<IStyleInfo> style(database, uid, UseDefaultIID());
+        InterfacePtr<IAttributeBossList> attributes(database, uid, UseDefaultIID());
         lines->push_back(std::string(kind) + " " + std::to_string(uid.Get()) + " " +
                          QuotedText(style ? style->GetName() : PMString()) + " based-on " +
                          UIDText(style ? style->GetBasedOn() : kInvalidUID) + " attributes " +
@@ -188,11 +185,12 @@ void DumpStylesSwatchesAndFonts(IDocument* document, std::vector<std::string>* l
     DumpStyles(document, IID_IPARASTYLEGROUPMANAGER, "paragraph-style", lines);
     DumpStyles(document, IID_ICHARSTYLEGROUPMANAGER, "character-style", lines);
     const UID workspace = document->GetDocWorkSpace().GetUID();
-    InterfacePtr<ISwatchList> swatches =
-        workspace.IsValid() ? Instantiate<ISwatchList>(database, workspace) : InterfacePtr<ISwatchList>();
+    InterfacePtr<ISwatchList> swatches = workspace.IsValid()
+                                             ? InterfacePtr<ISwatchList>(database, workspace, UseDefaultIID())
+                                             : InterfacePtr<ISwatchList>();
     for (int32 i = 0; swatches && i < swatches->GetSwatchCount(); ++i) {
         const UID uid = swatches->GetNthSwatchUID(i);
-        InterfacePtr<ISwatchInfo> swatch = Instantiate<ISwatchInfo>(database, uid);
+        InterfacePtr<ISwatchInfo> swatch(database, uid, UseDefaultIID());
         if (!swatch)
             continue;
         const ISwatchInfo::CMYK color = swatch->GetCMYK();
@@ -204,8 +202,9 @@ void DumpStylesSwatchesAndFonts(IDocument* document, std::vector<std::string>* l
         lines->push_back("swatch " + std::to_string(uid.Get()) + " " + QuotedText(swatch->GetName()) + " " +
                          colour);
     }
-    InterfacePtr<IDocFontList> fonts =
-        workspace.IsValid() ? Instantiate<IDocFontList>(database, workspace) : InterfacePtr<IDocFontList>();
+    InterfacePtr<IDocFontList> fonts = workspace.IsValid()
+                                           ? InterfacePtr<IDocFontList>(database, workspace, UseDefaultIID())
+                                           : InterfacePtr<IDocFontList>();
     for (int32 i = 0; fonts && i < fonts->GetFamilyCount(); ++i) {
         const UID uid = fonts->GetNthFamilyUID(i);
         InterfacePtr<IFontFamily> family(fonts->QueryFamily(uid));
@@ -226,7 +225,7 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
     InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
     for (int32 i = 0; masters && i < masters->GetMasterSpreadCount(); ++i) {
         const UID uid = masters->GetNthMasterSpreadUID(i);
-        InterfacePtr<IMasterSpread> master = Instantiate<IMasterSpread>(database, uid);
+        InterfacePtr<IMasterSpread> master(database, uid, UseDefaultIID());
         lines->push_back("master " + std::to_string(uid.Get()) + " " +
                          QuotedText(master ? master->GetName() : PMString()) + " based-on " +
                          UIDText(master ? master->GetBasedOn() : kInvalidUID) + PagesText(database, uid));
@@ -245,7 +244,7 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
                                               "lower-letters"};
         for (int32 i = 0; i < sections->GetSectionCount(); ++i) {
             const UID uid = sections->GetNthSectionUID(i);
-            InterfacePtr<ISection> section = Instantiate<ISection>(database, uid);
+            InterfacePtr<ISection> section(database, uid, UseDefaultIID());
             if (!section)
                 continue;
             const int32 style = section->GetNumberStyle();

@@ -226,7 +226,8 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
     for (const HostField& field : fields) {
         auto member = object.FindMember(field.name);
         if (member == object.MemberEnd() && field.optional &&
-            (field.type == HostField::kRecords || field.type == HostField::kUIDs)) {
+            (field.type == HostField::kRecords || field.type == HostField::kUIDs ||
+             field.type == HostField::kInt32)) {
             int32 none = 0;
             stream->XferInt32(none);
             continue;
@@ -710,6 +711,8 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
           {"alphaIndex", HostField::kInt16},
           {"pathIndex", HostField::kInt16}}},
         {kItemTestStateImpl, "itemTestState", {{"state", HostField::kInt32}}},
+        {kLockPositionImpl, "lockPosition", {{"locked", HostField::kInt16}}},
+        {kPlaceGunImpl, "placeGun", {{"item", HostField::kUID}}},
         {kPageItemAdornmentListImpl,
          "adornmentList",
          {{"adornments",
@@ -757,6 +760,7 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
           {"insetBottom", HostField::kReal},
           {"insetRight", HostField::kReal}}},
         {kTextOnPathFrameImpl, "textOnPath", {{"story", HostField::kUID}}},
+        {kGraphicFrameDataImpl, "graphicFrameData", {{"option", HostField::kInt32, {}, true}}},
         {kAnchoredObjectDataImpl, "anchoredObject", {{"story", HostField::kUID}, {"item", HostField::kUID}}},
         {kDataTagAttrImpl, "dataTagAttr", TagAttrFields()},
         {kTextTagAttrImpl, "textTagAttr", TagAttrFields()},
@@ -784,6 +788,7 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
          "fontFamily",
          {{"name", HostField::kUTF16}, {"styles", HostField::kRecords, {{"name", HostField::kUTF16}}}}},
         {kDocWorkspaceFlagImpl, "workspaceFlag", {{"on", HostField::kBool}}},
+        {kStoryTrackChangesImpl, "trackChanges", {{"on", HostField::kBool}}},
     };
     return groups;
 }

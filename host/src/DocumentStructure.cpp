@@ -31,11 +31,6 @@ namespace {
 // More pages than a spread of any real layout holds.
 constexpr int32 kMaxPagesPerSpread = 100;
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 // True when the database can still make `needed` objects; otherwise posts kNoUIDLeftError, so that
 // what would have been made in part is not begun at all.
 bool HasUIDsFor(IDataBase* database, uint64 needed) {
@@ -47,14 +42,16 @@ bool HasUIDsFor(IDataBase* database, uint64 needed) {
 }
 
 InterfacePtr<ILayerList> LayersOf(IDataBase* database) {
-    return database ? Instantiate<ILayerList>(database, database->GetRootUID()) : InterfacePtr<ILayerList>();
+    return database ? InterfacePtr<ILayerList>(database, database->GetRootUID(), UseDefaultIID())
+                    : InterfacePtr<ILayerList>();
 }
 
 // Each page where it lies on the spread: side by side from the origin, in spread order.
 void LayOutPages(IDataBase* database, ISpread* spread) {
     PMReal left = 0;
     for (int32 i = 0; i < spread->GetNumPages(); ++i) {
-        if (InterfacePtr<IGeometry> page = Instantiate<IGeometry>(database, spread->GetNthPageUID(i))) {
+        if (InterfacePtr<IGeometry> page =
+                InterfacePtr<IGeometry>(database, spread->GetNthPageUID(i), UseDefaultIID())) {
             page->SetSpreadBounds({left, 0, left + kPageWidth, kPageHeight});
             left = page->GetSpreadBounds().right;
         }
@@ -65,7 +62,7 @@ void LayOutPages(IDataBase* database, ISpread* spread) {
 bool AddPages(IDataBase* database, ISpread* spread, int32 pages, UID master) {
     for (int32 i = 0; i < pages; ++i) {
         const UID uid = database->NewUID(kPageBoss);
-        InterfacePtr<IPage> page = Instantiate<IPage>(database, uid);
+        InterfacePtr<IPage> page(database, uid, UseDefaultIID());
         if (!page)
             return false;
         page->SetMasterSpreadUID(master);
@@ -83,9 +80,9 @@ uint64 SpreadObjects(IDataBase* database, int32 pages) {
 
 // A new spread layer of document layer `layer` on the spread, at `position` of its children.
 bool AddSpreadLayer(IDataBase* database, UID spread, UID layer, int32 position) {
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
+    InterfacePtr<IHierarchy> node(database, spread, UseDefaultIID());
     const UID uid = node ? database->NewUID(kSpreadLayerBoss) : kInvalidUID;
-    InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, uid);
+    InterfacePtr<ISpreadLayer> spreadLayer(database, uid, UseDefaultIID());
     if (!spreadLayer)
         return false;
     spreadLayer->SetDocLayerUID(layer);
@@ -124,7 +121,7 @@ UID InsertLayer(IDocument* document, const PMString& name, int32 position) {
     if (!HasUIDsFor(database, 1 + uint64(spreads.size())))
         return kInvalidUID;
     const UID uid = database->NewUID(kDocumentLayerBoss);
-    InterfacePtr<IDocumentLayer> layer = Instantiate<IDocumentLayer>(database, uid);
+    InterfacePtr<IDocumentLayer> layer(database, uid, UseDefaultIID());
     if (!layer)
         return kInvalidUID;
     layer->SetName(name);
@@ -149,7 +146,7 @@ void DeleteTree(IDataBase* database, UID uid) {
         if (!seen.insert(next.Get()).second)
             continue;
         order.push_back(next);
-        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next))
+        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, next, UseDefaultIID()))
             for (int32 i = 0; i < node->GetChildCount(); ++i)
                 pending.push_back(node->GetChildUID(i));
     }
@@ -170,12 +167,12 @@ UID ContainerFor(IDataBase* database, UID parent, UID layer) {
     InterfacePtr<ILayerList> layers = LayersOf(database);
     if (!layers)
         return kInvalidUID;
-    if (InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, parent)) {
+    if (InterfacePtr<ISpread> spread = InterfacePtr<ISpread>(database, parent, UseDefaultIID())) {
         if (!layer.IsValid())
             layer = layers->GetNthLayerUID(1);
         return layers->GetLayerIndex(layer) >= 1 ? spread->GetSpreadLayerUID(layer) : kInvalidUID;
     }
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, parent);
+    InterfacePtr<IHierarchy> node(database, parent, UseDefaultIID());
     InterfacePtr<ILayerUtils> utils(UtilsBoss::QueryUtils<ILayerUtils>());
     InterfacePtr<IDocumentLayer> own(node && utils ? utils->QueryLayer(node.get()) : nullptr);
     const UID ownUID = own ? GetUID(own.get()) : kInvalidUID;
@@ -216,8 +213,8 @@ bool RemoveLayer(IDocument* document, UID layer) {
     if (!layers || layers->GetLayerIndex(layer) < 1)
         return false;
     for (UID uid : AllSpreads(document)) {
-        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+        InterfacePtr<ISpread> spread(database, uid, UseDefaultIID());
+        InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
         const UID spreadLayer = spread ? spread->GetSpreadLayerUID(layer) : kInvalidUID;
         if (!spreadLayer.IsValid() || !node)
             continue;
@@ -242,7 +239,7 @@ UID AddSpread(IDocument* document, int32 pages, UID master, int32 position) {
         !HasUIDsFor(database, SpreadObjects(database, pages)))
         return kInvalidUID;
     const UID uid = database->NewUID(kSpreadBoss);
-    InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
+    InterfacePtr<ISpread> spread(database, uid, UseDefaultIID());
     if (!spread || !AddSpreadLayers(database, uid) || !AddPages(database, spread.get(), pages, master))
         return kInvalidUID;
     spreads->InsertSpread(uid, position);
@@ -257,8 +254,8 @@ UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID 
         !HasUIDsFor(database, SpreadObjects(database, pages)))
         return kInvalidUID;
     const UID uid = database->NewUID(kMasterSpreadBoss);
-    InterfacePtr<IMasterSpread> master = Instantiate<IMasterSpread>(database, uid);
-    InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
+    InterfacePtr<IMasterSpread> master(database, uid, UseDefaultIID());
+    InterfacePtr<ISpread> spread(database, uid, UseDefaultIID());
     if (!master || !spread || !AddSpreadLayers(database, uid))
         return kInvalidUID;
     master->SetName(name);
@@ -272,13 +269,12 @@ UID AddMasterSpread(IDocument* document, const PMString& name, int32 pages, UID 
 
 UID AddPageItem(const UIDRef& parent, ClassID cls, const PMRect& bounds, UID layer) {
     IDataBase* database = parent.GetDataBase();
-    InterfacePtr<IHierarchy> node =
-        Instantiate<IHierarchy>(database, ContainerFor(database, parent.GetUID(), layer));
+    InterfacePtr<IHierarchy> node(database, ContainerFor(database, parent.GetUID(), layer), UseDefaultIID());
     if (!node || !HasRoomBelow(node.get()) || !HasUIDsFor(database, 1))
         return kInvalidUID;
     const UID uid = database->NewUID(cls);
-    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
-    if (!geometry || !Instantiate<IHierarchy>(database, uid)) {
+    InterfacePtr<IGeometry> geometry(database, uid, UseDefaultIID());
+    if (!geometry || !InterfacePtr<IHierarchy>(database, uid, UseDefaultIID())) {
         database->DeleteUID(uid);
         return kInvalidUID;
     }
@@ -295,7 +291,7 @@ UID FindMasterSpread(IDocument* document, const PMString& name) {
         return kInvalidUID;
     for (int32 i = 0; i < masters->GetMasterSpreadCount(); ++i) {
         const UID uid = masters->GetNthMasterSpreadUID(i);
-        InterfacePtr<IMasterSpread> master = Instantiate<IMasterSpread>(database, uid);
+        InterfacePtr<IMasterSpread> master(database, uid, UseDefaultIID());
         if (master && master->GetName() == name)
             return uid;
     }

@@ -34,11 +34,6 @@ PMRect Moved(PMRect bounds, const PMPoint& by) {
     return bounds;
 }
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 // Where a spread lies on the pasteboard: spreads (and, apart from them, master spreads) stacked
 // downwards in their list's order, each as tall as its pages, with a gap between them. Every page is
 // as tall, so a spread's place follows from its index alone.
@@ -46,11 +41,12 @@ PMMatrix SpreadToPasteboard(IDataBase* database, UID spread) {
     if (!database || !spread.IsValid())
         return {};
     int32 index = -1;
-    if (InterfacePtr<ISpreadList> spreads = Instantiate<ISpreadList>(database, database->GetRootUID()))
+    if (InterfacePtr<ISpreadList> spreads =
+            InterfacePtr<ISpreadList>(database, database->GetRootUID(), UseDefaultIID()))
         index = spreads->GetSpreadIndex(spread);
     if (index < 0)
         if (InterfacePtr<IMasterSpreadList> masters =
-                Instantiate<IMasterSpreadList>(database, database->GetRootUID()))
+                InterfacePtr<IMasterSpreadList>(database, database->GetRootUID(), UseDefaultIID()))
             index = masters->GetMasterSpreadIndex(spread);
     return index < 0 ? PMMatrix() : PMMatrix::Translation(0, index * (kPageHeight + kSpreadGap));
 }
@@ -199,9 +195,9 @@ private:
             pending.pop_back();
             if (!seen.insert(next.Get()).second)
                 continue;
-            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next);
+            InterfacePtr<IHierarchy> node(database, next, UseDefaultIID());
             if (next != self && database->GetClass(next) != kGroupItemBoss) {
-                InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, next);
+                InterfacePtr<IGeometry> geometry(database, next, UseDefaultIID());
                 if (!geometry)
                     continue;
                 const PMRect bounds = geometry->GetSpreadBounds();
@@ -246,7 +242,7 @@ public:
         InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
         IDataBase* database = GetDataBase(item);
         const UID spreadUID = node ? node->GetSpreadUID() : kInvalidUID;
-        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, spreadUID);
+        InterfacePtr<ISpread> spread(database, spreadUID, UseDefaultIID());
         if (!spread || !geometry)
             return kInvalidUID;
         const PMRect bounds = geometry->GetSpreadBounds();
@@ -254,7 +250,7 @@ public:
         PMReal most = 0;
         for (int32 i = 0; i < spread->GetNumPages(); ++i) {
             const UID page = spread->GetNthPageUID(i);
-            InterfacePtr<IGeometry> pageGeometry = Instantiate<IGeometry>(database, page);
+            InterfacePtr<IGeometry> pageGeometry(database, page, UseDefaultIID());
             const PMReal overlap = pageGeometry ? Overlap(bounds, pageGeometry->GetSpreadBounds()) : 0;
             if (overlap > most) {
                 most = overlap;
@@ -266,7 +262,7 @@ public:
         const PMPoint centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
         for (int32 i = 0; i < spread->GetNumPages(); ++i) {
             const UID page = spread->GetNthPageUID(i);
-            InterfacePtr<IGeometry> pageGeometry = Instantiate<IGeometry>(database, page);
+            InterfacePtr<IGeometry> pageGeometry(database, page, UseDefaultIID());
             if (pageGeometry && Holds(pageGeometry->GetSpreadBounds(), centre))
                 return page;
         }
@@ -274,8 +270,10 @@ public:
     }
 
     bool16 IsMasterPage(const UIDRef& page) const override {
-        InterfacePtr<IPage> data = Instantiate<IPage>(page.GetDataBase(), page.GetUID());
-        return data && Instantiate<IMasterSpread>(page.GetDataBase(), data->GetSpreadUID()) ? kTrue : kFalse;
+        InterfacePtr<IPage> data(page.GetDataBase(), page.GetUID(), UseDefaultIID());
+        return data && InterfacePtr<IMasterSpread>(page.GetDataBase(), data->GetSpreadUID(), UseDefaultIID())
+                   ? kTrue
+                   : kFalse;
     }
 };
 } // namespace

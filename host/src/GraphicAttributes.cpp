@@ -25,11 +25,6 @@ namespace {
 constexpr double kMostPercent = 100;
 constexpr double kMostStrokeWeight = 1000;
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 bool InRange(PMReal value, double most) {
     return std::isfinite(value) && value >= 0 && value <= most;
 }
@@ -118,7 +113,7 @@ private:
 // A colour attribute must name a swatch of the item's own document.
 bool NamesSwatchOf(IDataBase* database, const IPMUnknown* attribute) {
     InterfacePtr<IGraphicAttrUID> colour(attribute, UseDefaultIID());
-    return !colour || Instantiate<ISwatchInfo>(database, colour->GetUIDData());
+    return !colour || InterfacePtr<ISwatchInfo>(database, colour->GetUIDData(), UseDefaultIID());
 }
 
 // Gives every attribute of its data to every page item of its list; fails, nothing changed, for an
@@ -136,8 +131,7 @@ protected:
             return;
         }
         for (int32 i = 0; i < GetItemList().Length(); ++i) {
-            InterfacePtr<IAttributeBossList> list =
-                Instantiate<IAttributeBossList>(database, GetItemList().At(i));
+            InterfacePtr<IAttributeBossList> list(database, GetItemList().At(i), UseDefaultIID());
             if (!list) {
                 SetError(kFailure);
                 return;

@@ -35,14 +35,8 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> At(const IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 TextStory* StoryAt(const IDataBase* database, UID uid) {
-    InterfacePtr<ITextModel> model = At<ITextModel>(database, uid);
+    InterfacePtr<ITextModel> model(database, uid, UseDefaultIID());
     return GetTextStory(model.get());
 }
 
@@ -155,8 +149,8 @@ UID NewStory(IDocument* document, const WideString& text) {
 
 UID AddTextFrame(const UIDRef& parent, const PMRect& bounds, UID layer, UID story) {
     IDataBase* database = parent.GetDataBase();
-    InterfacePtr<IDocument> document =
-        At<IDocument>(database, database ? database->GetRootUID() : kInvalidUID);
+    InterfacePtr<IDocument> document(database, database ? database->GetRootUID() : kInvalidUID,
+                                     UseDefaultIID());
     if (!document || (story.IsValid() && !StoryAt(database, story)))
         return kInvalidUID;
     const UID frame = AddPageItem(parent, kSplineItemBoss, bounds, layer);
@@ -165,8 +159,8 @@ UID AddTextFrame(const UIDRef& parent, const PMRect& bounds, UID layer, UID stor
     const UID container = AddPageItem(UIDRef(database, frame), kMultiColumnItemBoss, bounds);
     if (!story.IsValid())
         story = NewStory(document.get(), WideString());
-    InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, container);
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, container);
+    InterfacePtr<IMultiColumnTextFrame> text(database, container, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(database, container, UseDefaultIID());
     TextStory* shown = StoryAt(database, story);
     const UID column = text && node && shown ? database->NewUID(kTextColumnBoss) : kInvalidUID;
     if (!column.IsValid())
@@ -189,8 +183,8 @@ ErrorCode SetTextFrameOptions(const UIDRef& frame, int32 columns, PMReal gutter,
 
 ErrorCode ThreadTextFrames(const UIDRef& first, UID second) {
     IDataBase* database = first.GetDataBase();
-    InterfacePtr<IGraphicFrameData> from = At<IGraphicFrameData>(database, first.GetUID());
-    InterfacePtr<IGraphicFrameData> to = At<IGraphicFrameData>(database, second);
+    InterfacePtr<IGraphicFrameData> from(database, first.GetUID(), UseDefaultIID());
+    InterfacePtr<IGraphicFrameData> to(database, second, UseDefaultIID());
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kThreadTextFrameCmdBoss));
     if (!from || !to || !command)
         return kFailure;
@@ -203,9 +197,9 @@ ErrorCode ThreadTextFrames(const UIDRef& first, UID second) {
 
 UID AddTextOnPath(const UIDRef& path, UID story) {
     IDataBase* database = path.GetDataBase();
-    InterfacePtr<IDocument> document =
-        At<IDocument>(database, database ? database->GetRootUID() : kInvalidUID);
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, path.GetUID());
+    InterfacePtr<IDocument> document(database, database ? database->GetRootUID() : kInvalidUID,
+                                     UseDefaultIID());
+    InterfacePtr<IHierarchy> node(database, path.GetUID(), UseDefaultIID());
     if (!document || !node || database->GetClass(path.GetUID()) != kSplineItemBoss ||
         node->GetChildCount() != 0 || (story.IsValid() && !StoryAt(database, story)))
         return kInvalidUID;
@@ -213,7 +207,7 @@ UID AddTextOnPath(const UIDRef& path, UID story) {
         story = NewStory(document.get(), WideString());
     TextStory* shown = StoryAt(database, story);
     const UID text = shown ? database->NewUID(kTextOnPathBoss) : kInvalidUID;
-    InterfacePtr<ITextOnPathFrame> frame = At<ITextOnPathFrame>(database, text);
+    InterfacePtr<ITextOnPathFrame> frame(database, text, UseDefaultIID());
     if (!frame)
         return kInvalidUID;
     frame->SetTextModelUID(story);
@@ -229,11 +223,11 @@ UID AnchorNewFrame(ITextModel* model, TextIndex at, const PMRect& bounds) {
         return kInvalidUID;
     const UID wrapper = database->NewUID(kInlineBoss);
     const UID frame = database->NewUID(kSplineItemBoss);
-    InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, wrapper);
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, wrapper);
-    InterfacePtr<IGeometry> geometry = At<IGeometry>(database, frame);
+    InterfacePtr<IAnchoredObjectData> anchor(database, wrapper, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(database, wrapper, UseDefaultIID());
+    InterfacePtr<IGeometry> geometry(database, frame, UseDefaultIID());
     // A page item has its place in the hierarchy from the start, even with no parent, as it reads back.
-    InterfacePtr<IHierarchy> frameNode = At<IHierarchy>(database, frame);
+    InterfacePtr<IHierarchy> frameNode(database, frame, UseDefaultIID());
     if (!anchor || !node || !geometry || !frameNode)
         return kInvalidUID;
     anchor->SetStoryUID(GetUID(model));
@@ -251,14 +245,15 @@ UID AnchorNewFrame(ITextModel* model, TextIndex at, const PMRect& bounds) {
 }
 
 UID GetTextFrameStory(IDataBase* database, UID frame) {
-    InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, frame);
+    InterfacePtr<IMultiColumnTextFrame> text(database, frame, UseDefaultIID());
     if (!text) {
-        InterfacePtr<IHierarchy> hierarchy = At<IHierarchy>(database, frame);
+        InterfacePtr<IHierarchy> hierarchy(database, frame, UseDefaultIID());
         if (hierarchy && hierarchy->GetChildCount() > 0)
-            text = At<IMultiColumnTextFrame>(database, hierarchy->GetChildUID(0));
+            text = InterfacePtr<IMultiColumnTextFrame>(database, hierarchy->GetChildUID(0), UseDefaultIID());
     }
     if (!text)
-        if (InterfacePtr<ITextOnPathData> path = At<ITextOnPathData>(database, frame))
+        if (InterfacePtr<ITextOnPathData> path =
+                InterfacePtr<ITextOnPathData>(database, frame, UseDefaultIID()))
             return path->GetStoryUID();
     return text ? text->GetTextModelUID() : kInvalidUID;
 }
@@ -270,7 +265,7 @@ UID AddTable(ITextModel* model, TextIndex at, int32 rows, int32 columns) {
         columns < 1 || rows > kMaxTableSide || columns > kMaxTableSide)
         return kInvalidUID;
     const UID table = database->NewUID(kTableModelBoss);
-    InterfacePtr<ITableModel> tableModel = At<ITableModel>(database, table);
+    InterfacePtr<ITableModel> tableModel(database, table, UseDefaultIID());
     if (!tableModel)
         return kInvalidUID;
     tableModel->SetUp(GetUID(model), rows, columns);
@@ -304,7 +299,7 @@ UID AddTable(ITextModel* model, TextIndex at, int32 rows, int32 columns) {
 }
 
 bool MergeTableCells(IDataBase* database, UID table, const GridArea& area) {
-    InterfacePtr<ITableModel> model = At<ITableModel>(database, table);
+    InterfacePtr<ITableModel> model(database, table, UseDefaultIID());
     TextStory* story = model ? StoryAt(database, model->GetStoryUID()) : nullptr;
     if (!story || area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 ||
         area.bottomRow > model->GetTotalRows() || area.rightCol > model->GetTotalCols())
@@ -340,9 +335,9 @@ void AppendFlowLines(ITextModel* model, std::vector<std::string>* lines) {
     for (size_t i = 0; i < areas.size(); ++i) {
         const ColumnArea& area = areas[i];
         const bool isColumn = database->GetClass(area.column) == kTextColumnBoss;
-        InterfacePtr<IHierarchy> column = At<IHierarchy>(database, area.column);
-        InterfacePtr<IMultiColumnTextFrame> text =
-            At<IMultiColumnTextFrame>(database, column ? column->GetParentUID() : kInvalidUID);
+        InterfacePtr<IHierarchy> column(database, area.column, UseDefaultIID());
+        InterfacePtr<IMultiColumnTextFrame> text(database, column ? column->GetParentUID() : kInvalidUID,
+                                                 UseDefaultIID());
         if (isColumn && text && text->GetFirstColumnUID() == area.column) {
             const TextInsets insets = text->GetInsets();
             lines->push_back("text-frame " + std::to_string(area.frame.Get()) + " columns " +
@@ -365,7 +360,7 @@ void AppendAnchorLines(ITextModel* model, std::vector<std::string>* lines) {
     const TextStory* story = GetTextStory(model);
     InterfacePtr<IAnchoredObjectUtils> owners(UtilsBoss::QueryUtils<IAnchoredObjectUtils>());
     for (const OwnedItemData& item : story->OwnedItems()) {
-        InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, item.uid);
+        InterfacePtr<IAnchoredObjectData> anchor(database, item.uid, UseDefaultIID());
         if (!anchor)
             continue;
         const UID held = anchor->GetAnchoredItemUID();
@@ -417,7 +412,7 @@ std::vector<std::string> DescribeStory(ITextModel* model) {
     AppendAnchorLines(model, &lines);
     for (int32 t = 0; t < story->CountTables(); ++t) {
         const UID table = story->GetNthTableUID(t);
-        InterfacePtr<ITableModel> tableModel = At<ITableModel>(database, table);
+        InterfacePtr<ITableModel> tableModel(database, table, UseDefaultIID());
         if (!tableModel)
             continue;
         lines.push_back("table " + std::to_string(table.Get()) + " story " + uid + " anchor " +
@@ -457,7 +452,7 @@ std::vector<std::string> DescribeStory(ITextModel* model) {
 
 bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string* problem) {
     const std::string object = "object " + std::to_string(uid.Get()) + ": ";
-    InterfacePtr<IDocument> document = At<IDocument>(&database, uid);
+    InterfacePtr<IDocument> document(&database, uid, UseDefaultIID());
     if (const IStoryList* stories = FindStoryList(document.get())) {
         for (int32 i = 0; i < stories->GetUserAccessibleStoryCount(); ++i) {
             const UID story = stories->GetNthUserAccessibleStoryUID(i);
@@ -475,7 +470,7 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
         }
         for (size_t i = 0; i < story->OwnedItems().size(); ++i) {
             const OwnedItemData& item = story->OwnedItems()[i];
-            InterfacePtr<ITableModel> table = At<ITableModel>(&database, item.uid);
+            InterfacePtr<ITableModel> table(&database, item.uid, UseDefaultIID());
             if (item.cls == kTableModelBoss && (!table || table->GetStoryUID() != uid)) {
                 *problem = object + "\"textModel\".ownedItems[" + std::to_string(i) + "]: object " +
                            std::to_string(item.uid.Get()) + " is no table of this story";
@@ -484,7 +479,7 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
         }
         for (size_t n = 1; n < story->Threads().size(); ++n) {
             const ThreadRecord& thread = story->Threads()[n];
-            InterfacePtr<ITableModel> table = At<ITableModel>(&database, thread.table);
+            InterfacePtr<ITableModel> table(&database, thread.table, UseDefaultIID());
             if (!table || table->GetStoryUID() != uid ||
                 !table->IsAnchor(GridAddress(thread.row, thread.column)) ||
                 story->FindCellThread(thread.table, thread.row, thread.column) != static_cast<int32>(n)) {
@@ -495,7 +490,7 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
         }
         return CheckTextFlow(database, uid, problem);
     }
-    if (InterfacePtr<ITableModel> table = At<ITableModel>(&database, uid)) {
+    if (InterfacePtr<ITableModel> table = InterfacePtr<ITableModel>(&database, uid, UseDefaultIID())) {
         const TextStory* story = StoryAt(&database, table->GetStoryUID());
         if (!story || table->GetAnchorIndex() < 0) {
             *problem = object + "\"tableModel\".story: the table stands in no story";
@@ -530,7 +525,8 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
                 }
         return true;
     }
-    if (InterfacePtr<IMultiColumnTextFrame> frame = At<IMultiColumnTextFrame>(&database, uid)) {
+    if (InterfacePtr<IMultiColumnTextFrame> frame =
+            InterfacePtr<IMultiColumnTextFrame>(&database, uid, UseDefaultIID())) {
         if (frame->GetTextModelUID().IsValid() && !StoryAt(&database, frame->GetTextModelUID())) {
             *problem = object + "\"multiColumnTextFrame\".story: object " +
                        std::to_string(frame->GetTextModelUID().Get()) + " is no story";

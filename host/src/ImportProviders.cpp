@@ -335,7 +335,12 @@ public:
 };
 } // namespace
 
+void RegisterTaggedTextImportImplementations();
+void RegisterStoryTrackChangesImplementations();
+
 void RegisterImportProviderImplementations() {
+    RegisterTaggedTextImportImplementations();
+    RegisterStoryTrackChangesImplementations();
     RegisterHostImplementation<TextImportProviderImpl>(kTextImportProviderImpl);
     RegisterHostImplementation<RTFImportProviderImpl>(kRTFImportProviderImpl);
     RegisterHostImplementation<ImportProviderServiceImpl>(kImportProviderServiceImpl);

@@ -24,11 +24,6 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 class LayerCmdDataImpl : public CPMUnknown<ILayerCmdData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -59,7 +54,7 @@ protected:
     IDataBase* DataBase() const { return GetItemList().GetDataBase(); }
     InterfacePtr<ILayerList> Layers() const {
         IDataBase* database = DataBase();
-        return database ? Instantiate<ILayerList>(database, database->GetRootUID())
+        return database ? InterfacePtr<ILayerList>(database, database->GetRootUID(), UseDefaultIID())
                         : InterfacePtr<ILayerList>();
     }
     // The item list names document layers other than the pages layer, each once.
@@ -89,7 +84,8 @@ protected:
         InterfacePtr<ILayerCmdData> data = Data();
         IDataBase* database = DataBase();
         InterfacePtr<IDocument> document =
-            database ? Instantiate<IDocument>(database, database->GetRootUID()) : InterfacePtr<IDocument>();
+            database ? InterfacePtr<IDocument>(database, database->GetRootUID(), UseDefaultIID())
+                     : InterfacePtr<IDocument>();
         if (!data || !document) {
             Fail();
             return;
@@ -113,7 +109,8 @@ protected:
         InterfacePtr<ILayerList> layers = Layers();
         IDataBase* database = DataBase();
         InterfacePtr<IDocument> document =
-            database ? Instantiate<IDocument>(database, database->GetRootUID()) : InterfacePtr<IDocument>();
+            database ? InterfacePtr<IDocument>(database, database->GetRootUID(), UseDefaultIID())
+                     : InterfacePtr<IDocument>();
         // Page items need a layer to go on: the last one besides the pages layer stays.
         if (!ListsLayers() || !document || layers->GetCount() - GetItemList().Length() < 2) {
             Fail();
@@ -143,7 +140,7 @@ protected:
             Fail();
             return;
         }
-        Instantiate<IDocumentLayer>(DataBase(), uid)->SetName(data->GetName());
+        InterfacePtr<IDocumentLayer>(DataBase(), uid, UseDefaultIID())->SetName(data->GetName());
     }
     PMString CreateName() override { return PMString("Rename Layer", PMString::kNoTranslate); }
 };
@@ -161,8 +158,7 @@ protected:
             return;
         }
         for (int32 i = 0; i < this->GetItemList().Length(); ++i) {
-            InterfacePtr<IDocumentLayer> layer =
-                Instantiate<IDocumentLayer>(this->DataBase(), this->GetItemList().At(i));
+            InterfacePtr<IDocumentLayer> layer(this->DataBase(), this->GetItemList().At(i), UseDefaultIID());
             if (kShow)
                 layer->SetVisible(data->GetFlag());
             else
@@ -195,21 +191,22 @@ protected:
         std::unordered_set<uint32> seen;
         for (int32 i = 0; i < GetItemList().Length(); ++i) {
             const UID uid = GetItemList().At(i);
-            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
-            InterfacePtr<ISpreadLayer> from =
-                Instantiate<ISpreadLayer>(database, node ? node->GetParentUID() : kInvalidUID);
-            if (!from || !Instantiate<IGeometry>(database, uid) || Instantiate<IPage>(database, uid) ||
-                !seen.insert(uid.Get()).second) {
+            InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
+            InterfacePtr<ISpreadLayer> from(database, node ? node->GetParentUID() : kInvalidUID,
+                                            UseDefaultIID());
+            if (!from || !InterfacePtr<IGeometry>(database, uid, UseDefaultIID()) ||
+                InterfacePtr<IPage>(database, uid, UseDefaultIID()) || !seen.insert(uid.Get()).second) {
                 Fail();
                 return;
             }
         }
         for (int32 i = 0; i < GetItemList().Length(); ++i) {
             const UID uid = GetItemList().At(i);
-            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
-            InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, node->GetSpreadUID());
-            InterfacePtr<IHierarchy> to = Instantiate<IHierarchy>(
-                database, spread ? spread->GetSpreadLayerUID(data->GetLayer()) : kInvalidUID);
+            InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
+            InterfacePtr<ISpread> spread(database, node->GetSpreadUID(), UseDefaultIID());
+            InterfacePtr<IHierarchy> to(database,
+                                        spread ? spread->GetSpreadLayerUID(data->GetLayer()) : kInvalidUID,
+                                        UseDefaultIID());
             if (!to) {
                 Fail();
                 return;

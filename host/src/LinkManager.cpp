@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
+#include "IGeometry.h"
 #include "ILink.h"
 #include "ILinkObject.h"
 #include "ILinkResource.h"
@@ -14,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "PlacedContent.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -140,6 +142,25 @@ public:
         }
         for (auto& entry : read)
             entry.first->Embed(entry.second);
+        return kSuccess;
+    }
+    bool16 CanRelinkLink(const UIDRef& link) const override { return LinkedContent(link) ? kTrue : kFalse; }
+    ErrorCode RelinkLink(const UIDRef& link, const IDFile& file) const override {
+        InterfacePtr<IPlacedContent> content = LinkedContent(link);
+        InterfacePtr<IGeometry> geometry(
+            content ? static_cast<IGeometry*>(link.GetDataBase()->Instantiate(link.GetUID(), IID_IGEOMETRY))
+                    : nullptr);
+        IPlacedContent::Placement placement;
+        std::string problem;
+        if (!geometry ||
+            !ReadPlacedFile(file.GetPath(), std::max<int32>(1, content->GetPlacement().pdfPage), &placement,
+                            &problem) ||
+            (placement.kind == IPlacedContent::kPDFFile) !=
+                (content->GetPlacement().kind == IPlacedContent::kPDFFile))
+            return kFailure;
+        geometry->SetPath(
+            {{0, 0}, {placement.width, 0}, {placement.width, placement.height}, {0, placement.height}});
+        content->SetPlacement(placement);
         return kSuccess;
     }
 };

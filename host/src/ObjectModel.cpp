@@ -80,7 +80,15 @@
 #include "ImplementationStore.h"
 #include "LiveObjects.h"
 
+#include <link.h>
+
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -98,8 +106,57 @@ struct InterfaceKind {
     bool (*holds)(const IPMUnknown* object);
 };
 
+// True when `type` lies in the host kit's own image, which stays loaded while the host runs; a
+// plug-in's classes go with its module, and another class may later take the place of one of them.
+bool IsHostKitType(const std::type_info* type) {
+    struct Segment {
+        uintptr_t begin;
+        uintptr_t end;
+    };
+    static const std::vector<Segment> segments = [] {
+        std::vector<Segment> found;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) -> int {
+                const auto here = reinterpret_cast<uintptr_t>(&IsHostKitType);
+                std::vector<Segment> loaded;
+                bool mine = false;
+                for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+                    if (header.p_type != PT_LOAD)
+                        continue;
+                    const uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+                    loaded.push_back(Segment{begin, begin + header.p_memsz});
+                    mine = mine || (here >= begin && here < begin + header.p_memsz);
+                }
+                if (!mine)
+                    return 0;
+                *static_cast<std::vector<Segment>*>(data) = std::move(loaded);
+                return 1;
+            },
+            &found);
+        return found;
+    }();
+    const auto address = reinterpret_cast<uintptr_t>(type);
+    return std::any_of(segments.begin(), segments.end(), [address](const Segment& segment) {
+        return address >= segment.begin && address < segment.end;
+    });
+}
+
 template <class Interface> bool IsOfKind(const IPMUnknown* object) {
-    return dynamic_cast<const Interface*>(object) != nullptr;
+    // Whether the cast succeeds depends on the object's class and on which of its parts `object` is;
+    // at the object's start there is only one: the last class of the host kit found to hold the
+    // interface there needs no second search (a command sequence object is made for every sequence,
+    // and a merge nests thousands).
+    static std::atomic<const std::type_info*> verified{nullptr};
+    const std::type_info* type = &typeid(*object);
+    const bool atStart = dynamic_cast<const void*>(object) == static_cast<const void*>(object);
+    if (atStart && verified.load(std::memory_order_relaxed) == type)
+        return true;
+    if (dynamic_cast<const Interface*>(object) == nullptr)
+        return false;
+    if (atStart && IsHostKitType(type))
+        verified.store(type, std::memory_order_relaxed);
+    return true;
 }
 
 template <class Interface>
@@ -317,7 +374,9 @@ private:
     BossHolder fHolder;
     mutable int32 fRefCount = 0;
     mutable bool fDying = false;
-    mutable std::vector<Slot> fSlots;
+    // Most bosses made and dropped in numbers (a command sequence, a command's data) create one
+    // implementation or few: the first slot needs no allocation of its own.
+    mutable boost::container::small_vector<Slot, 1> fSlots;
 };
 } // namespace
 

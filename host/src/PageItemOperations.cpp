@@ -39,17 +39,14 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 // A page item: it lies in the layout tree and has geometry, and is no page, spread or spread layer.
 bool IsPageItem(IDataBase* database, UID uid) {
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
-    return node && node->GetParentUID().IsValid() && Instantiate<IGeometry>(database, uid) &&
-           !Instantiate<IPage>(database, uid) && !Instantiate<ISpreadLayer>(database, uid) &&
-           !Instantiate<ISpread>(database, uid);
+    InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
+    return node && node->GetParentUID().IsValid() &&
+           InterfacePtr<IGeometry>(database, uid, UseDefaultIID()) &&
+           !InterfacePtr<IPage>(database, uid, UseDefaultIID()) &&
+           !InterfacePtr<ISpreadLayer>(database, uid, UseDefaultIID()) &&
+           !InterfacePtr<ISpread>(database, uid, UseDefaultIID());
 }
 
 // Every page item of the list, each once, and no UID that is none: else false.
@@ -72,7 +69,7 @@ std::vector<UID> Subtree(IDataBase* database, UID top) {
         if (!seen.insert(next.Get()).second)
             continue;
         order.push_back(next);
-        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next))
+        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, next, UseDefaultIID()))
             for (int32 i = node->GetChildCount() - 1; i >= 0; --i)
                 pending.push_back(node->GetChildUID(i));
     }
@@ -82,8 +79,8 @@ std::vector<UID> Subtree(IDataBase* database, UID top) {
 // How far below its spread a node lies: a spread layer 1, its items 2.
 int32 Level(IDataBase* database, UID uid) {
     int32 level = 0;
-    for (InterfacePtr<IHierarchy> at = Instantiate<IHierarchy>(database, uid); at; ++level) {
-        if (Instantiate<ISpread>(database, GetUID(at.get())) || level > kMaxHierarchyDepth)
+    for (InterfacePtr<IHierarchy> at(database, uid, UseDefaultIID()); at; ++level) {
+        if (InterfacePtr<ISpread>(database, GetUID(at.get()), UseDefaultIID()) || level > kMaxHierarchyDepth)
             break;
         at.reset(at->QueryParent());
     }
@@ -101,7 +98,7 @@ int32 Height(IDataBase* database, UID top) {
         if (!seen.insert(next.first.Get()).second)
             continue;
         height = std::max(height, next.second);
-        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next.first))
+        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, next.first, UseDefaultIID()))
             for (int32 i = 0; i < node->GetChildCount(); ++i)
                 pending.emplace_back(node->GetChildUID(i), next.second + 1);
     }
@@ -131,7 +128,7 @@ protected:
             const UID uid = GetItemList().At(i);
             if (!database->IsValidUID(uid))
                 continue;
-            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+            InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
             InterfacePtr<IHierarchy> parent(node->QueryParent());
             if (parent)
                 parent->RemoveChild(uid);
@@ -164,14 +161,14 @@ protected:
             SetError(kFailure);
             return;
         }
-        InterfacePtr<IHierarchy> first = Instantiate<IHierarchy>(database, GetItemList().At(0));
+        InterfacePtr<IHierarchy> first(database, GetItemList().At(0), UseDefaultIID());
         InterfacePtr<IHierarchy> parent(first->QueryParent());
         const UID parentUID = first->GetParentUID();
         std::vector<std::pair<int32, UID>> members;
         int32 deepest = 0;
         for (int32 i = 0; i < GetItemList().Length(); ++i) {
             const UID uid = GetItemList().At(i);
-            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
+            InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
             if (!parent || node->GetParentUID() != parentUID) {
                 SetError(kFailure);
                 return;
@@ -187,7 +184,7 @@ protected:
         std::sort(members.begin(), members.end());
         const int32 position = members.back().first - static_cast<int32>(members.size()) + 1;
         const UID group = database->NewUID(kGroupItemBoss);
-        InterfacePtr<IHierarchy> groupNode = Instantiate<IHierarchy>(database, group);
+        InterfacePtr<IHierarchy> groupNode(database, group, UseDefaultIID());
         if (!groupNode) {
             SetError(ErrorUtils::PMGetGlobalErrorCode() != kSuccess ? ErrorUtils::PMGetGlobalErrorCode()
                                                                     : kFailure);
@@ -226,7 +223,7 @@ protected:
             const UID group = GetItemList().At(i);
             // A group inside another listed group that was ungrouped before it still exists: its
             // parent is then the outer group's parent.
-            InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, group);
+            InterfacePtr<IHierarchy> node(database, group, UseDefaultIID());
             InterfacePtr<IHierarchy> parent(node->QueryParent());
             if (!parent) {
                 SetError(kFailure);
@@ -299,41 +296,41 @@ private:
     // Where the copy of `item` goes: in its group, or on the spread layer of `layer` (or of its own
     // layer) of its spread.
     static UID Destination(IDataBase* database, UID item, UID layer) {
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
         const UID parent = node->GetParentUID();
-        InterfacePtr<ISpreadLayer> spreadLayer = Instantiate<ISpreadLayer>(database, parent);
+        InterfacePtr<ISpreadLayer> spreadLayer(database, parent, UseDefaultIID());
         // An anchored item's place is its anchor in the text: a copy beside it would be a second item
         // in one anchor.
-        if (Instantiate<IAnchoredObjectData>(database, parent))
+        if (InterfacePtr<IAnchoredObjectData>(database, parent, UseDefaultIID()))
             return kInvalidUID;
         if (!spreadLayer)
             return !layer.IsValid() || layer == LayerOf(database, item) ? parent : kInvalidUID;
         if (!layer.IsValid())
             return parent;
-        InterfacePtr<ILayerList> layers = Instantiate<ILayerList>(database, database->GetRootUID());
-        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, node->GetSpreadUID());
+        InterfacePtr<ILayerList> layers(database, database->GetRootUID(), UseDefaultIID());
+        InterfacePtr<ISpread> spread(database, node->GetSpreadUID(), UseDefaultIID());
         if (!layers || layers->GetLayerIndex(layer) < 1 || !spread)
             return kInvalidUID;
         return spread->GetSpreadLayerUID(layer);
     }
     static UID LayerOf(IDataBase* database, UID item) {
         InterfacePtr<ILayerUtils> utils(UtilsBoss::QueryUtils<ILayerUtils>());
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
         InterfacePtr<IDocumentLayer> layer(utils && node ? utils->QueryLayer(node.get()) : nullptr);
         return layer ? GetUID(layer.get()) : kInvalidUID;
     }
 
     static UID Duplicate(IDataBase* database, UID item, UID layer, const PMPoint& offset) {
         const UID destination = Destination(database, item, layer);
-        InterfacePtr<IHierarchy> target = Instantiate<IHierarchy>(database, destination);
+        InterfacePtr<IHierarchy> target(database, destination, UseDefaultIID());
         const std::vector<UID> originals = Subtree(database, item);
         if (!target || Level(database, destination) + 1 + Height(database, item) >= kMaxHierarchyDepth)
             return kInvalidUID;
         for (UID uid : originals)
-            if (Instantiate<IMultiColumnTextFrame>(database, uid))
+            if (InterfacePtr<IMultiColumnTextFrame>(database, uid, UseDefaultIID()))
                 return kInvalidUID;
         UIDTranslationMap map;
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
         map.Add(node->GetParentUID(), destination);
         std::vector<UID> made;
         for (UID uid : originals) {
@@ -358,7 +355,8 @@ private:
         target->AddChild(made.front(), -1);
         if (offset != PMPoint())
             for (UID uid : made)
-                if (InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid))
+                if (InterfacePtr<IGeometry> geometry =
+                        InterfacePtr<IGeometry>(database, uid, UseDefaultIID()))
                     geometry->TransformInSpread(PMMatrix::Translation(offset.x, offset.y));
         return made.front();
     }
@@ -433,7 +431,7 @@ bool TransformPageItem(const UIDRef& item, const PMMatrix& change) {
         return false;
     std::vector<InterfacePtr<IGeometry>> geometries;
     for (UID uid : Subtree(database, item.GetUID()))
-        if (InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid)) {
+        if (InterfacePtr<IGeometry> geometry = InterfacePtr<IGeometry>(database, uid, UseDefaultIID())) {
             const PMMatrix matrix = geometry->GetInnerToSpreadMatrix().Then(change);
             PMMatrix inverse;
             if (!change.IsFinite() || !matrix.IsFinite() || !matrix.Invert(&inverse))

@@ -6,6 +6,7 @@
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IGraphicFrameData.h"
+#include "IPlacedContent.h"
 #include "ITextOnPathData.h"
 #include "InterfacePtr.h"
 #include "TextFrameModel.h"
@@ -48,6 +49,10 @@ public:
     bool16 IsTextOnPath(const UIDRef& item) const override {
         InterfacePtr<ITextOnPathData> path = At<ITextOnPathData>(item);
         return path && path->HasTextFrame() ? kTrue : kFalse;
+    }
+    bool16 IsPlacedGraphic(const UIDRef& item) const override {
+        const ClassID cls = ClassOf(item);
+        return (cls == kImageItemBoss || cls == kPDFItemBoss) && At<IPlacedContent>(item) ? kTrue : kFalse;
     }
 };
 } // namespace

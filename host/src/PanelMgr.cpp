@@ -30,6 +30,12 @@ struct Palette {
 
 std::vector<Palette> gPalettes;
 
+// The utilities object the session holds (counted), as a host keeps one: utilities are stateless, and
+// a walk asks for them at every item. It goes with the panels, before the modules whose add-ins it
+// may carry are unloaded; what is asked for later in the shutdown gets an object of its own.
+IPMUnknown* gUtilities = nullptr;
+bool gUtilitiesReleased = false;
+
 Palette* FindPalette(WidgetID panel) {
     for (Palette& palette : gPalettes)
         if (palette.panel->GetWidgetID() == panel)
@@ -125,6 +131,7 @@ public:
 } // namespace
 
 void BuildPanels() {
+    gUtilitiesReleased = false;
     for (const ViewEntry* entry : ViewTable::Get().Panels(WLocaleSetting::GetLocale().GetName())) {
         const ClassID cls = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;
         IControlView* panel = CreateObject2<IControlView>(cls);
@@ -150,6 +157,11 @@ void ReleasePanels() {
     }
     for (auto palette = palettes.rbegin(); palette != palettes.rend(); ++palette)
         palette->panel->Release();
+    gUtilitiesReleased = true;
+    if (IPMUnknown* utilities = gUtilities) {
+        gUtilities = nullptr;
+        utilities->Release();
+    }
 }
 
 void RegisterPanelMgrImplementations() {
@@ -159,5 +171,14 @@ void RegisterPanelMgrImplementations() {
 } // namespace host
 
 IPMUnknown* UtilsBoss::QueryUtils(PMIID iid) {
-    return GetExecutionContextSession() ? CreateObject(kUtilsBoss, iid) : nullptr;
+    if (!GetExecutionContextSession())
+        return nullptr;
+    if (host::gUtilities)
+        return host::gUtilities->QueryInterface(iid);
+    IPMUnknown* face = CreateObject(kUtilsBoss, iid);
+    if (face && !host::gUtilitiesReleased) {
+        face->AddRef();
+        host::gUtilities = face;
+    }
+    return face;
 }

@@ -9,6 +9,7 @@
 #include "StreamUtil.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace host {
@@ -65,7 +66,7 @@ PersistentDataBase::~PersistentDataBase() {
 }
 
 void PersistentDataBase::BeginTransaction() {
-    fLevels.push_back(Level{{}, {}, fModified, fNextUID});
+    fLevels.push_back(Level{fChanges.size(), {}, fModified, fNextUID});
 }
 
 void PersistentDataBase::EndTransaction() {
@@ -77,24 +78,32 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
         Report("a database transaction was ended that was never begun");
         return false;
     }
-    Level ended = std::move(fLevels.back());
-    fLevels.pop_back();
-    if (!fLevels.empty()) {
+    if (fLevels.size() > 1) {
         // The enclosing transaction must be able to go back past this one too: it keeps the oldest
         // snapshot of each implementation. Deltas, creations and deletions all stay, in the order they
         // happened.
-        Level& outer = fLevels.back();
-        for (RecordedChange& change : ended.changes) {
-            if (change.kind == RecordedChange::kChanged && !FirstSnapshotIn(outer, change))
+        Level& outer = fLevels[fLevels.size() - 2];
+        auto kept = fChanges.begin() + static_cast<std::ptrdiff_t>(fLevels.back().firstChange);
+        for (auto change = kept; change != fChanges.end(); ++change) {
+            if (change->kind == RecordedChange::kChanged && !FirstSnapshotIn(outer, *change))
                 continue;
-            outer.changes.push_back(std::move(change));
+            if (kept != change)
+                *kept = std::move(*change);
+            ++kept;
         }
+        fChanges.erase(kept, fChanges.end());
+        fLevels.pop_back();
         return false;
     }
+    // The outermost level's records are all there are.
+    const Level ended = std::move(fLevels.back());
+    fLevels.pop_back();
+    ChangeList endedChanges = std::move(fChanges);
+    fChanges.clear();
     if (!changes)
         return false;
-    DropCoveredChanges(ended.changes, ended.firstUID);
-    *changes = std::move(ended.changes);
+    DropCoveredChanges(endedChanges, ended.firstUID);
+    *changes = std::move(endedChanges);
     if (modifiedBefore)
         *modifiedBefore = ended.modifiedAtBegin;
     return true;
@@ -131,7 +140,11 @@ void PersistentDataBase::AbortTransaction() {
     }
     Level aborted = std::move(fLevels.back());
     fLevels.pop_back();
-    for (auto change = aborted.changes.rbegin(); change != aborted.changes.rend(); ++change)
+    // Out of the list first: taking a change back may record one for the level around.
+    const auto first = fChanges.begin() + static_cast<std::ptrdiff_t>(aborted.firstChange);
+    ChangeList changes(std::make_move_iterator(first), std::make_move_iterator(fChanges.end()));
+    fChanges.erase(first, fChanges.end());
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
         TakeBack(*change);
     fModified = aborted.modifiedAtBegin;
     // The UIDs handed out in the aborted transaction are not handed out again: whoever still holds
@@ -262,7 +275,7 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
     if (!FirstSnapshotIn(fLevels.back(), change))
         return;
     change.Saved().before = StreamOutImplementation(implementation);
-    fLevels.back().changes.push_back(std::move(change));
+    fChanges.push_back(std::move(change));
 }
 
 void PersistentDataBase::RecordDelta(UID uid, const CreatedImplementation& implementation,
@@ -277,7 +290,7 @@ void PersistentDataBase::RecordDelta(UID uid, const CreatedImplementation& imple
     change.uid = uid;
     change.implementation = implementation;
     change.delta = std::move(delta);
-    fLevels.back().changes.push_back(std::move(change));
+    fChanges.push_back(std::move(change));
 }
 
 bool PersistentDataBase::MadeInInnermostTransaction(UID uid) const {
@@ -458,7 +471,7 @@ void PersistentDataBase::DoAgain(const RecordedChange& change) {
 
 void PersistentDataBase::Record(RecordedChange change) {
     if (!fLevels.empty())
-        fLevels.back().changes.push_back(std::move(change));
+        fChanges.push_back(std::move(change));
 }
 
 void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, ImplementationID prop,

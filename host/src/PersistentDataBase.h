@@ -164,7 +164,8 @@ private:
     };
     using ChangeKeys = std::unordered_set<ChangeKey, ChangeKeyHash>;
     struct Level {
-        ChangeList changes;
+        // Where the level's records start in fChanges: they run from there to the next level's start.
+        size_t firstChange;
         // Made with the level's first snapshot: most nested levels take none.
         std::unique_ptr<ChangeKeys> changed;
         bool16 modifiedAtBegin;
@@ -196,6 +197,10 @@ private:
     void Log(LoggedChange::Kind kind, UID uid, ImplementationID implementation);
 
     std::vector<Level> fLevels;
+    // The records of every open level, outermost level first: a level that ends hands its records to
+    // the one around it where they stand, with no list of its own to make, move and free (a merge
+    // ends thousands of nested sequences, most with a record or two).
+    ChangeList fChanges;
     bool16 fModified = kFalse;
     // Each object's boss, counted.
     std::unordered_map<uint32, IPMUnknown*> fObjects;

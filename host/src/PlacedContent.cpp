@@ -8,18 +8,26 @@
 #include "ErrorUtils.h"
 #include "HostPlacedContent.h"
 #include "HostRegistration.h"
+#include "IBoolData.h"
 #include "IClipSettings.h"
+#include "IClipSettingsCmdData.h"
 #include "ICommand.h"
 #include "IDFile.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
+#include "ILockPosition.h"
+#include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
 #include "IPlaceFileCmdData.h"
+#include "ISession.h"
+#include "IWorkspace.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
+#include "PersistentFiles.h"
+#include "PlacedFileReader.h"
 #include "QuotedText.h"
 #include "StoredBlob.h"
 
@@ -33,8 +41,6 @@
 
 namespace host {
 namespace {
-// A file larger than this is not read to find its size.
-constexpr std::streamoff kMostProbedBytes = 256 * 1024 * 1024;
 // Larger than any page a PDF can describe (200 inches), or any image the host shows at 72 dpi.
 constexpr double kMostPlacedSize = 1e6;
 
@@ -43,145 +49,17 @@ template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
         database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8>* bytes, std::string* problem) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        *problem = "the file \"" + path + "\" cannot be read";
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMostProbedBytes) {
-        *problem = "the file \"" + path + "\" is too large to place";
-        return false;
-    }
-    bytes->resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes->data()), size)) {
-        *problem = "the file \"" + path + "\" cannot be read";
-        return false;
-    }
-    return true;
-}
-
-uint32 BigEndian16(const std::vector<uint8>& bytes, size_t at) {
-    return (uint32(bytes[at]) << 8) | bytes[at + 1];
-}
-uint32 BigEndian32(const std::vector<uint8>& bytes, size_t at) {
-    return (BigEndian16(bytes, at) << 16) | BigEndian16(bytes, at + 2);
-}
-
 bool SizeFits(double width, double height) {
     return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 &&
            width <= kMostPlacedSize && height <= kMostPlacedSize;
 }
 
-// PNG: the signature, then the IHDR chunk, whose data starts with the width and height.
-bool PNGSize(const std::vector<uint8>& bytes, double* width, double* height) {
-    static const uint8 signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), signature, 8) != 0 ||
-        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return false;
-    *width = BigEndian32(bytes, 16);
-    *height = BigEndian32(bytes, 20);
-    return true;
-}
-
-// JPEG: markers from the start of image on, each but the stand-alone ones with a length, up to the
-// first start-of-frame, which holds the height and width.
-bool JPEGSize(const std::vector<uint8>& bytes, double* width, double* height) {
-    size_t at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (bytes[at] != 0xFF)
-            return false;
-        const uint8 marker = bytes[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA)
-            return false;
-        const uint32 length = BigEndian16(bytes, at + 2);
-        if (length < 2)
-            return false;
-        const bool startOfFrame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (startOfFrame) {
-            if (length < 7 || at + 9 > bytes.size())
-                return false;
-            *height = BigEndian16(bytes, at + 5);
-            *width = BigEndian16(bytes, at + 7);
-            return true;
-        }
-        at += 2 + length;
-    }
-    return false;
-}
-
-bool IsPDFDelimiter(uint8 c) {
-    return std::strchr(" \t\r\n\f/[]<>()%", c) != nullptr || c == 0;
-}
-
-// The four numbers of the `[a b c d]` after `at`; false for anything else.
-bool ParseBox(const std::string& text, size_t at, double box[4]) {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    if (at >= text.size() || text[at] != '[')
-        return false;
-    const size_t close = text.find(']', at);
-    if (close == std::string::npos || close - at > 200)
-        return false;
-    const std::string inside = text.substr(at + 1, close - at - 1);
-    const char* cursor = inside.c_str();
-    for (int i = 0; i < 4; ++i) {
-        char* end = nullptr;
-        box[i] = std::strtod(cursor, &end);
-        if (end == cursor || !std::isfinite(box[i]))
-            return false;
-        cursor = end;
-    }
-    while (*cursor && std::isspace(static_cast<unsigned char>(*cursor)))
-        ++cursor;
-    return *cursor == 0;
-}
-
-// A PDF page's media box, by a scan of the file's text: the page objects (`/Type /Page`, not `/Pages`)
-// in file order, the page's own /MediaBox or else the first one of the file (which the page tree
-// passes on). Compressed object streams are not looked into.
-bool PDFPageSize(const std::vector<uint8>& bytes, int32 page, double* width, double* height,
-                 std::string* problem) {
-    const std::string text(bytes.begin(), bytes.end());
-    std::vector<size_t> pages;
-    for (size_t at = text.find("/Type"); at != std::string::npos; at = text.find("/Type", at + 5)) {
-        size_t value = at + 5;
-        while (value < text.size() && std::isspace(static_cast<unsigned char>(text[value])))
-            ++value;
-        if (text.compare(value, 5, "/Page") == 0 &&
-            (value + 5 >= text.size() || IsPDFDelimiter(text[value + 5])))
-            pages.push_back(at);
-    }
-    if (page < 1 || static_cast<size_t>(page) > pages.size()) {
-        *problem = "the PDF file has " + std::to_string(pages.size()) + " pages that can be read; page " +
-                   std::to_string(page) + " is not one of them";
-        return false;
-    }
-    const size_t at = pages[static_cast<size_t>(page) - 1];
-    const size_t objectStart = text.rfind(" obj", at);
-    const size_t objectEnd = text.find("endobj", at);
-    size_t box = text.find("/MediaBox", objectStart == std::string::npos ? 0 : objectStart);
-    if (box == std::string::npos || (objectEnd != std::string::npos && box > objectEnd))
-        box = text.find("/MediaBox");
-    double corners[4];
-    if (box == std::string::npos || !ParseBox(text, box + 9, corners)) {
-        *problem = "the media box of page " + std::to_string(page) + " of the PDF file cannot be read";
-        return false;
-    }
-    *width = std::fabs(corners[2] - corners[0]);
-    *height = std::fabs(corners[3] - corners[1]);
-    return true;
+// The host's crop setting for PDF pages, from the session workspace; the crop box without one.
+int32 WorkspacePDFCrop() {
+    const ISession* session = GetExecutionContextSession();
+    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+    InterfacePtr<IPDFPlacePrefs> prefs(workspace.get(), UseDefaultIID());
+    return prefs ? prefs->GetCrop() : IPDFPlacePrefs::kCropToPage;
 }
 
 class PlacedContentImpl : public CPMUnknown<IPlacedContent> {
@@ -264,6 +142,28 @@ private:
     Settings fSettings;
 };
 
+class LockPositionImpl : public CPMUnknown<ILockPosition> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int16 GetLockState() const override { return fLocked; }
+    void SetLocked(bool16 locked) override {
+        const int16 state = locked ? 1 : 0;
+        if (state == fLocked)
+            return;
+        PreDirty();
+        fLocked = state;
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int16 read = fLocked;
+        stream->XferInt16(read);
+        if (stream->IsReading() && stream->IsGood())
+            fLocked = read != 0 ? 1 : 0;
+    }
+
+private:
+    int16 fLocked = 0;
+};
+
 class PlaceFileCmdDataImpl : public CPMUnknown<IPlaceFileCmdData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -317,6 +217,10 @@ protected:
         IDataBase* database = GetItemList().GetDataBase();
         if (!data || GetItemList().Length() != 1 || !IsContentFrame(database, GetItemList().At(0)))
             return Fail(data.get(), "the target is no frame that can hold a placed file");
+        if (InterfacePtr<ILockPosition> lock =
+                QueryIfMade<ILockPosition>(database, GetItemList().At(0), kLockPositionImpl))
+            if (lock->GetLockState() != 0)
+                return Fail(data.get(), "the frame is locked");
         IPlacedContent::Placement placement;
         std::string problem;
         if (!ReadPlacedFile(data->GetFile().GetPath(), data->GetPDFPage(), &placement, &problem))
@@ -352,8 +256,48 @@ private:
     }
 };
 
-// Sets its own clip settings on every item of its list, each of which has clip settings; fails, nothing
-// changed, for settings no image can have.
+// Locks or unlocks the position of every item of its list; fails, nothing changed, when one cannot
+// be locked.
+class LockPositionCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        InterfacePtr<IBoolData> data(this, UseDefaultIID());
+        IDataBase* database = GetItemList().GetDataBase();
+        std::vector<InterfacePtr<ILockPosition>> locks;
+        for (int32 i = 0; data && i < GetItemList().Length(); ++i)
+            if (InterfacePtr<ILockPosition> lock = Instantiate<ILockPosition>(database, GetItemList().At(i)))
+                locks.push_back(std::move(lock));
+        if (!data || GetItemList().IsEmpty() || locks.size() != static_cast<size_t>(GetItemList().Length())) {
+            SetError(kFailure);
+            return;
+        }
+        for (const InterfacePtr<ILockPosition>& lock : locks)
+            lock->SetLocked(data->GetBool());
+    }
+    PMString CreateName() override { return PMString("Lock Position", PMString::kNoTranslate); }
+};
+
+// Sets the clip settings on every item of the command's list, each of which has clip settings; fails,
+// nothing changed, for settings no image can have.
+void SetClipSettingsOfItems(Command* command, const IClipSettings::Settings* settings) {
+    IDataBase* database = command->GetItemList().GetDataBase();
+    if (!settings || command->GetItemList().IsEmpty() || !IClipSettings::IsValid(*settings)) {
+        command->SetError(kFailure);
+        return;
+    }
+    for (int32 i = 0; i < command->GetItemList().Length(); ++i) {
+        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(database, command->GetItemList().At(i));
+        if (!clip || !clip->SetSettings(*settings)) {
+            command->SetError(kFailure);
+            return;
+        }
+    }
+}
+
+// Sets its own clip settings (IClipSettings) on the items of its list.
 class ClippingPathCmd : public Command {
 public:
     using Command::Command;
@@ -361,20 +305,34 @@ public:
 protected:
     void Do() override {
         InterfacePtr<IClipSettings> data(this, UseDefaultIID());
-        IDataBase* database = GetItemList().GetDataBase();
-        if (!data || GetItemList().IsEmpty() || !IClipSettings::IsValid(data->GetSettings())) {
-            SetError(kFailure);
-            return;
-        }
-        for (int32 i = 0; i < GetItemList().Length(); ++i) {
-            InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(database, GetItemList().At(i));
-            if (!clip || !clip->SetSettings(data->GetSettings())) {
-                SetError(kFailure);
-                return;
-            }
-        }
+        const IClipSettings::Settings settings = data ? data->GetSettings() : IClipSettings::Settings();
+        SetClipSettingsOfItems(this, data ? &settings : nullptr);
     }
     PMString CreateName() override { return PMString("Set Clipping Path", PMString::kNoTranslate); }
+};
+
+class ClipSettingsCmdDataImpl : public CPMUnknown<IClipSettingsCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const IClipSettings::Settings& settings) override { fSettings = settings; }
+    IClipSettings::Settings Get() const override { return fSettings; }
+
+private:
+    IClipSettings::Settings fSettings;
+};
+
+// Stores the settings of its data (IClipSettingsCmdData) on the items of its list.
+class ClipSettingsCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        InterfacePtr<IClipSettingsCmdData> data(this, UseDefaultIID());
+        const IClipSettings::Settings settings = data ? data->Get() : IClipSettings::Settings();
+        SetClipSettingsOfItems(this, data ? &settings : nullptr);
+    }
+    PMString CreateName() override { return PMString("Clip Settings", PMString::kNoTranslate); }
 };
 
 const char* KindName(IPlacedContent::Kind kind) {
@@ -385,6 +343,8 @@ const char* KindName(IPlacedContent::Kind kind) {
         return "jpeg";
     case IPlacedContent::kPDFFile:
         return "pdf";
+    case IPlacedContent::kTIFFFile:
+        return "tiff";
     case IPlacedContent::kNoFile:
         break;
     }
@@ -403,39 +363,37 @@ bool StampOfFile(const std::string& path, IPlacedContent::FileStamp* stamp) {
 
 bool ReadPlacedFile(const std::string& path, int32 pdfPage, IPlacedContent::Placement* placement,
                     std::string* problem) {
-    std::vector<uint8> bytes;
     IPlacedContent::FileStamp stamp;
+    PlacedFileFacts facts;
+    if (!ReadPlacedFileFacts(path, &facts, problem))
+        return false;
     if (!StampOfFile(path, &stamp)) {
-        *problem = "there is no file \"" + path + "\"";
+        *problem = "the file \"" + path + "\" cannot be read";
         return false;
     }
-    if (!ReadWholeFile(path, &bytes, problem))
-        return false;
-    double width = 0;
-    double height = 0;
+    PMReal width = 0;
+    PMReal height = 0;
     IPlacedContent::Kind kind = IPlacedContent::kNoFile;
-    const std::string head(bytes.begin(),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 1024)));
-    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') {
-        kind = IPlacedContent::kPNGFile;
-        if (!PNGSize(bytes, &width, &height)) {
-            *problem = "the PNG file \"" + path + "\" has no readable image header";
-            return false;
-        }
-    } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        kind = IPlacedContent::kJPEGFile;
-        if (!JPEGSize(bytes, &width, &height)) {
-            *problem = "the JPEG file \"" + path + "\" has no readable frame header";
-            return false;
-        }
-    } else if (head.find("%PDF-") != std::string::npos) {
+    int32 page = 0;
+    switch (facts.kind) {
+    case PlacedFileKind::kPNG:
+    case PlacedFileKind::kJPEG:
+    case PlacedFileKind::kTIFF:
+        kind = facts.kind == PlacedFileKind::kPNG    ? IPlacedContent::kPNGFile
+               : facts.kind == PlacedFileKind::kJPEG ? IPlacedContent::kJPEGFile
+                                                     : IPlacedContent::kTIFFFile;
+        width = facts.image.WidthPoints();
+        height = facts.image.HeightPoints();
+        break;
+    case PlacedFileKind::kPDF:
         kind = IPlacedContent::kPDFFile;
-        if (!PDFPageSize(bytes, pdfPage, &width, &height, problem)) {
-            *problem = "\"" + path + "\": " + *problem;
+        // A page the file does not have places its first page; the placed page tells the caller.
+        page = pdfPage >= 1 && pdfPage <= facts.pageCount ? pdfPage : 1;
+        if (!PlacedPDFPageSize(path, page, WorkspacePDFCrop(), &width, &height, problem))
             return false;
-        }
-    } else {
-        *problem = "the file \"" + path + "\" is no PNG, JPEG or PDF file";
+        break;
+    case PlacedFileKind::kNone:
+        *problem = "the file \"" + path + "\" is no PNG, JPEG, TIFF or PDF file";
         return false;
     }
     if (!SizeFits(width, height)) {
@@ -444,7 +402,7 @@ bool ReadPlacedFile(const std::string& path, int32 pdfPage, IPlacedContent::Plac
     }
     placement->kind = kind;
     placement->path = path;
-    placement->pdfPage = kind == IPlacedContent::kPDFFile ? pdfPage : 0;
+    placement->pdfPage = page;
     placement->width = width;
     placement->height = height;
     placement->stamp = stamp;
@@ -473,6 +431,22 @@ ErrorCode PlaceFileInFrame(const UIDRef& frame, const IDFile& file, int32 pdfPag
     return kSuccess;
 }
 
+namespace {
+// The rectangular clipping path of a placed item in its own coordinates: for an alpha-channel clip of
+// an image whose file can be read, the box of the pixels whose alpha passes the threshold; else the
+// whole item.
+PMRect ClippingRectangle(const IPlacedContent::Placement& placement, const IClipSettings::Settings& clip) {
+    const PMRect whole{0, 0, placement.width, placement.height};
+    PlacedFileFacts facts;
+    std::string problem;
+    if (clip.type != IClipSettings::kClipAlpha || placement.kind == IPlacedContent::kPDFFile ||
+        !ReadPlacedFileFacts(placement.path, &facts, &problem) || facts.kind == PlacedFileKind::kPDF)
+        return whole;
+    const PMRect box = facts.image.AlphaBox(clip.threshold);
+    return box.right > box.left ? box : PMRect();
+}
+} // namespace
+
 std::string DescribePlacedContent(IDataBase* database, UID item) {
     InterfacePtr<IPlacedContent> content = QueryIfMade<IPlacedContent>(database, item, kPlacedContentImpl);
     if (!content || content->GetPlacement().kind == IPlacedContent::kNoFile)
@@ -490,8 +464,11 @@ std::string DescribePlacedContent(IDataBase* database, UID item) {
                                                               : "out-of-date";
     text += std::string(" link ") + status;
     if (InterfacePtr<IClipSettings> clip = QueryIfMade<IClipSettings>(database, item, kClipSettingsImpl))
-        if (clip->GetSettings().type != IClipSettings::kClipNone)
-            text += " clip " + std::to_string(clip->GetSettings().type);
+        if (clip->GetSettings().type != IClipSettings::kClipNone) {
+            const PMRect path = ClippingRectangle(placement, clip->GetSettings());
+            text += " clip " + std::to_string(clip->GetSettings().type) + " path " + FormatReal(path.left) +
+                    " " + FormatReal(path.top) + " " + FormatReal(path.right) + " " + FormatReal(path.bottom);
+        }
     return text;
 }
 
@@ -507,7 +484,7 @@ bool CheckPlacedContent(const PersistentDataBase& database, UID uid, std::string
     if (!content)
         return true;
     const IPlacedContent::Placement& placement = content->GetPlacement();
-    if (placement.kind < IPlacedContent::kNoFile || placement.kind > IPlacedContent::kPDFFile) {
+    if (placement.kind < IPlacedContent::kNoFile || placement.kind > IPlacedContent::kTIFFFile) {
         *problem = place + ": \"placedContent\".kind: no kind of file the host places";
         return false;
     }
@@ -534,8 +511,15 @@ void RegisterPlacedContentImplementations() {
     RegisterHostImplementation<PlaceFileCmd>(kPlaceFileCmdImpl);
     RegisterHostImplementation<PlaceFileCmdDataImpl>(kPlaceFileCmdDataImpl);
     RegisterHostImplementation<ClippingPathCmd>(kClippingPathCmdImpl);
+    RegisterHostImplementation<ClipSettingsCmd>(kClipSettingsCmdImpl);
+    RegisterHostImplementation<ClipSettingsCmdDataImpl>(kClipSettingsCmdDataImpl);
+    RegisterPersistentHostImplementation<LockPositionImpl>(kLockPositionImpl);
+    RegisterHostImplementation<LockPositionCmd>(kLockPositionCmdImpl);
     RegisterLinkImplementations();
     RegisterGraphicAttributeImplementations();
     RegisterClipboardImplementations();
+    RegisterNewTextFrameCommand();
+    RegisterPlaceCommandImplementations();
+    RegisterFittingImplementations();
 }
 } // namespace host

@@ -48,4 +48,7 @@ void RegisterPlacedContentImplementations();
 void RegisterLinkImplementations();
 void RegisterGraphicAttributeImplementations();
 void RegisterClipboardImplementations();
+void RegisterNewTextFrameCommand();
+void RegisterPlaceCommandImplementations();
+void RegisterFittingImplementations();
 } // namespace host

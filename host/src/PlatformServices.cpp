@@ -17,6 +17,8 @@ namespace {
 struct ClipboardState {
     std::u16string text;
     bool hasText = false;
+    std::vector<uint8> image; // a TIFF file's bytes
+    bool hasImage = false;
     bool open = false;
     bool unavailable = false;
     int32 unbalancedOpens = 0;
@@ -95,6 +97,8 @@ bool Clipboard::IsOpen() {
 void Clipboard::SetUnicodeText(const std::u16string& text) {
     TheClipboard().text = text;
     TheClipboard().hasText = true;
+    TheClipboard().image.clear();
+    TheClipboard().hasImage = false;
 }
 
 void Clipboard::SetPlatformText(const std::string& text) {
@@ -104,6 +108,21 @@ void Clipboard::SetPlatformText(const std::string& text) {
 void Clipboard::Clear() {
     TheClipboard().text.clear();
     TheClipboard().hasText = false;
+    TheClipboard().image.clear();
+    TheClipboard().hasImage = false;
+}
+
+void Clipboard::SetTIFFImage(const std::vector<uint8>& bytes) {
+    Clear();
+    TheClipboard().image = bytes;
+    TheClipboard().hasImage = true;
+}
+
+bool Clipboard::GetTIFFImage(std::vector<uint8>* bytes) {
+    if (!TheClipboard().hasImage)
+        return false;
+    *bytes = TheClipboard().image;
+    return true;
 }
 
 bool Clipboard::GetUnicodeText(std::u16string* text) {

@@ -57,11 +57,6 @@ PMString FormatSectionPageName(int32 number, int32 style, const PMString& prefix
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 class SectionImpl : public CPMUnknown<ISection> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -219,7 +214,7 @@ private:
         for (int32 i = 0; i < fSections.Count(); ++i) {
             const UID uid = fSections.At(i);
             fTable.known.insert(uid.Get());
-            InterfacePtr<ISection> section = Instantiate<ISection>(database, uid);
+            InterfacePtr<ISection> section(database, uid, UseDefaultIID());
             const int32 index = section && pages ? pages->GetPageIndex(section->GetStartPageUID()) : -1;
             if (index >= 0)
                 fTable.ordered.push_back(Start{index, uid, 0});
@@ -229,7 +224,7 @@ private:
         // Pages before the first section are numbered from 1, as if a section started the document.
         Start previous{0, kInvalidUID, 1};
         for (Start& start : fTable.ordered) {
-            InterfacePtr<ISection> section = Instantiate<ISection>(database, start.section);
+            InterfacePtr<ISection> section(database, start.section, UseDefaultIID());
             start.first = section->GetContinueNumbering() ? previous.first + (start.index - previous.index)
                                                           : section->GetStartNumber();
             previous = start;
@@ -289,10 +284,11 @@ protected:
         const UIDRef page = data ? data->GetStartPage() : UIDRef();
         IDataBase* database = page.GetDataBase();
         InterfacePtr<ISectionList> sections =
-            database ? Instantiate<ISectionList>(database, database->GetRootUID())
+            database ? InterfacePtr<ISectionList>(database, database->GetRootUID(), UseDefaultIID())
                      : InterfacePtr<ISectionList>();
         InterfacePtr<IPageList> pages =
-            database ? Instantiate<IPageList>(database, database->GetRootUID()) : InterfacePtr<IPageList>();
+            database ? InterfacePtr<IPageList>(database, database->GetRootUID(), UseDefaultIID())
+                     : InterfacePtr<IPageList>();
         if (!sections || !pages || pages->GetPageIndex(page.GetUID()) < 0 || data->GetStartNumber() < 1 ||
             data->GetStartNumber() > kMaxSectionStartNumber || data->GetNumberStyle() < 0 ||
             data->GetNumberStyle() > kLastSectionNumberStyle) {
@@ -309,7 +305,7 @@ protected:
             }
             sections->AddSection(uid);
         }
-        InterfacePtr<ISection> section = Instantiate<ISection>(database, uid);
+        InterfacePtr<ISection> section(database, uid, UseDefaultIID());
         section->Set(page.GetUID(), data->GetPrefix(), data->GetMarker(), data->GetStartNumber(),
                      data->GetNumberStyle(), data->GetIncludePrefix(), data->GetContinueNumbering());
         SetItemList(UIDList(UIDRef(database, uid)));

@@ -16,12 +16,6 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 std::string Object(UID uid) {
     return "object " + std::to_string(uid.Get());
 }
@@ -32,7 +26,7 @@ bool Refuse(std::string* problem, UID uid, const std::string& place, const std::
 }
 
 UID ParentOf(IDataBase* database, UID uid) {
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, uid);
+    InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
     return node ? node->GetParentUID() : kInvalidUID;
 }
 
@@ -66,7 +60,7 @@ bool CheckContainer(IDataBase* database, UID uid, const IMultiColumnTextFrame& t
     if (text.GetColumnCount() != columnSetting)
         return Refuse(problem, uid, place + ".columns",
                       "the item holds " + std::to_string(text.GetColumnCount()) + " columns");
-    InterfacePtr<ITextModel> model = At<ITextModel>(database, text.GetTextModelUID());
+    InterfacePtr<ITextModel> model(database, text.GetTextModelUID(), UseDefaultIID());
     const TextStory* story = GetTextStory(model.get());
     // A story that is itself broken is refused for its own fault, when its turn comes.
     std::string storyProblem;
@@ -95,13 +89,13 @@ bool CheckTextFlow(const PersistentDataBase& constDataBase, UID uid, std::string
     if (!database->IsValidUID(uid))
         return true;
     const ClassID cls = database->GetClass(uid);
-    InterfacePtr<ITextModel> model = At<ITextModel>(database, uid);
+    InterfacePtr<ITextModel> model(database, uid, UseDefaultIID());
     if (const TextStory* story = GetTextStory(model.get())) {
         if (!CheckStoryFrames(database, uid, *story, problem))
             return false;
         for (size_t i = 0; i < story->OwnedItems().size(); ++i) {
             const OwnedItemData& item = story->OwnedItems()[i];
-            InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, item.uid);
+            InterfacePtr<IAnchoredObjectData> anchor(database, item.uid, UseDefaultIID());
             if (item.cls == kInlineBoss && (!anchor || anchor->GetStoryUID() != uid))
                 return Refuse(problem, uid, "\"textModel\".ownedItems[" + std::to_string(i) + "]",
                               Object(item.uid) + " is no anchor of this story");
@@ -109,7 +103,7 @@ bool CheckTextFlow(const PersistentDataBase& constDataBase, UID uid, std::string
         return true;
     }
     if (cls == kMultiColumnItemBoss) {
-        InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, uid);
+        InterfacePtr<IMultiColumnTextFrame> text(database, uid, UseDefaultIID());
         const int32 columns = text ? GetColumnSetting(*text) : 0;
         return !text || CheckContainer(database, uid, *text, columns, problem);
     }
@@ -119,7 +113,7 @@ bool CheckTextFlow(const PersistentDataBase& constDataBase, UID uid, std::string
         return Refuse(problem, uid, "\"hierarchy\".parent", "text on a path lies on a path");
     if (cls == kTextColumnBoss || cls == kTextOnPathBoss) {
         const UID shown = StoryOfFrameEntry(database, uid);
-        InterfacePtr<ITextModel> story = At<ITextModel>(database, shown);
+        InterfacePtr<ITextModel> story(database, shown, UseDefaultIID());
         const TextStory* text = GetTextStory(story.get());
         if (!text)
             return Refuse(problem, uid, "story", "it shows no story");
@@ -128,13 +122,13 @@ bool CheckTextFlow(const PersistentDataBase& constDataBase, UID uid, std::string
         return true;
     }
     if (cls == kInlineBoss) {
-        InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(database, uid);
-        InterfacePtr<IHierarchy> node = At<IHierarchy>(database, uid);
+        InterfacePtr<IAnchoredObjectData> anchor(database, uid, UseDefaultIID());
+        InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
         if (!anchor || anchor->GetAnchorPosition() < 0)
             return Refuse(problem, uid, "\"anchoredObject\".story", "no story holds its anchor character");
         if (node && (node->GetParentUID().IsValid() || node->GetChildCount() > 0))
             return Refuse(problem, uid, "\"hierarchy\"", "an anchor lies in no spread and holds no child");
-        InterfacePtr<IHierarchy> item = At<IHierarchy>(database, anchor->GetAnchoredItemUID());
+        InterfacePtr<IHierarchy> item(database, anchor->GetAnchoredItemUID(), UseDefaultIID());
         if (item && item->GetParentUID().IsValid())
             return Refuse(problem, uid, "\"anchoredObject\".item",
                           Object(anchor->GetAnchoredItemUID()) + " lies in the layout, not at its anchor");

@@ -28,10 +28,10 @@
 
 namespace host {
 namespace {
+// The database answers an unknown UID with null: one look-up, not a test and then a second.
 template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
+    return InterfacePtr<T>(
+        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
 }
 
 UID ParentOf(IDataBase* database, UID uid) {
@@ -108,9 +108,20 @@ public:
     }
 
 private:
+    // Where one of its columns stands in its story's frame list. The column shows the story when the
+    // story was laid into it (the column is this item's, and this item shows the story): only the
+    // entries before it are looked at, not the whole list.
     int32 FrameIndexOf(UID column) const {
-        InterfacePtr<IFrameList> frames(QueryFrameList());
-        return frames && column.IsValid() ? frames->GetFrameIndex(column) : -1;
+        // A child of this item that the story's list names is one of its columns.
+        IDataBase* database = GetDataBase(this);
+        if (!database || !column.IsValid())
+            return -1;
+        const TextStory* story = StoryAt(database, fStory);
+        const int32 entry = story ? story->Frames().IndexOf(column) : -1;
+        int32 index = 0;
+        for (int32 i = 0; i < entry; ++i)
+            index += StoryOfFrameEntry(database, story->Frames().At(i)) == fStory ? 1 : 0;
+        return entry < 0 ? -1 : index;
     }
 
     UID fStory;
@@ -141,6 +152,19 @@ public:
         const UID child = hierarchy->GetChildUID(0);
         return database->GetClass(child) == kMultiColumnItemBoss ? child : kInvalidUID;
     }
+    int32 GetOption() const override { return fOption; }
+    void SetOption(int32 option) override { ChangeField(*this, fOption, option); }
+
+    // Fields in the order the document file names them.
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 option = fOption;
+        stream->XferInt32(option);
+        if (stream->IsReading() && stream->IsGood())
+            fOption = option;
+    }
+
+private:
+    int32 fOption = 0;
 };
 
 class TextFrameOptionsCmdDataImpl : public CPMUnknown<ITextFrameOptionsCmdData> {
@@ -295,7 +319,7 @@ std::vector<ColumnArea> StoryColumns(IDataBase* database, UID story) {
 
 void RegisterTextFrameImplementations() {
     RegisterPersistentHostImplementation<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl);
-    RegisterHostImplementation<GraphicFrameDataImpl>(kGraphicFrameDataImpl);
+    RegisterPersistentHostImplementation<GraphicFrameDataImpl>(kGraphicFrameDataImpl);
     RegisterHostImplementation<TextColumnFrameImpl>(kTextColumnFrameImpl);
     RegisterHostImplementation<TextFrameOptionsCmd>(kTextFrameOptionsCmdImpl);
     RegisterHostImplementation<TextFrameOptionsCmdDataImpl>(kTextFrameOptionsCmdDataImpl);

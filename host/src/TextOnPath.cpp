@@ -16,12 +16,6 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 // What the path holds follows from its child, so the two cannot disagree.
 class TextOnPathDataImpl : public CPMUnknown<ITextOnPathData> {
 public:
@@ -36,7 +30,8 @@ public:
         return kInvalidUID;
     }
     ITextOnPathFrame* QueryTextFrame() const override {
-        return At<ITextOnPathFrame>(GetDataBase(this), GetTextOnPathUID()).forget();
+        return InterfacePtr<ITextOnPathFrame>(GetDataBase(this), GetTextOnPathUID(), UseDefaultIID())
+            .forget();
     }
     UID GetStoryUID() const override {
         InterfacePtr<ITextOnPathFrame> text(QueryTextFrame());
@@ -58,7 +53,9 @@ public:
         return model ? model->QueryFrameList() : nullptr;
     }
     void SetTextModelUID(UID story) override { ChangeField(*this, fStory, story); }
-    ITextModel* QueryTextModel() const override { return At<ITextModel>(GetDataBase(this), fStory).forget(); }
+    ITextModel* QueryTextModel() const override {
+        return InterfacePtr<ITextModel>(GetDataBase(this), fStory, UseDefaultIID()).forget();
+    }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
         UID story = fStory;

@@ -18,6 +18,7 @@
 #include "WideString.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace host {
 namespace {
@@ -38,30 +39,48 @@ size_t SliceBytes(const TextSlice& slice) {
 class StoryView {
 public:
     virtual ~StoryView() { Attach(nullptr); }
-    void Attach(IPMUnknown* storyBoss) {
+    // The story's boss is held; it keeps its text model, which a boss never drops while it lives, so
+    // the view answers every question of a scan from `story` without asking the boss again.
+    void Attach(const TextStory* story) {
+        IPMUnknown* storyBoss = story ? story->GetBoss() : nullptr;
         if (storyBoss)
             storyBoss->AddRef();
         if (fStoryBoss)
             fStoryBoss->Release();
         fStoryBoss = storyBoss;
+        fStory = story;
     }
 
 protected:
-    const TextStory* Story() const { return fStoryBoss ? GetTextStory(fStoryBoss) : nullptr; }
+    const TextStory* Story() const { return fStory; }
 
 private:
     IPMUnknown* fStoryBoss = nullptr; // counted
+    const TextStory* fStory = nullptr;
 };
 
+StoryView* AsStoryView(IPMUnknown* view);
+
 // A new boss of class `cls` viewing the story, answered as `iid` (counted).
-IPMUnknown* MakeView(IPMUnknown* storyBoss, ClassID cls, PMIID iid, PMIID viewIID) {
+IPMUnknown* MakeView(const TextStory& story, ClassID cls, PMIID iid, PMIID viewIID) {
     IPMUnknown* face = CreateObject(cls, iid);
     if (!face)
         return nullptr;
+    if (iid == viewIID) {
+        if (StoryView* storyView = AsStoryView(face))
+            storyView->Attach(&story);
+        return face;
+    }
     InterfacePtr<IPMUnknown> view(face->QueryInterface(viewIID));
-    if (auto* storyView = dynamic_cast<StoryView*>(view.get()))
-        storyView->Attach(storyBoss);
+    if (StoryView* storyView = AsStoryView(view.get()))
+        storyView->Attach(&story);
     return face;
+}
+
+// Whether an entry of the frames the story was laid into still exists and still shows it.
+bool IsShowingFrame(const TextStory& story, UID frame) {
+    IDataBase* database = story.GetStoryDataBase();
+    return database && StoryOfFrameEntry(database, frame) == story.GetStoryUID();
 }
 } // namespace
 
@@ -218,16 +237,18 @@ UID TextStory::GetNthTableUID(int32 n) const {
 }
 
 IFrameList* TextStory::QueryFrameList() const {
-    InterfacePtr<IFrameList> frames(this, UseDefaultIID());
-    return frames && frames->GetFrameCount() > 0 ? frames.forget() : nullptr;
+    // Whether it has a list at all: the first frame that still shows it says so.
+    bool showing = false;
+    for (int32 i = 0; !showing && i < fFrames.Count(); ++i)
+        showing = IsShowingFrame(*this, fFrames.At(i));
+    return showing ? static_cast<IFrameList*>(QueryInterface(IFrameList::kDefaultIID)) : nullptr;
 }
 
 UIDSequence TextStory::ShowingFrames() const {
     UIDSequence frames;
-    IDataBase* database = GetDataBase(this);
-    for (int32 i = 0; database && i < fFrames.Count(); ++i) {
+    for (int32 i = 0; i < fFrames.Count(); ++i) {
         const UID frame = fFrames.At(i);
-        if (StoryOfFrameEntry(database, frame) == GetUID(this))
+        if (IsShowingFrame(*this, frame))
             frames.Insert(frame, -1);
     }
     return frames;
@@ -243,7 +264,7 @@ IPMUnknown* TextStory::QueryStrand(ClassID strandClass, PMIID iid) const {
         viewIID = IID_IMULTIINDEXRUNSTRAND;
     else
         return nullptr;
-    return MakeView(GetBoss(), strandClass, iid, viewIID);
+    return MakeView(*this, strandClass, iid, viewIID);
 }
 
 RunAttributes TextStory::InsertionAttributes(ClassID strand, TextIndex at) const {
@@ -612,10 +633,15 @@ public:
         return overrides ? overrides->QueryByClassID(cls, iid) : nullptr;
     }
     ClassID GetStrandClass() const override {
-        return ::GetClass(this) == kParaAttrStrandBoss ? kParaAttrStrandBoss : kCharAttrStrandBoss;
+        // Every question about a run asks it: the boss's class is learnt once, it never changes.
+        if (!fStrandClass.IsValid())
+            fStrandClass =
+                ::GetClass(this) == kParaAttrStrandBoss ? kParaAttrStrandBoss : kCharAttrStrandBoss;
+        return fStrandClass;
     }
 
 private:
+    mutable ClassID fStrandClass;
     const TextRun* Find(TextIndex at, int32* count) const {
         const TextStory* story = Story();
         TextIndex start = 0;
@@ -800,40 +826,87 @@ private:
     int32 fColumn = 0;
 };
 
-// The frames that show the story: those it was laid into that still exist and still show it.
+// The view classes of this file are told by their type, which costs a comparison; another class bound
+// to a view interface is asked.
+template <class Impl> bool IsA(IPMUnknown* view) {
+    return typeid(*view) == typeid(Impl);
+}
+
+StoryView* AsStoryView(IPMUnknown* view) {
+    if (!view)
+        return nullptr;
+    if (IsA<AttributeStrandImpl>(view))
+        return static_cast<AttributeStrandImpl*>(view);
+    if (IsA<OwnedItemStrandImpl>(view))
+        return static_cast<OwnedItemStrandImpl*>(view);
+    if (IsA<MultiIndexRunStrandImpl>(view))
+        return static_cast<MultiIndexRunStrandImpl*>(view);
+    if (IsA<TextStoryThreadImpl>(view))
+        return static_cast<TextStoryThreadImpl*>(view);
+    return dynamic_cast<StoryView*>(view);
+}
+
+// The frames that show the story: those it was laid into that still exist and still show it. Each
+// question looks at the entries up to the one it is about, never builds the whole list.
 class FrameListImpl : public CPMUnknown<IFrameList> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    int32 GetFrameCount() const override { return static_cast<int32>(Valid().size()); }
+    int32 GetFrameCount() const override {
+        int32 count = 0;
+        ForEachShowing([&count](int32, UID) {
+            ++count;
+            return false;
+        });
+        return count;
+    }
     UID GetNthFrameUID(int32 index) const override {
-        const std::vector<UID> frames = Valid();
-        return index >= 0 && index < static_cast<int32>(frames.size()) ? frames[static_cast<size_t>(index)]
-                                                                       : kInvalidUID;
+        UID found = kInvalidUID;
+        if (index >= 0)
+            ForEachShowing([&](int32 n, UID frame) {
+                if (n != index)
+                    return false;
+                found = frame;
+                return true;
+            });
+        return found;
     }
     int32 GetFrameIndexContaining(TextIndex at) const override {
-        const std::vector<UID> frames = Valid();
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const ComposedRange range = ShownRange(GetDataBase(this), frames[i]);
-            if (at >= range.start && at < range.start + range.span)
-                return static_cast<int32>(i);
-        }
-        return -1;
+        int32 found = -1;
+        IDataBase* database = GetDataBase(this);
+        ForEachShowing([&](int32 n, UID frame) {
+            const ComposedRange range = ShownRange(database, frame);
+            if (at < range.start || at >= range.start + range.span)
+                return false;
+            found = n;
+            return true;
+        });
+        return found;
     }
     int32 GetFrameIndex(UID frame) const override {
-        const std::vector<UID> frames = Valid();
-        const auto found = std::find(frames.begin(), frames.end(), frame);
-        return found == frames.end() ? -1 : static_cast<int32>(found - frames.begin());
+        const TextStory* story = GetTextStory(this);
+        const int32 entry = story && frame.IsValid() ? story->Frames().IndexOf(frame) : -1;
+        if (entry < 0 || !IsShowingFrame(*story, frame))
+            return -1;
+        int32 index = 0;
+        for (int32 i = 0; i < entry; ++i)
+            index += IsShowingFrame(*story, story->Frames().At(i)) ? 1 : 0;
+        return index;
     }
 
 private:
-    std::vector<UID> Valid() const {
-        std::vector<UID> frames;
+    // Calls visit(n, frame) for the showing frames in order until it returns true.
+    template <class Visit> void ForEachShowing(Visit visit) const {
         const TextStory* story = GetTextStory(this);
-        const UIDSequence showing = story ? story->ShowingFrames() : UIDSequence();
-        for (int32 i = 0; i < showing.Count(); ++i)
-            frames.push_back(showing.At(i));
-        return frames;
+        if (!story)
+            return;
+        const UIDSequence& frames = story->Frames();
+        int32 n = 0;
+        for (int32 i = 0; i < frames.Count(); ++i) {
+            const UID frame = frames.At(i);
+            if (IsShowingFrame(*story, frame) && visit(n++, frame))
+                return;
+        }
     }
 };
 
@@ -870,8 +943,7 @@ ITextStoryThread* QueryThreadView(const TextStory& story, int32 n) {
     int32 column = 0;
     if (n != 0 && !story.GetStoryThreadCell(n, &table, &row, &column))
         return nullptr;
-    IPMUnknown* face =
-        MakeView(story.GetBoss(), kTextStoryThreadBoss, IID_ITEXTSTORYTHREAD, IID_ITEXTSTORYTHREAD);
+    IPMUnknown* face = MakeView(story, kTextStoryThreadBoss, IID_ITEXTSTORYTHREAD, IID_ITEXTSTORYTHREAD);
     if (auto* thread = dynamic_cast<TextStoryThreadImpl*>(static_cast<ITextStoryThread*>(face)))
         thread->SetCell(table, row, column);
     return static_cast<ITextStoryThread*>(face);

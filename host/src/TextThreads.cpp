@@ -16,14 +16,8 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 TextStory* StoryAt(IDataBase* database, UID uid) {
-    InterfacePtr<ITextModel> model = At<ITextModel>(database, uid);
+    InterfacePtr<ITextModel> model(database, uid, UseDefaultIID());
     return GetTextStory(model.get());
 }
 
@@ -48,8 +42,8 @@ private:
         IDataBase* database = items.GetDataBase();
         if (items.Length() != 2)
             return kFailure;
-        InterfacePtr<IMultiColumnTextFrame> first = At<IMultiColumnTextFrame>(database, items.At(0));
-        InterfacePtr<IMultiColumnTextFrame> second = At<IMultiColumnTextFrame>(database, items.At(1));
+        InterfacePtr<IMultiColumnTextFrame> first(database, items.At(0), UseDefaultIID());
+        InterfacePtr<IMultiColumnTextFrame> second(database, items.At(1), UseDefaultIID());
         TextStory* into = first ? StoryAt(database, first->GetTextModelUID()) : nullptr;
         TextStory* from = second ? StoryAt(database, second->GetTextModelUID()) : nullptr;
         if (!into || !from)
@@ -69,7 +63,7 @@ private:
         }
         const UID emptied = second->GetTextModelUID();
         second->SetTextModelUID(first->GetTextModelUID());
-        InterfacePtr<IStoryList> stories = At<IStoryList>(database, database->GetRootUID());
+        InterfacePtr<IStoryList> stories(database, database->GetRootUID(), UseDefaultIID());
         if (stories)
             stories->RemoveStory(emptied);
         database->DeleteUID(emptied);

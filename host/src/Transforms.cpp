@@ -162,6 +162,42 @@ public:
         command->SetItemList(items);
         return CmdUtils::ProcessCommand(command.get());
     }
+    bool16 DiffersFromTransform(const UIDRef& item, int32 part, const PMMatrix& matrix) const override {
+        PMMatrix current;
+        PMMatrix wanted;
+        if (!Wanted(item, part, matrix, &current, &wanted))
+            return kFalse;
+        const auto near = [](PMReal x, PMReal y) { return std::fabs(x - y) <= 1e-9; };
+        return near(current.a, wanted.a) && near(current.b, wanted.b) && near(current.c, wanted.c) &&
+                       near(current.d, wanted.d) && near(current.tx, wanted.tx) && near(current.ty, wanted.ty)
+                   ? kFalse
+                   : kTrue;
+    }
+    ErrorCode SetTransformPart(const UIDRef& item, int32 part, const PMMatrix& matrix) const override {
+        PMMatrix current;
+        PMMatrix wanted;
+        PMMatrix inverse;
+        PMMatrix unused;
+        if (!Wanted(item, part, matrix, &current, &wanted) || !current.Invert(&inverse) ||
+            !wanted.IsFinite() || !wanted.Invert(&unused))
+            return kFailure;
+        return TransformItems(UIDList(item), Transform::kSpreadCoordinates, PMPoint{}, inverse.Then(wanted));
+    }
+
+private:
+    // The item's transform and what it becomes with the part of `matrix` that `part` names.
+    static bool Wanted(const UIDRef& item, int32 part, const PMMatrix& matrix, PMMatrix* current,
+                       PMMatrix* wanted) {
+        InterfacePtr<IGeometry> geometry = GeometryOf(item);
+        if (!geometry || part < kWholeTransform || part > kLinearPart)
+            return false;
+        *current = geometry->GetInnerToSpreadMatrix();
+        *wanted = part == kWholeTransform ? matrix
+                  : part == kTranslationPart
+                      ? PMMatrix{current->a, current->b, current->c, current->d, matrix.tx, matrix.ty}
+                      : PMMatrix{matrix.a, matrix.b, matrix.c, matrix.d, current->tx, current->ty};
+        return true;
+    }
 };
 
 class MoveCmdDataImpl : public CPMUnknown<IMoveCmdData> {

@@ -17,3 +17,7 @@ void UIDList::Remove(int32 index) {
     if (index >= 0 && index < Length())
         fUIDs.erase(fUIDs.begin() + index);
 }
+
+IPMUnknown* InstantiateObject(const IDataBase* database, UID uid, PMIID iid) {
+    return database && uid.IsValid() ? database->Instantiate(uid, iid) : nullptr;
+}

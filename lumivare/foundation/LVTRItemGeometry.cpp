@@ -20,18 +20,9 @@
 #include <cmath>
 
 namespace {
-template <class T> InterfacePtr<T> InstantiateIn(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
-template <class T> InterfacePtr<T> InstantiateRef(const UIDRef& ref) {
-    return InstantiateIn<T>(ref.GetDataBase(), ref.GetUID());
-}
-
 int32 MoveItemBy(const UIDRef& item, const PMPoint& offset) {
-    if (!InstantiateRef<IGeometry>(item) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+    if (!InterfacePtr<IGeometry>(item, UseDefaultIID()) || !std::isfinite(offset.x) ||
+        !std::isfinite(offset.y))
         return 1;
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveCmdBoss));
     InterfacePtr<IMoveCmdData> data(command.get(), UseDefaultIID());
@@ -44,10 +35,10 @@ int32 MoveItemBy(const UIDRef& item, const PMPoint& offset) {
 
 // The union of the spread's pages in spread coordinates; false for a spread without pages.
 bool SpreadBounds(IDataBase* database, UID spreadUID, PMRect* out) {
-    InterfacePtr<ISpread> spread = InstantiateIn<ISpread>(database, spreadUID);
+    InterfacePtr<ISpread> spread(database, spreadUID, UseDefaultIID());
     bool any = false;
     for (int32 i = 0; spread && i < spread->GetNumPages(); ++i) {
-        InterfacePtr<IGeometry> page = InstantiateIn<IGeometry>(database, spread->GetNthPageUID(i));
+        InterfacePtr<IGeometry> page(database, spread->GetNthPageUID(i), UseDefaultIID());
         if (!page)
             continue;
         const PMRect bounds = page->GetSpreadBounds();
@@ -64,12 +55,12 @@ bool SpreadBounds(IDataBase* database, UID spreadUID, PMRect* out) {
 } // namespace
 
 PMRect GetItemSpreadBounds(const UIDRef& item) {
-    InterfacePtr<IGeometry> geometry = InstantiateRef<IGeometry>(item);
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
     return geometry ? geometry->GetInnerToSpreadMatrix().TransformRect(geometry->GetInnerBounds()) : PMRect();
 }
 
 void SetItemBoundsInSpread(const UIDRef& item, const PMRect& bounds) {
-    InterfacePtr<IGeometry> geometry = InstantiateRef<IGeometry>(item);
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
     PMMatrix toInner;
     if (!geometry || !geometry->GetInnerToSpreadMatrix().Invert(&toInner))
         return;
@@ -81,7 +72,7 @@ void SetItemBoundsInSpread(const UIDRef& item, const PMRect& bounds) {
 }
 
 int32 MoveItemToTopLeftOf(const UIDRef& item, const UIDRef& target) {
-    if (!InstantiateRef<IGeometry>(target))
+    if (!InterfacePtr<IGeometry>(target, UseDefaultIID()))
         return 1;
     const PMRect from = GetItemSpreadBounds(item);
     const PMRect to = GetItemSpreadBounds(target);
@@ -89,7 +80,7 @@ int32 MoveItemToTopLeftOf(const UIDRef& item, const UIDRef& target) {
 }
 
 int32 MoveItemOffSpread(const UIDRef& item, bool16 toRight) {
-    InterfacePtr<IHierarchy> node = InstantiateRef<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     PMRect spread;
     if (!node || !SpreadBounds(item.GetDataBase(), node->GetSpreadUID(), &spread))
         return 1;

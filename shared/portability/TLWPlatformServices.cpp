@@ -122,6 +122,10 @@ void SetPdfPlacePrefs(int32 page, uint32 crop, uint16 transparent) {
         return;
     prefs->SetPageNumber(page);
     if (crop >= 1 && crop <= 7)
-        prefs->SetCrop(kHostCropOfCode[crop - 1]);
+        prefs->SetCrop(static_cast<IPDFPlacePrefs::PDFCrop>(PdfCropHostValue(static_cast<int32>(crop))));
     prefs->SetTransparentBackground(transparent ? kTrue : kFalse);
+}
+
+int32 PdfCropHostValue(int32 crop) {
+    return crop >= 1 && crop <= 7 ? kHostCropOfCode[crop - 1] : IPDFPlacePrefs::kCropToContent;
 }

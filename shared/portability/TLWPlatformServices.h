@@ -22,3 +22,5 @@ int32 DeleteFolderOrContents(IDFile folder, uint8 whole, uint8 recurse);
 int32 GetPdfPlacePrefs(int32* page, uint32* crop, int16* transparent);
 // A crop code outside 1..7 leaves the host's crop setting alone. Nothing when unavailable.
 void SetPdfPlacePrefs(int32 page, uint32 crop, uint16 transparent);
+// The host's crop value of an engine crop code 1..7; 0 (the content) for any other.
+int32 PdfCropHostValue(int32 crop);

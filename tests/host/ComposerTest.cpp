@@ -14,7 +14,9 @@
 #include "IMultiColumnTextFrame.h"
 #include "IParcelListComposer.h"
 #include "IRecomposeDocument.h"
+#include "ITableModel.h"
 #include "ITextAttrFont.h"
+#include "ITextStoryThread.h"
 #include "ITextUtils.h"
 #include "IUsedFontList.h"
 #include "IWaxStrand.h"
@@ -331,16 +333,236 @@ TEST_F(Composer, AbsurdAttributeValuesStillCompose) {
     }
 }
 
-TEST_F(Composer, ATableStandsAsTallAsItsRows) {
-    InterfacePtr<ITextModel> story = Frame("Before\r\rAfter");
-    ASSERT_TRUE(host::AddTable(story.get(), 7, 3, 2).IsValid());
-    const std::vector<Line> lines = Lines(story.get());
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1].start, 7);
-    EXPECT_EQ(lines[1].span, 2) << "the table and its paragraph's end";
-    EXPECT_NEAR(lines[1].y - lines[0].y, 3 * 14.4, 1e-9);
-    EXPECT_NEAR(lines[2].y - lines[1].y, 14.4, 1e-9);
-    EXPECT_EQ(lines[2].start, 9);
+// Liberation Serif's ascender and descender, in em.
+constexpr double kAscent = 1825.0 / 2048;
+constexpr double kDescent = 443.0 / 2048;
+
+class ComposerTables : public Composer {
+protected:
+    // The start of the text of the cell region that covers (row, column); its span in `span`.
+    TextIndex CellStart(UID table, int32 row, int32 column, int32* span = nullptr) {
+        InterfacePtr<ITableModel> model(
+            static_cast<ITableModel*>(fDataBase->Instantiate(table, IID_ITABLEMODEL)));
+        InterfacePtr<ITextStoryThread> thread(
+            model->QueryTextStoryThread(model->GetGridID(GridAddress(row, column))));
+        return thread ? thread->GetTextStart(span) : -1;
+    }
+
+    // The lines that hold [at, at + span), in order.
+    static std::vector<Line> LinesOf(ITextModel* story, TextIndex at, int32 span) {
+        std::vector<Line> found;
+        for (const Line& line : Lines(story))
+            if (line.start < at + span && at < line.start + line.span)
+                found.push_back(line);
+        return found;
+    }
+
+    std::vector<Line> CellLines(ITextModel* story, UID table, int32 row, int32 column) {
+        int32 span = 0;
+        const TextIndex at = CellStart(table, row, column, &span);
+        return LinesOf(story, at, span);
+    }
+};
+
+TEST_F(ComposerTables, CellsComposeTheirTextIntoTheirColumns) {
+    const std::string wrapping = "Cell text that wraps in a column half the frame wide";
+    struct Case {
+        const char* name;
+        GridArea merge;    // empty: none
+        double firstWidth; // the measure of cell (0, 0)
+        bool rowOneShared; // whether cell (0, 0) also covers row 1
+    };
+    const Case cases[] = {
+        {"plain cells", GridArea(), 100, false},
+        {"a merged row", GridArea(0, 0, 1, 2), 200, false},
+        {"a merged column", GridArea(0, 0, 2, 1), 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ITextModel> story = Frame("Before\r\rAfter");
+        const UID table = host::AddTable(story.get(), 7, 2, 2);
+        ASSERT_TRUE(table.IsValid());
+        if (!c.merge.IsEmpty()) {
+            ASSERT_TRUE(host::MergeTableCells(fDataBase, table, c.merge));
+        }
+        // From the last cell backwards, so that the starts found stay true.
+        for (int32 row = 1; row >= 0; --row)
+            for (int32 column = 1; column >= 0; --column)
+                if (CellStart(table, row, column) >= 0) {
+                    ASSERT_EQ(Insert(story.get(), CellStart(table, row, column),
+                                     row == 0 && column == 0 ? wrapping : "x"),
+                              kSuccess);
+                }
+
+        const std::vector<Line> first = CellLines(story.get(), table, 0, 0);
+        std::vector<TextIndex> starts;
+        for (const Line& line : first) {
+            starts.push_back(line.start - CellStart(table, 0, 0));
+            EXPECT_EQ(line.x, 0);
+            EXPECT_LE(line.width, c.firstWidth);
+            EXPECT_EQ(line.frame, 0);
+        }
+        EXPECT_EQ(starts, ExpectedBreaks(U16(wrapping), c.firstWidth));
+        ASSERT_GE(first.size(), 2u);
+        const size_t n = first.size();
+
+        // The story's own lines: the table's line (its character and its paragraph's end) between.
+        const std::vector<Line> own = LinesOf(story.get(), 0, story->GetPrimaryStoryThreadSpan());
+        ASSERT_EQ(own.size(), 3u);
+        EXPECT_EQ(own[1].start, 7);
+        EXPECT_EQ(own[1].span, 2);
+        EXPECT_EQ(own[1].width, 200);
+        const double tableTop = own[0].y + kDescent * 12;
+        EXPECT_NEAR(first[0].y, tableTop + kAscent * 12, 0.005);
+        const double cellLine = (kAscent + kDescent) * 12;
+        const double tallCell = (n - 1) * 14.4 + cellLine;
+        if (c.merge.IsEmpty() || !c.rowOneShared) {
+            // Row 1 starts below the tallest cell of row 0, its cells side by side.
+            const std::vector<Line> left = CellLines(story.get(), table, 1, 0);
+            const std::vector<Line> right = CellLines(story.get(), table, 1, 1);
+            ASSERT_EQ(left.size(), 1u);
+            ASSERT_EQ(right.size(), 1u);
+            EXPECT_NEAR(left[0].y - first[0].y, tallCell, 0.005);
+            EXPECT_EQ(left[0].y, right[0].y);
+            EXPECT_EQ(left[0].x, 0);
+            EXPECT_EQ(right[0].x, 100);
+            EXPECT_NEAR(own[2].y, left[0].y + kDescent * 12 + 14.4, 0.005);
+        } else {
+            // Row 0 is as tall as its other cell; row 1 takes the rest of the merged cell.
+            const std::vector<Line> top = CellLines(story.get(), table, 0, 1);
+            const std::vector<Line> below = CellLines(story.get(), table, 1, 1);
+            ASSERT_EQ(top.size(), 1u);
+            ASSERT_EQ(below.size(), 1u);
+            EXPECT_EQ(top[0].x, 100);
+            EXPECT_NEAR(below[0].y - top[0].y, cellLine, 0.005);
+            EXPECT_NEAR(own[2].y, tableTop + tallCell + 14.4, 0.005);
+        }
+
+        // Cell text answers like any other: its frame, and glyph boxes from its line's origin.
+        InterfacePtr<IFrameList> frames(story->QueryFrameList());
+        InterfacePtr<ITextUtils> utils(UtilsBoss::QueryUtils<ITextUtils>());
+        EXPECT_EQ(
+            utils->FrameIndexOfRange(frames.get(), CellStart(table, 0, 0) + 3, CellStart(table, 0, 0) + 3),
+            0);
+        EXPECT_FALSE(utils->IsOverset(frames.get()));
+        InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
+        const int32 line = wax->FindLine(CellStart(table, 0, 0));
+        ASSERT_GE(line, 3);
+        InterfacePtr<IGlyphOutlines> outlines(wax->QueryRunOutlines(line, 0));
+        std::vector<PMRect> boxes;
+        outlines->GetGlyphBounds(outlines->GetRunStart(), outlines->GetRunSpan(), &boxes);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].left, 0);
+    }
+}
+
+TEST_F(ComposerTables, RowsThatDoNotFitGoToTheNextFrameWhole) {
+    const std::string tall = std::string(300, 'm');
+    struct Case {
+        const char* name;
+        int32 tallRow;                 // the row whose cell holds `tall` text; -1 none
+        std::vector<int32> frameOfRow; // -1: overset
+        bool overset;
+    };
+    const Case cases[] = {
+        // 60 pt frames: a line above the table, then three rows of one line each fit; the fourth moves.
+        {"a row moves on", -1, {0, 0, 0, 1}, false},
+        // A row taller than any frame fits nowhere: it and what follows are overset.
+        {"a row too tall for any frame", 2, {0, 0, -1, -1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ITextModel> story = Frame("Before\r\rAfter", 40, 60);
+        const UID second =
+            host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 36, 340, 96});
+        ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, fFrame), second), kSuccess);
+        const UID table = host::AddTable(story.get(), 7, 4, 1);
+        for (int32 row = 3; row >= 0; --row)
+            ASSERT_EQ(Insert(story.get(), CellStart(table, row, 0), row == c.tallRow ? tall : "r"), kSuccess);
+        for (int32 row = 0; row < 4; ++row) {
+            SCOPED_TRACE(row);
+            const std::vector<Line> lines = CellLines(story.get(), table, row, 0);
+            const int32 expected = c.frameOfRow[static_cast<size_t>(row)];
+            if (expected < 0) {
+                EXPECT_TRUE(lines.empty());
+                continue;
+            }
+            ASSERT_FALSE(lines.empty());
+            for (const Line& line : lines)
+                EXPECT_EQ(line.frame, expected);
+            if (row > 0 && expected != c.frameOfRow[static_cast<size_t>(row) - 1]) {
+                // At the top of its new frame.
+                EXPECT_NEAR(lines[0].y, kAscent * 12, 0.005);
+            }
+        }
+        InterfacePtr<IFrameList> frames(story->QueryFrameList());
+        InterfacePtr<ITextUtils> utils(UtilsBoss::QueryUtils<ITextUtils>());
+        EXPECT_EQ(utils->IsOverset(frames.get()) != kFalse, c.overset);
+        const std::vector<Line> own = LinesOf(story.get(), 0, story->GetPrimaryStoryThreadSpan());
+        ASSERT_GE(own.size(), 2u);
+        EXPECT_EQ(own[1].start, 7);
+        EXPECT_EQ(own[1].frame, 0) << "the table's line stands where its first row does";
+        if (c.overset) {
+            EXPECT_EQ(own.size(), 2u);
+            EXPECT_EQ(own[1].span, 1) << "what follows the table is overset";
+            EXPECT_EQ(utils->FrameIndexOfRange(frames.get(), CellStart(table, 3, 0), CellStart(table, 3, 0)),
+                      -1);
+        } else {
+            ASSERT_EQ(own.size(), 3u);
+            EXPECT_EQ(own[2].frame, 1);
+        }
+    }
+}
+
+TEST_F(ComposerTables, AnEditInACellRecomposesAsFromNothing) {
+    InterfacePtr<ITextModel> story = Frame("Before the tables\r\rBetween them\r\rAfter them", 200, 250);
+    const UID second =
+        host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 36, 500, 286});
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, fFrame), second), kSuccess);
+    const UID last = host::AddTable(story.get(), 32, 2, 2);
+    const UID first = host::AddTable(story.get(), 18, 3, 2);
+    ASSERT_TRUE(first.IsValid() && last.IsValid());
+    ASSERT_TRUE(host::MergeTableCells(fDataBase, first, GridArea(1, 0, 3, 1)));
+    for (int32 row = 2; row >= 0; --row)
+        for (int32 column = 1; column >= 0; --column)
+            if (CellStart(first, row, column) >= 0)
+                Insert(story.get(), CellStart(first, row, column), "cell words");
+    InterfacePtr<IRecomposeDocument> recompose(fDocument, UseDefaultIID());
+    const auto fresh = [&] {
+        recompose->ResetComposition(0);
+        return Lines(story.get());
+    };
+    Lines(story.get());
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"words that wrap in a cell",
+         [&] { Insert(story.get(), CellStart(first, 0, 1), std::string(kProse).substr(0, 120)); }},
+        {"a cell of the second table",
+         [&] { Insert(story.get(), CellStart(last, 1, 1), "more\rlines\rhere"); }},
+        {"the merged cell grows",
+         [&] { Insert(story.get(), CellStart(first, 1, 0), std::string(kProse).substr(0, 200)); }},
+        {"text before the tables", [&] { Insert(story.get(), 0, "Words "); }},
+        {"a size in a cell", [&] { ApplyPointSize(story.get(), CellStart(first, 0, 0), 4, 30); }},
+        {"a cell emptied", [&] { Delete(story.get(), CellStart(first, 0, 1), 50); }},
+        {"a paragraph after the tables",
+         [&] { Insert(story.get(), story->GetPrimaryStoryThreadSpan() - 4, "\r"); }},
+        {"undone",
+         [&] {
+             InterfacePtr<ICommandProcessor> processor(static_cast<ICommandProcessor*>(
+                 GetExecutionContextSession()->QueryInterface(IID_ICOMMANDPROCESSOR)));
+             processor->Undo(fDataBase);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.make();
+        const std::vector<Line> incremental = Lines(story.get());
+        EXPECT_EQ(incremental, fresh());
+        EXPECT_GT(incremental.size(), 10u);
+    }
 }
 
 TEST_F(Composer, AWordLongerThanTheLineBreaksAnywhere) {

@@ -11,6 +11,7 @@
 #include "IClipSettings.h"
 #include "ICommand.h"
 #include "IDataBase.h"
+#include "IDocWorkspaceFlag.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
 #include "IDocumentList.h"
@@ -19,8 +20,11 @@
 #include "IGraphicAttrRealNumber.h"
 #include "IGraphicAttrUID.h"
 #include "IGraphicAttributeUtils.h"
+#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
+#include "IImportResourceCmdData.h"
 #include "IItemTestUtils.h"
+#include "ILockPosition.h"
 #include "IObserver.h"
 #include "IPageBuildPreparation.h"
 #include "IPageItemAdornmentList.h"
@@ -309,6 +313,37 @@ const std::vector<DataKind>& DataKinds() {
                  ->SetItemState(UIDRef(database, frame), 5);
          },
          "\"itemTestState\":{\"state\":5}"},
+        {"an imported item waiting in the place gun",
+         [](IDocument* d) {
+             InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kImportResourceCmdBoss));
+             InterfacePtr<IImportResourceCmdData>(command.get(), UseDefaultIID())
+                 ->Set(GetDataBase(d), "file://" + FixturePath("host/placed/red-40x30.png"), 0, 0, 0, 0);
+             CmdUtils::ProcessCommand(command.get());
+         },
+         "placeGun.item"},
+        {"the lock of a frame's position",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss);
+             Query<ILockPosition>(d, frame)->SetLocked(kTrue);
+         },
+         "lockPosition.locked 1"},
+        {"the option of a frame's graphic-frame data",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss);
+             InterfacePtr<IGraphicFrameData>(
+                 static_cast<IGraphicFrameData*>(database->Instantiate(frame, IID_IGRAPHICFRAMEDATA)))
+                 ->SetOption(1);
+         },
+         "graphicFrameData.option 1"},
+        {"a story that tracks changes",
+         [](IDocument* d) {
+             InterfacePtr<IDocWorkspaceFlag>(static_cast<IDocWorkspaceFlag*>(GetDataBase(d)->Instantiate(
+                                                 host::NewStory(d), IID_IDOCWORKSPACEFLAG)))
+                 ->SetFlag(kTrue);
+         },
+         "trackChanges.on true"},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},

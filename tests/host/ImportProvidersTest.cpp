@@ -63,9 +63,11 @@ protected:
 
 TEST_F(ImportProviders, TheTextFilterComesBeforeTheRTFFilter) {
     InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
-    ASSERT_EQ(registry->GetServiceProviderCount(kImportProviderService), 2);
+    ASSERT_EQ(registry->GetServiceProviderCount(kImportProviderService), 3);
     ASSERT_TRUE(Provider(0));
     ASSERT_TRUE(Provider(1));
+    ASSERT_TRUE(Provider(2));
+    EXPECT_EQ(Provider(2)->GetFormatName(0), PMString("InDesign Tagged Text", PMString::kNoTranslate));
     EXPECT_EQ(Provider(0)->GetFormatName(0), PMString("Text Import Filter", PMString::kNoTranslate));
     EXPECT_EQ(Provider(1)->GetFormatName(0), PMString("RTF Import Filter", PMString::kNoTranslate));
     EXPECT_TRUE(Provider(1)->GetFormatName(1).empty());

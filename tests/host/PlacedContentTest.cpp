@@ -6,12 +6,15 @@
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
+#include "HostImageFiles.h"
 #include "HostPlacedContent.h"
 #include "IApplyAttributesCmdData.h"
 #include "IAttributeBossList.h"
+#include "IBoolData.h"
 #include "IClipSettings.h"
 #include "IClipboardController.h"
 #include "ICommand.h"
+#include "ICommandProcessor.h"
 #include "ICopyCmdData.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -25,7 +28,9 @@
 #include "ILinkManager.h"
 #include "ILinkResource.h"
 #include "ILinkUtils.h"
+#include "ILockPosition.h"
 #include "IPageItemScrapData.h"
+#include "IPageItemTypeUtils.h"
 #include "IPasteIntoCheck.h"
 #include "IPathUtils.h"
 #include "IPlacedContent.h"
@@ -59,8 +64,10 @@ protected:
         InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
         fSpread = spreads->GetNthSpreadUID(0);
         fFrame = Frame({100, 100, 300, 200});
-        for (const char* name : {"red-40x30.png", "header-20x10.jpg", "two-pages.pdf", "not-an-image.txt"})
+        for (const char* name : {"red-40x30.png", "two-pages.pdf", "not-an-image.txt"})
             std::filesystem::copy_file(FixturePath(std::string("host/placed/") + name), File(name));
+        ASSERT_TRUE(host::WriteImageFile(File("header-20x10.jpg"), host::ImageFileKind::kJPEG, 20, 10,
+                                         [](int32, int32) { return 0x3366CCFFu; }));
     }
     void TearDown() override {
         host::Clipboard::Clear();
@@ -153,8 +160,7 @@ TEST_F(PlacedContent, AFileThatCannotBePlacedIsRefusedWithItsReasonAndChangesNot
         const char* reason;
     };
     const Case cases[] = {
-        {File("two-pages.pdf"), 3, fFrame, "page 3 is not one of them"},
-        {File("not-an-image.txt"), 1, fFrame, "no PNG, JPEG or PDF file"},
+        {File("not-an-image.txt"), 1, fFrame, "no PNG, JPEG, TIFF or PDF file"},
         {File("gone.png"), 1, fFrame, "there is no file"},
         {File("red-40x30.png"), 1, image, "no frame"},
     };
@@ -172,31 +178,56 @@ TEST_F(PlacedContent, AFileThatCannotBePlacedIsRefusedWithItsReasonAndChangesNot
     }
 }
 
+// A chunk of a PNG file with its checksum, so that the library reads on to what the case is about.
+std::string PNGChunk(const char* type, const std::string& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    const std::string covered = std::string(type, 4) + data;
+    for (unsigned char c : covered) {
+        crc ^= c;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    return be32(static_cast<uint32_t>(data.size())) + covered + be32(crc);
+}
+
 TEST_F(PlacedContent, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
-    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x28\0\0\0\x1e", 24);
-    const std::string jpegHead("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    auto ihdr = [](uint32_t width, uint32_t height) {
+        const char size[8] = {char(width >> 24),  char(width >> 16),  char(width >> 8),  char(width),
+                              char(height >> 24), char(height >> 16), char(height >> 8), char(height)};
+        return std::string(size, 8) + std::string("\x08\x02\x00\x00\x00", 5);
+    };
+    std::vector<uint8> jpeg;
+    ASSERT_TRUE(host::EncodeImage(
+        host::ImageFileKind::kJPEG, 64, 48,
+        [](int32 x, int32 y) { return uint32_t(x * 4) << 24 | uint32_t(y * 5) << 8 | 0xFF; }, 0, false,
+        &jpeg));
+    std::vector<uint8> tiff;
+    ASSERT_TRUE(host::EncodeImage(
+        host::ImageFileKind::kTIFF, 64, 48, [](int32, int32) { return 0xFFu; }, 0, false, &tiff));
     struct Case {
         const char* what;
         std::string bytes;
         const char* reason;
     };
     const Case cases[] = {
-        {"an empty file", "", "no PNG, JPEG or PDF file"},
-        {"a PNG cut inside its header", png.substr(0, 20), "no readable image header"},
-        {"a PNG of no pixels", png.substr(0, 16) + std::string(8, '\0'), "no usable size"},
-        {"a JPEG cut inside a marker's length", jpegHead, "no readable frame header"},
-        {"a JPEG whose scan comes before any frame header", std::string("\xff\xd8\xff\xda\x00\x08", 6),
-         "no readable frame header"},
-        {"a JPEG frame header cut short", std::string("\xff\xd8\xff\xc0\x00\x11\x08\x00", 8),
-         "no readable frame header"},
-        {"a PDF without pages", "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n",
-         "page 1 is not one of them"},
-        {"a PDF page without a media box", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n", "media box"},
-        {"a PDF media box of three numbers", "%PDF-1.4\n1 0 obj << /Type /Page /MediaBox [0 0 10] >> endobj",
-         "media box"},
-        {"a PDF media box left open", "%PDF-1.4\n1 0 obj << /Type /Page /MediaBox [0 0 10 10", "media box"},
-        {"a PDF page of no area", "%PDF-1.4\n1 0 obj << /Type /Page /MediaBox [5 5 5 9] >> endobj",
-         "no usable size"},
+        {"an empty file", "", "no PNG, JPEG, TIFF or PDF file"},
+        {"text", "just some words", "no PNG, JPEG, TIFF or PDF file"},
+        {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "no PNG, JPEG, TIFF or PDF file"},
+        {"a PNG cut inside its header", signature + PNGChunk("IHDR", ihdr(40, 30)).substr(0, 12), "damaged"},
+        {"a PNG of no pixels", signature + PNGChunk("IHDR", ihdr(0, 30)), "damaged"},
+        {"a PNG of more than 2^30 pixels",
+         signature + PNGChunk("IHDR", ihdr(65536, 16385)) + PNGChunk("IDAT", std::string(8, 0)),
+         "more pixels"},
+        {"a PNG without its image data", signature + PNGChunk("IHDR", ihdr(40, 30)) + PNGChunk("IEND", ""),
+         "damaged"},
+        {"a JPEG cut in its scan", std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "damaged"},
+        {"a JPEG cut inside its header", std::string(jpeg.begin(), jpeg.begin() + 30), "damaged"},
+        {"a TIFF cut short", std::string(tiff.begin(), tiff.begin() + 40), "TIFF file"},
+        {"a PDF without pages", "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n", "PDF file"},
+        {"a PDF of nothing but its header", "%PDF-1.4\n", "PDF file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,6 +239,33 @@ TEST_F(PlacedContent, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
         EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
         EXPECT_EQ(At<IHierarchy>(fFrame)->GetChildCount(), 0);
     }
+    std::string problem;
+    EXPECT_EQ(
+        host::PlaceFileInFrame(UIDRef(fDataBase, fFrame), IDFile(fRoaming.Path()), 1, nullptr, &problem),
+        kFailure);
+    EXPECT_NE(problem.find("no file that can be placed"), std::string::npos) << problem;
+}
+
+TEST_F(PlacedContent, ALockedFrameTakesNoFileUntilTheLockCommandUnlocksIt) {
+    auto lockCommand = [this](bool16 locked) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kLockPositionCmdBoss));
+        InterfacePtr<IBoolData>(command.get(), UseDefaultIID())->Set(locked);
+        command->SetItemList(UIDList(UIDRef(fDataBase, fFrame)));
+        return CmdUtils::ProcessCommand(command.get());
+    };
+    ASSERT_EQ(lockCommand(kTrue), kSuccess);
+    EXPECT_EQ(At<ILockPosition>(fFrame)->GetLockState(), 1);
+    std::string problem;
+    EXPECT_EQ(host::PlaceFileInFrame(UIDRef(fDataBase, fFrame), IDFile(File("red-40x30.png")), 1, nullptr,
+                                     &problem),
+              kFailure);
+    EXPECT_NE(problem.find("the frame is locked"), std::string::npos) << problem;
+    ASSERT_EQ(lockCommand(kFalse), kSuccess);
+    EXPECT_TRUE(Place("red-40x30.png").IsValid());
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
+    ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(At<ILockPosition>(fFrame)->GetLockState(), 1) << "the unlock is undone";
 }
 
 TEST_F(PlacedContent, PlacingAndEmbeddingAreUndoneRedoneAndSaved) {
@@ -446,4 +504,54 @@ TEST_F(PlacedContent, ThePathTestTellsALineFromAClosedFrame) {
     geometry->SetPath({{0, 0}, {50, 0}, {100, 0}});
     EXPECT_TRUE(paths->IsALine(geometry.get())) << "three points on one line enclose nothing";
     EXPECT_TRUE(paths->IsALine(nullptr));
+}
+
+TEST_F(PlacedContent, TheTypeTestTellsAPlacedGraphicFromItsFrame) {
+    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
+    const UID image = Place("red-40x30.png");
+    EXPECT_TRUE(types->IsPlacedGraphic(UIDRef(fDataBase, image)));
+    const UID pdf = Place("two-pages.pdf", 2, Frame({0, 0, 50, 50}));
+    EXPECT_TRUE(types->IsPlacedGraphic(UIDRef(fDataBase, pdf)));
+    EXPECT_FALSE(types->IsPlacedGraphic(UIDRef(fDataBase, fFrame)));
+    EXPECT_FALSE(types->IsPlacedGraphic(UIDRef(fDataBase, kInvalidUID)));
+    EXPECT_FALSE(types->IsPlacedGraphic(UIDRef()));
+}
+
+TEST_F(PlacedContent, AnImageOnTheClipboardIsPastedIntoAFrameAsAnEmbeddedImage) {
+    InterfacePtr<IClipboardController> clipboard(GetExecutionContextSession(), UseDefaultIID());
+    std::vector<uint8> tiff;
+    ASSERT_TRUE(host::EncodeImage(
+        host::ImageFileKind::kTIFF, 30, 20, [](int32, int32) { return 0xFF00FFFFu; }, 0, false, &tiff));
+    // Nothing to take: text, a damaged image.
+    host::Clipboard::SetUnicodeText(u"words");
+    EXPECT_EQ(clipboard->TakeExternalClipboard(1), kFailure);
+    host::Clipboard::SetTIFFImage(std::vector<uint8>(tiff.begin(), tiff.begin() + 12));
+    EXPECT_EQ(clipboard->TakeExternalClipboard(1), kFailure);
+    std::u16string text;
+    EXPECT_FALSE(host::Clipboard::GetUnicodeText(&text)) << "an image replaces the text";
+
+    host::Clipboard::SetTIFFImage(tiff);
+    ASSERT_EQ(clipboard->TakeExternalClipboard(1), kSuccess);
+    ASSERT_EQ(clipboard->PrepareClipboard(), kSuccess);
+    InterfacePtr<IScrapData> scrap(clipboard->QueryScrapData());
+    InterfacePtr<IPageItemScrapData> scrapItems(scrap.get(), UseDefaultIID());
+    ASSERT_EQ(scrapItems->GetPageItems().Length(), 1);
+    InterfacePtr<ICommand> paste(CmdUtils::CreateCommand(kPasteIntoCmdBoss));
+    InterfacePtr<ICopyCmdData> data(paste.get(), UseDefaultIID());
+    data->Set(scrapItems->GetPageItems(), UIDRef(fDataBase, fFrame), 0, kFalse);
+    ASSERT_EQ(CmdUtils::ProcessCommand(paste.get()), kSuccess);
+    const UID pasted = paste->GetItemList().At(0);
+    EXPECT_EQ(fDataBase->GetClass(pasted), kImageItemBoss);
+    InterfacePtr<IPlacedContent> content = At<IPlacedContent>(pasted);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->IsEmbedded());
+    EXPECT_EQ(content->GetEmbeddedBytes(), tiff);
+    EXPECT_EQ(content->GetPlacement().kind, IPlacedContent::kTIFFFile);
+    EXPECT_EQ(At<IGeometry>(pasted)->GetSpreadBounds().Width(), 30);
+    EXPECT_EQ(At<IGeometry>(pasted)->GetSpreadBounds().Height(), 20);
+    const std::string described = host::DescribePlacedContent(fDataBase, pasted);
+    EXPECT_NE(described.find("placed tiff \"Pasted Image.tif\" link embedded"), std::string::npos)
+        << described;
+    // The document with its pasted image saves and opens again.
+    ExpectUndoRedoAndReopen(&fDocument, {DumpWithoutRoot(fDocument)}, fInstall.Path() + "/pasted.dtpdoc");
 }

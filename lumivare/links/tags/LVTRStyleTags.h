@@ -15,3 +15,6 @@ constexpr int32 kStyleTagsHeaderRoom = 128;
 // success.
 int32 ConvertToTaggedText(const char* bytes, int32* length, char* destination, int32* destinationLength,
                           uint8 addHeader);
+
+// The soft return "<\n>": "<0x000D>" when non-zero, else "<0x000A>" (set by another module).
+extern int16 gStyleTagsSoftReturnOption;

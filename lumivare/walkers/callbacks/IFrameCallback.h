@@ -8,8 +8,8 @@
 class IFrameCallback {
 public:
     // Processes one page item; a callback that replaces the item leaves the new reference in *frame.
-    // `cancel` may be null.
-    virtual int32 ProcessFrame(UIDRef* frame, const int16* cancel) = 0;
+    // `cancel` may be null; a callback sets its bit 0 to stop the walk that called it.
+    virtual int32 ProcessFrame(UIDRef* frame, int16* cancel) = 0;
     virtual ~IFrameCallback() = default;
     // 0 when the callback is ready for use, 1 when its construction failed.
     virtual int32 GetStatus() = 0;
@@ -17,7 +17,7 @@ public:
     // The four-character type of the page-item record the callback reads its link from.
     virtual void SetDataKey(int32 type) = 0;
     // 0 skips the item.
-    virtual int16 AcceptFrame(UIDRef* frame, const int16* cancel) = 0;
+    virtual int16 AcceptFrame(UIDRef* frame, int16* cancel) = 0;
     // Its answer is ProcessFrame's.
     virtual int32 EndFrame() = 0;
     // Given the item's stored record (null when it has none); 1 when the callback processes it.

@@ -11,10 +11,11 @@ class ITextModel;
 class IStoryCallback {
 public:
     // Processes the links of [*start, *start + *length) of the story. `frame` is the frame the caller
-    // associates with the text; `cancel` (may be null) is polled between runs. On return *start and
+    // associates with the text; `cancel` (may be null) is polled between runs, and a callback
+    // sets its bit 0 to stop the walk that called it. On return *start and
     // *length hold the processed range, moved by whatever the callback changed in the text.
     virtual int32 ProcessStory(ITextModel* model, int32* start, int32* length, const UIDRef* frame,
-                               const int16* cancel) = 0;
+                               int16* cancel) = 0;
     virtual ~IStoryCallback() = default;
     // 0 when the callback is ready for use, 1 when its construction failed.
     virtual int32 GetStatus() = 0;

@@ -43,15 +43,6 @@ constexpr int32 kPascalBufferSize = 256;
 constexpr int32 kPathKind = 2;
 constexpr int16 kRekeyLinksOfItem = 1;
 
-template <class T> InterfacePtr<T> InstantiateAt(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
-template <class T> InterfacePtr<T> InstantiateAt(const UIDRef& ref) {
-    return InstantiateAt<T>(ref.GetDataBase(), ref.GetUID());
-}
-
 // The document's link manager and the first link of the frame's first child, when there is one.
 struct FrameLink {
     InterfacePtr<ILinkManager> manager;
@@ -61,35 +52,35 @@ struct FrameLink {
 
 // 1 without hierarchy; 0 otherwise, with `found.link` set when the first child has a link.
 int32 FindFrameLink(const UIDRef& frame, FrameLink* found) {
-    InterfacePtr<IHierarchy> node = InstantiateAt<IHierarchy>(frame);
+    InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
     if (!node)
         return 1;
     if (node->GetChildCount() == 0)
         return 0;
     IDataBase* database = frame.GetDataBase();
-    found->manager = InstantiateAt<ILinkManager>(database, database->GetRootUID());
+    found->manager = InterfacePtr<ILinkManager>(database, database->GetRootUID(), UseDefaultIID());
     UIDList links(database);
     if (!found->manager || found->manager->GetLinksByObject(node->GetChildUID(0), &links) == 0 ||
         links.IsEmpty())
         return 0;
     found->linkUID = links.At(0);
-    found->link = InstantiateAt<ILink>(database, found->linkUID);
+    found->link = InterfacePtr<ILink>(database, found->linkUID, UseDefaultIID());
     return 0;
 }
 
 // The frame's scrap item may go into it: the rules of CanPasteIntoFrame after the scrap test.
 int16 FrameTakesItem(const UIDRef& frame, const UIDRef& item) {
-    InterfacePtr<IGraphicFrameData> data = InstantiateAt<IGraphicFrameData>(frame);
+    InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
     if (!data)
         return 0;
-    InterfacePtr<IGeometry> geometry = InstantiateAt<IGeometry>(frame);
+    InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
     InterfacePtr<IPathUtils> paths(UtilsBoss::QueryUtils<IPathUtils>());
     if (!geometry || !paths || paths->IsALine(geometry.get()))
         return 0;
     if (data->GetTextContentUID().IsValid())
         return 0;
-    InterfacePtr<IPasteIntoCheck> check = InstantiateAt<IPasteIntoCheck>(frame);
-    if (!InstantiateAt<IHierarchy>(frame) || !check)
+    InterfacePtr<IPasteIntoCheck> check(frame, UseDefaultIID());
+    if (!InterfacePtr<IHierarchy>(frame, UseDefaultIID()) || !check)
         return 1;
     return check->CanPasteInto(item) ? 1 : 0;
 }
@@ -99,7 +90,7 @@ bool FrameAndContent(const UIDRef& item, UIDRef* frame, UIDRef* content) {
     IDataBase* database = item.GetDataBase();
     if (!database || !item.GetUID().IsValid())
         return false;
-    InterfacePtr<IHierarchy> node = InstantiateAt<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     const ClassID cls = database->GetClass(item.GetUID());
     if (!node)
         return false;
@@ -215,12 +206,16 @@ void AlignPastedContent(const UIDRef& frameOrContent) {
     UIDRef content;
     if (!FrameAndContent(frameOrContent, &frame, &content))
         return;
-    InterfacePtr<ITransform> transform = InstantiateAt<ITransform>(content);
-    InterfacePtr<IGeometry> frameGeometry = InstantiateAt<IGeometry>(frame);
-    if (!transform || !frameGeometry)
-        return;
-    const PMRect bounds = frameGeometry->GetSpreadBounds();
-    transform->MoveContentTo(PMPoint{bounds.left, bounds.top});
+    InterfacePtr<ITransform> transform(content, UseDefaultIID());
+    InterfacePtr<IGeometry> frameGeometry(frame, UseDefaultIID());
+    if (transform && frameGeometry) {
+        const PMRect bounds = frameGeometry->GetSpreadBounds();
+        transform->MoveContentTo(PMPoint{bounds.left, bounds.top});
+    }
+    // The frame remembers that its pasted content was aligned.
+    InterfacePtr<IGraphicFrameData> frameData(frame, UseDefaultIID());
+    if (frameData)
+        frameData->SetOption(1);
 }
 
 void DeletePageItems(IDocument* document, UIDList* items) {
@@ -252,7 +247,8 @@ int16 ImportGroupPicture(const UIDRef& document, int32 kind, IDFile file, PMStri
         *added = 0;
     IDataBase* database = document.GetDataBase();
     InterfacePtr<IDocument> target =
-        database ? InstantiateAt<IDocument>(database, database->GetRootUID()) : InterfacePtr<IDocument>();
+        database ? InterfacePtr<IDocument>(database, database->GetRootUID(), UseDefaultIID())
+                 : InterfacePtr<IDocument>();
     if (!target)
         return 0;
     UIDRef made;
@@ -275,7 +271,7 @@ int16 ImportGroupPicture(const UIDRef& document, int32 kind, IDFile file, PMStri
     if (status != 0)
         return status;
     if (gMergePrefs.rekeyGroupPictures) {
-        InterfacePtr<IHierarchy> node = InstantiateAt<IHierarchy>(made);
+        InterfacePtr<IHierarchy> node(made, UseDefaultIID());
         if (!node)
             return 0;
         ChangeKeysInPageItem(node.get(), key, kRekeyLinksOfItem);

@@ -25,18 +25,9 @@ namespace {
 constexpr PMReal kEdgeTolerance = 1e-8;
 constexpr int32 kMaxAnchorDepth = 64;
 
-template <class T> InterfacePtr<T> InstantiateIn(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
-template <class T> InterfacePtr<T> InstantiateRef(const UIDRef& ref) {
-    return InstantiateIn<T>(ref.GetDataBase(), ref.GetUID());
-}
-
 template <class T> InterfacePtr<T> QueryOnRoot(IDocument* document) {
     IDataBase* database = document ? GetDataBase(document) : nullptr;
-    return database ? InstantiateIn<T>(database, database->GetRootUID()) : InterfacePtr<T>();
+    return database ? InterfacePtr<T>(database, database->GetRootUID(), UseDefaultIID()) : InterfacePtr<T>();
 }
 
 // The item that owns an anchored item, walked up to an item that is anchored nowhere. Anchors nest
@@ -54,7 +45,7 @@ UIDRef TopLevelOwner(const UIDRef& item) {
 }
 
 UID OwnerPageOf(const UIDRef& item) {
-    InterfacePtr<IHierarchy> node = InstantiateRef<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
     return node && layout ? layout->GetOwnerPageUID(node.get()) : kInvalidUID;
 }
@@ -74,11 +65,10 @@ void ClearPageInfo(int32* pageIndex, int32* spreadIndex, StringPtr pageName, Str
 // page on no spread of the list. The page knows its spread, so a merge of thousands of pages does not
 // walk the list for each.
 int32 SpreadIndexOf(IDataBase* database, UID page, int32* pageInSpread) {
-    InterfacePtr<IPage> data = InstantiateIn<IPage>(database, page);
-    InterfacePtr<ISpread> spread =
-        InstantiateIn<ISpread>(database, data ? data->GetSpreadUID() : kInvalidUID);
-    InterfacePtr<ISpreadList> spreads =
-        InstantiateIn<ISpreadList>(database, database ? database->GetRootUID() : kInvalidUID);
+    InterfacePtr<IPage> data(database, page, UseDefaultIID());
+    InterfacePtr<ISpread> spread(database, data ? data->GetSpreadUID() : kInvalidUID, UseDefaultIID());
+    InterfacePtr<ISpreadList> spreads(database, database ? database->GetRootUID() : kInvalidUID,
+                                      UseDefaultIID());
     const int32 index = spread ? spread->GetPageIndex(page) : -1;
     const int32 spreadIndex = spreads && index >= 0 ? spreads->GetSpreadIndex(GetUID(spread.get())) : -1;
     if (spreadIndex >= 0 && pageInSpread)
@@ -87,7 +77,7 @@ int32 SpreadIndexOf(IDataBase* database, UID page, int32* pageInSpread) {
 }
 
 bool PasteboardBounds(IDataBase* database, UID uid, PMRect* out) {
-    InterfacePtr<IGeometry> geometry = InstantiateIn<IGeometry>(database, uid);
+    InterfacePtr<IGeometry> geometry(database, uid, UseDefaultIID());
     if (!geometry)
         return false;
     *out = geometry->GetInnerToPasteboardMatrix().TransformRect(geometry->GetInnerBounds());
@@ -101,12 +91,13 @@ void GetPageInfo(const UIDRef& page, int32* pageIndex, int32* spreadIndex, Strin
     ClearPageInfo(pageIndex, spreadIndex, pageName, documentName);
     IDataBase* database = page.GetDataBase();
     InterfacePtr<IDocument> document =
-        database ? InstantiateIn<IDocument>(database, database->GetRootUID()) : InterfacePtr<IDocument>();
+        database ? InterfacePtr<IDocument>(database, database->GetRootUID(), UseDefaultIID())
+                 : InterfacePtr<IDocument>();
     if (!document)
         return;
     if (documentName)
         TLWPMStringToPlatformPString(document->GetName(), documentName, 255);
-    InterfacePtr<IPageList> pages = InstantiateIn<IPageList>(database, database->GetRootUID());
+    InterfacePtr<IPageList> pages(database, database->GetRootUID(), UseDefaultIID());
     if (!pages)
         return;
     if (isMasterPage) {
@@ -151,9 +142,9 @@ void GetPasteboardBounds(const UIDRef& item, PMRect* out) {
 int16 FindPageInMasterSpreads(IDocument* document, UID page, int32* masterIndex, int32* pageInMaster) {
     IDataBase* database = document ? GetDataBase(document) : nullptr;
     InterfacePtr<IMasterSpreadList> masters = QueryOnRoot<IMasterSpreadList>(document);
-    InterfacePtr<IPage> data = InstantiateIn<IPage>(database, page);
+    InterfacePtr<IPage> data(database, page, UseDefaultIID());
     const UID spreadUID = data ? data->GetSpreadUID() : kInvalidUID;
-    InterfacePtr<ISpread> master = InstantiateIn<ISpread>(database, spreadUID);
+    InterfacePtr<ISpread> master(database, spreadUID, UseDefaultIID());
     const int32 index = masters ? masters->GetMasterSpreadIndex(spreadUID) : -1;
     const int32 pageIndex = master ? master->GetPageIndex(page) : -1;
     if (index < 0 || pageIndex < 0)
@@ -197,12 +188,12 @@ int32 GetPasteboardSidePage(const UIDRef& item, StringPtr sideText) {
     if (sideText)
         sideText[0] = 0;
     IDataBase* database = item.GetDataBase();
-    InterfacePtr<IHierarchy> node = InstantiateRef<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     if (!node)
         return -1;
     InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
     const UID owner = layout ? layout->GetOwnerPageUID(node.get()) : kInvalidUID;
-    InterfacePtr<ISpread> spread = InstantiateIn<ISpread>(database, owner);
+    InterfacePtr<ISpread> spread(database, owner, UseDefaultIID());
     if (!spread || spread->GetNumPages() < 1)
         return -1;
     const UID firstPage = spread->GetNthPageUID(0);
@@ -224,6 +215,6 @@ int32 GetPasteboardSidePage(const UIDRef& item, StringPtr sideText) {
     }
     if (sideText)
         TLWGetTranslatedPString(key, sideText);
-    InterfacePtr<IPageList> pages = InstantiateIn<IPageList>(database, database->GetRootUID());
+    InterfacePtr<IPageList> pages(database, database->GetRootUID(), UseDefaultIID());
     return pages ? pages->GetPageIndex(neighbour) : -1;
 }

@@ -31,13 +31,6 @@ namespace {
 // Below this a transform's angle counts as no turn.
 constexpr PMReal kAngleTolerance = 1e-8;
 
-template <class T> InterfacePtr<T> InstantiateRef(const UIDRef& ref) {
-    IDataBase* database = ref.GetDataBase();
-    return InterfacePtr<T>(database && ref.GetUID().IsValid() && database->IsValidUID(ref.GetUID())
-                               ? static_cast<T*>(database->Instantiate(ref.GetUID(), T::kDefaultIID))
-                               : nullptr);
-}
-
 bool IsGroupItem(const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
     return types && types->IsGroup(item);
@@ -67,7 +60,7 @@ int32 DeletePageItem(const UIDRef& item) {
 }
 
 int32 DuplicatePageItem(const UIDRef& item, UID* copy) {
-    InterfacePtr<IHierarchy> node = InstantiateRef<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     InterfacePtr<ILayerUtils> layers(UtilsBoss::QueryUtils<ILayerUtils>());
     InterfacePtr<IDocumentLayer> layer(node && layers ? layers->QueryLayer(node.get()) : nullptr);
     if (!layer)
@@ -121,7 +114,7 @@ void UngroupPlacedGroups() {
 }
 
 int32 RotateItemAboutCenter(const UIDRef& item, PMReal angle) {
-    InterfacePtr<IGeometry> geometry = InstantiateRef<IGeometry>(item);
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
     InterfacePtr<ITransformUtils> transforms(UtilsBoss::QueryUtils<ITransformUtils>());
     if (!geometry || !transforms)
         return 1;
@@ -139,7 +132,7 @@ int32 RotateItemAboutCenter(const UIDRef& item, PMReal angle) {
 
 void GetRotationAngle(PMReal* out, const UIDRef& item) {
     *out = 0;
-    InterfacePtr<ITransform> transform = InstantiateRef<ITransform>(item);
+    InterfacePtr<ITransform> transform(item, UseDefaultIID());
     if (!transform)
         return;
     const PMReal angle = transform->GetItemRotationAngle();
@@ -150,12 +143,12 @@ int32 TransformItemBounds(int32 kind, const UIDRef& item, PMRect* rect, PMRect* 
                           PMReal* right, PMReal* top, PMReal* bottom) {
     if (kind == 0)
         return 0;
-    InterfacePtr<IHierarchy> node = InstantiateRef<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     if (!node || kind < 1 || kind > 4)
         return 1;
     PMRect result = *rect;
     if (kind != 1) {
-        InterfacePtr<IGeometry> geometry = InstantiateRef<IGeometry>(item);
+        InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
         if (!geometry)
             return 1;
         PMMatrix matrix = geometry->GetInnerToPasteboardMatrix();
@@ -163,7 +156,7 @@ int32 TransformItemBounds(int32 kind, const UIDRef& item, PMRect* rect, PMRect* 
             InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
             const UIDRef owner(item.GetDataBase(),
                                layout ? layout->GetOwnerPageUID(node.get()) : kInvalidUID);
-            InterfacePtr<IGeometry> ownerGeometry = InstantiateRef<IGeometry>(owner);
+            InterfacePtr<IGeometry> ownerGeometry(owner, UseDefaultIID());
             PMMatrix fromPasteboard;
             if (!ownerGeometry || !ownerGeometry->GetInnerToPasteboardMatrix().Invert(&fromPasteboard))
                 return 1;

@@ -15,18 +15,12 @@
 #include <initializer_list>
 
 namespace {
-template <class T> InterfacePtr<T> InstantiateAt(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 ClassID ClassOf(IDataBase* database, UID uid) {
     return database && uid.IsValid() && database->IsValidUID(uid) ? database->GetClass(uid) : kInvalidClass;
 }
 
 void CollectChildren(IDataBase* database, UID parent, UIDList* out, int16 recurseGroups) {
-    InterfacePtr<IHierarchy> hierarchy = InstantiateAt<IHierarchy>(database, parent);
+    InterfacePtr<IHierarchy> hierarchy(database, parent, UseDefaultIID());
     if (!hierarchy)
         return;
     const int32 count = hierarchy->GetChildCount();
@@ -84,8 +78,7 @@ int32 FindThreadedFrameInList(UIDList list, int32 chain, int32 position) {
 }
 
 int16 IsGraphicFrame(const UIDRef& item) {
-    InterfacePtr<IGraphicFrameData> frame =
-        InstantiateAt<IGraphicFrameData>(item.GetDataBase(), item.GetUID());
+    InterfacePtr<IGraphicFrameData> frame(item.GetDataBase(), item.GetUID(), UseDefaultIID());
     return frame && frame->IsGraphicFrame() && !frame->GetTextContentUID().IsValid() ? 1 : 0;
 }
 
@@ -94,7 +87,7 @@ int16 IsSplineItem(const UIDRef& item) {
 }
 
 int16 IsFrameContent(const UIDRef& item) {
-    InterfacePtr<IHierarchy> hierarchy = InstantiateAt<IHierarchy>(item.GetDataBase(), item.GetUID());
+    InterfacePtr<IHierarchy> hierarchy(item.GetDataBase(), item.GetUID(), UseDefaultIID());
     return hierarchy && ClassOf(item.GetDataBase(), hierarchy->GetParentUID()) == kSplineItemBoss ? 1 : 0;
 }
 

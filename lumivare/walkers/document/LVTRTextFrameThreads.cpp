@@ -25,15 +25,6 @@
 #include <vector>
 
 namespace {
-template <class T> InterfacePtr<T> InstantiateAt(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-template <class T> InterfacePtr<T> InstantiateAt(const UIDRef& ref) {
-    return InstantiateAt<T>(ref.GetDataBase(), ref.GetUID());
-}
-
 ClassID ClassOf(const UIDRef& ref) {
     IDataBase* database = ref.GetDataBase();
     return database && ref.GetUID().IsValid() && database->IsValidUID(ref.GetUID())
@@ -44,21 +35,21 @@ ClassID ClassOf(const UIDRef& ref) {
 // The nearest ancestor of the item, walking up from it, that has graphic-frame data.
 UIDRef OwnerFrameOfColumn(const UIDRef& column) {
     IDataBase* database = column.GetDataBase();
-    InterfacePtr<IHierarchy> node = InstantiateAt<IHierarchy>(column);
+    InterfacePtr<IHierarchy> node(column, UseDefaultIID());
     for (int32 depth = 0; node && depth < 64; ++depth) {
         const UID parent = node->GetParentUID();
-        if (InstantiateAt<IGraphicFrameData>(database, parent))
+        if (InterfacePtr<IGraphicFrameData>(database, parent, UseDefaultIID()))
             return UIDRef(database, parent);
-        node = InstantiateAt<IHierarchy>(database, parent);
+        node = InterfacePtr<IHierarchy>(database, parent, UseDefaultIID());
     }
     return UIDRef();
 }
 
 // The multi-column item of a text frame; null for a frame without text.
 InterfacePtr<IMultiColumnTextFrame> TextOfFrame(const UIDRef& frame) {
-    InterfacePtr<IGraphicFrameData> data = InstantiateAt<IGraphicFrameData>(frame);
+    InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
     const UID content = data ? data->GetTextContentUID() : kInvalidUID;
-    return InstantiateAt<IMultiColumnTextFrame>(frame.GetDataBase(), content);
+    return InterfacePtr<IMultiColumnTextFrame>(frame.GetDataBase(), content, UseDefaultIID());
 }
 
 // The frame of the frame-list entry `step` places after (or before) the frame's own columns.
@@ -85,13 +76,13 @@ int32 ProcessAndRelease(ICommand* made) {
 }
 
 int32 JoinAndThread(IDataBase* database, UID from, UID to) {
-    InterfacePtr<IGraphicFrameData> first = InstantiateAt<IGraphicFrameData>(database, from);
-    InterfacePtr<IGraphicFrameData> second = InstantiateAt<IGraphicFrameData>(database, to);
+    InterfacePtr<IGraphicFrameData> first(database, from, UseDefaultIID());
+    InterfacePtr<IGraphicFrameData> second(database, to, UseDefaultIID());
     if (!first || !second)
         return 1;
     const UID firstStory = StoryOfFrame(database, from);
     const UID secondStory = StoryOfFrame(database, to);
-    InterfacePtr<ITextModel> secondModel = InstantiateAt<ITextModel>(database, secondStory);
+    InterfacePtr<ITextModel> secondModel(database, secondStory, UseDefaultIID());
     if (!firstStory.IsValid() || !secondModel)
         return 1;
     if (secondModel->TotalLength() >= 2) {
@@ -125,17 +116,17 @@ void NormalizeToPageItems(UIDList* list, int16 keepGroups) {
             kept.push_back(entry.GetUID());
             continue;
         }
-        if (InstantiateAt<IGraphicFrameData>(entry)) {
+        if (InterfacePtr<IGraphicFrameData>(entry, UseDefaultIID())) {
             kept.push_back(entry.GetUID());
             continue;
         }
         // A column that names no frame is walked up like any other item, so no invalid UID joins the list.
-        InterfacePtr<ITextColumnFrame> column = InstantiateAt<ITextColumnFrame>(entry);
+        InterfacePtr<ITextColumnFrame> column(entry, UseDefaultIID());
         if (column && column->GetGraphicFrameUID().IsValid()) {
             kept.push_back(column->GetGraphicFrameUID());
             continue;
         }
-        if (!InstantiateAt<IHierarchy>(entry)) {
+        if (!InterfacePtr<IHierarchy>(entry, UseDefaultIID())) {
             kept.push_back(entry.GetUID());
             continue;
         }
@@ -158,7 +149,7 @@ UIDRef PreviousThreadedFrame(const UIDRef& frame) {
 }
 
 int32 GetFrameOfTextColumn(const UIDRef& column, UIDRef* frame) {
-    InterfacePtr<ITextColumnFrame> reference = InstantiateAt<ITextColumnFrame>(column);
+    InterfacePtr<ITextColumnFrame> reference(column, UseDefaultIID());
     const UID owner = reference ? reference->GetGraphicFrameUID() : kInvalidUID;
     if (!owner.IsValid())
         return 1;
@@ -189,7 +180,7 @@ void GetTopLevelPageItem(UIDRef* out, const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
     UIDRef current = item;
     if (types && types->IsInline(current)) {
-        if (!InstantiateAt<IHierarchy>(current))
+        if (!InterfacePtr<IHierarchy>(current, UseDefaultIID()))
             return;
         InterfacePtr<IInlineUtils> inlines(UtilsBoss::QueryUtils<IInlineUtils>());
         const UIDRef held = inlines ? inlines->GetPageItem(current) : UIDRef();
@@ -198,7 +189,7 @@ void GetTopLevelPageItem(UIDRef* out, const UIDRef& item) {
     }
     if (!types || !types->IsGroup(current))
         current = ResolveOwningPageItem(current);
-    InterfacePtr<IHierarchy> node = InstantiateAt<IHierarchy>(current);
+    InterfacePtr<IHierarchy> node(current, UseDefaultIID());
     if (!node)
         return;
     const ClassID cls = ClassOf(current);
@@ -211,7 +202,7 @@ void GetTopLevelPageItem(UIDRef* out, const UIDRef& item) {
         const UID parent = node->GetParentUID();
         if (!parent.IsValid() || ClassOf(UIDRef(database, parent)) == kSpreadLayerBoss)
             break;
-        InterfacePtr<IHierarchy> above = InstantiateAt<IHierarchy>(database, parent);
+        InterfacePtr<IHierarchy> above(database, parent, UseDefaultIID());
         if (!above)
             break;
         current = UIDRef(database, parent);
@@ -233,7 +224,7 @@ void GetFirstFrameOfText(UIDRef* out, ITextModel* story) {
 void GetStoryFirstFrameRef(UIDRef* out, const UIDRef& story) {
     if (!out)
         return;
-    InterfacePtr<ITextModel> model = InstantiateAt<ITextModel>(story);
+    InterfacePtr<ITextModel> model(story, UseDefaultIID());
     GetFirstFrameOfText(out, model.get());
 }
 
@@ -244,7 +235,7 @@ void GetTextFrameStoryRef(UIDRef* out, const UIDRef& item, int16 textOnPath, UID
     IDataBase* database = item.GetDataBase();
     if (textOnPath) {
         InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
-        InterfacePtr<ITextOnPathData> path = InstantiateAt<ITextOnPathData>(item);
+        InterfacePtr<ITextOnPathData> path(item, UseDefaultIID());
         if (!types || !types->IsTextOnPath(item) || !path || !path->HasTextFrame())
             return;
         InterfacePtr<ITextOnPathFrame> text(path->QueryTextFrame());
@@ -255,11 +246,10 @@ void GetTextFrameStoryRef(UIDRef* out, const UIDRef& item, int16 textOnPath, UID
         *out = UIDRef(database, text->GetTextModelUID());
         return;
     }
-    InterfacePtr<IHierarchy> node = InstantiateAt<IHierarchy>(item);
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     if (!node || node->GetChildCount() < 1)
         return;
-    InterfacePtr<IMultiColumnTextFrame> text =
-        InstantiateAt<IMultiColumnTextFrame>(database, node->GetChildUID(0));
+    InterfacePtr<IMultiColumnTextFrame> text(database, node->GetChildUID(0), UseDefaultIID());
     if (!text)
         return;
     if (frameRef)

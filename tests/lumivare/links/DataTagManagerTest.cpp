@@ -47,7 +47,7 @@ std::string TagData(int32 id) {
 class RecordingStoryCallback : public IStoryCallback {
 public:
     int32 ProcessStory(ITextModel* model, int32* start, int32* length, const UIDRef* frame,
-                       const int16* cancel) override {
+                       int16* cancel) override {
         InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
         fSequenceDepth = processor->GetSequenceDepth();
         fStart = *start;
@@ -83,7 +83,7 @@ public:
 // Writes two records on the frame it is given, in two commands.
 class RecordWritingFrameCallback : public IFrameCallback {
 public:
-    int32 ProcessFrame(UIDRef* frame, const int16* cancel) override {
+    int32 ProcessFrame(UIDRef* frame, int16* cancel) override {
         fCancelGiven = cancel != nullptr;
         fFrame = *frame;
         InterfacePtr<ILVTRDataTagManager> manager(GetExecutionContextSession(), UseDefaultIID());
@@ -94,7 +94,7 @@ public:
     int32 GetStatus() override { return 0; }
     void SetTotal(int32) override {}
     void SetDataKey(int32) override {}
-    int16 AcceptFrame(UIDRef*, const int16*) override { return 1; }
+    int16 AcceptFrame(UIDRef*, int16*) override { return 1; }
     int32 EndFrame() override { return 0; }
     int16 IsLinkData(Ptr) override { return 0; }
     int32 ProcessLink() override { return 0; }

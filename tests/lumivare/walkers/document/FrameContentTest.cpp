@@ -16,6 +16,7 @@
 #include "IGraphicAttrClassID.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IGraphicAttrUID.h"
+#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "IPlacedContent.h"
 #include "IScrapData.h"
@@ -199,6 +200,7 @@ TEST_F(FrameContent, PastingAPageItemPutsItIntoTheFrameAtItsCornerAsOneUndoStep)
     EXPECT_EQ(bounds.left, 100);
     EXPECT_EQ(bounds.top, 100);
     EXPECT_EQ(bounds.Width(), 40);
+    EXPECT_EQ(At<IGraphicFrameData>(fFrame)->GetOption(), 1) << "the frame notes the aligned paste";
     EXPECT_EQ(processor->CountUndoSteps(fDataBase), steps + 1);
     PMString stepName = processor->GetUndoStepName(fDataBase, 0);
     EXPECT_EQ(stepName.GetUTF8String(), "0x1B9B00kLVTRPasteClipboardSequenceStringKey");
@@ -206,6 +208,7 @@ TEST_F(FrameContent, PastingAPageItemPutsItIntoTheFrameAtItsCornerAsOneUndoStep)
     EXPECT_EQ(stepName.GetUTF8String(), "Paste Into Frame");
     ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
     EXPECT_EQ(DumpWithoutRoot(fDocument), before);
+    EXPECT_EQ(At<IGraphicFrameData>(fFrame)->GetOption(), 0);
 }
 
 TEST_F(FrameContent, AlignPastedContentMovesAFramesImageOrTheImageGiven) {
@@ -219,6 +222,18 @@ TEST_F(FrameContent, AlignPastedContentMovesAFramesImageOrTheImageGiven) {
     EXPECT_EQ(At<IGeometry>(image)->GetSpreadBounds().top, 100);
     const UID empty = Frame({0, 0, 10, 10});
     AlignPastedContent(Ref(empty)); // nothing to move
+    EXPECT_EQ(At<IGraphicFrameData>(empty)->GetOption(), 0);
+    // Set on the frame, whether the frame or its image was given; the frame's file keeps it.
+    EXPECT_EQ(At<IGraphicFrameData>(fFrame)->GetOption(), 1);
+    const std::string path = fInstall.Path() + "/aligned.dtpdoc";
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
+    host::DocumentFile::Close(fDocument);
+    fDocument = host::DocumentFile::Open(IDFile(path), false, &problem);
+    ASSERT_NE(fDocument, nullptr) << problem;
+    fDataBase = GetDataBase(fDocument);
+    EXPECT_EQ(At<IGraphicFrameData>(fFrame)->GetOption(), 1);
+    EXPECT_EQ(At<IGraphicFrameData>(empty)->GetOption(), 0);
     // The SDK helper reports the frame that holds placed content, and none for a frame on a layer.
     EXPECT_EQ(SnpGraphicHelper::GetFrameOfContent(Ref(image)), Ref(fFrame));
     EXPECT_FALSE(SnpGraphicHelper::GetFrameOfContent(Ref(fFrame)).GetUID().IsValid());

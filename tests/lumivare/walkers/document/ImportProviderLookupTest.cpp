@@ -10,11 +10,11 @@ class ImportProviderLookup : public InProgramLumivare {};
 
 TEST_F(ImportProviderLookup, StartUpFindsEachFormatsProvider) {
     StartWithLumivare();
-    // The host offers "Text Import Filter" and "RTF Import Filter", in this order, and no Tagged Text
-    // filter.
+    // The host offers "Text Import Filter", "RTF Import Filter" and "InDesign Tagged Text", in this
+    // order.
     EXPECT_EQ(gImportProviders.plainText, 0);
     EXPECT_EQ(gImportProviders.richText, 1);
-    EXPECT_EQ(gImportProviders.taggedText, 0);
+    EXPECT_EQ(gImportProviders.taggedText, 2);
     EXPECT_EQ(FindImportProviderIndex("RTF Import Filter"), 1);
     EXPECT_EQ(FindImportProviderIndex("rtf import filter"), 0) << "names are compared exactly";
     EXPECT_EQ(FindImportProviderIndex(""), 0);

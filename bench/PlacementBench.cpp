@@ -1,0 +1,172 @@
+// Placing files into frames at merge scale: a 2000 x 1500 JPEG and page 2 of a 3-page PDF placed in
+// turn into 10,000 frames (100 pages of 100), after a first placement of each that reads the files.
+// Beside it runs a duplicate of each frame. Target: a placement takes at most 3 times a duplicate.
+#include "BenchHost.h"
+
+#include "CmdUtils.h"
+#include "FastestRuns.h"
+#include "HostDocuments.h"
+#include "HostImageFiles.h"
+#include "ICommandSequence.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "UIDRef.h"
+#include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/layout/LVTRPlaceFile.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32 kPages = 100;
+constexpr int32 kFramesPerPage = 100;
+
+IDocument* gDocument = nullptr;
+std::vector<UID> gFrames;
+std::string gJPEG;
+std::string gPDF;
+int64 gFailures = 0;
+
+std::string ThreePagePDF() {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
+        "<< /Length 29 >>\nstream\n0 0 1 rg 100 200 250 140 re f\nendstream",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+    };
+    std::string text = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(text.size());
+        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = text.size();
+    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        text += line;
+    }
+    return text + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+}
+
+bool BuildDocument() {
+    host::NewDocumentSettings settings;
+    settings.name = PMString("Placement bench", PMString::kNoTranslate);
+    settings.pages = kPages;
+    settings.window = false;
+    gDocument = host::NewDocument(settings);
+    if (!gDocument)
+        return false;
+    IDataBase* database = GetDataBase(gDocument);
+    InterfacePtr<ISpreadList> spreads(gDocument, UseDefaultIID());
+    for (int32 page = 0; page < spreads->GetSpreadCount(); ++page)
+        for (int32 i = 0; i < kFramesPerPage; ++i) {
+            const PMReal left = 6 * (i % 10) * 10;
+            const PMReal top = 7 * (i / 10) * 10;
+            gFrames.push_back(host::AddPageItem(UIDRef(database, spreads->GetNthSpreadUID(page)),
+                                                kSplineItemBoss, PMRect{left, top, left + 50, top + 60}));
+        }
+    return true;
+}
+
+int16 PlaceInto(UID frame, bool pdf) {
+    UIDList items(GetDataBase(gDocument));
+    return PlaceFileInFrame(GetDataBase(gDocument), IDFile(pdf ? gPDF : gJPEG), frame, 0, &items, 0, 1, 0, 0,
+                            kPictureFitProportionally, 0, 0, pdf ? 2 : 1, pdf ? 3 : 0, 1, 0, 0);
+}
+
+void Place(benchmark::State& state) {
+    for (auto _ : state) {
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        for (size_t i = 0; i < gFrames.size(); ++i)
+            if (PlaceInto(gFrames[i], i % 2 == 1) != 0)
+                ++gFailures;
+        CmdUtils::EndCommandSequence(sequence);
+    }
+}
+
+void Duplicate(benchmark::State& state) {
+    for (auto _ : state) {
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        for (UID frame : gFrames) {
+            UID copy;
+            benchmark::DoNotOptimize(DuplicatePageItem(UIDRef(GetDataBase(gDocument), frame), &copy));
+        }
+        CmdUtils::EndCommandSequence(sequence);
+    }
+}
+
+bool InstallMainPlugIn() {
+    namespace fs = boost::filesystem;
+    const fs::path plugIns = fs::path(BenchFolder()).parent_path() / "install/Plug-Ins";
+    boost::system::error_code error;
+    for (const char* file : {"Lumivare.so", "Lumivare.json"}) {
+        fs::copy_file(fs::path(LUMIVARE_PLUGIN_DIR) / file, plugIns / file,
+                      fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "could not install %s: %s\n", file, error.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchHost host;
+    if (!InstallMainPlugIn() || !host.Start())
+        return 1;
+    gJPEG = BenchFolder() + "/photo.jpg";
+    gPDF = BenchFolder() + "/three.pdf";
+    std::ofstream(gPDF, std::ios::binary) << ThreePagePDF();
+    if (!host::WriteImageFile(
+            gJPEG, host::ImageFileKind::kJPEG, 2000, 1500,
+            [](int32 x, int32 y) { return uint32_t(x & 0xFF) << 24 | uint32_t(y & 0xFF) << 16 | 0x80FF; },
+            300) ||
+        !BuildDocument() || PlaceInto(gFrames[0], false) != 0 || PlaceInto(gFrames[1], true) != 0) {
+        std::fprintf(stderr, "the files could not be placed\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("place", Place)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("duplicate", Duplicate)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3);
+    FastestRunReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatio in this run (fastest repetition):\n");
+    const double place = reporter.milliseconds["place"];
+    const double duplicate = reporter.milliseconds["duplicate"];
+    const char* label = "10,000 placements against 10,000 frame duplicates";
+    int failed = 0;
+    if (gFailures != 0) {
+        std::printf("%lld placements failed\n", static_cast<long long>(gFailures));
+        failed = 1;
+    } else if (place <= 0 || duplicate <= 0) {
+        std::printf("%-60s not measured\n", label);
+        failed = 1;
+    } else {
+        const double ratio = place / duplicate;
+        failed = ratio <= 3 ? 0 : 1;
+        std::printf("%-60s %8.2f (target at most 3) %s\n", label, ratio, failed ? "NOT MET" : "met");
+    }
+    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
+    benchmark::Shutdown();
+    return failed;
+}

@@ -1,0 +1,228 @@
+// The document walker at merge scale: a story scan of a 2,000-page document (ten text frames a page,
+// each showing its own story of 150 characters with a link every 30) through a story processor that
+// does nothing with the links it is offered. Beside it runs a loop that only asks the character strand
+// for every run of the same stories. Target: the walk takes at most 1.5 times that loop. A second loop
+// also looks each run's data tag up in what the strand answers, the one part of a scan for links that
+// reaches beyond the strand (each tag is an object of its own); its ratio is shown beside, as a guide
+// to where the rest of the walk's time goes.
+#include "BenchHost.h"
+
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "FastestRuns.h"
+#include "HostDocuments.h"
+#include "HostText.h"
+#include "IAttributeStrand.h"
+#include "ICommand.h"
+#include "ICommandSequence.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IMemoryService.h"
+#include "ISession.h"
+#include "ISpreadList.h"
+#include "IStoryList.h"
+#include "ITagAttr.h"
+#include "ITextAttrUtils.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "TextIDs.h"
+#include "UtilsBoss.h"
+#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/document/LVTRDocumentWalker.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr int32 kPages = 2000;
+constexpr int32 kFramesPerPage = 10;
+constexpr int32 kLinksPerStory = 5;
+constexpr int32 kPitch = 30; // a link every 30 characters
+constexpr int32 kLinkLength = 15;
+constexpr int32 kStoryLength = kLinksPerStory * kPitch;
+
+IDocument* gDocument = nullptr;
+
+// Offers every data tag as a link and does nothing with it.
+class IdleScan : public LVTRStoryCallback {
+public:
+    int16 IsLinkStart(ITextModel*, IDataTagAttr*) override { return 1; }
+    int32 ProcessLink(ITextModel*) override {
+        ++fLinks;
+        return 0;
+    }
+    int64 fLinks = 0;
+};
+
+std::u16string StoryText() {
+    std::u16string text;
+    for (int32 i = 0; i < kLinksPerStory; ++i) {
+        text.append(static_cast<size_t>(kLinkLength), u'L');
+        text.append(static_cast<size_t>(kPitch - kLinkLength), u' ');
+    }
+    return text;
+}
+
+void TagLink(ITextModel* model, int32 start, int32 id) {
+    InterfacePtr<IDataTagAttr> tag(CreateObject2<IDataTagAttr>(kDataTagAttrBoss));
+    if (!tag)
+        return;
+    tag->SetOwner(PMString("Tessaro", PMString::kNoTranslate));
+    InterfacePtr<IMemoryService> memory(GetExecutionContextSession(), UseDefaultIID());
+    void* block = memory->Allocate(4);
+    std::memset(block, 0, 4);
+    tag->SetData(block);
+    tag->SetUniqueID(&id);
+    AttributeBossList list;
+    list.ApplyAttribute(tag.get());
+    InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
+    InterfacePtr<ICommand> apply(
+        utils->BuildApplyTextAttrCmd(model, start, kLinkLength, &list, kCharAttrStrandBoss));
+    CmdUtils::ProcessCommand(apply.get());
+}
+
+// The document, built once in one sequence that is not part of the measure.
+IDocument* BuildDocument() {
+    host::NewDocumentSettings settings;
+    settings.name = PMString("Walker bench", PMString::kNoTranslate);
+    settings.pages = kPages;
+    settings.window = false;
+    IDocument* document = host::NewDocument(settings);
+    if (!document)
+        return nullptr;
+    IDataBase* database = GetDataBase(document);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    int32 id = 1;
+    const WideString text(StoryText());
+    for (int32 page = 0; page < spreads->GetSpreadCount(); ++page) {
+        const UIDRef spread(database, spreads->GetNthSpreadUID(page));
+        for (int32 frame = 0; frame < kFramesPerPage; ++frame) {
+            const UID story = host::NewStory(document, text);
+            const PMReal top = 20 + 70 * frame;
+            host::AddTextFrame(spread, PMRect{36, top, 576, top + 60}, kInvalidUID, story);
+            InterfacePtr<ITextModel> model(
+                static_cast<ITextModel*>(database->Instantiate(story, IID_ITEXTMODEL)));
+            for (int32 link = 0; link < kLinksPerStory; ++link)
+                TagLink(model.get(), link * kPitch, id++);
+        }
+    }
+    CmdUtils::EndCommandSequence(sequence);
+    return document;
+}
+
+int64 WalkLinks() {
+    IdleScan scan;
+    int16 cancel = 0;
+    WalkDocumentPageItems(gDocument, nullptr, &scan, 0, 0, kWalkDocumentPages, 1, 0, nullptr, nullptr,
+                          &cancel, 0);
+    return scan.fLinks;
+}
+
+// Every run of every story, as the character strand gives them; with readTags, also the run's data tag
+// if it has one.
+int64 AskEveryRun(bool readTags) {
+    InterfacePtr<IStoryList> stories(gDocument, UseDefaultIID());
+    int64 runs = 0;
+    for (int32 i = 0; i < stories->GetUserAccessibleStoryCount(); ++i) {
+        InterfacePtr<ITextModel> model(stories->QueryNthUserAccessibleStory(i));
+        InterfacePtr<IAttributeStrand> strand(
+            static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+        const int32 end = model->TotalLength() - 1;
+        for (int32 at = 0; at < end;) {
+            int32 count = 0;
+            const AttributeBossList* overrides = strand->GetLocalOverrides(at, &count);
+            benchmark::DoNotOptimize(overrides);
+            if (readTags) {
+                InterfacePtr<IDataTagAttr> tag(overrides
+                                                   ? static_cast<IDataTagAttr*>(overrides->QueryByClassID(
+                                                         kDataTagAttrBoss, IID_IDATATAGATTR))
+                                                   : nullptr);
+                benchmark::DoNotOptimize(tag.get());
+            }
+            at += count > 0 ? count : 1;
+            ++runs;
+        }
+    }
+    return runs;
+}
+
+void Walk(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkLinks());
+}
+
+void StrandLoop(benchmark::State& state, bool readTags) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AskEveryRun(readTags));
+}
+
+// The main plug-in defines the data-tag class: its module goes into the bench's installation.
+bool InstallMainPlugIn() {
+    namespace fs = boost::filesystem;
+    const fs::path plugIns = fs::path(BenchFolder()).parent_path() / "install/Plug-Ins";
+    boost::system::error_code error;
+    for (const char* file : {"Lumivare.so", "Lumivare.json"}) {
+        fs::copy_file(fs::path(LUMIVARE_PLUGIN_DIR) / file, plugIns / file,
+                      fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "could not install %s: %s\n", file, error.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchHost host;
+    if (!InstallMainPlugIn() || !host.Start())
+        return 1;
+    gDocument = BuildDocument();
+    const int64 expected = int64(kPages) * kFramesPerPage * kLinksPerStory;
+    if (!gDocument || WalkLinks() != expected) {
+        std::fprintf(stderr, "the walk does not offer the %lld links of the document\n",
+                     static_cast<long long>(expected));
+        return 1;
+    }
+    benchmark::RegisterBenchmark("walker", Walk)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("strand", StrandLoop, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("strand+tags", StrandLoop, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+    FastestRunReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatio in this run (fastest repetition):\n");
+    const double walk = reporter.milliseconds["walker"];
+    const double strand = reporter.milliseconds["strand"];
+    const char* label = "story scan of 2,000 pages, walker against the strand's runs";
+    int failed = 0;
+    if (walk <= 0 || strand <= 0) {
+        std::printf("%-60s not measured\n", label);
+        failed = 1;
+    } else {
+        const double ratio = walk / strand;
+        failed = ratio <= 1.5 ? 0 : 1;
+        std::printf("%-60s %8.2f (target at most 1.5) %s\n", label, ratio, failed ? "NOT MET" : "met");
+    }
+    const double tags = reporter.milliseconds["strand+tags"];
+    if (walk > 0 && tags > 0)
+        std::printf("%-60s %8.2f\n", "the same, against the strand's runs and their data tags", walk / tags);
+    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
+    benchmark::Shutdown();
+    return failed;
+}

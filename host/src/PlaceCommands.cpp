@@ -1,0 +1,335 @@
+// Importing a file into the document's place gun, placing the gun's item into a frame and emptying the
+// gun: three commands, each one undoable change; and the URI utility the import names its file with.
+#include "PlacedContent.h"
+
+#include "CPMUnknown.h"
+#include "Command.h"
+#include "HostRegistration.h"
+#include "IClipSettings.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IGraphicFrameData.h"
+#include "IHierarchy.h"
+#include "IImportResourceCmdData.h"
+#include "ILockPosition.h"
+#include "IPDFAttributes.h"
+#include "IPDFPlacePrefs.h"
+#include "IPMStream.h"
+#include "IPlaceGun.h"
+#include "IPlaceItemCmdData.h"
+#include "ISession.h"
+#include "IURIUtils.h"
+#include "IWorkspace.h"
+#include "InterfacePtr.h"
+
+#include <cstring>
+
+namespace host {
+namespace {
+template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
+    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
+                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
+                               : nullptr);
+}
+
+InterfacePtr<IPlaceGun> PlaceGunOf(IDataBase* database) {
+    return database ? Instantiate<IPlaceGun>(database, database->GetRootUID()) : InterfacePtr<IPlaceGun>();
+}
+
+bool Unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::strchr("-._~/", c) != nullptr;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool PathToURI(const std::string& path, std::string* uri) {
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+        return false;
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "file://";
+    for (unsigned char c : path) {
+        if (Unreserved(c)) {
+            text += static_cast<char>(c);
+        } else {
+            text += '%';
+            text += kDigits[c >> 4];
+            text += kDigits[c & 0xF];
+        }
+    }
+    *uri = text;
+    return true;
+}
+
+bool URIToPath(const std::string& uri, std::string* result) {
+    static const std::string kScheme = "file://";
+    if (uri.compare(0, kScheme.size(), kScheme) != 0)
+        return false;
+    std::string path;
+    for (size_t i = kScheme.size(); i < uri.size(); ++i) {
+        if (uri[i] != '%') {
+            path += uri[i];
+            continue;
+        }
+        const int high = i + 2 < uri.size() ? HexValue(uri[i + 1]) : -1;
+        const int low = i + 2 < uri.size() ? HexValue(uri[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return false;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+        return false;
+    *result = path;
+    return true;
+}
+
+class URIUtilsImpl : public CPMUnknown<IURIUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IDFileToURI(const IDFile& file, std::string* uri) const override {
+        return PathToURI(file.GetPath(), uri) ? kTrue : kFalse;
+    }
+    bool16 URIToIDFile(const std::string& uri, IDFile* file) const override {
+        std::string path;
+        if (!URIToPath(uri, &path))
+            return kFalse;
+        file->SetPath(path);
+        return kTrue;
+    }
+};
+
+// The page the workspace's PDF place preferences name; the first without them.
+int32 WorkspacePDFPage() {
+    const ISession* session = GetExecutionContextSession();
+    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+    InterfacePtr<IPDFPlacePrefs> prefs(workspace.get(), UseDefaultIID());
+    return prefs ? prefs->GetPageNumber() : 1;
+}
+
+class PlaceGunImpl : public CPMUnknown<IPlaceGun> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetFirstPlaceGunItemUID() const override { return fItem; }
+    bool16 IsLoaded() const override { return fItem.IsValid() ? kTrue : kFalse; }
+    void Load(UID item) override {
+        if (item == fItem)
+            return;
+        PreDirty();
+        fItem = item;
+    }
+    void Unload() override { Load(kInvalidUID); }
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        UID read = fItem;
+        stream->XferReference(read);
+        if (stream->IsReading() && stream->IsGood())
+            fItem = read;
+    }
+
+private:
+    UID fItem;
+};
+
+class ImportResourceCmdDataImpl : public CPMUnknown<IImportResourceCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(IDataBase* database, const std::string& uri, int32 uiFlags, int16 option1, int32 option2,
+             int16 option3) override {
+        fDataBase = database;
+        fURI = uri;
+        fUIFlags = uiFlags;
+        fOption1 = option1;
+        fOption2 = option2;
+        fOption3 = option3;
+    }
+    IDataBase* GetDataBase() const override { return fDataBase; }
+    const std::string& GetURI() const override { return fURI; }
+    int32 GetUIFlags() const override { return fUIFlags; }
+    int16 GetOption1() const override { return fOption1; }
+    int32 GetOption2() const override { return fOption2; }
+    int16 GetOption3() const override { return fOption3; }
+    void SetProblem(const std::string& problem) override { fProblem = problem; }
+    const std::string& GetProblem() const override { return fProblem; }
+
+private:
+    IDataBase* fDataBase = nullptr;
+    std::string fURI;
+    int32 fUIFlags = 0;
+    int16 fOption1 = 0;
+    int32 fOption2 = 0;
+    int16 fOption3 = 0;
+    std::string fProblem;
+};
+
+class PlaceItemCmdDataImpl : public CPMUnknown<IPlaceItemCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(IDataBase* database, UID frame, UID item, int32 flag) override {
+        fDataBase = database;
+        fFrame = frame;
+        fItem = item;
+        fFlag = flag;
+    }
+    IDataBase* GetDataBase() const override { return fDataBase; }
+    UID GetFrame() const override { return fFrame; }
+    UID GetItem() const override { return fItem; }
+    int32 GetFlag() const override { return fFlag; }
+
+private:
+    IDataBase* fDataBase = nullptr;
+    UID fFrame;
+    UID fItem;
+    int32 fFlag = 0;
+};
+
+class PDFAttributesImpl : public CPMUnknown<IPDFAttributes> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetPageIndex() const override {
+        InterfacePtr<IPlacedContent> content(this, UseDefaultIID());
+        if (!content || content->GetPlacement().kind != IPlacedContent::kPDFFile ||
+            content->GetPlacement().pdfPage < 1)
+            return -1;
+        return content->GetPlacement().pdfPage - 1;
+    }
+};
+
+// Reads the data's file and loads a new, unplaced item of it into the document's place gun, in place
+// of any item the gun held; the item list then holds the new item.
+class ImportResourceCmd : public Command {
+public:
+    using Command::Command;
+    void SetUpTarget() override {
+        InterfacePtr<IImportResourceCmdData> data(this, UseDefaultIID());
+        SetTarget(data ? data->GetDataBase() : nullptr);
+    }
+
+protected:
+    void Do() override {
+        InterfacePtr<IImportResourceCmdData> data(this, UseDefaultIID());
+        IDataBase* database = data ? data->GetDataBase() : nullptr;
+        InterfacePtr<IPlaceGun> gun = PlaceGunOf(database);
+        if (!gun)
+            return Fail(data.get(), "the document has no place gun");
+        std::string path;
+        if (!URIToPath(data->GetURI(), &path))
+            return Fail(data.get(), "\"" + data->GetURI() + "\" is no file URI");
+        IPlacedContent::Placement placement;
+        std::string problem;
+        if (!ReadPlacedFile(path, WorkspacePDFPage(), &placement, &problem))
+            return Fail(data.get(), problem);
+        if (gun->IsLoaded() && database->IsValidUID(gun->GetFirstPlaceGunItemUID()))
+            DeletePageItemTree(database, gun->GetFirstPlaceGunItemUID());
+        const UID item =
+            database->NewUID(placement.kind == IPlacedContent::kPDFFile ? kPDFItemBoss : kImageItemBoss);
+        InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, item);
+        InterfacePtr<IPlacedContent> content = Instantiate<IPlacedContent>(database, item);
+        // Made now, unclipped, so that every placed item's file holds its clipping; the hierarchy, so
+        // that the item's file says it lies nowhere yet.
+        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(database, item);
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        if (!geometry || !content || !clip || !node)
+            return Fail(data.get(), "the imported item could not be made");
+        geometry->SetPath(
+            {{0, 0}, {placement.width, 0}, {placement.width, placement.height}, {0, placement.height}});
+        content->SetPlacement(placement);
+        gun->Load(item);
+        data->SetProblem(std::string());
+        SetItemList(UIDList(UIDRef(database, item)));
+    }
+    PMString CreateName() override { return PMString("Import", PMString::kNoTranslate); }
+
+private:
+    void Fail(IImportResourceCmdData* data, const std::string& problem) {
+        if (data)
+            data->SetProblem(problem);
+        SetError(kFailure);
+    }
+};
+
+// Puts the place gun's item into the data's frame (an unlocked frame that can hold a placed file), after
+// the frame's children, its top-left on the frame's; the gun is then empty and the item list holds the
+// placed item.
+class PlaceItemCmd : public Command {
+public:
+    using Command::Command;
+    void SetUpTarget() override {
+        InterfacePtr<IPlaceItemCmdData> data(this, UseDefaultIID());
+        SetTarget(data ? data->GetDataBase() : nullptr);
+    }
+
+protected:
+    void Do() override {
+        InterfacePtr<IPlaceItemCmdData> data(this, UseDefaultIID());
+        IDataBase* database = data ? data->GetDataBase() : nullptr;
+        InterfacePtr<IPlaceGun> gun = PlaceGunOf(database);
+        const UID frame = data ? data->GetFrame() : kInvalidUID;
+        const UID item = data ? data->GetItem() : kInvalidUID;
+        InterfacePtr<IHierarchy> itemNode = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IGeometry> itemGeometry = Instantiate<IGeometry>(database, item);
+        InterfacePtr<IHierarchy> frameNode = Instantiate<IHierarchy>(database, frame);
+        InterfacePtr<IGeometry> frameGeometry = Instantiate<IGeometry>(database, frame);
+        InterfacePtr<IGraphicFrameData> frameData = Instantiate<IGraphicFrameData>(database, frame);
+        InterfacePtr<ILockPosition> lock = QueryIfMade<ILockPosition>(database, frame, kLockPositionImpl);
+        if (!gun || !item.IsValid() || gun->GetFirstPlaceGunItemUID() != item || !itemNode || !itemGeometry ||
+            itemNode->GetParentUID().IsValid() || !frameNode || !frameGeometry || !frameData ||
+            frameData->HasTextContent() || database->GetClass(frame) != kSplineItemBoss ||
+            (lock && lock->GetLockState() != 0)) {
+            SetError(kFailure);
+            return;
+        }
+        const PMRect bounds = frameGeometry->GetSpreadBounds();
+        itemGeometry->SetInnerToSpreadMatrix(PMMatrix::Translation(bounds.left, bounds.top));
+        frameNode->AddChild(item, -1);
+        gun->Unload();
+        SetItemList(UIDList(UIDRef(database, item)));
+    }
+    PMString CreateName() override { return PMString("Place", PMString::kNoTranslate); }
+};
+
+// Empties the place gun of the database of its item list, whose one item is the gun's: the unplaced
+// item is deleted. An empty gun stays empty.
+class ClearPlaceGunCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        InterfacePtr<IPlaceGun> gun = PlaceGunOf(database);
+        const UID item = gun ? gun->GetFirstPlaceGunItemUID() : kInvalidUID;
+        if (!gun || GetItemList().Length() > 1 ||
+            (GetItemList().Length() == 1 && GetItemList().At(0) != item)) {
+            SetError(kFailure);
+            return;
+        }
+        if (!item.IsValid())
+            return;
+        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        if (node && !node->GetParentUID().IsValid())
+            DeletePageItemTree(database, item);
+        gun->Unload();
+    }
+    PMString CreateName() override { return PMString("Clear Place Gun", PMString::kNoTranslate); }
+};
+} // namespace
+
+void RegisterPlaceCommandImplementations() {
+    RegisterPersistentHostImplementation<PlaceGunImpl>(kPlaceGunImpl);
+    RegisterHostImplementation<ImportResourceCmd>(kImportResourceCmdImpl);
+    RegisterHostImplementation<ImportResourceCmdDataImpl>(kImportResourceCmdDataImpl);
+    RegisterHostImplementation<PlaceItemCmd>(kPlaceItemCmdImpl);
+    RegisterHostImplementation<PlaceItemCmdDataImpl>(kPlaceItemCmdDataImpl);
+    RegisterHostImplementation<ClearPlaceGunCmd>(kClearPlaceGunCmdImpl);
+    RegisterHostImplementation<URIUtilsImpl>(kURIUtilsImpl);
+    RegisterHostImplementation<PDFAttributesImpl>(kPDFAttributesImpl);
+}
+} // namespace host

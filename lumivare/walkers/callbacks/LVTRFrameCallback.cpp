@@ -1,0 +1,103 @@
+#include "walkers/callbacks/LVTRFrameCallback.h"
+
+#include "foundation/LVTRGlobals.h"
+#include "portability/TLWMemory.h"
+#include "slugs/LVTRSlugStore.h"
+#include "ui/dialogs/LVTRProgress.h"
+#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/document/LVTRDocumentData.h"
+
+#include <algorithm>
+
+LVTRFrameCallback::LVTRFrameCallback()
+    : displayMode(GetLinkDisplayMode()), dataKey(static_cast<int32>(kSlugFrameLink)) {}
+
+int32 LVTRFrameCallback::GetStatus() {
+    return status;
+}
+
+void LVTRFrameCallback::SetTotal(int32 newTotal) {
+    total = newTotal;
+}
+
+void LVTRFrameCallback::SetDataKey(int32 type) {
+    dataKey = type;
+}
+
+int16 LVTRFrameCallback::AcceptFrame(UIDRef*, int16*) {
+    return 1;
+}
+
+int32 LVTRFrameCallback::EndFrame() {
+    return 0;
+}
+
+int16 LVTRFrameCallback::IsLinkData(Ptr) {
+    return 0;
+}
+
+int32 LVTRFrameCallback::ProcessLink() {
+    return 0;
+}
+
+void LVTRFrameCallback::FinishConstruction(int16 showProgressFlag, int32 progressTotal,
+                                           const PMString& titleKey) {
+    showProgress = showProgressFlag;
+    total = progressTotal;
+    title = titleKey;
+    title.Translate();
+    if (showProgress) {
+        Str255 text;
+        GetProgressTitle(title, text);
+        ShowProgress(text, 0, 1, 0, 0, 0);
+    }
+    status = 0;
+}
+
+void LVTRFrameCallback::CloseProgress() {
+    if (showProgress)
+        ShowProgress(nullptr, -1, 1, 0, 0, 0);
+}
+
+void LVTRFrameCallback::ReportProgress() {
+    if (!showProgress)
+        return;
+    percent = total == 0 ? 100 : static_cast<int32>(static_cast<int64>(frameCount) * 100 / total);
+    if (percent - lastPercent < 10)
+        return;
+    Str255 text;
+    GetProgressTitle(title, text);
+    ShowProgress(text, static_cast<int16>(std::clamp<int32>(percent, 1, 100)), 1, 0, 0, 0);
+    lastPercent = percent;
+}
+
+int32 LVTRFrameCallback::ProcessFrame(UIDRef* item, int16* cancel) {
+    if (!item)
+        return 0;
+    linkData = nullptr;
+    linkDataPresent = 0;
+    cancelFlag = cancel;
+    frame = *item;
+    int32 result = 0;
+    if (AcceptFrame(&frame, cancel)) {
+        Ptr data = nullptr;
+        uint32 size = 0;
+        ReadSlugRecord(frame, kSlugOnPageItem, static_cast<uint32>(dataKey), &data, &size, gOperatingMode);
+        if (IsLinkData(data) == 1) {
+            linkData = data;
+            linkDataPresent = 1;
+        }
+        if (linkDataPresent == 1) {
+            ProcessLink();
+            linkData = nullptr;
+            linkDataPresent = 0;
+        }
+        if (data)
+            TLWDisposePtr(data);
+        result = EndFrame();
+    }
+    frameCount += 1;
+    ReportProgress();
+    *item = frame;
+    return result;
+}

@@ -1,0 +1,52 @@
+#include "walkers/callbacks/LVTRLinkRunTests.h"
+
+#include "IOwnedItemStrand.h"
+#include "ITagAttr.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "TextIDs.h"
+#include "foundation/LVTRGlobals.h"
+#include "links/LVTRLinkTagCodec.h"
+#include "walkers/callbacks/LVTRStoryCallback.h"
+
+#include <vector>
+
+namespace {
+
+void DecodeIntoLink(IDataTagAttr* attribute, dbLinkRec* link) {
+    // The decoder leaves a blob alone when it returns an earlier status: nothing to copy then.
+    if (LastStatus != 0 || !link)
+        return;
+    LastStatus = DecodeLinkTag(static_cast<Ptr>(attribute->CopyData()), 1, link, LastStatus);
+}
+
+bool RunOwnsItems(ITextModel* model, int32 position, int32 runLength) {
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (!owned)
+        return false;
+    std::vector<OwnedItemData> items;
+    owned->CollectOwnedItems(position, runLength, &items);
+    return !items.empty();
+}
+
+} // namespace
+
+int16 IsOwnersLink(IDataTagAttr* attribute, const PMString& ownerName, dbLinkRec* link) {
+    if (!attribute || attribute->GetOwner() != ownerName)
+        return 0;
+    DecodeIntoLink(attribute, link);
+    return 1;
+}
+
+int16 IsLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int32 runLength,
+                const PMString& ownerName, dbLinkRec* link) {
+    if (!model || !attribute || attribute->GetOwner() != ownerName)
+        return 0;
+    if (runLength <= 1 && position + runLength == GetStoryThreadEnd(model, position))
+        return 0;
+    if (RunOwnsItems(model, position, runLength))
+        return 0;
+    DecodeIntoLink(attribute, link);
+    return 1;
+}

@@ -1,0 +1,56 @@
+#include "walkers/callbacks/LVTRSmartTagsCallback.h"
+
+#include "ITagAttr.h"
+#include "data/DefinitionStore.h"
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRLinkTextHelpers.h"
+#include "foundation/LVTROperatingMode.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
+#include "walkers/callbacks/LVTRLinkRunTests.h"
+#include "walkers/callbacks/LVTRPageItemTextPass.h"
+
+LVTRSmartTagsCallback::LVTRSmartTagsCallback(int16 showProgressFlag, int32* linkCountOut,
+                                             int32* highestKeyOut, const PMString& titleKey)
+    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(linkCountOut),
+      highestKey(highestKeyOut) {
+    status = 1;
+    RecordDefinition* found = nullptr;
+    LastStatus = FindDefinitionByName(GetEffectiveDefinitionName(), &found, LastStatus);
+    if (!found)
+        return;
+    definition = found;
+    link.auxKeys = TLWNewHandle(0);
+    if (!link.auxKeys)
+        return;
+    FinishConstruction(showProgressFlag, 0, titleKey);
+}
+
+LVTRSmartTagsCallback::~LVTRSmartTagsCallback() {
+    if (status == 0)
+        CloseProgress();
+    if (link.auxKeys)
+        TLWDisposeHandle(link.auxKeys);
+}
+
+int16 LVTRSmartTagsCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
+    return IsLinkRun(model, attribute, position, runLength, ownerName, &link);
+}
+
+int32 LVTRSmartTagsCallback::ProcessLink(ITextModel* model) {
+    int32 key = 0;
+    TLWStringToNum(link.key, &key);
+    if (linkCount)
+        *linkCount += 1;
+    if (highestKey && *highestKey < key)
+        *highestKey = key;
+    TrimLinkTextRange(model, &linkStart, &linkLength, linkAtThreadEnd, nullptr, openLink);
+    position = linkStart + linkLength;
+    return 0;
+}
+
+int32 LVTRSmartTagsCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
+                                             IFrameCallback*) {
+    return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);
+}

@@ -1,0 +1,70 @@
+// Filling a frame on the host's side: a file placed into an existing frame with the PDF place options of
+// its link, the frame's clipping kept across the re-place, the content fitted by the picture position
+// and aligned; the clipping of a placed graphic applied again; the text of a text frame replaced.
+#pragma once
+
+#include "IDFile.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "portability/TLWTypes.h"
+
+class IDataBase;
+class UIDList;
+
+// How placed content is fitted into its frame (the extraction record's picture position).
+enum PicturePosition : int16 {
+    kPictureUpperLeft = 0,
+    kPictureCentered = 1,
+    kPictureCenteredSizeHeight = 2,
+    kPictureCenteredSizeHeightAndWidth = 3,
+    kPictureUseBoxParams = 4, // no fitting, and the frame's children stay
+    kPictureFitProportionally = 5,
+    kPictureFitProportionally6 = 6,
+    kPictureFitProportionally7 = 7,
+    kPictureFillProportionally = 8,
+};
+
+// Results of PlaceFileInFrame.
+constexpr int16 kPlaceFilePlaced = 0;
+constexpr int16 kPlaceFileImportFailed = 1001;
+constexpr int16 kPlaceFileOtherPDFPage = 1002;
+
+// Places the file into the frame (database, frame) and fits and aligns it. 0 placed; 1001 when the file
+// cannot be placed (a file the host refuses, or a place the host does not carry out); 1002 when the PDF
+// page placed is not pdfPage (the file has fewer pages: its first page stays placed). pdfCropTo is the
+// system's crop code 1..7, 0 leaving the crop setting alone. The workspace PDF settings and the frame's
+// clipping are as they were on every path. The file is imported into the document's place gun with
+// uiFlags and the options, and placed from there; a graphic frame's earlier children are deleted first
+// unless the picture position keeps them, and no imported item stays in the gun. placementCount, items
+// and reserved have no effect here.
+int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32 placementCount,
+                       UIDList* items, int32 uiFlags, int16 option1, int32 option2, int16 option3,
+                       int16 picturePosition, int32 reserved, int16 embedLink, int32 pdfPage, int32 pdfCropTo,
+                       int16 pdfTransparent, int16 horizontalAlign, int16 verticalAlign);
+
+// Fits the frame's content (or the item itself, given a frame's content) by the picture position:
+// 0 top-left corner to the frame's, 1 centred, 2 scaled to the frame's height and centred, 3 scaled to
+// the frame, 5 to 7 scaled proportionally to fit and centred, 8 scaled proportionally to fill, top-left
+// kept at the frame's. Nothing for 4 and any other value. 0, or 1 when there is nothing to fit.
+int32 FitContentToFrame(const UIDRef& frame, int16 picturePosition);
+// Moves the content by the alignments (0 none, 1 left / top, 2 centre, 3 right / bottom) within the frame.
+void AlignContentInFrame(const UIDRef& frame, const UIDRef& content, int16 horizontalAlign,
+                         int16 verticalAlign);
+
+// Applies the clip type to the graphic (the reference, or the one child of a frame) when it differs
+// from its current settings; the invert byte is the settings' first flag (with a non-zero type only), the
+// flags and the inset have no counterpart in the host's clip settings. The host's
+// error code; 0 when nothing differs, 1 without a graphic.
+int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal tolerance, PMReal inset,
+                      PMReal threshold, uint8 invert, int32 flags);
+// Applies the graphic's stored clipping again; 1.
+int32 ApplyStoredClippingPath(IDataBase* database, const UIDRef& graphic);
+
+// Makes the frame's placed graphic show the file at the UTF-8 path, in one transaction: 1 for an item
+// without hierarchy; 0 when there is nothing to relink (no content, no link, an embedded link); else the
+// host's relink result (0, or its error for a file that cannot take the graphic's place).
+int32 RelinkPlacedGraphic(const UIDRef& frame, const char* newPath);
+
+// Replaces the text of the story the frame (or its first child, a text column) shows; the story's final
+// character stays. Nothing for a frame that shows no story.
+void SetFrameStoryText(const UIDRef& frame, const PMString& text);
