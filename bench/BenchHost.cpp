@@ -18,6 +18,19 @@ std::string BenchFolder() {
     return Root() + "/files";
 }
 
+bool InstallModule(const std::string& folder, const char* name) {
+    const fs::path plugIns = fs::path(Root()) / "install/Plug-Ins";
+    for (const std::string& file : {std::string(name) + ".so", std::string(name) + ".json"}) {
+        boost::system::error_code error;
+        fs::copy_file(fs::path(folder) / file, plugIns / file, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "could not install %s: %s\n", file.c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 BenchHost::BenchHost() {
     fRoot = (fs::temp_directory_path() / fs::unique_path("lumivare-bench-%%%%-%%%%")).string();
     Root() = fRoot;

@@ -9,6 +9,10 @@
 // A folder of the run for the files the benchmarks write.
 std::string BenchFolder();
 
+// Copies a module and its resource file from `folder` into the run's installation, before Start; false
+// (with a message) when it cannot.
+bool InstallModule(const std::string& folder, const char* name);
+
 class BenchHost {
 public:
     BenchHost();

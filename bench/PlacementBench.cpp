@@ -107,26 +107,12 @@ void Duplicate(benchmark::State& state) {
     }
 }
 
-bool InstallMainPlugIn() {
-    namespace fs = boost::filesystem;
-    const fs::path plugIns = fs::path(BenchFolder()).parent_path() / "install/Plug-Ins";
-    boost::system::error_code error;
-    for (const char* file : {"Lumivare.so", "Lumivare.json"}) {
-        fs::copy_file(fs::path(LUMIVARE_PLUGIN_DIR) / file, plugIns / file,
-                      fs::copy_options::overwrite_existing, error);
-        if (error) {
-            std::fprintf(stderr, "could not install %s: %s\n", file, error.message().c_str());
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchHost host;
-    if (!InstallMainPlugIn() || !host.Start())
+    if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") || !host.Start())
         return 1;
     gJPEG = BenchFolder() + "/photo.jpg";
     gPDF = BenchFolder() + "/three.pdf";

@@ -162,27 +162,12 @@ void StrandLoop(benchmark::State& state, bool readTags) {
         benchmark::DoNotOptimize(AskEveryRun(readTags));
 }
 
-// The main plug-in defines the data-tag class: its module goes into the bench's installation.
-bool InstallMainPlugIn() {
-    namespace fs = boost::filesystem;
-    const fs::path plugIns = fs::path(BenchFolder()).parent_path() / "install/Plug-Ins";
-    boost::system::error_code error;
-    for (const char* file : {"Lumivare.so", "Lumivare.json"}) {
-        fs::copy_file(fs::path(LUMIVARE_PLUGIN_DIR) / file, plugIns / file,
-                      fs::copy_options::overwrite_existing, error);
-        if (error) {
-            std::fprintf(stderr, "could not install %s: %s\n", file, error.message().c_str());
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchHost host;
-    if (!InstallMainPlugIn() || !host.Start())
+    if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") || !host.Start())
         return 1;
     gDocument = BuildDocument();
     const int64 expected = int64(kPages) * kFramesPerPage * kLinksPerStory;
