@@ -67,11 +67,6 @@ std::string Count(int64 count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 // Why an object the user asked for was not made: the document ran out of UIDs, or what the step
 // names.
 std::string NotMade(const std::string& what) {
@@ -327,7 +322,7 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
                 return false;
             text = true;
             story = UID(static_cast<uint32>(number));
-            InterfacePtr<ITextModel> model = Instantiate<ITextModel>(GetDataBase(document), story);
+            InterfacePtr<ITextModel> model(GetDataBase(document), story, UseDefaultIID());
             if (!model)
                 return context.Fail("object " + std::to_string(number) + " is no story");
         } else if (keyword == "bounds") {
@@ -349,7 +344,7 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
     InterfacePtr<ILayerList> layers(document, UseDefaultIID());
     if (!layer.IsValid() && layers)
         layer = layers->GetNthLayerUID(1);
-    InterfacePtr<IDocumentLayer> onLayer = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+    InterfacePtr<IDocumentLayer> onLayer(GetDataBase(document), layer, UseDefaultIID());
     if (layers && layers->GetLayerIndex(layer) == 0)
         return context.Fail("the pages layer holds no page items");
     if (onLayer && onLayer->IsLocked())
@@ -396,7 +391,7 @@ bool AddLayerStep(const Words& arguments, StepContext& context) {
         return context.Fail("the document has a layer " + QuoteForRecord(arguments[0]) + " already");
     return InSequence("Add Layer", context, [&] {
         const UID layer = AddLayer(document, Text(arguments[0]), static_cast<int32>(at));
-        InterfacePtr<IDocumentLayer> data = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+        InterfacePtr<IDocumentLayer> data(GetDataBase(document), layer, UseDefaultIID());
         InterfacePtr<ILayerList> layers(document, UseDefaultIID());
         if (!data && ErrorUtils::PMGetGlobalErrorCode() == kNoUIDLeftError)
             return context.Fail(NotMade("layer"));
@@ -446,9 +441,9 @@ bool TransformItemStep(const Words& arguments, StepContext& context) {
         return false;
     IDataBase* database = GetDataBase(document);
     const UID uid(static_cast<uint32>(item));
-    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
-    if (!geometry || !node || Instantiate<IPage>(database, uid))
+    InterfacePtr<IGeometry> geometry(database, uid, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
+    if (!geometry || !node || InterfacePtr<IPage>(database, uid, UseDefaultIID()))
         return context.Fail("the document has no page item " + arguments[1]);
     InterfacePtr<ILayerUtils> layers(UtilsBoss::QueryUtils<ILayerUtils>());
     InterfacePtr<IDocumentLayer> layer(layers ? layers->QueryLayer(node.get()) : nullptr);
@@ -490,9 +485,10 @@ bool ItemsNamed(const Words& arguments, size_t first, size_t last, IDocument** d
         if (!ParseScriptNumber(arguments[i], 1, UINT32_MAX, &number))
             return context.Fail(QuoteForRecord(arguments[i]) + " is not a UID (from 1)");
         const UID uid(static_cast<uint32>(number));
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, uid);
-        if (!node || !Instantiate<IGeometry>(database, uid) || Instantiate<IPage>(database, uid) ||
-            Instantiate<ISpreadLayer>(database, uid) || !node->GetParentUID().IsValid())
+        InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
+        if (!node || !InterfacePtr<IGeometry>(database, uid, UseDefaultIID()) ||
+            InterfacePtr<IPage>(database, uid, UseDefaultIID()) ||
+            InterfacePtr<ISpreadLayer>(database, uid, UseDefaultIID()) || !node->GetParentUID().IsValid())
             return context.Fail("the document has no page item " + arguments[i]);
         InterfacePtr<IDocumentLayer> layer(layers ? layers->QueryLayer(node.get()) : nullptr);
         if (layer && layer->IsLocked())
@@ -583,7 +579,7 @@ bool DuplicateStep(const Words& arguments, StepContext& context) {
         if (keyword == "layer") {
             if (!options.Value(&word, context) || !FindLayerNamed(document, word, &layer, context))
                 return false;
-            InterfacePtr<IDocumentLayer> onLayer = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+            InterfacePtr<IDocumentLayer> onLayer(GetDataBase(document), layer, UseDefaultIID());
             if (onLayer && onLayer->IsLocked())
                 return context.Fail("layer " + Quoted(onLayer->GetName()) + " is locked");
         } else if (keyword == "offset") {
@@ -658,7 +654,7 @@ bool SetLayerStep(const Words& arguments, StepContext& context) {
             if (!done)
                 return false;
         }
-        InterfacePtr<IDocumentLayer> data = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+        InterfacePtr<IDocumentLayer> data(GetDataBase(document), layer, UseDefaultIID());
         context.Print("layer " + Quoted(data->GetName()) + (data->IsVisible() ? " shown" : " hidden") +
                       (data->IsLocked() ? " locked" : " unlocked"));
         return true;
@@ -675,7 +671,7 @@ bool MoveToLayerStep(const Words& arguments, StepContext& context) {
     UID layer;
     if (!FindLayerNamed(document, arguments[4], &layer, context))
         return false;
-    InterfacePtr<IDocumentLayer> target = Instantiate<IDocumentLayer>(GetDataBase(document), layer);
+    InterfacePtr<IDocumentLayer> target(GetDataBase(document), layer, UseDefaultIID());
     if (target && target->IsLocked())
         return context.Fail("layer " + Quoted(target->GetName()) + " is locked");
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveToLayerCmdBoss));
@@ -766,8 +762,8 @@ bool AddAttributeStep(const Words& arguments, StepContext& context) {
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
         return false;
-    InterfacePtr<IAttributeBossList> attributes =
-        Instantiate<IAttributeBossList>(GetDataBase(document), UID(static_cast<uint32>(item)));
+    InterfacePtr<IAttributeBossList> attributes(GetDataBase(document), UID(static_cast<uint32>(item)),
+                                                UseDefaultIID());
     if (!attributes)
         return context.Fail("the document has no page item " + arguments[2]);
     return InSequence("Add Attribute", context, [&] {
@@ -794,16 +790,16 @@ std::string Indent(int32 depth) {
 // Where an item lies: `page "NAME"`, `master page N` (from 1, on its master spread) or `pasteboard`.
 std::string OwnerText(IDataBase* database, UID item) {
     InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+    InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
     const UID owner = layout && node ? layout->GetOwnerPageUID(node.get()) : kInvalidUID;
-    InterfacePtr<IPage> page = Instantiate<IPage>(database, owner);
+    InterfacePtr<IPage> page(database, owner, UseDefaultIID());
     if (!page)
         return "pasteboard";
     if (layout->IsMasterPage(UIDRef(database, owner))) {
-        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, page->GetSpreadUID());
+        InterfacePtr<ISpread> spread(database, page->GetSpreadUID(), UseDefaultIID());
         return "master page " + std::to_string((spread ? spread->GetPageIndex(owner) : -1) + 1);
     }
-    InterfacePtr<IDocument> document = Instantiate<IDocument>(database, database->GetRootUID());
+    InterfacePtr<IDocument> document(database, database->GetRootUID(), UseDefaultIID());
     InterfacePtr<IPageList> pages(document.get(), UseDefaultIID());
     PMString name;
     if (pages)
@@ -813,7 +809,7 @@ std::string OwnerText(IDataBase* database, UID item) {
 
 // " bounds LEFT TOP RIGHT BOTTOM" on the spread.
 std::string BoundsText(IDataBase* database, UID uid) {
-    InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, uid);
+    InterfacePtr<IGeometry> geometry(database, uid, UseDefaultIID());
     return " bounds " + FormatBounds(geometry ? geometry->GetSpreadBounds() : PMRect());
 }
 
@@ -826,7 +822,7 @@ void ListItem(IDataBase* database, UID item, int32 depth, StepContext& context) 
                                                : "item " + FormatID(cls);
     context.Print(Indent(depth) + kind + " " + std::to_string(item.Get()) + BoundsText(database, item) +
                   " on " + OwnerText(database, item));
-    InterfacePtr<IAttributeBossList> attributes = Instantiate<IAttributeBossList>(database, item);
+    InterfacePtr<IAttributeBossList> attributes(database, item, UseDefaultIID());
     for (int32 i = 0; attributes && i < attributes->GetBossCount(); ++i)
         context.Print(Indent(depth + 1) + "attribute " + FormatID(attributes->GetNthBossClass(i)));
     for (PMIID storage : {IID_IPAGEITEMTAGDATA, IID_ICATALOGPAGEITEMTAGDATA}) {
@@ -863,20 +859,20 @@ void ListItemsBelow(IDataBase* database, IHierarchy* top, StepContext& context) 
         if (!seen.insert(next.item.Get()).second)
             continue;
         ListItem(database, next.item, next.depth, context);
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, next.item);
+        InterfacePtr<IHierarchy> node(database, next.item, UseDefaultIID());
         pushChildren(node.get(), next.depth + 1);
     }
 }
 
 // The items of each layer of the spread that has any, under the layer's name.
 void ListItemsOf(IDataBase* database, UID spread, StepContext& context) {
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, spread);
+    InterfacePtr<IHierarchy> node(database, spread, UseDefaultIID());
     for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
         InterfacePtr<IHierarchy> spreadLayer(node->QueryChild(i));
         InterfacePtr<ISpreadLayer> about(spreadLayer.get(), UseDefaultIID());
         if (!spreadLayer || !about || spreadLayer->GetChildCount() == 0)
             continue;
-        InterfacePtr<IDocumentLayer> layer = Instantiate<IDocumentLayer>(database, about->GetDocLayerUID());
+        InterfacePtr<IDocumentLayer> layer(database, about->GetDocLayerUID(), UseDefaultIID());
         context.Print("  layer " + (layer ? Quoted(layer->GetName()) : std::string("none")));
         ListItemsBelow(database, spreadLayer.get(), context);
     }
@@ -894,7 +890,7 @@ void ListLayers(IDocument* document, StepContext& context) {
 }
 
 std::string MasterName(IDataBase* database, UID master) {
-    InterfacePtr<IMasterSpread> data = Instantiate<IMasterSpread>(database, master);
+    InterfacePtr<IMasterSpread> data(database, master, UseDefaultIID());
     return data ? Quoted(data->GetName()) : "none";
 }
 
@@ -922,8 +918,8 @@ bool ListDocumentStep(const Words& arguments, StepContext& context) {
     ListLayers(document, context);
     for (int32 m = 0; m < masters->GetMasterSpreadCount(); ++m) {
         const UID master = masters->GetNthMasterSpreadUID(m);
-        InterfacePtr<IMasterSpread> about = Instantiate<IMasterSpread>(database, master);
-        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, master);
+        InterfacePtr<IMasterSpread> about(database, master, UseDefaultIID());
+        InterfacePtr<ISpread> spread(database, master, UseDefaultIID());
         std::string line = "master " + MasterName(database, master) + ": " +
                            Count(spread ? spread->GetNumPages() : 0, "page");
         if (about && about->GetBasedOn().IsValid())
@@ -933,14 +929,14 @@ bool ListDocumentStep(const Words& arguments, StepContext& context) {
     }
     for (int32 s = 0; s < spreads->GetSpreadCount(); ++s) {
         const UID uid = spreads->GetNthSpreadUID(s);
-        InterfacePtr<ISpread> spread = Instantiate<ISpread>(database, uid);
+        InterfacePtr<ISpread> spread(database, uid, UseDefaultIID());
         context.Print("spread " + std::to_string(s + 1) + ": " +
                       Count(spread ? spread->GetNumPages() : 0, "page"));
         for (int32 p = 0; spread && p < spread->GetNumPages(); ++p) {
             const UID page = spread->GetNthPageUID(p);
             PMString name;
             pages->GetPageString(page, &name);
-            InterfacePtr<IPage> about = Instantiate<IPage>(database, page);
+            InterfacePtr<IPage> about(database, page, UseDefaultIID());
             context.Print("  page " + Quoted(name) + " master " +
                           MasterName(database, about ? about->GetMasterSpreadUID() : kInvalidUID) +
                           BoundsText(database, page));

@@ -19,12 +19,6 @@ using Words = std::vector<std::string>;
 
 constexpr int64 kLargestNumber = INT32_MAX;
 
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 // The object named by `word` in the front document, as interface T, or a failed step naming `kind`.
 template <class T>
 bool FindObject(const std::string& word, const char* kind, InterfacePtr<T>* found, StepContext& context) {
@@ -34,7 +28,7 @@ bool FindObject(const std::string& word, const char* kind, InterfacePtr<T>* foun
         return false;
     if (!ParseScriptNumber(word, 1, kLargestNumber, &uid))
         return context.Fail(QuoteForRecord(word) + " is no object number");
-    *found = At<T>(GetDataBase(document), UID(static_cast<uint32>(uid)));
+    *found = InterfacePtr<T>(GetDataBase(document), UID(static_cast<uint32>(uid)), UseDefaultIID());
     return *found ? true : context.Fail("object " + word + " is no " + kind);
 }
 
@@ -70,8 +64,8 @@ bool FrameOptionsStep(const Words& arguments, StepContext& context) {
         return context.FailUsage();
     if (!FindObject(arguments[0], "frame", &frame, context))
         return false;
-    InterfacePtr<IMultiColumnTextFrame> text =
-        At<IMultiColumnTextFrame>(GetDataBase(frame.get()), frame->GetTextContentUID());
+    InterfacePtr<IMultiColumnTextFrame> text(GetDataBase(frame.get()), frame->GetTextContentUID(),
+                                             UseDefaultIID());
     if (!text)
         return context.Fail("frame " + arguments[0] + " shows no text");
     int64 columns = text->GetColumnCount();

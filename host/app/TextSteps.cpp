@@ -37,12 +37,6 @@ bool Number(const std::string& word, int64 maximum, int64* value, StepContext& c
                : context.Fail(QuoteForRecord(word) + " is not a number from 0 to " + std::to_string(maximum));
 }
 
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 // The object UID of the front document as interface T, or a failed step naming `kind`.
 template <class T>
 bool FindObject(const std::string& word, const char* kind, InterfacePtr<T>* found, StepContext& context) {
@@ -50,7 +44,7 @@ bool FindObject(const std::string& word, const char* kind, InterfacePtr<T>* foun
     int64 uid = 0;
     if (!NeedFrontDocument(&document, context) || !Number(word, kLargestIndex, &uid, context))
         return false;
-    *found = At<T>(GetDataBase(document), UID(static_cast<uint32>(uid)));
+    *found = InterfacePtr<T>(GetDataBase(document), UID(static_cast<uint32>(uid)), UseDefaultIID());
     return *found ? true : context.Fail("object " + word + " is no " + kind);
 }
 

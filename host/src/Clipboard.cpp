@@ -41,11 +41,6 @@ namespace {
 // More objects than a copied item can hold; keeps a damaged tree from running away.
 constexpr size_t kMostCopiedObjects = 1000000;
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 // The node and everything below it, parents first, each once; empty when the tree is too large.
 std::vector<UID> Subtree(IDataBase* database, UID top) {
     std::vector<UID> order{top};
@@ -53,7 +48,7 @@ std::vector<UID> Subtree(IDataBase* database, UID top) {
     for (size_t i = 0; i < order.size(); ++i) {
         if (order.size() > kMostCopiedObjects)
             return {};
-        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, order[i]))
+        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, order[i], UseDefaultIID()))
             for (int32 c = 0; c < node->GetChildCount(); ++c)
                 if (seen.insert(node->GetChildUID(c).Get()).second)
                     order.push_back(node->GetChildUID(c));
@@ -64,12 +59,12 @@ std::vector<UID> Subtree(IDataBase* database, UID top) {
 // A page item that can be carried between databases: it has geometry and a parent, and neither it nor
 // anything it holds shows text (a story stays with its document).
 bool IsCopyable(IDataBase* database, UID item) {
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
-    if (!node || !node->GetParentUID().IsValid() || !Instantiate<IGeometry>(database, item))
+    InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
+    if (!node || !node->GetParentUID().IsValid() || !InterfacePtr<IGeometry>(database, item, UseDefaultIID()))
         return false;
     const std::vector<UID> tree = Subtree(database, item);
     for (UID uid : tree)
-        if (Instantiate<IMultiColumnTextFrame>(database, uid))
+        if (InterfacePtr<IMultiColumnTextFrame>(database, uid, UseDefaultIID()))
             return false;
     return !tree.empty();
 }
@@ -78,8 +73,8 @@ bool IsCopyable(IDataBase* database, UID item) {
 // `parent`: every persistent implementation's state, references inside the copied tree turned to the
 // copies. References to objects outside the tree (a swatch) keep their UIDs. kInvalidUID on failure.
 UID CopyTree(IDataBase* from, UID item, IDataBase* to, UID parent) {
-    InterfacePtr<IHierarchy> target = Instantiate<IHierarchy>(to, parent);
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(from, item);
+    InterfacePtr<IHierarchy> target(to, parent, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(from, item, UseDefaultIID());
     const std::vector<UID> originals = Subtree(from, item);
     if (!target || !node || originals.empty())
         return kInvalidUID;
@@ -163,11 +158,11 @@ public:
         if (!item.IsValid())
             return false;
         scrap->SetRootUID(root);
-        InterfacePtr<IHierarchy> rootNode = Instantiate<IHierarchy>(scrap.get(), root);
-        InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(scrap.get(), item);
-        InterfacePtr<IPlacedContent> content = Instantiate<IPlacedContent>(scrap.get(), item);
+        InterfacePtr<IHierarchy> rootNode(scrap.get(), root, UseDefaultIID());
+        InterfacePtr<IGeometry> geometry(scrap.get(), item, UseDefaultIID());
+        InterfacePtr<IPlacedContent> content(scrap.get(), item, UseDefaultIID());
         // Made now, unclipped, as every placed item's is.
-        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(scrap.get(), item);
+        InterfacePtr<IClipSettings> clip(scrap.get(), item, UseDefaultIID());
         if (!rootNode || !geometry || !content || !clip)
             return false;
         geometry->SetPath({{0, 0}, {width, 0}, {width, height}, {0, height}});
@@ -315,7 +310,7 @@ private:
 };
 
 bool IsGraphicFrameWithoutText(IDataBase* database, UID frame) {
-    InterfacePtr<IGraphicFrameData> data = Instantiate<IGraphicFrameData>(database, frame);
+    InterfacePtr<IGraphicFrameData> data(database, frame, UseDefaultIID());
     return database && database->GetClass(frame) == kSplineItemBoss && data && data->IsGraphicFrame() &&
            !data->HasTextContent();
 }
@@ -341,7 +336,7 @@ protected:
         const UIDList& items = data->GetItems();
         IDataBase* database = data->GetTarget().GetDataBase();
         const UID frame = data->GetTarget().GetUID();
-        InterfacePtr<IPasteIntoCheck> check = Instantiate<IPasteIntoCheck>(database, frame);
+        InterfacePtr<IPasteIntoCheck> check(database, frame, UseDefaultIID());
         bool fits = data->GetCopyMode() == 0 && !items.IsEmpty() && check &&
                     IsGraphicFrameWithoutText(database, frame);
         for (int32 i = 0; fits && i < items.Length(); ++i)
@@ -350,7 +345,7 @@ protected:
             SetError(kFailure);
             return;
         }
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, frame);
+        InterfacePtr<IHierarchy> node(database, frame, UseDefaultIID());
         while (node->GetChildCount() > 0)
             DeletePageItemTree(database, node->GetChildUID(node->GetChildCount() - 1));
         UIDList copies(database);
@@ -422,9 +417,11 @@ public:
         if ((from == database && item.GetUID() == GetUID(this)) ||
             !IsGraphicFrameWithoutText(database, GetUID(this)))
             return kFalse;
-        InterfacePtr<IGraphicFrameData> frame = Instantiate<IGraphicFrameData>(from, item.GetUID());
-        return Instantiate<IGeometry>(from, item.GetUID()) && !(frame && frame->HasTextContent()) ? kTrue
-                                                                                                  : kFalse;
+        InterfacePtr<IGraphicFrameData> frame(from, item.GetUID(), UseDefaultIID());
+        return InterfacePtr<IGeometry>(from, item.GetUID(), UseDefaultIID()) &&
+                       !(frame && frame->HasTextContent())
+                   ? kTrue
+                   : kFalse;
     }
 };
 } // namespace

@@ -23,24 +23,14 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
-template <class T> InterfacePtr<T> Instantiate(const UIDRef& ref) {
-    return Instantiate<T>(ref.GetDataBase(), ref.GetUID());
-}
-
 // The items on the spread's layers, back to front, layer after layer.
 void AppendSpreadItems(IDataBase* database, UID spread, UIDList* out) {
-    InterfacePtr<IHierarchy> top = Instantiate<IHierarchy>(database, spread);
+    InterfacePtr<IHierarchy> top(database, spread, UseDefaultIID());
     for (int32 i = 0; top && i < top->GetChildCount(); ++i) {
-        InterfacePtr<IHierarchy> layer = Instantiate<IHierarchy>(database, top->GetChildUID(i));
+        InterfacePtr<IHierarchy> layer(database, top->GetChildUID(i), UseDefaultIID());
         for (int32 j = 0; layer && j < layer->GetChildCount(); ++j) {
             const UID item = layer->GetChildUID(j);
-            if (!Instantiate<IPage>(database, item))
+            if (!InterfacePtr<IPage>(database, item, UseDefaultIID()))
                 out->Append(item);
         }
     }
@@ -54,19 +44,20 @@ public:
         UIDList items(database);
         if (!database)
             return items;
-        if (InterfacePtr<ISpreadList> spreads = Instantiate<ISpreadList>(database, database->GetRootUID()))
+        if (InterfacePtr<ISpreadList> spreads =
+                InterfacePtr<ISpreadList>(database, database->GetRootUID(), UseDefaultIID()))
             for (int32 i = 0; i < spreads->GetSpreadCount(); ++i)
                 AppendSpreadItems(database, spreads->GetNthSpreadUID(i), &items);
         if (InterfacePtr<IMasterSpreadList> masters =
-                Instantiate<IMasterSpreadList>(database, database->GetRootUID()))
+                InterfacePtr<IMasterSpreadList>(database, database->GetRootUID(), UseDefaultIID()))
             for (int32 i = 0; i < masters->GetMasterSpreadCount(); ++i)
                 AppendSpreadItems(database, masters->GetNthMasterSpreadUID(i), &items);
         return items;
     }
     // The item's own place answers without walking the document: it stands on a spread layer.
     bool16 IsInItemList(const UIDRef& item) const override {
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(item);
-        if (!node || Instantiate<IPage>(item))
+        InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+        if (!node || InterfacePtr<IPage>(item, UseDefaultIID()))
             return kFalse;
         IDataBase* database = item.GetDataBase();
         return database->GetClass(node->GetParentUID()) == kSpreadLayerBoss ? kTrue : kFalse;
@@ -96,9 +87,9 @@ public:
     using CPMUnknown::CPMUnknown;
 
     bool16 CanTestItem(const UIDRef& item) const override {
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(item);
-        return node && node->GetParentUID().IsValid() && Instantiate<IGeometry>(item) &&
-                       !Instantiate<IPage>(item)
+        InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+        return node && node->GetParentUID().IsValid() && InterfacePtr<IGeometry>(item, UseDefaultIID()) &&
+                       !InterfacePtr<IPage>(item, UseDefaultIID())
                    ? kTrue
                    : kFalse;
     }
@@ -113,7 +104,7 @@ public:
         if (!state && value == 0)
             return kSuccess;
         if (!state) {
-            InterfacePtr<IAttributeBossList> attributes = Instantiate<IAttributeBossList>(item);
+            InterfacePtr<IAttributeBossList> attributes(item, UseDefaultIID());
             if (!attributes || !attributes->AddBoss(kItemTestAttrBoss))
                 return kFailure;
             state = QueryState(item);

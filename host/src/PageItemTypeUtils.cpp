@@ -13,14 +13,6 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> At(const UIDRef& item) {
-    IDataBase* database = item.GetDataBase();
-    const UID uid = item.GetUID();
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 ClassID ClassOf(const UIDRef& item) {
     IDataBase* database = item.GetDataBase();
     return database && item.GetUID().IsValid() && database->IsValidUID(item.GetUID())
@@ -33,26 +25,30 @@ public:
     using CPMUnknown::CPMUnknown;
 
     bool16 IsTextFrame(const UIDRef& item) const override {
-        InterfacePtr<IGraphicFrameData> frame = At<IGraphicFrameData>(item);
+        InterfacePtr<IGraphicFrameData> frame(item, UseDefaultIID());
         return frame && frame->HasTextContent() ? kTrue : kFalse;
     }
     bool16 IsGraphicFrame(const UIDRef& item) const override {
-        InterfacePtr<IGraphicFrameData> frame = At<IGraphicFrameData>(item);
+        InterfacePtr<IGraphicFrameData> frame(item, UseDefaultIID());
         return frame && frame->IsGraphicFrame() && !frame->HasTextContent() ? kTrue : kFalse;
     }
     bool16 IsGroup(const UIDRef& item) const override {
-        return ClassOf(item) == kGroupItemBoss && At<IGeometry>(item) ? kTrue : kFalse;
+        return ClassOf(item) == kGroupItemBoss && InterfacePtr<IGeometry>(item, UseDefaultIID()) ? kTrue
+                                                                                                 : kFalse;
     }
     bool16 IsInline(const UIDRef& item) const override {
         return ClassOf(item) == kInlineBoss ? kTrue : kFalse;
     }
     bool16 IsTextOnPath(const UIDRef& item) const override {
-        InterfacePtr<ITextOnPathData> path = At<ITextOnPathData>(item);
+        InterfacePtr<ITextOnPathData> path(item, UseDefaultIID());
         return path && path->HasTextFrame() ? kTrue : kFalse;
     }
     bool16 IsPlacedGraphic(const UIDRef& item) const override {
         const ClassID cls = ClassOf(item);
-        return (cls == kImageItemBoss || cls == kPDFItemBoss) && At<IPlacedContent>(item) ? kTrue : kFalse;
+        return (cls == kImageItemBoss || cls == kPDFItemBoss) &&
+                       InterfacePtr<IPlacedContent>(item, UseDefaultIID())
+                   ? kTrue
+                   : kFalse;
     }
 };
 } // namespace

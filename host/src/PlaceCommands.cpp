@@ -26,14 +26,9 @@
 
 namespace host {
 namespace {
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 InterfacePtr<IPlaceGun> PlaceGunOf(IDataBase* database) {
-    return database ? Instantiate<IPlaceGun>(database, database->GetRootUID()) : InterfacePtr<IPlaceGun>();
+    return database ? InterfacePtr<IPlaceGun>(database, database->GetRootUID(), UseDefaultIID())
+                    : InterfacePtr<IPlaceGun>();
 }
 
 bool Unreserved(unsigned char c) {
@@ -230,12 +225,12 @@ protected:
             DeletePageItemTree(database, gun->GetFirstPlaceGunItemUID());
         const UID item =
             database->NewUID(placement.kind == IPlacedContent::kPDFFile ? kPDFItemBoss : kImageItemBoss);
-        InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, item);
-        InterfacePtr<IPlacedContent> content = Instantiate<IPlacedContent>(database, item);
+        InterfacePtr<IGeometry> geometry(database, item, UseDefaultIID());
+        InterfacePtr<IPlacedContent> content(database, item, UseDefaultIID());
         // Made now, unclipped, so that every placed item's file holds its clipping; the hierarchy, so
         // that the item's file says it lies nowhere yet.
-        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(database, item);
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IClipSettings> clip(database, item, UseDefaultIID());
+        InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
         if (!geometry || !content || !clip || !node)
             return Fail(data.get(), "the imported item could not be made");
         geometry->SetPath(
@@ -273,11 +268,11 @@ protected:
         InterfacePtr<IPlaceGun> gun = PlaceGunOf(database);
         const UID frame = data ? data->GetFrame() : kInvalidUID;
         const UID item = data ? data->GetItem() : kInvalidUID;
-        InterfacePtr<IHierarchy> itemNode = Instantiate<IHierarchy>(database, item);
-        InterfacePtr<IGeometry> itemGeometry = Instantiate<IGeometry>(database, item);
-        InterfacePtr<IHierarchy> frameNode = Instantiate<IHierarchy>(database, frame);
-        InterfacePtr<IGeometry> frameGeometry = Instantiate<IGeometry>(database, frame);
-        InterfacePtr<IGraphicFrameData> frameData = Instantiate<IGraphicFrameData>(database, frame);
+        InterfacePtr<IHierarchy> itemNode(database, item, UseDefaultIID());
+        InterfacePtr<IGeometry> itemGeometry(database, item, UseDefaultIID());
+        InterfacePtr<IHierarchy> frameNode(database, frame, UseDefaultIID());
+        InterfacePtr<IGeometry> frameGeometry(database, frame, UseDefaultIID());
+        InterfacePtr<IGraphicFrameData> frameData(database, frame, UseDefaultIID());
         InterfacePtr<ILockPosition> lock = QueryIfMade<ILockPosition>(database, frame, kLockPositionImpl);
         if (!gun || !item.IsValid() || gun->GetFirstPlaceGunItemUID() != item || !itemNode || !itemGeometry ||
             itemNode->GetParentUID().IsValid() || !frameNode || !frameGeometry || !frameData ||
@@ -313,7 +308,7 @@ protected:
         }
         if (!item.IsValid())
             return;
-        InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, item);
+        InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
         if (node && !node->GetParentUID().IsValid())
             DeletePageItemTree(database, item);
         gun->Unload();

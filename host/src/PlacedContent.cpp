@@ -44,11 +44,6 @@ namespace {
 // Larger than any page a PDF can describe (200 inches), or any image the host shows at 72 dpi.
 constexpr double kMostPlacedSize = 1e6;
 
-template <class T> InterfacePtr<T> Instantiate(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 bool SizeFits(double width, double height) {
     return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 &&
            width <= kMostPlacedSize && height <= kMostPlacedSize;
@@ -187,10 +182,10 @@ private:
 void DeletePageItemTree(IDataBase* database, UID top) {
     std::vector<UID> order{top};
     for (size_t i = 0; i < order.size() && order.size() < 1000000; ++i)
-        if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, order[i]))
+        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, order[i], UseDefaultIID()))
             for (int32 c = 0; c < node->GetChildCount(); ++c)
                 order.push_back(node->GetChildUID(c));
-    if (InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(database, top))
+    if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, top, UseDefaultIID()))
         if (InterfacePtr<IHierarchy> parent{node->QueryParent()})
             parent->RemoveChild(top);
     for (auto at = order.rbegin(); at != order.rend(); ++at)
@@ -200,9 +195,9 @@ void DeletePageItemTree(IDataBase* database, UID top) {
 namespace {
 // A frame that can take placed content: a spline item with graphic-frame data and no text.
 bool IsContentFrame(IDataBase* database, UID frame) {
-    InterfacePtr<IGraphicFrameData> data = Instantiate<IGraphicFrameData>(database, frame);
+    InterfacePtr<IGraphicFrameData> data(database, frame, UseDefaultIID());
     return database && database->GetClass(frame) == kSplineItemBoss && data && !data->HasTextContent() &&
-           Instantiate<IGeometry>(database, frame);
+           InterfacePtr<IGeometry>(database, frame, UseDefaultIID());
 }
 
 // Places the data's file into the one frame of the item list; the item list then holds the placed
@@ -226,18 +221,18 @@ protected:
         if (!ReadPlacedFile(data->GetFile().GetPath(), data->GetPDFPage(), &placement, &problem))
             return Fail(data.get(), problem);
         const UID frame = GetItemList().At(0);
-        InterfacePtr<IHierarchy> frameNode = Instantiate<IHierarchy>(database, frame);
+        InterfacePtr<IHierarchy> frameNode(database, frame, UseDefaultIID());
         while (frameNode->GetChildCount() > 0)
             DeletePageItemTree(database, frameNode->GetChildUID(frameNode->GetChildCount() - 1));
         const UID item =
             database->NewUID(placement.kind == IPlacedContent::kPDFFile ? kPDFItemBoss : kImageItemBoss);
-        InterfacePtr<IGeometry> geometry = Instantiate<IGeometry>(database, item);
-        InterfacePtr<IPlacedContent> content = Instantiate<IPlacedContent>(database, item);
+        InterfacePtr<IGeometry> geometry(database, item, UseDefaultIID());
+        InterfacePtr<IPlacedContent> content(database, item, UseDefaultIID());
         // Made now, unclipped, so that every placed item's file holds its clipping.
-        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(database, item);
+        InterfacePtr<IClipSettings> clip(database, item, UseDefaultIID());
         if (!geometry || !content || !clip)
             return Fail(data.get(), "the placed item could not be made");
-        const PMRect bounds = Instantiate<IGeometry>(database, frame)->GetSpreadBounds();
+        const PMRect bounds = InterfacePtr<IGeometry>(database, frame, UseDefaultIID())->GetSpreadBounds();
         geometry->SetPath(
             {{0, 0}, {placement.width, 0}, {placement.width, placement.height}, {0, placement.height}});
         geometry->SetInnerToSpreadMatrix(PMMatrix::Translation(bounds.left, bounds.top));
@@ -268,7 +263,8 @@ protected:
         IDataBase* database = GetItemList().GetDataBase();
         std::vector<InterfacePtr<ILockPosition>> locks;
         for (int32 i = 0; data && i < GetItemList().Length(); ++i)
-            if (InterfacePtr<ILockPosition> lock = Instantiate<ILockPosition>(database, GetItemList().At(i)))
+            if (InterfacePtr<ILockPosition> lock =
+                    InterfacePtr<ILockPosition>(database, GetItemList().At(i), UseDefaultIID()))
                 locks.push_back(std::move(lock));
         if (!data || GetItemList().IsEmpty() || locks.size() != static_cast<size_t>(GetItemList().Length())) {
             SetError(kFailure);
@@ -289,7 +285,7 @@ void SetClipSettingsOfItems(Command* command, const IClipSettings::Settings* set
         return;
     }
     for (int32 i = 0; i < command->GetItemList().Length(); ++i) {
-        InterfacePtr<IClipSettings> clip = Instantiate<IClipSettings>(database, command->GetItemList().At(i));
+        InterfacePtr<IClipSettings> clip(database, command->GetItemList().At(i), UseDefaultIID());
         if (!clip || !clip->SetSettings(*settings)) {
             command->SetError(kFailure);
             return;
@@ -494,7 +490,7 @@ bool CheckPlacedContent(const PersistentDataBase& database, UID uid, std::string
         *problem = place + ": \"placedContent\": its path, size or page cannot be those of a placed file";
         return false;
     }
-    InterfacePtr<IHierarchy> node = Instantiate<IHierarchy>(base, uid);
+    InterfacePtr<IHierarchy> node(base, uid, UseDefaultIID());
     const UID parent = node ? node->GetParentUID() : kInvalidUID;
     if (parent.IsValid() && database.GetClass(parent) != kSplineItemBoss) {
         *problem =

@@ -32,12 +32,6 @@ namespace {
 constexpr double kMostSnapshotPixels = 67108864.0; // 2^26
 constexpr uint32_t kPaper = 0xFFFFFFFFu;
 
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(database && uid.IsValid() && database->IsValidUID(uid)
-                               ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID))
-                               : nullptr);
-}
-
 struct Canvas {
     int32 width = 0;
     int32 height = 0;
@@ -69,7 +63,7 @@ bool FillOf(IDataBase* database, UID item, uint32_t* color) {
     InterfacePtr<IGraphicAttrUID> fill(
         list ? static_cast<IGraphicAttrUID*>(list->QueryBoss(kFillColorAttrBoss, IID_IGRAPHICATTRUID))
              : nullptr);
-    InterfacePtr<ISwatchInfo> swatch = At<ISwatchInfo>(database, fill ? fill->GetUIDData() : kInvalidUID);
+    InterfacePtr<ISwatchInfo> swatch(database, fill ? fill->GetUIDData() : kInvalidUID, UseDefaultIID());
     if (!swatch || swatch->GetKind() == ISwatchInfo::kNoColor)
         return false;
     InterfacePtr<IGraphicAttrRealNumber> tint(
@@ -149,11 +143,10 @@ const ComposerStyle* StyleAt(const ComposedStory& story, TextIndex at) {
 // The lines of the frame's columns, glyph by glyph along the composer's advances.
 void DrawText(Canvas* canvas, GlyphRenderer* glyphs, IDataBase* database, UID frame,
               const PMMatrix& toSpread) {
-    InterfacePtr<IGraphicFrameData> data = At<IGraphicFrameData>(database, frame);
+    InterfacePtr<IGraphicFrameData> data(database, frame, UseDefaultIID());
     if (!data || !data->HasTextContent())
         return;
-    InterfacePtr<IMultiColumnTextFrame> columns =
-        At<IMultiColumnTextFrame>(database, data->GetTextContentUID());
+    InterfacePtr<IMultiColumnTextFrame> columns(database, data->GetTextContentUID(), UseDefaultIID());
     const ComposedStory* story = columns ? GetComposedStory(database, columns->GetTextModelUID()) : nullptr;
     if (!story)
         return;
@@ -186,10 +179,10 @@ void DrawText(Canvas* canvas, GlyphRenderer* glyphs, IDataBase* database, UID fr
 }
 
 void DrawItem(Canvas* canvas, GlyphRenderer* glyphs, IDataBase* database, UID item, int32 depth) {
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, item);
+    InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
     if (!node || depth > 100)
         return;
-    if (InterfacePtr<IGeometry> geometry = At<IGeometry>(database, item)) {
+    if (InterfacePtr<IGeometry> geometry = InterfacePtr<IGeometry>(database, item, UseDefaultIID())) {
         uint32_t color = 0;
         if (FillOf(database, item, &color)) {
             const PMRect bounds = geometry->GetSpreadBounds();
@@ -208,7 +201,7 @@ void DrawItem(Canvas* canvas, GlyphRenderer* glyphs, IDataBase* database, UID it
 
 SnapshotUtils::SnapshotUtils(const UIDRef& spread, const PMRect& bounds, PMReal resolution) {
     IDataBase* database = spread.GetDataBase();
-    InterfacePtr<IHierarchy> node = host::At<IHierarchy>(database, spread.GetUID());
+    InterfacePtr<IHierarchy> node(database, spread.GetUID(), UseDefaultIID());
     const double scale = resolution / 72.0;
     const double width = std::ceil(bounds.Width() * scale - 1e-9);
     const double height = std::ceil(bounds.Height() * scale - 1e-9);

@@ -29,18 +29,13 @@
 namespace host {
 namespace {
 // The database answers an unknown UID with null: one look-up, not a test and then a second.
-template <class T> InterfacePtr<T> At(IDataBase* database, UID uid) {
-    return InterfacePtr<T>(
-        database && uid.IsValid() ? static_cast<T*>(database->Instantiate(uid, T::kDefaultIID)) : nullptr);
-}
-
 UID ParentOf(IDataBase* database, UID uid) {
-    InterfacePtr<IHierarchy> node = At<IHierarchy>(database, uid);
+    InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
     return node ? node->GetParentUID() : kInvalidUID;
 }
 
 TextStory* StoryAt(IDataBase* database, UID uid) {
-    InterfacePtr<ITextModel> model = At<ITextModel>(database, uid);
+    InterfacePtr<ITextModel> model(database, uid, UseDefaultIID());
     return GetTextStory(model.get());
 }
 
@@ -62,7 +57,9 @@ public:
         InterfacePtr<ITextModel> model(QueryTextModel());
         return model ? model->QueryFrameList() : nullptr;
     }
-    ITextModel* QueryTextModel() const override { return At<ITextModel>(GetDataBase(this), fStory).forget(); }
+    ITextModel* QueryTextModel() const override {
+        return InterfacePtr<ITextModel>(GetDataBase(this), fStory, UseDefaultIID()).forget();
+    }
     int32 GetColumnCount() const override {
         InterfacePtr<IHierarchy> node(this, UseDefaultIID());
         return node ? node->GetChildCount() : 0;
@@ -203,9 +200,10 @@ protected:
         std::vector<UID> containers;
         for (int32 i = 0; i < GetItemList().Length(); ++i) {
             UID item = GetItemList().At(i);
-            if (InterfacePtr<IGraphicFrameData> frame = At<IGraphicFrameData>(database, item))
+            if (InterfacePtr<IGraphicFrameData> frame =
+                    InterfacePtr<IGraphicFrameData>(database, item, UseDefaultIID()))
                 item = frame->GetTextContentUID();
-            if (!At<IMultiColumnTextFrame>(database, item)) {
+            if (!InterfacePtr<IMultiColumnTextFrame>(database, item, UseDefaultIID())) {
                 SetError(kFailure);
                 return;
             }
@@ -218,8 +216,8 @@ protected:
 
 private:
     static void Apply(IDataBase* database, UID container, const ITextFrameOptionsCmdData& data) {
-        InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, container);
-        InterfacePtr<IHierarchy> node = At<IHierarchy>(database, container);
+        InterfacePtr<IMultiColumnTextFrame> text(database, container, UseDefaultIID());
+        InterfacePtr<IHierarchy> node(database, container, UseDefaultIID());
         TextStory* story = StoryAt(database, text->GetTextModelUID());
         text->SetColumnSettings(data.GetColumns(), data.GetGutter(), data.GetInsets());
         while (node->GetChildCount() > data.GetColumns()) {
@@ -266,11 +264,10 @@ UID StoryOfFrameEntry(IDataBase* database, UID entry) {
     if (!database || !entry.IsValid() || !database->IsValidUID(entry))
         return kInvalidUID;
     if (database->GetClass(entry) == kTextColumnBoss) {
-        InterfacePtr<IMultiColumnTextFrame> text =
-            At<IMultiColumnTextFrame>(database, ParentOf(database, entry));
+        InterfacePtr<IMultiColumnTextFrame> text(database, ParentOf(database, entry), UseDefaultIID());
         return text ? text->GetTextModelUID() : kInvalidUID;
     }
-    InterfacePtr<ITextOnPathFrame> path = At<ITextOnPathFrame>(database, entry);
+    InterfacePtr<ITextOnPathFrame> path(database, entry, UseDefaultIID());
     return path ? path->GetTextModelUID() : kInvalidUID;
 }
 
@@ -296,18 +293,18 @@ bool AreTextFrameSettingsValid(int32 columns, PMReal gutter, const TextInsets& i
 
 std::vector<ColumnArea> StoryColumns(IDataBase* database, UID story) {
     std::vector<ColumnArea> areas;
-    InterfacePtr<ITextModel> model = At<ITextModel>(database, story);
+    InterfacePtr<ITextModel> model(database, story, UseDefaultIID());
     InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
     for (int32 i = 0; frames && i < frames->GetFrameCount(); ++i) {
         const UID entry = frames->GetNthFrameUID(i);
         const UID frame = GraphicFrameOfEntry(database, entry);
-        InterfacePtr<IGeometry> geometry = At<IGeometry>(database, frame);
+        InterfacePtr<IGeometry> geometry(database, frame, UseDefaultIID());
         if (!geometry)
             continue;
         const PMRect bounds = geometry->GetInnerBounds();
         const UID container = ParentOf(database, entry);
-        InterfacePtr<IMultiColumnTextFrame> text = At<IMultiColumnTextFrame>(database, container);
-        InterfacePtr<IHierarchy> node = At<IHierarchy>(database, container);
+        InterfacePtr<IMultiColumnTextFrame> text(database, container, UseDefaultIID());
+        InterfacePtr<IHierarchy> node(database, container, UseDefaultIID());
         if (database->GetClass(entry) == kTextColumnBoss && text && node)
             areas.push_back(
                 ColumnArea{entry, frame, AreaOfColumn(bounds, *text, node->GetChildIndex(entry))});
