@@ -24,6 +24,10 @@ bool WriteImageFile(const std::string& path, ImageFileKind kind, int32 width, in
 bool EncodeImage(ImageFileKind kind, int32 width, int32 height, const ImagePixelSource& pixel, double dpi,
                  bool alpha, std::vector<uint8>* bytes);
 
+// A PDF file of the objects given, numbered from 1 (object 1 the catalog), with its cross-reference
+// table and a trailer naming object 1 as the root, plus `trailerExtra` (an /Encrypt entry, say).
+std::string AssemblePdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "");
+
 // Placed files are decoded once and their facts kept per path, size and modification time.
 // Forgets every file read (a benchmark's cold start).
 void ForgetPlacedFiles();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -209,5 +210,23 @@ bool WriteImageFile(const std::string& path, ImageFileKind kind, int32 width, in
     std::vector<uint8> bytes;
     return EncodeImage(kind, width, height, pixel, dpi, alpha, &bytes) &&
            WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()));
+}
+std::string AssemblePdf(const std::vector<std::string>& objects, const std::string& trailerExtra) {
+    std::string text = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(text.size());
+        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = text.size();
+    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        text += line;
+    }
+    const std::string extra = trailerExtra.empty() ? "" : " " + trailerExtra;
+    return text + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + extra +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 } // namespace host

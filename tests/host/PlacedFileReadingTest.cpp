@@ -47,22 +47,7 @@ std::string HandPDF(const std::vector<HandPage>& pages, const std::string& trail
     }
     if (!encrypt.empty())
         objects.push_back(encrypt);
-    std::string text = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(text.size());
-        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = text.size();
-    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        text += line;
-    }
-    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " + trailerExtra +
-            " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return text;
+    return host::AssemblePdf(objects, trailerExtra);
 }
 
 class PlacedFileReading : public HostFixture {

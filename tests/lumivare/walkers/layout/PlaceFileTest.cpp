@@ -47,21 +47,7 @@ std::string ThreePagePDF() {
         "<< /Length 27 >>\nstream\n0 0 1 rg 100 200 50 40 re f\nendstream",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>",
     };
-    std::string text = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(text.size());
-        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = text.size();
-    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        text += line;
-    }
-    return text + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    return host::AssemblePdf(objects);
 }
 
 class HoldingInterceptor : public ICommandInterceptor {
