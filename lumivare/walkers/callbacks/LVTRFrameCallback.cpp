@@ -46,17 +46,14 @@ void LVTRFrameCallback::FinishConstruction(int16 showProgressFlag, int32 progres
     total = progressTotal;
     title = titleKey;
     title.Translate();
-    if (showProgress) {
-        Str255 text;
-        GetProgressTitle(title, text);
-        ShowProgress(text, 0, 1, 0, 0, 0);
-    }
+    if (showProgress)
+        ShowCallbackProgress(title, 0);
     status = 0;
 }
 
 void LVTRFrameCallback::CloseProgress() {
     if (showProgress)
-        ShowProgress(nullptr, -1, 1, 0, 0, 0);
+        CloseCallbackProgress();
 }
 
 void LVTRFrameCallback::ReportProgress() {
@@ -65,9 +62,7 @@ void LVTRFrameCallback::ReportProgress() {
     percent = total == 0 ? 100 : static_cast<int32>(static_cast<int64>(frameCount) * 100 / total);
     if (percent - lastPercent < 10)
         return;
-    Str255 text;
-    GetProgressTitle(title, text);
-    ShowProgress(text, static_cast<int16>(std::clamp<int32>(percent, 1, 100)), 1, 0, 0, 0);
+    ShowCallbackProgress(title, std::max<int32>(percent, 1));
     lastPercent = percent;
 }
 

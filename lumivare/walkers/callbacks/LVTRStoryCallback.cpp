@@ -28,6 +28,16 @@ void GetProgressTitle(const PMString& title, Str255 out) {
     TLWPMStringToPlatformPString(title, out, 255);
 }
 
+void ShowCallbackProgress(const PMString& title, int32 percent) {
+    Str255 text;
+    GetProgressTitle(title, text);
+    ShowProgress(text, static_cast<int16>(percent == 0 ? 0 : std::clamp<int32>(percent, 1, 100)), 1, 0, 0, 0);
+}
+
+void CloseCallbackProgress() {
+    ShowProgress(nullptr, -1, 1, 0, 0, 0);
+}
+
 namespace {
 
 // The thread around the scan position, asked of the story once per thread rather than at every run.
@@ -112,17 +122,14 @@ void LVTRStoryCallback::FinishConstruction(int16 showProgressFlag, int32 progres
     total = progressTotal;
     title = titleKey;
     title.Translate();
-    if (showProgress) {
-        Str255 text;
-        GetProgressTitle(title, text);
-        ShowProgress(text, 0, 1, 0, 0, 0);
-    }
+    if (showProgress)
+        ShowCallbackProgress(title, 0);
     status = 0;
 }
 
 void LVTRStoryCallback::CloseProgress() {
     if (showProgress)
-        ShowProgress(nullptr, -1, 1, 0, 0, 0);
+        CloseCallbackProgress();
 }
 
 void LVTRStoryCallback::ReportProgress(int64 numerator) {
@@ -131,9 +138,7 @@ void LVTRStoryCallback::ReportProgress(int64 numerator) {
     percent = total == 0 ? 100 : static_cast<int32>(numerator * 100 / total);
     if (percent - lastPercent < 10)
         return;
-    Str255 text;
-    GetProgressTitle(title, text);
-    ShowProgress(text, static_cast<int16>(std::clamp<int32>(percent, 1, 100)), 1, 0, 0, 0);
+    ShowCallbackProgress(title, std::max<int32>(percent, 1));
     lastPercent = percent;
 }
 

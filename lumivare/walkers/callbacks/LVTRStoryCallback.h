@@ -73,6 +73,9 @@ private:
 int32 GetStoryThreadEnd(ITextModel* model, int32 at);
 // The progress title as the display takes it: a Pascal string of at most 255 bytes.
 void GetProgressTitle(const PMString& title, Str255 out);
+// A callback's progress display: opened at 0 per cent, moved on (1 to 100), closed.
+void ShowCallbackProgress(const PMString& title, int32 percent);
+void CloseCallbackProgress();
 // The first step of ProcessStory and ProcessFrame: 1 when the cancel flag is given and set.
 inline bool IsCancelled(const int16* cancel) {
     return cancel && *cancel != 0;
