@@ -455,6 +455,16 @@ constexpr ImplementationID kPlaceItemCmdImpl{0xFE0923};
 constexpr ImplementationID kPlaceItemCmdDataImpl{0xFE0924};
 constexpr ImplementationID kClearPlaceGunCmdImpl{0xFE0925};
 constexpr ImplementationID kURIUtilsImpl{0xFE0926};
+// The import options a placed image or PDF page was imported with (on kImageItemBoss, kPDFItemBoss).
+constexpr PMIID IID_IIMPORTSETTINGS{0x8C1F};
+constexpr ImplementationID kImportSettingsImpl{0xFE0940};
+// The clipping path of a placed image or PDF page (IClippingPath, on kImageItemBoss and kPDFItemBoss)
+// and the path command that sets it on the items of its list (its data: its own IClippingPath).
+constexpr PMIID IID_ICLIPPINGPATH{0xFE0941};
+constexpr ClassID kSetClippingPathCmdBoss{0x621A};
+constexpr ImplementationID kClippingPathImpl{0xFE0941};
+constexpr ImplementationID kSetClippingPathCmdImpl{0xFE0942};
+constexpr ImplementationID kSetClippingPathCmdDataImpl{0xFE0943};
 // Fitting placed content into its frame: the fitting utility (through UtilsBoss) and the commands
 // that centre content in its frame and align it to a corner of the frame (IAlignContentCmdData); their
 // item lists hold frames or the content items themselves.

@@ -22,4 +22,12 @@ public:
     virtual bool16 IsTextOnPath(const UIDRef& item) const = 0;
     // A placed image or PDF page: the content a file placed into a frame makes.
     virtual bool16 IsPlacedGraphic(const UIDRef& item) const = 0;
+    // Slot 10, a frame with text: a frame whose content is a multi-column text item, the test that says
+    // whether a frame's import settings are kept on its story rather than on its first child. It answers
+    // as IsTextFrame does; callers that follow the slot numbers use this name.
+    virtual bool16 IsFrameWithText(const UIDRef& item) const = 0;
+    // Slot 24, a frame showing text: a text frame whose columns show at least one character of its story
+    // besides the story's final character; an empty story, or a frame the text does not reach (overset
+    // or the tail of a thread), shows none.
+    virtual bool16 IsFrameShowingText(const UIDRef& item) const = 0;
 };

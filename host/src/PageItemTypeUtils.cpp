@@ -6,10 +6,14 @@
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IGraphicFrameData.h"
+#include "IMultiColumnTextFrame.h"
 #include "IPlacedContent.h"
+#include "ITextModel.h"
 #include "ITextOnPathData.h"
 #include "InterfacePtr.h"
 #include "TextFrameModel.h"
+
+#include <algorithm>
 
 namespace host {
 namespace {
@@ -49,6 +53,20 @@ public:
                        InterfacePtr<IPlacedContent>(item, UseDefaultIID())
                    ? kTrue
                    : kFalse;
+    }
+    bool16 IsFrameWithText(const UIDRef& item) const override { return IsTextFrame(item); }
+    bool16 IsFrameShowingText(const UIDRef& item) const override {
+        InterfacePtr<IGraphicFrameData> frame(item, UseDefaultIID());
+        if (!frame || !frame->HasTextContent())
+            return kFalse;
+        InterfacePtr<IMultiColumnTextFrame> text(item.GetDataBase(), frame->GetTextContentUID(),
+                                                 UseDefaultIID());
+        InterfacePtr<ITextModel> story(text ? text->QueryTextModel() : nullptr);
+        if (!story)
+            return kFalse;
+        // The story's final character is there in every story, even an empty one: it is not text shown.
+        const int32 end = std::min(text->TextStart() + text->TextSpan(), story->TotalLength() - 1);
+        return text->TextSpan() > 0 && end > text->TextStart() ? kTrue : kFalse;
     }
 };
 } // namespace

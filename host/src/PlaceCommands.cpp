@@ -6,11 +6,13 @@
 #include "Command.h"
 #include "HostRegistration.h"
 #include "IClipSettings.h"
+#include "IClippingPath.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "IImportResourceCmdData.h"
+#include "IImportSettings.h"
 #include "ILockPosition.h"
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
@@ -227,12 +229,15 @@ protected:
             database->NewUID(placement.kind == IPlacedContent::kPDFFile ? kPDFItemBoss : kImageItemBoss);
         InterfacePtr<IGeometry> geometry(database, item, UseDefaultIID());
         InterfacePtr<IPlacedContent> content(database, item, UseDefaultIID());
-        // Made now, unclipped, so that every placed item's file holds its clipping; the hierarchy, so
-        // that the item's file says it lies nowhere yet.
+        // Made now, unclipped and without a clipping path, so that every placed item's file holds its
+        // clipping; the hierarchy, so that the item's file says it lies nowhere yet.
         InterfacePtr<IClipSettings> clip(database, item, UseDefaultIID());
         InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
-        if (!geometry || !content || !clip || !node)
+        InterfacePtr<IImportSettings> settings(database, item, UseDefaultIID());
+        InterfacePtr<IClippingPath> clippingPath(database, item, UseDefaultIID());
+        if (!geometry || !content || !clip || !node || !settings || !clippingPath)
             return Fail(data.get(), "the imported item could not be made");
+        settings->SetOptions(data->GetOption1(), data->GetOption2());
         geometry->SetPath(
             {{0, 0}, {placement.width, 0}, {placement.width, placement.height}, {0, placement.height}});
         content->SetPlacement(placement);

@@ -11,12 +11,14 @@
 #include "IBoolData.h"
 #include "IClipSettings.h"
 #include "IClipSettingsCmdData.h"
+#include "IClippingPath.h"
 #include "ICommand.h"
 #include "IDFile.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
+#include "IImportSettings.h"
 #include "ILockPosition.h"
 #include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
@@ -135,6 +137,98 @@ public:
 
 private:
     Settings fSettings;
+};
+
+class ImportSettingsImpl : public CPMUnknown<IImportSettings> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int16 GetOption1() const override { return fOption1; }
+    int32 GetOption2() const override { return fOption2; }
+    void SetOptions(int16 option1, int32 option2) override {
+        if (option1 == fOption1 && option2 == fOption2)
+            return;
+        PreDirty();
+        fOption1 = option1;
+        fOption2 = option2;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int16 option1 = fOption1;
+        int32 option2 = fOption2;
+        stream->XferInt16(option1);
+        stream->XferInt32(option2);
+        if (stream->IsReading() && stream->IsGood()) {
+            fOption1 = option1;
+            fOption2 = option2;
+        }
+    }
+
+private:
+    int16 fOption1 = 0;
+    int32 fOption2 = 0;
+};
+
+class ClippingPathImpl : public CPMUnknown<IClippingPath> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    bool16 HasPath() const override { return fHasPath; }
+    PMRect GetPath() const override { return fPath; }
+    bool16 SetPath(bool16 hasPath, const PMRect& path) override {
+        const PMRect kept = hasPath ? path : PMRect{};
+        if (!IsValid(kept))
+            return kFalse;
+        if ((hasPath != kFalse) == (fHasPath != kFalse) && kept == fPath)
+            return kTrue;
+        PreDirty();
+        fHasPath = hasPath ? kTrue : kFalse;
+        fPath = kept;
+        return kTrue;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int16 hasPath = fHasPath;
+        PMRect path = fPath;
+        stream->XferInt16(hasPath);
+        stream->XferReal(path.left);
+        stream->XferReal(path.top);
+        stream->XferReal(path.right);
+        stream->XferReal(path.bottom);
+        // A path no image can have stays in the stream: the document check names it.
+        if (stream->IsReading() && stream->IsGood()) {
+            fHasPath = hasPath;
+            fPath = path;
+        }
+    }
+
+private:
+    bool16 fHasPath = kFalse;
+    PMRect fPath;
+};
+
+// Sets its own clipping path (IClippingPath) on the items of its list, each a placed image or PDF page.
+class SetClippingPathCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        InterfacePtr<IClippingPath> data(this, UseDefaultIID());
+        IDataBase* database = GetItemList().GetDataBase();
+        if (!data || GetItemList().IsEmpty() || !IClippingPath::IsValid(data->GetPath())) {
+            SetError(kFailure);
+            return;
+        }
+        for (int32 i = 0; i < GetItemList().Length(); ++i) {
+            InterfacePtr<IClippingPath> path(database, GetItemList().At(i), UseDefaultIID());
+            if (!path || !path->SetPath(data->HasPath(), data->GetPath())) {
+                SetError(kFailure);
+                return;
+            }
+        }
+    }
+    PMString CreateName() override { return PMString("Clipping Path", PMString::kNoTranslate); }
 };
 
 class LockPositionImpl : public CPMUnknown<ILockPosition> {
@@ -461,7 +555,12 @@ std::string DescribePlacedContent(IDataBase* database, UID item) {
     text += std::string(" link ") + status;
     if (InterfacePtr<IClipSettings> clip = QueryIfMade<IClipSettings>(database, item, kClipSettingsImpl))
         if (clip->GetSettings().type != IClipSettings::kClipNone) {
-            const PMRect path = ClippingRectangle(placement, clip->GetSettings());
+            // A path the path command stored is the clipping; without one it is worked out from the file.
+            InterfacePtr<IClippingPath> stored =
+                QueryIfMade<IClippingPath>(database, item, kClippingPathImpl);
+            const PMRect path = stored && stored->HasPath()
+                                    ? stored->GetPath()
+                                    : ClippingRectangle(placement, clip->GetSettings());
             text += " clip " + std::to_string(clip->GetSettings().type) + " path " + FormatReal(path.left) +
                     " " + FormatReal(path.top) + " " + FormatReal(path.right) + " " + FormatReal(path.bottom);
         }
@@ -474,6 +573,13 @@ bool CheckPlacedContent(const PersistentDataBase& database, UID uid, std::string
     if (InterfacePtr<IClipSettings> clip = QueryIfMade<IClipSettings>(base, uid, kClipSettingsImpl))
         if (!IClipSettings::IsValid(clip->GetSettings())) {
             *problem = place + ": \"clipSettings\": a value lies outside what an image's clipping can be";
+            return false;
+        }
+    if (InterfacePtr<IClippingPath> path = QueryIfMade<IClippingPath>(base, uid, kClippingPathImpl))
+        if (!IClippingPath::IsValid(path->GetPath()) ||
+            (!path->HasPath() && !(path->GetPath() == PMRect{})) ||
+            (path->HasPath() != kFalse && path->HasPath() != kTrue)) {
+            *problem = place + ": \"clippingPath\": its rectangle cannot be an image's clipping path";
             return false;
         }
     InterfacePtr<IPlacedContent> content = QueryIfMade<IPlacedContent>(base, uid, kPlacedContentImpl);
@@ -503,6 +609,10 @@ bool CheckPlacedContent(const PersistentDataBase& database, UID uid, std::string
 void RegisterPlacedContentImplementations() {
     RegisterPersistentHostImplementation<PlacedContentImpl>(kPlacedContentImpl);
     RegisterPersistentHostImplementation<ClipSettingsImpl>(kClipSettingsImpl);
+    RegisterPersistentHostImplementation<ImportSettingsImpl>(kImportSettingsImpl);
+    RegisterPersistentHostImplementation<ClippingPathImpl>(kClippingPathImpl);
+    RegisterHostImplementation<ClippingPathImpl>(kSetClippingPathCmdDataImpl);
+    RegisterHostImplementation<SetClippingPathCmd>(kSetClippingPathCmdImpl);
     RegisterHostImplementation<ClipSettingsImpl>(kClippingPathCmdDataImpl);
     RegisterHostImplementation<PlaceFileCmd>(kPlaceFileCmdImpl);
     RegisterHostImplementation<PlaceFileCmdDataImpl>(kPlaceFileCmdDataImpl);

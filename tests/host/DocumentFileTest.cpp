@@ -9,6 +9,7 @@
 #include "IAdornmentShape.h"
 #include "IAttributeBossList.h"
 #include "IClipSettings.h"
+#include "IClippingPath.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocWorkspaceFlag.h"
@@ -305,6 +306,19 @@ const std::vector<DataKind>& DataKinds() {
              list->ApplyBoss(stroke.get());
          },
          "placed png \"red-40x30.png\" link ok clip 3"},
+        {"a placed image with a clipping path",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss,
+                                                 PMRect{140, 500, 240, 600});
+             UID image;
+             host::PlaceFileInFrame(UIDRef(database, frame), IDFile(FixturePath("host/placed/red-40x30.png")),
+                                    1, &image);
+             InterfacePtr<IClippingPath>(
+                 static_cast<IClippingPath*>(database->Instantiate(image, IID_ICLIPPINGPATH)))
+                 ->SetPath(kTrue, PMRect{2, 3, 38, 27});
+         },
+         "clippingPath.hasPath 1"},
         {"the item test's state of a page item",
          [](IDocument* d) {
              IDataBase* database = GetDataBase(d);

@@ -9,6 +9,7 @@
 #include "IBoolData.h"
 #include "IClipSettings.h"
 #include "IClipSettingsCmdData.h"
+#include "IClippingPath.h"
 #include "ICommand.h"
 #include "ICommandProcessor.h"
 #include "IDataBase.h"
@@ -17,6 +18,7 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IImportResourceCmdData.h"
+#include "IImportSettings.h"
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
 #include "IPlaceGun.h"
@@ -65,10 +67,10 @@ protected:
         return uri;
     }
     // The imported item, or kInvalidUID with `problem` set.
-    UID Import(const std::string& uri, std::string* problem = nullptr) {
+    UID Import(const std::string& uri, std::string* problem = nullptr, int16 option1 = 1, int32 option2 = 0) {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kImportResourceCmdBoss));
         InterfacePtr<IImportResourceCmdData> data(command.get(), UseDefaultIID());
-        data->Set(fDataBase, uri, 0, 1, 0, 0);
+        data->Set(fDataBase, uri, 0, option1, option2, 0);
         const ErrorCode error = CmdUtils::ProcessCommand(command.get());
         if (problem)
             *problem = data->GetProblem();
@@ -124,9 +126,13 @@ TEST_F(PlaceCommands, FilesAndURIsGoBothWaysAndBrokenURIsAreRefused) {
 
 TEST_F(PlaceCommands, ImportLoadsTheGunAndPlaceMovesItsItemIntoTheFrameUndoably) {
     std::vector<std::vector<std::string>> states{DumpWithoutRoot(fDocument)};
-    const UID item = Import(URI(File("red-40x30.png")));
+    const UID item = Import(URI(File("red-40x30.png")), nullptr, 3, 70000);
     ASSERT_TRUE(item.IsValid());
     EXPECT_EQ(Gun()->GetFirstPlaceGunItemUID(), item);
+    // The item keeps the options it was imported with, saved with it.
+    ASSERT_NE(At<IImportSettings>(item), nullptr);
+    EXPECT_EQ(At<IImportSettings>(item)->GetOption1(), 3);
+    EXPECT_EQ(At<IImportSettings>(item)->GetOption2(), 70000);
     EXPECT_FALSE(At<IHierarchy>(item)->GetParentUID().IsValid()) << "an imported item lies in no spread";
     EXPECT_EQ(At<IHierarchy>(fFrame)->GetChildCount(), 0);
     EXPECT_EQ(At<IPlacedContent>(item)->GetPlacement().kind, IPlacedContent::kPNGFile);
@@ -377,4 +383,26 @@ TEST_F(Fitting, TheClipSettingsCommandStoresItsSettingsAndRefusesWhatNoImageCanH
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
     ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
     EXPECT_EQ(At<IClipSettings>(fItem)->GetSettings().type, IClipSettings::kClipNone);
+}
+
+TEST_F(Fitting, ThePathCommandSetsAClippingPathUndoablyAndRefusesOneNoImageCanHave) {
+    auto setPath = [this](bool16 has, const PMRect& rect, UID item) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetClippingPathCmdBoss));
+        // The data refuses a path no image can have: such a command is never made.
+        if (!InterfacePtr<IClippingPath>(command.get(), UseDefaultIID())->SetPath(has, rect))
+            return kFailure;
+        command->SetItemList(UIDList(UIDRef(fDataBase, item)));
+        const ErrorCode error = CmdUtils::ProcessCommand(command.get());
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        return error;
+    };
+    const std::vector<std::string> unclipped = DumpWithoutRoot(fDocument);
+    ASSERT_EQ(setPath(kTrue, PMRect{5, 5, 35, 25}, fItem), kSuccess);
+    EXPECT_TRUE(At<IClippingPath>(fItem)->HasPath());
+    EXPECT_EQ(At<IClippingPath>(fItem)->GetPath(), (PMRect{5, 5, 35, 25}));
+    const std::vector<std::string> clipped = DumpWithoutRoot(fDocument);
+    EXPECT_NE(setPath(kTrue, PMRect{30, 5, 10, 25}, fItem), kSuccess) << "left after right";
+    EXPECT_NE(setPath(kTrue, PMRect{5, 5, 35, 25}, fFitFrame), kSuccess) << "a frame has no clipping path";
+    EXPECT_EQ(DumpWithoutRoot(fDocument), clipped);
+    ExpectUndoRedoAndReopen(&fDocument, {unclipped, clipped}, fInstall.Path() + "/clipped.dtpdoc");
 }

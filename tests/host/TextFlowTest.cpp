@@ -145,6 +145,41 @@ TEST_F(TextFlow, ThePageItemTypeUtilityTellsEachKindOfItem) {
     }
 }
 
+TEST_F(TextFlow, TheFrameTextTestsTellAFrameWithTextFromOneShowingIt) {
+    const UID shows = TextFrame(PMRect{0, 0, 200, 200});
+    ASSERT_EQ(Insert(Story(fDocument, StoryOf(shows)).get(), 0, "Some"), kSuccess);
+    const UID emptyStory = TextFrame(PMRect{0, 300, 200, 500});
+    // The short text stays in the head of the thread: the tail frame shows none of it.
+    const UID head = TextFrame(PMRect{300, 0, 500, 200});
+    const UID tail = TextFrame(PMRect{300, 300, 500, 500});
+    ASSERT_EQ(host::ThreadTextFrames(Ref(head), tail), kSuccess);
+    ASSERT_EQ(Insert(Story(fDocument, StoryOf(head)).get(), 0, "Short"), kSuccess);
+    const UID graphic = host::AddPageItem(Spread(), kSplineItemBoss, PMRect{0, 0, 20, 20});
+
+    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
+    ASSERT_NE(types, nullptr);
+    struct Case {
+        const char* name;
+        UIDRef item;
+        bool withText, showing;
+    };
+    const Case cases[] = {
+        {"text frame with text", Ref(shows), true, true},
+        {"text frame of an empty story", Ref(emptyStory), true, false},
+        {"head of a thread", Ref(head), true, true},
+        {"tail the text does not reach", Ref(tail), true, false},
+        {"graphic frame", Ref(graphic), false, false},
+        {"multi-column item", Ref(Content(shows)), false, false},
+        {"invalid reference", UIDRef(), false, false},
+        {"a UID no object has", Ref(UID(99999)), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(types->IsFrameWithText(c.item) != kFalse, c.withText);
+        EXPECT_EQ(types->IsFrameShowingText(c.item) != kFalse, c.showing);
+    }
+}
+
 TEST_F(TextFlow, ColumnsAndInsetsCutTheFrameIntoTextAreasAndFollowUndo) {
     const UID frame = TextFrame(PMRect{100, 100, 300, 300});
     const UID story = StoryOf(frame);

@@ -4,12 +4,14 @@
 #include "ErrorUtils.h"
 #include "IBoolData.h"
 #include "IClipSettingsCmdData.h"
+#include "IClippingPath.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IFittingUtils.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IImportResourceCmdData.h"
+#include "IImportSettings.h"
 #include "ILinkManager.h"
 #include "ILinkUtils.h"
 #include "ILockPosition.h"
@@ -18,6 +20,7 @@
 #include "IPageItemTypeUtils.h"
 #include "IPlaceGun.h"
 #include "IPlaceItemCmdData.h"
+#include "IPlacedContent.h"
 #include "ITextModel.h"
 #include "ITransformUtils.h"
 #include "IURIUtils.h"
@@ -141,6 +144,29 @@ struct ImportOptions {
     int16 option3 = 0;
 };
 
+// The options the frame's content was imported with, when it keeps them, take the place of the given
+// ones, so that a re-placed frame imports its file as it was imported before. A text frame keeps them on
+// its story, any other frame on its first child.
+void TakeStoredImportOptions(const UIDRef& frame, ImportOptions* options) {
+    InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
+    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
+    if (!node || node->GetChildCount() < 1 || !types)
+        return;
+    InterfacePtr<IImportSettings> settings;
+    if (types->IsFrameWithText(frame)) {
+        InterfacePtr<IMultiColumnTextFrame> columns(FirstChild(frame), UseDefaultIID());
+        InterfacePtr<ITextModel> story(columns ? columns->QueryTextModel() : nullptr);
+        if (story)
+            settings = InterfacePtr<IImportSettings>(story.get(), UseDefaultIID());
+    } else {
+        settings = InterfacePtr<IImportSettings>(FirstChild(frame), UseDefaultIID());
+    }
+    if (!settings)
+        return;
+    options->option1 = settings->GetOption1();
+    options->option2 = settings->GetOption2();
+}
+
 // Empties the document's place gun when an item is still waiting in it, so that no unplaced item stays
 // behind in the document.
 void EmptyPlaceGun(IDataBase* database) {
@@ -198,8 +224,10 @@ bool DeleteFrameChildren(const UIDRef& frame) {
 UIDRef PlaceIntoFrame(const UIDRef& frame, const IDFile& file, const ImportOptions& options,
                       int16 picturePosition, bool* imported) {
     IDataBase* database = frame.GetDataBase();
+    ImportOptions taken = options;
+    TakeStoredImportOptions(frame, &taken);
     int32 importFlag = 0;
-    const UIDRef item = ImportIntoPlaceGun(database, file, options, &importFlag);
+    const UIDRef item = ImportIntoPlaceGun(database, file, taken, &importFlag);
     *imported = item.GetUID().IsValid();
     if (!*imported)
         return UIDRef();
@@ -257,6 +285,23 @@ PMReal AlignedStart(int16 align, PMReal frameStart, PMReal frameEnd, PMReal cont
     default:
         return contentStart;
     }
+}
+
+// The clipping path a clip type makes of a placed graphic: its placed rectangle, moved in by the inset
+// on each side (an inset beyond half a side leaves a path of no width there); none for no clipping.
+struct ClippingRectangle {
+    bool has = false;
+    PMRect rect;
+};
+ClippingRectangle PathFor(const UIDRef& graphic, int32 clipType, PMReal inset) {
+    InterfacePtr<IPlacedContent> content(graphic, UseDefaultIID());
+    if (clipType == kImageClipNone || !content || !std::isfinite(inset))
+        return ClippingRectangle();
+    const PMReal width = content->GetPlacement().width;
+    const PMReal height = content->GetPlacement().height;
+    const PMReal x = std::min(inset, width * 0.5);
+    const PMReal y = std::min(inset, height * 0.5);
+    return ClippingRectangle{true, PMRect{x, y, width - x, height - y}};
 }
 } // namespace
 
@@ -353,7 +398,7 @@ int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32
     return kPlaceFilePlaced;
 }
 
-int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal tolerance, PMReal,
+int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal tolerance, PMReal inset,
                       PMReal threshold, uint8 invert, int32) {
     UIDRef target = IsPlacedGraphic(graphic) ? graphic : UIDRef();
     if (!target.GetUID().IsValid()) {
@@ -375,14 +420,27 @@ int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal
     wanted.flags[0] = clipType != kImageClipNone && invert ? 1 : 0;
     wanted.alphaIndex = clipType == kImageClipAlphaChannel ? static_cast<int16>(index) : -1;
     wanted.pathIndex = clipType == kImageClipPath ? static_cast<int16>(index) : -1;
-    const bool same = now.type == wanted.type && std::fabs(now.tolerance - wanted.tolerance) <= kTolerance &&
-                      std::fabs(now.threshold - wanted.threshold) <= kTolerance &&
-                      now.flags[0] == wanted.flags[0] &&
-                      (clipType != kImageClipAlphaChannel || now.alphaIndex == wanted.alphaIndex);
+    const ClippingRectangle path = PathFor(target, clipType, inset);
+    InterfacePtr<IClippingPath> stored(target, UseDefaultIID());
+    const bool samePath = !stored || ((stored->HasPath() != kFalse) == path.has &&
+                                      (!path.has || stored->GetPath() == path.rect));
+    const bool same =
+        samePath && now.type == wanted.type && std::fabs(now.tolerance - wanted.tolerance) <= kTolerance &&
+        std::fabs(now.threshold - wanted.threshold) <= kTolerance && now.flags[0] == wanted.flags[0] &&
+        (clipType != kImageClipAlphaChannel || now.alphaIndex == wanted.alphaIndex);
     if (same)
         return 0;
     const PMString name("Set Clipping Path", PMString::kNoTranslate);
     CmdUtils::SequenceContext sequence(&name);
+    if (InterfacePtr<ICommand> pathCommand{CmdUtils::CreateCommand(kSetClippingPathCmdBoss)}) {
+        InterfacePtr<IClippingPath> pathData(pathCommand.get(), UseDefaultIID());
+        if (!pathData || !pathData->SetPath(path.has ? kTrue : kFalse, path.rect))
+            return 1;
+        pathCommand->SetItemList(UIDList(target));
+        const ErrorCode error = CmdUtils::ProcessCommand(pathCommand.get());
+        if (error != kSuccess)
+            return error;
+    }
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kClipSettingsCmdBoss));
     InterfacePtr<IClipSettingsCmdData> data(command.get(), UseDefaultIID());
     if (!data)

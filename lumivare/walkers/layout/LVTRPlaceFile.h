@@ -35,8 +35,9 @@ constexpr int16 kPlaceFileOtherPDFPage = 1002;
 // system's crop code 1..7, 0 leaving the crop setting alone. The workspace PDF settings and the frame's
 // clipping are as they were on every path. The file is imported into the document's place gun with
 // uiFlags and the options, and placed from there; a graphic frame's earlier children are deleted first
-// unless the picture position keeps them, and no imported item stays in the gun. placementCount, items
-// and reserved have no effect here.
+// unless the picture position keeps them, and no imported item stays in the gun. option1 and option2
+// give way to the import settings the frame's content keeps (a text frame's on its story), so that a
+// re-placed frame imports its file as before. placementCount, items and reserved have no effect here.
 int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32 placementCount,
                        UIDList* items, int32 uiFlags, int16 option1, int32 option2, int16 option3,
                        int16 picturePosition, int32 reserved, int16 embedLink, int32 pdfPage, int32 pdfCropTo,
@@ -52,9 +53,11 @@ void AlignContentInFrame(const UIDRef& frame, const UIDRef& content, int16 horiz
                          int16 verticalAlign);
 
 // Applies the clip type to the graphic (the reference, or the one child of a frame) when it differs
-// from its current settings; the invert byte is the settings' first flag (with a non-zero type only), the
-// flags and the inset have no counterpart in the host's clip settings. The host's
-// error code; 0 when nothing differs, 1 without a graphic.
+// from its current settings or its clipping path; the invert byte is the settings' first flag (with a
+// non-zero type only). With a non-zero type the graphic's clipping path (the path command, before the
+// clip settings) is its placed rectangle moved in by the inset on each side; type 0 takes the path away.
+// The flags have no counterpart in the host's clip settings. The host's error code; 0 when nothing
+// differs, 1 without a graphic.
 int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal tolerance, PMReal inset,
                       PMReal threshold, uint8 invert, int32 flags);
 // Applies the graphic's stored clipping again; 1.

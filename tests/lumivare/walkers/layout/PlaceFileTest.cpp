@@ -4,9 +4,11 @@
 #include "InProgramLumivare.h"
 
 #include "CmdUtils.h"
+#include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "HostImageFiles.h"
 #include "HostText.h"
+#include "IClippingPath.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IDataBase.h"
@@ -14,6 +16,7 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IImportSettings.h"
 #include "ILayoutUIUtils.h"
 #include "ILockPosition.h"
 #include "IPlaceGun.h"
@@ -30,6 +33,7 @@
 #include "walkers/layout/LVTRPlaceFile.h"
 #include "walkers/layout/LVTRScratchDocument.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -129,6 +133,47 @@ TEST_F(PlaceFile, EachPicturePositionFitsTheContentIntoTheFrame) {
         ASSERT_EQ(Place(frame, "wide.png", position), kPlaceFilePlaced);
         ExpectBounds(GetItemSpreadBounds(Content(frame)), expected[position]);
     }
+}
+
+TEST_F(PlaceFile, AReplaceImportsWithTheOptionsTheFramesContentWasImportedWith) {
+    const auto options = [](const UIDRef& frame) {
+        InterfacePtr<IImportSettings> settings(Content(frame), UseDefaultIID());
+        return settings ? std::make_pair(int32(settings->GetOption1()), settings->GetOption2())
+                        : std::make_pair(-1, -1);
+    };
+    const UIDRef frame = Frame({0, 0, 100, 100});
+    UIDList items(fDataBase);
+    ASSERT_EQ(PlaceFileInFrame(fDataBase, IDFile(File("small.png")), frame.GetUID(), 0, &items, 0, 4, 9, 0, 0,
+                               0, 0, 1, 0, 1, 0, 0),
+              kPlaceFilePlaced);
+    EXPECT_EQ(options(frame), std::make_pair(4, 9)) << "an empty frame takes the given options";
+    ASSERT_EQ(Place(frame, "wide.png", kPictureUpperLeft), kPlaceFilePlaced);
+    EXPECT_EQ(options(frame), std::make_pair(4, 9)) << "the earlier content's options win";
+    const UIDRef fresh = Frame({200, 0, 300, 100});
+    ASSERT_EQ(Place(fresh, "wide.png", kPictureUpperLeft), kPlaceFilePlaced);
+    EXPECT_EQ(options(fresh), std::make_pair(1, 0));
+}
+
+TEST_F(PlaceFile, ClippingMakesTheImagesRectangleInsetAsItsPathAndNoClippingTakesItAway) {
+    const UIDRef frame = Frame({0, 0, 100, 100});
+    ASSERT_EQ(Place(frame, "small.png", kPictureUseBoxParams), kPlaceFilePlaced);
+    const UIDRef image = Content(frame);
+    ASSERT_EQ(SetClippingPath(frame, kImageClipPath, 0, 0, 2, 0, 0, 0), kSuccess);
+    InterfacePtr<IClippingPath> path(image, UseDefaultIID());
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->HasPath());
+    EXPECT_EQ(path->GetPath(), (PMRect{2, 2, 48, 18}));
+    EXPECT_EQ(GetImageClipType(frame, nullptr), kImageClipPath);
+    const std::vector<std::string> dump = host::DocumentFile::Dump(fDocument);
+    EXPECT_TRUE(std::any_of(dump.begin(), dump.end(), [](const std::string& line) {
+        return line.find("clip 3 path 2 2 48 18") != std::string::npos;
+    })) << "the dump shows the stored path";
+    // Only the inset differs: the path follows it.
+    ASSERT_EQ(SetClippingPath(frame, kImageClipPath, 0, 0, 15, 0, 0, 0), kSuccess);
+    EXPECT_EQ(path->GetPath(), (PMRect{15, 10, 35, 10})) << "an inset beyond half a side leaves no height";
+    ASSERT_EQ(SetClippingPath(frame, kImageClipNone, 0, 0, 0, 0, 0, 0), kSuccess);
+    EXPECT_FALSE(path->HasPath());
+    EXPECT_EQ(GetImageClipType(frame, nullptr), kImageClipNone);
 }
 
 TEST_F(PlaceFile, AlignmentsPutTheContentAtTheFramesSides) {
