@@ -114,6 +114,23 @@ inline UID FirstSpread(IDocument* document) {
     return spreads->GetNthSpreadUID(0);
 }
 
+// A new text frame on the document's first spread, 300 pt square, showing a new story that holds `utf8`.
+inline InterfacePtr<ITextModel> NewFrameStory(IDocument* document, const std::string& utf8) {
+    IDataBase* database = GetDataBase(document);
+    const UID frame = host::AddTextFrame(UIDRef(database, FirstSpread(document)), PMRect{0, 0, 300, 300});
+    InterfacePtr<ITextModel> story = Story(document, host::GetTextFrameStory(database, frame));
+    if (story && Insert(story.get(), 0, utf8) != kSuccess)
+        story.reset();
+    return story;
+}
+
+// The story's text without its closing character, as UTF-8.
+inline std::string StoryText(ITextModel* story) {
+    WideString text;
+    story->CopyText(0, story->TotalLength() - 1, &text);
+    return text.GetUTF8String();
+}
+
 // "Hello world" in a text frame, 14 pt on "wor", "Hello" tagged, and a 2 × 2 table at the end of the
 // story's text with text in two cells and a tag of its own. Answers the story.
 inline UID BuildSample(IDocument* document) {

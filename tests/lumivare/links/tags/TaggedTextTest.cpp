@@ -63,16 +63,10 @@ protected:
     }
 
     void MakeStory(const std::string& text) {
-        const UID frame =
-            host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 0, 300, 300});
-        fStory = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
-        ASSERT_EQ(Insert(fStory.get(), 0, text), kSuccess);
+        fStory = NewFrameStory(fDocument, text);
+        ASSERT_TRUE(fStory);
     }
-    std::string Text() const {
-        WideString text;
-        fStory->CopyText(0, fStory->TotalLength() - 1, &text);
-        return text.GetUTF8String();
-    }
+    std::string Text() const { return StoryText(fStory.get()); }
     template <class T>
     InterfacePtr<T> Override(int32 at, ClassID cls, ClassID strand = kCharAttrStrandBoss) const {
         InterfacePtr<IAttributeStrand> runs(

@@ -57,16 +57,10 @@ protected:
     }
 
     void MakeStory(const std::string& text) {
-        const UID frame =
-            host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 0, 300, 300});
-        fStory = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
-        ASSERT_EQ(Insert(fStory.get(), 0, text), kSuccess);
+        fStory = NewFrameStory(fDocument, text);
+        ASSERT_TRUE(fStory);
     }
-    std::string Text() const {
-        WideString text;
-        fStory->CopyText(0, fStory->TotalLength() - 1, &text);
-        return text.GetUTF8String();
-    }
+    std::string Text() const { return StoryText(fStory.get()); }
     int16 Parse() { return ParseTaggedText(fStory.get(), 0, fStory->TotalLength() - 1); }
 
     // The link at the index: its range and record; false when there is none.
