@@ -7,6 +7,8 @@
 #include "IPMUnknown.h"
 #include "PMTypes.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <map>
 #include <vector>
 
@@ -53,7 +55,10 @@ private:
         // The streams of implementations no loaded module reads, kept as they were read.
         std::map<uint32, std::vector<uint8>> carried;
     };
-    std::vector<Entry>::iterator Find(ClassID cls);
-    std::vector<Entry>::const_iterator Find(ClassID cls) const;
-    std::vector<Entry> fBosses;
+    // Most lists hold a boss or two: they sit in the list itself, so that asking a run of text for
+    // one of its attributes reads no further block.
+    using Entries = boost::container::small_vector<Entry, 2>;
+    Entries::iterator Find(ClassID cls);
+    Entries::const_iterator Find(ClassID cls) const;
+    Entries fBosses;
 };

@@ -54,11 +54,59 @@ const std::vector<StoredImplementation> kNoStates;
 
 } // namespace
 
+void PersistentDataBase::ObjectTable::Add(uint32 uid, IPMUnknown* boss) {
+    // The table grows to hold a UID when the objects would fill a good part of it.
+    constexpr size_t kMinimum = size_t(1) << 16;
+    if (uid >= fDense.size() && uid < std::max(kMinimum, 4 * (fCount + 1)))
+        fDense.resize(std::max<size_t>(uid + 1, fDense.size() * 2), nullptr);
+    if (uid < fDense.size()) {
+        // A UID beyond an earlier table may already be in the map.
+        if (!fSparse.empty() && fSparse.erase(uid))
+            --fCount;
+        fDense[uid] = boss;
+    } else {
+        fSparse[uid] = boss;
+    }
+    ++fCount;
+}
+
+IPMUnknown* PersistentDataBase::ObjectTable::Take(uint32 uid) {
+    IPMUnknown* boss = nullptr;
+    if (uid < fDense.size()) {
+        boss = fDense[uid];
+        fDense[uid] = nullptr;
+    }
+    if (!boss && !fSparse.empty()) {
+        const auto found = fSparse.find(uid);
+        if (found != fSparse.end()) {
+            boss = found->second;
+            fSparse.erase(found);
+        }
+    }
+    if (boss)
+        --fCount;
+    return boss;
+}
+
+std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
+    std::vector<uint32> uids;
+    uids.reserve(fCount);
+    for (size_t uid = 0; uid < fDense.size(); ++uid)
+        if (fDense[uid])
+            uids.push_back(static_cast<uint32>(uid));
+    const size_t dense = uids.size();
+    for (const auto& object : fSparse)
+        uids.push_back(object.first);
+    std::sort(uids.begin() + static_cast<std::ptrdiff_t>(dense), uids.end());
+    std::inplace_merge(uids.begin(), uids.begin() + static_cast<std::ptrdiff_t>(dense), uids.end());
+    return uids;
+}
+
 PersistentDataBase::~PersistentDataBase() {
     // Later objects may have been made from earlier ones: release them newest first.
     const std::vector<UID> uids = GetUIDs();
     for (auto uid = uids.rbegin(); uid != uids.rend(); ++uid) {
-        IPMUnknown* boss = fObjects[uid->Get()];
+        IPMUnknown* boss = fObjects.Find(uid->Get());
         SetBossDataBase(boss, nullptr);
         SetBossUID(boss, kInvalidUID);
         boss->Release();
@@ -188,7 +236,7 @@ UID PersistentDataBase::NewUID(ClassID cls) {
     const UID uid(fNextUID++);
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
-    fObjects[uid.Get()] = boss;
+    fObjects.Add(uid.Get(), boss);
     fModified = kTrue;
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
     RecordedChange created;
@@ -223,17 +271,17 @@ bool PersistentDataBase::MakeObjectWithUID(UID uid, ClassID cls) {
         return false;
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
-    fObjects[uid.Get()] = boss;
+    fObjects.Add(uid.Get(), boss);
     fNextUID = std::max(fNextUID, uid.Get() + 1);
     return true;
 }
 
 std::vector<UID> PersistentDataBase::GetUIDs() const {
     std::vector<UID> uids;
-    uids.reserve(fObjects.size());
-    for (const auto& object : fObjects)
-        uids.push_back(UID(object.first));
-    std::sort(uids.begin(), uids.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+    const std::vector<uint32> numbers = fObjects.UIDs();
+    uids.reserve(numbers.size());
+    for (const uint32 number : numbers)
+        uids.push_back(UID(number));
     return uids;
 }
 
@@ -351,8 +399,7 @@ PersistentDataBase::ChangeKey PersistentDataBase::KeyOf(const RecordedChange& ch
 }
 
 IPMUnknown* PersistentDataBase::FindBoss(UID uid) const {
-    const auto found = fObjects.find(uid.Get());
-    return found == fObjects.end() ? nullptr : found->second;
+    return fObjects.Find(uid.Get());
 }
 
 bool PersistentDataBase::FindImplementation(const RecordedChange& change,
@@ -399,11 +446,9 @@ std::vector<StoredImplementation> PersistentDataBase::StoreObject(UID uid) const
 }
 
 void PersistentDataBase::RemoveObject(UID uid) {
-    const auto found = fObjects.find(uid.Get());
-    if (found == fObjects.end())
+    IPMUnknown* boss = fObjects.Take(uid.Get());
+    if (!boss)
         return;
-    IPMUnknown* boss = found->second;
-    fObjects.erase(found);
     // Whoever still holds the object must not reach this database through it.
     SetBossDataBase(boss, nullptr);
     SetBossUID(boss, kInvalidUID);
@@ -422,7 +467,7 @@ void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
     RemoveObject(uid);
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
-    fObjects[uid.Get()] = boss;
+    fObjects.Add(uid.Get(), boss);
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
     for (const StoredImplementation& state : states) {
         RecordedChange change;

@@ -202,8 +202,33 @@ private:
     // ends thousands of nested sequences, most with a record or two).
     ChangeList fChanges;
     bool16 fModified = kFalse;
-    // Each object's boss, counted.
-    std::unordered_map<uint32, IPMUnknown*> fObjects;
+    // Each object's boss, counted, by UID. UIDs are handed out in order, so most sit in a table indexed
+    // by UID: a walk of a large document looks up every item it visits. A file may bring UIDs far
+    // beyond what it holds; those go to a map rather than stretch the table.
+    class ObjectTable {
+    public:
+        IPMUnknown* Find(uint32 uid) const {
+            if (uid < fDense.size())
+                return fDense[uid];
+            if (fSparse.empty())
+                return nullptr;
+            const auto found = fSparse.find(uid);
+            return found == fSparse.end() ? nullptr : found->second;
+        }
+        // Puts `boss` at `uid`; there must be none there.
+        void Add(uint32 uid, IPMUnknown* boss);
+        // Takes the boss at `uid` out of the table; null when there is none.
+        IPMUnknown* Take(uint32 uid);
+        size_t Count() const { return fCount; }
+        // Every UID in the table, ascending.
+        std::vector<uint32> UIDs() const;
+
+    private:
+        std::vector<IPMUnknown*> fDense;
+        std::unordered_map<uint32, IPMUnknown*> fSparse;
+        size_t fCount = 0;
+    };
+    ObjectTable fObjects;
     // UIDs only grow: one handed out by an aborted transaction is never handed out again.
     uint32 fNextUID = 1;
     UID fRoot;

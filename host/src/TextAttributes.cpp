@@ -50,12 +50,12 @@ AttributeBossList& AttributeBossList::operator=(AttributeBossList&& other) noexc
     return *this;
 }
 
-std::vector<AttributeBossList::Entry>::iterator AttributeBossList::Find(ClassID cls) {
+AttributeBossList::Entries::iterator AttributeBossList::Find(ClassID cls) {
     return std::lower_bound(fBosses.begin(), fBosses.end(), cls,
                             [](const Entry& entry, ClassID c) { return entry.cls < c; });
 }
 
-std::vector<AttributeBossList::Entry>::const_iterator AttributeBossList::Find(ClassID cls) const {
+AttributeBossList::Entries::const_iterator AttributeBossList::Find(ClassID cls) const {
     return std::lower_bound(fBosses.begin(), fBosses.end(), cls,
                             [](const Entry& entry, ClassID c) { return entry.cls < c; });
 }

@@ -241,6 +241,8 @@ TEST_F(DamagedDocuments, ADocumentOutOfUIDsMakesNothingAndStaysReadable) {
     IDataBase* database = GetDataBase(document);
     const UID spread = InterfacePtr<ISpreadList>(document, UseDefaultIID())->GetNthSpreadUID(0);
     EXPECT_EQ(host::AddPageItem(UIDRef(database, spread), kSplineItemBoss), UID(4294967294u));
+    // An object far beyond the others is found as theirs are, and listed after them.
+    EXPECT_TRUE(database->IsValidUID(UID(4294967294u)));
     const Lines full = host::DocumentFile::Dump(document);
     EXPECT_TRUE(Contains(full, "next-uid 4294967295"));
 
