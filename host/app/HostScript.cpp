@@ -8,6 +8,7 @@
 #include "GraphicSteps.h"
 #include "IdleScheduler.h"
 #include "LayoutSteps.h"
+#include "MasterSteps.h"
 #include "MenuSteps.h"
 #include "PMString.h"
 #include "SelectionSteps.h"
@@ -151,6 +152,7 @@ StepTable BuiltInSteps() {
     AddSelectionSteps(add);
     AddGraphicSteps(add);
     AddLayoutSteps(add);
+    AddMasterSteps(add);
     return table;
 }
 

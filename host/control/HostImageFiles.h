@@ -28,6 +28,11 @@ bool EncodeImage(ImageFileKind kind, int32 width, int32 height, const ImagePixel
 // table and a trailer naming object 1 as the root, plus `trailerExtra` (an /Encrypt entry, say).
 std::string AssemblePdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "");
 
+// The pixels (0xRRGGBBAA, rows from the top) of a TIFF image held in memory, as the host reads a pasted
+// image; false for bytes it cannot read.
+bool ReadTIFFPixels(const std::vector<uint8>& bytes, int32* width, int32* height,
+                    std::vector<uint32_t>* pixels);
+
 // Placed files are decoded once and their facts kept per path, size and modification time.
 // Forgets every file read (a benchmark's cold start).
 void ForgetPlacedFiles();

@@ -9,6 +9,7 @@
 class IDataBase;
 
 #include <string>
+#include <vector>
 
 namespace host {
 // Places the file into the frame (an unlocked kSplineItemBoss without text), replacing its content: a
@@ -24,4 +25,8 @@ ErrorCode PlaceFileInFrame(const UIDRef& frame, const IDFile& file, int32 pdfPag
 std::string DescribePlacedContent(IDataBase* database, UID item);
 // Copies the page items (of one database) to the clipboard through the session's clipboard controller.
 ErrorCode CopyPageItemsToClipboard(const UIDList& items);
+// What the host was told of content about to be replaced, oldest first: "handed UID" when a
+// kReplacedContentBoss is handed the item, "replace UID" when the notice command is processed on it.
+std::vector<std::string> ReplacedContentNotices();
+void ClearReplacedContentNotices();
 } // namespace host

@@ -39,10 +39,10 @@ ErrorCode ThreadTextFrames(const UIDRef& first, UID second);
 // kInvalidUID for an item that is no empty frame or a story that is none.
 UID AddTextOnPath(const UIDRef& path, UID story = kInvalidUID);
 // Anchors a new empty frame at `at` of the story's own thread: an object character there, in the
-// attributes of the text around it, owns a wrapper (kInlineBoss) that holds the frame. Neither lies in a
-// spread (the frame has no hierarchy parent, so layout commands refuse it); `bounds` are the frame's
-// own. The frame's UID, or kInvalidUID for a place outside the story's own thread or when no object can
-// be made.
+// attributes of the text around it, owns a wrapper (kInlineBoss) that holds the frame as its hierarchy
+// child. Neither lies in a spread (duplicating or grouping the frame is refused; deleting it takes its
+// anchor along); `bounds` are the frame's own. The frame's UID, or kInvalidUID for a place outside the
+// story's own thread or when no object can be made.
 UID AnchorNewFrame(ITextModel* story, TextIndex at, const PMRect& bounds);
 // A table of `rows` × `columns` empty cells anchored at `at` of the story's own thread (a table anchor
 // character is inserted there, in the attributes of the text around it), its cells' threads added after

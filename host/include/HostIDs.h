@@ -485,3 +485,54 @@ constexpr PMIID IID_ICLIPSETTINGSCMDDATA{0x8803};
 constexpr ClassID kClipSettingsCmdBoss{0x2C70};
 constexpr ImplementationID kClipSettingsCmdImpl{0xFE092C};
 constexpr ImplementationID kClipSettingsCmdDataImpl{0xFE092D};
+// The content a frame is about to lose to a pasted picture, handed to a kReplacedContentBoss
+// (IReplacedContentData) before the replace notice is processed on it; both only leave a record.
+constexpr PMIID IID_IREPLACEDCONTENTDATA{0x8C0C};
+constexpr ClassID kReplacedContentBoss{0x8C0A};
+constexpr ClassID kReplaceContentNoticeCmdBoss{0x170F};
+constexpr ImplementationID kReplacedContentDataImpl{0xFE0944};
+constexpr ImplementationID kReplaceContentNoticeCmdImpl{0xFE0945};
+// The place gun's own placing into a list of frames (IPlaceGunPlace, on the document).
+constexpr PMIID IID_IPLACEGUNPLACE{0x2C1E};
+constexpr ImplementationID kPlaceGunPlaceImpl{0xFE0946};
+// The clipping utility (IClippingPathUtils, through UtilsBoss): the path an image makes of itself.
+constexpr PMIID IID_ICLIPPINGPATHUTILS{0xFE0947};
+constexpr ImplementationID kClippingPathUtilsImpl{0xFE0947};
+// What a placed graphic offers for its own removal (IScrapItem), and the page-item delete command that
+// removes the others (its item list: the items; the same command as kDeleteCmdBoss).
+constexpr PMIID IID_ISCRAPITEM{0x2C0A};
+constexpr ClassID kDeletePageItemCmdBoss{0x2C1A};
+constexpr ImplementationID kScrapItemImpl{0xFE0948};
+
+// Master overrides and anchors: the numbers the plug-ins name, and the host's own in 0xFE0A00..0xFE0A7F.
+// The master-spread utility (through UtilsBoss), the master-item option on page items and the
+// apply-master command (IApplyMasterCmdData on the item list of pages).
+constexpr PMIID IID_IMASTERSPREADUTILS{0x1413};
+constexpr PMIID IID_IMASTERITEMOPTION{0x1405};
+constexpr PMIID IID_IAPPLYMASTERCMDDATA{0x533};
+constexpr ClassID kApplyMasterSpreadCmdBoss{0x140D};
+// The anchor of an anchored item (on kInlineBoss), the range data of the anchor command, and the
+// command that anchors a page item at an object character of a story (its item list the story, its
+// IRangeData the caret before the character, its IUIDData the page item).
+constexpr PMIID IID_IANCHOR{0x23B};
+constexpr PMIID IID_IRANGEDATA{0x1015};
+constexpr ClassID kAnchorItemCmdBoss{0x20A};
+// The master item a page's local item was copied from, and the override command's data.
+constexpr PMIID IID_IMASTERITEMOVERRIDE{0xFE0A00};
+constexpr PMIID IID_IOVERRIDEMASTERITEMSCMDDATA{0xFE0A01};
+constexpr ClassID kOverrideMasterItemsCmdBoss{0xFE0A00};
+constexpr ImplementationID kMasterSpreadUtilsImpl{0xFE0A00};
+constexpr ImplementationID kMasterItemOptionImpl{0xFE0A01};
+constexpr ImplementationID kMasterItemOverrideImpl{0xFE0A02};
+constexpr ImplementationID kApplyMasterSpreadCmdImpl{0xFE0A03};
+constexpr ImplementationID kApplyMasterCmdDataImpl{0xFE0A04};
+constexpr ImplementationID kOverrideMasterItemsCmdImpl{0xFE0A05};
+constexpr ImplementationID kOverrideMasterItemsCmdDataImpl{0xFE0A06};
+constexpr ImplementationID kAnchorImpl{0xFE0A07};
+constexpr ImplementationID kAnchorItemCmdImpl{0xFE0A08};
+constexpr ImplementationID kRangeDataImpl{0xFE0A09};
+
+// Script arguments: 0xFE0B80..0xFE0BBF. The name/value pairs a plug-in hands to the scripts it runs
+// (IScriptArgs, on the session).
+constexpr PMIID IID_ISCRIPTARGS{0xFE0B80};
+constexpr ImplementationID kScriptArgsImpl{0xFE0B80};

@@ -1,7 +1,7 @@
 // The wrapper (kInlineBoss) that holds a page item anchored in a story; the wrapper stands in the
-// story's owned-item strand at an object character. Neither lies in a spread: the anchored item has no
-// hierarchy parent, so that layout operations (delete, duplicate, group, transform) leave it to its
-// anchor.
+// story's owned-item strand at an object character and is the anchored item's hierarchy parent. Neither
+// lies in a spread: layout operations (duplicate, group) leave the item to its anchor, and deleting the
+// item takes its anchor character and wrapper with it.
 #pragma once
 
 #include "IPMUnknown.h"

@@ -17,6 +17,11 @@ public:
     virtual PMRect GetPath() const = 0;
     // kFalse, nothing changed, for a path that is not valid; without a path the rectangle is ignored.
     virtual bool16 SetPath(bool16 hasPath, const PMRect& path) = 0;
+    // How far (points) the path was moved in from what the image made: a later inset moves it on by
+    // the difference. 0 without a path.
+    virtual PMReal GetInset() const = 0;
+    // kFalse, nothing changed, for an inset that is not finite.
+    virtual bool16 SetInset(PMReal inset) = 0;
 
     // What a document may hold: finite sides, left not after right, top not below bottom.
     static bool IsValid(const PMRect& path) {

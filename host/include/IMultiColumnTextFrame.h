@@ -50,4 +50,8 @@ public:
     // (which keep the columns and the frame list in step with them).
     virtual void SetTextModelUID(UID story) = 0;
     virtual void SetColumnSettings(int32 count, PMReal gutter, const TextInsets& insets) = 0;
+
+    // Whether what its columns show is out of date: the story's text or frames changed since the story
+    // was last laid out (or it never was). Asking lays nothing out.
+    virtual bool16 IsDamaged() const = 0;
 };

@@ -323,9 +323,34 @@ public:
             return known != fStories.end() && known->second.valid ? &known->second.composed : nullptr;
         }
         const BusyScope busy(fBusy);
+        StoryState& state = Refresh(database, story, *model);
+        if (!state.valid || state.changed)
+            Update(database, *model, state);
+        state.changed = false;
+        return &state.composed;
+    }
+
+    // Whether asking for the story's composition would lay it out again: its text or its columns
+    // changed since it was last laid out, or it never was. Lays nothing out.
+    bool IsStale(UID story) {
+        IDataBase* database = GetDataBase(this);
+        TextStory* model = nullptr;
+        if (InterfacePtr<ITextModel> text = At<ITextModel>(database, story))
+            model = GetTextStory(text.get());
+        if (!model || fBusy)
+            return false;
+        const BusyScope busy(fBusy);
+        const StoryState& state = Refresh(database, story, *model);
+        return !state.valid || state.changed;
+    }
+
+private:
+    // The story's state with what changed since the last look marked, and its columns read again when
+    // they may have moved (a composition laid out in other columns is no longer valid).
+    StoryState& Refresh(IDataBase* database, UID story, const TextStory& model) {
         ReadChangeLog(database);
         StoryState& state = fStories[story.Get()];
-        if (!state.columnsStale && state.changed && !ShowsSameFrames(*model, state.composed.columns))
+        if (!state.columnsStale && state.changed && !ShowsSameFrames(model, state.composed.columns))
             state.columnsStale = true;
         if (state.columnsStale) {
             std::vector<ColumnArea> columns = StoryColumns(database, story);
@@ -336,13 +361,9 @@ public:
             state.composed.areas = std::move(areas);
             state.columnsStale = false;
         }
-        if (!state.valid || state.changed)
-            Update(database, *model, state);
-        state.changed = false;
-        return &state.composed;
+        return state;
     }
 
-private:
     // Marks what the changes since the last look touched: a changed story is compared with its
     // composition; a change of styles or fonts (or a log that no longer reaches back) composes all anew;
     // a change of anything but a story may have moved frames, and a story's own change may have
@@ -750,6 +771,11 @@ DocumentComposition* CompositionOf(IDataBase* database) {
 }
 
 } // namespace
+
+bool IsCompositionStale(IDataBase* database, UID story) {
+    DocumentComposition* composition = CompositionOf(database);
+    return composition && composition->IsStale(story);
+}
 
 const ComposedStory* GetComposedStory(IDataBase* database, UID story) {
     DocumentComposition* composition = CompositionOf(database);

@@ -50,6 +50,9 @@ struct ComposedStory {
 
 // The story's composition, brought up to date from the document's change log; null for no story.
 const ComposedStory* GetComposedStory(IDataBase* database, UID story);
+// Whether the story's composition is behind its text or its frames (asking for it would lay it out
+// again). False for no story.
+bool IsCompositionStale(IDataBase* database, UID story);
 // The frame-list index of the column that shows `at`; -1 when none does (overset, or no frame).
 int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at);
 // The first index of the story's own thread that no frame shows; -1 when all is shown.

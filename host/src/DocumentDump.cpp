@@ -26,6 +26,7 @@
 #include "ISwatchInfo.h"
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
+#include "MasterSpreads.h"
 #include "PersistentFiles.h"
 #include "PlacedContent.h"
 #include "QuotedText.h"
@@ -111,11 +112,11 @@ void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
         pending.pop_back();
         if (!seen.insert(next.item.Get()).second)
             continue;
-        lines->push_back("item " + std::to_string(next.item.Get()) + " class " +
-                         FormatID(database->GetClass(next.item)) + " parent " +
-                         std::to_string(next.parent.Get()) + BoundsText(database, next.item) +
-                         OwnerText(database, next.item) + DescribePlacedContent(database, next.item) +
-                         DescribeGraphicAttributes(database, next.item));
+        lines->push_back(
+            "item " + std::to_string(next.item.Get()) + " class " + FormatID(database->GetClass(next.item)) +
+            " parent " + std::to_string(next.parent.Get()) + BoundsText(database, next.item) +
+            OwnerText(database, next.item) + DescribePlacedContent(database, next.item) +
+            DescribeGraphicAttributes(database, next.item) + DescribeMasterItem(database, next.item));
         pushChildren(next.item);
     }
 }

@@ -19,6 +19,7 @@ void RegisterDocumentModelImplementations() {
     RegisterHostCommandImplementations();
     RegisterTagDataImplementations();
     RegisterLayerImplementations();
+    RegisterMasterSpreadImplementations();
     RegisterGeometryImplementations();
     RegisterAttributeImplementations();
     RegisterPlacedContentImplementations();

@@ -13,6 +13,7 @@ void RegisterDocFileHandlerImplementations();
 void RegisterHostCommandImplementations();
 void RegisterTagDataImplementations();
 void RegisterLayerImplementations();
+void RegisterMasterSpreadImplementations();
 void RegisterGeometryImplementations();
 void RegisterAttributeImplementations();
 void RegisterAdornmentImplementations();

@@ -26,6 +26,7 @@ template <class T> void RegisterPersistentHostImplementation(ImplementationID id
 
 // Each part of the kit that has implementations registers them here.
 void RegisterMemoryServiceImplementation();
+void RegisterScriptArgsImplementation();
 void RegisterIdleTaskManagerImplementation();
 void RegisterWorkspaceImplementations();
 void RegisterUserInterfaceImplementations();

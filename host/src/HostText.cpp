@@ -223,15 +223,11 @@ UID AnchorNewFrame(ITextModel* model, TextIndex at, const PMRect& bounds) {
         return kInvalidUID;
     const UID wrapper = database->NewUID(kInlineBoss);
     const UID frame = database->NewUID(kSplineItemBoss);
-    InterfacePtr<IAnchoredObjectData> anchor(database, wrapper, UseDefaultIID());
-    InterfacePtr<IHierarchy> node(database, wrapper, UseDefaultIID());
     InterfacePtr<IGeometry> geometry(database, frame, UseDefaultIID());
-    // A page item has its place in the hierarchy from the start, even with no parent, as it reads back.
+    // A page item has its place in the hierarchy from the start, as it reads back.
     InterfacePtr<IHierarchy> frameNode(database, frame, UseDefaultIID());
-    if (!anchor || !node || !geometry || !frameNode)
+    if (!geometry || !frameNode)
         return kInvalidUID;
-    anchor->SetStoryUID(GetUID(model));
-    anchor->SetAnchoredItemUID(frame);
     if (bounds != PMRect())
         geometry->SetSpreadBounds(bounds);
 
@@ -240,8 +236,7 @@ UID AnchorNewFrame(ITextModel* model, TextIndex at, const PMRect& bounds) {
     character.characterRuns.push_back(TextRun{1, story->InsertionAttributes(kCharAttrStrandBoss, at)});
     character.paragraphRuns.push_back(TextRun{1, story->InsertionAttributes(kParaAttrStrandBoss, at)});
     story->Splice(at, 0, character);
-    story->AddOwnedItem(OwnedItemData{at, wrapper, kInlineBoss});
-    return frame;
+    return HoldInAnchor(model, at, wrapper, frame) ? frame : kInvalidUID;
 }
 
 UID GetTextFrameStory(IDataBase* database, UID frame) {
@@ -354,7 +349,8 @@ void AppendFlowLines(ITextModel* model, std::vector<std::string>* lines) {
 }
 
 // `anchor WRAPPER story STORY at INDEX item ITEM owner FRAME` for each anchored item of the story
-// (`item none` once the item went, `owner none` while no frame shows the anchor).
+// (`item none` once the item went, `owner none` while no frame shows the anchor), then its settings when
+// they are not the defaults.
 void AppendAnchorLines(ITextModel* model, std::vector<std::string>* lines) {
     IDataBase* database = GetDataBase(model);
     const TextStory* story = GetTextStory(model);
@@ -369,7 +365,8 @@ void AppendAnchorLines(ITextModel* model, std::vector<std::string>* lines) {
             "anchor " + std::to_string(item.uid.Get()) + " story " + std::to_string(GetUID(model).Get()) +
             " at " + std::to_string(item.at) + " item " +
             (held.IsValid() ? std::to_string(held.Get()) : std::string("none")) + " owner " +
-            (owner.GetUID().IsValid() ? std::to_string(owner.GetUID().Get()) : std::string("none")));
+            (owner.GetUID().IsValid() ? std::to_string(owner.GetUID().Get()) : std::string("none")) +
+            DescribeAnchorSettings(database, item.uid));
     }
 }
 } // namespace

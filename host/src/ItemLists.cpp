@@ -4,7 +4,6 @@
 
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
-#include "IAnchoredDuplicateUtils.h"
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
@@ -139,17 +138,11 @@ private:
     }
 };
 
-class AnchoredDuplicateUtilsImpl : public CPMUnknown<IAnchoredDuplicateUtils> {
-public:
-    using CPMUnknown::CPMUnknown;
-    ErrorCode FinishAnchoredCopy(const UIDRef&, const UIDRef&) const override { return kSuccess; }
-};
 } // namespace
 
 void RegisterItemListImplementations() {
     RegisterHostImplementation<DocumentItemListImpl>(kDocumentItemListImpl);
     RegisterPersistentHostImplementation<ItemTestStateImpl>(kItemTestStateImpl);
     RegisterHostImplementation<ItemTestUtilsImpl>(kItemTestUtilsImpl);
-    RegisterHostImplementation<AnchoredDuplicateUtilsImpl>(kAnchoredDuplicateUtilsImpl);
 }
 } // namespace host

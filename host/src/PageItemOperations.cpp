@@ -29,6 +29,7 @@
 #include "LayoutStreams.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
+#include "TextFrameModel.h"
 #include "UIDMap.h"
 #include "UtilsBoss.h"
 
@@ -39,10 +40,12 @@
 
 namespace host {
 namespace {
-// A page item: it lies in the layout tree and has geometry, and is no page, spread or spread layer.
-bool IsPageItem(IDataBase* database, UID uid) {
+// A page item: it lies in the layout tree and has geometry, and is no page, spread or spread layer. An
+// item anchored in text counts only where `anchoredToo` says so: its place is its anchor.
+bool IsPageItem(IDataBase* database, UID uid, bool anchoredToo = false) {
     InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
     return node && node->GetParentUID().IsValid() &&
+           (anchoredToo || database->GetClass(node->GetParentUID()) != kInlineBoss) &&
            InterfacePtr<IGeometry>(database, uid, UseDefaultIID()) &&
            !InterfacePtr<IPage>(database, uid, UseDefaultIID()) &&
            !InterfacePtr<ISpreadLayer>(database, uid, UseDefaultIID()) &&
@@ -50,10 +53,11 @@ bool IsPageItem(IDataBase* database, UID uid) {
 }
 
 // Every page item of the list, each once, and no UID that is none: else false.
-bool AllPageItems(const UIDList& items) {
+bool AllPageItems(const UIDList& items, bool anchoredToo = false) {
     std::unordered_set<uint32> seen;
     for (int32 i = 0; i < items.Length(); ++i)
-        if (!IsPageItem(items.GetDataBase(), items.At(i)) || !seen.insert(items.At(i).Get()).second)
+        if (!IsPageItem(items.GetDataBase(), items.At(i), anchoredToo) ||
+            !seen.insert(items.At(i).Get()).second)
             return false;
     return !items.IsEmpty();
 }
@@ -120,7 +124,7 @@ public:
 protected:
     void Do() override {
         IDataBase* database = GetItemList().GetDataBase();
-        if (!AllPageItems(GetItemList())) {
+        if (!AllPageItems(GetItemList(), true)) {
             SetError(kFailure);
             return;
         }
@@ -132,6 +136,9 @@ protected:
             InterfacePtr<IHierarchy> parent(node->QueryParent());
             if (parent)
                 parent->RemoveChild(uid);
+            // An anchored item takes its anchor along: no object character is left owning nothing.
+            if (parent && DeleteAnchorWrapper(database, GetUID(parent.get())))
+                parent.reset();
             DeleteSubtree(database, uid);
             while (parent && parent->GetChildCount() == 0 &&
                    database->GetClass(GetUID(parent.get())) == kGroupItemBoss) {

@@ -3,10 +3,13 @@
 #include "PlacedContent.h"
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "Command.h"
+#include "ErrorUtils.h"
 #include "HostRegistration.h"
 #include "IClipSettings.h"
 #include "IClippingPath.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IGraphicFrameData.h"
@@ -18,12 +21,14 @@
 #include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
 #include "IPlaceGun.h"
+#include "IPlaceGunPlace.h"
 #include "IPlaceItemCmdData.h"
 #include "ISession.h"
 #include "IURIUtils.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -197,6 +202,23 @@ public:
             return -1;
         return content->GetPlacement().pdfPage - 1;
     }
+    int32 GetCrop() const override { return fCrop; }
+    void SetCrop(int32 crop) override {
+        if (crop < IPDFPlacePrefs::kCropToContent || crop > IPDFPlacePrefs::kCropToPage || crop == fCrop)
+            return;
+        PreDirty();
+        fCrop = crop;
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 crop = fCrop;
+        stream->XferInt32(crop);
+        // A value no crop can have stays in the stream: the document check names it.
+        if (stream->IsReading() && stream->IsGood())
+            fCrop = crop;
+    }
+
+private:
+    int32 fCrop = -1;
 };
 
 // Reads the data's file and loads a new, unplaced item of it into the document's place gun, in place
@@ -223,8 +245,12 @@ protected:
         std::string problem;
         if (!ReadPlacedFile(path, WorkspacePDFPage(), &placement, &problem))
             return Fail(data.get(), problem);
-        if (gun->IsLoaded() && database->IsValidUID(gun->GetFirstPlaceGunItemUID()))
-            DeletePageItemTree(database, gun->GetFirstPlaceGunItemUID());
+        // Only an item that waits in no spread is the gun's to delete.
+        if (gun->IsLoaded() && database->IsValidUID(gun->GetFirstPlaceGunItemUID())) {
+            InterfacePtr<IHierarchy> waiting(database, gun->GetFirstPlaceGunItemUID(), UseDefaultIID());
+            if (waiting && !waiting->GetParentUID().IsValid())
+                DeletePageItemTree(database, gun->GetFirstPlaceGunItemUID());
+        }
         const UID item =
             database->NewUID(placement.kind == IPlacedContent::kPDFFile ? kPDFItemBoss : kImageItemBoss);
         InterfacePtr<IGeometry> geometry(database, item, UseDefaultIID());
@@ -238,6 +264,7 @@ protected:
         if (!geometry || !content || !clip || !node || !settings || !clippingPath)
             return Fail(data.get(), "the imported item could not be made");
         settings->SetOptions(data->GetOption1(), data->GetOption2());
+        KeepPDFCrop(database, item);
         geometry->SetPath(
             {{0, 0}, {placement.width, 0}, {placement.width, placement.height}, {0, placement.height}});
         content->SetPlacement(placement);
@@ -320,16 +347,91 @@ protected:
     }
     PMString CreateName() override { return PMString("Clear Place Gun", PMString::kNoTranslate); }
 };
+
+// Places the gun's item into a list of frames through the import and place-item commands, in one
+// sequence that aborts, putting everything back, when one of them fails.
+class PlaceGunPlaceImpl : public CPMUnknown<IPlaceGunPlace> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode PlaceIntoItems(const UIDList& frames, int32 count, UIDList* placed) override {
+        IDataBase* database = GetDataBase(this);
+        InterfacePtr<IPlaceGun> gun = PlaceGunOf(database);
+        const UID first = gun ? gun->GetFirstPlaceGunItemUID() : kInvalidUID;
+        InterfacePtr<IPlacedContent> content(database, first, UseDefaultIID());
+        InterfacePtr<IImportSettings> settings(database, first, UseDefaultIID());
+        std::string uri;
+        if (!placed || !content || !settings || count < 1 || frames.IsEmpty() ||
+            frames.GetDataBase() != database || !PathToURI(content->GetPlacement().path, &uri))
+            return Failed(kFailure);
+        const int16 option1 = settings->GetOption1();
+        const int32 option2 = settings->GetOption2();
+        const int32 placements = std::min(count, frames.Length());
+        UIDList result(database);
+        ErrorCode error = kSuccess;
+        {
+            const PMString name("Place", PMString::kNoTranslate);
+            CmdUtils::SequenceContext sequence(&name);
+            for (int32 i = 0; i < placements && error == kSuccess; ++i) {
+                UID item = gun->GetFirstPlaceGunItemUID();
+                if (i > 0)
+                    error = Import(database, uri, option1, option2, &item);
+                if (error == kSuccess)
+                    error = Place(database, frames.At(i), item, &result);
+            }
+            // Posted, so that the sequence aborts and takes back what was placed.
+            if (error != kSuccess)
+                ErrorUtils::PMSetGlobalErrorCode(error);
+        }
+        if (error != kSuccess)
+            return Failed(error);
+        *placed = result;
+        return kSuccess;
+    }
+
+private:
+    static ErrorCode Failed(ErrorCode error) {
+        ErrorUtils::PMSetGlobalErrorCode(error);
+        return error;
+    }
+    static ErrorCode Import(IDataBase* database, const std::string& uri, int16 option1, int32 option2,
+                            UID* item) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kImportResourceCmdBoss));
+        InterfacePtr<IImportResourceCmdData> data(command.get(), UseDefaultIID());
+        if (!data)
+            return kFailure;
+        data->Set(database, uri, 0, option1, option2, 0);
+        const ErrorCode error = CmdUtils::ProcessCommand(command.get());
+        if (error != kSuccess)
+            return error;
+        *item = command->GetItemList().At(0);
+        return item->IsValid() ? kSuccess : kFailure;
+    }
+    static ErrorCode Place(IDataBase* database, UID frame, UID item, UIDList* result) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPlaceItemInGraphicFrameCmdBoss));
+        InterfacePtr<IPlaceItemCmdData> data(command.get(), UseDefaultIID());
+        if (!data)
+            return kFailure;
+        data->Set(database, frame, item, 0);
+        const ErrorCode error = CmdUtils::ProcessCommand(command.get());
+        if (error != kSuccess)
+            return error;
+        if (command->GetItemList().Length() != 1)
+            return kFailure;
+        result->Append(command->GetItemList().At(0));
+        return kSuccess;
+    }
+};
 } // namespace
 
 void RegisterPlaceCommandImplementations() {
     RegisterPersistentHostImplementation<PlaceGunImpl>(kPlaceGunImpl);
+    RegisterHostImplementation<PlaceGunPlaceImpl>(kPlaceGunPlaceImpl);
     RegisterHostImplementation<ImportResourceCmd>(kImportResourceCmdImpl);
     RegisterHostImplementation<ImportResourceCmdDataImpl>(kImportResourceCmdDataImpl);
     RegisterHostImplementation<PlaceItemCmd>(kPlaceItemCmdImpl);
     RegisterHostImplementation<PlaceItemCmdDataImpl>(kPlaceItemCmdDataImpl);
     RegisterHostImplementation<ClearPlaceGunCmd>(kClearPlaceGunCmdImpl);
     RegisterHostImplementation<URIUtilsImpl>(kURIUtilsImpl);
-    RegisterHostImplementation<PDFAttributesImpl>(kPDFAttributesImpl);
+    RegisterPersistentHostImplementation<PDFAttributesImpl>(kPDFAttributesImpl);
 }
 } // namespace host

@@ -12,6 +12,7 @@
 #include "IClipSettings.h"
 #include "IClipSettingsCmdData.h"
 #include "IClippingPath.h"
+#include "IClippingPathUtils.h"
 #include "ICommand.h"
 #include "IDFile.h"
 #include "IDataBase.h"
@@ -20,9 +21,11 @@
 #include "IHierarchy.h"
 #include "IImportSettings.h"
 #include "ILockPosition.h"
+#include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
 #include "IPlaceFileCmdData.h"
+#include "IPlaceGun.h"
 #include "ISession.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
@@ -187,24 +190,39 @@ public:
         return kTrue;
     }
 
+    PMReal GetInset() const override { return fInset; }
+    bool16 SetInset(PMReal inset) override {
+        if (!std::isfinite(inset))
+            return kFalse;
+        if (inset == fInset)
+            return kTrue;
+        PreDirty();
+        fInset = inset;
+        return kTrue;
+    }
+
     void ReadWrite(IPMStream* stream, ImplementationID) {
         int16 hasPath = fHasPath;
         PMRect path = fPath;
+        PMReal inset = fInset;
         stream->XferInt16(hasPath);
         stream->XferReal(path.left);
         stream->XferReal(path.top);
         stream->XferReal(path.right);
         stream->XferReal(path.bottom);
+        stream->XferReal(inset);
         // A path no image can have stays in the stream: the document check names it.
         if (stream->IsReading() && stream->IsGood()) {
             fHasPath = hasPath;
             fPath = path;
+            fInset = inset;
         }
     }
 
 private:
     bool16 fHasPath = kFalse;
     PMRect fPath;
+    PMReal fInset = 0;
 };
 
 // Sets its own clipping path (IClippingPath) on the items of its list, each a placed image or PDF page.
@@ -222,7 +240,8 @@ protected:
         }
         for (int32 i = 0; i < GetItemList().Length(); ++i) {
             InterfacePtr<IClippingPath> path(database, GetItemList().At(i), UseDefaultIID());
-            if (!path || !path->SetPath(data->HasPath(), data->GetPath())) {
+            if (!path || !path->SetPath(data->HasPath(), data->GetPath()) ||
+                !path->SetInset(data->HasPath() ? data->GetInset() : 0)) {
                 SetError(kFailure);
                 return;
             }
@@ -331,6 +350,7 @@ protected:
             {{0, 0}, {placement.width, 0}, {placement.width, placement.height}, {0, placement.height}});
         geometry->SetInnerToSpreadMatrix(PMMatrix::Translation(bounds.left, bounds.top));
         content->SetPlacement(placement);
+        KeepPDFCrop(database, item);
         frameNode->AddChild(item, -1);
         SetItemList(UIDList(UIDRef(database, item)));
     }
@@ -425,6 +445,13 @@ protected:
     PMString CreateName() override { return PMString("Clip Settings", PMString::kNoTranslate); }
 };
 
+// The box a host crop value places; null for none.
+const char* CropName(int32 crop) {
+    static const char* const kNames[] = {
+        "content", "content-all-layers", "art", "crop", "trim", "bleed", "media", "page"};
+    return crop >= 0 && crop < 8 ? kNames[crop] : nullptr;
+}
+
 const char* KindName(IPlacedContent::Kind kind) {
     switch (kind) {
     case IPlacedContent::kPNGFile:
@@ -441,6 +468,14 @@ const char* KindName(IPlacedContent::Kind kind) {
     return "none";
 }
 } // namespace
+
+void KeepPDFCrop(IDataBase* database, UID item) {
+    if (database->GetClass(item) != kPDFItemBoss)
+        return;
+    if (InterfacePtr<IPDFAttributes> attributes =
+            InterfacePtr<IPDFAttributes>(database, item, UseDefaultIID()))
+        attributes->SetCrop(WorkspacePDFCrop());
+}
 
 bool StampOfFile(const std::string& path, IPlacedContent::FileStamp* stamp) {
     struct stat status {};
@@ -522,18 +557,64 @@ ErrorCode PlaceFileInFrame(const UIDRef& frame, const IDFile& file, int32 pdfPag
 }
 
 namespace {
-// The rectangular clipping path of a placed item in its own coordinates: for an alpha-channel clip of
-// an image whose file can be read, the box of the pixels whose alpha passes the threshold; else the
-// whole item.
-PMRect ClippingRectangle(const IPlacedContent::Placement& placement, const IClipSettings::Settings& clip) {
-    const PMRect whole{0, 0, placement.width, placement.height};
+// What the image of a placed item is: from its file, or, for a pasted image that has none, from its
+// embedded bytes; false for a PDF page or an image that cannot be read.
+bool ImageFactsOf(IPlacedContent* content, PlacedImageFacts* image) {
+    const IPlacedContent::Placement& placement = content->GetPlacement();
+    if (placement.kind == IPlacedContent::kPDFFile || placement.kind == IPlacedContent::kNoFile)
+        return false;
     PlacedFileFacts facts;
     std::string problem;
-    if (clip.type != IClipSettings::kClipAlpha || placement.kind == IPlacedContent::kPDFFile ||
-        !ReadPlacedFileFacts(placement.path, &facts, &problem) || facts.kind == PlacedFileKind::kPDF)
-        return whole;
-    const PMRect box = facts.image.AlphaBox(clip.threshold);
-    return box.right > box.left ? box : PMRect();
+    if (ReadPlacedFileFacts(placement.path, &facts, &problem) && facts.kind != PlacedFileKind::kPDF &&
+        facts.kind != PlacedFileKind::kNone) {
+        *image = facts.image;
+        return true;
+    }
+    return content->IsEmbedded() && placement.kind == IPlacedContent::kTIFFFile &&
+           ReadTIFFImageFacts(content->GetEmbeddedBytes(), image, &problem);
+}
+
+bool BuildClippingRectangle(const UIDRef& graphic, int32 clipType, int32 channel, PMReal threshold,
+                            bool invert, PMRect* path) {
+    InterfacePtr<IPlacedContent> content(graphic, UseDefaultIID());
+    if (!content || !path || content->GetPlacement().kind == IPlacedContent::kNoFile ||
+        clipType <= IClipSettings::kClipNone || clipType > IClipSettings::kLastClipType)
+        return false;
+    const IPlacedContent::Placement& placement = content->GetPlacement();
+    if (clipType != IClipSettings::kClipAlpha) {
+        *path = PMRect{0, 0, placement.width, placement.height};
+        return true;
+    }
+    PlacedImageFacts image;
+    if (channel != 1 || !ImageFactsOf(content.get(), &image) || !image.hasAlpha || !std::isfinite(threshold))
+        return false;
+    // The box is in the image's points; the item may have been placed at another size.
+    const PMRect box = image.AlphaBox(threshold, invert);
+    const double sx = image.WidthPoints() > 0 ? placement.width / image.WidthPoints() : 1;
+    const double sy = image.HeightPoints() > 0 ? placement.height / image.HeightPoints() : 1;
+    *path = box.right > box.left ? PMRect{box.left * sx, box.top * sy, box.right * sx, box.bottom * sy}
+                                 : PMRect{};
+    return true;
+}
+
+class ClippingPathUtilsImpl : public CPMUnknown<IClippingPathUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 BuildClippingPath(const UIDRef& graphic, int32 clipType, int32 channel, PMReal threshold,
+                             bool16 invert, PMRect* path) const override {
+        return BuildClippingRectangle(graphic, clipType, channel, threshold, invert != kFalse, path) ? kTrue
+                                                                                                     : kFalse;
+    }
+};
+
+// The rectangular clipping path of a placed item in its own coordinates when no path command stored
+// one: what the clipping utility makes of the settings; the whole item when it makes none.
+PMRect ClippingRectangle(IDataBase* database, UID item, const IPlacedContent::Placement& placement,
+                         const IClipSettings::Settings& clip) {
+    PMRect path{0, 0, placement.width, placement.height};
+    BuildClippingRectangle(UIDRef(database, item), clip.type, clip.alphaIndex + 1, clip.threshold,
+                           clip.flags[0] != 0, &path);
+    return path;
 }
 } // namespace
 
@@ -545,8 +626,13 @@ std::string DescribePlacedContent(IDataBase* database, UID item) {
     std::string text =
         std::string(" placed ") + KindName(placement.kind) + " " +
         QuotedText(PMString::FromUTF8(IDFile(placement.path).GetName(), PMString::kNoTranslate));
-    if (placement.kind == IPlacedContent::kPDFFile)
+    if (placement.kind == IPlacedContent::kPDFFile) {
         text += " page " + std::to_string(placement.pdfPage);
+        if (InterfacePtr<IPDFAttributes> pdf =
+                QueryIfMade<IPDFAttributes>(database, item, kPDFAttributesImpl))
+            if (const char* box = CropName(pdf->GetCrop()))
+                text += std::string(" box ") + box;
+    }
     IPlacedContent::FileStamp now;
     const char* status = content->IsEmbedded()                ? "embedded"
                          : !StampOfFile(placement.path, &now) ? "missing"
@@ -560,7 +646,7 @@ std::string DescribePlacedContent(IDataBase* database, UID item) {
                 QueryIfMade<IClippingPath>(database, item, kClippingPathImpl);
             const PMRect path = stored && stored->HasPath()
                                     ? stored->GetPath()
-                                    : ClippingRectangle(placement, clip->GetSettings());
+                                    : ClippingRectangle(database, item, placement, clip->GetSettings());
             text += " clip " + std::to_string(clip->GetSettings().type) + " path " + FormatReal(path.left) +
                     " " + FormatReal(path.top) + " " + FormatReal(path.right) + " " + FormatReal(path.bottom);
         }
@@ -576,10 +662,27 @@ bool CheckPlacedContent(const PersistentDataBase& database, UID uid, std::string
             return false;
         }
     if (InterfacePtr<IClippingPath> path = QueryIfMade<IClippingPath>(base, uid, kClippingPathImpl))
-        if (!IClippingPath::IsValid(path->GetPath()) ||
-            (!path->HasPath() && !(path->GetPath() == PMRect{})) ||
+        if (!IClippingPath::IsValid(path->GetPath()) || !std::isfinite(path->GetInset()) ||
+            (!path->HasPath() && (!(path->GetPath() == PMRect{}) || path->GetInset() != 0)) ||
             (path->HasPath() != kFalse && path->HasPath() != kTrue)) {
             *problem = place + ": \"clippingPath\": its rectangle cannot be an image's clipping path";
+            return false;
+        }
+    if (InterfacePtr<IPlaceGun> gun = QueryIfMade<IPlaceGun>(base, uid, kPlaceGunImpl)) {
+        // The gun's item waits in no spread: one that lies somewhere would be deleted with the next import.
+        const UID item = gun->GetFirstPlaceGunItemUID();
+        InterfacePtr<IHierarchy> node(base, item, UseDefaultIID());
+        if (item.IsValid() &&
+            ((database.GetClass(item) != kImageItemBoss && database.GetClass(item) != kPDFItemBoss) ||
+             !node || node->GetParentUID().IsValid())) {
+            *problem = place + ": \"placeGun\".item: object " + std::to_string(item.Get()) +
+                       " is no imported item waiting to be placed";
+            return false;
+        }
+    }
+    if (InterfacePtr<IPDFAttributes> pdf = QueryIfMade<IPDFAttributes>(base, uid, kPDFAttributesImpl))
+        if (pdf->GetCrop() < -1 || pdf->GetCrop() > IPDFPlacePrefs::kCropToPage) {
+            *problem = place + ": \"pdfAttributes\".crop: no box a PDF page is placed at";
             return false;
         }
     InterfacePtr<IPlacedContent> content = QueryIfMade<IPlacedContent>(base, uid, kPlacedContentImpl);
@@ -611,6 +714,7 @@ void RegisterPlacedContentImplementations() {
     RegisterPersistentHostImplementation<ClipSettingsImpl>(kClipSettingsImpl);
     RegisterPersistentHostImplementation<ImportSettingsImpl>(kImportSettingsImpl);
     RegisterPersistentHostImplementation<ClippingPathImpl>(kClippingPathImpl);
+    RegisterHostImplementation<ClippingPathUtilsImpl>(kClippingPathUtilsImpl);
     RegisterHostImplementation<ClippingPathImpl>(kSetClippingPathCmdDataImpl);
     RegisterHostImplementation<SetClippingPathCmd>(kSetClippingPathCmdImpl);
     RegisterHostImplementation<ClipSettingsImpl>(kClippingPathCmdDataImpl);
@@ -627,5 +731,7 @@ void RegisterPlacedContentImplementations() {
     RegisterNewTextFrameCommand();
     RegisterPlaceCommandImplementations();
     RegisterFittingImplementations();
+    RegisterReplacedContentImplementations();
+    RegisterScrapItemImplementations();
 }
 } // namespace host

@@ -18,6 +18,8 @@ class PersistentDataBase;
 // PNG, JPEG or PDF file whose size (and, for a PDF, whose page `pdfPage`) can be found.
 bool ReadPlacedFile(const std::string& path, int32 pdfPage, IPlacedContent::Placement* placement,
                     std::string* problem);
+// Keeps the workspace's PDF crop, with which ReadPlacedFile sized the page, with a placed PDF page.
+void KeepPDFCrop(IDataBase* database, UID item);
 // The file's size and modification time now; false when it is not there.
 bool StampOfFile(const std::string& path, IPlacedContent::FileStamp* stamp);
 
@@ -51,4 +53,6 @@ void RegisterClipboardImplementations();
 void RegisterNewTextFrameCommand();
 void RegisterPlaceCommandImplementations();
 void RegisterFittingImplementations();
+void RegisterReplacedContentImplementations();
+void RegisterScrapItemImplementations();
 } // namespace host

@@ -23,6 +23,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -244,7 +245,11 @@ bool DecodeJPEG(FILE* file, PlacedImageFacts* facts, std::vector<uint8>* row, st
 void TIFFQuiet(const char*, const char*, va_list) {}
 
 // Reads the TIFF and closes it.
-bool DecodeTIFF(TIFF* tiff, const std::string& path, PlacedImageFacts* facts, std::string* problem) {
+// Each decoded pixel as 0xRRGGBBAA, given a visitor.
+using PixelVisitor = std::function<void(uint32_t x, uint32_t y, uint32_t rgba)>;
+
+bool DecodeTIFF(TIFF* tiff, const std::string& path, PlacedImageFacts* facts, std::string* problem,
+                const PixelVisitor* visit = nullptr) {
     if (!tiff) {
         *problem = "the TIFF file \"" + path + "\" cannot be read";
         return false;
@@ -295,9 +300,14 @@ bool DecodeTIFF(TIFF* tiff, const std::string& path, PlacedImageFacts* facts, st
         // The strip comes bottom row first.
         const uint32_t rows = std::min(rowsPerStrip, height - y);
         for (uint32_t r = 0; r < rows; ++r)
-            for (uint32_t x = 0; x < width; ++x)
-                NoteLevel(&facts->levels[TIFFGetA(strip[(rows - 1 - r) * width + x])], static_cast<int32>(x),
-                          static_cast<int32>(y + r));
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t abgr = strip[(rows - 1 - r) * width + x];
+                NoteLevel(&facts->levels[TIFFGetA(abgr)], static_cast<int32>(x), static_cast<int32>(y + r));
+                if (visit)
+                    (*visit)(x, y + r,
+                             TIFFGetR(abgr) << 24 | TIFFGetG(abgr) << 16 | TIFFGetB(abgr) << 8 |
+                                 TIFFGetA(abgr));
+            }
     }
     TIFFClose(tiff);
     return true;
@@ -520,11 +530,11 @@ CachedPage* LookupPage(const std::string& path, int32 page, CachedFile** owner, 
 }
 } // namespace
 
-PMRect PlacedImageFacts::AlphaBox(double threshold) const {
+PMRect PlacedImageFacts::AlphaBox(double threshold, bool invert) const {
     Box box;
     for (int level = 0; level < 256; ++level) {
         const Box& at = levels[level];
-        if (level <= threshold || at.Empty())
+        if ((level > threshold) == invert || at.Empty())
             continue;
         if (box.Empty()) {
             box = at;
@@ -639,6 +649,37 @@ bool ReadTIFFImageFacts(const std::vector<uint8>& bytes, PlacedImageFacts* facts
     return DecodeTIFF(TIFFClientOpen("clipboard", "r", &source, TIFFReadBytes, TIFFWriteNone, TIFFSeekIn,
                                      TIFFCloseSource, TIFFSourceSize, TIFFMapNothing, TIFFUnmapNothing),
                       "clipboard", facts, problem);
+}
+
+bool ReadTIFFPixels(const std::vector<uint8>& bytes, int32* width, int32* height,
+                    std::vector<uint32_t>* pixels) {
+    static const uint8 intel[4] = {'I', 'I', 42, 0};
+    static const uint8 motorola[4] = {'M', 'M', 0, 42};
+    if (bytes.size() < 8 ||
+        (std::memcmp(bytes.data(), intel, 4) != 0 && std::memcmp(bytes.data(), motorola, 4) != 0))
+        return false;
+    TIFFSetErrorHandler(TIFFQuiet);
+    TIFFSetWarningHandler(TIFFQuiet);
+    TIFFSource source{&bytes, 0};
+    PlacedImageFacts facts;
+    std::string problem;
+    std::vector<uint32_t> read;
+    uint32_t rowWidth = 0;
+    const PixelVisitor visit = [&](uint32_t x, uint32_t y, uint32_t rgba) {
+        if (read.empty()) {
+            rowWidth = static_cast<uint32_t>(facts.pixelWidth);
+            read.assign(static_cast<size_t>(facts.pixelWidth) * static_cast<size_t>(facts.pixelHeight), 0);
+        }
+        read[static_cast<size_t>(y) * rowWidth + x] = rgba;
+    };
+    if (!DecodeTIFF(TIFFClientOpen("pixels", "r", &source, TIFFReadBytes, TIFFWriteNone, TIFFSeekIn,
+                                   TIFFCloseSource, TIFFSourceSize, TIFFMapNothing, TIFFUnmapNothing),
+                    "pixels", &facts, &problem, &visit))
+        return false;
+    *width = facts.pixelWidth;
+    *height = facts.pixelHeight;
+    *pixels = std::move(read);
+    return true;
 }
 
 void ForgetPlacedFiles() {

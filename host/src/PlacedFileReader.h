@@ -30,9 +30,9 @@ struct PlacedImageFacts {
     Box levels[256];
     double WidthPoints() const { return pixelWidth * 72.0 / dpiX; }
     double HeightPoints() const { return pixelHeight * 72.0 / dpiY; }
-    // The box, in points from the image's top-left, of the pixels whose alpha is above the threshold;
-    // empty when no pixel passes.
-    PMRect AlphaBox(double threshold) const;
+    // The box, in points from the image's top-left, of the pixels whose alpha is above the threshold
+    // (inverted: not above it); empty when no pixel is such.
+    PMRect AlphaBox(double threshold, bool invert = false) const;
 };
 
 struct PlacedPDFPageFacts {

@@ -91,6 +91,7 @@ void RegisterHostImplementations() {
     RegisterHostImplementation<ServiceRegistryImpl>(kServiceRegistryImpl);
     RegisterHostImplementation<StartupShutdownProviderImpl>(kStartupShutdownProviderImpl);
     RegisterMemoryServiceImplementation();
+    RegisterScriptArgsImplementation();
     RegisterIdleTaskManagerImplementation();
     RegisterWorkspaceImplementations();
     RegisterUserInterfaceImplementations();

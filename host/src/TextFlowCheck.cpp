@@ -126,12 +126,15 @@ bool CheckTextFlow(const PersistentDataBase& constDataBase, UID uid, std::string
         InterfacePtr<IHierarchy> node(database, uid, UseDefaultIID());
         if (!anchor || anchor->GetAnchorPosition() < 0)
             return Refuse(problem, uid, "\"anchoredObject\".story", "no story holds its anchor character");
-        if (node && (node->GetParentUID().IsValid() || node->GetChildCount() > 0))
-            return Refuse(problem, uid, "\"hierarchy\"", "an anchor lies in no spread and holds no child");
-        InterfacePtr<IHierarchy> item(database, anchor->GetAnchoredItemUID(), UseDefaultIID());
-        if (item && item->GetParentUID().IsValid())
+        const UID held = anchor->GetAnchoredItemUID();
+        if (node && (node->GetParentUID().IsValid() || node->GetChildCount() > 1 ||
+                     (node->GetChildCount() == 1 && node->GetChildUID(0) != held)))
+            return Refuse(problem, uid, "\"hierarchy\"",
+                          "an anchor lies in no spread and holds its anchored item alone");
+        InterfacePtr<IHierarchy> item(database, held, UseDefaultIID());
+        if (item && item->GetParentUID() != uid)
             return Refuse(problem, uid, "\"anchoredObject\".item",
-                          Object(anchor->GetAnchoredItemUID()) + " lies in the layout, not at its anchor");
+                          Object(held) + " lies elsewhere, not at its anchor");
     }
     return true;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class ITextModel;
+
 namespace host {
 class PersistentDataBase;
 
@@ -46,5 +48,16 @@ bool CheckTextFlow(const PersistentDataBase& database, UID uid, std::string* pro
 void RegisterTextFlowImplementations();
 void RegisterTextOnPathImplementations();
 void RegisterAnchoredObjectImplementations();
+
+// Anchors the page item at `at` of the story, where an object character stands that owns nothing: a
+// new wrapper that the character owns becomes the item's parent. The wrapper, or kInvalidUID.
+UID AttachAnchor(ITextModel* story, TextIndex at, UID item);
+// The same with a wrapper (kInlineBoss) made already; false when an object is missing.
+bool HoldInAnchor(ITextModel* story, TextIndex at, UID wrapper, UID item);
+// For a wrapper (kInlineBoss): its anchor character leaves its story, and the wrapper goes, letting go of
+// its item; true. False, nothing done, for anything else.
+bool DeleteAnchorWrapper(IDataBase* database, UID wrapper);
+// " placement P point R offset X Y" for an anchor whose settings are not the defaults; else empty.
+std::string DescribeAnchorSettings(IDataBase* database, UID wrapper);
 void RegisterPageItemTypeUtilsImplementation();
 } // namespace host

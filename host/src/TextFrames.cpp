@@ -5,6 +5,7 @@
 
 #include "CPMUnknown.h"
 #include "Command.h"
+#include "Composition.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
 #include "IFrameList.h"
@@ -74,6 +75,9 @@ public:
     int32 GetLastFrameIndex() const override { return FrameIndexOf(GetLastColumnUID()); }
     PMReal GetGutter() const override { return fGutter; }
     TextInsets GetInsets() const override { return fInsets; }
+    bool16 IsDamaged() const override {
+        return fStory.IsValid() && IsCompositionStale(GetDataBase(this), fStory) ? kTrue : kFalse;
+    }
 
     void SetTextModelUID(UID story) override { ChangeField(*this, fStory, story); }
     void SetColumnSettings(int32 count, PMReal gutter, const TextInsets& insets) override {

@@ -224,8 +224,12 @@ int16 ScriptingRunScript(const uint8* scriptName, const IDFile& file, Handle* re
     areas.Slot(3, &answerLength);
     areas.Slot(4, &file);
     const int16 status = areas.CallWithBoth(kScriptingModuleCode, kScriptingRunScript, kModuleFailed);
-    if (status != 0)
+    if (status != 0) {
+        // A module that fails may still have handed back a text: it is ours to release.
+        if (answer)
+            TLWDisposeHandle(answer);
         return status;
+    }
     *result = answer;
     *length = ModuleBlockLength(answer ? *answer : nullptr, answerLength);
     return status;

@@ -27,8 +27,9 @@ int32 GetImageClipType(const UIDRef& frame, int16* flag) {
     if (!clip)
         return kImageClipNone;
     const IClipSettings::Settings settings = clip->GetSettings();
+    // The last flag: the picture cache takes a graphic whose clipping follows the frame's own path.
     if (flag)
-        *flag = settings.flags[0];
+        *flag = settings.flags[IClipSettings::kFlagCount - 1];
     return settings.type;
 }
 

@@ -238,7 +238,8 @@ struct MergePrefsRecord {
     OutputFileKind outputFileKinds[10];
     uint8 option8756;
     uint8 unnamed8757[1];
-    // 1 after, 2 before
+    // 1: the naming text ends the naming part, which precedes the file name; 2: it leads the naming
+    // part, which follows the file name
     LEInt16 namingTextPosition;
     // Pascal string.
     uint8 namingText[4];

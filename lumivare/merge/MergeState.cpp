@@ -4,6 +4,7 @@
 #include "merge/MergeTables.h"
 
 MergeState gMergeState;
+UIDList* extraPageItems = nullptr;
 
 void InitMergeState() {
     FreeRecordNumberList(&gMergeState.copiesList);

@@ -90,6 +90,21 @@ struct MergeState {
     int32 placeholderAnswer = 2;
     int32 placeholderDontAsk = 0;
     int32 textPassRound = 0; // 0, or 2 then 1 in the two-round text pass
+    // Which record a text link shows: 1 the current record, 2 the record of its page slot, 3 the record
+    // the line test chose for its field.
+    int32 recordSelection = 1;
+    uint8 recordRangeOpen = 0; // a record range is open outside a merge (the pull opens its source)
+    uint8 processFlag = 1;     // the passes write values into the document; 0: evaluate and report only
+    // The two rounds of document processing for links that take their key from another link: the
+    // second-round flag, and the count of such links the first round left for the second.
+    uint8 magicKeyPass = 0;
+    int32 magicKeyLinkCount = 0;
+    uint8 articleLinksOnly = 0; // with page slots and asset tracking: only article links are pulled
+    uint8 recomposeWanted = 0;  // a pulled story's frame needs recomposing once the pass is done
+    // Copy-fit chosen through the module interface: 0 none, 1 to 10 a fit set, 12 each frame's own tag.
+    int32 fitChoice = 0;
+    uint8 priceTrailingText = 1;   // text after a price's cents is kept apart from the price
+    uint8 deferredLookupError = 0; // Catalog processing: a lookup failed; error 196 is shown once at its end
 
     // Documents and files.
     UIDRef outputDocument;
@@ -152,6 +167,10 @@ struct MergeState {
 
 extern MergeState gMergeState;
 
+// The page items the merge added beside the ones it placed (second clones of the preflight's placed
+// objects, among others); the merge driver makes and empties it, null outside a merge.
+extern UIDList* extraPageItems;
+
 // Frees what the state owns and gives every field its load value; run at start-up.
 void InitMergeState();
 // The end of a merge forgets the working copy, so the next merge saves its own and backs its tables up
@@ -202,5 +221,7 @@ int32 CountUnresolvedLink(); // a link whose lookup state was -2
 // merge driver); `pageSlot` -1 for none.
 int16 CheckRecordInRange(int32 pageSlot, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
                          int16 status);
+// The record the line test uses for the field of the extraction record (a Pascal name); -1 for none.
+int32 LineTestRecordForField(ConstStringPtr extractionRecordName);
 // 1 while the asset-use table of a merge or preflight exists.
 int16 IsAssetTrackingOn();

@@ -3,12 +3,6 @@
 #include "merge/MergeState.h"
 #include "merge/module/FrameLinkWalk.h"
 
-int32 PageItemHasLinks(const UIDRef&, int8* has) {
-    if (has)
-        *has = 0;
-    return 0;
-}
-
 int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
     if (links)
         links->clear();
@@ -80,4 +74,23 @@ int16 GetPictureCacheSlot(int32, UIDRef* frame, std::vector<PictureSlotEntry>* e
 void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, UIDRef* second) {
     *first = UIDRef();
     *second = UIDRef();
+}
+
+int32 LineTestRecordForField(ConstStringPtr) {
+    return -1;
+}
+
+#include "merge/MergeReports.h"
+
+bool IsMergeReportOpen() {
+    return false;
+}
+
+int16 AddTextLinkReportRecord(uint8, const uint8*, int32, const uint8*, int32, int16, ConstStringPtr, uint8, uint8,
+                              uint8, Handle, int32, const UIDRef&, int16 status) {
+    return status;
+}
+
+int16 AddAssetUse(const ExtractionRecord*, const uint8*, int32, int16, int16 status) {
+    return status;
 }

@@ -11,6 +11,7 @@
 #include "IFrameList.h"
 #include "IGlyphOutlines.h"
 #include "IGraphicFrameData.h"
+#include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "IParcelListComposer.h"
 #include "IRecomposeDocument.h"
@@ -811,3 +812,30 @@ TEST_F(Composer, RecomposingMakesNoUndoStepAndLeavesTheModifiedFlag) {
     EXPECT_EQ(utils->QueryRecomposeThruTextIndexCmd(nullptr, 0), nullptr);
 }
 } // namespace
+
+TEST_F(Composer, AFrameIsDamagedUntilItsStoryIsLaidOutAfterAChangeOfTextOrColumns) {
+    InterfacePtr<ITextModel> story = Frame(kProse, 200, 60);
+    InterfacePtr<IHierarchy> frame(UIDRef(fDataBase, fFrame), UseDefaultIID());
+    ASSERT_TRUE(frame && frame->GetChildCount() == 1);
+    InterfacePtr<IMultiColumnTextFrame> columns(UIDRef(fDataBase, frame->GetChildUID(0)), UseDefaultIID());
+    ASSERT_TRUE(columns);
+    EXPECT_TRUE(columns->IsDamaged()) << "never laid out";
+    Lines(story.get());
+    EXPECT_FALSE(columns->IsDamaged());
+    EXPECT_FALSE(columns->IsDamaged()) << "asking lays nothing out and changes nothing";
+
+    // A frame elsewhere moves none of this story's columns.
+    const UID other =
+        host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 36, 500, 436});
+    EXPECT_FALSE(columns->IsDamaged());
+
+    ASSERT_EQ(Insert(story.get(), 0, "More "), kSuccess);
+    EXPECT_TRUE(columns->IsDamaged()) << "the text changed";
+    Lines(story.get());
+    EXPECT_FALSE(columns->IsDamaged());
+
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, fFrame), other), kSuccess);
+    EXPECT_TRUE(columns->IsDamaged()) << "the story runs on into another frame";
+    Lines(story.get());
+    EXPECT_FALSE(columns->IsDamaged());
+}

@@ -7,6 +7,7 @@
 #include "HostDocumentFiles.h"
 #include "HostPlacedContent.h"
 #include "IAdornmentShape.h"
+#include "IAnchor.h"
 #include "IAttributeBossList.h"
 #include "IClipSettings.h"
 #include "IClippingPath.h"
@@ -26,6 +27,8 @@
 #include "IImportResourceCmdData.h"
 #include "IItemTestUtils.h"
 #include "ILockPosition.h"
+#include "IMasterItemOption.h"
+#include "IMasterItemOverride.h"
 #include "IObserver.h"
 #include "IPageBuildPreparation.h"
 #include "IPageItemAdornmentList.h"
@@ -335,6 +338,16 @@ const std::vector<DataKind>& DataKinds() {
              CmdUtils::ProcessCommand(command.get());
          },
          "placeGun.item"},
+        {"a placed PDF page with the box it was cropped to",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss,
+                                                 PMRect{260, 500, 360, 600});
+             UID page;
+             host::PlaceFileInFrame(UIDRef(database, frame), IDFile(FixturePath("host/placed/two-pages.pdf")),
+                                    2, &page);
+         },
+         "pdfAttributes.crop"},
         {"the lock of a frame's position",
          [](IDocument* d) {
              IDataBase* database = GetDataBase(d);
@@ -358,6 +371,29 @@ const std::vector<DataKind>& DataKinds() {
                  ->SetFlag(kTrue);
          },
          "trackChanges.on true"},
+        {"the settings of an anchor",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID frame =
+                 host::AddTextFrame(UIDRef(database, FirstSpread(d)), PMRect{420, 100, 500, 200});
+             const UID anchored =
+                 host::AnchorNewFrame(text_building::Story(d, host::GetTextFrameStory(database, frame)).get(),
+                                      0, PMRect{0, 0, 8, 8});
+             Query<IAnchor>(d, Query<IHierarchy>(d, anchored)->GetParentUID())
+                 ->SetSettings(AnchorSettings{AnchorSettings::kAboveLine, 4, PMPoint{1, 2}});
+         },
+         "anchor.placement 1"},
+        {"a master item kept to its master, and a page's override of a master item",
+         [](IDocument* d) {
+             IDataBase* database = GetDataBase(d);
+             const UID master = host::FindMasterSpread(d, PMString("A-Master"));
+             const UID kept =
+                 host::AddPageItem(UIDRef(database, master), kSplineItemBoss, PMRect{0, 0, 5, 5});
+             Query<IMasterItemOption>(d, kept)->SetOn(kTrue);
+             const UID local = host::AddPageItem(UIDRef(database, FirstSpread(d)), kSplineItemBoss);
+             Query<IMasterItemOverride>(d, local)->SetMasterItemUID(kept);
+         },
+         "masterItemOption.on true"},
         {"a deleted object's UID stays used",
          [](IDocument* d) { GetDataBase(d)->DeleteUID(GetDataBase(d)->NewUID(kSplineItemBoss)); },
          "next-uid"},

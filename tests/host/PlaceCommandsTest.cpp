@@ -19,9 +19,11 @@
 #include "IHierarchy.h"
 #include "IImportResourceCmdData.h"
 #include "IImportSettings.h"
+#include "ILockPosition.h"
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
 #include "IPlaceGun.h"
+#include "IPlaceGunPlace.h"
 #include "IPlaceItemCmdData.h"
 #include "IPlacedContent.h"
 #include "ISession.h"
@@ -161,6 +163,61 @@ TEST_F(PlaceCommands, ImportLoadsTheGunAndPlaceMovesItsItemIntoTheFrameUndoably)
     ASSERT_EQ(processor->Redo(fDataBase), kSuccess);
     EXPECT_EQ(At<IHierarchy>(fFrame)->GetChildUID(0), item);
     ExpectUndoRedoAndReopen(&fDocument, states, fInstall.Path() + "/placing.dtpdoc");
+}
+
+TEST_F(PlaceCommands, TheGunPlacesIntoAListOfFramesAsOneUndoableStepOrNotAtAll) {
+    const UID second = host::AddPageItem(UIDRef(fDataBase, fSpread), kSplineItemBoss, {400, 100, 500, 200});
+    const UID third = host::AddPageItem(UIDRef(fDataBase, fSpread), kSplineItemBoss, {400, 300, 500, 400});
+    UIDList frames(fDataBase);
+    for (UID frame : {fFrame, second, third})
+        frames.Append(frame);
+    InterfacePtr<IPlaceGunPlace> place = At<IPlaceGunPlace>(fDataBase->GetRootUID());
+    ASSERT_TRUE(place);
+    UIDList placed(fDataBase);
+    EXPECT_EQ(place->PlaceIntoItems(frames, 2, &placed), kFailure) << "an empty gun places nothing";
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    std::vector<std::vector<std::string>> states{DumpWithoutRoot(fDocument)};
+    const UID item = Import(URI(File("two-pages.pdf")), nullptr, 3, 4);
+    ASSERT_TRUE(item.IsValid());
+    EXPECT_EQ(place->PlaceIntoItems(frames, 0, &placed), kFailure);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    states.push_back(DumpWithoutRoot(fDocument));
+
+    ASSERT_EQ(place->PlaceIntoItems(frames, 2, &placed), kSuccess);
+    ASSERT_EQ(placed.Length(), 2);
+    EXPECT_EQ(placed.At(0), item);
+    EXPECT_EQ(At<IHierarchy>(second)->GetChildUID(0), placed.At(1));
+    EXPECT_EQ(At<IHierarchy>(third)->GetChildCount(), 0);
+    EXPECT_FALSE(Gun()->IsLoaded());
+    // The next item is the same file imported with the same options, the same page and crop.
+    EXPECT_EQ(At<IImportSettings>(placed.At(1))->GetOption1(), 3);
+    EXPECT_EQ(At<IImportSettings>(placed.At(1))->GetOption2(), 4);
+    EXPECT_EQ(At<IPDFAttributes>(placed.At(1))->GetPageIndex(), At<IPDFAttributes>(item)->GetPageIndex());
+    EXPECT_EQ(At<IPDFAttributes>(placed.At(1))->GetCrop(), At<IPDFAttributes>(item)->GetCrop());
+    EXPECT_GE(At<IPDFAttributes>(item)->GetCrop(), 0);
+    states.push_back(DumpWithoutRoot(fDocument));
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(DumpWithoutRoot(fDocument), states[1]) << "one step takes back both places";
+    ASSERT_EQ(processor->Redo(fDataBase), kSuccess);
+    ExpectUndoRedoAndReopen(&fDocument, states, fInstall.Path() + "/gun.dtpdoc");
+}
+
+TEST_F(PlaceCommands, AGunPlaceThatFailsHalfwayTakesBackWhatItPlaced) {
+    const UID locked = host::AddPageItem(UIDRef(fDataBase, fSpread), kSplineItemBoss, {400, 100, 500, 200});
+    At<ILockPosition>(locked)->SetLocked(kTrue);
+    UIDList frames(fDataBase);
+    frames.Append(fFrame);
+    frames.Append(locked);
+    const UID item = Import(URI(File("red-40x30.png")));
+    ASSERT_TRUE(item.IsValid());
+    const std::vector<std::string> before = DumpWithoutRoot(fDocument);
+    UIDList placed(fDataBase);
+    EXPECT_NE(At<IPlaceGunPlace>(fDataBase->GetRootUID())->PlaceIntoItems(frames, 2, &placed), kSuccess);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_TRUE(placed.IsEmpty());
+    EXPECT_EQ(DumpWithoutRoot(fDocument), before);
+    EXPECT_EQ(Gun()->GetFirstPlaceGunItemUID(), item);
 }
 
 TEST_F(PlaceCommands, PlacingKeepsTheFramesEarlierChildrenAndTheGunHoldsOneItem) {

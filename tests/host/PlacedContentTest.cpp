@@ -24,6 +24,7 @@
 #include "IGraphicAttrUID.h"
 #include "IGraphicAttributeUtils.h"
 #include "IHierarchy.h"
+#include "IImportResourceCmdData.h"
 #include "ILink.h"
 #include "ILinkManager.h"
 #include "ILinkResource.h"
@@ -33,6 +34,7 @@
 #include "IPageItemTypeUtils.h"
 #include "IPasteIntoCheck.h"
 #include "IPathUtils.h"
+#include "IPlaceGun.h"
 #include "IPlacedContent.h"
 #include "IScrapData.h"
 #include "ISession.h"
@@ -412,28 +414,46 @@ TEST_F(PlacedContent, TheClippingCommandRefusesSettingsNoImageCanHave) {
 
 TEST_F(PlacedContent, ADocumentFileWithBadPlacedContentIsRefused) {
     ASSERT_TRUE(Place("red-40x30.png").IsValid());
+    // A PDF page waiting in the place gun brings its import settings, clipping path and crop.
+    InterfacePtr<ICommand> import(CmdUtils::CreateCommand(kImportResourceCmdBoss));
+    InterfacePtr<IImportResourceCmdData>(import.get(), UseDefaultIID())
+        ->Set(fDataBase, "file://" + File("two-pages.pdf"), 0, 3, 4, 0);
+    ASSERT_EQ(CmdUtils::ProcessCommand(import.get()), kSuccess);
     const std::string path = fInstall.Path() + "/good.dtpdoc";
     std::string problem;
     ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
     std::ifstream in(path);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     struct Case {
-        const char* group;
-        const char* from;
-        const char* to;
-        const char* reason;
+        std::string group;
+        std::string from;
+        std::string to;
+        std::string reason;
     };
+    const std::string frame = std::to_string(fFrame.Get());
+    const std::string waiting =
+        std::to_string(At<IPlaceGun>(fDataBase->GetRootUID())->GetFirstPlaceGunItemUID().Get());
     const Case cases[] = {
         {"\"clipSettings\"", "\"type\": 0,", "\"type\": 7,", "clipping"},
         {"\"placedContent\"", "\"width\": 40.0,", "\"width\": 0.0,", "placedContent"},
         {"\"placedContent\"", "\"kind\": 1,", "\"kind\": 8,", "placedContent"},
+        {"\"clippingPath\"", "\"hasPath\": 0,", "\"hasPath\": 2,", "clippingPath"},
+        {"\"clippingPath\"", "\"left\": 0.0,", "\"left\": 5.0,", "clippingPath"},
+        {"\"clippingPath\"", "\"inset\": 0.0", "\"inset\": \"far\"", "inset"},
+        {"\"importSettings\"", "\"option1\": 3,", "\"option1\": 70000,", "option1"},
+        {"\"importSettings\"", "\"option2\": 4", "\"option2\": [4]", "option2"},
+        {"\"placeGun\"", "\"item\": " + waiting, "\"item\": 40000", "40000"},
+        {"\"placeGun\"", "\"item\": " + waiting, "\"item\": " + frame, "no imported item waiting"},
+        {"\"pdfAttributes\"", "\"crop\": ", "\"crop\": 9", "crop"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.from);
-        const size_t at = text.find(c.from, text.find(c.group));
-        ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+        SCOPED_TRACE(c.group + " " + c.to);
+        const size_t group = text.find(c.group);
+        ASSERT_NE(group, std::string::npos) << text.substr(0, 2000);
+        const size_t at = text.find(c.from, group);
+        ASSERT_NE(at, std::string::npos) << text.substr(group, 400);
         std::string damaged = text;
-        damaged.replace(at, std::strlen(c.from), c.to);
+        damaged.replace(at, c.from.size(), c.to);
         const std::string bad = fInstall.Path() + "/bad.dtpdoc";
         std::ofstream(bad) << damaged;
         problem.clear();

@@ -376,7 +376,8 @@ TEST_F(TextFlow, AnAnchoredFrameIsHeldByItsWrapperAndOwnedByTheFrameOfItsAnchor)
     ASSERT_TRUE(anchored.IsValid());
     EXPECT_EQ(story->GetChar(2), kTextChar_ObjectReplacement);
     const UID wrapper = WrapperAt(story.get(), 2);
-    EXPECT_FALSE(At<IHierarchy>(anchored)->GetParentUID().IsValid()) << "it lies in no spread";
+    EXPECT_EQ(At<IHierarchy>(anchored)->GetParentUID(), wrapper) << "its wrapper holds it";
+    EXPECT_FALSE(At<IHierarchy>(anchored)->GetSpreadUID().IsValid()) << "it lies in no spread";
     InterfacePtr<IAnchoredObjectData> anchor = At<IAnchoredObjectData>(wrapper);
     ASSERT_NE(anchor, nullptr);
     EXPECT_EQ(anchor->GetStoryUID(), GetUID(story.get()));
@@ -398,16 +399,26 @@ TEST_F(TextFlow, AnAnchoredFrameIsHeldByItsWrapperAndOwnedByTheFrameOfItsAnchor)
     ExpectUndoRedoAndReopen(&fDocument, {before, anchoredState}, fRoaming.Path() + "/anchored.dtpdoc");
     fDataBase = GetDataBase(fDocument);
 
-    // Layout commands leave it at its anchor: deleting or duplicating it is refused and changes nothing.
+    // Layout commands leave it at its anchor: duplicating or grouping it is refused and changes nothing.
     InterfacePtr<IDuplicateCmdUtils> utils(UtilsBoss::QueryUtils<IDuplicateCmdUtils>());
     InterfacePtr<ICommand> duplicate(
         utils->CreateDuplicateCommand(UIDList(Ref(anchored)), PMPoint(), kInvalidUID, kTrue));
     EXPECT_NE(CmdUtils::ProcessCommand(duplicate.get()), kSuccess);
-    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    remove->SetItemList(UIDList(Ref(anchored)));
-    EXPECT_NE(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    InterfacePtr<ICommand> group(CmdUtils::CreateCommand(kGroupCmdBoss));
+    group->SetItemList(UIDList(Ref(anchored)));
+    EXPECT_NE(CmdUtils::ProcessCommand(group.get()), kSuccess);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     EXPECT_EQ(DumpWithoutRoot(fDocument), anchoredState);
+
+    // Deleting it takes its anchor along: the character and the wrapper go, the text closes up.
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(Ref(anchored)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    story = Story(fDocument, StoryOf(frame));
+    EXPECT_FALSE(fDataBase->IsValidUID(anchored));
+    EXPECT_FALSE(fDataBase->IsValidUID(wrapper));
+    EXPECT_EQ(story->TotalLength(), 5) << "\"Text\" and the end of the story";
+    EXPECT_EQ(DumpWithoutRoot(fDocument), before);
 }
 
 // A file whose frames, frame lists, text on paths or anchors disagree is refused with the place of the

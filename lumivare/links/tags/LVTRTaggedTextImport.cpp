@@ -24,6 +24,7 @@
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRMessages.h"
+#include "links/LVTRTextAttributeLookup.h"
 #include "links/tags/LVTRStyleTags.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWFileLayer.h"
@@ -57,65 +58,11 @@ const char* const kAlignmentNames[] = {"Left",        "Center",        "Right", 
                                        "JustifyLeft", "JustifyCenter", "JustifyRight", "Auto",
                                        "ToSpine",     "AwayFromSpine"};
 
-IDocument* QueryDocumentOfModel(const ITextModel* model) {
-    IDataBase* database = model ? model->GetStoryDataBase() : nullptr;
-    return database ? static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT))
-                    : nullptr;
-}
-
-PMIID StyleGroupOf(ClassID strand) {
-    return strand == kParaAttrStrandBoss ? IID_IPARASTYLEGROUPMANAGER : IID_ICHARSTYLEGROUPMANAGER;
-}
-
-// The style applied at the index of the strand; the group's root style when the run names none.
-UID StyleAt(ITextModel* model, ClassID strandClass, int32 at) {
-    InterfacePtr<IAttributeStrand> strand(
-        static_cast<IAttributeStrand*>(model->QueryStrand(strandClass, IID_IATTRIBUTESTRAND)));
-    UID style = strand ? strand->GetStyleUID(at, nullptr) : kInvalidUID;
-    if (style.IsValid())
-        return style;
-    InterfacePtr<IDocument> document(QueryDocumentOfModel(model));
-    InterfacePtr<IStyleGroupManager> styles(document ? static_cast<IStyleGroupManager*>(QueryPreferences(
-                                                           StyleGroupOf(strandClass), document.get()))
-                                                     : nullptr);
-    return styles ? styles->GetRootStyleUID() : kInvalidUID;
-}
-
 PMString StyleName(IDataBase* database, UID style) {
     InterfacePtr<IStyleInfo> info(database && style.IsValid()
                                       ? static_cast<IStyleInfo*>(database->Instantiate(style, IID_ISTYLEINFO))
                                       : nullptr);
     return info ? info->GetName() : PMString("", PMString::kNoTranslate);
-}
-
-// The attribute of the class in effect at the index of the strand: the run's override, else the first
-// style of the run's style and those it is based on that sets it.
-IPMUnknown* QueryStrandAttribute(ITextModel* model, ClassID strandClass, int32 at, ClassID cls, PMIID iid) {
-    InterfacePtr<IAttributeStrand> strand(
-        static_cast<IAttributeStrand*>(model->QueryStrand(strandClass, IID_IATTRIBUTESTRAND)));
-    if (!strand)
-        return nullptr;
-    if (IPMUnknown* found = strand->QueryOverride(at, cls, iid, nullptr))
-        return found;
-    IDataBase* database = model->GetStoryDataBase();
-    UID style = StyleAt(model, strandClass, at);
-    // Based-on chains are short; the bound keeps a damaged loop from hanging.
-    for (int32 depth = 0; database && style.IsValid() && depth < 64; ++depth) {
-        InterfacePtr<IAttributeBossList> attributes(
-            static_cast<IAttributeBossList*>(database->Instantiate(style, IID_IATTRIBUTEBOSSLIST)));
-        if (IPMUnknown* found = attributes ? attributes->QueryBoss(cls, iid) : nullptr)
-            return found;
-        InterfacePtr<IStyleInfo> info(static_cast<IStyleInfo*>(database->Instantiate(style, IID_ISTYLEINFO)));
-        style = info ? info->GetBasedOn() : kInvalidUID;
-    }
-    return nullptr;
-}
-
-// A character attribute: the characters' strand, then the paragraph's.
-IPMUnknown* QueryTextAttribute(ITextModel* model, int32 at, ClassID cls, PMIID iid) {
-    if (IPMUnknown* found = QueryStrandAttribute(model, kCharAttrStrandBoss, at, cls, iid))
-        return found;
-    return QueryStrandAttribute(model, kParaAttrStrandBoss, at, cls, iid);
 }
 
 bool Contains(const std::u16string& text, const char16_t* part) {
@@ -394,7 +341,7 @@ void GetTextFormatAt(ITextModel* model, int32 position, PMString* family, PMStri
     PMString styleName("", PMString::kNoTranslate);
     {
         InterfacePtr<ITextAttrUID> font(static_cast<ITextAttrUID*>(
-            QueryTextAttribute(model, position, kTextAttrFontUIDBoss, IID_ITEXTATTRUID)));
+            QueryTextAttributeAt(model, position, kTextAttrFontUIDBoss, IID_ITEXTATTRUID)));
         InterfacePtr<IFontFamily> fontFamily(
             font && database && font->GetUIDData().IsValid()
                 ? static_cast<IFontFamily*>(database->Instantiate(font->GetUIDData(), IID_IFONTFAMILY))
@@ -402,7 +349,7 @@ void GetTextFormatAt(ITextModel* model, int32 position, PMString* family, PMStri
         if (fontFamily)
             familyName = fontFamily->GetFamilyName();
         InterfacePtr<ITextAttrFontStyle> fontStyle(static_cast<ITextAttrFontStyle*>(
-            QueryTextAttribute(model, position, kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
+            QueryTextAttributeAt(model, position, kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
         if (fontStyle)
             styleName = fontStyle->GetStyleName();
     }
@@ -419,7 +366,7 @@ void GetTextFormatAt(ITextModel* model, int32 position, PMString* family, PMStri
     }
     if (pointSize) {
         InterfacePtr<ITextAttrRealNumber> size(static_cast<ITextAttrRealNumber*>(
-            QueryTextAttribute(model, position, kTextAttrPointSizeBoss, IID_ITEXTATTRREALNUMBER)));
+            QueryTextAttributeAt(model, position, kTextAttrPointSizeBoss, IID_ITEXTATTRREALNUMBER)));
         *pointSize = size ? size->GetRealNumber() : 0;
     }
     if (alignment) {
@@ -430,7 +377,7 @@ void GetTextFormatAt(ITextModel* model, int32 position, PMString* family, PMStri
     if (colour) {
         *colour = PMString("", PMString::kNoTranslate);
         InterfacePtr<ITextAttrUID> fill(static_cast<ITextAttrUID*>(
-            QueryTextAttribute(model, position, kFillColorAttributeClass, IID_ITEXTATTRUID)));
+            QueryTextAttributeAt(model, position, kFillColorAttributeClass, IID_ITEXTATTRUID)));
         InterfacePtr<ISwatchUtils> swatches(UtilsBoss::QueryUtils<ISwatchUtils>());
         if (fill && swatches && database)
             *colour = swatches->GetSwatchName(database, fill->GetUIDData());

@@ -77,7 +77,9 @@ int32 LVTRFrameCallback::ProcessFrame(UIDRef* item, int16* cancel) {
     if (AcceptFrame(&frame, cancel)) {
         Ptr data = nullptr;
         uint32 size = 0;
-        ReadSlugRecord(frame, kSlugOnPageItem, static_cast<uint32>(dataKey), &data, &size, gOperatingMode);
+        // Records of a fixed mode (thread order, control boxes) are read where they are kept.
+        ReadSlugRecord(frame, kSlugOnPageItem, static_cast<uint32>(dataKey), &data, &size,
+                       GetSlugRecordMode(static_cast<uint32>(dataKey), gOperatingMode));
         if (IsLinkData(data) == 1) {
             linkData = data;
             linkDataPresent = 1;

@@ -2,6 +2,7 @@
 
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "ErrorUtils.h"
 #include "IClipboardController.h"
 #include "ICommand.h"
 #include "IDataBase.h"
@@ -11,6 +12,7 @@
 #include "IMultiColumnTextFrame.h"
 #include "INewFrameCmdData.h"
 #include "IPageItemTypeUtils.h"
+#include "IReplacedContentData.h"
 #include "ISession.h"
 #include "ITextAttrValues.h"
 #include "ITextModel.h"
@@ -169,6 +171,23 @@ PMReal RotationOf(const UIDRef& frame) {
     return angle;
 }
 
+// Tells the host that the content is about to be replaced: it is handed to a replaced-content object
+// and the notice command is processed on it. False (the host's error cleared) when the command fails.
+bool NoticeContentReplace(const UIDRef& content) {
+    InterfacePtr<IReplacedContentData> handed(CreateObject2<IReplacedContentData>(kReplacedContentBoss));
+    if (handed)
+        handed->Set(content);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kReplaceContentNoticeCmdBoss));
+    if (!command)
+        return false;
+    command->SetItemList(UIDList(content));
+    if (CmdUtils::ProcessCommand(command.get()) != kSuccess) {
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        return false;
+    }
+    return true;
+}
+
 // Puts the TIFF on the clipboard for the controller to take, and pastes it into the frame.
 void PastePicture(const UIDRef& frame, const std::vector<uint8>& tiff) {
     if (!host::Clipboard::Open())
@@ -182,6 +201,40 @@ void PastePicture(const UIDRef& frame, const std::vector<uint8>& tiff) {
     name.Translate();
     CmdUtils::SequenceContext sequence(&name);
     PasteClipboardIntoFrame(frame);
+}
+// The render of an unturned frame; false when the temporary frame could not be deleted.
+bool RenderUnturned(const UIDRef& frame, IHierarchy* node, const PMString& text, uint8 magenta,
+                    int32 shrink) {
+    IDataBase* database = frame.GetDataBase();
+    if (node->GetChildCount() > 0 && !NoticeContentReplace(UIDRef(database, node->GetChildUID(0))))
+        return true;
+    const UIDRef spread(database, node->GetSpreadUID());
+    SavedClipboard clipboard;
+    TemporaryTextFrame temporary(spread, GetItemSpreadBounds(frame));
+    InterfacePtr<ITextModel> story(temporary.QueryStory());
+    if (story) {
+        TLXGraphicHelper fill(temporary.Frame());
+        UID swatch;
+        const PMReal tint = kBackgroundTint;
+        fill.SetFillColor(fill.GetSwatchUID(
+            &swatch, PMString(magenta ? "Magenta" : "Black", PMString::kNoTranslate), database));
+        fill.SetFillTint(&tint);
+        fill.ApplyAttributes();
+        int32 at = 0;
+        if (InsertWideTextAt(story.get(), &at, WideString(text)) == 0) {
+            const PMReal size = FitPointSize(story.get(), shrink);
+            const SnapshotUtils snapshot(spread, GetItemSpreadBounds(temporary.Frame()), 72);
+            std::vector<uint8> tiff;
+            if (snapshot.GetStatus() == kSuccess &&
+                snapshot.ExportImageToStream(&tiff, kTIFFFilterBoss) == kSuccess) {
+                GroupPictureRemove(frame);
+                if (!tiff.empty())
+                    PastePicture(frame, tiff);
+                gLastPointSize = static_cast<int32>(std::lround(size));
+            }
+        }
+    }
+    return temporary.Delete();
 }
 } // namespace
 
@@ -204,33 +257,8 @@ void RenderGroupPicture(const UIDRef& frame, const PMString& text, int32, uint8 
         const int32 savedState = itemTest ? itemTest->GetItemState(frame) : 0;
         if (itemTest && savedState != 0)
             itemTest->SetItemState(frame, 0);
-        const UIDRef spread(database, node->GetSpreadUID());
-        SavedClipboard clipboard;
-        TemporaryTextFrame temporary(spread, GetItemSpreadBounds(frame));
-        InterfacePtr<ITextModel> story(temporary.QueryStory());
-        if (story) {
-            TLXGraphicHelper fill(temporary.Frame());
-            UID swatch;
-            const PMReal tint = kBackgroundTint;
-            fill.SetFillColor(fill.GetSwatchUID(
-                &swatch, PMString(magenta ? "Magenta" : "Black", PMString::kNoTranslate), database));
-            fill.SetFillTint(&tint);
-            fill.ApplyAttributes();
-            int32 at = 0;
-            if (InsertWideTextAt(story.get(), &at, WideString(text)) == 0) {
-                const PMReal size = FitPointSize(story.get(), shrink);
-                const SnapshotUtils snapshot(spread, GetItemSpreadBounds(temporary.Frame()), 72);
-                std::vector<uint8> tiff;
-                if (snapshot.GetStatus() == kSuccess &&
-                    snapshot.ExportImageToStream(&tiff, kTIFFFilterBoss) == kSuccess) {
-                    GroupPictureRemove(frame);
-                    if (!tiff.empty())
-                        PastePicture(frame, tiff);
-                    gLastPointSize = static_cast<int32>(std::lround(size));
-                }
-            }
-        }
-        if (temporary.Delete() && itemTest && savedState != 0)
+        // The state comes back once no temporary frame is left, on every path.
+        if (RenderUnturned(frame, node.get(), text, magenta, shrink) && itemTest && savedState != 0)
             itemTest->SetItemState(frame, savedState);
     }
     if (turned)

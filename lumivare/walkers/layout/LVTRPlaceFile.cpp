@@ -5,6 +5,7 @@
 #include "IBoolData.h"
 #include "IClipSettingsCmdData.h"
 #include "IClippingPath.h"
+#include "IClippingPathUtils.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IFittingUtils.h"
@@ -19,8 +20,10 @@
 #include "IPDFAttributes.h"
 #include "IPageItemTypeUtils.h"
 #include "IPlaceGun.h"
+#include "IPlaceGunPlace.h"
 #include "IPlaceItemCmdData.h"
 #include "IPlacedContent.h"
+#include "IScrapItem.h"
 #include "ITextModel.h"
 #include "ITransformUtils.h"
 #include "IURIUtils.h"
@@ -80,7 +83,12 @@ private:
     bool fLocked = false;
 };
 
-// The frame's clipping, cleared for the re-place and put back on every path.
+// The host's clip type that keeps its path and moves it by a change of inset.
+constexpr int32 kImageClipFrame = 4;
+
+void ApplyClipping(const UIDRef& graphic, PMReal inset);
+
+// The frame's clipping, cleared for the re-place and put back on every path, its inset too.
 class SavedClipping {
 public:
     explicit SavedClipping(const UIDRef& frame) : fFrame(frame) {
@@ -88,6 +96,8 @@ public:
                                               fSettings.flags, &fSettings.alphaIndex, &fSettings.pathIndex);
         if (fSettings.type == kImageClipNone)
             return;
+        InterfacePtr<IClippingPath> path(FirstChild(frame), UseDefaultIID());
+        fInset = path && path->HasPath() ? path->GetInset() : 0;
         ImageClipSettings none = fSettings;
         none.type = kImageClipNone;
         SetImageClipSettings(frame, none);
@@ -96,8 +106,7 @@ public:
         if (fSettings.type == kImageClipNone)
             return;
         SetImageClipSettings(fFrame, fSettings);
-        ApplyStoredClippingPath(fFrame.GetDataBase(),
-                                fPlaced.GetUID().IsValid() ? fPlaced : FirstChild(fFrame));
+        ApplyClipping(fPlaced.GetUID().IsValid() ? fPlaced : FirstChild(fFrame), fInset);
     }
     // The item the clipping is applied to again; the frame's first child without one.
     void SetPlaced(const UIDRef& placed) { fPlaced = placed; }
@@ -108,6 +117,7 @@ private:
     UIDRef fFrame;
     UIDRef fPlaced;
     ImageClipSettings fSettings;
+    PMReal fInset = 0;
 };
 
 // The workspace PDF settings, changed for the place when they differ from the link's and put back on
@@ -200,17 +210,22 @@ UIDRef ImportIntoPlaceGun(IDataBase* database, const IDFile& file, const ImportO
     return UIDRef(database, command->GetItemList().At(0));
 }
 
-// Deletes the frame's children, last first, each through the delete command; false (the host's error
-// cleared) when one cannot be deleted.
+// Deletes the frame's children, last first, each through the delete command it offers itself, else
+// the page-item delete command; false (the host's error cleared) when one cannot be deleted.
 bool DeleteFrameChildren(const UIDRef& frame) {
     InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
     while (node && node->GetChildCount() > 0) {
-        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        const int32 count = node->GetChildCount();
+        const UIDRef child(frame.GetDataBase(), node->GetChildUID(count - 1));
+        InterfacePtr<IScrapItem> scrap(child, UseDefaultIID());
+        InterfacePtr<ICommand> command(scrap ? scrap->GetDeleteCmd()
+                                             : CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
         if (!command)
             return false;
-        command->SetItemList(
-            UIDList(UIDRef(frame.GetDataBase(), node->GetChildUID(node->GetChildCount() - 1))));
-        if (CmdUtils::ProcessCommand(command.get()) != kSuccess) {
+        if (!scrap)
+            command->SetItemList(UIDList(child));
+        // A command held back leaves the child: that is a failure too, not a reason to ask again.
+        if (CmdUtils::ProcessCommand(command.get()) != kSuccess || node->GetChildCount() >= count) {
             ErrorUtils::PMSetGlobalErrorCode(kSuccess);
             return false;
         }
@@ -244,6 +259,25 @@ UIDRef PlaceIntoFrame(const UIDRef& frame, const IDFile& file, const ImportOptio
         }
     }
     EmptyPlaceGun(database);
+    return placed.GetUID().IsValid() && IsPlacedGraphic(placed) ? placed : UIDRef();
+}
+
+// The first placed item, or an invalid reference: without a frame, the file is imported into the place
+// gun and placed into the first `count` frames of the list through the gun's own placing; the gun is
+// empty afterwards.
+UIDRef PlaceIntoList(IDataBase* database, const IDFile& file, const ImportOptions& options, int32 count,
+                     const UIDList& frames, bool* imported) {
+    int32 importFlag = 0;
+    const UIDRef item = ImportIntoPlaceGun(database, file, options, &importFlag);
+    *imported = item.GetUID().IsValid();
+    if (!*imported)
+        return UIDRef();
+    InterfacePtr<IPlaceGunPlace> place(database, database->GetRootUID(), UseDefaultIID());
+    UIDList result(database);
+    if (place && place->PlaceIntoItems(frames, count, &result) != kSuccess)
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EmptyPlaceGun(database);
+    const UIDRef placed = result.GetRef(0);
     return placed.GetUID().IsValid() && IsPlacedGraphic(placed) ? placed : UIDRef();
 }
 
@@ -287,21 +321,72 @@ PMReal AlignedStart(int16 align, PMReal frameStart, PMReal frameEnd, PMReal cont
     }
 }
 
-// The clipping path a clip type makes of a placed graphic: its placed rectangle, moved in by the inset
-// on each side (an inset beyond half a side leaves a path of no width there); none for no clipping.
-struct ClippingRectangle {
-    bool has = false;
-    PMRect rect;
-};
-ClippingRectangle PathFor(const UIDRef& graphic, int32 clipType, PMReal inset) {
-    InterfacePtr<IPlacedContent> content(graphic, UseDefaultIID());
-    if (clipType == kImageClipNone || !content || !std::isfinite(inset))
-        return ClippingRectangle();
-    const PMReal width = content->GetPlacement().width;
-    const PMReal height = content->GetPlacement().height;
-    const PMReal x = std::min(inset, width * 0.5);
-    const PMReal y = std::min(inset, height * 0.5);
-    return ClippingRectangle{true, PMRect{x, y, width - x, height - y}};
+// Moves each side of the path in by the inset (out for a negative one); an inset beyond half a side
+// leaves a path of no width there.
+PMRect InsetPath(const PMRect& path, PMReal inset) {
+    const PMReal x = std::min(inset, path.Width() * 0.5);
+    const PMReal y = std::min(inset, path.Height() * 0.5);
+    return PMRect{path.left + x, path.top + y, path.right - x, path.bottom - y};
+}
+
+// The frame's rectangle (its bounds), or the bounding box of its path, in the graphic's coordinates.
+bool FrameShapeInGraphic(const UIDRef& frame, const UIDRef& graphic, bool framePath, PMRect* shape) {
+    InterfacePtr<IGeometry> frameGeometry(frame, UseDefaultIID());
+    InterfacePtr<IGeometry> graphicGeometry(graphic, UseDefaultIID());
+    PMMatrix toGraphic;
+    if (!frameGeometry || !graphicGeometry || !graphicGeometry->GetInnerToSpreadMatrix().Invert(&toGraphic))
+        return false;
+    if (!framePath) {
+        *shape = toGraphic.TransformRect(frameGeometry->GetSpreadBounds());
+        return true;
+    }
+    const std::vector<PMPoint> points = frameGeometry->GetPath();
+    if (points.empty())
+        return false;
+    const PMMatrix frameToGraphic = frameGeometry->GetInnerToSpreadMatrix().Then(toGraphic);
+    const PMPoint first = frameToGraphic.Transform(points.front());
+    PMRect box{first.x, first.y, first.x, first.y};
+    for (const PMPoint& point : points) {
+        const PMPoint at = frameToGraphic.Transform(point);
+        box.left = std::min(box.left, at.x);
+        box.top = std::min(box.top, at.y);
+        box.right = std::max(box.right, at.x);
+        box.bottom = std::max(box.bottom, at.y);
+    }
+    *shape = box;
+    return true;
+}
+
+// The option bits of SetClippingPath, from bit 0, kept in the clip settings' flags 2 to 5: the path
+// replaced by the frame's rectangle, two that a rectangular path does not show (high resolution,
+// inside edges), and the path replaced by a copy of the frame's path.
+constexpr int32 kClipOptionCount = 4;
+constexpr int32 kClipOptionFrameRectangle = 1;
+constexpr int32 kClipOptionFramePath = 8;
+
+int32 OptionsOf(const ImageClipSettings& settings) {
+    int32 options = 0;
+    for (int32 bit = 0; bit < kClipOptionCount; ++bit)
+        if (settings.flags[bit + 1])
+            options |= 1 << bit;
+    return options;
+}
+
+// Applies the graphic's clip settings, as its frame holds them now, again with the inset: its
+// threshold and option flags too, so that the settings stay as they are.
+void ApplyClipping(const UIDRef& graphic, PMReal inset) {
+    InterfacePtr<IHierarchy> node(graphic, UseDefaultIID());
+    if (!node)
+        return;
+    const UIDRef frame(graphic.GetDataBase(), node->GetParentUID());
+    ImageClipSettings stored;
+    stored.type = GetImageClipSettings(frame, &stored.threshold, &stored.tolerance, stored.flags,
+                                       &stored.alphaIndex, &stored.pathIndex);
+    if (stored.type != kImageClipNone &&
+        SetClippingPath(graphic, stored.type, stored.type == kImageClipAlphaChannel ? stored.alphaIndex : 0,
+                        stored.tolerance, inset, stored.threshold, static_cast<uint8>(stored.flags[0]),
+                        OptionsOf(stored)) != kSuccess)
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 } // namespace
 
@@ -363,23 +448,31 @@ void AlignContentInFrame(const UIDRef& frame, const UIDRef& content, int16 horiz
     MapContent(content, c, Sized(left, top, c.Width(), c.Height()));
 }
 
-int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32, UIDList*, int32 uiFlags,
-                       int16 option1, int32 option2, int16 option3, int16 picturePosition, int32,
-                       int16 embedLink, int32 pdfPage, int32 pdfCropTo, int16 pdfTransparent,
-                       int16 horizontalAlign, int16 verticalAlign) {
+int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32 placementCount,
+                       UIDList* items, int32 uiFlags, int16 option1, int32 option2, int16 option3,
+                       int16 picturePosition, int32, int16 embedLink, int32 pdfPage, int32 pdfCropTo,
+                       int16 pdfTransparent, int16 horizontalAlign, int16 verticalAlign) {
     const UIDRef frameRef(database, frame);
-    if (!database || !frame.IsValid())
+    const bool intoList = !frame.IsValid() && placementCount != 0 && items && items->Length() >= 2 &&
+                          items->GetDataBase() == database;
+    if (!database || (!frame.IsValid() && !intoList))
         return kPlaceFileImportFailed;
     UIDRef placed;
+    UIDRef holder = frameRef;
     {
         SavedLock lock(frameRef);
         SavedClipping clipping(frameRef);
         SavedPdfPlacePrefs prefs(pdfPage, pdfCropTo, pdfTransparent);
         bool imported = false;
-        placed = PlaceIntoFrame(frameRef, file, ImportOptions{uiFlags, option1, option2, option3},
-                                picturePosition, &imported);
+        const ImportOptions options{uiFlags, option1, option2, option3};
+        placed = intoList ? PlaceIntoList(database, file, options, placementCount, *items, &imported)
+                          : PlaceIntoFrame(frameRef, file, options, picturePosition, &imported);
         if (!placed.GetUID().IsValid())
             return kPlaceFileImportFailed;
+        if (intoList) {
+            InterfacePtr<IHierarchy> node(placed, UseDefaultIID());
+            holder = UIDRef(database, node ? node->GetParentUID() : kInvalidUID);
+        }
         clipping.SetPlaced(placed);
         // A placed graphic starts unscaled and unrotated, whatever the file asked for.
         InterfacePtr<ITransformUtils> transforms(UtilsBoss::QueryUtils<ITransformUtils>());
@@ -388,10 +481,10 @@ int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32
             transforms->SetTransformPart(placed, ITransformUtils::kLinearPart, PMMatrix()) != kSuccess)
             ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         FitContentToFrame(placed, picturePosition);
-        AlignContentInFrame(frameRef, placed, horizontalAlign, verticalAlign);
+        AlignContentInFrame(holder, placed, horizontalAlign, verticalAlign);
     }
     if (embedLink)
-        EmbedFrameContentLink(frameRef);
+        EmbedFrameContentLink(holder);
     InterfacePtr<IPDFAttributes> pdf(placed, UseDefaultIID());
     if (pdf && pdf->GetPageIndex() + 1 != pdfPage)
         return kPlaceFileOtherPDFPage;
@@ -399,7 +492,7 @@ int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32
 }
 
 int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal tolerance, PMReal inset,
-                      PMReal threshold, uint8 invert, int32) {
+                      PMReal threshold, uint8 invert, int32 flags) {
     UIDRef target = IsPlacedGraphic(graphic) ? graphic : UIDRef();
     if (!target.GetUID().IsValid()) {
         InterfacePtr<IHierarchy> node(graphic, UseDefaultIID());
@@ -407,7 +500,7 @@ int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal
             target = FirstChild(graphic);
     }
     InterfacePtr<IHierarchy> node(target, UseDefaultIID());
-    if (!node)
+    if (!node || !std::isfinite(inset))
         return 1;
     const UIDRef frame(target.GetDataBase(), node->GetParentUID());
     ImageClipSettings now;
@@ -418,23 +511,52 @@ int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal
     wanted.tolerance = tolerance;
     wanted.threshold = threshold;
     wanted.flags[0] = clipType != kImageClipNone && invert ? 1 : 0;
+    for (int32 bit = 0; bit < kClipOptionCount; ++bit)
+        wanted.flags[bit + 1] = (flags >> bit & 1) && (bit != 0 || clipType != kImageClipNone) ? 1 : 0;
     wanted.alphaIndex = clipType == kImageClipAlphaChannel ? static_cast<int16>(index) : -1;
     wanted.pathIndex = clipType == kImageClipPath ? static_cast<int16>(index) : -1;
-    const ClippingRectangle path = PathFor(target, clipType, inset);
     InterfacePtr<IClippingPath> stored(target, UseDefaultIID());
-    const bool samePath = !stored || ((stored->HasPath() != kFalse) == path.has &&
-                                      (!path.has || stored->GetPath() == path.rect));
-    const bool same =
-        samePath && now.type == wanted.type && std::fabs(now.tolerance - wanted.tolerance) <= kTolerance &&
-        std::fabs(now.threshold - wanted.threshold) <= kTolerance && now.flags[0] == wanted.flags[0] &&
-        (clipType != kImageClipAlphaChannel || now.alphaIndex == wanted.alphaIndex);
+    const bool hasPath = stored && stored->HasPath();
+    const PMReal storedInset = hasPath ? stored->GetInset() : 0;
+    // A clip type without its path (settings stored by themselves) still needs the path made.
+    const bool same = hasPath == (clipType != kImageClipNone) && now.type == wanted.type &&
+                      (clipType != kImageClipAlphaChannel || now.alphaIndex == wanted.alphaIndex) &&
+                      std::fabs(now.tolerance - wanted.tolerance) <= kTolerance &&
+                      std::fabs(now.threshold - wanted.threshold) <= kTolerance &&
+                      std::fabs(storedInset - (clipType != kImageClipNone ? inset : 0)) <= kTolerance &&
+                      std::equal(now.flags, now.flags + kImageClipFlagCount, wanted.flags);
     if (same)
         return 0;
+    bool makePath = false;
+    PMRect path;
+    if (clipType != kImageClipNone) {
+        // The frame clip type keeps its path and moves it on by the change of inset; every other type
+        // makes it again from the image.
+        PMReal moveIn = inset;
+        if (clipType == kImageClipFrame && hasPath) {
+            path = stored->GetPath();
+            moveIn = inset - storedInset;
+        } else {
+            InterfacePtr<IClippingPathUtils> utils(UtilsBoss::QueryUtils<IClippingPathUtils>());
+            const int32 channel = clipType == kImageClipAlphaChannel ? index + 1 : 0;
+            if (!utils || !utils->BuildClippingPath(target, clipType, channel, threshold,
+                                                    invert ? kTrue : kFalse, &path))
+                return kFailure;
+        }
+        path = InsetPath(path, moveIn);
+        const bool frameRectangle = (flags & kClipOptionFrameRectangle) != 0;
+        PMRect shape;
+        if ((frameRectangle || (flags & kClipOptionFramePath) != 0) &&
+            FrameShapeInGraphic(frame, target, !frameRectangle, &shape))
+            path = shape;
+        makePath = true;
+    }
     const PMString name("Set Clipping Path", PMString::kNoTranslate);
     CmdUtils::SequenceContext sequence(&name);
     if (InterfacePtr<ICommand> pathCommand{CmdUtils::CreateCommand(kSetClippingPathCmdBoss)}) {
         InterfacePtr<IClippingPath> pathData(pathCommand.get(), UseDefaultIID());
-        if (!pathData || !pathData->SetPath(path.has ? kTrue : kFalse, path.rect))
+        if (!pathData || !pathData->SetPath(makePath ? kTrue : kFalse, path) ||
+            !pathData->SetInset(makePath ? inset : 0))
             return 1;
         pathCommand->SetItemList(UIDList(target));
         const ErrorCode error = CmdUtils::ProcessCommand(pathCommand.get());
@@ -459,16 +581,8 @@ int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal
 }
 
 int32 ApplyStoredClippingPath(IDataBase*, const UIDRef& graphic) {
-    InterfacePtr<IHierarchy> node(graphic, UseDefaultIID());
-    if (!node)
-        return 1;
-    const UIDRef frame(graphic.GetDataBase(), node->GetParentUID());
-    ImageClipSettings stored;
-    stored.type = GetImageClipSettings(frame, &stored.threshold, &stored.tolerance, stored.flags,
-                                       &stored.alphaIndex, &stored.pathIndex);
-    if (stored.type != kImageClipNone)
-        SetClippingPath(graphic, stored.type, stored.type == kImageClipAlphaChannel ? stored.alphaIndex : 0,
-                        stored.tolerance, 0, stored.threshold, static_cast<uint8>(stored.flags[0]), 6);
+    InterfacePtr<IClippingPath> path(graphic, UseDefaultIID());
+    ApplyClipping(graphic, path && path->HasPath() ? path->GetInset() : 0);
     return 1;
 }
 

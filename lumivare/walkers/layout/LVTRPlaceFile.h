@@ -37,7 +37,10 @@ constexpr int16 kPlaceFileOtherPDFPage = 1002;
 // uiFlags and the options, and placed from there; a graphic frame's earlier children are deleted first
 // unless the picture position keeps them, and no imported item stays in the gun. option1 and option2
 // give way to the import settings the frame's content keeps (a text frame's on its story), so that a
-// re-placed frame imports its file as before. placementCount, items and reserved have no effect here.
+// re-placed frame imports its file as before. Without a frame, a non-zero placementCount and a list of
+// two or more frames place the file into the list's first placementCount frames through the place gun's
+// own placing (the first of them is fitted and aligned in its frame); without a frame otherwise, 1001.
+// The list is left as it is; reserved has no effect.
 int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32 placementCount,
                        UIDList* items, int32 uiFlags, int16 option1, int32 option2, int16 option3,
                        int16 picturePosition, int32 reserved, int16 embedLink, int32 pdfPage, int32 pdfCropTo,
@@ -52,15 +55,21 @@ int32 FitContentToFrame(const UIDRef& frame, int16 picturePosition);
 void AlignContentInFrame(const UIDRef& frame, const UIDRef& content, int16 horizontalAlign,
                          int16 verticalAlign);
 
-// Applies the clip type to the graphic (the reference, or the one child of a frame) when it differs
-// from its current settings or its clipping path; the invert byte is the settings' first flag (with a
-// non-zero type only). With a non-zero type the graphic's clipping path (the path command, before the
-// clip settings) is its placed rectangle moved in by the inset on each side; type 0 takes the path away.
-// The flags have no counterpart in the host's clip settings. The host's error code; 0 when nothing
-// differs, 1 without a graphic.
+// Applies the clip type to the graphic (the reference, or the one child of a frame) when the request
+// differs from its clip settings (type, the alpha index for type 2, tolerance, threshold, the invert
+// byte as the first flag, the option flags) or from its clipping path and the inset it was made with.
+// The path (the path command, before the clip settings) is what the clipping utility makes of the image:
+// for type 2 the box of the pixels of alpha channel index + 1 passing the threshold (inverted: not),
+// for the other types the placed rectangle; moved in by the inset, except that type 4 keeps the path it
+// has and moves it by the change of inset. Option bit 0 (with a non-zero type only) puts the frame's
+// rectangle in its place, bit 3 the bounding box of the frame's path; bits 1 and 2 are only kept. The
+// four bits are kept as flags 2 to 5 of the settings. Type 0 takes the path away. The host's error code
+// (kFailure, nothing changed, for a channel the image does not have); 0 when nothing differs, 1
+// without a graphic.
 int32 SetClippingPath(const UIDRef& graphic, int32 clipType, int32 index, PMReal tolerance, PMReal inset,
                       PMReal threshold, uint8 invert, int32 flags);
-// Applies the graphic's stored clipping again; 1.
+// Applies the graphic's stored clipping again, with its own threshold, option flags and inset, so
+// that the settings stay as they are; 1.
 int32 ApplyStoredClippingPath(IDataBase* database, const UIDRef& graphic);
 
 // Makes the frame's placed graphic show the file at the UTF-8 path, in one transaction: 1 for an item

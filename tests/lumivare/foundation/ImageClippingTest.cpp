@@ -78,8 +78,9 @@ TEST_F(ImageClipping, SettingsRoundTripAndTheIndexGoesOnlyWithItsType) {
         settings.type = c.type;
         settings.threshold = 40;
         settings.tolerance = 1.5;
-        settings.flags[0] = 1;
+        settings.flags[1] = 1;
         settings.flags[3] = 1;
+        settings.flags[4] = 1;
         settings.alphaIndex = 2;
         settings.pathIndex = 4;
         ASSERT_EQ(SetImageClipSettings(fFrame, settings), 0);
@@ -92,7 +93,7 @@ TEST_F(ImageClipping, SettingsRoundTripAndTheIndexGoesOnlyWithItsType) {
         EXPECT_EQ(threshold, 40);
         EXPECT_EQ(tolerance, 1.5);
         EXPECT_EQ(std::vector<int16>(flags, flags + kImageClipFlagCount),
-                  (std::vector<int16>{1, 0, 0, 1, 0}));
+                  (std::vector<int16>{0, 1, 0, 1, 1}));
         EXPECT_EQ(alpha, c.expectedAlpha);
         EXPECT_EQ(path, c.expectedPath);
         int16 flag = 0;

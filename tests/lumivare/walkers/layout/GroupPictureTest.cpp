@@ -4,13 +4,20 @@
 #include "InProgramLumivare.h"
 
 #include "HostDocuments.h"
+#include "HostImageFiles.h"
+#include "HostPlacedContent.h"
+#include "ICommand.h"
+#include "ICommandInterceptor.h"
+#include "ICommandProcessor.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IItemTestUtils.h"
 #include "IPlacedContent.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "PlatformServices.h"
+#include "UtilsBoss.h"
 #include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTRPictureCacheRecord.h"
 #include "walkers/document/LVTRPageItemOperations.h"
@@ -19,8 +26,30 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
+// Holds back the commands of one name.
+class HoldingInterceptor : public ICommandInterceptor {
+public:
+    explicit HoldingInterceptor(const char* name) : fName(name) {}
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    int32 InterceptProcessCommand(ICommand* command) override {
+        return command->GetName() == PMString(fName, PMString::kNoTranslate) ? kCommandHeldBack
+                                                                             : kCommandNotIntercepted;
+    }
+    int32 InterceptExecuteCommand(ICommand*) override { return kCommandNotIntercepted; }
+    int32 InterceptUndoCommand(ICommand*) override { return kCommandNotIntercepted; }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    int32 InterceptRedoCommand(ICommand*) override { return kCommandNotIntercepted; }
+
+private:
+    const char* fName;
+};
+
 class GroupPicture : public InProgramLumivare {
 protected:
     void SetUp() override {
@@ -80,6 +109,14 @@ TEST_F(GroupPicture, AMissingMarkerBecomesAnEmbeddedImageOfTheFramesSize) {
     InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
     const PMRect bounds = GetItemSpreadBounds(UIDRef(fDataBase, node->GetChildUID(0)));
     EXPECT_EQ(bounds, (PMRect{100, 100, 300, 160}));
+    // A 20 per cent magenta ground at 72 dpi.
+    int32 width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(host::ReadTIFFPixels(picture->GetEmbeddedBytes(), &width, &height, &pixels));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 60);
+    EXPECT_EQ(pixels.front(), 0xFFCCFFFFu);
+    EXPECT_EQ(pixels.back(), 0xFFCCFFFFu);
     EXPECT_EQ(CountSpreadItems(), items) << "the temporary frame is gone";
     std::u16string text;
     ASSERT_TRUE(host::Clipboard::Open());
@@ -168,4 +205,33 @@ TEST_F(GroupPicture, TheCachedFormRendersATextOncePerFrameGeometry) {
     EXPECT_EQ(entry, 1);
     EXPECT_EQ(placedNow, 1);
     EXPECT_EQ(CountPictureCacheEntries(), 2);
+}
+
+TEST_F(GroupPicture, TheOldContentIsNoticedBeforeItIsReplacedAndTheItemStateComesBack) {
+    const UIDRef frame = Frame({0, 0, 200, 60});
+    RenderGroupPicture(frame, PMString("first", PMString::kNoTranslate), 0, 1, 0);
+    ASSERT_TRUE(Picture(frame));
+    InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
+    const UID old = node->GetChildUID(0);
+    InterfacePtr<IItemTestUtils> itemTest(UtilsBoss::QueryUtils<IItemTestUtils>());
+    ASSERT_EQ(itemTest->SetItemState(frame, 5), kSuccess);
+    host::ClearReplacedContentNotices();
+    RenderGroupPicture(frame, PMString("second", PMString::kNoTranslate), 0, 1, 0);
+    const std::string uid = std::to_string(old.Get());
+    EXPECT_EQ(host::ReplacedContentNotices(), (std::vector<std::string>{"handed " + uid, "replace " + uid}));
+    ASSERT_TRUE(Picture(frame));
+    EXPECT_NE(node->GetChildUID(0), old);
+    EXPECT_EQ(itemTest->GetItemState(frame), 5);
+    // A notice the host refuses ends the render: the content stays, and so does the state.
+    const UID kept = node->GetChildUID(0);
+    const int32 items = CountSpreadItems();
+    HoldingInterceptor holding("Replace Content");
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    processor->InstallInterceptor(&holding);
+    RenderGroupPicture(frame, PMString("third", PMString::kNoTranslate), 0, 1, 0);
+    processor->RemoveInterceptor(&holding);
+    EXPECT_EQ(node->GetChildUID(0), kept);
+    EXPECT_EQ(LastGroupPicturePointSize(), 0);
+    EXPECT_EQ(CountSpreadItems(), items);
+    EXPECT_EQ(itemTest->GetItemState(frame), 5);
 }

@@ -21,6 +21,7 @@
 #include "ILockPosition.h"
 #include "IPlaceGun.h"
 #include "IPlacedContent.h"
+#include "IScrapItem.h"
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "ITextModel.h"
@@ -176,6 +177,67 @@ TEST_F(PlaceFile, ClippingMakesTheImagesRectangleInsetAsItsPathAndNoClippingTake
     EXPECT_EQ(GetImageClipType(frame, nullptr), kImageClipNone);
 }
 
+TEST_F(PlaceFile, AnAlphaClipIsTheBoxOfThePixelsPassingTheThresholdAndOptionsTakeTheFramesShape) {
+    const UIDRef frame = Frame({0, 0, 100, 100});
+    ASSERT_EQ(Place(frame, "wide.png", kPictureUseBoxParams), kPlaceFilePlaced);
+    InterfacePtr<IClippingPath> path(Content(frame), UseDefaultIID());
+    ASSERT_TRUE(path);
+    struct Case {
+        const char* what;
+        int32 type;
+        int32 index;
+        PMReal inset;
+        uint8 invert;
+        int32 options;
+        int32 result;
+        PMRect expected;
+        int16 lastFlag;
+    };
+    // wide.png: 100 x 50, its left half opaque.
+    const Case cases[] = {
+        {"the opaque half", kImageClipAlphaChannel, 0, 0, 0, 0, kSuccess, {0, 0, 50, 50}, 0},
+        {"inverted: the transparent half", kImageClipAlphaChannel, 0, 0, 1, 0, kSuccess, {50, 0, 100, 50}, 0},
+        {"moved in by the inset", kImageClipAlphaChannel, 0, 5, 0, 0, kSuccess, {5, 5, 45, 45}, 0},
+        {"a channel the image lacks changes nothing",
+         kImageClipAlphaChannel,
+         1,
+         0,
+         0,
+         0,
+         kFailure,
+         {5, 5, 45, 45},
+         0},
+        {"the frame's rectangle", 4, 0, 0, 0, 1, kSuccess, {0, 0, 100, 100}, 0},
+        {"the frame keeps its path and moves on by the change of inset",
+         4,
+         0,
+         3,
+         0,
+         0,
+         kSuccess,
+         {3, 3, 97, 97},
+         0},
+        {"a copy of the frame's path", kImageClipPath, 0, 0, 0, 8, kSuccess, {0, 0, 100, 100}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SetClippingPath(frame, c.type, c.index, 0, c.inset, 100, c.invert, c.options), c.result);
+        EXPECT_TRUE(path->HasPath());
+        EXPECT_EQ(path->GetPath(), c.expected);
+        int16 flags[kImageClipFlagCount] = {};
+        GetImageClipSettings(frame, nullptr, nullptr, flags, nullptr, nullptr);
+        EXPECT_EQ(flags[kImageClipFlagCount - 1], c.lastFlag);
+    }
+    // Applied again, the stored clipping stays as it is.
+    int16 flags[kImageClipFlagCount] = {};
+    GetImageClipSettings(frame, nullptr, nullptr, flags, nullptr, nullptr);
+    EXPECT_EQ(ApplyStoredClippingPath(fDataBase, Content(frame)), 1);
+    int16 after[kImageClipFlagCount] = {};
+    EXPECT_EQ(GetImageClipSettings(frame, nullptr, nullptr, after, nullptr, nullptr), kImageClipPath);
+    EXPECT_TRUE(std::equal(flags, flags + kImageClipFlagCount, after));
+    EXPECT_EQ(path->GetPath(), (PMRect{0, 0, 100, 100}));
+}
+
 TEST_F(PlaceFile, AlignmentsPutTheContentAtTheFramesSides) {
     const UIDRef frame = Frame({0, 0, 100, 100});
     ASSERT_EQ(Place(frame, "small.png", kPictureUseBoxParams, 1, 0, 3, 2), kPlaceFilePlaced);
@@ -292,6 +354,41 @@ TEST_F(PlaceFile, AFileThatCannotBePlacedGives1001AndLeavesTheFrameAsItWas) {
     EXPECT_EQ(InterfacePtr<ILockPosition>(frame, UseDefaultIID())->GetLockState(), 1);
 }
 
+TEST_F(PlaceFile, WithoutAFrameTheGunPlacesTheFileIntoTheFirstFramesOfAList) {
+    const UIDRef frames[] = {Frame({0, 0, 100, 100}), Frame({200, 0, 300, 100}), Frame({400, 0, 500, 100})};
+    UIDList list(fDataBase);
+    for (const UIDRef& frame : frames)
+        list.Append(frame.GetUID());
+    const auto place = [&](int32 count, UIDList* items) {
+        return PlaceFileInFrame(fDataBase, IDFile(File("small.png")), kInvalidUID, count, items, 0, 1, 0, 0,
+                                kPictureUpperLeft, 0, 0, 1, 0, 1, 3, 0);
+    };
+    InterfacePtr<IPlaceGun> gun(fDataBase, fDataBase->GetRootUID(), UseDefaultIID());
+    UIDList one(frames[0]);
+    for (const auto& refused : {std::make_pair(0, &list), std::make_pair(2, &one)}) {
+        EXPECT_EQ(place(refused.first, refused.second), kPlaceFileImportFailed);
+        EXPECT_FALSE(Content(frames[0]).GetUID().IsValid());
+    }
+    ASSERT_EQ(place(2, &list), kPlaceFilePlaced);
+    EXPECT_EQ(list.Length(), 3) << "the list stays as it was";
+    // The first is aligned in its frame; the next is placed at its frame's corner.
+    ExpectBounds(GetItemSpreadBounds(Content(frames[0])), {50, 0, 100, 20});
+    ExpectBounds(GetItemSpreadBounds(Content(frames[1])), {200, 0, 250, 20});
+    EXPECT_FALSE(Content(frames[2]).GetUID().IsValid());
+    EXPECT_NE(Content(frames[0]).GetUID(), Content(frames[1]).GetUID());
+    EXPECT_FALSE(gun->IsLoaded());
+    // A frame of the list that cannot take the file: nothing is placed anywhere.
+    const UIDRef fresh[] = {Frame({0, 200, 100, 300}), Frame({200, 200, 300, 300})};
+    InterfacePtr<ILockPosition>(fresh[1], UseDefaultIID())->SetLocked(kTrue);
+    UIDList locked(fDataBase);
+    locked.Append(fresh[0].GetUID());
+    locked.Append(fresh[1].GetUID());
+    EXPECT_EQ(place(5, &locked), kPlaceFileImportFailed);
+    EXPECT_FALSE(Content(fresh[0]).GetUID().IsValid());
+    EXPECT_FALSE(Content(fresh[1]).GetUID().IsValid());
+    EXPECT_FALSE(gun->IsLoaded());
+}
+
 TEST_F(PlaceFile, TheScratchDocumentIsMadeOnceWithoutAWindowAndLeavesTheFrontDocumentAlone) {
     InterfacePtr<IDocumentList> documents(GetExecutionContextSession(), UseDefaultIID());
     InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::QueryUtils<ILayoutUIUtils>());
@@ -372,4 +469,22 @@ TEST_F(PlaceFile, APlacedGraphicIsRelinkedToAnotherFileOfItsKind) {
     // Nothing to relink: an empty frame; no hierarchy: 1.
     EXPECT_EQ(RelinkPlacedGraphic(Frame({0, 0, 10, 10}), File("small.png").c_str()), 0);
     EXPECT_EQ(RelinkPlacedGraphic(UIDRef(), File("small.png").c_str()), 1);
+}
+
+TEST_F(PlaceFile, TheFramesEarlierChildrenGoThroughTheirOwnDeleteOrThePageItemDelete) {
+    const UIDRef frame = Frame({0, 0, 100, 100});
+    // A placed graphic offers its own delete; a nested frame does not and goes through the host's.
+    ASSERT_EQ(Place(frame, "small.png", kPictureUseBoxParams), kPlaceFilePlaced);
+    const UIDRef image = Content(frame);
+    EXPECT_TRUE(InterfacePtr<IScrapItem>(image, UseDefaultIID()));
+    const UIDRef nested(fDataBase, host::AddPageItem(frame, kSplineItemBoss, PMRect{10, 10, 20, 20}));
+    ASSERT_TRUE(nested.GetUID().IsValid());
+    EXPECT_FALSE(InterfacePtr<IScrapItem>(nested, UseDefaultIID()));
+    InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
+    ASSERT_EQ(node->GetChildCount(), 2);
+
+    ASSERT_EQ(Place(frame, "wide.png", kPictureUpperLeft), kPlaceFilePlaced);
+    ASSERT_EQ(node->GetChildCount(), 1);
+    EXPECT_FALSE(fDataBase->IsValidUID(image.GetUID()));
+    EXPECT_FALSE(fDataBase->IsValidUID(nested.GetUID()));
 }

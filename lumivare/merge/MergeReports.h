@@ -1,0 +1,29 @@
+// What the merge records about the links it fills: the text-link records of the merge report, the
+// overset stories of the overset log and the uses of assets of the preflight.
+#pragma once
+
+#include "UIDRef.h"
+#include "portability/TLWTypes.h"
+
+struct ExtractionRecord;
+
+// Change kinds of a text-link report record.
+constexpr uint8 kReportLinkUnchanged = 0;
+constexpr uint8 kReportLinkChanged = 1;
+constexpr uint8 kReportLinkDeleted = 2;
+
+// True while a merge report list is open (report records are being collected).
+bool IsMergeReportOpen();
+// Adds one text-link record to the open report: the texts are in the definition's text encoding,
+// `tags` the frame-tagger tags of the page (may be null). A non-zero status is returned at once.
+int16 AddTextLinkReportRecord(uint8 changeKind, const uint8* newText, int32 newLength, const uint8* oldText,
+                              int32 oldLength, int16 valueStatus, ConstStringPtr pageName, uint8 applied,
+                              uint8 locked, uint8 associated, Handle tags, int32 linkStart,
+                              const UIDRef& linkFrame, int16 status);
+// Record an overset story: by the page slot of a page-slot merge, or by its frame.
+int32 LogOversetStory(int32 pageIndex, const UIDRef& frame, int32 recordNumber);
+int32 LogOversetStoryItem(const UIDRef& frame, int32 recordNumber);
+// Records one use of an asset (a link's value) while asset tracking is on. A non-zero status is
+// returned at once.
+int16 AddAssetUse(const ExtractionRecord* extractionRecord, const uint8* value, int32 length,
+                  int16 textEncoding, int16 status);
