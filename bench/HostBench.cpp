@@ -8,12 +8,16 @@
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "IBenchData.h"
+#include "IBoolData.h"
 #include "ICommand.h"
+#include "ICommandProcessor.h"
 #include "ICommandSequence.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IDuplicateSpreadCmdData.h"
 #include "IPageList.h"
 #include "ISection.h"
+#include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UndoHistoryControl.h"
@@ -152,6 +156,37 @@ void WalkSectionedPages(benchmark::State& state) {
     }
 }
 
+// What page building does: the first spread duplicated after the last one kSpreadCopies times, each
+// time with the new page looked up, and then the pages that received no record deleted with their items
+// in one command. Each duplicate costs what the spread holds, whatever the document's length.
+constexpr int32 kSpreadCopies = 200;
+
+void DuplicateAndDelete(benchmark::State& state) {
+    IDocument* document = SharedDocument(static_cast<int32>(state.range(0)));
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    for (auto _ : state) {
+        UIDList added(database);
+        for (int32 i = 0; i < kSpreadCopies; ++i) {
+            InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(kDuplicateSpreadCmdBoss));
+            InterfacePtr<IDuplicateSpreadCmdData> data(duplicate.get(), UseDefaultIID());
+            data->Set(UIDRef(database, database->GetRootUID()), IDuplicateSpreadCmdData::kAfterLastSpread);
+            duplicate->SetItemList(UIDList(UIDRef(database, spreads->GetNthSpreadUID(0))));
+            CmdUtils::ProcessCommand(duplicate.get());
+            added.Append(pages->GetNthPageUID(pages->GetPageCount() - 1));
+        }
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageCmdBoss));
+        InterfacePtr<IBoolData>(remove.get(), IID_IBOOLDATA)->Set(kTrue);
+        remove->SetItemList(added);
+        CmdUtils::ProcessCommand(remove.get());
+        state.PauseTiming();
+        InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), UseDefaultIID())
+            ->ClearHistory(database);
+        state.ResumeTiming();
+    }
+}
+
 enum class Shape { kOneSequence, kNested, kUndoSteps };
 
 // kEdits edits of one byte each of the document's 256 KB state.
@@ -221,6 +256,7 @@ void Register() {
     sized(benchmark::RegisterBenchmark("dump", Dump));
     sized(benchmark::RegisterBenchmark("walk", WalkPages));
     sized(benchmark::RegisterBenchmark("walk/sections", WalkSectionedPages));
+    sized(benchmark::RegisterBenchmark("spreads", DuplicateAndDelete));
 }
 
 // Keeps each benchmark's fastest repetition and its counters, for the ratios: the fastest run is the
@@ -303,6 +339,8 @@ int main(int argc, char** argv) {
     verdicts.Ratio(reporter, "walk/10000", "walk/1000", 12, "page-list walk, 10,000 pages against 1,000");
     verdicts.Ratio(reporter, "walk/sections/10000", "walk/sections/1000", 12,
                    "page names from sections, 10,000 pages against 1,000");
+    verdicts.Ratio(reporter, "spreads/10000", "spreads/1000", 3,
+                   "spread duplicated and page deleted, 10,000 pages against 1,000");
     // Not targets: the host's save, open and building are linear too, and these show how close.
     verdicts.Report(reporter, "save/10000", "save/1000", "save, 10,000 pages against 1,000");
     verdicts.Report(reporter, "open/10000", "open/1000", "open, 10,000 pages against 1,000");

@@ -536,3 +536,22 @@ constexpr ImplementationID kRangeDataImpl{0xFE0A09};
 // (IScriptArgs, on the session).
 constexpr PMIID IID_ISCRIPTARGS{0xFE0B80};
 constexpr ImplementationID kScriptArgsImpl{0xFE0B80};
+
+// Frame content conversion: the numbers the plug-ins name, and the host's own in 0xFE0C40..0xFE0C7F.
+// The content-type query (IFrameContentType, on UtilsBoss) and the convert-to-text-frame command (its
+// item list: the frames that are to hold text).
+constexpr PMIID IID_IFRAMECONTENTTYPE{0x16201};
+constexpr ClassID kConvertToTextFrameCmdBoss{0x2C37};
+constexpr ImplementationID kFrameContentTypeImpl{0xFE0C40};
+constexpr ImplementationID kConvertToTextFrameCmdImpl{0xFE0C41};
+
+// Spread duplication and page deletion: the numbers the plug-ins name, and the host's own in
+// 0xFE0D80..0xFE0DBF. The duplicate-spread command (its item list: the spreads; IDuplicateSpreadCmdData:
+// the document the copies go to and where) and the delete-page command (its item list: the pages; its
+// IBoolData option, 4099, set: the items on them and the stories only they show go too).
+constexpr PMIID IID_IDUPLICATESPREADCMDDATA{0xFE0D80};
+constexpr ClassID kDuplicateSpreadCmdBoss{1323};
+constexpr ClassID kDeletePageCmdBoss{1289};
+constexpr ImplementationID kDuplicateSpreadCmdImpl{0xFE0D80};
+constexpr ImplementationID kDuplicateSpreadCmdDataImpl{0xFE0D81};
+constexpr ImplementationID kDeletePageCmdImpl{0xFE0D82};

@@ -10,6 +10,8 @@ class IGraphicFrameData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IGRAPHICFRAMEDATA;
 
+    // True when it holds content that is not text (a placed graphic, another item); an empty frame is
+    // not yet a graphic frame.
     virtual bool16 IsGraphicFrame() const = 0;
     // True when its child is a multi-column item (kMultiColumnItemBoss).
     virtual bool16 HasTextContent() const = 0;

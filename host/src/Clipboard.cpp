@@ -311,8 +311,8 @@ private:
 
 bool IsGraphicFrameWithoutText(IDataBase* database, UID frame) {
     InterfacePtr<IGraphicFrameData> data(database, frame, UseDefaultIID());
-    return database && database->GetClass(frame) == kSplineItemBoss && data && data->IsGraphicFrame() &&
-           !data->HasTextContent();
+    // An empty frame takes pasted content as a graphic frame does.
+    return database && database->GetClass(frame) == kSplineItemBoss && data && !data->HasTextContent();
 }
 
 // Copies the data's items into the target frame as its content, in place of what it held; the item

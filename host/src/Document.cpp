@@ -143,9 +143,13 @@ private:
         std::unordered_map<uint32, int32> index;
         // Every listed spread, instantiable or not: a spread brought back by an undo changes the order.
         std::unordered_set<uint32> spreads;
+        std::vector<UID> spreadOrder;
         uint64 mark = 0;
         bool made = false;
     };
+    // What the changes since the mark did to the order: nothing, maybe spreads added to the list (the
+    // list changed, no listed spread did), or anything.
+    enum class Change { kNone, kListOnly, kAny };
 
     const PageOrder& Order() const {
         auto* database = static_cast<PersistentDataBase*>(GetDataBase(this));
@@ -153,45 +157,70 @@ private:
             fOrder = PageOrder();
             return fOrder;
         }
-        if (!fOrder.made || Outdated(*database))
+        const Change change = fOrder.made ? ChangeSince(*database) : Change::kAny;
+        // Page building adds spread after spread at the end: those are taken on without making the
+        // whole order again.
+        if (change == Change::kAny || (change == Change::kListOnly && !AppendNewSpreads(database)))
             Make(database);
         fOrder.mark = database->MarkChanges();
         return fOrder;
     }
 
-    bool Outdated(const PersistentDataBase& database) const {
-        bool outdated = false;
+    Change ChangeSince(const PersistentDataBase& database) const {
+        Change found = Change::kNone;
         const UID root = database.GetRootUID();
         const bool reached = database.VisitChangesSince(fOrder.mark, [&](const LoggedChange& change) {
-            if (outdated)
+            if (found == Change::kAny)
                 return;
-            if (change.kind != LoggedChange::kChanged)
-                outdated = fOrder.spreads.count(change.uid.Get()) != 0;
-            else if (change.implementation.IsValid())
-                outdated = change.implementation == kSpreadListImpl || change.implementation == kSpreadImpl;
-            else
-                outdated = change.uid == root || fOrder.spreads.count(change.uid.Get()) != 0;
+            const bool listed = fOrder.spreads.count(change.uid.Get()) != 0;
+            if (change.kind != LoggedChange::kChanged || !change.implementation.IsValid()) {
+                if (listed || (change.kind == LoggedChange::kChanged && change.uid == root))
+                    found = Change::kAny;
+            } else if (change.implementation == kSpreadImpl && listed) {
+                found = Change::kAny;
+            } else if (change.implementation == kSpreadListImpl) {
+                found = Change::kListOnly;
+            }
         });
-        return !reached || outdated;
+        return reached ? found : Change::kAny;
+    }
+
+    // When the list still begins with the spreads of the order, each in its place, and goes on with
+    // spreads new to it, adds their pages; false (nothing changed) otherwise.
+    bool AppendNewSpreads(IDataBase* database) const {
+        InterfacePtr<ISpreadList> spreads(this, UseDefaultIID());
+        const int32 known = static_cast<int32>(fOrder.spreadOrder.size());
+        if (!spreads || spreads->GetSpreadCount() < known)
+            return false;
+        for (int32 s = 0; s < known; ++s)
+            if (spreads->GetNthSpreadUID(s) != fOrder.spreadOrder[static_cast<size_t>(s)])
+                return false;
+        std::unordered_set<uint32> added;
+        for (int32 s = known; s < spreads->GetSpreadCount(); ++s)
+            if (fOrder.spreads.count(spreads->GetNthSpreadUID(s).Get()) ||
+                !added.insert(spreads->GetNthSpreadUID(s).Get()).second)
+                return false;
+        for (int32 s = known; s < spreads->GetSpreadCount(); ++s)
+            AddSpread(database, spreads->GetNthSpreadUID(s));
+        return true;
     }
 
     void Make(IDataBase* database) const {
         fOrder = PageOrder();
         fOrder.made = true;
         InterfacePtr<ISpreadList> spreads(this, UseDefaultIID());
-        if (!spreads)
-            return;
-        for (int32 s = 0; s < spreads->GetSpreadCount(); ++s) {
-            const UID uid = spreads->GetNthSpreadUID(s);
-            fOrder.spreads.insert(uid.Get());
-            InterfacePtr<ISpread> spread(static_cast<ISpread*>(database->Instantiate(uid, IID_ISPREAD)));
-            if (!spread)
-                continue;
-            for (int32 p = 0; p < spread->GetNumPages(); ++p) {
-                const UID page = spread->GetNthPageUID(p);
-                fOrder.index.emplace(page.Get(), static_cast<int32>(fOrder.pages.size()));
-                fOrder.pages.push_back(page);
-            }
+        for (int32 s = 0; spreads && s < spreads->GetSpreadCount(); ++s)
+            AddSpread(database, spreads->GetNthSpreadUID(s));
+    }
+
+    void AddSpread(IDataBase* database, UID uid) const {
+        fOrder.spreads.insert(uid.Get());
+        fOrder.spreadOrder.push_back(uid);
+        InterfacePtr<ISpread> spread(static_cast<ISpread*>(database->Instantiate(uid, IID_ISPREAD)));
+        for (int32 p = 0; spread && p < spread->GetNumPages(); ++p) {
+            const UID page = spread->GetNthPageUID(p);
+            fOrder.index.emplace(page.Get(), static_cast<int32>(fOrder.pages.size()));
+            fOrder.pages.push_back(page);
         }
     }
 

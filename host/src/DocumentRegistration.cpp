@@ -23,10 +23,12 @@ void RegisterDocumentModelImplementations() {
     RegisterGeometryImplementations();
     RegisterAttributeImplementations();
     RegisterPlacedContentImplementations();
+    RegisterFrameContentImplementations();
     RegisterAdornmentImplementations();
     RegisterPageItemOperationImplementations();
     RegisterLayerCommandImplementations();
     RegisterSectionImplementations();
+    RegisterSpreadCommandImplementations();
     RegisterTextImplementations();
     RegisterStyleImplementations();
     RegisterSwatchImplementations();

@@ -20,4 +20,6 @@ void RegisterAdornmentImplementations();
 void RegisterPageItemOperationImplementations();
 void RegisterLayerCommandImplementations();
 void RegisterSectionImplementations();
+void RegisterSpreadCommandImplementations();
+void RegisterFrameContentImplementations();
 } // namespace host

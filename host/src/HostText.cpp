@@ -156,7 +156,16 @@ UID AddTextFrame(const UIDRef& parent, const PMRect& bounds, UID layer, UID stor
     const UID frame = AddPageItem(parent, kSplineItemBoss, bounds, layer);
     if (!frame.IsValid())
         return kInvalidUID;
-    const UID container = AddPageItem(UIDRef(database, frame), kMultiColumnItemBoss, bounds);
+    return AddTextContent(UIDRef(database, frame), bounds, story).IsValid() ? frame : kInvalidUID;
+}
+
+UID AddTextContent(const UIDRef& frame, const PMRect& bounds, UID story) {
+    IDataBase* database = frame.GetDataBase();
+    InterfacePtr<IDocument> document(database, database ? database->GetRootUID() : kInvalidUID,
+                                     UseDefaultIID());
+    if (!document || (story.IsValid() && !StoryAt(database, story)))
+        return kInvalidUID;
+    const UID container = AddPageItem(frame, kMultiColumnItemBoss, bounds);
     if (!story.IsValid())
         story = NewStory(document.get(), WideString());
     InterfacePtr<IMultiColumnTextFrame> text(database, container, UseDefaultIID());
@@ -168,7 +177,7 @@ UID AddTextFrame(const UIDRef& parent, const PMRect& bounds, UID layer, UID stor
     text->SetTextModelUID(story);
     node->AddChild(column, -1);
     shown->AddFrame(column);
-    return frame;
+    return container;
 }
 
 ErrorCode SetTextFrameOptions(const UIDRef& frame, int32 columns, PMReal gutter, const TextInsets& insets) {

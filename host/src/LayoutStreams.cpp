@@ -61,8 +61,17 @@ bool UIDSequence::Remove(UID uid) {
 void UIDSequence::RemoveAt(int32 index) {
     if (index < 0 || index >= Count())
         return;
+    // Taking the last one off moves nothing either: undoing a run of appends, or deleting the pages
+    // added last, keeps the index good.
+    const UID removed = fUIDs[static_cast<size_t>(index)];
     fUIDs.erase(fUIDs.begin() + index);
-    Moved();
+    if (index != Count() || !fIndexValid) {
+        Moved();
+        return;
+    }
+    const auto found = fIndex.find(removed.Get());
+    if (found != fIndex.end() && found->second == index)
+        fIndex.erase(found);
 }
 
 void UIDSequence::Xfer(IPMStream* stream) {

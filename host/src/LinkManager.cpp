@@ -13,6 +13,7 @@
 #include "ILinkUtils.h"
 #include "IPlacedContent.h"
 #include "InterfacePtr.h"
+#include "PersistentDataBase.h"
 #include "PlacedContent.h"
 
 #include <algorithm>
@@ -84,6 +85,21 @@ public:
         if (links)
             links->Append(link);
         return 1;
+    }
+    int32 GetLinks(UIDList* links) const override {
+        // Every document database of the host is a PersistentDataBase; a link lives on its item, so
+        // the links are the items that hold a placed file.
+        auto* database = static_cast<PersistentDataBase*>(GetDataBase(this));
+        int32 count = 0;
+        for (UID uid : database ? database->GetUIDs() : std::vector<UID>()) {
+            InterfacePtr<ILink> link(static_cast<ILink*>(database->Instantiate(uid, IID_ILINK)));
+            if (!link || !link->GetObject().IsValid())
+                continue;
+            if (links)
+                links->Append(uid);
+            ++count;
+        }
+        return count;
     }
     ILinkResource* QueryResourceByUID(UID resource) const override {
         IDataBase* database = GetDataBase(this);

@@ -34,6 +34,7 @@
 #include "ISpreadLayer.h"
 #include "IStoryList.h"
 #include "InterfacePtr.h"
+#include "LayoutCopying.h"
 #include "LayoutStreams.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
@@ -270,37 +271,6 @@ protected:
     PMString CreateName() override { return PMString("Override Master Items", PMString::kNoTranslate); }
 
 private:
-    // One master item on its way to the page: its tree, the copies made for it, where they go.
-    struct ItemCopy {
-        UID item;
-        UID destination;
-        PMPoint offset;
-        std::vector<UID> originals;
-        std::vector<UID> made;
-    };
-    struct Copying {
-        IDataBase* database;
-        int32 options;
-        // Every original of the page's copies, its stories and the master spread layers, to their copies.
-        UIDTranslationMap map;
-        // The page's new items, and the objects the copied stories own (tables, anchored items' wrappers
-        // with what they hold).
-        std::vector<ItemCopy> items;
-        std::vector<ItemCopy> owned;
-        // Each story the copies show, with the copy of it.
-        std::map<uint32, UID> stories;
-        // Every object made for the page.
-        std::unordered_set<uint32> made;
-        // Without their text: the frame-list entries made, with the story and place in its frame list
-        // of their originals.
-        struct Entry {
-            UID story;
-            int32 place;
-            UID copy;
-        };
-        std::vector<Entry> entries;
-    };
-
     static ErrorCode OverridePage(IDataBase* database, UID page, const IOverrideMasterItemsCmdData& data,
                                   UIDList* copies) {
         InterfacePtr<IPage> pageData(database, page, UseDefaultIID());
@@ -316,7 +286,10 @@ private:
             if (OverriddenMasterItem(database, held.item).IsValid())
                 overridden.insert(OverriddenMasterItem(database, held.item).Get());
 
-        Copying copying{database, data.GetOptions(), {}, {}, {}, {}, {}, {}};
+        // The master-item option and override mark stay behind: the copies are the page's own.
+        LayoutCopying copying(database, data.GetOptions());
+        copying.KeepBehind(kMasterItemOptionImpl);
+        copying.KeepBehind(kMasterItemOverrideImpl);
         const int32 slot = spread->GetPageIndex(page);
         const PMRect to = PageBounds(database, page);
         for (const UID master : shown) {
@@ -337,122 +310,37 @@ private:
                     return kMasterItemLayerLockedError;
                 const UID destination =
                     layer ? spread->GetSpreadLayerUID(layer->GetDocLayerUID()) : kInvalidUID;
-                const ErrorCode error = MakeCopies(copying, item.item, destination, offset);
+                const ErrorCode error = MakeCopies(database, copying, item.item, destination, offset);
                 if (error != kSuccess)
                     return error;
             }
         }
-        // The stories after all the frames that show them, as a new text frame makes them: undo then
-        // takes a story back before its frames. A copied story's anchored items may show stories too.
-        std::vector<UID> entries;
-        for (const ItemCopy& item : copying.items)
-            entries.insert(entries.end(), item.originals.begin(), item.originals.end());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const UID story = StoryOfFrameEntry(database, entries[i]);
-            if (story.IsValid() && !copying.stories.count(story.Get()) &&
-                !MakeStoryCopy(copying, story, &entries))
-                return kFailure;
-        }
-        for (const ItemCopy& item : copying.items) {
-            if (!FillCopies(copying, item))
+        if (!copying.AddShownStories())
+            return kFailure;
+        for (const LayoutCopying::Tree& item : copying.Trees()) {
+            if (!FillCopies(database, copying, item))
                 return kFailure;
             copies->Append(item.made.front());
         }
-        for (const ItemCopy& owned : copying.owned)
-            if (!StreamCopies(copying, owned))
-                return kFailure;
-        return FillStories(copying);
-    }
-
-    // A new story for the copies of the story's frames; with the text option its owned objects get
-    // copies too (made before it), whose frame-list entries join `entries`. False when an object cannot
-    // be made.
-    static bool MakeStoryCopy(Copying& copying, UID story, std::vector<UID>* entries) {
-        IDataBase* database = copying.database;
-        InterfacePtr<IDocument> document(database, database->GetRootUID(), UseDefaultIID());
-        InterfacePtr<ITextModel> model(database, story, UseDefaultIID());
-        const TextStory* original = GetTextStory(model.get());
-        if (!document || !original)
-            return false;
-        UID copy;
-        if (copying.options & kOverrideCopiesText) {
-            for (const OwnedItemData& owned : original->OwnedItems()) {
-                ItemCopy held{owned.uid, kInvalidUID, PMPoint(), Subtree(database, owned.uid), {}};
-                if (!MakeObjects(copying, &held))
-                    return false;
-                entries->insert(entries->end(), held.originals.begin(), held.originals.end());
-                copying.owned.push_back(std::move(held));
-            }
-            copy = database->NewUID(database->GetClass(story));
-        } else {
-            copy = NewStory(document.get(), WideString());
-        }
-        if (!copy.IsValid())
-            return false;
-        copying.map.Add(story, copy);
-        copying.stories.emplace(story.Get(), copy);
-        copying.made.insert(copy.Get());
-        return true;
-    }
-
-    static bool MakeObjects(Copying& copying, ItemCopy* copy) {
-        for (UID uid : copy->originals) {
-            const UID made = copying.database->NewUID(copying.database->GetClass(uid));
-            if (!made.IsValid())
-                return false;
-            copying.map.Add(uid, made);
-            copying.made.insert(made.Get());
-            copy->made.push_back(made);
-        }
-        return true;
+        if (!copying.StreamOwned())
+            return kFailure;
+        return copying.FillStories();
     }
 
     // New objects for the item and everything it holds.
-    static ErrorCode MakeCopies(Copying& copying, UID item, UID destination, const PMPoint& offset) {
-        IDataBase* database = copying.database;
+    static ErrorCode MakeCopies(IDataBase* database, LayoutCopying& copying, UID item, UID destination,
+                                const PMPoint& offset) {
         InterfacePtr<IHierarchy> node(database, item, UseDefaultIID());
         if (!InterfacePtr<IHierarchy>(database, destination, UseDefaultIID()) || !node)
             return kFailure;
-        copying.map.Add(node->GetParentUID(), destination);
-        ItemCopy copy{item, destination, offset, Subtree(database, item), {}};
-        if (!MakeObjects(copying, &copy))
-            return kFailure;
-        copying.items.push_back(std::move(copy));
-        return kSuccess;
-    }
-
-    // The copies take their originals' state, references among them re-pointed (the master-item option
-    // and override mark stay behind), with tag data as the options say.
-    static bool StreamCopies(Copying& copying, const ItemCopy& item) {
-        IDataBase* database = copying.database;
-        for (size_t i = 0; i < item.originals.size(); ++i) {
-            InterfacePtr<IPMUnknown> from(database->Instantiate(item.originals[i], IID_IBOSSINFO));
-            InterfacePtr<IPMUnknown> to(database->Instantiate(item.made[i], IID_IBOSSINFO));
-            for (const CreatedImplementation& created : GetCreatedImplementations(from.get())) {
-                CreatedImplementation into{};
-                if (!created.readWrite || created.id == kMasterItemOptionImpl ||
-                    created.id == kMasterItemOverrideImpl ||
-                    !FindPersistentImplementation(to.get(), created.id, &into))
-                    continue;
-                if (!StreamInImplementation(into, StreamOutImplementation(created, &copying.map)))
-                    return false;
-            }
-            TrimTagData(copying, item.made[i]);
-            const UID story = StoryOfFrameEntry(database, item.originals[i]);
-            InterfacePtr<ITextModel> model(database, story, UseDefaultIID());
-            const TextStory* shown = GetTextStory(model.get());
-            if (shown && !(copying.options & kOverrideCopiesText))
-                copying.entries.push_back(
-                    Copying::Entry{story, shown->Frames().IndexOf(item.originals[i]), item.made[i]});
-        }
-        return true;
+        copying.Redirect(node->GetParentUID(), destination);
+        return copying.AddTree(item, destination, offset) ? kSuccess : kFailure;
     }
 
     // A page item's copies, streamed, take their place on the page, marked with the master item they
     // override.
-    static bool FillCopies(Copying& copying, const ItemCopy& item) {
-        IDataBase* database = copying.database;
-        if (!StreamCopies(copying, item))
+    static bool FillCopies(IDataBase* database, LayoutCopying& copying, const LayoutCopying::Tree& item) {
+        if (!copying.StreamTree(item))
             return false;
         InterfacePtr<IHierarchy> target(database, item.destination, UseDefaultIID());
         target->AddChild(item.made.front(), -1);
@@ -461,84 +349,8 @@ private:
                 geometry->TransformInSpread(PMMatrix::Translation(item.offset.x, item.offset.y));
         if (InterfacePtr<IMasterItemOverride> mark =
                 InterfacePtr<IMasterItemOverride>(database, item.made.front(), UseDefaultIID()))
-            mark->SetMasterItemUID(item.item);
+            mark->SetMasterItemUID(item.top);
         return true;
-    }
-
-    // The tag data of both modes come along whole; the options take back what they leave out: the slug
-    // records (the blob) and the tag and owner names.
-    static void TrimTagData(const Copying& copying, UID copy) {
-        struct Kept {
-            ImplementationID id;
-            PMIID iid;
-        };
-        InterfacePtr<IPMUnknown> boss(copying.database->Instantiate(copy, IID_IBOSSINFO));
-        for (const Kept kept : {Kept{kPageItemTagDataImpl, IID_IPAGEITEMTAGDATA},
-                                Kept{kCatalogPageItemTagDataImpl, IID_ICATALOGPAGEITEMTAGDATA}}) {
-            CreatedImplementation made{};
-            if (!boss || !FindCreatedImplementation(boss.get(), nullptr, kept.id, &made))
-                continue;
-            InterfacePtr<IPageItemTagData> data(copying.database, copy, kept.iid);
-            if (!data)
-                continue;
-            if (!(copying.options & kOverrideCopiesSlugData) && data->HasBlob())
-                data->SetBlob(nullptr, 0);
-            if (!(copying.options & kOverrideCopiesTagData)) {
-                if (data->HasTagName())
-                    data->SetTagName(PMString());
-                if (data->HasOwnerName())
-                    data->SetOwnerName(PMString());
-            }
-        }
-    }
-
-    // With their text, the copied stories take their originals' whole state (text, runs, threads of
-    // table cells, owned objects: all re-pointed to the copies) and join the story list; of their frame
-    // lists only the copies made for the page stay. Without it, the copies of one story's frames show its
-    // new empty copy in the order the originals showed it.
-    static ErrorCode FillStories(Copying& copying) {
-        IDataBase* database = copying.database;
-        if (copying.options & kOverrideCopiesText) {
-            InterfacePtr<IStoryList> list(database, database->GetRootUID(), UseDefaultIID());
-            for (const auto& copied : copying.stories) {
-                const ItemCopy story{
-                    UID(copied.first), kInvalidUID, PMPoint(), {UID(copied.first)}, {copied.second}};
-                InterfacePtr<ITextModel> model(database, copied.second, UseDefaultIID());
-                TextStory* copy = nullptr;
-                if (!list || !StreamCopies(copying, story) || !(copy = GetTextStory(model.get())))
-                    return kFailure;
-                list->AddStory(copied.second);
-                std::vector<UID> frames;
-                for (int32 i = 0; i < copy->Frames().Count(); ++i)
-                    frames.push_back(copy->Frames().At(i));
-                for (UID frame : frames)
-                    if (!copying.made.count(frame.Get()))
-                        copy->RemoveFrame(frame);
-            }
-            return kSuccess;
-        }
-        std::stable_sort(copying.entries.begin(), copying.entries.end(),
-                         [](const Copying::Entry& a, const Copying::Entry& b) { return a.place < b.place; });
-        for (const Copying::Entry& entry : copying.entries) {
-            InterfacePtr<ITextModel> model(database, copying.stories[entry.story.Get()], UseDefaultIID());
-            TextStory* story = GetTextStory(model.get());
-            if (!story)
-                return kFailure;
-            story->AddFrame(entry.copy);
-        }
-        return kSuccess;
-    }
-
-    // The node and everything below it, parents first, each once.
-    static std::vector<UID> Subtree(IDataBase* database, UID top) {
-        std::vector<UID> order{top};
-        std::unordered_set<uint32> seen{top.Get()};
-        for (size_t i = 0; i < order.size() && order.size() < 1000000; ++i)
-            if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, order[i], UseDefaultIID()))
-                for (int32 c = 0; c < node->GetChildCount(); ++c)
-                    if (seen.insert(node->GetChildUID(c).Get()).second)
-                        order.push_back(node->GetChildUID(c));
-        return order;
     }
 };
 

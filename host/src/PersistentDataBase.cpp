@@ -286,8 +286,9 @@ std::vector<UID> PersistentDataBase::GetUIDs() const {
 }
 
 void PersistentDataBase::UndoChanges(ChangeList& changes) {
+    // What the step left is what stands now, so it is all taken for the redo before anything is taken
+    // back: taking an object back may change another (a story loses the columns of a frame removed).
     for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
-        // What the change left is what stands now, so it is taken now, for the redo.
         if (change->kind == RecordedChange::kChanged) {
             CreatedImplementation implementation{};
             SavedStates& saved = change->Saved();
@@ -300,8 +301,9 @@ void PersistentDataBase::UndoChanges(ChangeList& changes) {
             if (saved.hasAfter)
                 saved.states = StoreObject(change->uid);
         }
-        TakeBack(*change);
     }
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        TakeBack(*change);
 }
 
 void PersistentDataBase::RedoChanges(const ChangeList& changes) {

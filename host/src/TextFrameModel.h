@@ -4,6 +4,7 @@
 
 #include "Composition.h"
 #include "IMultiColumnTextFrame.h"
+#include "PMRect.h"
 #include "TextIDs.h"
 #include "UIDRef.h"
 
@@ -60,4 +61,9 @@ bool DeleteAnchorWrapper(IDataBase* database, UID wrapper);
 // " placement P point R offset X Y" for an anchor whose settings are not the defaults; else empty.
 std::string DescribeAnchorSettings(IDataBase* database, UID wrapper);
 void RegisterPageItemTypeUtilsImplementation();
+
+// Gives the frame (a kSplineItemBoss that holds nothing) its text: a one-column multi-column item at
+// `bounds` (spread coordinates) that shows `story` (kInvalidUID: a new empty story). The multi-column
+// item, or kInvalidUID when an argument does not fit or no object can be made.
+UID AddTextContent(const UIDRef& frame, const PMRect& bounds, UID story = kInvalidUID);
 } // namespace host

@@ -143,7 +143,11 @@ class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    bool16 IsGraphicFrame() const override { return kTrue; }
+    // A graphic frame holds content that is not text; an empty frame is still unassigned.
+    bool16 IsGraphicFrame() const override {
+        InterfacePtr<IHierarchy> hierarchy(this, UseDefaultIID());
+        return hierarchy && hierarchy->GetChildCount() > 0 && !HasTextContent() ? kTrue : kFalse;
+    }
     bool16 HasTextContent() const override { return GetTextContentUID().IsValid() ? kTrue : kFalse; }
     UID GetTextContentUID() const override {
         InterfacePtr<IHierarchy> hierarchy(this, UseDefaultIID());

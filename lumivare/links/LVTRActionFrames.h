@@ -5,6 +5,7 @@
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+class IDocument;
 class ITextModel;
 
 // Counts the action frames of the container (a page item and what it holds) into *count; with
@@ -12,5 +13,8 @@ class ITextModel;
 int32 CollectActionFrames(const UIDRef& container, int16 append, int32* count);
 // Moves the pending action frames into the merge's action-frame list.
 int16 AppendPendingActionFrames();
+// Evaluates the action frames the pull collected and records their page hits; after every walk of the
+// text pull. 0 on success.
+int16 ApplyActionFrames(IDocument* document);
 // Evaluates and applies the story's variable tables for the current record; 0 on success.
 int16 ApplyVarTables(ITextModel* model);

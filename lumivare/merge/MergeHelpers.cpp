@@ -1,4 +1,14 @@
 #include "merge/MergeHelpers.h"
+#include "IDocument.h"
+#include "IDocumentItemList.h"
+#include "IUsedFontList.h"
+#include "UtilsBoss.h"
+#include "merge/DocumentPasses.h"
+#include "merge/MergeLists.h"
+#include "walkers/callbacks/IFrameCallback.h"
+#include "walkers/callbacks/IStoryCallback.h"
+#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
+#include "walkers/document/LVTRDocumentWalker.h"
 
 #include "FileUtils.h"
 #include "IAnchoredObjectData.h"
@@ -15,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,4 +257,86 @@ int32 FrameStoryItemsHaveLinks(const UIDRef& frame, int8* hasLinks) {
         }
     }
     return 0;
+}
+
+namespace {
+constexpr char kCheckingResourcesTitleKey[] = "0x1B9B00kLVTRCheckingDocumentResourcesMessageStringKey";
+constexpr char kProcessingFramesTitleKey[] = "0x1B9B00kLVTRProcessingDocumentFramesMessageStringKey";
+
+// A walk of the pass page range with the merge's layer and pasteboard options.
+int32 WalkPassPages(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32 mode,
+                    int32* frameCount, int16* status) {
+    return WalkDocumentPageItems(document, frames, stories, gMergeState.passFirstPage,
+                                 gMergeState.passLastPage, mode, gMergePrefs.skipLayers,
+                                 gMergePrefs.skipPasteboard, frameCount, nullptr, status, 0);
+}
+
+// The used fonts, then the fonts known by name only, as link issues.
+void ListDocumentFonts(IDocument* document) {
+    InterfacePtr<IUsedFontList> fonts(document, UseDefaultIID());
+    if (!fonts)
+        return;
+    fonts->Rebuild();
+    const auto add = [](PMString name) {
+        name.SetTranslatable(kFalse);
+        gLinkIssueList.push_back(MergeIssue{std::move(name), PMString(), 0, 1});
+    };
+    for (int32 i = 0; i < fonts->GetUsedFontCount(); ++i)
+        add(fonts->GetNthUsedFontName(i));
+    for (int32 i = 0; i < fonts->GetNameOnlyFontCount(); ++i)
+        add(fonts->GetNthNameOnlyFontName(i));
+}
+
+// The items the host lists for the database, and of those the frames that carry links.
+void CountDocumentItems(IDataBase* database) {
+    gResourceCheckCounters.itemsListed = 0;
+    gResourceCheckCounters.itemsWithLinks = 0;
+    InterfacePtr<IDocumentItemList> list(UtilsBoss::QueryUtils<IDocumentItemList>());
+    if (!list)
+        return;
+    const UIDList items = list->GetItemList(database);
+    gResourceCheckCounters.itemsListed = items.Length();
+    for (int32 i = 0; i < items.Length(); ++i) {
+        int8 has = 0;
+        if (PageItemHasLinks(items.GetRef(i), &has) == 0 && has)
+            ++gResourceCheckCounters.itemsWithLinks;
+    }
+}
+} // namespace
+
+int32 CheckDocumentResources(const UIDRef& document, uint8 countFirst, uint8 textFlag, int32 status,
+                             int16* walkStatus) {
+    if (status != 0)
+        return status;
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    if (!doc)
+        return 0;
+    const PMString title(kCheckingResourcesTitleKey);
+    const int16 progress = gMergePrefs.showProgress && countFirst ? 1 : 0;
+    int32 total = 0;
+    if (progress && WalkPassPages(doc.get(), nullptr, nullptr, kWalkAllPages, &total, nullptr) != 0)
+        return 0;
+    const std::unique_ptr<IFrameCallback> frames(NewCheckResourcesFrameCallback(progress, total, title));
+    const std::unique_ptr<IStoryCallback> stories(NewCheckResourcesTextCallback(title, textFlag));
+    if (WalkPassPages(doc.get(), frames.get(), stories.get(), kWalkAllPages, nullptr, walkStatus) != 0)
+        return 0;
+    ListDocumentFonts(doc.get());
+    CountDocumentItems(document.GetDataBase());
+    return 0;
+}
+
+int32 RunDeleteGroupPicturePass(IDocument* document, PMString* out) {
+    if (out)
+        out->Clear();
+    if (!document)
+        return 1;
+    const std::unique_ptr<IFrameCallback> frames(
+        NewDeleteGroupPictureCallback(PMString(kProcessingFramesTitleKey), 1, out));
+    if (frames && frames->GetStatus() != 0)
+        return frames->GetStatus();
+    int16 status = 0;
+    const int32 walked = WalkPassPages(document, frames.get(), nullptr, GetPassWalkMode(), nullptr, &status);
+    if (frames && frames->GetStatus() != 0)
+        return frames->GetStatus();
+    return walked != 0 ? walked : status;
 }

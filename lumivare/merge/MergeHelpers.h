@@ -10,6 +10,8 @@
 #include "merge/MergeState.h"
 #include "portability/TLWTypes.h"
 
+class IDocument;
+
 // The work folders: "Talvern/Lumivare/<name>" below the host application's "Plug-Ins" folder when the
 // plug-in keeps its configuration there, else below the user's roaming application data.
 constexpr char kTempFilesFolderName[] = "TempFiles"; // working copies, fonts, exported EPS
@@ -49,3 +51,14 @@ int16 BuildOutputFileName(int32 fileType, ConstStringPtr part1, ConstStringPtr p
 // For a text frame: *hasLinks (cleared first) is 1 once an item anchored in its story carries variable
 // links. Returns 0.
 int32 FrameStoryItemsHaveLinks(const UIDRef& frame, int8* hasLinks);
+
+// The document resource check (selectors 570 and 1264): a non-zero `status` is handed back at once;
+// else the pass page range is walked with the check-resources processors (frames counted first for
+// progress when the preference and `countFirst` ask), the used and missing fonts join the link issue
+// list and the resource-check counters are set. `walkStatus` (may be null) receives the walk's status.
+// 0, also when the walk fails or the document cannot be had.
+int32 CheckDocumentResources(const UIDRef& document, uint8 countFirst, uint8 textFlag, int32 status,
+                             int16* walkStatus);
+// Empties `out` and removes the group pictures of the frames of the pass page range; what was removed
+// is described in `out`. The processor's status, else the walk's (selector 59).
+int32 RunDeleteGroupPicturePass(IDocument* document, PMString* out);

@@ -6,6 +6,7 @@
 #include "portability/TLWTypes.h"
 
 struct ExtractionRecord;
+struct dbLinkRec;
 
 // Change kinds of a text-link report record.
 constexpr uint8 kReportLinkUnchanged = 0;
@@ -20,6 +21,13 @@ int16 AddTextLinkReportRecord(uint8 changeKind, const uint8* newText, int32 newL
                               int32 oldLength, int16 valueStatus, ConstStringPtr pageName, uint8 applied,
                               uint8 locked, uint8 associated, Handle tags, int32 linkStart,
                               const UIDRef& linkFrame, int16 status);
+// Adds one frame-link record to the open report: old and new texts (picture paths for file links) are
+// UTF-8 Pascal strings; `tags` the frame-tagger tags (may be null). A non-zero status is returned at once.
+int16 AddFrameLinkReportRecord(const dbLinkRec* link, uint8 changeKind, ConstStringPtr oldText,
+                               ConstStringPtr newText, int16 valueStatus, int32 placeResult,
+                               ConstStringPtr name, ConstStringPtr pageName, uint8 applied, uint8 locked,
+                               uint8 associated, Handle tags, const UIDRef& item, uint8 useKeyfieldCase,
+                               int16 taggerStatus, int16 status);
 // Record an overset story: by the page slot of a page-slot merge, or by its frame.
 int32 LogOversetStory(int32 pageIndex, const UIDRef& frame, int32 recordNumber);
 int32 LogOversetStoryItem(const UIDRef& frame, int32 recordNumber);

@@ -5,6 +5,7 @@
 
 MergeState gMergeState;
 UIDList* extraPageItems = nullptr;
+UIDList* retypedFrames = nullptr;
 
 void InitMergeState() {
     FreeRecordNumberList(&gMergeState.copiesList);

@@ -51,6 +51,27 @@ constexpr ImpositionMode kImposeStackSubset = 5;
 // The distinct link key numbers of the document, ascending, 0 after the last one.
 constexpr int32 kLinkKeyTableSize = 2002;
 
+// What CollectDocumentParameters learns of the template before a merge (kept in the merge state).
+struct DocumentParameters {
+    int32 totalLinkCount = 0;
+    int32 frameLinkCount = 0;
+    int32 textLinkCount = 0;
+    // The requested records-per-page value: the highest numeric link key.
+    int32 highestKey = 1;
+    int16 usesConsecutiveNumber = 0;
+    int16 usesBarcode = 0; // other than the POSTNET and Intelligent Mail keywords
+    int16 usesGroupPicture = 0;
+    int32 articleCount = 0; // links of extraction-record kind 2
+    int32 importFilterCount = 0;
+    int32 actionFrameCount = 0;
+    int32 moveToLayerCount = 0; // frames whose rule holds "Move Frame to Layer:"
+    PMString first2DBarcodeReadName;
+    int16 hasFrameContent = 0;
+    int16 hasAppearanceRule = 0; // a frame rule sets colours or strokes
+    int16 hasLostInline = 0;
+    int32 copyFitFrameCount = 0;
+};
+
 struct MergeState {
     // Control.
     MergeStage stage = kMergeIdle;
@@ -163,6 +184,16 @@ struct MergeState {
 
     int32 linkKeys[kLinkKeyTableSize] = {};
     int32 linkKeyCount = 0;
+
+    // Inputs of the document passes (merge/DocumentPasses.h). The page range is 1-based, 0 and 0 for
+    // the whole document: the record loop narrows it to the pages of a chunk.
+    int32 passFirstPage = 0;
+    int32 passLastPage = 0;
+    // Cleared by the pulls once the user answered a missing group picture, or another missing file, so
+    // that the question is not asked again; the end of a merge sets both back.
+    int16 askAgainGroupPictures = 1;
+    int16 askAgainFiles = 1;
+    DocumentParameters documentParameters;
 };
 
 extern MergeState gMergeState;
@@ -170,6 +201,9 @@ extern MergeState gMergeState;
 // The page items the merge added beside the ones it placed (second clones of the preflight's placed
 // objects, among others); the merge driver makes and empties it, null outside a merge.
 extern UIDList* extraPageItems;
+// The frames whose content type a file placement of the frame pull changed: the pull passes over them
+// when it meets them again. Made per merge chunk and per document processing; null otherwise.
+extern UIDList* retypedFrames;
 
 // Frees what the state owns and gives every field its load value; run at start-up.
 void InitMergeState();
@@ -180,8 +214,8 @@ void ResetOutputPreparation();
 // The merge type code of the running merge (the preference record's merge type).
 MergeType GetMergeType();
 
-// The page item that owns an item of a story for the merge (an anchored item's owner, followed out);
-// the item itself when nothing owns it.
+// The page item an item belongs to: a group or a frame itself; else the frame the item names as its
+// owner (a text column's frame); else its nearest ancestor that is a frame; else the item unchanged.
 UIDRef ResolveOwningPageItem(const UIDRef& item);
 
 // Getters: each writes one value through its out pointer (nothing when it is null) and returns 1
@@ -217,9 +251,10 @@ int32 CountLinkLookupError();
 int32 CountEmptyLinkValue();
 int32 CountUnresolvedLink(); // a link whose lookup state was -2
 
-// Clears the value, length and fetch status, then checks the record against the merge range (see the
-// merge driver); `pageSlot` -1 for none.
-int16 CheckRecordInRange(int32 pageSlot, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
+// Clears the value, length and fetch status, then checks the record against the merge range and notes
+// it on the slot of the pair (merge/PageBuilding.cpp); `pair` -1 for none. A record outside the range
+// gets fetch status -2 and, when asked for, the substitute text in a new block.
+int16 CheckRecordInRange(int32 pair, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
                          int16 status);
 // The record the line test uses for the field of the extraction record (a Pascal name); -1 for none.
 int32 LineTestRecordForField(ConstStringPtr extractionRecordName);

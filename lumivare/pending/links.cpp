@@ -14,6 +14,10 @@ int32 CollectActionFrames(const UIDRef&, int16, int32* count) {
     return 0;
 }
 
+int16 ApplyActionFrames(IDocument*) {
+    return 0;
+}
+
 int16 AppendPendingActionFrames() {
     return 0;
 }

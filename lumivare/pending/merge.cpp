@@ -1,3 +1,4 @@
+#include "merge/DocumentPasses.h"
 #include "merge/MergePictureSlots.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeState.h"
@@ -9,19 +10,7 @@ int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
     return 1;
 }
 
-int16 CheckRecordInRange(int32, int32, Ptr* value, int32* length, int16* fetchStatus, int16 status) {
-    if (value)
-        *value = nullptr;
-    if (length)
-        *length = 0;
-    if (fetchStatus)
-        *fetchStatus = 0;
-    return status;
-}
-
-UIDRef ResolveOwningPageItem(const UIDRef& item) {
-    return item;
-}
+void RunOptimizePass(IDocument*) {}
 
 int16 IsAssetTrackingOn() {
     return 0;
@@ -86,8 +75,14 @@ bool IsMergeReportOpen() {
     return false;
 }
 
-int16 AddTextLinkReportRecord(uint8, const uint8*, int32, const uint8*, int32, int16, ConstStringPtr, uint8, uint8,
-                              uint8, Handle, int32, const UIDRef&, int16 status) {
+int16 AddTextLinkReportRecord(uint8, const uint8*, int32, const uint8*, int32, int16, ConstStringPtr, uint8,
+                              uint8, uint8, Handle, int32, const UIDRef&, int16 status) {
+    return status;
+}
+
+int16 AddFrameLinkReportRecord(const dbLinkRec*, uint8, ConstStringPtr, ConstStringPtr, int16, int32,
+                               ConstStringPtr, ConstStringPtr, uint8, uint8, uint8, Handle, const UIDRef&,
+                               uint8, int16, int16 status) {
     return status;
 }
 

@@ -4,9 +4,30 @@ int32 ChangeKeysInPageItem(IHierarchy*, ConstStringPtr, int16) {
     return 0;
 }
 
+void ToggleImagePassThroughMark(const UIDRef&) {}
+
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
 
 int32 RunPageItemTextPass(IDataBase*, UID, IStoryCallback*, IFrameCallback*, int16*) {
     return 0;
 }
 
+#include "walkers/document/LVTRControlBoxes.h"
+
+void CollectControlBoxNames(IDocument*) {}
+
+void ClearControlBoxNames() {}
+
+#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
+
+IFrameCallback* NewCheckResourcesFrameCallback(int16, int32, const PMString&) {
+    return nullptr;
+}
+
+IStoryCallback* NewCheckResourcesTextCallback(const PMString&, uint8) {
+    return nullptr;
+}
+
+IFrameCallback* NewDeleteGroupPictureCallback(const PMString&, int32, PMString*) {
+    return nullptr;
+}

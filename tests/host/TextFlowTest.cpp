@@ -116,6 +116,9 @@ TEST_F(TextFlow, ThePageItemTypeUtilityTellsEachKindOfItem) {
     InterfacePtr<ITextModel> story = Story(fDocument, StoryOf(textFrame));
     const UID anchored = host::AnchorNewFrame(story.get(), 0, PMRect{0, 0, 5, 5});
     const UID wrapper = WrapperAt(story.get(), 0);
+    // A frame becomes a graphic frame when it holds something other than text.
+    const UID holding = host::AddPageItem(Spread(), kSplineItemBoss, PMRect{0, 0, 20, 20});
+    host::AddPageItem(Ref(holding), kSplineItemBoss, PMRect{5, 5, 10, 10});
 
     InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
     ASSERT_NE(types, nullptr);
@@ -126,11 +129,12 @@ TEST_F(TextFlow, ThePageItemTypeUtilityTellsEachKindOfItem) {
     };
     const Case cases[] = {
         {"text frame", Ref(textFrame), true, false, false, false, false},
-        {"empty frame", Ref(empty), false, true, false, false, false},
+        {"empty frame", Ref(empty), false, false, false, false, false},
+        {"frame holding an item", Ref(holding), false, true, false, false, false},
         {"path with text", Ref(path), false, true, false, false, true},
         {"group", Ref(group), false, false, true, false, false},
         {"inline wrapper", Ref(wrapper), false, false, false, true, false},
-        {"anchored frame", Ref(anchored), false, true, false, false, false},
+        {"anchored frame", Ref(anchored), false, false, false, false, false},
         {"multi-column item", Ref(Content(textFrame)), false, false, false, false, false},
         {"invalid reference", UIDRef(), false, false, false, false, false},
         {"a UID no object has", Ref(UID(99999)), false, false, false, false, false},
@@ -459,3 +463,19 @@ TEST_F(TextFlow, AFileWhoseTextFlowDisagreesIsRefused) {
     }
 }
 } // namespace
+
+TEST_F(TextFlow, AStoryMadeBeforeItsFramesInOneStepKeepsThemAcrossUndoAndRedo) {
+    TextFrame(PMRect{300, 36, 500, 136});
+    const Lines before = DumpWithoutRoot(fDocument);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    const UID story = host::NewStory(fDocument, WideString(std::u16string(u"Shown in two frames")));
+    const UID first = host::AddTextFrame(Spread(), PMRect{36, 36, 236, 136}, kInvalidUID, story);
+    const UID second = host::AddTextFrame(Spread(), PMRect{36, 236, 236, 336});
+    ASSERT_EQ(host::ThreadTextFrames(Ref(first), second), kSuccess);
+    CmdUtils::EndCommandSequence(sequence);
+    ASSERT_EQ(FramesOfEntries(story), (std::vector<UID>{first, second}));
+    ExpectUndoRedoAndReopen(&fDocument, {before, DumpWithoutRoot(fDocument)},
+                            fRoaming.Path() + "/made.dtpdoc");
+    fDataBase = GetDataBase(fDocument);
+    EXPECT_EQ(FramesOfEntries(story), (std::vector<UID>{first, second}));
+}

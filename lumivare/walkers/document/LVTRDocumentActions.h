@@ -15,6 +15,8 @@ class IDocument;
 // 1 when the rules plug-in reports, for the page with that index (from 0), a page rule whose actions
 // re-apply a master; 0 otherwise, also when the query fails.
 int16 PageHasRuleActions(IDocument* document, int32 pageIndex);
+// Switches the item's image pass-through mark ('zidL') on or off.
+void ToggleImagePassThroughMark(const UIDRef& item);
 // 1 when the item is anchored in a story (its parent is an anchored-object wrapper).
 uint16 IsAnchoredObject(const UIDRef& item);
 // The group value of the preflight asset object whose clone list names the item as its second clone;

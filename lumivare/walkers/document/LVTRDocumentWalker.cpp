@@ -5,6 +5,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
+#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
 #include "ILayoutUtils.h"
@@ -33,6 +34,8 @@
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRPlacedItems.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
+#include "walkers/pull/LVTRPullFrameCallback.h"
+#include "walkers/pull/LVTRPullStoryCallback.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -646,4 +649,80 @@ int16 FindLinksInPageItem(const UIDRef& item, IFrameCallback* frameCallback, ISt
             return 1;
     }
     return 0;
+}
+
+namespace {
+
+// The class decides: any frame, empty or holding text too, since a text frame's frame link lies on it
+// while its story is reached through its column.
+bool IsFrameOfGraphicKind(const UIDRef& item) {
+    IDataBase* database = item.GetDataBase();
+    return database && item.GetUID().IsValid() && database->GetClass(item.GetUID()) == kSplineItemBoss;
+}
+
+// One graphic frame or text column through the two pulls; `done` is false when the item's text cannot
+// be had (its children are then not walked either).
+int32 PullOneItem(const UIDRef& item, bool isColumns, bool* done) {
+    *done = true;
+    int16 cancel = 0;
+    LVTRPullFrameCallback framePull(0, 0, PMString("0x1B9B00kLVTRProcessingFrameSelectionMessageStringKey"),
+                                    kPullAllFrames, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                                    0);
+    LVTRPullStoryCallback storyPull(0, 0, PMString("0x1B9B00kLVTRProcessingDocumentTextMessageStringKey"),
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    if (framePull.GetStatus() == 1 || storyPull.GetStatus() == 1)
+        return 1;
+    if (isColumns) {
+        InterfacePtr<IMultiColumnTextFrame> columns(item, UseDefaultIID());
+        if (!columns) {
+            *done = false;
+            return 0;
+        }
+        InterfacePtr<ITextModel> model(columns->QueryTextModel());
+        if (!model)
+            return 1;
+        const int32 result = ProcessWholeStory(model.get(), &storyPull, item);
+        if (result != 0)
+            return result;
+        return WalkAnchoredItems(model.get(), 0, model->TotalLength(), &framePull, &storyPull, nullptr,
+                                 nullptr, &cancel);
+    }
+    if (CarriesPathText(item)) {
+        UIDRef pathText;
+        InterfacePtr<ITextModel> model;
+        if (!GetPathText(item, &pathText, &model)) {
+            *done = false;
+            return 0;
+        }
+        ProcessWholeStory(model.get(), &storyPull, item);
+    }
+    UIDRef processed = item;
+    return framePull.ProcessFrame(&processed, &cancel);
+}
+
+} // namespace
+
+int32 PullPageItem(const UIDRef& item) {
+    IDataBase* database = item.GetDataBase();
+    if (!database)
+        return 0;
+    const bool isColumns = database->GetClass(item.GetUID()) == kMultiColumnItemBoss;
+    int32 result = 0;
+    if (isColumns || IsFrameOfGraphicKind(item)) {
+        bool done = true;
+        result = PullOneItem(item, isColumns, &done);
+        if (result != 0 || !done)
+            return result;
+    }
+    // The pulls may have deleted the item or replaced its children.
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+    if (!node)
+        return result;
+    for (int32 i = node->GetChildCount() - 1; i >= 0; --i) {
+        if (i >= node->GetChildCount())
+            continue;
+        if (PullPageItem(UIDRef(database, node->GetChildUID(i))) != 0)
+            break;
+    }
+    return result;
 }

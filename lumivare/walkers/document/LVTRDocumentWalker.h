@@ -62,6 +62,10 @@ int32 WalkInlineItem(IDataBase* database, UID item, IFrameCallback* frameCallbac
 // The story processor over every story of the document, final character included; the first non-zero
 // result ends the walk and is returned.
 int32 WalkDocumentStories(IDocument* document, IStoryCallback* storyCallback);
+// Merges the current record into one page item and its children, the frame pull and the text pull
+// made for it (a graphic frame's link, a text frame's story, the text on a path). 1 when the pulls
+// cannot be made or a text frame's story is missing; otherwise the item's result.
+int32 PullPageItem(const UIDRef& item);
 // 1 as soon as the item, its text or one of its children holds a variable link: a mark, a rule tag, a
 // placed chart or data-driven graphic, or what the processors report through *found.
 int16 FindLinksInPageItem(const UIDRef& item, IFrameCallback* frameCallback, IStoryCallback* storyCallback,

@@ -22,7 +22,10 @@ protected:
         fDataBase = GetDataBase(fDocument);
         const UIDRef spread(fDataBase, FirstSpread(fDocument));
         fTextFrame = UIDRef(fDataBase, host::AddTextFrame(spread, PMRect{0, 0, 100, 100}));
+        // A graphic frame holds something; an empty frame is not one yet.
         fGraphicFrame = UIDRef(fDataBase, host::AddPageItem(spread, kSplineItemBoss, PMRect{0, 0, 50, 50}));
+        host::AddPageItem(fGraphicFrame, kSplineItemBoss, PMRect{10, 10, 20, 20});
+        fEmptyFrame = UIDRef(fDataBase, host::AddPageItem(spread, kSplineItemBoss, PMRect{0, 0, 50, 50}));
         fGroup = UIDRef(fDataBase, host::AddPageItem(spread, kGroupItemBoss, PMRect{0, 0, 50, 50}));
     }
 
@@ -37,7 +40,7 @@ public:
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
     // The items a case names.
-    UIDRef fTextFrame, fGraphicFrame, fGroup;
+    UIDRef fTextFrame, fGraphicFrame, fEmptyFrame, fGroup;
 };
 
 struct Case {
@@ -53,6 +56,8 @@ TEST_F(FrameLinkUse, TheItemsKindTheLinkTypeAndTheBarcodeModuleDecide) {
     const Case cases[] = {
         {"graphic frame, text link", &FrameLinkUse::fGraphicFrame, 0, 1, 0, 0},
         {"graphic frame, no record", &FrameLinkUse::fGraphicFrame, kNoRecord, 0, 0, 0},
+        {"empty frame, text link", &FrameLinkUse::fEmptyFrame, 0, 1, 1, 1},
+        {"empty frame, picture link", &FrameLinkUse::fEmptyFrame, 1, 0, 0, 0},
         {"other item, text link", &FrameLinkUse::fGroup, 0, 0, 1, 1},
         {"other item, picture link", &FrameLinkUse::fGroup, 1, 1, 0, 0},
         {"other item, no record", &FrameLinkUse::fGroup, kNoRecord, 0, 0, 0},

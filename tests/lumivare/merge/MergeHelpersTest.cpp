@@ -9,6 +9,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
+#include "merge/MergeLists.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 
@@ -258,5 +259,35 @@ TEST_F(AnchoredLinks, OnlyItemsAnchoredInTheStoryCount) {
     EXPECT_EQ(Has(linkedFrame), 0) << "no text frame: its own link does not count";
     EXPECT_EQ(FrameStoryItemsHaveLinks(UIDRef(), nullptr), 0);
     EXPECT_EQ(FrameStoryItemsHaveLinks(Ref(linked), nullptr), 0);
+}
+
+TEST_F(AnchoredLinks, TheResourceCheckListsTheDocumentsFontsAndCountsItsItemsWithLinks) {
+    TextFrame(0, "Text in the document's font", false, false);
+    const UID linkedFrame = host::AddPageItem(Spread(), kSplineItemBoss, PMRect{400, 0, 450, 50});
+    StoreFrameLink(linkedFrame);
+    host::AddPageItem(Spread(), kSplineItemBoss, PMRect{400, 100, 450, 150});
+    ClearLinkIssueList();
+    ClearResourceCheckCounters();
+
+    EXPECT_EQ(CheckDocumentResources(Ref(fDataBase->GetRootUID()), 0, 0, 7, nullptr), 7)
+        << "an earlier status is handed back, nothing done";
+    EXPECT_TRUE(gLinkIssueList.empty());
+    EXPECT_EQ(CheckDocumentResources(UIDRef(), 0, 0, 0, nullptr), 0);
+    EXPECT_TRUE(gLinkIssueList.empty());
+
+    int16 walkStatus = 0;
+    EXPECT_EQ(CheckDocumentResources(Ref(fDataBase->GetRootUID()), 1, 0, 0, &walkStatus), 0);
+    EXPECT_EQ(walkStatus, 0);
+    ASSERT_FALSE(gLinkIssueList.empty());
+    for (const MergeIssue& font : gLinkIssueList) {
+        EXPECT_FALSE(font.name.empty());
+        EXPECT_EQ(font.value, 0);
+        EXPECT_EQ(font.flag, 1);
+    }
+    int32 listed = 0, withLinks = 0;
+    GetResourceCheckCounts(&listed, &withLinks);
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(withLinks, 1);
+    ClearLinkIssueList();
 }
 } // namespace

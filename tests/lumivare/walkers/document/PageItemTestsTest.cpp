@@ -143,16 +143,20 @@ TEST_F(PageItemTests, KindsOfItems) {
     const UID text = host::AddTextFrame(Spread(), PMRect{0, 0, 50, 50});
     const UID group = Group(Spread());
     const UID member = Frame(Ref(group));
+    // A frame holding something is a graphic frame; an empty one is not yet.
+    const UID holding = Frame(Spread());
+    Frame(Ref(holding));
     const struct {
         const char* item;
         UIDRef ref;
         int16 graphicFrame, splineItem, frameContent;
     } cases[] = {
-        {"empty frame", Ref(empty), 1, 1, 0},
+        {"empty frame", Ref(empty), 0, 1, 0},
+        {"frame holding an item", Ref(holding), 1, 1, 0},
         {"text frame", Ref(text), 0, 1, 0},
         {"text content of a frame", Ref(FirstChild(text)), 0, 0, 1},
         {"group", Ref(group), 0, 0, 0},
-        {"frame in a group", Ref(member), 1, 1, 0},
+        {"frame in a group", Ref(member), 0, 1, 0},
         {"spread", Spread(), 0, 0, 0},
         {"no such object", Ref(UID(99999)), 0, 0, 0},
         {"invalid reference", UIDRef(), 0, 0, 0},

@@ -1,0 +1,45 @@
+// The document passes of the merge: each is one walk of the document walker with one frame processor,
+// one story processor or one of each. They read the merge state and the preferences for their inputs
+// (the pass page range, the walk options, the merge's open source) and hand back what their processors
+// found. All run on the host's user-interface thread and are not re-entrant: the text-pass round and
+// the recompose request are single globals.
+#pragma once
+
+#include "UIDRef.h"
+#include "portability/TLWTypes.h"
+
+class IDocument;
+
+// The walker mode of the pull passes: 0 (document pages) when chunks of 2 or more slots are built,
+// else 2 (all pages) for the proof, report, line-test and preflight merges, else 3.
+int32 GetPassWalkMode();
+
+// The pull of the current record into the frames (not text frames) of the pass page range. The record
+// state and key out (either may be null) are those the processor fetched. `countFirst` asks for a
+// counting walk that lets the progress show. *status becomes 1 when the processor cannot be built.
+void RunFramePullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
+                      int16* status);
+// The pull into text (and text frames' own links): walked twice, rounds 2 and 1, when the document has
+// action frames, so that they are merged and applied before the other stories; else once in round 0.
+void RunTextPullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
+                     int16* status);
+
+// Shrinks link texts over the pass page range and recomposes; nothing in frames-only mode.
+void RunOptimizePass(IDocument* document);
+
+// The smart-tag walk of the whole document: the processor's status, else the walker's.
+int32 RunSmartTagsPass(IDocument* document);
+// Add the links of frames (not text frames), or of text, to *count; with a name only the links of
+// that extraction record. The walker's (or processor's) status.
+int32 CountFrameLinks(IDocument* document, ConstStringPtr extractionRecordName, int32* count);
+int32 CountTextLinks(IDocument* document, ConstStringPtr extractionRecordName, int32* count);
+
+// Resets and fills the document parameters of the merge state: 0; 1 when the document cannot be
+// reached; else the failing walk's status (or the construction status of a processor).
+int32 CollectDocumentParameters(const UIDRef& document);
+// Frame links + text links + kind-2 links of the document; 0 on any failure.
+int32 CountDocumentLinks(const UIDRef& document);
+// The first item whose named-object record names `name` (letter case aside), on the page given
+// (1-based) or anywhere: the walker's status, 1 for a missing argument; *found is the invalid
+// reference when none matched.
+int32 FindNamedObject(const UIDRef& document, ConstStringPtr name, const int32* page, UIDRef* found);
