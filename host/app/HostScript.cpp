@@ -1,5 +1,6 @@
 #include "HostScript.h"
 
+#include "ActionSteps.h"
 #include "CAlert.h"
 #include "CompositionSteps.h"
 #include "DocumentFileSteps.h"
@@ -145,6 +146,7 @@ StepTable BuiltInSteps() {
     AddDocumentFileSteps(add);
     AddSequenceSteps(add);
     AddMenuSteps(add);
+    AddActionSteps(add);
     AddStyleSteps(add);
     AddTextSteps(add);
     AddFrameSteps(add);

@@ -6,6 +6,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "TextIDs.h"
+#include "WideString.h"
 
 constexpr PMIID IID_IFONTMGR{0x3E01};
 
@@ -31,4 +32,11 @@ public:
     // the callers' sake; a font does not depend on them here.
     virtual IPMFont* QueryFont(const PMString& name, int32 script, int32 options, PMReal size,
                                int32 flags) const = 0;
+    // The installed font of that full name, else the default font; counted. Null only on a machine
+    // without the default font.
+    virtual IPMFont* QueryFontOrDefault(const PMString& name) const = 0;
+    // The advance width in points of the text set on one line in the font at the size (font matrix
+    // size, 0, 0, size, 0, 0): its glyphs' advances with the face's kerning. 0 for no font, no text or
+    // a size that is not positive.
+    virtual PMReal MeasureString(const IPMFont* font, const WideString& text, PMReal size) const = 0;
 };

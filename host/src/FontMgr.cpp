@@ -57,11 +57,41 @@ public:
             style = full.substr(blank + 1);
             face = FontFace::Find(family, style);
         }
+        return face ? NewFont(*face) : nullptr;
+    }
+
+    IPMFont* QueryFontOrDefault(const PMString& name) const override {
+        if (IPMFont* font = QueryFont(name, 0, 0, 0, 0))
+            return font;
+        const FontFace* face = FontFace::Default();
+        return face ? NewFont(*face) : nullptr;
+    }
+
+    PMReal MeasureString(const IPMFont* font, const WideString& text, PMReal size) const override {
+        if (!font || text.empty() || !(size > 0))
+            return 0;
+        const FontFace* face =
+            FontFace::Find(font->GetFamilyName().GetUTF8String(), font->GetStyleName().GetUTF8String());
         if (!face)
-            return nullptr;
+            return 0;
+        // One run in one style: the composer's own measure, so a string measures as it would set.
+        const std::u16string& characters = text.GetUTF16();
+        ComposerInput input;
+        input.text = characters.data();
+        input.length = static_cast<int32>(characters.size());
+        ComposerStyle style;
+        style.face = face;
+        style.size = ToMilli(size);
+        input.styles.push_back(style);
+        input.runs.push_back(StyleRun{0, input.length, 0});
+        return PMReal(static_cast<double>(MeasureWidth(input, 0, input.length)) / 1000.0);
+    }
+
+private:
+    static IPMFont* NewFont(const FontFace& face) {
         IPMFont* font = CreateObject2<IPMFont>(kPMFontBoss);
         if (font)
-            static_cast<PMFontImpl*>(font)->Set(family, style);
+            static_cast<PMFontImpl*>(font)->Set(face.Family(), face.Style());
         return font;
     }
 };

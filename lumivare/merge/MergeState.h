@@ -102,6 +102,14 @@ struct MergeState {
     int32 pagesProcessed = 0;
     int32 listEntriesUsed = 0;
     int32 ruleTaggedPageCount = 0;
+    // The range as the start settled it, kept apart from the one the record order may rewrite.
+    int32 startFirstRecord = 0;
+    int32 startLastRecord = 0;
+    // What the merge dialog's confirmation (or the menu entry standing in for it) asks of StartMerge:
+    // open the record definition and go on past the document checks. StartMerge takes it back.
+    uint8 openDefinitionRequested = 0;
+    // The rules pass's kind: 2 for a merge, 3 for the line tests (whose page rules do not run).
+    int32 rulesKind = 2;
 
     // Flags for the passes.
     int16 missingValueOnUsedPage = 0;

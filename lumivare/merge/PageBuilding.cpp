@@ -123,7 +123,7 @@ void CopySpreadSections(IDocument* document, const UIDRef& templateSpread, bool 
 }
 
 // Runs the template preparations that need to see the template before its spreads are copied.
-void PrepareTemplate(IDocument* document, const UIDRef& documentRef, uint8 rethread) {
+void PrepareTemplate(IDocument* document, const UIDRef& documentRef, uint8 rethread, uint8 groupPicturePass) {
     RunPrePageBuildCommand(documentRef);
     if (gMergeState.chunkSize > 1) {
         CollectControlBoxNames(document);
@@ -131,6 +131,10 @@ void PrepareTemplate(IDocument* document, const UIDRef& documentRef, uint8 rethr
             OverrideMasterItemsOnPages(document);
     } else if (rethread) {
         OverrideMasterItemsOnPages(document);
+    }
+    if (groupPicturePass) {
+        PMString removed;
+        RunDeleteGroupPicturePass(document, &removed);
     }
     const bool previewAgain = GetMergeType() == kMergePreview && gMergePrefs.protectDataPreview;
     if (gMergePrefs.trimTextSelections && (previewAgain || !gMergeState.smartTagsDone)) {
@@ -310,10 +314,8 @@ OSErr BuildRecordPages(const UIDRef& documentRef, uint8 adaptive, uint8 showProg
     InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
     if (!document)
         return noErr;
-    (void)groupPicturePass; // the group-picture removal pass arrives with its frame callback
-
     if (!IsAssetTrackingOn())
-        PrepareTemplate(document.get(), documentRef, rethread);
+        PrepareTemplate(document.get(), documentRef, rethread, groupPicturePass);
     if (gMergeState.chunkSize > 1)
         RecordThreadOrder(document.get());
 

@@ -11,14 +11,6 @@ uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr
     return 1;
 }
 
-#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
-
-uint8 RunVerifyDataFileDialog(uint8* locate) {
-    if (locate)
-        *locate = 0;
-    return 0;
-}
-
 bool16 IsDataPreviewSuspended() {
     return kFalse;
 }
@@ -39,4 +31,16 @@ uint8 ConsecutiveNumberingDialogWasCancelled() {
 
 bool16 RunIDTagsPreviewDialog() {
     return kFalse;
+}
+
+#include "ui/dialogs/LVTRMergeDialog.h"
+
+uint8 RunMergeDialog() {
+    return 1;
+}
+
+#include "ui/dialogs/LVTRLabelSortDialogController.h"
+
+uint8 RunLabelSortDialog(LabelSortSettings*) {
+    return 1;
 }

@@ -65,10 +65,6 @@ void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, U
     *second = UIDRef();
 }
 
-int32 LineTestRecordForField(ConstStringPtr) {
-    return -1;
-}
-
 #include "merge/MergeReports.h"
 
 bool IsMergeReportOpen() {

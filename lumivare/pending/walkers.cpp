@@ -18,6 +18,14 @@ void CollectControlBoxNames(IDocument*) {}
 
 void ClearControlBoxNames() {}
 
+int16 FindControlBoxes(IDocument*, int16* cancelled, UIDRef* frames) {
+    if (cancelled)
+        *cancelled = 0;
+    if (frames)
+        frames[0] = frames[1] = UIDRef();
+    return 0;
+}
+
 #include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
 
 IFrameCallback* NewCheckResourcesFrameCallback(int16, int32, const PMString&) {

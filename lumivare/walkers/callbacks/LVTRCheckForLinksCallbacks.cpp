@@ -1,25 +1,15 @@
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 
 #include "foundation/LVTROperatingMode.h"
-#include "links/LVTRLinkTagCodec.h"
-#include "portability/TLWMemory.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 
 LVTRCheckForTextLinksCallback::LVTRCheckForTextLinksCallback(int16 showProgressFlag, int32 progressTotal,
                                                              const PMString& titleKey, int16* foundOut)
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), found(foundOut) {
     status = 1;
-    link.auxKeys = TLWNewHandle(0);
     if (!link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
-
-LVTRCheckForTextLinksCallback::~LVTRCheckForTextLinksCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int32 LVTRCheckForTextLinksCallback::EndStory(ITextModel*) {
@@ -42,17 +32,9 @@ LVTRCheckForFrameLinksCallback::LVTRCheckForFrameLinksCallback(int16 showProgres
                                                                const PMString& titleKey, int16* foundOut)
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), found(foundOut) {
     status = 1;
-    link.auxKeys = TLWNewHandle(0);
     if (!link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
-
-LVTRCheckForFrameLinksCallback::~LVTRCheckForFrameLinksCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int32 LVTRCheckForFrameLinksCallback::EndFrame() {
@@ -62,10 +44,7 @@ int32 LVTRCheckForFrameLinksCallback::EndFrame() {
 }
 
 int16 LVTRCheckForFrameLinksCallback::IsLinkData(Ptr data) {
-    if (!data)
-        return 0;
-    DecodeLinkTag(data, 0, &link, 0);
-    return 1;
+    return IsStoredLinkData(data, &link);
 }
 
 int32 LVTRCheckForFrameLinksCallback::ProcessLink() {

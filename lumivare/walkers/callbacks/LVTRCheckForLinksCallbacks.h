@@ -5,8 +5,8 @@
 #pragma once
 
 #include "PMString.h"
-#include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
 class LVTRCheckForTextLinksCallback : public LVTRStoryCallback {
@@ -14,7 +14,6 @@ public:
     // `found` may be null. GetStatus answers 1 when memory ran out.
     LVTRCheckForTextLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                   int16* found);
-    ~LVTRCheckForTextLinksCallback() override;
 
     int32 EndStory(ITextModel* model) override;
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
@@ -22,7 +21,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     int16 foundHere = 0;
     int16* found = nullptr;
 };
@@ -31,7 +30,6 @@ class LVTRCheckForFrameLinksCallback : public LVTRFrameCallback {
 public:
     LVTRCheckForFrameLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                    int16* found);
-    ~LVTRCheckForFrameLinksCallback() override;
 
     int32 EndFrame() override;
     int16 IsLinkData(Ptr data) override;
@@ -39,7 +37,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     int16 foundHere = 0;
     int16* found = nullptr;
 };

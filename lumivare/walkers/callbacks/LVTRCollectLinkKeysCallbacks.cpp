@@ -6,7 +6,6 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "portability/TLWMemory.h"
 #include "portability/TLWTextConversions.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
@@ -63,17 +62,9 @@ LVTRCollectFrameLinkKeysCallback::LVTRCollectFrameLinkKeysCallback(int16 showPro
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), frameKind(kind), keys(keysOut),
       separator(keySeparator), allowDuplicates(duplicates) {
     status = 1;
-    link.auxKeys = TLWNewHandle(0);
     if (!link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRCollectFrameLinkKeysCallback::~LVTRCollectFrameLinkKeysCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRCollectFrameLinkKeysCallback::AcceptFrame(UIDRef* item, int16*) {
@@ -100,17 +91,9 @@ LVTRCollectTextLinkKeysCallback::LVTRCollectTextLinkKeysCallback(int16 showProgr
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), keys(keysOut), separator(keySeparator),
       allowDuplicates(duplicates) {
     status = 1;
-    link.auxKeys = TLWNewHandle(0);
     if (!link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRCollectTextLinkKeysCallback::~LVTRCollectTextLinkKeysCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRCollectTextLinkKeysCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {

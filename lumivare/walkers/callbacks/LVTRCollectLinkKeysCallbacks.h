@@ -5,8 +5,8 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
 // frameKind: which page items a frame processor takes.
@@ -26,7 +26,6 @@ public:
     // `keys` (may be null, not owned) receives the keys. GetStatus answers 1 when memory ran out.
     LVTRCollectFrameLinkKeysCallback(int16 showProgressFlag, const PMString& titleKey, int32 kind,
                                      PMString* keys, const PMString& separator, int32 allowDuplicates);
-    ~LVTRCollectFrameLinkKeysCallback() override;
 
     int16 AcceptFrame(UIDRef* item, int16* cancel) override;
     int16 IsLinkData(Ptr data) override;
@@ -35,7 +34,7 @@ public:
 protected:
     PMString ownerName;
     int32 frameKind = kFrameKindAllItems;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     PMString* keys = nullptr;
     PMString separator;
     int32 allowDuplicates = 0;
@@ -45,7 +44,6 @@ class LVTRCollectTextLinkKeysCallback : public LVTRStoryCallback {
 public:
     LVTRCollectTextLinkKeysCallback(int16 showProgressFlag, const PMString& titleKey, PMString* keys,
                                     const PMString& separator, int32 allowDuplicates);
-    ~LVTRCollectTextLinkKeysCallback() override;
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
@@ -55,7 +53,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     PMString* keys = nullptr;
     PMString separator;
     int32 allowDuplicates = 0;

@@ -3,14 +3,11 @@
 #include "IMultiColumnTextFrame.h"
 #include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
-#include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/document/LVTRComposedText.h"
@@ -21,13 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// The definition in effect, for the constructors; null (the status left in LastStatus) when there is none.
-const RecordDefinition* FindEffectiveDefinition() {
-    RecordDefinition* found = nullptr;
-    LastStatus = FindDefinitionByName(GetEffectiveDefinitionName(), &found, LastStatus);
-    return LastStatus == 0 ? found : nullptr;
-}
 
 // The link's extraction record when the link can be an occurrence of a first-on name; null for a link
 // whose record is missing or that asks the tracker itself.
@@ -96,19 +86,9 @@ LVTRCalcFirstOnFrameLinksCallback::LVTRCalcFirstOnFrameLinksCallback(int16 showP
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), keyedRecord(record) {
     status = 1;
     definition = FindEffectiveDefinition();
-    if (!definition)
-        return;
-    link.auxKeys = TLWNewHandle(0);
-    if (!link.auxKeys)
+    if (!definition || !link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
-
-LVTRCalcFirstOnFrameLinksCallback::~LVTRCalcFirstOnFrameLinksCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRCalcFirstOnFrameLinksCallback::IsLinkData(Ptr data) {
@@ -140,19 +120,9 @@ LVTRCalcFirstOnTextLinksCallback::LVTRCalcFirstOnTextLinksCallback(int16 showPro
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), keyedRecord(record) {
     status = 1;
     definition = FindEffectiveDefinition();
-    if (!definition)
-        return;
-    link.auxKeys = TLWNewHandle(0);
-    if (!link.auxKeys)
+    if (!definition || !link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
-
-LVTRCalcFirstOnTextLinksCallback::~LVTRCalcFirstOnTextLinksCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRCalcFirstOnTextLinksCallback::IsLinkStart(ITextModel*, IDataTagAttr* attribute) {

@@ -6,8 +6,8 @@
 
 #include "PMRect.h"
 #include "PMString.h"
-#include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 #include "walkers/pull/LVTRFirstOnLinkTracker.h"
 
@@ -29,7 +29,6 @@ public:
     // coordinates. GetStatus answers 1 without a record definition in effect or memory.
     LVTRCalcFirstOnFrameLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                       FirstOnKeyedRecord* record);
-    ~LVTRCalcFirstOnFrameLinksCallback() override;
 
     int16 IsLinkData(Ptr data) override;
     int32 ProcessLink() override;
@@ -38,7 +37,7 @@ protected:
     PMString ownerName;
     const RecordDefinition* definition = nullptr;
     const ExtractionRecord* extractionRecord = nullptr;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     FirstOnKeyedRecord* keyedRecord = nullptr;
 };
 
@@ -46,7 +45,6 @@ class LVTRCalcFirstOnTextLinksCallback : public LVTRStoryCallback {
 public:
     LVTRCalcFirstOnTextLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                      FirstOnKeyedRecord* record);
-    ~LVTRCalcFirstOnTextLinksCallback() override;
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
@@ -55,6 +53,6 @@ protected:
     PMString ownerName;
     const RecordDefinition* definition = nullptr;
     const ExtractionRecord* extractionRecord = nullptr;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     FirstOnKeyedRecord* keyedRecord = nullptr;
 };

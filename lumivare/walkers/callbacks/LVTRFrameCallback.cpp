@@ -12,6 +12,10 @@
 LVTRFrameCallback::LVTRFrameCallback()
     : displayMode(GetLinkDisplayMode()), dataKey(static_cast<int32>(kSlugFrameLink)) {}
 
+LVTRFrameCallback::~LVTRFrameCallback() {
+    CloseProgress();
+}
+
 int32 LVTRFrameCallback::GetStatus() {
     return status;
 }
@@ -54,6 +58,7 @@ void LVTRFrameCallback::FinishConstruction(int16 showProgressFlag, int32 progres
 void LVTRFrameCallback::CloseProgress() {
     if (showProgress)
         CloseCallbackProgress();
+    showProgress = 0;
 }
 
 void LVTRFrameCallback::ReportProgress() {

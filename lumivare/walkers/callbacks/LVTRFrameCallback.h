@@ -9,7 +9,7 @@
 class LVTRFrameCallback : public IFrameCallback {
 public:
     LVTRFrameCallback();
-    ~LVTRFrameCallback() override = default;
+    ~LVTRFrameCallback() override;
     LVTRFrameCallback(const LVTRFrameCallback&) = delete;
     LVTRFrameCallback& operator=(const LVTRFrameCallback&) = delete;
 
@@ -23,7 +23,8 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    // As LVTRStoryCallback's: the subclass constructor's last step, and its destructor's.
+    // As LVTRStoryCallback's: the subclass constructor's last step, and the closing of the display it
+    // opened (the destructor closes it too).
     void FinishConstruction(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
     void CloseProgress();
 

@@ -31,10 +31,6 @@ LVTRNameBoxCallback::LVTRNameBoxCallback(int16 showProgressFlag, UIDList* listOu
     FinishConstruction(showProgressFlag, 0, titleKey);
 }
 
-LVTRNameBoxCallback::~LVTRNameBoxCallback() {
-    CloseProgress();
-}
-
 int16 LVTRNameBoxCallback::IsLinkData(Ptr data) {
     return data ? 1 : 0;
 }
@@ -52,10 +48,6 @@ LVTRNamedObjectCallback::LVTRNamedObjectCallback(int16 showProgressFlag, ConstSt
         TLWCopyPStringMax(objectName, name, sizeof(objectName));
     dataKey = static_cast<int32>(kSlugNamedObject);
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRNamedObjectCallback::~LVTRNamedObjectCallback() {
-    CloseProgress();
 }
 
 int16 LVTRNamedObjectCallback::IsLinkData(Ptr data) {
@@ -81,10 +73,6 @@ LVTRThreadedTextFramesCallback::LVTRThreadedTextFramesCallback(UIDList* listOut,
     FinishConstruction(showProgressFlag, 0, titleKey);
 }
 
-LVTRThreadedTextFramesCallback::~LVTRThreadedTextFramesCallback() {
-    CloseProgress();
-}
-
 int16 LVTRThreadedTextFramesCallback::IsLinkData(Ptr data) {
     return data ? 1 : 0;
 }
@@ -102,10 +90,6 @@ LVTRScrivelChartTagFrameCallback::LVTRScrivelChartTagFrameCallback(const PMStrin
     : tagName(name), list(listOut), removeRecords(remove) {
     dataKey = static_cast<int32>(kSlugChartTag);
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRScrivelChartTagFrameCallback::~LVTRScrivelChartTagFrameCallback() {
-    CloseProgress();
 }
 
 int16 LVTRScrivelChartTagFrameCallback::IsLinkData(Ptr data) {
@@ -130,10 +114,6 @@ int32 LVTRScrivelChartTagFrameCallback::ProcessLink() {
 LVTRScrivelSortFrameCallback::LVTRScrivelSortFrameCallback(int16 showProgressFlag, int32 progressTotal,
                                                            const PMString& titleKey) {
     FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
-
-LVTRScrivelSortFrameCallback::~LVTRScrivelSortFrameCallback() {
-    CloseProgress();
 }
 
 int16 LVTRScrivelSortFrameCallback::IsLinkData(Ptr data) {

@@ -14,7 +14,6 @@ class UIDList;
 class LVTRNameBoxCallback : public LVTRFrameCallback {
 public:
     LVTRNameBoxCallback(int16 showProgressFlag, UIDList* list, const PMString& titleKey);
-    ~LVTRNameBoxCallback() override;
     int16 IsLinkData(Ptr data) override;
     int32 ProcessLink() override;
 
@@ -27,7 +26,6 @@ class LVTRNamedObjectCallback : public LVTRFrameCallback {
 public:
     LVTRNamedObjectCallback(int16 showProgressFlag, ConstStringPtr objectName, UIDList* list,
                             const PMString& titleKey);
-    ~LVTRNamedObjectCallback() override;
     int16 IsLinkData(Ptr data) override;
     int32 ProcessLink() override;
 
@@ -42,7 +40,6 @@ class LVTRThreadedTextFramesCallback : public LVTRFrameCallback {
 public:
     LVTRThreadedTextFramesCallback(UIDList* list, int16 removeRecords, int16 showProgressFlag,
                                    const PMString& titleKey);
-    ~LVTRThreadedTextFramesCallback() override;
     int16 IsLinkData(Ptr data) override;
     int32 ProcessLink() override;
 
@@ -56,7 +53,6 @@ class LVTRScrivelChartTagFrameCallback : public LVTRFrameCallback {
 public:
     LVTRScrivelChartTagFrameCallback(const PMString& tagName, int16 removeRecords, int16 showProgressFlag,
                                      UIDList* list, const PMString& titleKey);
-    ~LVTRScrivelChartTagFrameCallback() override;
     int16 IsLinkData(Ptr data) override;
     int32 ProcessLink() override;
 
@@ -72,7 +68,6 @@ protected:
 class LVTRScrivelSortFrameCallback : public LVTRFrameCallback {
 public:
     LVTRScrivelSortFrameCallback(int16 showProgressFlag, int32 total, const PMString& titleKey);
-    ~LVTRScrivelSortFrameCallback() override;
     int16 IsLinkData(Ptr data) override;
     int32 ProcessLink() override;
     virtual void AddNumberedChartFrame();

@@ -5,15 +5,11 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRActionFrames.h"
-#include "links/LVTRLinkTagCodec.h"
 #include "merge/LinkKeyTable.h"
-#include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/assets/LVTRAssetResolver.h"
@@ -69,12 +65,6 @@ void CountNamed(int32* count, PMString* firstName, ConstStringPtr name) {
     ++*count;
 }
 
-const RecordDefinition* EffectiveDefinition() {
-    RecordDefinition* found = nullptr;
-    LastStatus = FindDefinitionByName(GetEffectiveDefinitionName(), &found, LastStatus);
-    return found;
-}
-
 // The steps both twins take for one link: key, counts, the keywords and the link kinds that a merge
 // must prepare for. Null when the definition lacks the link's extraction record.
 ExtractionRecord* CollectLinkParameters(const RecordDefinition* definition, const dbLinkRec& link,
@@ -125,17 +115,9 @@ LVTRGetLvTextLinkCountCallback::LVTRGetLvTextLinkCountCallback(int16 showProgres
                                                                ConstStringPtr filter)
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(count), nameFilter(filter) {
     status = 1;
-    link.auxKeys = TLWNewHandle(0);
     if (!link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRGetLvTextLinkCountCallback::~LVTRGetLvTextLinkCountCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRGetLvTextLinkCountCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -160,17 +142,9 @@ LVTRGetLvFrameLinkCountCallback::LVTRGetLvFrameLinkCountCallback(int16 showProgr
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(count), frameKind(kind),
       nameFilter(filter) {
     status = 1;
-    link.auxKeys = TLWNewHandle(0);
     if (!link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRGetLvFrameLinkCountCallback::~LVTRGetLvFrameLinkCountCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRGetLvFrameLinkCountCallback::AcceptFrame(UIDRef* item, int16*) {
@@ -178,10 +152,7 @@ int16 LVTRGetLvFrameLinkCountCallback::AcceptFrame(UIDRef* item, int16*) {
 }
 
 int16 LVTRGetLvFrameLinkCountCallback::IsLinkData(Ptr data) {
-    if (!data)
-        return 0;
-    DecodeLinkTag(data, 0, &link, 0);
-    return 1;
+    return IsStoredLinkData(data, &link);
 }
 
 int32 LVTRGetLvFrameLinkCountCallback::ProcessLink() {
@@ -200,20 +171,10 @@ LVTRGetTrTextParamsCallback::LVTRGetTrTextParamsCallback(int16 showProgressFlag,
     outputs = {linkCount,    highestKey,        usesConsecutiveNumber, usesBarcode,
                articleCount, importFilterCount, firstArticleName,      firstImportFilterName};
     status = 1;
-    definition = EffectiveDefinition();
-    if (!definition)
-        return;
-    link.auxKeys = TLWNewHandle(0);
-    if (!link.auxKeys)
+    definition = FindEffectiveDefinition();
+    if (!definition || !link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRGetTrTextParamsCallback::~LVTRGetTrTextParamsCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int32 LVTRGetTrTextParamsCallback::EndStory(ITextModel* model) {
@@ -254,20 +215,10 @@ LVTRGetTrFrameParamsCallback::LVTRGetTrFrameParamsCallback(
     outputs = {linkCount,    highestKey,        usesConsecutiveNumber, usesBarcode,
                articleCount, importFilterCount, firstArticleName,      firstImportFilterName};
     status = 1;
-    definition = EffectiveDefinition();
-    if (!definition)
-        return;
-    link.auxKeys = TLWNewHandle(0);
-    if (!link.auxKeys)
+    definition = FindEffectiveDefinition();
+    if (!definition || !link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRGetTrFrameParamsCallback::~LVTRGetTrFrameParamsCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRGetTrFrameParamsCallback::AcceptFrame(UIDRef* item, int16*) {
@@ -275,10 +226,7 @@ int16 LVTRGetTrFrameParamsCallback::AcceptFrame(UIDRef* item, int16*) {
 }
 
 int16 LVTRGetTrFrameParamsCallback::IsLinkData(Ptr data) {
-    if (!data)
-        return 0;
-    DecodeLinkTag(data, 0, &link, 0);
-    return 1;
+    return IsStoredLinkData(data, &link);
 }
 
 int32 LVTRGetTrFrameParamsCallback::ProcessLink() {

@@ -9,8 +9,8 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
 struct ExtractionRecord;
@@ -23,7 +23,6 @@ public:
     // GetStatus answers 1 when memory ran out.
     LVTRGetLvTextLinkCountCallback(int16 showProgressFlag, int32* linkCount, const PMString& titleKey,
                                    ConstStringPtr nameFilter);
-    ~LVTRGetLvTextLinkCountCallback() override;
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
@@ -32,7 +31,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     int32* linkCount = nullptr;
     ConstStringPtr nameFilter = nullptr;
 };
@@ -41,7 +40,6 @@ class LVTRGetLvFrameLinkCountCallback : public LVTRFrameCallback {
 public:
     LVTRGetLvFrameLinkCountCallback(int16 showProgressFlag, int32* linkCount, const PMString& titleKey,
                                     int32 frameKind, ConstStringPtr nameFilter);
-    ~LVTRGetLvFrameLinkCountCallback() override;
 
     int16 AcceptFrame(UIDRef* item, int16* cancel) override;
     int16 IsLinkData(Ptr data) override;
@@ -49,7 +47,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     int32* linkCount = nullptr;
     int32 frameKind = 2;
     ConstStringPtr nameFilter = nullptr;
@@ -74,7 +72,6 @@ public:
                                 int16* usesConsecutiveNumber, int16* usesBarcode, const PMString& titleKey,
                                 int32* articleCount, int32* actionFrameCount, int32* importFilterCount,
                                 PMString* firstArticleName, PMString* firstImportFilterName);
-    ~LVTRGetTrTextParamsCallback() override;
 
     int32 EndStory(ITextModel* model) override;
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
@@ -85,7 +82,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     LinkParameterOutputs outputs;
     int32* actionFrameCount = nullptr;
     const RecordDefinition* definition = nullptr;
@@ -101,7 +98,6 @@ public:
                                  PMString* firstImportFilterName, int32* moveToLayerCount,
                                  PMString* first2DBarcodeReadName, int16* hasFrameContent,
                                  int16* hasAppearanceRule, int16* hasLostInline);
-    ~LVTRGetTrFrameParamsCallback() override;
 
     int16 AcceptFrame(UIDRef* item, int16* cancel) override;
     int16 IsLinkData(Ptr data) override;
@@ -110,7 +106,7 @@ public:
 
 protected:
     PMString ownerName;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     LinkParameterOutputs outputs;
     int32 frameKind = 2;
     int16* usesGroupPicture = nullptr;

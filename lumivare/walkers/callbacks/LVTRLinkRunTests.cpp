@@ -50,3 +50,10 @@ int16 IsLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int3
     DecodeIntoLink(attribute, link);
     return 1;
 }
+
+int16 IsStoredLinkData(Ptr data, dbLinkRec* link) {
+    if (!data)
+        return 0;
+    DecodeLinkTag(data, 0, link, 0);
+    return 1;
+}

@@ -2,7 +2,8 @@
 // of the active module: the owner test, and the stricter link-run test that also refuses a thread's
 // closing character and runs that hold inline or anchored objects. Both decode the tag into the
 // processor's link record, chaining the engine status (LastStatus): a tag that does not decode leaves
-// it non-zero, on which the scan stops.
+// it non-zero, on which the scan stops. The frame processors that only look at what a link names have a
+// looser test of their own.
 #pragma once
 
 #include "PMString.h"
@@ -18,3 +19,7 @@ int16 IsOwnersLink(IDataTagAttr* attribute, const PMString& ownerName, dbLinkRec
 // is the one closing character of its thread or when it owns any item.
 int16 IsLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int32 runLength,
                 const PMString& ownerName, dbLinkRec* link);
+
+// A frame processor's test of the item's stored link record: 1 when there is one, decoded into *link.
+// A record that does not decode still counts, and leaves the engine status as it was.
+int16 IsStoredLinkData(Ptr data, dbLinkRec* link);

@@ -1,12 +1,9 @@
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
 
 #include "ITagAttr.h"
-#include "data/DefinitionStore.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
 #include "foundation/LVTROperatingMode.h"
-#include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
@@ -16,22 +13,10 @@ LVTRSmartTagsCallback::LVTRSmartTagsCallback(int16 showProgressFlag, int32* link
     : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(linkCountOut),
       highestKey(highestKeyOut) {
     status = 1;
-    RecordDefinition* found = nullptr;
-    LastStatus = FindDefinitionByName(GetEffectiveDefinitionName(), &found, LastStatus);
-    if (!found)
-        return;
-    definition = found;
-    link.auxKeys = TLWNewHandle(0);
-    if (!link.auxKeys)
+    definition = FindEffectiveDefinition();
+    if (!definition || !link.auxKeys)
         return;
     FinishConstruction(showProgressFlag, 0, titleKey);
-}
-
-LVTRSmartTagsCallback::~LVTRSmartTagsCallback() {
-    if (status == 0)
-        CloseProgress();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
 }
 
 int16 LVTRSmartTagsCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {

@@ -4,7 +4,7 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "links/LVTRLinkRecord.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
 class IFrameCallback;
@@ -16,7 +16,6 @@ public:
     // record definition in effect is missing or memory ran out.
     LVTRSmartTagsCallback(int16 showProgressFlag, int32* linkCount, int32* highestKey,
                           const PMString& titleKey);
-    ~LVTRSmartTagsCallback() override;
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
@@ -28,6 +27,6 @@ protected:
     PMString ownerName;
     int32* linkCount = nullptr;
     int32* highestKey = nullptr;
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
     const RecordDefinition* definition = nullptr;
 };

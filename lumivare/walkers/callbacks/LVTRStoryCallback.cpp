@@ -90,6 +90,7 @@ LVTRStoryCallback::LVTRStoryCallback() : displayMode(GetLinkDisplayMode()) {}
 
 LVTRStoryCallback::~LVTRStoryCallback() {
     ReleaseOpenLink();
+    CloseProgress();
 }
 
 int32 LVTRStoryCallback::GetStatus() {
@@ -130,6 +131,7 @@ void LVTRStoryCallback::FinishConstruction(int16 showProgressFlag, int32 progres
 void LVTRStoryCallback::CloseProgress() {
     if (showProgress)
         CloseCallbackProgress();
+    showProgress = 0;
 }
 
 void LVTRStoryCallback::ReportProgress(int64 numerator) {

@@ -33,7 +33,8 @@ protected:
     // The subclass constructor's last step once its own resources are there: keeps the settings,
     // translates the title and opens the progress display; status 0.
     void FinishConstruction(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
-    // Closes the progress display a subclass opened; for its destructor.
+    // Closes the progress display FinishConstruction opened, once; the destructor closes it too, so a
+    // subclass needs to only when the display must go before the processor does.
     void CloseProgress();
     // The frame that shows linkStart (the caller's frame when no frame shows it), looked up when first
     // asked for while ProcessLink runs: finding it composes the story, which a processor that does not

@@ -5,6 +5,7 @@
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
+#include "UtilsBoss.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
@@ -16,7 +17,7 @@
 
 namespace {
 ClassID ClassOf(IDataBase* database, UID uid) {
-    return database && uid.IsValid() && database->IsValidUID(uid) ? database->GetClass(uid) : kInvalidClass;
+    return PageItemExists(UIDRef(database, uid)) ? database->GetClass(uid) : kInvalidClass;
 }
 
 void CollectChildren(IDataBase* database, UID parent, UIDList* out, int16 recurseGroups) {
@@ -75,6 +76,16 @@ int32 FindThreadedFrameInList(UIDList list, int32 chain, int32 position) {
             return i;
     }
     return -1;
+}
+
+bool PageItemExists(const UIDRef& item) {
+    IDataBase* database = item.GetDataBase();
+    return database && item.GetUID().IsValid() && database->IsValidUID(item.GetUID());
+}
+
+IFrameContentType::ContentType FrameContentTypeOf(const UIDRef& frame) {
+    InterfacePtr<IFrameContentType> query(UtilsBoss::QueryUtils<IFrameContentType>());
+    return query ? query->GetContentType(frame) : IFrameContentType::kNotAFrame;
 }
 
 int16 IsGraphicFrame(const UIDRef& item) {

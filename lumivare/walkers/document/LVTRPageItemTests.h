@@ -3,6 +3,7 @@
 // Each answers its neutral result (nothing, -1, 0) when the item or an interface is missing.
 #pragma once
 
+#include "IFrameContentType.h"
 #include "UIDRef.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
@@ -25,6 +26,12 @@ void CollectChildFrames(const UIDRef& parent, UIDList* out, int16 recurseGroups)
 // The index of the first entry whose thread-order record holds exactly (chain, position); -1 when none
 // does or the list is empty.
 int32 FindThreadedFrameInList(UIDList list, int32 chain, int32 position);
+
+// True while the item is in its database: a reference kept across a step that may delete the item (a
+// placeholder's frame, a rendered barcode) can outlive it.
+bool PageItemExists(const UIDRef& item);
+// What the frame holds, as the host's content-type query answers it; kNotAFrame without the query.
+IFrameContentType::ContentType FrameContentTypeOf(const UIDRef& frame);
 
 // 1 for a frame that holds no text: it has graphic-frame data, which calls it a graphic frame, and no
 // text content.

@@ -39,6 +39,7 @@
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 #include "walkers/document/LVTRImportProviders.h"
+#include "walkers/pull/LVTRPullFileLinks.h"
 #include "walkers/pull/LVTRTextInsertion.h"
 #include "widgets/TLWFrontDocument.h"
 
@@ -317,15 +318,6 @@ RunSpan SpanAt(const IMultiIndexRunStrand* runs, int32 at, RunSpan absent) {
 
 bool IsHardBreak(UTF16TextChar character) {
     return character == kTextChar_CR || character == kTextChar_LF;
-}
-
-// The link value as a C string of the resolver's size, or false when it does not fit.
-bool LinkValueBytes(const PMString& value, int16 valueIsUtf8, char* out) {
-    const std::string bytes = valueIsUtf8 == 1 ? value.GetUTF8String() : value.GetPlatformString();
-    if (bytes.size() >= static_cast<size_t>(kAssetPathSize) || bytes.find('\0') != std::string::npos)
-        return false;
-    std::memcpy(out, bytes.c_str(), bytes.size() + 1);
-    return true;
 }
 
 bool MayPromptForMissingFile(const int16* keepPrompting) {
@@ -610,7 +602,8 @@ int32 ReadLinkedTextFile(const PMString& value, IDataBase* database, int16 value
     char resolved[kAssetPathSize];
     resolved[0] = 0;
     uint8 found = 0;
-    if (LinkValueBytes(value, valueIsUtf8, valueBytes)) {
+    if (FileLinkValueToPath(valueIsUtf8 == 1 ? value.GetUTF8String() : value.GetPlatformString(),
+                            valueBytes)) {
         const PictureSearchEntry* search = definition ? &definition->fixed.pictureSearch : nullptr;
         const bool ownFolder = search && search->enable && search->searchPath[0];
         const uint8 subfolders = ownFolder ? search->subDirs : 0;

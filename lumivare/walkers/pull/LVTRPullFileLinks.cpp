@@ -4,7 +4,6 @@
 
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "IFrameContentType.h"
 #include "IHierarchy.h"
 #include "ILink.h"
 #include "ILinkManager.h"
@@ -35,6 +34,7 @@
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextQueries.h"
@@ -43,6 +43,7 @@
 #include "walkers/layout/LVTRPlaceFile.h"
 #include "walkers/pull/LVTRPullFrameCallback.h"
 #include "walkers/pull/LVTRPullStoryCallback.h"
+#include "walkers/pull/LVTRPullTextValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,21 +63,6 @@ PMString DataText(const PMString& text) {
 PMString UTF8Text(const std::string& bytes) {
     return PMString::FromUTF8(bytes, PMString::kNoTranslate);
 }
-// Every byte counts, a NUL included: a value cut at its first NUL would name another file.
-PMString ValueBytesText(const char* bytes, size_t length, int16 valueEncoding) {
-    const std::string raw(bytes, length);
-    if (valueEncoding == 1)
-        return UTF8Text(raw);
-    PMString text("", PMString::kNoTranslate);
-    size_t from = 0;
-    for (size_t nul = raw.find('\0'); nul != std::string::npos; nul = raw.find('\0', from)) {
-        text.Append(PMString(raw.substr(from, nul - from).c_str(), PMString::kNoTranslate));
-        text.Append(UTF16TextChar(0));
-        from = nul + 1;
-    }
-    text.Append(PMString(raw.substr(from).c_str(), PMString::kNoTranslate));
-    return text;
-}
 
 bool IsTextFrame(const UIDRef& frame) {
     InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
@@ -89,11 +75,6 @@ bool IsFrameShowingText(const UIDRef& frame) {
 int32 ChildCount(const UIDRef& frame) {
     InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
     return node ? node->GetChildCount() : 0;
-}
-// The host's answer; -1 without the query.
-int32 FrameContentType(const UIDRef& frame) {
-    InterfacePtr<IFrameContentType> types(UtilsBoss::QueryUtils<IFrameContentType>());
-    return types ? types->GetContentType(frame) : IFrameContentType::kNotAFrame;
 }
 
 // The merges whose pages take what is placed (the barcode graphic is embedded in them).
@@ -211,9 +192,8 @@ OSErr LVTRPullFrameCallback::ResolveFrameLinkFile(OSErr status) {
         return status;
     barcodeFile = made;
 
-    newText = value && valueLength > 0
-                  ? ValueBytesText(value, static_cast<size_t>(valueLength), valueEncoding)
-                  : PMString("", PMString::kNoTranslate);
+    // Every byte counts, a NUL included: a value cut at its first NUL would name another file.
+    newText = ValueBytesToText(value, valueLength, valueEncoding == 1);
     picturePosition = extractionRecord ? extractionRecord->picturePosition : 0;
     horizontalAlign = extractionRecord ? extractionRecord->hAlign : 0;
     verticalAlign = extractionRecord ? extractionRecord->vAlign : 0;
@@ -432,13 +412,14 @@ uint8 LVTRPullFrameCallback::UseMissingAssetSubstitute() {
     AddAssetUse(extractionRecord, reinterpret_cast<const uint8*>(substitute), static_cast<int32>(length),
                 valueEncoding, 0);
     RecordFrameAssetUse(assetIndex, pdfPage, pdfCropTo, pdfTransparent);
-    newText = fileFound ? UTF8Text(resolved.path) : ValueBytesText(substitute, length, valueEncoding);
+    newText = fileFound ? UTF8Text(resolved.path)
+                        : ValueBytesToText(substitute, static_cast<int32>(length), valueEncoding == 1);
     return fileFound;
 }
 
 int16 LVTRPullFrameCallback::PlaceFrameLinkFile(bool embed) {
     const IDFile file(newText.GetUTF8String());
-    const int32 contentBefore = FrameContentType(frame);
+    const int32 contentBefore = FrameContentTypeOf(frame);
     const int16 type = extractionRecord ? extractionRecord->type : kFrameLinkFile;
     const int16 articleFilter = extractionRecord ? extractionRecord->articleImportFilter : 0;
     IDataBase* database = frame.GetDataBase();
@@ -486,7 +467,7 @@ int16 LVTRPullFrameCallback::PlaceFrameLinkFile(bool embed) {
         } else {
             if (!UsePreflightClone(&frame, file, pdfPage, pdfCropTo, pdfTransparent, nullptr))
                 result = placeFile();
-            if (FrameContentType(frame) != contentBefore && retypedFrames)
+            if (FrameContentTypeOf(frame) != contentBefore && retypedFrames)
                 retypedFrames->Append(frame.GetUID());
         }
     } else {

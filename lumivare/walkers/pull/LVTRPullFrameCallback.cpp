@@ -9,7 +9,6 @@
 #include "foundation/LVTRFrameLinkUse.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
-#include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
@@ -27,6 +26,7 @@
 #include "walkers/assets/LVTRAssetResolver.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageInfo.h"
+#include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/pull/LVTRFirstOnLinkTracker.h"
 #include "walkers/pull/LVTRPullSetup.h"
 #include "walkers/pull/LVTRPullStoryCallback.h"
@@ -42,11 +42,6 @@ namespace {
 bool IsTextFrame(const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
     return types && types->IsTextFrame(item);
-}
-
-bool PageItemExists(const UIDRef& item) {
-    IDataBase* database = item.GetDataBase();
-    return database && item.GetUID().IsValid() && database->GetClass(item.GetUID()) != kInvalidClass;
 }
 
 // The action's text as a whole number; false for anything else (a rule may hand any text).
@@ -91,7 +86,6 @@ LVTRPullFrameCallback::LVTRPullFrameCallback(int16 showProgressFlag, int32 progr
     updateValues = gMergeState.processFlag ? 1 : 0;
     trackAssets = IsAssetTrackingOn() ? 1 : 0;
     pullMode = gMergeState.recordSelection;
-    linkRecord.auxKeys = TLWNewHandle(0);
     frameRules = new (std::nothrow) RuleActionList;
     linkRules = new (std::nothrow) RuleActionList;
     if (!linkRecord.auxKeys || !frameRules || !linkRules)
@@ -102,11 +96,7 @@ LVTRPullFrameCallback::LVTRPullFrameCallback(int16 showProgressFlag, int32 progr
 }
 
 LVTRPullFrameCallback::~LVTRPullFrameCallback() {
-    if (status == 0)
-        CloseProgress();
     FreeValue();
-    if (linkRecord.auxKeys)
-        TLWDisposeHandle(linkRecord.auxKeys);
     delete frameRules;
     delete linkRules;
 }
@@ -402,30 +392,10 @@ OSErr LVTRPullFrameCallback::SettleFrameLinkOutcome(OSErr status) {
         return status;
     hasValue = value != nullptr ? 1 : 0;
     deleteFrame = 0;
-    if (valueStatus == kPullRecordNotFound)
-        CountUnresolvedLink();
-    if (valueStatus == kPullEmptyValue && extractionRecord) {
-        if (extractionRecord->nodata == 0)
-            CountEmptyLinkValue();
-        else if (extractionRecord->nodata == 1)
-            hasValue = 0;
-        else if (extractionRecord->nodata == 2)
-            deleteFrame = 1;
-    }
+    if (TallyLinkValueStatus(valueStatus, extractionRecord, &hasValue, &deleteFrame))
+        SetCancelBit();
     locked = linkRecord.locked || (extractionRecord && extractionRecord->locked) ? 1 : 0;
     associate = linkRecord.associateMe || (extractionRecord && extractionRecord->associateMe) ? 1 : 0;
-    if (valueStatus == kPullLookupError) {
-        if (gOperatingMode == 1) {
-            gMergeState.deferredLookupError = 1;
-        } else {
-            ShowNumberedError(nullptr, 196);
-            SetLastMergeError(-6029);
-            SetCancelBit();
-        }
-        CountLinkLookupError();
-    }
-    if (valueStatus == kPullStop)
-        SetCancelBit();
     return status;
 }
 

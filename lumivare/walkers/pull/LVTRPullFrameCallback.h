@@ -14,6 +14,7 @@
 #include "links/LVTRLinkRecord.h"
 #include "walkers/assets/LVTRAssetKinds.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 
 class IDFile;
 class ITextModel;
@@ -105,7 +106,7 @@ protected:
     int16 recordState = 0;
     int16 valueEncoding = 0;
     Str255 recordKey = {0};
-    dbLinkRec linkRecord{};
+    ProcessorLinkRecord linkRecord;
     uint8 updateValues = 0;
     uint8 trackAssets = 0;
     uint8 hasValue = 0;

@@ -7,6 +7,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
@@ -99,4 +100,30 @@ OSErr CopyNoDataSubstitute(const ExtractionRecord* extraction, uint8 utf8, Ptr* 
     if (noData.enabled && noData.text[0] != 0)
         return CopyPStringToNewBuffer(noData.text, utf8, value, length, status);
     return status;
+}
+
+bool TallyLinkValueStatus(int16 valueStatus, const ExtractionRecord* extraction, uint8* hasValue,
+                          uint8* deletePlaceholder) {
+    if (valueStatus == kPullRecordNotFound)
+        CountUnresolvedLink();
+    if (valueStatus == kPullEmptyValue && extraction) {
+        if (extraction->nodata == 0)
+            CountEmptyLinkValue();
+        else if (extraction->nodata == 1)
+            *hasValue = 0;
+        else if (extraction->nodata == 2)
+            *deletePlaceholder = 1;
+    }
+    bool stop = valueStatus == kPullStop;
+    if (valueStatus == kPullLookupError) {
+        if (gOperatingMode == 1) {
+            gMergeState.deferredLookupError = 1;
+        } else {
+            ShowNumberedError(nullptr, 196);
+            SetLastMergeError(-6029);
+            stop = true;
+        }
+        CountLinkLookupError();
+    }
+    return stop;
 }

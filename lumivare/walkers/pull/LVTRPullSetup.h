@@ -28,3 +28,10 @@ OSErr JoinPrefixAndSuffix(const ExtractionRecord* extraction, uint8 utf8, Ptr* v
 // option 3, else the no-data substitute text when it is on; none otherwise.
 OSErr CopyNoDataSubstitute(const ExtractionRecord* extraction, uint8 utf8, Ptr* value, int32* length,
                            OSErr status);
+
+// What the merge makes of a link's settled value status: an unresolved record, an empty value under
+// no-data option 0 and a lookup error are counted; a lookup error is shown, or in module mode kept for
+// the merge's end. An empty value clears *hasValue under option 1 and sets *deletePlaceholder under
+// option 2. True when the merge must stop: a lookup error shown, or a stop.
+bool TallyLinkValueStatus(int16 valueStatus, const ExtractionRecord* extraction, uint8* hasValue,
+                          uint8* deletePlaceholder);

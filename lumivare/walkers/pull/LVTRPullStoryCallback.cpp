@@ -5,16 +5,11 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
 #include "data/FieldValues.h"
 #include "data/RemoteSources.h"
-#include "data/TransTable.h"
 #include "foundation/LVTRCopyFitClient.h"
-#include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
-#include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
@@ -39,6 +34,8 @@
 #include "walkers/document/LVTRTextFrameRecompose.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 #include "walkers/pull/LVTRFirstOnLinkTracker.h"
+#include "walkers/pull/LVTRPullSetup.h"
+#include "walkers/pull/LVTRPullTextValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,11 +51,6 @@ constexpr int16 kMagicKeyNextText = 4;
 constexpr int16 kMagicKeyOwnText = 5;
 constexpr int16 kMagicKeyPreviousKey = 6;
 constexpr int16 kMagicKeyNextKey = 7;
-
-// Text actions of a rule that the pull performs on the link's text.
-constexpr int16 kActionParagraphStyle = 10;
-constexpr int16 kActionCharacterStyle = 11;
-constexpr int16 kActionChangeCase = 33;
 
 // A source link's text becomes a key of at most this many characters.
 constexpr int32 kKeyTextMax = 64;
@@ -91,13 +83,6 @@ bool DecodeTagBlob(Ptr blob, dbLinkRec* out) {
     const OSErr status = DecodeLinkTag(blob, 1, out, noErr);
     out->auxKeys = auxKeys;
     return status == noErr;
-}
-
-// Only a keyword beginning with "_" can be a keyword link (the data function, or the name when there is
-// none): the others need not find the link's page.
-bool IsKeywordCandidate(const ExtractionRecord* extraction) {
-    ConstStringPtr keyword = extraction->dataFunction[0] != 0 ? extraction->dataFunction : extraction->name;
-    return keyword[0] != 0 && keyword[1] == '_';
 }
 
 // Whether the link's extraction record qualifies as the source of a magic key named `name`.
@@ -146,40 +131,12 @@ LVTRPullStoryCallback::LVTRPullStoryCallback(int16 showProgressFlag, int32 progr
         TLWCopyPStringMax(recordKey, key, sizeof recordKey);
     fetch.recordSelection = gMergeState.recordSelection;
 
-    if (!definition || !dataSource) {
-        RecordDefinition* found = nullptr;
-        if (FindDefinitionByName(GetEffectiveDefinitionName(), &found, noErr) != noErr || !found)
-            return;
-        definition = found;
-        if (gMergeState.mergeRunning || gMergeState.recordRangeOpen) {
-            int16 answer = 0;
-            int16 dataType = 0;
-            OSErr opened = OpenDataSourceForDefinition(definition, 0, 0, 0, &dataSource, &answer, &dataType,
-                                                       nullptr, noErr, nullptr);
-            if (opened != noErr || !dataSource)
-                return;
-            recordState = answer;
-            utf8Values = dataType != 0 ? 1 : 0;
-            Str255 name;
-            TLWCopyPStringMax(name, definition->fixed.name, sizeof name);
-            if (SyncDefinitionWithDataSource(name, dataSource, &definition, noErr) != noErr || !definition)
-                return;
-        }
-    }
-    const DefinitionFixedPart& fixed = definition->fixed;
-    if (LoadTransTable(fixed.transTableImport.on ? fixed.transTableImport.text : nullptr) != 0) {
-        LastStatus = kPullImportTransTableErr;
+    if (OpenPullDefinition(&definition, &dataSource, &recordState, &utf8Values) != noErr)
         return;
-    }
-    if (LoadExportTransTable(fixed.transTableExport.on ? fixed.transTableExport.text : nullptr) != 0) {
-        LastStatus = kPullExportTransTableErr;
-        return;
-    }
 
     applyLinks = gMergeState.mergeRunning && gMergeState.processFlag ? 1 : 0;
     assetTracking = IsAssetTrackingOn() ? 1 : 0;
 
-    link.auxKeys = TLWNewHandle(0);
     actionList = new (std::nothrow) RuleActionList;
     if (!link.auxKeys || !actionList)
         return;
@@ -188,11 +145,7 @@ LVTRPullStoryCallback::LVTRPullStoryCallback(int16 showProgressFlag, int32 progr
 }
 
 LVTRPullStoryCallback::~LVTRPullStoryCallback() {
-    if (status == 0)
-        CloseProgress();
     FreeValue();
-    if (link.auxKeys)
-        TLWDisposeHandle(link.auxKeys);
     delete actionList;
 }
 
@@ -275,22 +228,7 @@ void LVTRPullStoryCallback::SetCancelBit() {
 }
 
 PMString LVTRPullStoryCallback::ValueText() const {
-    if (!fetch.value || fetch.length <= 0)
-        return PMString("", PMString::kNoTranslate);
-    if (utf8Values && !isBarcode)
-        return PMString::FromUTF8(std::string(fetch.value, static_cast<size_t>(fetch.length)),
-                                  PMString::kNoTranslate);
-    // Platform text goes through UTF-8 so that no byte, a zero byte included, ends it early.
-    Ptr copy = TLWNewPtr(static_cast<uint32>(fetch.length));
-    if (!copy)
-        return PMString("", PMString::kNoTranslate);
-    std::memcpy(copy, fetch.value, static_cast<size_t>(fetch.length));
-    int32 length = fetch.length;
-    ConvertBufferToUTF8(&copy, &length);
-    PMString text =
-        PMString::FromUTF8(std::string(copy, static_cast<size_t>(length)), PMString::kNoTranslate);
-    TLWDisposePtr(copy);
-    return text;
+    return ValueBytesToText(fetch.value, fetch.length, utf8Values && !isBarcode);
 }
 
 int32 LVTRPullStoryCallback::ProcessLink(ITextModel* model) {
@@ -514,39 +452,7 @@ OSErr LVTRPullStoryCallback::PreparePullValue(OSErr status) {
         if (valueStatus == kPullValueFound &&
             (!fetch.styleRecord || gMergePrefs.prefixSuffixWithPriceStyles) &&
             (extraction->prefix.on || extraction->suffix.on)) {
-            const uint8 utf8 = utf8Values ? 1 : 0;
-            Ptr prefix = nullptr;
-            Ptr suffix = nullptr;
-            int32 prefixLength = 0;
-            int32 suffixLength = 0;
-            if (extraction->prefix.on)
-                status =
-                    CopyPStringToNewBuffer(extraction->prefix.text, utf8, &prefix, &prefixLength, status);
-            if (extraction->suffix.on)
-                status =
-                    CopyPStringToNewBuffer(extraction->suffix.text, utf8, &suffix, &suffixLength, status);
-            const int32 valueLength = fetch.value ? fetch.length : 0;
-            const int32 joined = prefixLength + valueLength + suffixLength;
-            Ptr block =
-                status == noErr ? TLWNewPtr(static_cast<uint32>(std::max<int32>(joined, 1))) : nullptr;
-            if (block) {
-                if (prefixLength)
-                    std::memcpy(block, prefix, static_cast<size_t>(prefixLength));
-                if (valueLength)
-                    std::memcpy(block + prefixLength, fetch.value, static_cast<size_t>(valueLength));
-                if (suffixLength)
-                    std::memcpy(block + prefixLength + valueLength, suffix,
-                                static_cast<size_t>(suffixLength));
-                FreeValue();
-                fetch.value = block;
-                fetch.length = joined;
-            }
-            if (prefix)
-                TLWDisposePtr(prefix);
-            if (suffix)
-                TLWDisposePtr(suffix);
-            if (status == noErr && !block)
-                return kPullMemoryErr;
+            status = JoinPrefixAndSuffix(extraction, utf8Values ? 1 : 0, &fetch.value, &fetch.length, status);
             if (status != noErr)
                 return status;
         }
@@ -590,14 +496,8 @@ OSErr LVTRPullStoryCallback::ApplyPullLinkRules(OSErr status) {
     if (!wasEmpty && nowEmpty) {
         valueStatus = kPullEmptyValue;
         FreeValue();
-        const ExtractionRecord* extraction = fetch.extractionRecord;
-        const SubstituteTextEntry& noData = gMergePrefs.textSubstitutes.entries[kSubstituteNoData];
-        if (extraction && extraction->nodata == 3)
-            status = CopyPStringToNewBuffer(extraction->nodatastring, utf8Values ? 1 : 0, &fetch.value,
-                                            &fetch.length, status);
-        else if (noData.enabled && noData.text[0] != 0)
-            status =
-                CopyPStringToNewBuffer(noData.text, utf8Values ? 1 : 0, &fetch.value, &fetch.length, status);
+        status = CopyNoDataSubstitute(fetch.extractionRecord, utf8Values ? 1 : 0, &fetch.value, &fetch.length,
+                                      status);
     } else if (wasEmpty && !nowEmpty) {
         valueStatus = kPullValueFound;
     }
@@ -610,32 +510,12 @@ void LVTRPullStoryCallback::TallyPullOutcome() {
     const ExtractionRecord* extraction = fetch.extractionRecord;
     // An empty field is a value too: it empties the link unless the no-data mode says otherwise.
     hasValue = fetch.value != nullptr || valueStatus == kPullEmptyValue ? 1 : 0;
-    if (valueStatus == kPullRecordNotFound)
-        CountUnresolvedLink();
-    if (valueStatus == kPullEmptyValue && extraction) {
-        if (extraction->nodata == 0)
-            CountEmptyLinkValue();
-        else if (extraction->nodata == 1)
-            hasValue = 0;
-        else if (extraction->nodata == 2)
-            deletePlaceholder = 1;
-    }
+    if (TallyLinkValueStatus(valueStatus, extraction, &hasValue, &deletePlaceholder))
+        SetCancelBit();
     deleteLineMode = extraction ? extraction->deleteline : 0;
     locked = link.locked || (extraction && extraction->locked) ? 1 : 0;
     associated = link.associateMe || (extraction && extraction->associateMe) ? 1 : 0;
     resetStyles = extraction && extraction->resetStyles ? 1 : 0;
-    if (valueStatus == kPullLookupError) {
-        if (gOperatingMode == 1) {
-            gMergeState.deferredLookupError = 1;
-        } else {
-            ShowNumberedError(nullptr, 196);
-            SetLastMergeError(-6029);
-            SetCancelBit();
-        }
-        CountLinkLookupError();
-    }
-    if (valueStatus == kPullStop)
-        SetCancelBit();
 }
 
 void LVTRPullStoryCallback::CaptureLinkText(ITextModel* model) {
@@ -802,22 +682,9 @@ OSErr LVTRPullStoryCallback::ReplaceLinkText(ITextModel* model, OSErr status) {
 OSErr LVTRPullStoryCallback::ApplyTextActions(ITextModel* model, OSErr status) {
     if (status != noErr || !applyLinks || assetTracking)
         return status;
-    const int16 count = RuleActionCount(*actionList);
-    for (int16 i = 0; i < count; ++i) {
-        const RuleAction& action = actionList->actions[i];
-        const int32 end = linkStart + linkLength;
-        int16 result = 0;
-        if (action.type == kActionParagraphStyle)
-            result =
-                RulesApplyParaStyle(model, linkStart, end, action.text, fetch.recordNumber, link.ruleName);
-        else if (action.type == kActionCharacterStyle)
-            result =
-                RulesApplyCharStyle(model, linkStart, end, action.text, fetch.recordNumber, link.ruleName);
-        else if (action.type == kActionChangeCase)
-            result = RulesChangeCase(model, linkStart, end, action.text, fetch.recordNumber, link.ruleName);
-        if (result != 0)
-            SetCancelBit();
-    }
+    if (ApplyRuleTextActions(actionList, model, linkStart, linkStart + linkLength, fetch.recordNumber,
+                             link.ruleName))
+        SetCancelBit();
     return status;
 }
 

@@ -15,6 +15,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
+#include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
 class IFrameCallback;
@@ -115,7 +116,7 @@ protected:
     int16 recordState = 0;
     int16 utf8Values = 0;
     Str255 recordKey = {0};
-    dbLinkRec link{};
+    ProcessorLinkRecord link;
 
     // Per link.
     uint8 applyLinks = 0;

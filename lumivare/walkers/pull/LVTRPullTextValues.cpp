@@ -9,8 +9,8 @@
 #include "IMultiColumnTextFrame.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "TextEncoding.h"
 #include "TextIDs.h"
-#include "UtilsBoss.h"
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRLinkTextHelpers.h"
 #include "foundation/LVTROperatingMode.h"
@@ -23,6 +23,7 @@
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/pull/LVTRPriceFormat.h"
 #include "walkers/pull/LVTRPullFrameCallback.h"
@@ -38,16 +39,6 @@ constexpr PMReal kStoryDefaultPointSize = 12;
 
 bool IsBreak(UTF16TextChar c) {
     return c == 0x0D || c == 0x0A;
-}
-
-bool FrameExists(const UIDRef& frame) {
-    IDataBase* database = frame.GetDataBase();
-    return database && frame.GetUID().IsValid() && database->IsValidUID(frame.GetUID());
-}
-
-IFrameContentType::ContentType ContentTypeOf(const UIDRef& frame) {
-    InterfacePtr<IFrameContentType> query(UtilsBoss::QueryUtils<IFrameContentType>());
-    return query ? query->GetContentType(frame) : IFrameContentType::kNotAFrame;
 }
 
 // The host's conversion; a refusal leaves the frame as it was and must not abort the merge's sequence.
@@ -130,19 +121,11 @@ bool ApplyRuleTextActions(const RuleActionList* actions, ITextModel* story, int3
 PMString ValueBytesToText(const char* value, int32 length, bool utf8) {
     if (!value || length <= 0)
         return PMString("", PMString::kNoTranslate);
+    const std::string bytes(value, static_cast<size_t>(length));
     if (utf8)
-        return PMString::FromUTF8(std::string(value, static_cast<size_t>(length)), PMString::kNoTranslate);
-    // Platform text goes through UTF-8 so that no byte, a zero byte included, ends it early.
-    Ptr copy = TLWNewPtr(static_cast<uint32>(length));
-    if (!copy)
-        return PMString("", PMString::kNoTranslate);
-    std::memcpy(copy, value, static_cast<size_t>(length));
-    int32 copyLength = length;
-    ConvertBufferToUTF8(&copy, &copyLength);
-    PMString text =
-        PMString::FromUTF8(std::string(copy, static_cast<size_t>(copyLength)), PMString::kNoTranslate);
-    TLWDisposePtr(copy);
-    return text;
+        return PMString::FromUTF8(bytes, PMString::kNoTranslate);
+    // Decoded from the counted bytes, not a C string, so that no byte, a zero byte included, ends it early.
+    return PMString(host::PlatformToUTF16(bytes), PMString::kNoTranslate);
 }
 
 int32 CountCodePoints(const PMString& text) {
@@ -165,7 +148,7 @@ OSErr LVTRPullFrameCallback::FillTextFrame(OSErr status) {
     textStart = 0;
     textEnd = 0;
     textTail = 0;
-    if (ContentTypeOf(frame) != IFrameContentType::kTextContent && !ConvertToTextFrame(frame))
+    if (FrameContentTypeOf(frame) != IFrameContentType::kTextContent && !ConvertToTextFrame(frame))
         return noErr;
     InterfacePtr<ITextModel> story = QueryFrameStory(frame);
     if (!story)
@@ -181,7 +164,7 @@ OSErr LVTRPullFrameCallback::FillTextFrame(OSErr status) {
         status = FillTwoDBarcodeFrame(story.get(), status);
     else
         status = ReplaceFrameText(story.get(), status);
-    if (!FrameExists(frame))
+    if (!PageItemExists(frame))
         return status;
     if (barcodeResult != 0 && textEnd - textTail - 1 > 0)
         ApplyDefaultFontToRange(story.get(), 1, textEnd - textTail - 1);
@@ -299,7 +282,7 @@ OSErr LVTRPullFrameCallback::FillTwoDBarcodeFrame(ITextModel* story, OSErr statu
                       RendersIntoPages(pullMode) ? 1 : 0, 1, cancelFlag ? cancelFlag : &cancelled);
     if (bytes)
         TLWDisposePtr(bytes);
-    if (story && FrameExists(frame))
+    if (story && PageItemExists(frame))
         textEnd = story->TotalLength() - 1;
     return noErr;
 }

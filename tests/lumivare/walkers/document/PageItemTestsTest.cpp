@@ -9,6 +9,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 #include <cstring>
@@ -146,27 +147,38 @@ TEST_F(PageItemTests, KindsOfItems) {
     // A frame holding something is a graphic frame; an empty one is not yet.
     const UID holding = Frame(Spread());
     Frame(Ref(holding));
+    using Content = IFrameContentType::ContentType;
+    const Content none = IFrameContentType::kNotAFrame;
     const struct {
         const char* item;
         UIDRef ref;
         int16 graphicFrame, splineItem, frameContent;
+        bool exists;
+        Content content;
     } cases[] = {
-        {"empty frame", Ref(empty), 0, 1, 0},
-        {"frame holding an item", Ref(holding), 1, 1, 0},
-        {"text frame", Ref(text), 0, 1, 0},
-        {"text content of a frame", Ref(FirstChild(text)), 0, 0, 1},
-        {"group", Ref(group), 0, 0, 0},
-        {"frame in a group", Ref(member), 0, 1, 0},
-        {"spread", Spread(), 0, 0, 0},
-        {"no such object", Ref(UID(99999)), 0, 0, 0},
-        {"invalid reference", UIDRef(), 0, 0, 0},
+        {"empty frame", Ref(empty), 0, 1, 0, true, IFrameContentType::kUnassignedContent},
+        {"frame holding an item", Ref(holding), 1, 1, 0, true, IFrameContentType::kGraphicContent},
+        {"text frame", Ref(text), 0, 1, 0, true, IFrameContentType::kTextContent},
+        {"text content of a frame", Ref(FirstChild(text)), 0, 0, 1, true, none},
+        {"group", Ref(group), 0, 0, 0, true, none},
+        {"frame in a group", Ref(member), 0, 1, 0, true, IFrameContentType::kUnassignedContent},
+        {"spread", Spread(), 0, 0, 0, true, none},
+        {"no such object", Ref(UID(99999)), 0, 0, 0, false, none},
+        {"invalid reference", UIDRef(), 0, 0, 0, false, none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(IsGraphicFrame(c.ref), c.graphicFrame);
         EXPECT_EQ(IsSplineItem(c.ref), c.splineItem);
         EXPECT_EQ(IsFrameContent(c.ref), c.frameContent);
+        EXPECT_EQ(PageItemExists(c.ref), c.exists);
+        EXPECT_EQ(FrameContentTypeOf(c.ref), c.content);
     }
+    // A reference kept across a delete must not find the item.
+    const UID deleted = Frame(Spread());
+    ASSERT_TRUE(PageItemExists(Ref(deleted)));
+    ASSERT_EQ(DeletePageItem(Ref(deleted)), 0);
+    EXPECT_FALSE(PageItemExists(Ref(deleted)));
 }
 
 TEST_F(PageItemTests, RuleTestsLookForTheirActionsInTheItemsRuleTag) {

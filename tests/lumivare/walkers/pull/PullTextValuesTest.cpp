@@ -289,8 +289,9 @@ TEST_F(PullTextValues, ADeletingNoDataOptionFollowsTheStoredAnswer) {
         pull.extractionRecord = Extraction("City2");
         EXPECT_EQ(pull.Fill(frame, database, ""), noErr);
         EXPECT_EQ(database->IsValidUID(frame), c.exists);
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(FrameText(frame), c.text);
+        }
     }
     gMergeState.singlePage = 0;
     const UID frame = TextFrame("old");

@@ -1,0 +1,3 @@
+#include "merge/MergeRequest.h"
+
+MergeRequest gMergeRequest;

@@ -1,0 +1,43 @@
+// Starting a merge: the user-interface start tests the front document, lets the pre-processing script
+// veto, opens the record definition and its source, settles the record range, checks record
+// duplication and control-frame copies, sorts labels and sets the stage to 1; the module start does the
+// same opening, range and checks without any dialog and answers with a result code. The merge itself
+// runs later, in the idle task's stages (merge/MergeStages.h).
+//
+// Both run only while the stage is 0. What they open (the definition, the source) stays open for the
+// merge and is closed at its end; a start that fails after opening the source closes every source
+// again, so that a failed start leaves nothing open behind it.
+#pragma once
+
+#include "portability/TLWTypes.h"
+
+// Statuses StartMerge returns itself (others are those of the definition lookup, the source's open,
+// its alignment and its record count).
+constexpr OSErr kStartRelinkFailedErr = 1;
+constexpr OSErr kStartNoDefinitionErr = 64; // the definition in effect is not available
+constexpr OSErr kStartRangeErr = 191;       // the range lies outside the records of the data
+constexpr OSErr kStartTranslationTableErr = 262;
+
+// The user-interface start. A non-zero status coming in is returned at once. With `showDialog` the
+// merge dialog runs first. Returns 0 also when it stops after an alert, a question answered No or a
+// cancelled dialog (the stage then stays 0); a non-zero status is a failure for the caller to show
+// through the numbered-error mechanism.
+OSErr StartMerge(OSErr status, uint8 showDialog);
+
+// PrepareMerge's results.
+constexpr int32 kPrepareReady = 0;
+constexpr int32 kPrepareNoDefinition = -6002;
+constexpr int32 kPrepareDefinitionNotInLine = -6003;
+constexpr int32 kPrepareTranslationTable = -6015;
+constexpr int32 kPrepareRecordCount = -6017;
+constexpr int32 kPrepareSourceNotOpened = -6018;
+constexpr int32 kPrepareRange = -6020;
+constexpr int32 kPrepareLabelSortSettings = -6082;
+constexpr int32 kPrepareRecordDuplication = -6083;
+constexpr int32 kPrepareControlFrameCopies = -6084;
+
+// The module start: opens the definition in effect and its source (without asking the user to locate
+// anything), settles the range, loads the translation tables and checks record duplication, copies and
+// label sorting with what the module interface recorded. kPrepareReady, after which the caller sets
+// the merge type, module mode and stage 1; else one of the codes above.
+int32 PrepareMerge();

@@ -1,0 +1,23 @@
+#include "ui/menus/LVTRActionComponent.h"
+
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRGlobals.h"
+#include "merge/MergeMenu.h"
+#include "registration/ImplementationRegistration.h"
+
+namespace {
+// A document whose linked record definition is gone and cannot be restored stops these actions: the
+// restore has told the user why.
+bool DocumentDefinitionChecked() {
+    return RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0;
+}
+} // namespace
+
+void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) {
+    if (!FindMergeMenuAction(action) || !DocumentDefinitionChecked())
+        return;
+    // The idle task shows a failed start through the pending-error mechanism.
+    LastStatus = static_cast<int16>(PerformMergeMenuAction(action));
+}
+
+REGISTER_IMPLEMENTATION(LVTRActionComponent, kLVTRActionComponentImpl);
