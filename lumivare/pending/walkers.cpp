@@ -39,3 +39,13 @@ IStoryCallback* NewCheckResourcesTextCallback(const PMString&, uint8) {
 IFrameCallback* NewDeleteGroupPictureCallback(const PMString&, int32, PMString*) {
     return nullptr;
 }
+
+#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
+
+IFrameCallback* NewCreateFrameListCallback(int16, UIDList*, const PMString&) {
+    return nullptr;
+}
+
+IFrameCallback* NewConvertFrameTagsToLinksCallback(int16, UIDList*, const PMString&) {
+    return nullptr;
+}

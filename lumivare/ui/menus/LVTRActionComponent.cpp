@@ -4,6 +4,8 @@
 #include "foundation/LVTRGlobals.h"
 #include "merge/MergeMenu.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRTagConversionCommands.h"
+#include "widgets/TLWFrontDocument.h"
 
 namespace {
 // A document whose linked record definition is gone and cannot be restored stops these actions: the
@@ -14,6 +16,10 @@ bool DocumentDefinitionChecked() {
 } // namespace
 
 void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) {
+    if (action == kLVTRConvertTextTagsToVarLinksActionID) {
+        ConvertTextTagsToVarLinks(GetFrontDocument());
+        return;
+    }
     if (!FindMergeMenuAction(action) || !DocumentDefinitionChecked())
         return;
     // The idle task shows a failed start through the pending-error mechanism.

@@ -1,0 +1,81 @@
+#include "ui/menus/LVTRTagConversionCommands.h"
+
+#include "CmdUtils.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "UIDRef.h"
+#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRMessages.h"
+#include "walkers/callbacks/IFrameCallback.h"
+#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
+#include "walkers/callbacks/LVTRConvertStoryCallback.h"
+#include "walkers/document/LVTRDocumentWalker.h"
+#include "walkers/document/LVTRTextCommands.h"
+
+#include <memory>
+
+namespace {
+constexpr const char* kConvertSequenceFailedKey = "0x1B9B00kLVTRErrorConvertSequenceFailed";
+
+int32 WalkAllPageItems(IDocument* document, IFrameCallback* callback) {
+    return WalkDocumentPageItems(document, callback, nullptr, 0, 0, kWalkAllPages, 0, 0, nullptr, nullptr,
+                                 nullptr, 0);
+}
+
+// Tag frames are matched against the standard frames collected first, so the list must be whole
+// before the first tag frame is converted (and deleted).
+void ConvertFrameTags(IDocument* document) {
+    UIDList standardFrames(GetDataBase(document));
+    std::unique_ptr<IFrameCallback> collect(NewCreateFrameListCallback(0, &standardFrames, PMString()));
+    if (!collect)
+        return;
+    WalkAllPageItems(document, collect.get());
+    collect.reset();
+    if (standardFrames.IsEmpty())
+        return;
+    std::unique_ptr<IFrameCallback> convert(
+        NewConvertFrameTagsToLinksCallback(0, &standardFrames, PMString()));
+    if (convert)
+        WalkAllPageItems(document, convert.get());
+}
+
+// The frame both commands share: the sequence, the story pass with the callback, the optional frame
+// pass, the end of the sequence.
+template <typename StoryCallback>
+ErrorCode RunConversion(IDocument* document, const char* sequenceName, const char* titleKey,
+                        bool convertFrameTags) {
+    if (!document)
+        return 0;
+    ICommandSequence* sequence = BeginNamedCommandSequence(sequenceName);
+    if (!sequence) {
+        ShowErrorByKey(kConvertSequenceFailedKey);
+        return 0;
+    }
+    int32 characters = 0;
+    CountDocumentCharacters(&characters);
+    bool storiesWalked = false;
+    {
+        // Scoped so that its progress display closes before the frame pass.
+        StoryCallback callback(1, characters, PMString(titleKey));
+        storiesWalked = callback.GetStatus() == 0;
+        if (storiesWalked)
+            WalkDocumentStories(document, &callback);
+        else
+            ShowErrorByKey(kConvertSequenceFailedKey);
+    }
+    if (storiesWalked && convertFrameTags)
+        ConvertFrameTags(document);
+    return CmdUtils::EndCommandSequence(sequence);
+}
+} // namespace
+
+ErrorCode ConvertTextTagsToVarLinks(IDocument* document) {
+    return RunConversion<LVTRConvertStoryCallback>(document, "0x1B9B00kLVTRConvertTextTagsToVarLinksMenuKey",
+                                                   "0x1B9B00kLVTRConvertingTaggedTextMessageStringKey", true);
+}
+
+ErrorCode ConvertVarLinksToTextTags(IDocument* document) {
+    return RunConversion<LVTRConvertLinksToTagsCallback>(
+        document, "0x1B9B00kLVTRConvertVarLinksToTextTagsMenuKey",
+        "0x1B9B00kLVTRConvertingVariableLinksMessageStringKey", false);
+}

@@ -1,0 +1,38 @@
+// The menu action that converts a document's typed tags into links: one undoable step over every
+// story of the front document.
+#include "walkers/callbacks/LinkDocumentFixture.h"
+
+#include "IActionManager.h"
+#include "ICommandProcessor.h"
+#include "ISession.h"
+
+#include "ui/menus/LVTRActionComponent.h"
+#include "ui/menus/LVTRTagConversionCommands.h"
+
+namespace {
+using namespace link_documents;
+
+using TagConversion = LinkDocument;
+
+TEST_F(TagConversion, TheActionConvertsTheTypedTagsOfTheFrontDocumentInOneStep) {
+    InterfacePtr<ITextModel> first = NewFrameStory(fDocument, "Dear <!$1;Name:Name>!");
+    InterfacePtr<ITextModel> second = NewFrameStory(fDocument, "[!$2;Price:9.99] each");
+    ASSERT_TRUE(first && second);
+    InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->PerformAction(nullptr, kLVTRConvertTextTagsToVarLinksActionID));
+    EXPECT_EQ(StoryText(first.get()), "Dear Name!");
+    EXPECT_EQ(StoryText(second.get()), "9.99 each");
+
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(processor);
+    EXPECT_EQ(processor->Undo(fDataBase), kSuccess);
+    EXPECT_EQ(StoryText(first.get()), "Dear <!$1;Name:Name>!");
+    EXPECT_EQ(StoryText(second.get()), "[!$2;Price:9.99] each");
+}
+
+TEST_F(TagConversion, WithoutADocumentNothingHappens) {
+    EXPECT_EQ(ConvertTextTagsToVarLinks(nullptr), 0);
+    EXPECT_EQ(ConvertVarLinksToTextTags(nullptr), 0);
+}
+} // namespace
