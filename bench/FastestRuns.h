@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,3 +32,16 @@ public:
     // Iterations per second of the fastest repetition.
     std::map<std::string, double> rates;
 };
+
+// Prints one target's line: the ratio of two fastest times against the most it may be. 1 when the
+// target is not met or either time is missing, else 0.
+inline int PrintRatioTarget(const char* label, double measured, double baseline, double target) {
+    if (measured <= 0 || baseline <= 0) {
+        std::printf("%-60s not measured\n", label);
+        return 1;
+    }
+    const double ratio = measured / baseline;
+    const int failed = ratio <= target ? 0 : 1;
+    std::printf("%-60s %8.2f (target at most %g) %s\n", label, ratio, target, failed ? "NOT MET" : "met");
+    return failed;
+}

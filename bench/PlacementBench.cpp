@@ -130,13 +130,8 @@ int main(int argc, char** argv) {
     if (gFailures != 0) {
         std::printf("%lld placements failed\n", static_cast<long long>(gFailures));
         failed = 1;
-    } else if (place <= 0 || duplicate <= 0) {
-        std::printf("%-60s not measured\n", label);
-        failed = 1;
     } else {
-        const double ratio = place / duplicate;
-        failed = ratio <= 3 ? 0 : 1;
-        std::printf("%-60s %8.2f (target at most 3) %s\n", label, ratio, failed ? "NOT MET" : "met");
+        failed = PrintRatioTarget(label, place, duplicate, 3);
     }
     std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
     benchmark::Shutdown();

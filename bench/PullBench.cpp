@@ -269,15 +269,8 @@ int main(int argc, char** argv) {
     const double pull = reporter.milliseconds["pull"];
     const double replace = reporter.milliseconds["replace"];
     const char* label = "pull of 10,000 links against 10,000 replacements";
-    int failed = 0;
-    if (pull <= 0 || replace <= 0) {
-        std::printf("%-60s not measured\n", label);
-        failed = 1;
-    } else {
-        const double ratio = pull / replace;
-        failed = ratio <= kTargetRatio ? 0 : 1;
-        std::printf("%-60s %8.2f (target at most %.1f) %s\n", label, ratio, kTargetRatio,
-                    failed ? "NOT MET" : "met");
+    const int failed = PrintRatioTarget(label, pull, replace, kTargetRatio);
+    if (pull > 0 && replace > 0) {
         std::printf("%-60s %8.0f\n", "links pulled per second", kLinks / (pull / 1000.0));
         std::printf("%-60s %8.0f\n", "links replaced per second", kLinks / (replace / 1000.0));
     }

@@ -195,15 +195,7 @@ int main(int argc, char** argv) {
     const double walk = reporter.milliseconds["walker"];
     const double strand = reporter.milliseconds["strand"];
     const char* label = "story scan of 2,000 pages, walker against the strand's runs";
-    int failed = 0;
-    if (walk <= 0 || strand <= 0) {
-        std::printf("%-60s not measured\n", label);
-        failed = 1;
-    } else {
-        const double ratio = walk / strand;
-        failed = ratio <= 1.5 ? 0 : 1;
-        std::printf("%-60s %8.2f (target at most 1.5) %s\n", label, ratio, failed ? "NOT MET" : "met");
-    }
+    const int failed = PrintRatioTarget(label, walk, strand, 1.5);
     const double tags = reporter.milliseconds["strand+tags"];
     if (walk > 0 && tags > 0)
         std::printf("%-60s %8.2f\n", "the same, against the strand's runs and their data tags", walk / tags);
