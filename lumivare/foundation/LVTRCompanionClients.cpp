@@ -4,6 +4,9 @@
 #include "portability/TLWMemory.h"
 
 namespace {
+// Not in the plug-in's module table: it answers as absent unless a later table names it.
+constexpr uint32 kStylesEnablerModuleCode = TLWFourCharCode("Zid7");
+constexpr int32 kStylesEnablerIsPresent = 1190;
 constexpr int32 kGroupPictureBuild = 56;
 constexpr int32 kGroupPictureBuildNamed = 57;
 constexpr int32 kGroupPictureGetInfo = 58;
@@ -238,4 +241,9 @@ int16 ScriptingRunScript(const uint8* scriptName, const IDFile& file, Handle* re
 int16 OptimizerRun() {
     Areas areas;
     return areas.CallWithBoth(kOptimizerModuleCode, kOptimizerRun);
+}
+
+int16 StylesEnablerIsPresent() {
+    return CallModuleForStatus(kStylesEnablerModuleCode, kModuleNotProcessed, kStylesEnablerIsPresent,
+                               nullptr, nullptr);
 }

@@ -60,3 +60,5 @@ constexpr int16 kScriptFileNotFound = 29446;
 int16 ScriptingRunScript(const uint8* scriptName, const IDFile& file, Handle* result, int32* length);
 
 int16 OptimizerRun();
+// 0 when the styles-enabler module answers.
+int16 StylesEnablerIsPresent();

@@ -87,7 +87,7 @@ void SetModeDependentDefaults(MergePrefsRecord& prefs) {
 void SetFullResetOnlyDefaults(MergePrefsRecord& prefs) {
     prefs.priceTrim = 0;
     prefs.priceTrim2 = 0;
-    prefs.unnamed19642[0] = 0;
+    prefs.stylesEnablerPresent = 0;
     prefs.state19643 = 0;
     prefs.brimsetPresent = 0;
     prefs.featureFlag19645 = 0;

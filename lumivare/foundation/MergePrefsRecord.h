@@ -322,7 +322,8 @@ struct MergePrefsRecord {
     // With priceTrim2 and skipDollarWhenTrimming, "$" is trimmed from placeholder ranges
     uint8 priceTrim;
     uint8 priceTrim2;
-    uint8 unnamed19642[1];
+    // The styles-enabler module answered when the last merge started
+    uint8 stylesEnablerPresent;
     uint8 state19643;
     // The copy-fit plug-in answered the idle task's probe
     uint8 brimsetPresent;
@@ -708,6 +709,7 @@ TLW_PIN(MergePrefsRecord, drawTagBars, 19638, 1);
 TLW_PIN(MergePrefsRecord, orderFieldsByPosition, 19639, 1);
 TLW_PIN(MergePrefsRecord, priceTrim, 19640, 1);
 TLW_PIN(MergePrefsRecord, priceTrim2, 19641, 1);
+TLW_PIN(MergePrefsRecord, stylesEnablerPresent, 19642, 1);
 TLW_PIN(MergePrefsRecord, state19643, 19643, 1);
 TLW_PIN(MergePrefsRecord, brimsetPresent, 19644, 1);
 TLW_PIN(MergePrefsRecord, featureFlag19645, 19645, 1);

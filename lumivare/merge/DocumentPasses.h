@@ -24,6 +24,17 @@ void RunFramePullPass(IDocument* document, int16* recordState, StringPtr recordK
 void RunTextPullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
                      int16* status);
 
+// The proof of the links of frames (not text frames), and of text, over the pass page range; with
+// `severalKeys` the proof shows each link's key.
+void SetProofSeveralKeys(uint8 severalKeys);
+void RunProofFramesPass(IDocument* document, int16* status);
+void RunProofTextPass(IDocument* document, int16* status);
+// The rows of the variable-link report, of frames and of text, over the pass page range.
+void RunLinkReportFramesPass(IDocument* document, int16* status);
+void RunLinkReportTextPass(IDocument* document, int16* status);
+// The overset frames of the pass page range, into the overset report list (emptied first).
+void RunOversetReportPass(IDocument* document, int16* status);
+
 // Shrinks link texts over the pass page range and recomposes; nothing in frames-only mode.
 void RunOptimizePass(IDocument* document);
 

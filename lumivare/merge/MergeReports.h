@@ -35,3 +35,6 @@ int32 LogOversetStoryItem(const UIDRef& frame, int32 recordNumber);
 // returned at once.
 int16 AddAssetUse(const ExtractionRecord* extractionRecord, const uint8* value, int32 length,
                   int16 textEncoding, int16 status);
+
+// Empties the variable-link report list.
+void ClearVarLinkReportList();

@@ -1,12 +1,45 @@
 // The merge stages and the checks they run over page items.
+//
+// A merge is not run inside the menu action or module call that starts it: the start fills the merge
+// state and sets the stage to 1, and from then on the idle task calls MergeIdleStep. Each call runs
+// the three stage routines in turn, each acting only in its own stage, so that one idle run can take a
+// merge that only builds or fills documents from its set-up through its finish; print streams,
+// previews and reports stay in stage 2 over many idle runs until their work is finished.
+//
+// Engine style: a non-zero status coming in is returned at once. All of it runs on the host's
+// user-interface thread; the idle task never calls the stages while they run.
 #pragma once
 
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+// What a chunk whose record stayed unusable ends the merge with, rather than preparing the same chunk
+// again and again.
+constexpr OSErr kMergeChunkMadeNoProgress = 31;
+
 // One call of the merge state machine: its set-up, run and finish stages in turn, each acting only in
 // its own stage. A non-zero status coming in is returned at once.
 OSErr MergeIdleStep(OSErr status);
+OSErr MergeStageSetup(OSErr status);  // stage 1
+OSErr MergeStageRun(OSErr status);    // stage 2
+OSErr MergeStageFinish(OSErr status); // stage 3
+
+// The current chunk of the output document, processed as the merge type asks.
+OSErr ProcessChunkByMergeType(int16* cancel, OSErr status);
+// Rules, text and frame passes over one chunk (`textFramesMode` 0 both, 1 text only, 2 frames only),
+// then the slot counters move on. Without passes only the counters move.
+OSErr ProcessRecordChunk(const UIDRef& document, int16 textFramesMode, uint8 withPasses, uint8 countFirst,
+                         int16* cancel, OSErr status);
+// The variable-link report passes over the document.
+OSErr CollectVarLinkReport(const UIDRef& document, int16 textFramesMode, int16* cancel, OSErr status);
+
+// Collects the overset stories of the front document and shows them (mode 0: the overset report; 1:
+// the line test's result): the dialog's answer, 1 until a dialog sets one.
+int16 ShowOversetDialog(int16 mode);
+// The preview and report dialogs end a merge that waits for them in stage 2. Returns 1.
+int32 SignalMergeRunDone();
+// 1 while no merge runs (menus and palette buttons are enabled only then).
+int32 IsMergeIdle();
 
 // Runs the frame-link and text-link checks over one page item: 0 with *has set when the item carries
 // variable links.

@@ -44,3 +44,25 @@ uint8 RunMergeDialog() {
 uint8 RunLabelSortDialog(LabelSortSettings*) {
     return 1;
 }
+
+OSErr OpenDataPreviewForMerge(OSErr status) {
+    return status;
+}
+
+bool16 IsDataPreviewVisible() {
+    return kFalse;
+}
+
+void RefreshPreviewDialog() {}
+
+#include "ui/dialogs/LVTRReportDialogs.h"
+
+void RunVarLinkReportDialog() {}
+
+int16 RunOversetReportDialog(int16) {
+    return 1;
+}
+
+void RunPreflightReportDialog() {}
+
+void ClearOversetReportList() {}

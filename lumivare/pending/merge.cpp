@@ -16,11 +16,6 @@ int16 IsAssetTrackingOn() {
     return 0;
 }
 
-#include "merge/MergeStages.h"
-
-OSErr MergeIdleStep(OSErr status) {
-    return status;
-}
 
 #include "merge/batch/BatchProcessing.h"
 
@@ -85,3 +80,41 @@ int16 AddFrameLinkReportRecord(const dbLinkRec*, uint8, ConstStringPtr, ConstStr
 int16 AddAssetUse(const ExtractionRecord*, const uint8*, int32, int16, int16 status) {
     return status;
 }
+
+#include "merge/module/OutputDevices.h"
+
+int16 NotifyRegisteredModule(int32) {
+    return -1;
+}
+
+int16 NotifyOutputStep(int32) {
+    return -1;
+}
+
+#include "merge/module/MergeControl.h"
+
+void ReleaseModuleMergeRequest() {}
+
+#include "merge/preflight/PreflightRun.h"
+
+OSErr SetUpPreflight(int16*, OSErr status) {
+    return status;
+}
+
+OSErr SavePreflightResults(OSErr status) {
+    return status;
+}
+
+void ClearVarLinkReportList() {}
+
+void SetProofSeveralKeys(uint8) {}
+
+void RunProofFramesPass(IDocument*, int16*) {}
+
+void RunProofTextPass(IDocument*, int16*) {}
+
+void RunLinkReportFramesPass(IDocument*, int16*) {}
+
+void RunLinkReportTextPass(IDocument*, int16*) {}
+
+void RunOversetReportPass(IDocument*, int16*) {}

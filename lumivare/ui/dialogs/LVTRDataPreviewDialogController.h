@@ -12,3 +12,10 @@ bool16 IsDataPreviewSuspended();
 void CloseDataPreview();
 // The document the preview opened; the invalid reference when there is none.
 UIDRef GetDataPreviewDocument();
+// Opens the data preview modeless for a preview merge, which it ends (SignalMergeRunDone) when it
+// closes: the status of the open.
+OSErr OpenDataPreviewForMerge(OSErr status);
+// True while the preview is open and shown.
+bool16 IsDataPreviewVisible();
+// Redraws the open preview unless a chunk is being processed.
+void RefreshPreviewDialog();

@@ -3,3 +3,4 @@
 #include "UIDRef.h"
 
 UIDList* placedItems = nullptr;
+UIDList* pageItemsToDelete = nullptr;

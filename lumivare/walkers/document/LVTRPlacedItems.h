@@ -6,3 +6,6 @@
 class UIDList;
 
 extern UIDList* placedItems;
+// The page items the passes of a merge chunk leave to be deleted once they are over, so that nothing
+// is deleted under a walk that is still going; made and emptied with placedItems.
+extern UIDList* pageItemsToDelete;

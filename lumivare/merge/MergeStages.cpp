@@ -1,0 +1,705 @@
+#include "merge/MergeStages.h"
+
+#include "ICommandSequence.h"
+#include "IDocument.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "data/DataAccess.h"
+#include "data/DefinitionStore.h"
+#include "foundation/LVTRBarcodeClients.h"
+#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/LVTRRulesClient.h"
+#include "foundation/MergePrefsRecord.h"
+#include "links/LVTRKeywordLinks.h"
+#include "merge/DocumentPasses.h"
+#include "merge/LineTests.h"
+#include "merge/MergeHelpers.h"
+#include "merge/MergeHostQueries.h"
+#include "merge/MergeReports.h"
+#include "merge/MergeScripts.h"
+#include "merge/MergeState.h"
+#include "merge/MergeTables.h"
+#include "merge/PageBuilding.h"
+#include "merge/module/MergeControl.h"
+#include "merge/module/OutputDevices.h"
+#include "merge/preflight/AssetTables.h"
+#include "merge/preflight/PreflightRun.h"
+#include "portability/TLWPlatformServices.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/LVTRReportDialogs.h"
+#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/document/LVTRControlBoxes.h"
+#include "walkers/document/LVTRFrameContent.h"
+#include "walkers/document/LVTRPageItemTests.h"
+#include "walkers/document/LVTRPlacedItems.h"
+#include "walkers/document/LVTRTextCommands.h"
+#include "walkers/layout/LVTRPictureCache.h"
+#include "widgets/TLWFrontDocument.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kChunkProgressKey[] = "0x1B9B00kLVTRExecutingPreFlightMessageStringKey";
+constexpr char kChunkProgressDoneKey[] = "0x1B9B00kLVTRLoadingPreFlightRptDlgMessageStringKey";
+constexpr int16 kMissingValueWarning = 198;
+constexpr int16 kRulesCancelled = -2000;
+
+constexpr int16 kTextAndFrames = 0;
+constexpr int16 kTextOnly = 1;
+constexpr int16 kFramesOnly = 2;
+
+bool IsLineTest(MergeType type) {
+    return type == kMergeShortestLineTest || type == kMergeLongestLineTest;
+}
+
+bool IsStackMode(ImpositionMode mode) {
+    return mode >= kImposeCutAndStack && mode <= kImposeStackSubset;
+}
+
+// The merge types whose record slots the chunk loop builds and fills.
+bool RunsChunkLoop(MergeType type) {
+    return type == kMergeBuildDocument || type == kMergeCurrentDocument || type == kMergePreview ||
+           (type >= kMergeShortestLineTest && type <= kMergePrintPreview);
+}
+
+// The merge types whose state stage 3 clears in full (all but the reports).
+bool ClearsRecordState(MergeType type) {
+    return type == kMergePrintStream || type == kMergeBuildDocument || type == kMergeCurrentDocument ||
+           type == kMergePrintStreamSingle || type == kMergePreview || type == kMergeProofLinks ||
+           (type >= kMergeShortestLineTest && type <= kMergePrintPreview);
+}
+
+int16 WarnMissingValuesPreference() {
+    return gMergePrefs.option19043 == 1 ? 1 : 0;
+}
+
+IDataBase* FrontDataBase() {
+    IDocument* front = GetFrontDocument();
+    return front ? ::GetDataBase(front) : nullptr;
+}
+
+void UndoFrontDocumentThrough(MergeType type) {
+    IDataBase* database = FrontDataBase();
+    if (!database)
+        return;
+    PMString name;
+    MergeTypeName(type, name);
+    UndoToNamedStep(name, database);
+}
+
+ICommandSequence* BeginMergeSequence(MergeType type) {
+    PMString name;
+    MergeTypeName(type, name);
+    return BeginCommandSequenceWithName(name, name.empty() ? 0 : 1);
+}
+
+// The text and frame passes of a chunk in the order the text/frames mode and the frames-first option
+// ask for; the second runs only when the first did not cancel.
+template <typename TextPass, typename FramePass>
+void RunPassesInOrder(int16 textFramesMode, const int16* cancel, TextPass text, FramePass frames) {
+    const auto cancelled = [cancel] { return cancel && *cancel != 0; };
+    switch (textFramesMode) {
+    case kTextOnly:
+        text();
+        return;
+    case kFramesOnly:
+        frames();
+        return;
+    case kTextAndFrames:
+        if (gMergePrefs.framesFirst) {
+            frames();
+            if (!cancelled())
+                text();
+        } else {
+            text();
+            if (!cancelled())
+                frames();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// The lists the pull callbacks fill while a chunk's passes run: what they placed, what they leave to
+// be deleted, what they retyped and what they added beside the placed items. They exist only for the
+// passes of one chunk.
+class ChunkLists {
+public:
+    explicit ChunkLists(IDataBase* database)
+        : placed(database), toDelete(database), retyped(database), extra(database) {
+        placedItems = &placed;
+        pageItemsToDelete = &toDelete;
+        retypedFrames = &retyped;
+        extraPageItems = &extra;
+    }
+    ~ChunkLists() {
+        placedItems = nullptr;
+        pageItemsToDelete = nullptr;
+        retypedFrames = nullptr;
+        extraPageItems = nullptr;
+    }
+    ChunkLists(const ChunkLists&) = delete;
+    ChunkLists& operator=(const ChunkLists&) = delete;
+
+    // Deletes what the passes left to be deleted, passing by what is gone already.
+    void DeleteCollected(IDocument* document) {
+        UIDList live(toDelete.GetDataBase());
+        for (int32 i = 0; i < toDelete.Length(); ++i)
+            if (PageItemExists(toDelete.GetRef(i)) && live.Location(toDelete.At(i)) < 0)
+                live.Append(toDelete.At(i));
+        if (!live.IsEmpty())
+            DeletePageItems(document, &live);
+        toDelete.Clear();
+    }
+
+private:
+    UIDList placed;
+    UIDList toDelete;
+    UIDList retyped;
+    UIDList extra;
+};
+
+int32 SpreadCount(IDocument* document) {
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    return spreads ? spreads->GetSpreadCount() : 0;
+}
+
+// The pages of the passes: the slots' pages, counted in output pages in N-up mode.
+int32 PassLastPage() {
+    const MergeState& state = gMergeState;
+    int32 slots = state.totalSlots;
+    if (state.impositionMode == kImposeNUp && state.recordsPerPage > 1)
+        slots = (slots + state.recordsPerPage - 1) / state.recordsPerPage;
+    return slots * std::max<int32>(gMergeTables.pagesPerSlot, 1);
+}
+
+void SetUpRange() {
+    MergeState& state = gMergeState;
+    const MergeType type = GetMergeType();
+    const int32 c = state.firstRecord;
+    int32 d = state.lastRecord;
+    const int32 e = c - 1;
+    // A damaged preference must not divide by zero.
+    const int32 h = IsLineTest(type) || state.recordsPerPage < 1 ? 1 : state.recordsPerPage;
+    switch (state.impositionMode) {
+    case kImposeNUp:
+        state.stackEnd = state.mergeRecordCount;
+        state.stackStart = e;
+        break;
+    case kImposeCutAndStack:
+    case kImposeStackRange:
+        state.stackStart = 0;
+        state.stackEnd = state.mergeRecordCount;
+        break;
+    case kImposeStackSubset:
+        state.stackEnd = d;
+        state.stackStart = e;
+        break;
+    default:
+        break;
+    }
+    if (state.impositionMode == kImposeCutAndStack || state.impositionMode == kImposeStackSubset)
+        d = e + (h + d - c) / h;
+    state.firstRecord = c;
+    state.lastRecord = d;
+    state.recordCursor = e;
+    state.totalSlots = d - c + 1;
+    if (state.impositionMode == kImposeNUp)
+        state.chunkSize = (h + d - c) / h;
+    else if (IsStackMode(state.impositionMode))
+        state.chunkSize = state.totalSlots;
+}
+
+// The set-up of each merge type; *cancel is set when a step of it was cancelled.
+OSErr SetUpMergeType(MergeType type, int16* cancel, OSErr status) {
+    MergeState& state = gMergeState;
+    const bool nUp = state.impositionMode == kImposeNUp;
+    switch (type) {
+    case kMergeBuildDocument:
+        if (nUp)
+            state.warnMissingValues = WarnMissingValuesPreference();
+        return status;
+    case kMergeCurrentDocument:
+        state.singlePage = 1;
+        state.chunkSize = 1;
+        if (nUp) {
+            state.totalSlots = state.recordsPerPage < 1 ? 1 : state.recordsPerPage;
+            state.warnMissingValues = WarnMissingValuesPreference();
+        } else if (IsStackMode(state.impositionMode)) {
+            state.totalSlots = 1;
+        }
+        return status;
+    case kMergePrintStreamSingle:
+    case kMergePrintStream:
+        if (type == kMergePrintStreamSingle) {
+            state.chunkSize = 1;
+            state.singleSlot = 1;
+        }
+        if (nUp)
+            state.warnMissingValues = WarnMissingValuesPreference();
+        if (NotifyRegisteredModule(gMergePrefs.chosenDeviceID) == 0)
+            state.finished = 0;
+        state.outputDocument = UIDRef();
+        return status;
+    case kMergePreview:
+        state.finished = 0;
+        state.noCursorAdvance = 1;
+        state.singlePage = 1;
+        state.totalSlots = 0;
+        state.chunkSize = 1;
+        LastStatus = OpenDataPreviewForMerge(noErr);
+        return LastStatus;
+    case kMergeLinkReport:
+    case kMergeOversetReport:
+    case kMergeProofLinks:
+        if (type != kMergeProofLinks)
+            state.finished = 0;
+        state.chunkSize = 0;
+        state.totalSlots = 0;
+        return status;
+    case kMergeShortestLineTest:
+    case kMergeLongestLineTest: {
+        status = FindLongestShortestValues(
+            state.definition, state.dataSource, static_cast<int16>(state.textEncoding),
+            state.headerOffset + state.firstRecord - 1, state.lastRecord - state.firstRecord + 1, 1,
+            type == kMergeLongestLineTest ? 1 : 0, cancel, status);
+        state.totalSlots = 1;
+        state.chunkSize = 1;
+        return status;
+    }
+    case kMergePreflight:
+        status = SetUpPreflight(cancel, status);
+        state.finished = 0;
+        state.chunkSize = 1;
+        if (state.documentParameters.frameLinkCount == 0 && state.documentParameters.articleCount == 0 &&
+            state.documentParameters.usesGroupPicture == 0)
+            state.totalSlots = 0;
+        return status;
+    default:
+        return status;
+    }
+}
+
+// The notice of a chunk whose record stayed unusable although nothing reported an error: the merge
+// ends rather than prepare that chunk again.
+OSErr ChunkMadeNoProgress(int32 recordState) {
+    SetLastMergeError(recordState);
+    return kMergeChunkMadeNoProgress;
+}
+
+bool ShowsChunkProgress() {
+    return gMergePrefs.showProgress && IsAssetTrackingOn() && gMergeState.reportShown == 0;
+}
+
+void ShowChunkProgress(const char* key, int32 percent) {
+    ShowCallbackProgress(PMString(key), percent);
+}
+
+// The record loop of the merge types that build and fill record slots.
+OSErr RunChunkLoop(MergeType type, OSErr status) {
+    MergeState& state = gMergeState;
+    const bool progress = ShowsChunkProgress();
+    if (progress)
+        ShowChunkProgress(kChunkProgressKey, 0);
+    ICommandSequence* sequence = nullptr;
+    if (state.slotsDone != state.totalSlots && status == noErr) {
+        if (type == kMergePreview && gMergePrefs.protectDataPreview)
+            UndoFrontDocumentThrough(kMergePreview);
+        sequence = BeginMergeSequence(type);
+    }
+    bool firstChunk = true;
+    while (state.slotsDone != state.totalSlots && status == noErr && state.cancel == 0) {
+        const int32 before = state.slotsDone;
+        status = PrepareOutputChunk(firstChunk && type != kMergePreflight ? 1 : 0, status);
+        firstChunk = false;
+        status = ProcessChunkByMergeType(&state.cancel, status);
+        if (type == kMergeBuildDocument && status == noErr)
+            status = DeleteUnusedPages(state.outputDocument, status);
+        state.pagesProcessed += state.chunkSize;
+        state.listEntriesUsed += CountFilledRecordSlots(-1);
+        if (status == noErr)
+            NoteMissingValueOnUsedPages(noErr);
+        status = CloseWorkingDocument(status);
+        // A chunk that moved nothing on would be prepared again for ever.
+        if (status == noErr && state.cancel == 0 && state.slotsDone == before)
+            status = ChunkMadeNoProgress(0);
+        if ((type == kMergePreview || type == kMergePrintPreview) && gMergePrefs.showOversetCount) {
+            IDocument* front = GetFrontDocument();
+            if (front) {
+                int16 passStatus = 0;
+                RunOversetReportPass(front, &passStatus);
+            }
+            state.previewRefresh = 1;
+            break;
+        }
+        if (progress && state.totalSlots > 0) {
+            const int32 step = state.totalSlots < 10 ? 1 : state.totalSlots / 10;
+            if (state.slotsDone % step == 0)
+                ShowChunkProgress(kChunkProgressKey,
+                                  static_cast<int32>(int64(state.slotsDone) * 100 / state.totalSlots));
+        }
+        if (IsDataPreviewVisible()) {
+            state.previewRefresh = 1;
+            RefreshPreviewDialog();
+            ClearSelection();
+        }
+    }
+    EndCommandSequenceIfAny(sequence);
+    if (state.cancel && IsDataPreviewVisible())
+        CloseDataPreview();
+    if (progress) {
+        ShowChunkProgress(kChunkProgressDoneKey, 100);
+        CloseCallbackProgress();
+    }
+    return status;
+}
+
+void ClearMergeRecordState() {
+    MergeState& state = gMergeState;
+    if (state.missingValueOnUsedPage == 1 && state.warnMissingValues == 1)
+        ShowNumberedError(nullptr, kMissingValueWarning);
+    state.outputDocument = UIDRef();
+    state.warnMissingValues = 0;
+    state.missingValueOnUsedPage = 0;
+    state.singleSlot = 0;
+    state.slotsDone = 0;
+    state.totalSlots = 0;
+    state.noCursorAdvance = 0;
+    state.pagesProcessed = 0;
+    state.listEntriesUsed = 0;
+    state.singlePage = 0;
+    state.placeholderDontAsk = 0;
+    state.placeholderAnswer = 0;
+    state.definition = nullptr;
+    state.dataSource = nullptr;
+    state.dataSourceStatus = 0;
+    state.dataSourceOption = 0;
+    state.textEncoding = 0;
+    state.askAgainGroupPictures = 1;
+    state.askAgainFiles = 1;
+    ClearPictureCache();
+    state.reportShown = 0;
+    ResetOutputPreparation();
+    ClearControlBoxNames();
+    ClearAssetTables();
+}
+
+} // namespace
+
+OSErr MergeIdleStep(OSErr status) {
+    if (status != noErr)
+        return status;
+    status = MergeStageSetup(noErr);
+    status = MergeStageRun(status);
+    return MergeStageFinish(status);
+}
+
+OSErr MergeStageSetup(OSErr status) {
+    MergeState& state = gMergeState;
+    if (state.stage != kMergeSetUp)
+        return status;
+    const MergeType type = GetMergeType();
+
+    RunSessionScripts();
+    state.mergeRunning = 1;
+    ClearSelection();
+    InstallCommandInterceptor(kTrue);
+    TwoDBarcodeResetSession();
+    gMergePrefs.stylesEnablerPresent = StylesEnablerIsPresent() == 0 ? 1 : 0;
+
+    int32 pdfPage = 1;
+    uint32 crop = 0;
+    int16 transparent = 0;
+    if (GetPdfPlacePrefs(&pdfPage, &crop, &transparent) == 0) {
+        state.savedPDFCropSetting = static_cast<int32>(crop);
+        state.savedTransparentBackground = transparent ? 1 : 0;
+        if (gMergePrefs.pdfCropTo != 0)
+            SetPdfPlacePrefs(pdfPage, static_cast<uint32>(gMergePrefs.pdfCropTo),
+                             static_cast<uint16>(gMergePrefs.pdfTransparentBackground));
+    }
+
+    // The passes of a merge fill each page with its slot's record (the line tests: the record chosen
+    // for each field); outside a merge they show the current record.
+    state.recordSelection = state.rulesKind;
+    SetUpRange();
+    int16 cancel = 0;
+    status = SetUpMergeType(type, &cancel, status);
+
+    state.reportRuns = 0;
+    state.stage = cancel ? kMergeFinishing : kMergeRunning;
+    if (state.moduleRequest == 1)
+        state.moduleRequest = 2;
+    return status;
+}
+
+OSErr MergeStageRun(OSErr status) {
+    MergeState& state = gMergeState;
+    if (state.stage != kMergeRunning)
+        return status;
+    const MergeType type = GetMergeType();
+
+    if (type == kMergePrintStream || type == kMergePrintStreamSingle) {
+        state.outputDone = 0;
+        if (status == noErr)
+            status = NotifyOutputStep(gMergePrefs.chosenDeviceID);
+        if (state.outputDone == 0)
+            state.finished = 1;
+    } else if (RunsChunkLoop(type)) {
+        status = RunChunkLoop(type, status);
+    } else if (type == kMergeProofLinks) {
+        ICommandSequence* sequence = BeginMergeSequence(kMergeProofLinks);
+        status = ProcessChunkByMergeType(&state.cancel, status);
+        EndCommandSequenceIfAny(sequence);
+    } else if (type == kMergeLinkReport || type == kMergeOversetReport) {
+        if (state.reportRuns == 0) {
+            status = ProcessChunkByMergeType(&state.cancel, status);
+            if (type == kMergeLinkReport)
+                RunVarLinkReportDialog();
+            else
+                RunOversetReportDialog(0);
+        }
+    }
+
+    if (type == kMergePreflight && state.slotsDone == state.totalSlots && state.cancel == 0 &&
+        state.reportShown == 0) {
+        if (gModuleMode) {
+            status = SavePreflightResults(status);
+        } else {
+            RunPreflightReportDialog();
+            state.reportShown = 1;
+        }
+    }
+
+    if (status != noErr || state.cancel == 1) {
+        state.finished = 1;
+        state.stage = kMergeFinishing;
+    } else if (state.finished == 1) {
+        state.stage = kMergeFinishing;
+    }
+    // A cancel of another kind (a rules answer sets bit 0 only) also ends the merge.
+    if (state.cancel != 0 && state.stage == kMergeRunning) {
+        state.finished = 1;
+        state.stage = kMergeFinishing;
+    }
+    return status;
+}
+
+OSErr MergeStageFinish(OSErr status) {
+    MergeState& state = gMergeState;
+    if (state.stage != kMergeFinishing)
+        return status;
+    const MergeType type = GetMergeType();
+
+    RecomposeDocumentByRef(state.outputDocument, 0);
+    int32 pdfPage = 1;
+    if (GetPdfPlacePrefs(&pdfPage, nullptr, nullptr) == 0)
+        SetPdfPlacePrefs(pdfPage, static_cast<uint32>(state.savedPDFCropSetting),
+                         state.savedTransparentBackground);
+
+    if (ClearsRecordState(type))
+        ClearMergeRecordState();
+    else if (type == kMergeLinkReport)
+        ClearVarLinkReportList();
+    else if (type == kMergeOversetReport)
+        ClearOversetReportList();
+
+    status = CloseAllDataSources(status);
+    ReleaseModuleMergeRequest();
+
+    state.finished = 1;
+    state.reportRuns = 0;
+    state.stage = kMergeIdle;
+    if (state.moduleRequest == 2)
+        state.moduleRequest = 0;
+    gModuleMode = 0;
+    InstallCommandInterceptor(kFalse);
+    TwoDBarcodeResetSession();
+    state.cancel = 0;
+    state.mergeRunning = 0;
+    state.smartTagsDone = 0;
+    state.recordSelection = 1;
+
+    if (type == kMergePreview || type == kMergePrintPreview) {
+        IDocument* front = GetFrontDocument();
+        if (front)
+            SelectDocumentDefinition(front);
+    }
+    if (type != kMergePrintStream && type != kMergePrintStreamSingle)
+        state.outputCounters[1] = 100;
+
+    if (IsLineTest(type)) {
+        if (ShowOversetDialog(1) != 0)
+            UndoFrontDocumentThrough(type);
+        ClearLineTestResults();
+    } else if ((type == kMergeBuildDocument || type == kMergeCurrentDocument) &&
+               gMergePrefs.showOversetCount) {
+        ShowOversetDialog(0);
+    }
+
+    ClearKeywordValues();
+    if (state.queuedType != -1) {
+        gMergePrefs.mergeType = state.queuedType;
+        SavePrefsFile();
+        state.queuedType = -1;
+    }
+    ClearSelection();
+    return status;
+}
+
+OSErr ProcessChunkByMergeType(int16* cancel, OSErr status) {
+    if (status != noErr)
+        return status;
+    MergeState& state = gMergeState;
+    if (!state.outputDocument.GetDataBase() || !state.outputDocument.GetUID().IsValid())
+        return noErr;
+    const MergeType type = GetMergeType();
+    const int16 mode = gMergePrefs.textFramesMode;
+    state.chunkRunning = 1;
+    switch (type) {
+    case kMergeProofLinks: {
+        InterfacePtr<IDocument> document(state.outputDocument, UseDefaultIID());
+        SetProofSeveralKeys(CountDocumentLinkKeys() > 1 ? 1 : 0);
+        if (document) {
+            int16 passStatus = 0;
+            RunPassesInOrder(
+                mode, cancel, [&] { RunProofTextPass(document.get(), &passStatus); },
+                [&] { RunProofFramesPass(document.get(), &passStatus); });
+        }
+        status = LastStatus;
+        break;
+    }
+    case kMergeLinkReport:
+        status = CollectVarLinkReport(state.outputDocument, mode, cancel, noErr);
+        break;
+    case kMergeOversetReport: {
+        InterfacePtr<IDocument> document(state.outputDocument, UseDefaultIID());
+        if (document) {
+            int16 passStatus = 0;
+            RunOversetReportPass(document.get(), &passStatus);
+        }
+        ++state.reportRuns;
+        status = LastStatus;
+        break;
+    }
+    default:
+        status = ProcessRecordChunk(state.outputDocument, mode, 1, 1, cancel, noErr);
+        break;
+    }
+    state.chunkRunning = 0;
+    return status;
+}
+
+OSErr ProcessRecordChunk(const UIDRef& documentRef, int16 textFramesMode, uint8 withPasses, uint8 countFirst,
+                         int16* cancel, OSErr status) {
+    if (status != noErr)
+        return status;
+    MergeState& state = gMergeState;
+    InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
+    if (!document)
+        return noErr;
+
+    if (withPasses) {
+        ChunkLists lists(documentRef.GetDataBase());
+        const int32 lastPage = PassLastPage();
+        state.passFirstPage = 1;
+        state.passLastPage = lastPage;
+
+        RecordDefinition* definition = nullptr;
+        LastStatus = FindDefinitionByName(GetEffectiveDefinitionName(), &definition, noErr);
+        if (definition && cancel) {
+            const int16 answer = ApplyPageRules(document.get(), 1, SpreadCount(document.get()), 1, lastPage,
+                                                static_cast<int16>(state.rulesKind), definition,
+                                                state.dataSource, state.chunkSize > 1 ? 1 : 0);
+            if (answer == kRulesCancelled)
+                *cancel |= 1;
+        }
+
+        int16 textState = 0;
+        int16 frameState = 0;
+        if (!cancel || *cancel == 0) {
+            Str255 key = {0};
+            int16 passStatus = 0;
+            RunPassesInOrder(
+                textFramesMode, cancel,
+                [&] {
+                    RunTextPullPass(document.get(), &textState, key, countFirst, &passStatus);
+                    if (passStatus != 0 && LastStatus == noErr)
+                        LastStatus = passStatus;
+                },
+                [&] {
+                    RunFramePullPass(document.get(), &frameState, key, countFirst, &passStatus);
+                    if (passStatus != 0 && LastStatus == noErr)
+                        LastStatus = passStatus;
+                });
+        }
+
+        lists.DeleteCollected(document.get());
+        if (cancel && *cancel != 0) {
+            state.passFirstPage = 0;
+            state.passLastPage = 0;
+            return noErr;
+        }
+
+        state.passFirstPage = 0;
+        state.passLastPage = 0;
+        DeleteSkippedPages(documentRef);
+        CountPlacedLinksPerPage(document.get());
+        CollectUsedFonts(document.get());
+        InvalidateDocumentViews(document.get());
+
+        const int16 lowest = std::min(textState, frameState);
+        if (LastStatus != noErr)
+            return LastStatus;
+        if (lowest < 0)
+            return ChunkMadeNoProgress(lowest);
+    }
+
+    int32 n = 0;
+    if (state.impositionMode == kImposeNUp)
+        n = state.chunkSize * state.recordsPerPage;
+    else if (IsStackMode(state.impositionMode))
+        n = state.chunkSize;
+    n = std::min(n, state.totalSlots - state.slotsDone);
+    state.slotsDone += n;
+    if (!state.noCursorAdvance)
+        state.recordCursor += state.impositionMode == kImposeNUp ? n : state.chunkSize;
+    return noErr;
+}
+
+OSErr CollectVarLinkReport(const UIDRef& documentRef, int16 textFramesMode, int16* cancel, OSErr status) {
+    if (status != noErr)
+        return status;
+    InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
+    if (!document)
+        return status;
+    int16 passStatus = 0;
+    RunPassesInOrder(
+        textFramesMode, cancel, [&] { RunLinkReportTextPass(document.get(), &passStatus); },
+        [&] { RunLinkReportFramesPass(document.get(), &passStatus); });
+    ++gMergeState.reportRuns;
+    return LastStatus;
+}
+
+int16 ShowOversetDialog(int16 mode) {
+    IDocument* front = GetFrontDocument();
+    if (front) {
+        int16 passStatus = 0;
+        RunOversetReportPass(front, &passStatus);
+    }
+    return RunOversetReportDialog(mode);
+}
+
+int32 SignalMergeRunDone() {
+    gMergeState.finished = 1;
+    return 1;
+}
+
+int32 IsMergeIdle() {
+    return gMergeState.stage == kMergeIdle ? 1 : 0;
+}

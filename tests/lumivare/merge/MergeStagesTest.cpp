@@ -1,0 +1,225 @@
+// The merge stages: a built document goes from set-up to idle in one idle run; the rules' cancel ends
+// a chunk before its passes; a preview waits in stage 2 for its dialog; a print stream without its
+// output module ends with the module's failure; a chunk that moves nothing on ends the merge; the
+// range arithmetic of every imposition mode; and a line test places each link's chosen record.
+#include "merge/MergeStages.h"
+
+#include "MergeFixture.h"
+
+#include "IPageList.h"
+#include "IStoryList.h"
+#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRIdleTask.h"
+#include "foundation/LVTRRulesClient.h"
+#include "merge/LineTests.h"
+#include "merge/MergeTables.h"
+#include "merge/PageBuilding.h"
+#include "walkers/document/LVTRPlacedItems.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr PMIID kGavelinIID{0xE6306};
+
+class MergeStages : public MergeFixture {
+protected:
+    int32 PageCount() {
+        InterfacePtr<IPageList> pages(document, UseDefaultIID());
+        return pages ? pages->GetPageCount() : -1;
+    }
+    // The texts of the document's stories, sorted.
+    std::vector<std::string> StoryTexts() {
+        std::vector<std::string> texts;
+        InterfacePtr<IStoryList> stories(document, UseDefaultIID());
+        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
+            InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
+            texts.push_back(StoryText(story.get()));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    static bool AnySourceOpen() { return gSourceRing != nullptr; }
+    // The merge of `type` over the first two records (Anna of Oslo, Bruno of no city), started as the
+    // menu would start it.
+    void StartMergeOf(MergeType type) {
+        gMergePrefs.mergeType = type;
+        ASSERT_EQ(Start(1, 2), noErr);
+        ASSERT_EQ(gMergeState.stage, kMergeSetUp);
+    }
+};
+
+TEST_F(MergeStages, ABuiltDocumentGoesFromSetUpBackToIdleInOneIdleRun) {
+    AddTextLink();
+    ASSERT_EQ(PageCount(), 2);
+    StartMergeOf(kMergeBuildDocument);
+
+    LastStatus = noErr;
+    RunIdleTask();
+    EXPECT_EQ(LastStatus, noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_EQ(gMergeState.mergeRunning, 0);
+    EXPECT_EQ(gMergeState.finished, 1);
+    EXPECT_EQ(PageCount(), 4) << "two slots of the two template pages";
+    EXPECT_EQ(StoryTexts(), (std::vector<std::string>{"Anna", "Bruno"}));
+    EXPECT_FALSE(AnySourceOpen()) << "the end of a merge closes every source";
+    EXPECT_EQ(gMergeState.totalSlots, 0);
+    EXPECT_EQ(gMergeState.definition, nullptr);
+    EXPECT_EQ(placedItems, nullptr);
+    EXPECT_EQ(pageItemsToDelete, nullptr);
+    EXPECT_EQ(retypedFrames, nullptr);
+    EXPECT_EQ(gMergeTables.outputPrepared, 0);
+    EXPECT_TRUE(host::UIScript::Failures().empty());
+
+    // The next run finds nothing to do.
+    RunIdleTask();
+    EXPECT_EQ(PageCount(), 4);
+}
+
+TEST_F(MergeStages, TheRulesCancelEndsTheChunkBeforeItsPassesAndFinishesInTheSameRun) {
+    AddTextLink();
+    int32 evaluations = 0;
+    ScopedFakeModule<1> gavelin(kGavelinIID, [&](ModuleCallBlock* block) {
+        auto* args = static_cast<ModuleArgRecord*>(block->args);
+        switch (block->selector) {
+        case 2002: { // every page has a page rule
+            objectRuleSlugRec tag{};
+            tag.version = 2;
+            TLWCopyPStringMax(tag.ruleName, PStr("Stop"), sizeof tag.ruleName);
+            *static_cast<objectRuleSlugRec*>(args->ruleTag) = tag;
+            block->status = 0;
+            return;
+        }
+        case kRulesSelApplyPageRule:
+            ++evaluations;
+            block->status = kRulesUserAbort;
+            return;
+        default:
+            block->status = kRulesNotProcessed;
+        }
+    });
+    gMergePrefs.rulesEnabled = 1;
+    StartMergeOf(kMergeBuildDocument);
+
+    EXPECT_EQ(MergeIdleStep(noErr), noErr);
+    EXPECT_EQ(evaluations, 1);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_EQ(gMergeState.cancel, 0);
+    EXPECT_FALSE(AnySourceOpen());
+    const std::vector<std::string> texts = StoryTexts();
+    EXPECT_TRUE(std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t == "<name>"; }))
+        << "no pass ran";
+}
+
+TEST_F(MergeStages, APreviewWaitsInStageTwoUntilItsDialogSignalsTheEnd) {
+    AddTextLink();
+    StartMergeOf(kMergePreview);
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(MergeIdleStep(noErr), noErr);
+        EXPECT_EQ(gMergeState.stage, kMergeRunning);
+        EXPECT_EQ(gMergeState.mergeRunning, 1);
+    }
+    EXPECT_EQ(PageCount(), 2) << "a preview builds no slots of its own";
+    EXPECT_EQ(SignalMergeRunDone(), 1);
+    EXPECT_EQ(MergeIdleStep(noErr), noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_EQ(IsMergeIdle(), 1);
+    EXPECT_FALSE(AnySourceOpen());
+}
+
+TEST_F(MergeStages, APrintStreamWithoutItsOutputModuleEndsWithTheModulesFailure) {
+    AddTextLink();
+    gMergePrefs.chosenDeviceID = 11007;
+    StartMergeOf(kMergePrintStream);
+    EXPECT_EQ(MergeIdleStep(noErr), -1);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_FALSE(AnySourceOpen());
+    EXPECT_EQ(PageCount(), 2);
+}
+
+TEST_F(MergeStages, AChunkThatMovesNothingOnEndsTheMergeInsteadOfRepeating) {
+    const struct {
+        const char* label;
+        int16 sourceStatus; // the record state the passes fetch
+        ImpositionMode mode;
+        int32 lastMergeError;
+    } cases[] = {
+        {"a negative record state with no error", -5, kImposeNUp, -5},
+        {"an imposition mode that counts no slots", 0, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AddTextLink();
+        StartMergeOf(kMergeBuildDocument);
+        gMergeState.dataSourceStatus = c.sourceStatus;
+        gMergeState.impositionMode = c.mode;
+        gMergeState.lastMergeError = 0;
+        EXPECT_EQ(MergeIdleStep(noErr), kMergeChunkMadeNoProgress);
+        EXPECT_EQ(gMergeState.stage, kMergeIdle);
+        EXPECT_EQ(gMergeState.lastMergeError, c.lastMergeError);
+        EXPECT_FALSE(AnySourceOpen());
+    }
+}
+
+TEST_F(MergeStages, TheSetUpSettlesTheRangeByImpositionMode) {
+    const struct {
+        ImpositionMode mode;
+        int32 perPage, first, last, records;
+        int32 stackStart, stackEnd, wantLast, totalSlots, chunkSize;
+    } cases[] = {
+        {kImposeNUp, 2, 3, 8, 20, 2, 20, 8, 6, 3},
+        {kImposeNUp, 1, 1, 1, 20, 0, 20, 1, 1, 1},
+        {kImposeCutAndStack, 4, 1, 10, 10, 0, 10, 3, 3, 3},
+        {kImposeStackRange, 4, 2, 5, 10, 0, 10, 5, 4, 4},
+        {kImposeStackSubset, 2, 3, 8, 20, 2, 8, 5, 3, 3},
+        {0, 2, 3, 8, 20, -7, -7, 8, 6, 9}, // an unknown mode leaves the stack and chunk alone
+    };
+    gMergePrefs.mergeType = kMergePrintPreview; // no set-up of its own
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        InitMergeState();
+        gMergeState.stage = kMergeSetUp;
+        gMergeState.impositionMode = c.mode;
+        gMergeState.recordsPerPage = c.perPage;
+        gMergeState.firstRecord = c.first;
+        gMergeState.lastRecord = c.last;
+        gMergeState.mergeRecordCount = c.records;
+        gMergeState.stackStart = gMergeState.stackEnd = -7;
+        gMergeState.chunkSize = 9;
+        EXPECT_EQ(MergeStageSetup(noErr), noErr);
+        EXPECT_EQ(gMergeState.stage, kMergeRunning);
+        EXPECT_EQ(gMergeState.stackStart, c.stackStart);
+        EXPECT_EQ(gMergeState.stackEnd, c.stackEnd);
+        EXPECT_EQ(gMergeState.lastRecord, c.wantLast);
+        EXPECT_EQ(gMergeState.recordCursor, c.first - 1);
+        EXPECT_EQ(gMergeState.totalSlots, c.totalSlots);
+        EXPECT_EQ(gMergeState.chunkSize, c.chunkSize);
+        gMergeState.stage = kMergeIdle;
+        InstallCommandInterceptor(kFalse);
+    }
+}
+
+TEST_F(MergeStages, ALongestLineMergePlacesEachLinksChosenRecord) {
+    AddTextLink(); // Name, key 1
+    const UID cityFrame = host::AddTextFrame(Ref(FirstSpread(document)), PMRect{10, 100, 200, 180});
+    InterfacePtr<ITextModel> city = FrameStory(cityFrame);
+    ASSERT_EQ(Insert(city.get(), 0, "<city>"), kSuccess);
+    ASSERT_EQ(TagLink(city.get(), 0, 6, Link("City0", "1")), kSuccess);
+    StartMergeOf(kMergeLongestLineTest);
+
+    // Set-up and run: the finish shows the result and may take the merge back.
+    EXPECT_EQ(MergeStageSetup(noErr), noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeRunning);
+    EXPECT_EQ(MergeStageRun(noErr), noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeFinishing);
+    EXPECT_EQ(PageCount(), 2) << "one slot";
+    EXPECT_EQ(StoryTexts(), (std::vector<std::string>{"Bruno", "Oslo"}))
+        << "the widest name is Bruno's, the only city Oslo";
+    MergeStageFinish(noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_EQ(FindLineTestRecord(PStr("Name")), -1) << "the results go with the merge";
+}
+
+} // namespace
