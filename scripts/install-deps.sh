@@ -9,6 +9,10 @@ packages=(
   libfreetype-dev fonts-liberation2
   libpng-dev libjpeg-dev libtiff-dev libpoppler-cpp-dev
 )
+# `install-deps.sh fuzz` also installs what the fuzz targets are built with.
+if [[ "${1:-}" == fuzz ]]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

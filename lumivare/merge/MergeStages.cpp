@@ -34,6 +34,7 @@
 #include "walkers/callbacks/LVTRStoryCallback.h"
 #include "walkers/document/LVTRControlBoxes.h"
 #include "walkers/document/LVTRFrameContent.h"
+#include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRPlacedItems.h"
 #include "walkers/document/LVTRTextCommands.h"
@@ -482,11 +483,6 @@ OSErr MergeStageRun(OSErr status) {
     } else if (state.finished == 1) {
         state.stage = kMergeFinishing;
     }
-    // A cancel of another kind (a rules answer sets bit 0 only) also ends the merge.
-    if (state.cancel != 0 && state.stage == kMergeRunning) {
-        state.finished = 1;
-        state.stage = kMergeFinishing;
-    }
     return status;
 }
 
@@ -639,6 +635,7 @@ OSErr ProcessRecordChunk(const UIDRef& documentRef, int16 textFramesMode, uint8 
                 });
         }
 
+        UngroupPlacedGroups();
         lists.DeleteCollected(document.get());
         if (cancel && *cancel != 0) {
             state.passFirstPage = 0;

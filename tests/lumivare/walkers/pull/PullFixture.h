@@ -123,8 +123,6 @@ protected:
         ASSERT_NE(source, nullptr);
         TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, source->indexPath,
                              std::strlen(source->indexPath));
-        TLWCopyTextToCString(definition->fixed.databaseFullPath, kDefinitionPathSize, path.c_str(),
-                             path.size());
         ASSERT_EQ(SyncDefinitionWithDataSource(PStr("Catalog"), source, &definition, noErr), noErr);
         ASSERT_NE(definition, nullptr);
     }

@@ -1,0 +1,58 @@
+// The fuzz targets as plain programs: each argument is an input file, or a folder whose files are
+// inputs, and every input goes once through the target. The tests run each target over its corpus
+// this way, so that an input that once failed stays fixed without a fuzzing engine in the build.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
+
+namespace {
+namespace fs = boost::filesystem;
+
+bool RunFile(const fs::path& file) {
+    std::ifstream in(file.string(), std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // An empty input is given a pointer of its own, as the fuzzing engine does.
+    const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
+    int inputs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const fs::path path(argv[i]);
+        std::vector<fs::path> files;
+        if (fs::is_directory(path)) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path))
+                if (fs::is_regular_file(entry.path()))
+                    files.push_back(entry.path());
+        } else {
+            files.push_back(path);
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            if (!RunFile(file))
+                return 1;
+            ++inputs;
+        }
+    }
+    std::printf("%d inputs ran\n", inputs);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer and runs each for a while, several at once.
+#
+#   bash scripts/fuzz.sh [SECONDS [JOBS [TARGET…]]]
+#
+# SECONDS per target (default 600), JOBS targets at once (default: the number of cores), the targets
+# named (default: all). Each target grows a working corpus in build/fuzz-work/NAME, seeded from
+# fuzz/corpus/NAME; what it finds lands in build/fuzz-work/NAME/findings, and a summary line per
+# target (runs made, findings) ends the output. Copy a finding into fuzz/corpus/NAME once it is fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+jobs=${2:-$(nproc)}
+shift $(($# > 2 ? 2 : $#))
+bash scripts/install-deps.sh fuzz
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVARE_TESTS=OFF \
+  -DLUMIVARE_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$(nproc)"
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for program in build/fuzz/fuzz/fuzz_*; do
+    [[ -x "$program" ]] && targets+=("${program##*/fuzz_}")
+  done
+fi
+# The modules link the sanitizers' runtime as a shared library, which the programs load after the
+# C++ library.
+export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_target() {
+  local name=$1 work=build/fuzz-work/$1
+  mkdir -p "$work/corpus" "$work/findings"
+  cp -n fuzz/corpus/"$name"/* "$work/corpus/" 2>/dev/null || true
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || true
+  local runs findings
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || echo 0)
+  findings=$(find "$work/findings" -type f | wc -l)
+  echo "$name: ${runs:-0} runs, $findings findings"
+}
+export -f run_target
+export seconds
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target {}'
