@@ -50,14 +50,6 @@ constexpr char kChunkProgressDoneKey[] = "0x1B9B00kLVTRLoadingPreFlightRptDlgMes
 constexpr int16 kMissingValueWarning = 198;
 constexpr int16 kRulesCancelled = -2000;
 
-constexpr int16 kTextAndFrames = 0;
-constexpr int16 kTextOnly = 1;
-constexpr int16 kFramesOnly = 2;
-
-bool IsLineTest(MergeType type) {
-    return type == kMergeShortestLineTest || type == kMergeLongestLineTest;
-}
-
 bool IsStackMode(ImpositionMode mode) {
     return mode >= kImposeCutAndStack && mode <= kImposeStackSubset;
 }
@@ -105,13 +97,13 @@ template <typename TextPass, typename FramePass>
 void RunPassesInOrder(int16 textFramesMode, const int16* cancel, TextPass text, FramePass frames) {
     const auto cancelled = [cancel] { return cancel && *cancel != 0; };
     switch (textFramesMode) {
-    case kTextOnly:
+    case kPassesTextOnly:
         text();
         return;
-    case kFramesOnly:
+    case kPassesFramesOnly:
         frames();
         return;
-    case kTextAndFrames:
+    case kPassesTextAndFrames:
         if (gMergePrefs.framesFirst) {
             frames();
             if (!cancelled())
@@ -187,7 +179,7 @@ void SetUpRange() {
     int32 d = state.lastRecord;
     const int32 e = c - 1;
     // A damaged preference must not divide by zero.
-    const int32 h = IsLineTest(type) || state.recordsPerPage < 1 ? 1 : state.recordsPerPage;
+    const int32 h = IsLineTestMerge(type) || state.recordsPerPage < 1 ? 1 : state.recordsPerPage;
     switch (state.impositionMode) {
     case kImposeNUp:
         state.stackEnd = state.mergeRecordCount;
@@ -529,7 +521,7 @@ OSErr MergeStageFinish(OSErr status) {
     if (type != kMergePrintStream && type != kMergePrintStreamSingle)
         state.outputCounters[1] = 100;
 
-    if (IsLineTest(type)) {
+    if (IsLineTestMerge(type)) {
         if (ShowOversetDialog(1) != 0)
             UndoFrontDocumentThrough(type);
         ClearLineTestResults();

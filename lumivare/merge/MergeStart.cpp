@@ -57,23 +57,13 @@ constexpr int16 kNoLinksError = 331;
 constexpr int16 kNoTextLinksError = 332;
 constexpr int16 kNoFrameLinksError = 333;
 
-constexpr int16 kTextAndFrames = 0;
-constexpr int16 kTextOnly = 1;
-constexpr int16 kFramesOnly = 2;
-
-bool IsPrintStream(MergeType type) {
-    return type == kMergePrintStream || type == kMergePrintStreamSingle;
-}
-bool IsLineTest(MergeType type) {
-    return type == kMergeShortestLineTest || type == kMergeLongestLineTest;
-}
 // The preflight and the two reports need neither the data nor the link checks.
 bool IsReportType(MergeType type) {
     return type == kMergePreflight || type == kMergeLinkReport || type == kMergeOversetReport;
 }
 // The types whose records record duplication repeats.
 bool DuplicatesRecords(MergeType type, bool withPreflight) {
-    return IsPrintStream(type) || type == kMergeBuildDocument || type == kMergePreview ||
+    return IsPrintStreamMerge(type) || type == kMergeBuildDocument || type == kMergePreview ||
            (withPreflight && type == kMergePreflight);
 }
 
@@ -289,11 +279,11 @@ bool HasLinksForPasses() {
     const DocumentParameters& params = gMergeState.documentParameters;
     const int16 mode = gMergePrefs.textFramesMode;
     int16 error = 0;
-    if (params.totalLinkCount == 0 && mode == kTextAndFrames)
+    if (params.totalLinkCount == 0 && mode == kPassesTextAndFrames)
         error = kNoLinksError;
-    else if (params.frameLinkCount == 0 && mode == kFramesOnly)
+    else if (params.frameLinkCount == 0 && mode == kPassesFramesOnly)
         error = kNoFrameLinksError;
-    else if (params.textLinkCount == 0 && mode == kTextOnly)
+    else if (params.textLinkCount == 0 && mode == kPassesTextOnly)
         error = kNoTextLinksError;
     if (error == 0)
         return true;
@@ -319,13 +309,13 @@ OSErr ApplyRecordOrder(MergeType type, bool* stopped) {
                 return noErr;
             state.copiesCount = copies;
             state.copiesFieldName = fieldName;
-            if (IsPrintStream(type) && state.recordsPerPage <= 1)
+            if (IsPrintStreamMerge(type) && state.recordsPerPage <= 1)
                 state.printStreamDuplication = 1;
             else if (ValidateRecordDuplication(state.definition, state.dataSource, copies, fieldName) != 0)
                 return noErr;
         }
     }
-    if (IsPrintStream(type) && !CollectPrintStreamCopies(copies, fieldName))
+    if (IsPrintStreamMerge(type) && !CollectPrintStreamCopies(copies, fieldName))
         return noErr;
     if (gMergePrefs.labelSortEnabled) {
         LabelSortSettings settings = GetPreferenceLabelSortSettings();
@@ -354,7 +344,7 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
         return kStartNoDefinitionErr;
     state.headerOffset = gMergePrefs.headerOption ? 1 : 0;
     state.impositionMode = gMergePrefs.impositionMode;
-    if (IsLineTest(type)) {
+    if (IsLineTestMerge(type)) {
         state.rulesKind = 3;
         state.impositionMode = kImposeNUp;
         state.recordsPerPage = 1;
@@ -462,13 +452,13 @@ int32 PrepareMerge() {
 
     const MergeType type = GetMergeType();
     if (gMergePrefs.duplicateRecords && DuplicatesRecords(type, true)) {
-        if (IsPrintStream(type) && state.recordsPerPage <= 1)
+        if (IsPrintStreamMerge(type) && state.recordsPerPage <= 1)
             state.printStreamDuplication = 1;
         else if (ValidateRecordDuplication(state.definition, state.dataSource, state.copiesCount,
                                            state.copiesFieldName) != 0)
             return AbandonStart(kPrepareRecordDuplication);
     }
-    if (IsPrintStream(type) && !CollectPrintStreamCopies(state.copiesCount, state.copiesFieldName))
+    if (IsPrintStreamMerge(type) && !CollectPrintStreamCopies(state.copiesCount, state.copiesFieldName))
         return AbandonStart(kPrepareControlFrameCopies);
 
     if (gMergePrefs.labelSortEnabled) {

@@ -35,6 +35,18 @@ constexpr MergeType kMergePreflight = 0x20006;
 constexpr MergeType kMergePrintPreview = 0x20007;
 constexpr MergeType kMergeOversetReport = 0x20009;
 
+inline bool IsPrintStreamMerge(MergeType type) {
+    return type == kMergePrintStream || type == kMergePrintStreamSingle;
+}
+inline bool IsLineTestMerge(MergeType type) {
+    return type == kMergeShortestLineTest || type == kMergeLongestLineTest;
+}
+
+// The passes a merge runs (the preferences' text/frames mode).
+constexpr int16 kPassesTextAndFrames = 0;
+constexpr int16 kPassesTextOnly = 1;
+constexpr int16 kPassesFramesOnly = 2;
+
 using MergeStage = int32;
 constexpr MergeStage kMergeIdle = 0;
 constexpr MergeStage kMergeSetUp = 1;

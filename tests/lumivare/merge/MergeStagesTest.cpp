@@ -9,7 +9,6 @@
 #include "IPageList.h"
 #include "IStoryList.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/LineTests.h"
 #include "merge/MergeTables.h"
@@ -56,9 +55,7 @@ TEST_F(MergeStages, ABuiltDocumentGoesFromSetUpBackToIdleInOneIdleRun) {
     ASSERT_EQ(PageCount(), 2);
     StartMergeOf(kMergeBuildDocument);
 
-    LastStatus = noErr;
-    RunIdleTask();
-    EXPECT_EQ(LastStatus, noErr);
+    EXPECT_EQ(MergeIdleStep(noErr), noErr);
     EXPECT_EQ(gMergeState.stage, kMergeIdle);
     EXPECT_EQ(gMergeState.mergeRunning, 0);
     EXPECT_EQ(gMergeState.finished, 1);
@@ -74,7 +71,7 @@ TEST_F(MergeStages, ABuiltDocumentGoesFromSetUpBackToIdleInOneIdleRun) {
     EXPECT_TRUE(host::UIScript::Failures().empty());
 
     // The next run finds nothing to do.
-    RunIdleTask();
+    EXPECT_EQ(MergeIdleStep(noErr), noErr);
     EXPECT_EQ(PageCount(), 4);
 }
 
