@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, lays out a fresh host installation tree and runs
-# dtphost on it.
+# The main job: installs what is missing, builds, lays out a fresh host installation tree and merges
+# the examples on it: the records of examples/people.csv into examples/Template, one page a record.
+# It prints the merge as dtphost runs it, then the merged document as `dtphost dump` shows it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,8 +11,17 @@ cmake --build build/release -j "$jobs"
 tree=$(mktemp -d "${TMPDIR:-/tmp}/lumivare-host-XXXXXX")
 # The tree is made fresh for each run and gone after it, so repeated runs leave nothing behind.
 trap 'rm -rf "$tree"' EXIT
-roaming="$tree/roaming"
-mkdir -p "$roaming"
 cmake --install build/release --prefix "$tree" >/dev/null
 echo "host installation tree: $tree"
-"$tree/dtphost" --roaming "$roaming"
+
+# A fresh roaming folder holds the examples' record definitions, their data file named by its path
+# here; the merge works in a folder of its own on a copy of the template.
+examples="$PWD/examples"
+roaming="$tree/roaming"
+work="$tree/work"
+mkdir -p "$roaming" "$work"
+cmake "-DROAMING=$roaming" "-DEXAMPLES=$examples" -P examples/seed-roaming.cmake
+cp examples/Template "$work/Template"
+(cd "$work" && "$tree/dtphost" --roaming "$roaming" run "$examples/merge.hostscript")
+echo "merged document: $work/Merged"
+"$tree/dtphost" dump "$work/Merged"

@@ -237,6 +237,10 @@ struct StoryState {
     bool valid = false;
     bool columnsStale = true;
     bool changed = true;
+    // The document's counts of changes that touch every story (see DocumentComposition) as this story
+    // last took them in.
+    uint64 layoutsSeen = 0;
+    uint64 resetsSeen = 0;
     // The resolved style of each pair of runs, keyed by the runs' overrides, which the entry holds so
     // that their addresses stay theirs. Entries no read has met for a while are dropped.
     using Key = std::tuple<uint32, const void*, uint32, const void*>;
@@ -320,7 +324,10 @@ public:
         // the composition as it stood.
         if (fBusy) {
             const auto known = fStories.find(story.Get());
-            return known != fStories.end() && known->second.valid ? &known->second.composed : nullptr;
+            if (known == fStories.end())
+                return nullptr;
+            TakeSharedChanges(known->second);
+            return known->second.valid ? &known->second.composed : nullptr;
         }
         const BusyScope busy(fBusy);
         StoryState& state = Refresh(database, story, *model);
@@ -350,6 +357,7 @@ private:
     StoryState& Refresh(IDataBase* database, UID story, const TextStory& model) {
         ReadChangeLog(database);
         StoryState& state = fStories[story.Get()];
+        TakeSharedChanges(state);
         if (!state.columnsStale && state.changed && !ShowsSameFrames(model, state.composed.columns))
             state.columnsStale = true;
         if (state.columnsStale) {
@@ -362,6 +370,20 @@ private:
             state.columnsStale = false;
         }
         return state;
+    }
+
+    // A change that touches every story is counted here and taken in by each story when it is next
+    // asked for, so that one edit in a document of many stories costs no walk over all of them.
+    void TakeSharedChanges(StoryState& state) const {
+        if (state.resetsSeen != fResets) {
+            state.valid = false;
+            state.Forget();
+            state.resetsSeen = fResets;
+        }
+        if (state.layoutsSeen != fLayouts) {
+            state.columnsStale = true;
+            state.layoutsSeen = fLayouts;
+        }
     }
 
     // Marks what the changes since the last look touched: a changed story is compared with its
@@ -392,14 +414,14 @@ private:
         fMarked = true;
         if (!everything && !layout && changed.empty())
             return;
-        for (auto& entry : fStories) {
-            StoryState& state = entry.second;
-            if (everything) {
-                state.valid = false;
-                state.Forget();
-            }
-            state.changed = state.changed || changed.count(entry.first) != 0;
-            state.columnsStale = state.columnsStale || layout || everything;
+        if (everything)
+            ++fResets;
+        if (layout || everything)
+            ++fLayouts;
+        for (const uint32 uid : changed) {
+            const auto known = fStories.find(uid);
+            if (known != fStories.end())
+                known->second.changed = true;
         }
     }
 
@@ -758,6 +780,10 @@ private:
     };
 
     std::map<uint32, StoryState> fStories;
+    // How many changes that touch every story were read: of styles or fonts (or a log that no longer
+    // reached back), which compose everything anew, and of layout, which may have moved any frame.
+    uint64 fResets = 0;
+    uint64 fLayouts = 0;
     uint64 fMark = 0;
     bool fMarked = false;
     bool fBusy = false;

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -146,14 +147,16 @@ void PrepareTemplate(IDocument* document, const UIDRef& documentRef, uint8 rethr
 // Each run of pairs of one slot is one duplicated template: its frames are threaded again as the
 // template's were.
 void RethreadSlots(IDocument* document) {
+    std::vector<PageRun> runs;
     int32 runStart = 0;
     for (int32 index = 1; index <= gMergeTables.pairCount; ++index) {
         if (index < gMergeTables.pairCount &&
             gMergeTables.pairTable[index].slot == gMergeTables.pairTable[runStart].slot)
             continue;
-        ReapplyThreadOrder(document, runStart + 1, index);
+        runs.push_back(PageRun{runStart + 1, index});
         runStart = index;
     }
+    ReapplyThreadOrderInRuns(document, runs);
 }
 
 // The delete-page command over the pages, their items and the stories only they show.

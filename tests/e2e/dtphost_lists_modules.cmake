@@ -1,5 +1,4 @@
-# Runs dtphost without a command on the installed host tree, as the README's main job does, and
-# checks what it prints.
+# Runs dtphost without a command on the installed host tree and checks what it prints.
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${TREE}/dtphost --roaming ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

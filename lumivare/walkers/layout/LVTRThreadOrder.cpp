@@ -4,6 +4,7 @@
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
+#include "IPageList.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
@@ -16,6 +17,7 @@
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -94,15 +96,18 @@ void RecordThreadOrder(IDocument* document) {
     }
 }
 
-void ReapplyThreadOrder(IDocument* document, int32 firstPage, int32 lastPage) {
-    IDataBase* database = document ? GetDataBase(document) : nullptr;
-    if (!database)
-        return;
+namespace {
+// The frames on the pages that carry a thread-order record, in walk order.
+UIDList CollectRecordedFrames(IDocument* document, IDataBase* database, int32 firstPage, int32 lastPage) {
     UIDList recorded(database);
     LVTRThreadedTextFramesCallback collector(&recorded, 0, 0, PMString());
     int16 cancel = 0;
     WalkDocumentPageItems(document, &collector, nullptr, firstPage, lastPage, kWalkDocumentPages, 0, 0,
                           nullptr, nullptr, &cancel, 1);
+    return recorded;
+}
+
+void ThreadRecordedFrames(IDataBase* database, const UIDList& recorded) {
     if (recorded.IsEmpty())
         return;
     for (int32 chain = 0;; ++chain) {
@@ -123,4 +128,36 @@ void ReapplyThreadOrder(IDocument* document, int32 firstPage, int32 lastPage) {
             previous = following;
         }
     }
+}
+} // namespace
+
+void ReapplyThreadOrder(IDocument* document, int32 firstPage, int32 lastPage) {
+    IDataBase* database = document ? GetDataBase(document) : nullptr;
+    if (!database)
+        return;
+    ThreadRecordedFrames(database, CollectRecordedFrames(document, database, firstPage, lastPage));
+}
+
+void ReapplyThreadOrderInRuns(IDocument* document, const std::vector<PageRun>& runs) {
+    IDataBase* database = document ? GetDataBase(document) : nullptr;
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    if (!database || !pages || runs.empty())
+        return;
+    // One walk over all the runs' pages: a walk per run would cost the whole document each time.
+    const UIDList recorded = CollectRecordedFrames(document, database, runs.front().first, runs.back().last);
+    if (recorded.IsEmpty())
+        return;
+    std::vector<UIDList> byRun(runs.size(), UIDList(database));
+    for (int32 i = 0; i < recorded.Length(); ++i) {
+        UIDRef item = recorded.GetRef(i);
+        UID page = kInvalidUID;
+        GetOwnerPageUID(&page, &item);
+        const int32 number = pages->GetPageIndex(page) + 1;
+        const auto run = std::lower_bound(runs.begin(), runs.end(), number,
+                                          [](const PageRun& r, int32 n) { return r.last < n; });
+        if (run != runs.end() && run->first <= number)
+            byRun[static_cast<size_t>(run - runs.begin())].Append(recorded.At(i));
+    }
+    for (const UIDList& frames : byRun)
+        ThreadRecordedFrames(database, frames);
 }

@@ -6,6 +6,8 @@
 
 #include "portability/TLWTypes.h"
 
+#include <vector>
+
 class IDocument;
 
 // Removes every thread-order record of the document, then numbers the chains from 0 in the order their
@@ -17,3 +19,10 @@ void RecordThreadOrder(IDocument* document);
 // its own chain. Each frame is threaded at most once, so neither a duplicated nor a damaged record can
 // make a thread run in a circle.
 void ReapplyThreadOrder(IDocument* document, int32 firstPage, int32 lastPage);
+// Runs of pages (1-based, first to last), ascending and apart.
+struct PageRun {
+    int32 first;
+    int32 last;
+};
+// ReapplyThreadOrder for each run of pages on its own, with one walk of the document for all of them.
+void ReapplyThreadOrderInRuns(IDocument* document, const std::vector<PageRun>& runs);

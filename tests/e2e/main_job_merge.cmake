@@ -1,0 +1,121 @@
+# The main job's merge (scripts/main.sh): the examples' definitions seeded into a fresh roaming folder,
+# examples/merge.hostscript run on a copy of examples/Template, the result dumped. The merged document
+# has one page per record of examples/people.csv, each page's stories hold that record's values, and
+# the empty street shows its link's no-data text.
+#
+# The examples are copied into a folder whose name holds blanks, quotes and shell syntax first, so the
+# definitions' data path must survive being written into the definitions text and read back.
+#
+#   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P main_job_merge.cmake
+cmake_minimum_required(VERSION 3.20)
+foreach(var TREE EXAMPLES WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "main_job_merge.cmake needs -D${var}=...")
+  endif()
+endforeach()
+macro(fail message)
+  message(SEND_ERROR "${message}")
+  set(failed TRUE)
+endmacro()
+set(failed FALSE)
+file(REMOVE_RECURSE "${WORK}")
+set(examples "${WORK}/ex 'a' \"b\" $(touch injected) `touch injected` & c")
+file(MAKE_DIRECTORY "${examples}" "${WORK}/run")
+file(COPY "${EXAMPLES}/people.csv" "${EXAMPLES}/Record Definitions" "${EXAMPLES}/seed-roaming.cmake"
+     "${EXAMPLES}/merge.hostscript" DESTINATION "${examples}")
+file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
+
+execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES=${examples}"
+                        -P "${examples}/seed-roaming.cmake"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "seeding the roaming folder failed:\n${err}")
+endif()
+execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" run "${examples}/merge.hostscript"
+                WORKING_DIRECTORY "${WORK}/run"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("--- merge (exit ${rc})\n${out}--- stderr\n${err}---")
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "the merge script failed")
+endif()
+foreach(line
+    "dialog 0x1B9B00 view 311 \"Verify Data File\" closed -> OK"
+    "action 0x1B9D35 \"Build Document\" run"
+    "document \"Template\" saved as \"Merged\"")
+  string(FIND "${out}" "${line}\n" at)
+  if(at EQUAL -1)
+    fail("the merge did not print: ${line}")
+  endif()
+endforeach()
+if(EXISTS "${WORK}/run/injected" OR EXISTS "${examples}/injected")
+  fail("a folder name was run as a command")
+endif()
+
+execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/Merged"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE dump ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dtphost dump failed (exit ${rc}):\n${err}")
+endif()
+
+# The dump's lines, with the characters CMake lists would split or join at stood in for.
+string(REPLACE ";" "@SEMICOLON@" dump "${dump}")
+string(REPLACE "[" "@OPEN@" dump "${dump}")
+string(REPLACE "]" "@CLOSE@" dump "${dump}")
+string(REPLACE "\\" "@BACKSLASH@" dump "${dump}")
+string(REPLACE "\n" ";" lines "${dump}")
+
+# Pages by name; text frames by the page they lie on; stories by their frame, in story-list order.
+set(pages "")
+set(stories "")
+set(story "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^page ([0-9]+) \"([^\"]+)\" spread ")
+    list(APPEND pages "${CMAKE_MATCH_2}")
+    set(page_name_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^item ([0-9]+) class 0x6201 .* owner page ([0-9]+)$")
+    set(frame_page_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^story ([0-9]+) ")
+    set(story "${CMAKE_MATCH_1}")
+    list(APPEND stories "${story}")
+  elseif(line MATCHES "^text-frame ([0-9]+) ")
+    set(story_frame_${story} "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^text ([0-9]+) \"(.*)\"$")
+    set(text_story "${CMAKE_MATCH_1}")
+    # A paragraph's end shows as \u000D; the story's closing one is left out.
+    string(REGEX REPLACE "@BACKSLASH@u000D$" "" text "${CMAKE_MATCH_2}")
+    string(REPLACE "@BACKSLASH@u000D" "<CR>" text "${text}")
+    set(story_text_${text_story} "${text}")
+  endif()
+endforeach()
+if(NOT pages STREQUAL "1;2;3;4;5;6")
+  fail("the merged document's pages are [${pages}], expected one per record: 1 to 6")
+endif()
+foreach(story IN LISTS stories)
+  set(page "${frame_page_${story_frame_${story}}}")
+  set(name "${page_name_${page}}")
+  if(name STREQUAL "")
+    fail("story ${story} lies on no page of the document")
+    continue()
+  endif()
+  list(APPEND page_texts_${name} "${story_text_${story}}")
+endforeach()
+
+# Page | the stories of that page, in story-list order: name, street, zip and city, the letter.
+set(expected
+  "1|Anna Berg|12 Harbour Road|40211 Kingsport|Dear Anna Berg,<CR>your order is on its way to Kingsport."
+  "2|Zoë Müller|Lindenweg 4|28195 Bremen|Dear Zoë Müller,<CR>your order is on its way to Bremen."
+  "3|Oskar Lind|(no street)|75320 Uppsala|Dear Oskar Lind,<CR>your order is on its way to Uppsala."
+  "4|Maya Patel|Suite 5, Dock Street|LS1 4AP Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
+  "5|Jonas Weber|Am Markt 1|04109 Leipzig|Dear Jonas Weber,<CR>your order is on its way to Leipzig."
+  "6|Clara Rossi|Via Roma 8|10121 Torino|Dear Clara Rossi,<CR>your order is on its way to Torino.")
+foreach(entry IN LISTS expected)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(POP_FRONT fields page)
+  if(NOT "${page_texts_${page}}" STREQUAL "${fields}")
+    fail("page ${page} holds [${page_texts_${page}}], expected [${fields}]")
+  endif()
+endforeach()
+# The scratch folder stays for a look only when something failed.
+if(NOT failed)
+  file(REMOVE_RECURSE "${WORK}")
+endif()
