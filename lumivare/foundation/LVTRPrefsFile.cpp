@@ -128,14 +128,15 @@ void ConfineStringsToTheirFields(MergePrefsRecord& prefs) {
     }
 }
 
-// The file's bytes become the record only when they are the whole record under the current header.
-// Otherwise `*warn` says whether the user hears of it: not when the file could not be read at all, nor
-// when it asks for the defaults.
-bool ReadPrefsFile(const IDFile& file, bool* warn) {
+// The file's bytes become the record (`*taken`) only when they are the whole record under the current
+// header. Otherwise `*warn` says whether the user hears of it: not when the file could not be read at
+// all, nor when it asks for the defaults. memFullErr when no buffer could be had: the file was not read.
+OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn) {
+    *taken = false;
     *warn = false;
     Ptr buffer = TLWNewPtr(kMergePrefsRecordSize);
     if (!buffer)
-        return false;
+        return memFullErr;
     InterfacePtr<IPMStream> stream(
         StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
     int32 length = 0;
@@ -146,31 +147,41 @@ bool ReadPrefsFile(const IDFile& file, bool* warn) {
         stream->Close();
     }
     const PrefsFileHeader header = StoredHeader(reinterpret_cast<const uint8*>(buffer), length);
-    bool taken = false;
     if (!readFailed && length == kMergePrefsRecordSize && IsCurrentHeader(header)) {
         TLWCopyBytes(&gMergePrefs, buffer, kMergePrefsRecordSize);
         ConfineStringsToTheirFields(gMergePrefs);
-        taken = true;
+        *taken = true;
     } else if (!readFailed) {
         *warn = header.version != kMergePrefsResetVersion;
     }
     TLWDisposePtr(buffer);
-    return taken;
+    return noErr;
 }
+
+// A file that could not be read for want of memory holds the user's settings still: the session's
+// defaults must not replace it.
+bool gPrefsFileUnread = false;
 } // namespace
 
 int16 LoadPrefsFile() {
     const IDFile file = SettlePrefsFile();
+    bool taken = false;
     bool warn = false;
-    if (!file.empty() && ReadPrefsFile(file, &warn))
+    const OSErr status = file.empty() ? noErr : ReadPrefsFile(file, &taken, &warn);
+    gPrefsFileUnread = status != noErr;
+    if (taken)
         return 0;
     if (warn)
         CAlert::WarningAlert(PMString(kForeignFileWarningKey, PMString::kTranslatable));
     SetPrefsDefaults(0);
+    if (status != noErr)
+        return status;
     WritePrefsFile(file);
     return 0;
 }
 
 void SavePrefsFile() {
+    if (gPrefsFileUnread)
+        return;
     WritePrefsFile(SettlePrefsFile());
 }

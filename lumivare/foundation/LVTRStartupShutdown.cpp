@@ -98,8 +98,8 @@ void StartupLumivare() {
     DetectSharedConfigFolder();
     CheckPrefsRootWritable();
     LastStatus = AllocMergeTables(LastStatus);
-    // Reading the preferences always succeeds; a failure of the merge tables must still reach the first
-    // idle run.
+    // Reading the preferences fails only for want of memory; a failure of the merge tables, which came
+    // first, is the one the first idle run reports.
     const OSErr prefsStatus = LoadPrefsFile();
     if (LastStatus == noErr)
         LastStatus = prefsStatus;

@@ -861,7 +861,10 @@ extern MergePrefsRecord gMergePrefs;
 // that have defaults are written, and not those a full reset alone sets (bytes 19640 to 19653, the
 // output-device table and the chosen device). The mode-dependent options follow gOperatingMode.
 void SetPrefsDefaults(int16 keep);
-// Reads the preference file into the record, or sets the defaults and writes a new file. Always 0.
+// Reads the preference file into the record, or sets the defaults and writes a new file: 0. When no
+// memory could be had to read the file, the record gets the defaults and memFullErr is returned; the
+// file is then left as it is for the rest of the session.
 int16 LoadPrefsFile();
-// Writes the whole record to the preference file. Failures are not reported.
+// Writes the whole record to the preference file (not while the file went unread). Failures are not
+// reported.
 void SavePrefsFile();

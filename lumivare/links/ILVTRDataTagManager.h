@@ -7,7 +7,9 @@
 // owner is the current operating mode's are seen. A tag is one run of equal unique ids inside one story
 // thread (the story's own text or one table cell); a tag that reaches its thread's closing character is
 // reported one character shorter, the closing character not being part of the link. The find operations
-// always answer 0: callers test the outputs (blob null, tag start and length -1 when nothing was found).
+// answer 0 and callers test the outputs (blob null, tag start and length -1 when nothing was found); they
+// answer 1 when the tag found holds data of which no copy could be had: its strings and extent are given,
+// its blob is null.
 // Blobs handed out are new memory-service blocks the caller frees (TLWDisposePtr); blobs handed in pass
 // to the tag or record they are stored in, whatever the outcome.
 #pragma once

@@ -40,8 +40,9 @@ void ClearFound(Ptr* blob, int32* tagStart, int32* tagLength) {
         *tagLength = -1;
 }
 
-void ReportFound(const DataTagExtent& tag, tagDataRec* identity, int32* start, int32* length, Ptr* blob,
-                 int32* tagStart, int32* tagLength) {
+// kNotDone when the tag's data could not be copied into a block.
+int32 ReportFound(const DataTagExtent& tag, tagDataRec* identity, int32* start, int32* length, Ptr* blob,
+                  int32* tagStart, int32* tagLength) {
     if (identity) {
         identity->owner = tag.tag->GetOwner();
         identity->highlight = tag.tag->GetHighlight();
@@ -56,6 +57,7 @@ void ReportFound(const DataTagExtent& tag, tagDataRec* identity, int32* start, i
         *tagStart = *start;
     if (tagLength)
         *tagLength = *length;
+    return blob && !*blob && tag.tag->GetData() ? kNotDone : kDone;
 }
 
 bool IsCaretOnThreadEnd(ITextModel* model, int32 start, int32 length) {
@@ -139,7 +141,7 @@ public:
         const DataTagFinder finder(model);
         DataTagExtent tag;
         if (finder.FindTag(*start, *length, &tag))
-            ReportFound(tag, identity, start, length, blob, tagStart, tagLength);
+            return ReportFound(tag, identity, start, length, blob, tagStart, tagLength);
         return kDone;
     }
 
@@ -155,7 +157,7 @@ public:
         if (finder.FindTag(*start, *length, &tag) && (tag.start != *start || *length != 0))
             from = tag.end;
         if (from >= 0 && finder.FindTag(from, finder.TotalLength() - from, &tag))
-            ReportFound(tag, identity, start, length, blob, tagStart, tagLength);
+            return ReportFound(tag, identity, start, length, blob, tagStart, tagLength);
         return kDone;
     }
 
@@ -170,7 +172,7 @@ public:
         if (!IsCaretOnThreadEnd(model, *start, *length) && finder.FindTag(*start, *length, &tag))
             from = tag.start - 1;
         if (from >= 0 && finder.FindTagAtOrBefore(from, &tag))
-            ReportFound(tag, identity, start, length, blob, tagStart, tagLength);
+            return ReportFound(tag, identity, start, length, blob, tagStart, tagLength);
         return kDone;
     }
 

@@ -17,7 +17,14 @@ void DecodeIntoLink(IDataTagAttr* attribute, dbLinkRec* link) {
     // The decoder leaves a blob alone when it returns an earlier status: nothing to copy then.
     if (LastStatus != 0 || !link)
         return;
-    LastStatus = DecodeLinkTag(static_cast<Ptr>(attribute->CopyData()), 1, link, LastStatus);
+    Ptr blob = static_cast<Ptr>(attribute->CopyData());
+    // A tag whose data could not be copied is not a tag without data: reading it as one would fill the
+    // link with the bad-tag text and call it done.
+    if (!blob && attribute->GetData()) {
+        LastStatus = kLinkTagMemoryErr;
+        return;
+    }
+    LastStatus = DecodeLinkTag(blob, 1, link, LastStatus);
 }
 
 bool RunOwnsItems(ITextModel* model, int32 position, int32 runLength) {

@@ -340,7 +340,13 @@ OSErr LVTRPullStoryCallback::SettleMagicKey(ITextModel* model, const ExtractionR
             else
                 result = manager->GetPreviousDataTag(model, &identity, &start, &length, &blob, &tagStart,
                                                      &tagLength);
-            if (result != 0 || !blob || tagStart < 0) {
+            // A neighbour whose data could not be copied is not a missing one: the document would keep
+            // the key resolved without it.
+            if (result != 0) {
+                status = kLinkTagMemoryErr;
+                break;
+            }
+            if (!blob || tagStart < 0) {
                 if (blob)
                     TLWDisposePtr(blob);
                 break;
@@ -368,6 +374,8 @@ OSErr LVTRPullStoryCallback::SettleMagicKey(ITextModel* model, const ExtractionR
             KeyFromText(text, link.key);
         }
         DestroyTagDataRec(&identity);
+        if (status != noErr)
+            return status;
     }
 
     // The document keeps the resolved key.

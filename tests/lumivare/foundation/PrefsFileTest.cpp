@@ -4,6 +4,7 @@
 
 #include "FileStreamControl.h"
 #include "IMemoryService.h"
+#include "MemoryServiceControl.h"
 #include "StreamUtil.h"
 #include "StringTable.h"
 #include "UIScript.h"
@@ -252,6 +253,25 @@ TEST_F(PrefsFile, AValidFileIsTakenWithoutBeingWritten) {
     EXPECT_EQ(Inode(PrefsPath()), inode);
     EXPECT_TRUE(SameBytes(FileBytes(PrefsPath()), stored));
     EXPECT_TRUE(host::UIScript::Events().empty());
+}
+
+TEST_F(PrefsFile, AFileLeftUnreadForWantOfMemoryIsNeverOverwritten) {
+    const std::vector<uint8> stored = WithInt32(Image(0, true), 8768, 42);
+    WritePrefs(stored);
+
+    host::MemoryServiceControl::FailNthAllocation(1);
+    EXPECT_EQ(LoadPrefsFile(), memFullErr);
+    host::MemoryServiceControl::FailNthAllocation(0);
+    EXPECT_TRUE(SameBytes(RecordBytes(), Image(0, true))) << "the session runs on the defaults";
+    SavePrefsFile();
+    EXPECT_TRUE(SameBytes(FileBytes(PrefsPath()), stored));
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
+
+    // Once read, the file takes the session's changes again.
+    EXPECT_EQ(LoadPrefsFile(), 0);
+    gMergePrefs.recordsPerOutputFile = 7;
+    SavePrefsFile();
+    EXPECT_TRUE(SameBytes(FileBytes(PrefsPath()), WithInt32(stored, 8768, 7)));
 }
 
 TEST_F(PrefsFile, FilesNotOfThisVersionAreReplacedByTheDefaults) {

@@ -290,6 +290,26 @@ TEST_F(DataTagManager, FindsTheNextAndThePreviousTag) {
         });
 }
 
+TEST_F(DataTagManager, ATagWhoseDataCannotBeCopiedIsFoundWithoutABlobAndAnsweredWithOne) {
+    BuildSampleStory();
+    for (FindOperation operation : {&ILVTRDataTagManager::GetDataTagAt, &ILVTRDataTagManager::GetNextDataTag,
+                                    &ILVTRDataTagManager::GetPreviousDataTag}) {
+        tagDataRec identity;
+        int32 start = 9;
+        int32 length = 0;
+        Ptr blob = nullptr;
+        int32 tagStart = -1;
+        int32 tagLength = -1;
+        host::MemoryServiceControl::FailAllAllocations(true);
+        const int32 result =
+            ((*fManager).*operation)(fStory.get(), &identity, &start, &length, &blob, &tagStart, &tagLength);
+        host::MemoryServiceControl::FailAllAllocations(false);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(blob, nullptr);
+        EXPECT_GE(tagStart, 0) << "the tag was found";
+    }
+}
+
 TEST_F(DataTagManager, RemovesWholeTags) {
     BuildSampleStory();
     std::vector<int32> expected = TagIds();

@@ -5,6 +5,7 @@
 
 #include "FakeModule.h"
 #include "ISpreadList.h"
+#include "MemoryServiceControl.h"
 #include "merge/PlaceholderDeletion.h"
 #include "walkers/pull/LVTRFirstOnLinkTracker.h"
 
@@ -329,6 +330,43 @@ TEST_F(PullFixture, LinksTakeTheirKeyFromANeighbour) {
     }
 }
 
+TEST_F(PullFixture, ANeighbourThatCannotBeReadLeavesTheMagicKeyUnresolved) {
+    ExtractionRecord* magic = Extraction("Magic");
+    magic->magicKey[0] = 6; // the previous link's key
+    SetPString(magic->magicKeyText, 256, "Name");
+    int32 stopped = 0;
+    for (int32 n = 1; n <= 40; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        InterfacePtr<ITextModel> story = FramedStory("aaa x bbb");
+        ASSERT_EQ(TagLink(story.get(), 0, 3, Link("Name", "1")), kSuccess);
+        ASSERT_EQ(TagLink(story.get(), 6, 3, Link("Magic", ""), "Tessaro", 2), kSuccess);
+        LastStatus = 0;
+        int32 result = 0;
+        host::MemoryServiceControl::FailNthAllocation(n);
+        {
+            PullProbe pull(this, 0);
+            int32 start = 0;
+            int32 length = story->TotalLength() - 1;
+            result = pull.GetStatus() != 0
+                         ? pull.GetStatus()
+                         : pull.ProcessStory(story.get(), &start, &length, nullptr, nullptr);
+        }
+        host::MemoryServiceControl::FailNthAllocation(0);
+        const std::string text = StoryText(story.get());
+        const dbLinkRec kept = LinkAt(story.get(), static_cast<int32>(text.size()) - 1);
+        const std::string key(reinterpret_cast<const char*>(kept.key + 1), kept.key[0]);
+        if (result != 0 || LastStatus != 0) {
+            ++stopped;
+            EXPECT_TRUE(key.empty() || key == "1") << key << ": a key resolved without its neighbour";
+        } else {
+            EXPECT_EQ(text, "Anna x 1");
+            EXPECT_EQ(key, "1");
+        }
+        LastStatus = 0;
+    }
+    EXPECT_GT(stopped, 0);
+}
+
 TEST_F(PullFixture, LinksKeyedByAnotherLinkWaitForTheSecondRound) {
     ExtractionRecord* magic = Extraction("Magic");
     magic->magicKey[0] = 1;
@@ -438,6 +476,37 @@ TEST_F(PullFixture, ABrokenLinkStopsTheScanAndChangesNothing) {
         EXPECT_EQ(StoryText(story.get()), "A xx B yy");
         LastStatus = 0;
     }
+}
+
+TEST_F(PullFixture, AFailedAllocationStopsThePullOrLeavesItsResultWhole) {
+    int32 stopped = 0;
+    for (int32 n = 1; n <= 40; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        InterfacePtr<ITextModel> story = FramedStory("Dear 123456789!");
+        ASSERT_EQ(TagLink(story.get(), 5, 9, Link("Name", "2")), kSuccess);
+        LastStatus = 0;
+        const int32 live = host::MemoryServiceControl::LiveBlocks();
+        int32 result = 0;
+        host::MemoryServiceControl::FailNthAllocation(n);
+        {
+            PullProbe pull(this, 0);
+            int32 start = 0;
+            int32 length = story->TotalLength() - 1;
+            result = pull.GetStatus() != 0
+                         ? pull.GetStatus()
+                         : pull.ProcessStory(story.get(), &start, &length, nullptr, nullptr);
+        }
+        host::MemoryServiceControl::FailNthAllocation(0);
+        EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), live);
+        if (result != 0 || LastStatus != 0) {
+            ++stopped;
+            EXPECT_EQ(StoryText(story.get()), "Dear 123456789!");
+        } else {
+            EXPECT_EQ(StoryText(story.get()), "Dear Bruno!");
+        }
+        LastStatus = 0;
+    }
+    EXPECT_GT(stopped, 0);
 }
 
 TEST_F(PullFixture, WithoutADefinitionThePullTakesTheOneInEffect) {

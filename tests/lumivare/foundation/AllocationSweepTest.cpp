@@ -1,0 +1,450 @@
+// The main paths of a session with each allocation of the memory service failing in turn: start-up,
+// loading definitions, indexing a data file and opening it, fetching a record, a link's blob both ways,
+// the preferences, a story whose link is pulled, the document saved and opened again, and shutdown.
+// Every run ends with a status or with the same results as a run without failures, and leaves no block
+// and no host object behind.
+#include "ClockControl.h"
+#include "HostDocumentFiles.h"
+#include "HostText.h"
+#include "InProgramLumivare.h"
+#include "LiveObjects.h"
+#include "MemoryServiceControl.h"
+#include "PascalString.h"
+#include "TextBuilding.h"
+#include "UIScript.h"
+#include "data/DataAccess.h"
+#include "data/DefinitionStore.h"
+#include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRStartupShutdown.h"
+#include "foundation/MergePrefsRecord.h"
+#include "links/ILVTRDataTagManager.h"
+#include "links/LVTRLinkTagCodec.h"
+#include "links/LVTRSelectionWrappers.h"
+#include "merge/MergeState.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
+#include "walkers/pull/LVTRPullStoryCallback.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+namespace fs = boost::filesystem;
+using namespace text_building;
+
+// As small as a definition that links a field can be: every allocation it costs is swept many times.
+constexpr char kDefinitions[] = "\"Values\" recordDefinition;\n"
+                                "\tTALVERNJNT signature;\n"
+                                "\t1:\"Id\", 2:\"Name\" fieldName;\n"
+                                "\t\"Id\" keyField;\n"
+                                "\t1 fileType;\n"
+                                "\t2 osType;\n"
+                                "\t\"Name\" extractionRecord;\n"
+                                "\t\t\"Name\" field;\n";
+
+constexpr int64 kRunStartTime = 1767225600000; // 2026-01-01
+
+std::string Text(ConstStringPtr pascal) {
+    return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
+}
+
+// What a run that reports success must have produced, the same whichever allocation failed.
+struct Results {
+    std::string fetched;
+    std::string decodedKey;
+    std::string decodedExtraction;
+    uint8 restoredPreference = 0;
+    std::string pulled;
+    std::string reopened;
+    std::string reopenedLink;
+
+    bool operator==(const Results& other) const {
+        return fetched == other.fetched && decodedKey == other.decodedKey &&
+               decodedExtraction == other.decodedExtraction &&
+               restoredPreference == other.restoredPreference && pulled == other.pulled &&
+               reopened == other.reopened && reopenedLink == other.reopenedLink;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Results& r) {
+    return out << "{fetched " << r.fetched << ", decoded " << r.decodedKey << "/" << r.decodedExtraction
+               << ", preference " << int(r.restoredPreference) << ", pulled " << r.pulled << ", reopened "
+               << r.reopened << " (" << r.reopenedLink << ")}";
+}
+
+// How a run ended: the step that gave a non-zero status (empty when none did) and that status.
+struct RunOutcome {
+    std::string failedStep;
+    int32 status = 0;
+    Results results;
+};
+
+class AllocationSweep : public InProgramLumivare, public ::testing::WithParamInterface<int32> {
+protected:
+    // The host stays up for all runs: a run starts the plug-in and shuts it down, as the host's
+    // start-up and shutdown services do, on a fresh root folder.
+    void SetUp() override {
+        StartWithLumivare(StartupState::kKeep);
+        ASSERT_TRUE(Problems().empty()) << Problems().front();
+        ShutdownLumivare();
+        definitionsPath = fData.Path() + "/values.ddf";
+        WriteWholeFile(definitionsPath, kDefinitions);
+    }
+    void TearDown() override {
+        host::MemoryServiceControl::FailNthAllocation(0);
+        host::UIScript::SetAllowUnexpected(false);
+        InProgramLumivare::TearDown();
+    }
+
+    // Every run starts from empty folders, as on a fresh installation.
+    static void EmptyFolder(const std::string& path) {
+        for (fs::directory_iterator it(path), end; it != end; ++it)
+            fs::remove_all(it->path());
+    }
+
+    using Step = std::function<int32()>;
+    struct NamedStep {
+        const char* name;
+        Step run;
+    };
+
+    // The whole path; the steps after one that fails are not run, shutdown always is.
+    RunOutcome RunMainPath() {
+        fs::remove_all(fs::path(fRoaming.Path()) / "Talvern");
+        EmptyFolder(fWork.Path());
+        // Waits and tag ids follow a clock that stands still: every run sees the same times, and none
+        // sleeps.
+        host::ClockControl::Fix(kRunStartTime);
+        const std::string dataPath = fWork.Path() + "/values.csv";
+        WriteWholeFile(dataPath, "1,Anna\n2,Ben\n3,Cleo\n");
+        const std::string documentPath = fWork.Path() + "/links.dtpdoc";
+
+        RunOutcome outcome;
+        Results& results = outcome.results;
+        RecordDefinition* definition = nullptr;
+        OpenSource* source = nullptr;
+        IDocument* document = nullptr;
+        UID storyUID = kInvalidUID;
+        InterfacePtr<ITextModel> story;
+
+        const NamedStep steps[] = {
+            {"start-up",
+             [&]() -> int32 {
+                 StartupLumivare();
+                 return LastStatus;
+             }},
+            {"load definitions",
+             [&]() -> int32 {
+                 uint8 cancelled = 0;
+                 Str255 name = {0};
+                 const OSErr status =
+                     ImportCurrentDefinitions(&cancelled, name, definitionsPath.c_str(), noErr);
+                 if (status != noErr)
+                     return status;
+                 if (cancelled)
+                     return -2;
+                 return FindDefinitionByName(PStr("Values"), &definition, noErr);
+             }},
+            {"index the data file",
+             [&]() -> int32 {
+                 if (!definition)
+                     return -3;
+                 TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("Values"), 256);
+                 int16 answer = 0;
+                 OSErr status = OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr,
+                                                            nullptr, noErr, dataPath.c_str());
+                 if (status != noErr)
+                     return status;
+                 if (!source || answer < 0)
+                     return -4;
+                 TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, source->indexPath,
+                                      std::strlen(source->indexPath));
+                 return SyncDefinitionWithDataSource(PStr("Values"), source, &definition, noErr);
+             }},
+            {"open the index",
+             [&]() -> int32 {
+                 if (!definition)
+                     return -3;
+                 OSErr status = CloseAllDataSources(noErr);
+                 source = nullptr;
+                 if (status != noErr)
+                     return status;
+                 int16 answer = 0;
+                 status = OpenDataSourceForDefinition(definition, 1, 0, 0, &source, &answer, nullptr, nullptr,
+                                                      noErr, nullptr);
+                 if (status == noErr && (!source || answer < 0))
+                     return -4;
+                 return status;
+             }},
+            {"fetch a record",
+             [&]() -> int32 {
+                 ExtractionRecord* name = nullptr;
+                 OSErr status = FindExtractionRecordByName(definition, PStr("Name"), &name, noErr);
+                 if (status != noErr)
+                     return status;
+                 if (!name)
+                     return -5;
+                 PStr key("2");
+                 FetchRequest request{};
+                 request.recordNumber = -1;
+                 request.key = key;
+                 request.extractionRecord = name;
+                 Ptr buffer = nullptr;
+                 int32 length = 0;
+                 int16 fetchStatus = 0;
+                 status = FetchRecordFields(source, &request, 0, &buffer, &length, &fetchStatus, noErr);
+                 if (buffer)
+                     results.fetched.assign(buffer, static_cast<size_t>(length));
+                 TLWDisposePtr(buffer);
+                 return status != noErr ? status : fetchStatus;
+             }},
+            {"encode and decode a link",
+             [&]() -> int32 {
+                 dbLinkRec link = Link("Name", "3");
+                 Handle auxKeys = TLWNewHandle(0);
+                 if (!auxKeys)
+                     return memFullErr;
+                 const PStr aux("aux");
+                 OSErr status = TLWAppendBytesToHandle(aux.bytes, auxKeys, 1 + aux.bytes[0]);
+                 link.auxKeys = auxKeys;
+                 Ptr blob = nullptr;
+                 if (status == noErr)
+                     status = EncodeLinkTag(&link, &blob, noErr);
+                 dbLinkRec decoded{};
+                 decoded.auxKeys = auxKeys;
+                 status = DecodeLinkTag(blob, 1, &decoded, status);
+                 if (status == noErr) {
+                     results.decodedKey = Text(decoded.key);
+                     results.decodedExtraction = Text(decoded.extractionRecord);
+                 }
+                 TLWDisposeHandle(auxKeys);
+                 return status;
+             }},
+            {"write and read the preferences",
+             [&]() -> int32 {
+                 gMergePrefs.trimTextSelections = 1;
+                 SavePrefsFile();
+                 gMergePrefs.trimTextSelections = 0;
+                 const int16 status = LoadPrefsFile();
+                 results.restoredPreference = gMergePrefs.trimTextSelections;
+                 return status;
+             }},
+            {"make a story with a link",
+             [&]() -> int32 {
+                 document = host::DocumentFile::New(host::NewDocumentSettings());
+                 if (!document)
+                     return -6;
+                 IDataBase* database = GetDataBase(document);
+                 const UID frame =
+                     host::AddTextFrame(UIDRef(database, FirstSpread(document)), PMRect{0, 0, 300, 300});
+                 storyUID = host::GetTextFrameStory(database, frame);
+                 story = Story(document, storyUID);
+                 if (!story)
+                     return -7;
+                 const ErrorCode inserted = Insert(story.get(), 0, "Dear 123456789!");
+                 if (inserted != kSuccess)
+                     return inserted;
+                 Ptr blob = nullptr;
+                 const dbLinkRec link = Link("Name", "2");
+                 const OSErr status = EncodeLinkTag(&link, &blob, noErr);
+                 if (status != noErr)
+                     return status;
+                 InterfacePtr<ILVTRDataTagManager> manager(GetExecutionContextSession(), UseDefaultIID());
+                 if (!manager) {
+                     TLWDisposePtr(blob);
+                     return -8;
+                 }
+                 tagDataRec identity;
+                 InitTagDataRec(&identity, 0);
+                 return manager->ReplaceDataTag(story.get(), &identity, blob, 5, 9);
+             }},
+            {"pull the story",
+             [&]() -> int32 {
+                 InitMergeState();
+                 gMergeState.mergeRunning = 1;
+                 int32 status = 0;
+                 {
+                     LVTRPullStoryCallback pull(0, 100, PMString(), nullptr, nullptr, nullptr, definition,
+                                                source, 0, nullptr, 0);
+                     status = pull.GetStatus();
+                     int32 start = 0;
+                     int32 length = story->TotalLength() - 1;
+                     if (status == 0)
+                         status = pull.ProcessStory(story.get(), &start, &length, nullptr, nullptr);
+                 }
+                 InitMergeState();
+                 if (status == 0)
+                     status = LastStatus;
+                 results.pulled = StoryText(story.get());
+                 return status;
+             }},
+            {"save and open the document",
+             [&]() -> int32 {
+                 std::string problem;
+                 story.reset();
+                 ErrorCode saved = host::DocumentFile::SaveAs(document, IDFile(documentPath), &problem);
+                 host::DocumentFile::Close(document);
+                 document = nullptr;
+                 if (saved != kSuccess)
+                     return saved;
+                 document = host::DocumentFile::Open(IDFile(documentPath), true, &problem);
+                 if (!document)
+                     return -9;
+                 story = Story(document, storyUID);
+                 if (!story)
+                     return -10;
+                 results.reopened = StoryText(story.get());
+                 dbLinkRec link{};
+                 int32 linkStart = -1;
+                 int32 linkLength = -1;
+                 const OSErr status = GetNextLinkInStory(story.get(), 0, 0, &link, &linkStart, &linkLength);
+                 if (status == noErr)
+                     results.reopenedLink = Text(link.key) + " at " + std::to_string(linkStart) + ", " +
+                                            std::to_string(linkLength) + " long";
+                 return status;
+             }},
+        };
+
+        for (const NamedStep& step : steps) {
+            int32 status = step.run();
+            // What the plug-in could not report to its caller waits in the engine status for the idle
+            // task, which shows it.
+            if (status == 0)
+                status = LastStatus;
+            if (status != 0) {
+                outcome.failedStep = step.name;
+                outcome.status = status;
+                break;
+            }
+        }
+        story.reset();
+        if (document)
+            host::DocumentFile::Close(document);
+        EndRun();
+        // Closing the document and the shutdown report through the engine status.
+        if (outcome.failedStep.empty() && LastStatus != noErr) {
+            outcome.failedStep = "close and shut down";
+            outcome.status = LastStatus;
+        }
+        return outcome;
+    }
+
+    static dbLinkRec Link(const std::string& extraction, const std::string& key) {
+        dbLinkRec link{};
+        SetField(link.extractionRecord, sizeof link.extractionRecord, extraction);
+        SetField(link.key, sizeof link.key, key);
+        return link;
+    }
+    static void SetField(uint8* field, size_t size, const std::string& text) {
+        CopyPStringToField(field, PStr(text), static_cast<int32>(size));
+    }
+
+    struct Leftovers {
+        int32 bosses = 0;
+        int32 implementations = 0;
+        int32 blocks = 0;
+        int32 foreignDisposals = 0;
+        bool operator==(const Leftovers& o) const {
+            return bosses == o.bosses && implementations == o.implementations && blocks == o.blocks &&
+                   foreignDisposals == o.foreignDisposals;
+        }
+    };
+    static Leftovers Live() {
+        const host::LiveObjectCounts counts = host::GetLiveObjectCounts();
+        return {counts.bosses, counts.implementations, host::MemoryServiceControl::LiveBlocks(),
+                host::MemoryServiceControl::ForeignDisposals()};
+    }
+
+    // The plug-in's shutdown, which may meet the failure too; then the session holds what it held
+    // before the run.
+    void EndRun() {
+        ShutdownLumivare();
+        host::MemoryServiceControl::FailNthAllocation(0);
+        liveAfterRun = Live();
+    }
+
+    TempFolder fData{"lumivare-sweep-fixtures"};
+    TempFolder fWork{"lumivare-sweep"};
+    std::string definitionsPath;
+    Leftovers baseline;
+    Leftovers liveAfterRun;
+};
+
+} // namespace
+
+// The sweep is dealt out over slices that run side by side: slice k fails allocations k + 1,
+// k + 1 + kSlices, ... of the path, so together they fail each allocation in turn.
+constexpr int32 kSlices = 4;
+
+TEST_P(AllocationSweep, EachFailedAllocationEndsInAStatusOrTheSameResultsAndLeavesNothing) {
+    const int32 askedBefore = host::MemoryServiceControl::AllocationsAsked();
+    const RunOutcome clean = RunMainPath();
+    const int32 allocations = host::MemoryServiceControl::AllocationsAsked() - askedBefore;
+    ASSERT_EQ(clean.failedStep, "") << clean.status;
+    EXPECT_EQ(clean.results.fetched, "Ben");
+    EXPECT_EQ(clean.results.decodedKey, "3");
+    EXPECT_EQ(clean.results.decodedExtraction, "Name");
+    EXPECT_EQ(clean.results.restoredPreference, 1);
+    EXPECT_EQ(clean.results.pulled, "Dear Ben!");
+    EXPECT_EQ(clean.results.reopened, "Dear Ben!");
+    EXPECT_EQ(clean.results.reopenedLink, "2 at 5, 3 long");
+    // What the session makes on first use (services on the session, ...) stays with it.
+    baseline = liveAfterRun;
+    EXPECT_EQ(baseline.blocks, 0);
+    EXPECT_EQ(baseline.foreignDisposals, 0);
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+    EXPECT_TRUE(host::UIScript::Failures().empty()) << host::UIScript::Failures().front();
+    host::UIScript::Reset();
+    ASSERT_GT(allocations, 0);
+
+    // An alert about the failure is a status too: it is answered with its default.
+    host::UIScript::SetAllowUnexpected(true);
+    std::map<std::string, int32> stopsByStep;
+    int32 successes = 0;
+    int32 faultyRuns = 0;
+    for (int32 n = GetParam() + 1; n <= allocations && faultyRuns < 10; n += kSlices) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
+        host::MemoryServiceControl::FailNthAllocation(n);
+        const RunOutcome run = RunMainPath();
+        const bool hadFailure = HasFailure();
+        EXPECT_EQ(liveAfterRun, baseline)
+            << "blocks " << liveAfterRun.blocks << ", bosses " << liveAfterRun.bosses << ", implementations "
+            << liveAfterRun.implementations << ", foreign disposals " << liveAfterRun.foreignDisposals
+            << " after " << (run.failedStep.empty() ? "success" : run.failedStep);
+        // No exception reached the host: each one would have been reported as a problem.
+        EXPECT_TRUE(Problems().empty()) << Problems().front();
+        fProblems.clear();
+        if (run.failedStep.empty()) {
+            ++successes;
+            EXPECT_EQ(run.results, clean.results) << "a run that reports success";
+        } else {
+            ++stopsByStep[run.failedStep];
+        }
+        host::UIScript::Reset();
+        host::MemoryServiceControl::Reset();
+        if (HasFailure() && !hadFailure)
+            ++faultyRuns;
+    }
+    host::UIScript::SetAllowUnexpected(false);
+    for (const auto& entry : stopsByStep)
+        std::printf("%s: %d runs ended with a status\n", entry.first.c_str(), entry.second);
+    std::printf("%d runs succeeded; the path asks for %d allocations\n", successes, allocations);
+
+    // The failures left nothing behind that the next run would notice.
+    const int32 askedAgain = host::MemoryServiceControl::AllocationsAsked();
+    const RunOutcome again = RunMainPath();
+    EXPECT_EQ(host::MemoryServiceControl::AllocationsAsked() - askedAgain, allocations);
+    EXPECT_EQ(again.failedStep, "");
+    EXPECT_EQ(again.results, clean.results);
+    EXPECT_EQ(liveAfterRun, baseline);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, AllocationSweep, ::testing::Range(0, kSlices));
