@@ -24,6 +24,13 @@ struct FuzzHost {
         fs::create_directories(root + "/roaming");
         fs::create_directories(scratch);
         std::ofstream(root + "/install/Resources/Cookies/ENABLE_POSIX_PATH");
+        if (FuzzHostModule) {
+            const fs::path module(FuzzHostModule());
+            const fs::path plugins(root + "/install/Plug-Ins");
+            fs::copy_file(module, plugins / module.filename());
+            fs::copy_file(fs::path(module).replace_extension(".json"),
+                          plugins / fs::path(module.filename()).replace_extension(".json"));
+        }
         host::HostSettings settings;
         settings.installationFolder = root + "/install";
         settings.roamingFolder = root + "/roaming";

@@ -259,6 +259,42 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, s
     }
 }
 
+std::vector<std::string> SplitScriptLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    // A byte-order mark from an editor is not part of the first step.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        start = 3;
+    while (start <= text.size()) {
+        size_t stop = text.find('\n', start);
+        if (stop == std::string::npos)
+            stop = text.size();
+        std::string line = text.substr(start, stop - start);
+        start = stop + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool ParseScriptStep(const std::string& line, ParsedStep* step, std::string* error) {
+    step->name.clear();
+    step->arguments.clear();
+    std::vector<std::string> words;
+    if (!SplitScriptLine(line, &words, error))
+        return false;
+    if (words.empty())
+        return true;
+    size_t nameWords = 0;
+    if (!FindStep(words, &step->name, &nameWords)) {
+        *error = UnknownStepMessage(words);
+        return false;
+    }
+    step->arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end());
+    return true;
+}
+
 bool ParseScriptNumber(const std::string& word, int64 minimum, int64 maximum, int64* value) {
     size_t at = 0;
     const bool negative = !word.empty() && word[0] == '-';
@@ -325,51 +361,34 @@ HostScript::~HostScript() {
 }
 
 bool HostScript::RunSteps(const std::string& scriptText) {
-    size_t start = 0;
-    // A byte-order mark from an editor is not part of the first step.
-    if (scriptText.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        start = 3;
-    for (int32 lineNumber = 1; start <= scriptText.size(); ++lineNumber) {
-        size_t stop = scriptText.find('\n', start);
-        if (stop == std::string::npos)
-            stop = scriptText.size();
-        std::string line = scriptText.substr(start, stop - start);
-        start = stop + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-
+    const std::vector<std::string> lines = SplitScriptLines(scriptText);
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const int32 lineNumber = static_cast<int32>(index + 1);
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
-        std::vector<std::string> words;
+        ParsedStep parsed;
         std::string error;
-        if (!SplitScriptLine(line, &words, &error)) {
+        if (!ParseScriptStep(lines[index], &parsed, &error)) {
             fErr << where << error << '\n';
             return false;
         }
-        if (words.empty())
+        if (parsed.name.empty())
             continue;
-        std::string name;
-        size_t nameWords = 0;
-        const StepEntry* entry = FindStep(words, &name, &nameWords);
-        if (!entry) {
-            fErr << where << UnknownStepMessage(words) << '\n';
-            return false;
-        }
+        const StepEntry& entry = Steps().at(parsed.name);
 
         StepContext context;
         context.line = lineNumber;
-        context.step = name;
-        context.usage = entry->usage;
+        context.step = parsed.name;
+        context.usage = entry.usage;
         context.out = &fOut;
-        const std::vector<std::string> arguments(words.begin() + static_cast<std::ptrdiff_t>(nameWords),
-                                                 words.end());
         bool ran = false;
         try {
-            ran = entry->step(arguments, context);
+            ran = entry.step(parsed.arguments, context);
         } catch (const std::exception& exception) {
             context.failure = exception.what();
         }
         if (!ran) {
-            fErr << where << name << ": " << (context.failure.empty() ? "failed" : context.failure) << '\n';
+            fErr << where << parsed.name << ": " << (context.failure.empty() ? "failed" : context.failure)
+                 << '\n';
             return false;
         }
         if (context.quit)

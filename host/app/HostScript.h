@@ -16,6 +16,19 @@ namespace host {
 // then holds what was read before the fault.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error);
 
+// A script's text as a run reads it, one entry a line: a leading byte-order mark and the carriage
+// return before each line feed are not part of any line.
+std::vector<std::string> SplitScriptLines(const std::string& text);
+
+// A line read as a step: its name as in the table ("idle for") and the words after the name. A line
+// without words (blank, or a comment) names no step: `name` is then empty.
+struct ParsedStep {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+// False with `error` set when the line cannot be split or names a step the table does not have.
+bool ParseScriptStep(const std::string& line, ParsedStep* step, std::string* error);
+
 // A whole decimal number within [minimum, maximum]; false for anything else.
 bool ParseScriptNumber(const std::string& word, int64 minimum, int64 maximum, int64* value);
 

@@ -216,7 +216,7 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
     if (!object.IsObject())
         return Refuse(place, "expected an object of fields", problem);
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
         bool known = false;
         for (const HostField& field : fields)
             known = known || name == field.name;
@@ -255,7 +255,7 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
         return Refuse(place, "\"class\" must be an ID written \"0x…\"", problem);
     StreamMap streams;
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
         if (name == "class")
             continue;
         if (name == kStreamsField) {
@@ -484,7 +484,7 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
     }
     object->cls = ClassID(classID);
     for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
         if (name == "uid" || name == "class")
             continue;
         if (name == kStreamsField) {
@@ -497,6 +497,12 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
             *problem = where + ": unknown field " + Quoted(name);
             return false;
         }
+        // JSON lets a name come twice; taking either silently would lose the other.
+        for (const auto& read : object->groups)
+            if (read.first == group->id) {
+                *problem = where + ": " + Quoted(name) + " is stored twice";
+                return false;
+            }
         std::vector<uint8> bytes;
         std::string what;
         if (!GroupStream(*group, member->value, Quoted(name), &bytes, &object->references, &what)) {

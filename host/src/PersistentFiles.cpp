@@ -229,7 +229,7 @@ bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, i
         return false;
     }
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
         bool known = false;
         for (const char* field : fields)
             known = known || name == field;
@@ -240,7 +240,7 @@ bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, i
     }
     auto format = document.FindMember("format");
     if (format == document.MemberEnd() || !format->value.IsString() ||
-        std::string(format->value.GetString()) != formatName) {
+        std::string(format->value.GetString(), format->value.GetStringLength()) != formatName) {
         *problem = std::string("\"format\" must be \"") + formatName + "\"";
         return false;
     }
@@ -286,7 +286,7 @@ bool ReadStreams(const rapidjson::Value& value, const std::string& where, Stream
         return false;
     }
     for (auto entry = value.MemberBegin(); entry != value.MemberEnd(); ++entry) {
-        const std::string key = entry->name.GetString();
+        const std::string key(entry->name.GetString(), entry->name.GetStringLength());
         uint32 id = 0;
         if (!ParseID(key, &id) || id == 0) {
             *problem = owner + "implementation \"" + key + "\" is not an ID written \"0x…\"";

@@ -51,11 +51,13 @@ public:
         if (!value.IsObject())
             return Fail(where, "expected an object");
         for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+            // By its length: a name with a NUL in it is not the name before the NUL.
+            const std::string field(member->name.GetString(), member->name.GetStringLength());
             bool known = false;
             for (const char* name : allowed)
-                known = known || std::string(name) == member->name.GetString();
+                known = known || field == name;
             if (!known)
-                return Fail(where, std::string("unknown field \"") + member->name.GetString() + "\"");
+                return Fail(where, "unknown field \"" + field + "\"");
         }
         return true;
     }

@@ -24,10 +24,10 @@ const int32* RecordNumberListEntries(const RecordNumberList* list) {
     return list->entries ? list->entries : list->inlineEntries;
 }
 
-namespace {
+static_assert(kMaxRecordListEntries == INT32_MAX / kRecordNumberEntrySize,
+              "a list holds what an index numbers");
 
-// The most entries a block can hold: its size is a uint32 of bytes.
-constexpr int64_t kMaxRecordListEntries = static_cast<int64_t>(UINT32_MAX / sizeof(int32));
+namespace {
 
 int64_t RecordListCapacity(const RecordNumberList* list) {
     return list->entries ? list->capacity : kRecordListInlineEntries;

@@ -7,6 +7,10 @@
 #include "portability/TLWTypes.h"
 
 constexpr int32 kRecordListInlineEntries = 8;
+// The most entries a list holds: as many records as an index can number (its section D, whose length
+// is an int32, holds 8 bytes a record). A list past every record a source can have would only be cut
+// back to the source's records, and a range typed by a user must not ask for gigabytes first.
+constexpr int32 kMaxRecordListEntries = 0x7FFFFFFF / 8;
 // An entry that stands for a blank slot (padding of n-up and cut-and-stack orders).
 constexpr int32 kBlankRecordSlot = -2;
 

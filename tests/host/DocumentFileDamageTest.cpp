@@ -128,6 +128,14 @@ TEST_F(DamagedDocuments, EachIsRefusedWithThePlaceOfItsFaultWhenOpenedOrDumped) 
                                  "{\"uid\":2,", "{\"uid\":4294967295,");
               }),
          "object 4294967295: its UID is not below \"nextUID\" 4294967295"},
+        {"a group stored twice",
+         made("group-twice.dtpdoc",
+              [] {
+                  return Replace(
+                      GoodText(), "\"spreadLayer\":{\"documentLayer\":4}",
+                      "\"spreadLayer\":{\"documentLayer\":4},\"spreadLayer\":{\"documentLayer\":3}");
+              }),
+         "object 7: \"spreadLayer\" is stored twice"},
         {"items nested deeper than the host walks",
          made("deep-groups.dtpdoc", [] { return NestedGroups(999); }),
          "object 1008: lies 1000 levels deep in the layout hierarchy; the host reads no more than 999"},

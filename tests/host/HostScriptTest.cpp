@@ -67,6 +67,34 @@ TEST(ScriptLine, RefusesBrokenQuoting) {
     }
 }
 
+TEST(ScriptLine, ReadsTheStepOfTheLongestNameAndSplitsLinesAsARunDoes) {
+    struct Case {
+        const char* line;
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"idle for 100", "idle for", {"100"}, ""},
+        {"idle   \"for\"", "idle for", {}, ""},
+        {"print \"idle for\"", "print", {"idle for"}, ""},
+        {"  # only a comment", "", {}, ""},
+        {"idle frob", "", {}, "unknown step \"idle frob\" (known: idle for, idle until-quiet)"},
+        {"print \"open", "", {}, "unterminated quote"},
+    };
+    for (const Case& c : cases) {
+        host::ParsedStep step;
+        std::string error;
+        EXPECT_EQ(host::ParseScriptStep(c.line, &step, &error), *c.error == 0) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+        EXPECT_EQ(step.name, c.name) << c.line;
+        EXPECT_EQ(step.arguments, c.arguments) << c.line;
+    }
+    EXPECT_EQ(host::SplitScriptLines("\xEF\xBB\xBFprint a\r\n\r\r\nquit\n"),
+              (std::vector<std::string>{"print a", "\r", "quit", ""}));
+    EXPECT_EQ(host::SplitScriptLines(""), std::vector<std::string>{""});
+}
+
 TEST(ScriptNumber, TakesWholeDecimalNumbersInRange) {
     struct Case {
         const char* word;

@@ -135,6 +135,13 @@ TEST_F(WorkspacePersistence, AFileThisHostCannotReadIsReportedAndKept) {
         {"a key that is no ID",
          R"({"format": "dtphost session workspace", "version": 1, "implementations": {"FE0021": ""}})",
          "is not an ID"},
+        // Names are read by their length: what follows a NUL is not dropped.
+        {"a key with a NUL in it",
+         R"({"format": "dtphost session workspace", "version": 1, "implementations": {"0xFE0021\u0000": ""}})",
+         "is not an ID"},
+        {"a format with a NUL in it",
+         R"({"format": "dtphost session workspace\u0000x", "version": 1, "implementations": {}})",
+         "\"format\" must be"},
         // Once crashed every start until the file was removed.
         {"arrays nested 400 KB deep", std::string(400 * 1024, '['),
          "not valid JSON at offset 200: arrays and objects nested deeper than 200 levels"},

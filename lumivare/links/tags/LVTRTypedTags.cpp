@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,8 +184,11 @@ int32 DecodeFields(const uint8* buffer, int32 begin, int32 colon, TypedTagNode* 
                 note(kTypedTagBadHex);
             else if (count == -1)
                 note(kTypedTagNoDataMemory);
-        } else if (CopyShortField(start, end, node->names[n - 10], kShortFieldCapacity) < 0) {
-            note(kTypedTagFieldTooLong);
+        } else if (n - 10 < std::size(node->names)) {
+            // Thirteen semicolons make a fourteenth field, which has no place in the node: it is passed
+            // over.
+            if (CopyShortField(start, end, node->names[n - 10], kShortFieldCapacity) < 0)
+                note(kTypedTagFieldTooLong);
         }
     }
 

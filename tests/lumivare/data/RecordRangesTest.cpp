@@ -4,6 +4,7 @@
 #include "merge/MergeState.h"
 
 #include "InProgramLumivare.h"
+#include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UIScript.h"
 #include "data/DataAccess.h"
@@ -106,6 +107,15 @@ TEST_F(RecordRanges, AHugeRangeNeedsNoListButAHugeListFailsWithAStatus) {
     EXPECT_EQ(AppendRecordNumberRange(&list, 20, INT32_MAX), kRangeListMemory);
     EXPECT_EQ(list.count, 10);
     EXPECT_EQ(Entries(list).back(), 9);
+
+    // More records than any index numbers are refused before a block is asked for.
+    const int32 asked = host::MemoryServiceControl::AllocationsAsked();
+    EXPECT_EQ(AppendRecordNumberRange(&list, 20, 20 + kMaxRecordListEntries - 10), kRangeListMemory);
+    const uint8 force = 1;
+    host::UIScript::ExpectAlert("There is not enough memory for the records of the record range.", "OK");
+    EXPECT_EQ(ParseRecordRange(PMString("5-555555551", PMString::kNoTranslate), &first, &last, &list, &force),
+              kRangeListMemory);
+    EXPECT_EQ(host::MemoryServiceControl::AllocationsAsked(), asked);
 }
 
 TEST_F(RecordRanges, AListGrowsPastItsInlineBlockAndKeepsRepeats) {

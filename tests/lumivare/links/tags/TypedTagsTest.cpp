@@ -144,6 +144,19 @@ TEST_F(TypedTags, TheTokenizerFindsTagsAndTheirErrors) {
     }
 }
 
+TEST_F(TypedTags, AFieldAfterTheThreeNamesIsPassedOver) {
+    gOperatingMode = 0;
+    const std::string tag = "<!$K;ER;;;;;;;;1;a;b;c;ABCDEFGH:x>";
+    int32 error = 0;
+    TypedTagNode* node =
+        TokenizeTags(static_cast<int32>(tag.size()), reinterpret_cast<const uint8*>(tag.data()), &error);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->error, 0);
+    EXPECT_EQ(node->next, nullptr) << "the fourteenth field is written nowhere";
+    EXPECT_EQ(PString(node->names[2]), "c");
+    DisposeTypedTags(node);
+}
+
 TEST_F(TypedTags, TheTokenizerPutsFieldsWhereTheModeSays) {
     const std::string tag = "<!$K;ER;Third;Style;m1;m2;m3;2;00ab;0:x>";
     for (int16 mode : {0, 1}) {

@@ -1,0 +1,80 @@
+// The record-definitions text, as a "Record Definitions" file, an export or a document's copy holds
+// it: read from exactly its bytes (a handle of that size) into a set of its own. A text that reads is
+// written back definition by definition; that text must read again, and after one more round write
+// back the same.
+#include "FuzzHost.h"
+
+#include "data/DefinitionStore.h"
+#include "data/DefinitionText.h"
+#include "data/RecordDefinition.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr size_t kLargestInput = 64 * 1024;
+
+// Every definition of the set as text, or false when a write fails.
+bool WriteSet(RecordDefinitionSet* set, std::string* text) {
+    Handle handle = TLWNewHandle(0);
+    if (!handle)
+        return false;
+    OSErr status = noErr;
+    RecordDefinition* definition = nullptr;
+    for (int32 n = 0; status == noErr; ++n) {
+        definition = nullptr;
+        GetDefinitionByIndex(set->definitions, n, &definition, noErr);
+        if (!definition)
+            break;
+        status = WriteRecordDefinition(definition, 0, handle, kWritePasswords, noErr);
+    }
+    if (status == noErr)
+        text->assign(*handle, TLWGetHandleSize(handle));
+    TLWDisposeHandle(handle);
+    return status == noErr;
+}
+
+OSErr ReadSet(const uint8_t* data, size_t size, RecordDefinitionSet** ring, RecordDefinitionSet** set) {
+    Handle handle = TLWNewHandle(static_cast<uint32>(size));
+    if (!handle)
+        return memFullErr;
+    if (size)
+        std::memcpy(*handle, data, size);
+    Str255 name;
+    TLWCStringToPString(name, "Fuzz Definitions");
+    const OSErr status = ReadDefinitionSet(name, 0, handle, ring, set, 0, noErr);
+    TLWDisposeHandle(handle);
+    return status;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartFuzzHost();
+    if (size > kLargestInput)
+        return 0;
+    gImportingDefinitions = static_cast<uint8>(size % 2);
+    RecordDefinitionSet* ring = nullptr;
+    RecordDefinitionSet* set = nullptr;
+    std::string written;
+    if (ReadSet(data, size, &ring, &set) == noErr && set->definitions && WriteSet(set, &written)) {
+        gImportingDefinitions = 0;
+        // What the writer writes always reads. A record may hold what its text cannot say (a flag
+        // that is read only for text links, on a picture link), so the text settles after one round.
+        std::string again;
+        for (int round = 0; round < 2; ++round) {
+            if (ReadSet(reinterpret_cast<const uint8_t*>(written.data()), written.size(), &ring, &set) !=
+                    noErr ||
+                !WriteSet(set, &again))
+                std::abort();
+            if (round == 1 && again != written)
+                std::abort();
+            written.swap(again);
+        }
+    }
+    gImportingDefinitions = 0;
+    DisposeDefinitionRing(&ring);
+    return 0;
+}

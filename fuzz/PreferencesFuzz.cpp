@@ -1,0 +1,80 @@
+// The preference file "Config/Lumivare.prf": the input is the file, loaded as at start-up. Whatever is
+// taken is then read by the routines that use its texts (the range string, the recent ranges, the
+// substitute texts); it is saved and loaded again, which must give the same record.
+#include "FuzzHost.h"
+
+#include "IDFile.h"
+#include "PMString.h"
+#include "UIScript.h"
+#include "data/DataAccess.h"
+#include "data/RecordRanges.h"
+#include "foundation/LVTRFolders.h"
+#include "foundation/MergePrefsRecord.h"
+#include "portability/TLWMemory.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace {
+constexpr size_t kLargestInput = 64 * 1024;
+
+const std::string& PrefsPath() {
+    static const std::string path = [] {
+        IDFile file;
+        GetPrefsRootFolder(file);
+        if (file.empty())
+            std::abort();
+        file.Append("Config");
+        boost::filesystem::create_directories(file.GetPath());
+        file.Append("Lumivare.prf");
+        return file.GetPath();
+    }();
+    return path;
+}
+
+void UseTexts() {
+    PMString range;
+    GetRecordRangeText(range);
+    int32 first = 1, last = 1;
+    RecordRangeCovers(range, &first, &last);
+    for (int32 n = 0; n < 10; ++n) {
+        PMString recent;
+        GetRecentRecordRangeText(n, recent, gMergePrefs);
+    }
+    for (int16 block = 0; block < 2; ++block)
+        for (int32 which = 0; which < kSubstituteTextCount; ++which)
+            for (uint8 utf8 = 0; utf8 < 2; ++utf8) {
+                Ptr text = nullptr;
+                int32 length = 0;
+                CopySubstituteText(block, static_cast<SubstituteTextIndex>(which), utf8, &text, &length,
+                                   noErr);
+                if (text)
+                    TLWDisposePtr(text);
+            }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartFuzzHost();
+    if (size > kLargestInput)
+        return 0;
+    {
+        std::ofstream file(PrefsPath(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    LoadPrefsFile();
+    UseTexts();
+    const auto loaded = std::make_unique<MergePrefsRecord>(gMergePrefs);
+    SavePrefsFile();
+    std::memset(&gMergePrefs, 0xEE, sizeof gMergePrefs);
+    LoadPrefsFile();
+    if (std::memcmp(loaded.get(), &gMergePrefs, sizeof gMergePrefs) != 0)
+        std::abort();
+    // A foreign file and an invalid range raise alerts nobody answers here.
+    host::UIScript::Reset();
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Record ranges as users type them and the preference file keeps them: the text after the first byte
+// is parsed (the first byte's bit 0 forces list mode, bit 1 takes the text as UTF-8 rather than
+// platform text). A range that parses into a list is formatted back, as the filter formats the
+// numbers users see, and that text must parse into the same list. The first 24 bytes of the text
+// also stand for a recent range of the preferences, whose description is built.
+#include "FuzzHost.h"
+
+#include "PMString.h"
+#include "UIScript.h"
+#include "data/RecordRanges.h"
+#include "foundation/MergePrefsRecord.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr size_t kLargestInput = 4096;
+
+void CheckFormattedListReadsBack(RecordNumberList* parsed) {
+    // The numbers users see, one-based, as the filter formats them.
+    int32* entries = RecordNumberListEntries(parsed);
+    for (int32 i = 0; i < parsed->count; ++i)
+        ++entries[i];
+    PMString text("", PMString::kNoTranslate);
+    FormatRecordNumberList(parsed, text);
+    for (int32 i = 0; i < parsed->count; ++i)
+        --entries[i];
+    ScopedRecordNumberList reread;
+    const uint8 forceList = 1;
+    int32 first = 0, last = 0;
+    if (ParseRecordRange(text, &first, &last, reread.get(), &forceList) != kRangeOK)
+        std::abort();
+    if (reread.get()->count != parsed->count || first != 1 || last != parsed->count ||
+        std::memcmp(RecordNumberListEntries(reread.get()), entries,
+                    static_cast<size_t>(parsed->count) * sizeof(int32)) != 0)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartFuzzHost();
+    if (size < 1 || size > kLargestInput)
+        return 0;
+    const uint8 options = data[0];
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const PMString text = options & 2 ? PMString::FromUTF8(bytes, PMString::kNoTranslate)
+                                      : PMString(bytes.c_str(), PMString::kNoTranslate);
+    const uint8 forceList = options & 1;
+    int32 first = 0, last = 0;
+    ScopedRecordNumberList list;
+    if (ParseRecordRange(text, &first, &last, list.get(), &forceList) == kRangeOK) {
+        if (list.get()->count > 0) {
+            CheckFormattedListReadsBack(list.get());
+            TruncateRecordList(list.get(), last / 2);
+        } else if (first < 1 || last < first) {
+            std::abort();
+        }
+    }
+    RecordRangeCovers(text, &first, &last);
+
+    RecentRecordRange recent{};
+    std::memcpy(&recent, bytes.data(), std::min(bytes.size(), sizeof recent));
+    PMString description;
+    RecordRangeModeText(recent, description);
+    // An invalid range raises an alert nobody answers here.
+    host::UIScript::Reset();
+    return 0;
+}
