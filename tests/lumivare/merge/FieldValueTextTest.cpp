@@ -3,9 +3,9 @@
 #include "merge/MergeQueries.h"
 
 #include "FakeModule.h"
+#include "FixtureDefinition.h"
 #include "HostDocuments.h"
 #include "IDocument.h"
-#include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "TextBuilding.h"
 #include "data/DataAccess.h"
@@ -42,51 +42,22 @@ struct Row {
     int16 closeRequest = 0;
 };
 
-class FieldValueText : public InProgramLumivare {
+class FieldValueText : public FixtureDefinitionTest {
 protected:
+    FieldValueText() : FixtureDefinitionTest("lumivare-field-values") {}
     void SetUp() override {
-        StartWithLumivare();
-        SetPrefsDefaults(0);
-        gMergePrefs.checkDataFileLayout = 0;
-        gMergePrefs.headerOption = 0;
+        StartWithEmptySet();
         gMergePrefs.textSubstitutes.entries[kSubstituteNoData].enabled = 1;
         TLWCopyPStringMax(gMergePrefs.textSubstitutes.entries[kSubstituteNoData].text, PStr("no data"), 256);
-        InitMergeState();
-        ASSERT_EQ(NewDefinitionSet(PStr("Record Definitions"), &ring, &set, noErr), noErr);
-        gDefinitionSets = ring;
-        ResetDataAccessGlobals();
-        ASSERT_EQ(AllocateDatabaseHeaderBuffer(noErr), noErr);
-
-        const std::string text = ReadWholeFile(FixturePath("lumivare/merge/fieldvalues.ddf"));
-        Handle handle = TLWNewHandle(static_cast<uint32>(text.size()));
-        std::memcpy(*handle, text.data(), text.size());
-        DefinitionTokenState state{};
-        ASSERT_EQ(ReadDefinitionsStream(0, handle, set, &state, noErr), noErr);
-        TLWDisposeHandle(handle);
-        ASSERT_NE(set->definitions, nullptr);
-        definition = &set->definitions->definition;
-        TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("Values"), 256);
-
-        const std::string dataPath = data.Path() + "/fieldvalues.csv";
-        WriteWholeFile(dataPath, ReadWholeFile(FixturePath("lumivare/merge/fieldvalues.csv")));
-        int16 answer = 0;
-        ASSERT_EQ(OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr, nullptr, noErr,
-                                              dataPath.c_str()),
-                  noErr);
-        ASSERT_NE(source, nullptr);
-        TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, source->indexPath,
-                             std::strlen(source->indexPath));
-        ASSERT_EQ(SyncDefinitionWithDataSource(PStr("Values"), source, &definition, noErr), noErr);
-        ASSERT_NE(definition, nullptr);
+        LoadDefinition("fieldvalues", "Values");
+        if (HasFatalFailure())
+            return;
         gMergeState.definition = definition;
         gMergeState.dataSource = source;
         gMergeState.stage = kMergeRunning;
     }
     void TearDown() override {
-        ShutdownDataSources(noErr);
-        gDefinitionSets = nullptr;
-        GetCurrentDefinitionName()[0] = 0;
-        DisposeDefinitionRing(&ring);
+        ReleaseDefinition();
         InitMergeState();
         InProgramLumivare::TearDown();
     }
@@ -114,12 +85,6 @@ protected:
         }
         return rows;
     }
-
-    TempFolder data{"lumivare-field-values"};
-    RecordDefinitionSet* ring = nullptr;
-    RecordDefinitionSet* set = nullptr;
-    RecordDefinition* definition = nullptr;
-    OpenSource* source = nullptr;
 };
 
 TEST_F(FieldValueText, EachLinkGivesItsNameFieldCodeAndValueAtTheCursor) {

@@ -3,7 +3,7 @@
 // merge on a count that cannot be used.
 #include "merge/RecordDuplication.h"
 
-#include "InProgramLumivare.h"
+#include "FixtureDefinition.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "TempFolder.h"
@@ -53,49 +53,18 @@ const PMString kCopies("Copies", PMString::kNoTranslate);
 
 // The definition "Copies" of tests/fixtures/lumivare/merge/copies.ddf, current and opened on copies.csv:
 // records 1 to 4 ask for 2, 1, 3 and 4 copies, record 5 for 0, 6 for -1, 7 for "three", 8 for 5.
-class RecordDuplication : public InProgramLumivare {
+class RecordDuplication : public FixtureDefinitionTest {
 protected:
+    RecordDuplication() : FixtureDefinitionTest("lumivare-copies") {}
     void SetUp() override {
-        StartWithLumivare();
-        SetPrefsDefaults(0);
-        gMergePrefs.checkDataFileLayout = 0;
-        gMergePrefs.headerOption = 0;
-        InitMergeState();
-        ASSERT_EQ(NewDefinitionSet(PStr("Record Definitions"), &ring, &set, noErr), noErr);
-        gDefinitionSets = ring;
-        ResetDataAccessGlobals();
-        ASSERT_EQ(AllocateDatabaseHeaderBuffer(noErr), noErr);
-
-        const std::string text = ReadWholeFile(FixturePath("lumivare/merge/copies.ddf"));
-        Handle handle = TLWNewHandle(static_cast<uint32>(text.size()));
-        std::memcpy(*handle, text.data(), text.size());
-        DefinitionTokenState state{};
-        ASSERT_EQ(ReadDefinitionsStream(0, handle, set, &state, noErr), noErr);
-        TLWDisposeHandle(handle);
-        ASSERT_NE(set->definitions, nullptr);
-        definition = &set->definitions->definition;
-        TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("Copies"), 256);
-
-        const std::string dataPath = data.Path() + "/copies.csv";
-        WriteWholeFile(dataPath, ReadWholeFile(FixturePath("lumivare/merge/copies.csv")));
-        int16 answer = 0;
-        ASSERT_EQ(OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr, nullptr, noErr,
-                                              dataPath.c_str()),
-                  noErr);
-        ASSERT_NE(source, nullptr);
-        TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, source->indexPath,
-                             std::strlen(source->indexPath));
-        ASSERT_EQ(SyncDefinitionWithDataSource(PStr("Copies"), source, &definition, noErr), noErr);
-        ASSERT_NE(definition, nullptr);
+        StartWithEmptySet();
+        LoadDefinition("copies", "Copies");
     }
     void TearDown() override {
         host::MemoryServiceControl::FailAllAllocations(false);
         gModuleMode = 0;
         gErrorLogPath = nullptr;
-        ShutdownDataSources(noErr);
-        gDefinitionSets = nullptr;
-        GetCurrentDefinitionName()[0] = 0;
-        DisposeDefinitionRing(&ring);
+        ReleaseDefinition();
         FreeRecordNumberList(&gActiveRecordList);
         InitMergeState();
         InProgramLumivare::TearDown();
@@ -111,12 +80,6 @@ protected:
         EXPECT_EQ(gMergeState.lastRecord, last);
         EXPECT_EQ(gMergeState.mergeRecordCount, count);
     }
-
-    TempFolder data{"lumivare-copies"};
-    RecordDefinitionSet* ring = nullptr;
-    RecordDefinitionSet* set = nullptr;
-    RecordDefinition* definition = nullptr;
-    OpenSource* source = nullptr;
 };
 
 TEST_F(RecordDuplication, EachRecordIsRepeatedAsOftenAsItsCountSays) {
