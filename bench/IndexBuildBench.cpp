@@ -12,9 +12,9 @@
 #include "data/IndexBuild.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRFolders.h"
+#include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWPoolAllocator.h"
-#include "ui/dialogs/LVTRProgress.h"
 
 #include "FastestRuns.h"
 

@@ -35,14 +35,15 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRSelectionWrappers.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeState.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/pull/LVTRPullFrameCallback.h"
 
 #include <benchmark/benchmark.h>
 

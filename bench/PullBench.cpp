@@ -29,14 +29,15 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeState.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRTextCommands.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
 
 #include <benchmark/benchmark.h>
 

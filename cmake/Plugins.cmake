@@ -6,9 +6,9 @@
 #
 #   lumivare_add_plugin(<name> RESOURCES <file> SUBSYSTEMS <folder>... [EXPORTS <symbol>...])
 #
-# A subsystem is a folder below the plug-in's folder (`foundation`, `walkers/pull`): every source in it
+# A subsystem is a folder below the plug-in's folder (`foundation`, `merge/pull`): every source in it
 # belongs to the plug-in, headers are included by their path from the plug-in's folder
-# (`#include "walkers/pull/LVTRPullText.h"`), and every *Test.cpp in the same folder below
+# (`#include "merge/pull/LVTRPullText.h"`), and every *Test.cpp in the same folder below
 # tests/<plug-in folder>/ joins the plug-in's test program. Adding a subsystem is adding its folder to
 # SUBSYSTEMS; a source or test in a folder that is not listed stops the configuration.
 function(lumivare_add_plugin name)

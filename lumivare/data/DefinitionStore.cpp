@@ -6,6 +6,8 @@
 #include "IDFile.h"
 #include "SDKFileHelper.h"
 #include "data/DefinitionStorePrivate.h"
+#include "foundation/LVTRChooserTitles.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
@@ -13,7 +15,6 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/menus/LVTRChooserTitles.h"
 
 #include <cstring>
 #include <string>

@@ -8,9 +8,12 @@
 #include "data/DefinitionStore.h"
 #include "data/DelimitedData.h"
 #include "data/IndexFile.h"
+#include "data/LVTRQuickSetupFile.h"
+#include "foundation/LVTRChooserTitles.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
@@ -19,9 +22,6 @@
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
-#include "ui/dialogs/LVTRProgress.h"
-#include "ui/menus/LVTRChooserTitles.h"
-#include "ui/menus/LVTRQuickSetupFile.h"
 
 #include <algorithm>
 #include <cerrno>

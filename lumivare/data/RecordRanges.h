@@ -109,3 +109,7 @@ constexpr int16 kFilterContainsText = 2;
 // alert, or with *cancelled set when the user cancelled the verify-data-file dialog.
 int16 TLWGetFilteredRecordRange(ConstStringPtr linkName, int16 kind, const PMString& searchText,
                                 uint8 startAfterHeader, PMString& rangeText, uint8* cancelled);
+
+// The active record list: merge positions mapped to data record numbers; empty (count 0) when merge
+// positions are data record numbers.
+extern RecordNumberList gActiveRecordList;

@@ -11,6 +11,7 @@
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"

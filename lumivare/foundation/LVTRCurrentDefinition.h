@@ -82,3 +82,7 @@ OSErr ImportDefinitionsFromPath(const char* path);
 // 1 while the data preview is open (the definitions may not change then), with `warn` after a
 // warning; else 0.
 int16 CheckDataPreviewLock(uint8 warn);
+
+// The name of the current record definition: a process-wide Pascal string that the engine reads
+// and writes in place.
+StringPtr GetCurrentDefinitionName();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "IDialog.h"
+#include "PMString.h"
+#include "portability/TLWTypes.h"
 
 // Dialog kinds as callers pass them: 1 keeps the user in the dialog while it waits (movable modal),
 // 2 leaves it beside the host's other work (modeless). Any other kind is taken as 1.
@@ -32,3 +34,16 @@ bool16 RunTimedDialog(int32 resourceNumber, int32 dialogKind, int16 waitArgument
 // 0. The panels are the dialog view's own, so the panels' plug-in plays no part.
 int16 OpenTabbedDialog(ClassID dialogBoss, WidgetID switcher, PluginID panelsPlugin, WidgetID panel,
                        int16 openArgument);
+
+// What the four-button prompt (dialog 306) shows and what the user chose in it, set by its opener just
+// before it runs and read right after.
+struct PromptDialogRecord {
+    PMString title; // empty keeps the dialog's own title
+    PMString buttonTitles[4];
+    int16 defaultButton = 1; // 1..4, the button the Return key stands for
+    PMString message;
+    PMString fileName;       // named in the fourth button's file chooser, when not empty
+    int16 answer = 0;        // the button (1..4) that closed the dialog; 0 when none did
+    PMString chosenFilePath; // after the fourth button, the file chosen
+};
+extern PromptDialogRecord PromptDialogFields;

@@ -1,7 +1,7 @@
 // The service provider that registers the doc watch responder for the host's document signals.
 #include "HostIDs.h"
 #include "IK2ServiceProvider.h"
-#include "foundation/LVTRDocWatch.h"
+#include "drivers/LVTRDocWatch.h"
 #include "registration/ImplementationRegistration.h"
 
 #include <vector>

@@ -14,6 +14,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"

@@ -8,6 +8,7 @@
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PMString.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "portability/TLWTypes.h"
 
 // The string keys of message n (1..236) and error n (1..377); null outside the ranges.
@@ -83,3 +84,14 @@ public:
 private:
     bool16 fWereOff;
 };
+
+// While another module or the batch processor drives the plug-in, error alerts go to the alert log
+// instead of being shown, unless the driving module asked for them to be shown too.
+extern uint8 gModuleMode;
+extern uint8 gShowAlertsInModuleMode;
+// The alert (error) log path: a UTF-8 C string in a memory-service block, or null.
+extern char* gErrorLogPath;
+
+// The parameter text of the error the idle task shows next: a Pascal string in a 256-byte
+// memory-service block, or null when the block could not be allocated.
+extern StringPtr gPendingErrorText;

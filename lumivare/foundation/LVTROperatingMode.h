@@ -37,3 +37,6 @@ const char* GetActiveModuleName();
 // and 'AQMh'. Shown even while another module drives the plug-in. 0 for Yes, 1 for No.
 int16 ConfirmModuleOperation(uint32 moduleCode, int32 flag213, int32 flag214, int32 flag215, int32 flag235,
                              int32 flag234);
+
+// The operating mode: 0 "VDP", 1 "Catalog".
+extern int16 gOperatingMode;

@@ -230,3 +230,8 @@ int16 GetRuleContextValues(int32* shownRecordNumber, int32* pageInRecord, int32*
                            StringPtr ruleName, int32* pageNumber, int32* spreadNumber, int32* mergeType,
                            UIDRef* item, int32* keyNumber, StringPtr recordKey, StringPtr keyText,
                            StringPtr criteriaName, StringPtr fetchExtraText);
+
+// The context of the rule evaluation that runs, and the two action lists of the merge's rule calls.
+extern RuleContextRecord gRuleContext;
+extern RuleActionList gMergeActionList1;
+extern RuleActionList gMergeActionList2;

@@ -1,9 +1,11 @@
 #include "foundation/MergePrefsRecord.h"
 
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
+#include "ui/menus/LVTRMainPalette.h"
 
 MergePrefsRecord gMergePrefs;
 

@@ -10,6 +10,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRDataTagFinder.h"
 #include "portability/TLWMemory.h"

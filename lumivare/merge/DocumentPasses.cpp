@@ -7,13 +7,13 @@
 #include "links/LVTRActionFrames.h"
 #include "merge/LinkKeyTable.h"
 #include "merge/MergeState.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRTextCommands.h"
-#include "walkers/pull/LVTRPullFrameCallback.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 #include <iterator>

@@ -10,12 +10,12 @@
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRProgress.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/dialogs/LVTRProgress.h"
 
 #include <algorithm>
 #include <climits>

@@ -14,6 +14,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "data/RecordRanges.h"
+#include "foundation/LVTRMessages.h"
 #include "portability/TLWTypes.h"
 
 struct RecordDefinition;

@@ -2,6 +2,7 @@
 
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"

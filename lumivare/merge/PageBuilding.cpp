@@ -15,6 +15,7 @@
 #include "data/DataAccess.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
 #include "merge/MergeHelpers.h"

@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${WORK})
 
-# A tree with the SDK, a control header, a private header of the kit, and a plug-in header.
+# A tree with the SDK, a control header, a private header of the kit, and two layers of a plug-in.
 function(make_tree tree)
   file(WRITE ${tree}/host/include/PMString.h "#pragma once\n")
   file(WRITE ${tree}/host/control/UIScript.h "#pragma once\n")
@@ -12,6 +12,7 @@ function(make_tree tree)
   file(WRITE ${tree}/host/src/ObjectModel.cpp "#include \"ObjectModel.h\"\n#include \"UIScript.h\"\n")
   file(WRITE ${tree}/lumivare/foundation/LVTRGlobals.h "#pragma once\n#include \"PMString.h\"\n")
   file(WRITE ${tree}/shared/portability/TLWMemory.h "#pragma once\n")
+  file(WRITE ${tree}/lumivare/data/Store.h "#pragma once\n#include \"foundation/LVTRGlobals.h\"\n")
   file(WRITE ${tree}/lumivare/data/Store.cpp
        "#include \"foundation/LVTRGlobals.h\"\n#include \"portability/TLWMemory.h\"\n")
 endfunction()
@@ -24,6 +25,9 @@ set(cases
   "shared_control|shared/slugs/Bad.h|#  include \"UIScript.h\"|shared/slugs/Bad.h: includes \"UIScript.h\""
   "plugin_relative|brimset/engine/Bad.cpp|#include \"../../host/control/UIScript.h\"|around its include path"
   "host_plugin|host/src/Bad.cpp|#include \"foundation/LVTRGlobals.h\"|host/src/Bad.cpp: includes \"foundation/LVTRGlobals.h\" of the plug-in lumivare"
+  "layer_up|lumivare/foundation/Bad.cpp|#include \"data/Store.h\"|lumivare/foundation/Bad.cpp: includes \"data/Store.h\" of data, which foundation may not use"
+  "layer_unlisted|lumivare/extras/Bad.cpp|#include \"foundation/LVTRGlobals.h\"|lumivare/extras/Bad.cpp: its folder extras has no row"
+  "layer_any|lumivare/pending/data.cpp|#include \"data/Store.h\"|"
   "shared_plugin|shared/portability/Bad.cpp|#include \"data/Store.h\"\n#include \"lumivare/foundation/LVTRGlobals.h\"|shared/portability/Bad.cpp: includes \"lumivare/foundation/LVTRGlobals.h\" of the plug-in lumivare")
 
 set(failures)

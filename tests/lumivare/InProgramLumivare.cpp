@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "registration/ImplementationRegistration.h"
 

@@ -15,15 +15,16 @@
 #include "WideString.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
+#include "merge/pull/LVTRTextInsertion.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextQueries.h"
-#include "walkers/pull/LVTRTextInsertion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "CDialogController.h"
 #include "IControlView.h"
 #include "IDialog.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDialogIDs.h"

@@ -6,6 +6,7 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "registration/ImplementationRegistration.h"

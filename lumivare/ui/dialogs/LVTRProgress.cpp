@@ -1,4 +1,4 @@
-#include "ui/dialogs/LVTRProgress.h"
+#include "foundation/LVTRProgress.h"
 
 #include "IControlView.h"
 #include "IDialog.h"

@@ -1,4 +1,4 @@
-#include "ui/menus/LVTRChooserTitles.h"
+#include "foundation/LVTRChooserTitles.h"
 
 #include "SDKFileHelper.h"
 

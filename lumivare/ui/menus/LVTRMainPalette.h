@@ -11,3 +11,6 @@ void LayoutPaletteForMode(int16 mode);
 // Every idle run: the first time the palette is visible it is laid out for the operating mode; its
 // list and an open data preview are redrawn.
 void IdleRefreshPaletteAndPreview();
+
+// Set once the main palette has been laid out for the operating mode in this process.
+extern int16 gPaletteLaidOut;

@@ -6,10 +6,10 @@
 
 #include "PMRect.h"
 #include "PMString.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
 #include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;

@@ -1,9 +1,10 @@
 #include "walkers/callbacks/LVTRFrameCallback.h"
 
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRProgress.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/LVTRProgress.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 #include "walkers/document/LVTRDocumentData.h"
 
@@ -42,23 +43,6 @@ int16 LVTRFrameCallback::IsLinkData(Ptr) {
 
 int32 LVTRFrameCallback::ProcessLink() {
     return 0;
-}
-
-void LVTRFrameCallback::FinishConstruction(int16 showProgressFlag, int32 progressTotal,
-                                           const PMString& titleKey) {
-    showProgress = showProgressFlag;
-    total = progressTotal;
-    title = titleKey;
-    title.Translate();
-    if (showProgress)
-        ShowCallbackProgress(title, 0);
-    status = 0;
-}
-
-void LVTRFrameCallback::CloseProgress() {
-    if (showProgress)
-        CloseCallbackProgress();
-    showProgress = 0;
 }
 
 void LVTRFrameCallback::ReportProgress() {

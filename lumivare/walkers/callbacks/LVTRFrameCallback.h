@@ -5,8 +5,9 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "walkers/callbacks/IFrameCallback.h"
+#include "walkers/callbacks/LVTRCallbackProgress.h"
 
-class LVTRFrameCallback : public IFrameCallback {
+class LVTRFrameCallback : public IFrameCallback, protected LVTRCallbackProgress {
 public:
     LVTRFrameCallback();
     ~LVTRFrameCallback() override;
@@ -23,19 +24,8 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    // As LVTRStoryCallback's: the subclass constructor's last step, and the closing of the display it
-    // opened (the destructor closes it too).
-    void FinishConstruction(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
-    void CloseProgress();
-
-    int16 showProgress = 0;
     int16* cancelFlag = nullptr;
-    int32 total = 0;
     int32 frameCount = 0;
-    int32 percent = 0;
-    int32 lastPercent = 0;
-    PMString title;
-    int32 status = 0;
     int16 displayMode = 0;
     Ptr linkData = nullptr; // the stored record while ProcessLink runs
     int16 linkDataPresent = 0;

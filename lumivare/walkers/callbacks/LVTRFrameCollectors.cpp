@@ -1,6 +1,7 @@
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/NamedObjectRecord.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

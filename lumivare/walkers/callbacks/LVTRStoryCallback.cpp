@@ -8,8 +8,8 @@
 #include "TextIDs.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRProgress.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/dialogs/LVTRProgress.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRDocumentData.h"
 
@@ -115,23 +115,6 @@ int16 LVTRStoryCallback::IsLinkStart(ITextModel*, IDataTagAttr*) {
 
 int32 LVTRStoryCallback::ProcessLink(ITextModel*) {
     return openLink ? 0 : 1;
-}
-
-void LVTRStoryCallback::FinishConstruction(int16 showProgressFlag, int32 progressTotal,
-                                           const PMString& titleKey) {
-    showProgress = showProgressFlag;
-    total = progressTotal;
-    title = titleKey;
-    title.Translate();
-    if (showProgress)
-        ShowCallbackProgress(title, 0);
-    status = 0;
-}
-
-void LVTRStoryCallback::CloseProgress() {
-    if (showProgress)
-        CloseCallbackProgress();
-    showProgress = 0;
 }
 
 void LVTRStoryCallback::ReportProgress(int64 numerator) {
@@ -252,4 +235,21 @@ int32 LVTRStoryCallback::ProcessStory(ITextModel* model, int32* start, int32* le
     *length = rangeEnd - rangeStart;
     ReportProgress(done);
     return result;
+}
+
+void LVTRCallbackProgress::FinishConstruction(int16 showProgressFlag, int32 progressTotal,
+                                              const PMString& titleKey) {
+    showProgress = showProgressFlag;
+    total = progressTotal;
+    title = titleKey;
+    title.Translate();
+    if (showProgress)
+        ShowCallbackProgress(title, 0);
+    status = 0;
+}
+
+void LVTRCallbackProgress::CloseProgress() {
+    if (showProgress)
+        CloseCallbackProgress();
+    showProgress = 0;
 }

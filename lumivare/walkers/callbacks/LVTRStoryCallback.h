@@ -5,11 +5,12 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "walkers/callbacks/IStoryCallback.h"
+#include "walkers/callbacks/LVTRCallbackProgress.h"
 
 class IDataTagAttr;
 class ITextModel;
 
-class LVTRStoryCallback : public IStoryCallback {
+class LVTRStoryCallback : public IStoryCallback, protected LVTRCallbackProgress {
 public:
     LVTRStoryCallback();
     ~LVTRStoryCallback() override;
@@ -30,25 +31,13 @@ protected:
     // more since the last one sent. 64-bit: a merge of thousands of pages passes 21 million characters,
     // past which numerator * 100 no longer fits 32 bits.
     void ReportProgress(int64 numerator);
-    // The subclass constructor's last step once its own resources are there: keeps the settings,
-    // translates the title and opens the progress display; status 0.
-    void FinishConstruction(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
-    // Closes the progress display FinishConstruction opened, once; the destructor closes it too, so a
-    // subclass needs to only when the display must go before the processor does.
-    void CloseProgress();
     // The frame that shows linkStart (the caller's frame when no frame shows it), looked up when first
     // asked for while ProcessLink runs: finding it composes the story, which a processor that does not
     // need it should not pay for at every link. Ask before changing the text.
     const UIDRef& GetLinkFrame();
 
-    int16 showProgress = 0;
     int16* cancelFlag = nullptr;
-    int32 total = 0;
     int32 done = 0;
-    int32 percent = 0;
-    int32 lastPercent = 0;
-    PMString title;
-    int32 status = 0;
     int16 displayMode = 0;
     int32 rangeStart = 0;
     int32 rangeEnd = 0;

@@ -8,6 +8,7 @@
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTagDisplayCmds.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -26,6 +26,8 @@
 #include "InterfacePtr.h"
 #include "TextIDs.h"
 #include "UtilsBoss.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "walkers/callbacks/IFrameCallback.h"
 #include "walkers/callbacks/IStoryCallback.h"
 #include "walkers/document/LVTRDocumentActions.h"
@@ -34,8 +36,6 @@
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRPlacedItems.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
-#include "walkers/pull/LVTRPullFrameCallback.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
 
 #include <boost/container/small_vector.hpp>
 

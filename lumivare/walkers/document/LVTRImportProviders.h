@@ -21,3 +21,11 @@ IImportProvider* QueryImportProvider(int32 index);
 bool16 ImportProviderHasFormat(const IImportProvider* provider, const char* formatName);
 // The provider of a text kind of the text commands: Tagged Text (1), RTF (2), plain text otherwise.
 int32 ImportProviderIndexForKind(int32 kind);
+
+// The host's import providers of rich text, tagged text and plain text, found at start-up.
+struct ImportProviderIndexes {
+    int32 richText = 0;
+    int32 taggedText = 0;
+    int32 plainText = 0;
+};
+extern ImportProviderIndexes gImportProviders;

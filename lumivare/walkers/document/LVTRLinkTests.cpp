@@ -3,6 +3,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWMemory.h"

@@ -5,6 +5,7 @@
 #include "InterfacePtr.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "links/LVTRSelectionWrappers.h"
 #include "portability/TLWMemory.h"

@@ -3,11 +3,11 @@
 #include "FileChooser.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWFourCharCode.h"
 #include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
-#include "ui/dialogs/LVTRProgress.h"
 
 #include <boost/filesystem.hpp>
 

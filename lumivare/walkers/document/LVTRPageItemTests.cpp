@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -7,6 +7,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWMemory.h"

@@ -25,13 +25,13 @@
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTRPictureCacheRecord.h"
+#include "merge/pull/LVTRTextInsertion.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/TLXGraphicHelper.h"
 #include "walkers/layout/LVTRPictureCache.h"
-#include "walkers/pull/LVTRTextInsertion.h"
 
 #include <cmath>
 #include <string>

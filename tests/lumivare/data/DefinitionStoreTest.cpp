@@ -8,6 +8,7 @@
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "data/DefinitionFixture.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"

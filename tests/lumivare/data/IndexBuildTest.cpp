@@ -16,10 +16,11 @@
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPoolAllocator.h"
-#include "ui/dialogs/LVTRProgress.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -14,6 +14,7 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/TransTable.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"

@@ -6,6 +6,7 @@
 #include "PascalString.h"
 #include "StringTable.h"
 #include "UIScript.h"
+#include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWFileLayer.h"
 

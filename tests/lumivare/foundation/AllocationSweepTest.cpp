@@ -15,18 +15,18 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
+#include "drivers/LVTRStartupShutdown.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRStartupShutdown.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRSelectionWrappers.h"
 #include "merge/MergeState.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
 
 #include <boost/filesystem.hpp>
 

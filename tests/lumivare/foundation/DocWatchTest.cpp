@@ -8,8 +8,9 @@
 #include "ISession.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
+#include "drivers/LVTRDocWatch.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRDocWatch.h"
+#include "foundation/LVTRMessages.h"
 
 namespace {
 class DocWatch : public DocumentCopyFixture {

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessages.h"
 
 namespace {
 using DocumentDefinition = DocumentCopyFixture;

@@ -11,6 +11,7 @@
 #include "UIScript.h"
 #include "foundation/LVTRDynamicOptionsMenu.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 
 #include <boost/filesystem.hpp>
 

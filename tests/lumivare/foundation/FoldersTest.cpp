@@ -8,6 +8,7 @@
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

@@ -3,7 +3,10 @@
 
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

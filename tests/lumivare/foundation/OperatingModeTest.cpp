@@ -5,11 +5,13 @@
 #include "CAlert.h"
 #include "StringTable.h"
 #include "UIScript.h"
+#include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFourCharCode.h"
+#include "ui/menus/LVTRMainPalette.h"
 
 #include <boost/filesystem.hpp>
 

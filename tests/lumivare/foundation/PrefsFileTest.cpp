@@ -8,8 +8,11 @@
 #include "StreamUtil.h"
 #include "StringTable.h"
 #include "UIScript.h"
+#include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
+#include "ui/menus/LVTRMainPalette.h"
 
 #include <boost/filesystem.hpp>
 

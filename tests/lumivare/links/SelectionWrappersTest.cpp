@@ -17,6 +17,7 @@
 #include "UIScript.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"

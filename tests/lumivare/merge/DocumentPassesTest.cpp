@@ -2,6 +2,7 @@
 // first, the key table filled, the layer count from the frames' walk only), the link counts, and the
 // search for a named object on one page or anywhere.
 #include "merge/DocumentPasses.h"
+#include "foundation/LVTRCurrentDefinition.h"
 
 #include "ISpreadList.h"
 #include "foundation/MergePrefsRecord.h"

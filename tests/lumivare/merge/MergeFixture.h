@@ -7,13 +7,14 @@
 #include "IDocument.h"
 #include "ISpreadList.h"
 #include "data/DataAccess.h"
+#include "data/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/MergeStart.h"
 #include "merge/MergeState.h"
 #include "merge/RecordOrder.h"
+#include "merge/pull/FramePullFixture.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
-#include "walkers/pull/FramePullFixture.h"
 
 #include <cstring>
 #include <string>

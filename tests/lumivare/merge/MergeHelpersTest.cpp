@@ -1,6 +1,7 @@
 // The merge helpers: the names of merge types, the host crop value, output file names, the work folders
 // and the links of items anchored in a text frame's story.
 #include "merge/MergeHelpers.h"
+#include "foundation/LVTRFolders.h"
 
 #include "HostDocumentFiles.h"
 #include "InProgramLumivare.h"

@@ -2,6 +2,7 @@
 // are found, the order session scripts run in, the "mode" argument, and what the merge takes from a
 // pre-processing script's result text.
 #include "merge/MergeScripts.h"
+#include "foundation/LVTROperatingMode.h"
 
 #include "FakeModule.h"
 #include "IScriptArgs.h"

@@ -3,6 +3,7 @@
 // output module ends with the module's failure; a chunk that moves nothing on ends the merge; the
 // range arithmetic of every imposition mode; and a line test places each link's chosen record.
 #include "merge/MergeStages.h"
+#include "data/DataAccess.h"
 
 #include "MergeFixture.h"
 

@@ -3,6 +3,8 @@
 // the chosen passes), the pre-processing script's veto, the translation tables, and every result code
 // of the module start.
 #include "merge/MergeStart.h"
+#include "data/RecordRanges.h"
+#include "foundation/LVTRCurrentDefinition.h"
 
 #include "FakeModule.h"
 #include "IDocument.h"

@@ -8,6 +8,7 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/NamedObjectRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

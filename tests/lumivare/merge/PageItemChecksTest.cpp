@@ -5,6 +5,7 @@
 
 #include "HostDocumentFiles.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeStages.h"
 #include "merge/PageItemChecks.h"

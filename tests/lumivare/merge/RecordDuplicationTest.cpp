@@ -2,6 +2,7 @@
 // record's count: the expanded index, the copies list per imposition mode, and the alerts that stop a
 // merge on a count that cannot be used.
 #include "merge/RecordDuplication.h"
+#include "foundation/LVTRMessages.h"
 
 #include "FixtureDefinition.h"
 #include "MemoryServiceControl.h"

@@ -15,6 +15,7 @@
 #include "StyleIDs.h"
 #include "UIScript.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"

@@ -9,6 +9,7 @@
 #include "IHierarchy.h"
 #include "UIScript.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/tags/LVTRTypedTags.h"

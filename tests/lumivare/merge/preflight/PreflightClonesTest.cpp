@@ -10,6 +10,7 @@
 #include "IHierarchy.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRItemGeometry.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/MergeState.h"
 #include "merge/preflight/AssetTables.h"
 #include "merge/preflight/PreflightClones.h"

@@ -9,7 +9,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "UserActions.h"
-#include "ui/dialogs/LVTRProgress.h"
+#include "foundation/LVTRProgress.h"
 
 namespace {
 constexpr WidgetID kMessageWidget{0x1B9C4E};

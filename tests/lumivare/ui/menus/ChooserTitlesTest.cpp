@@ -1,6 +1,6 @@
 // Titles and proposed names of the file choosers: keys are translated once, texts kept as they are,
 // and what the chooser already holds is not taken for a key again.
-#include "ui/menus/LVTRChooserTitles.h"
+#include "foundation/LVTRChooserTitles.h"
 
 #include "HostFixture.h"
 #include "SDKFileHelper.h"

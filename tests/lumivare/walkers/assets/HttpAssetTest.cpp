@@ -9,6 +9,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -5,6 +5,7 @@
 #include "TextBuilding.h"
 
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/ChartSort.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

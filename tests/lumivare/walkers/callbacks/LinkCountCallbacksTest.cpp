@@ -4,6 +4,7 @@
 // extraction record the definition lacks.
 #include "LinkDocumentFixture.h"
 
+#include "foundation/LVTRCurrentDefinition.h"
 #include "merge/LinkKeyTable.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
 

@@ -7,7 +7,9 @@
 
 #include "IAttributeStrand.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -7,6 +7,7 @@
 
 #include "IHierarchy.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"

@@ -12,6 +12,7 @@
 #include "IStoryList.h"
 #include "ITextOnPathFrame.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -6,6 +6,7 @@
 
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"

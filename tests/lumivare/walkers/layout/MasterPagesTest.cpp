@@ -31,6 +31,7 @@
 #include "IStoryList.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"

@@ -6,6 +6,7 @@
 #include "TextBuilding.h"
 
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRTextFrameThreads.h"

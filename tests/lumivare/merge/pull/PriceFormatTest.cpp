@@ -3,7 +3,7 @@
 // attributes on the host's text (superscript, size held to 720 pt, underline, kerning).
 #include "PullFixture.h"
 
-#include "walkers/pull/LVTRPriceFormat.h"
+#include "merge/pull/LVTRPriceFormat.h"
 
 #include <cstring>
 #include <string>

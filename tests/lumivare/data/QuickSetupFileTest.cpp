@@ -1,10 +1,11 @@
 // The data file as quick setup reads it: the leading bytes or all of them, the reasons a file cannot
 // be read, and the encoding codes its bytes are classified into.
-#include "ui/menus/LVTRQuickSetupFile.h"
+#include "data/LVTRQuickSetupFile.h"
 
 #include "HostFixture.h"
 #include "PascalString.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
 #include <fcntl.h>

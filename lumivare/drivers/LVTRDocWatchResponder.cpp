@@ -8,7 +8,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRDocWatch.h"
+#include "drivers/LVTRDocWatch.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"

@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include "ErrorUtils.h"
 #include "ITagAttr.h"
@@ -33,9 +33,9 @@
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextFrameRecompose.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
-#include "walkers/pull/LVTRPullSetup.h"
-#include "walkers/pull/LVTRPullTextValues.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRPullSetup.h"
+#include "merge/pull/LVTRPullTextValues.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRPullSetup.h"
+#include "merge/pull/LVTRPullSetup.h"
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
@@ -8,11 +8,12 @@
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,9 @@
 #include "FakeModule.h"
 #include "ISpreadList.h"
 #include "MemoryServiceControl.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "merge/PlaceholderDeletion.h"
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
 
 #include <functional>
 #include <vector>

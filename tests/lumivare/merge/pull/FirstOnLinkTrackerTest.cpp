@@ -9,14 +9,16 @@
 #include "ISpread.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRFirstOnCallbacks.h"
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "foundation/LVTRDocWatch.h"
+#include "drivers/LVTRDocWatch.h"
 
 #include "foundation/LVTRDocumentDefinition.h"
 #include "portability/TLWMemory.h"

@@ -6,7 +6,7 @@
 #include "PullFixture.h"
 
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
 
 #include <string>
 

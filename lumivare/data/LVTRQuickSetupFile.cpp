@@ -1,6 +1,7 @@
-#include "ui/menus/LVTRQuickSetupFile.h"
+#include "data/LVTRQuickSetupFile.h"
 
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

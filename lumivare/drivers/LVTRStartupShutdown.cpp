@@ -1,4 +1,4 @@
-#include "foundation/LVTRStartupShutdown.h"
+#include "drivers/LVTRStartupShutdown.h"
 
 #include "CPMUnknown.h"
 #include "IIdleTask.h"
@@ -12,7 +12,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRIdleTask.h"
+#include "drivers/LVTRIdleTask.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeTables.h"

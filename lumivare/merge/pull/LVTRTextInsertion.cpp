@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRTextInsertion.h"
+#include "merge/pull/LVTRTextInsertion.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"

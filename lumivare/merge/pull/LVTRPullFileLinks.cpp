@@ -1,6 +1,6 @@
 // File links of the frame pull: value to file, placing by link type, and the outcomes of a file that is
 // missing or does not place (prompts, the substitute file, the markers, deletion).
-#include "walkers/pull/LVTRPullFileLinks.h"
+#include "merge/pull/LVTRPullFileLinks.h"
 
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -14,10 +14,12 @@
 #include "UIDRef.h"
 #include "UtilsBoss.h"
 #include "data/FieldValues.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRImageClipping.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPictureCacheRecord.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
@@ -41,9 +43,9 @@
 #include "walkers/layout/LVTRGroupPicture.h"
 #include "walkers/layout/LVTRPictureCache.h"
 #include "walkers/layout/LVTRPlaceFile.h"
-#include "walkers/pull/LVTRPullFrameCallback.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
-#include "walkers/pull/LVTRPullTextValues.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRPullTextValues.h"
 
 #include <algorithm>
 #include <cstring>

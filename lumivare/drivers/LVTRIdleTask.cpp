@@ -1,4 +1,4 @@
-#include "foundation/LVTRIdleTask.h"
+#include "drivers/LVTRIdleTask.h"
 
 #include "IIdleTask.h"
 #include "data/DataAccess.h"

@@ -7,7 +7,7 @@
 #include "ISession.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRDocWatch.h"
+#include "drivers/LVTRDocWatch.h"
 #include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataPreviewDialogController.h"

@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
 
 #include "IAnchoredObjectData.h"
 #include "IDataBase.h"
@@ -17,6 +17,7 @@
 #include "TextIDs.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"

@@ -3,7 +3,7 @@
 #include "TextBuilding.h"
 
 #include "ErrorUtils.h"
-#include "walkers/pull/LVTRTextInsertion.h"
+#include "merge/pull/LVTRTextInsertion.h"
 
 namespace {
 using namespace text_building;

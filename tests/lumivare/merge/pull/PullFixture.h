@@ -16,14 +16,15 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeState.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <cstring>
 #include <string>

@@ -12,8 +12,8 @@
 #include "UtilsBoss.h"
 #include "links/LVTRTextAttributeLookup.h"
 #include "walkers/document/LVTRTextCommands.h"
-#include "walkers/pull/LVTRPriceFormat.h"
-#include "walkers/pull/LVTRPullTextValues.h"
+#include "merge/pull/LVTRPriceFormat.h"
+#include "merge/pull/LVTRPullTextValues.h"
 
 #include <cstring>
 #include <filesystem>

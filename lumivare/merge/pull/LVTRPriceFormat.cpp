@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRPriceFormat.h"
+#include "merge/pull/LVTRPriceFormat.h"
 
 #include "CreateObject.h"
 #include "IAttributeBossList.h"
@@ -19,7 +19,7 @@
 #include "portability/TLWStringUtils.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRTextCommands.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
 
 #include "IDataBase.h"
 #include "IPageItemTypeUtils.h"
@@ -27,9 +27,9 @@
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemTests.h"
-#include "walkers/pull/LVTRFirstOnLinkTracker.h"
-#include "walkers/pull/LVTRPullSetup.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRPullSetup.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "walkers/pull/LVTRPullTextValues.h"
+#include "merge/pull/LVTRPullTextValues.h"
 
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
@@ -25,9 +25,9 @@
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextCommands.h"
-#include "walkers/pull/LVTRPriceFormat.h"
-#include "walkers/pull/LVTRPullFrameCallback.h"
-#include "walkers/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRPriceFormat.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <cstdint>
 #include <cstring>

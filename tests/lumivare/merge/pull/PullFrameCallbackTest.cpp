@@ -9,6 +9,8 @@
 #include "HostImageFiles.h"
 #include "IHierarchy.h"
 #include "ISpreadList.h"
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRPageItemOperations.h"

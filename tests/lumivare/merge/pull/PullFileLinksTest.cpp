@@ -12,7 +12,7 @@
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 #include "walkers/layout/LVTRGroupPicture.h"
-#include "walkers/pull/LVTRPullFileLinks.h"
+#include "merge/pull/LVTRPullFileLinks.h"
 
 #include <fstream>
 #include <string>
