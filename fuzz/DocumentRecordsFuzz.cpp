@@ -9,6 +9,7 @@
 
 #include "MemoryServiceControl.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPictureCacheRecord.h"
 #include "merge/ChartSort.h"
 #include "merge/NamedObjectRecord.h"

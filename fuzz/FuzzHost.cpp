@@ -24,8 +24,8 @@ struct FuzzHost {
         fs::create_directories(root + "/roaming");
         fs::create_directories(scratch);
         std::ofstream(root + "/install/Resources/Cookies/ENABLE_POSIX_PATH");
-        if (FuzzHostModule) {
-            const fs::path module(FuzzHostModule());
+        if (const char* wanted = FuzzHostModule ? FuzzHostModule() : nullptr) {
+            const fs::path module(wanted);
             const fs::path plugins(root + "/install/Plug-Ins");
             fs::copy_file(module, plugins / module.filename());
             fs::copy_file(fs::path(module).replace_extension(".json"),

@@ -9,7 +9,8 @@
 
 // A target whose readers need a plug-in's classes on the host's objects (the tag-data storages the main
 // plug-in adds to documents and page items) defines this: the module it names, with the resource file
-// beside it, is installed before the host starts. Other targets get a host without modules.
+// beside it, is installed before the host starts. Other targets, and a target for which it answers
+// null, get a host without modules.
 const char* FuzzHostModule() __attribute__((weak));
 // Starts the host on first use; aborts when it cannot, since no input could then be tried.
 void StartFuzzHost();

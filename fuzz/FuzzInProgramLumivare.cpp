@@ -10,6 +10,11 @@ extern "C" __attribute__((visibility("default"))) void LumivareTestsRegisterImpl
     RegisterImplementationList(PluginID(plugin));
 }
 
+// Defined where one program runs several targets (fuzz_regression), not all of which want the module.
+bool FuzzTargetWantsPlugin() __attribute__((weak));
+
 const char* FuzzHostModule() {
+    if (FuzzTargetWantsPlugin && !FuzzTargetWantsPlugin())
+        return nullptr;
     return FUZZ_LUMIVARE_MODULE;
 }

@@ -1,6 +1,9 @@
-// The fuzz targets as plain programs: each argument is an input file, or a folder whose files are
-// inputs, and every input goes once through the target. The tests run each target over its corpus
-// this way, so that an input that once failed stays fixed without a fuzzing engine in the build.
+// The fuzz targets as one plain program: the first argument names the target, each further one is an
+// input file or a folder whose files are inputs, and every input goes once through the target. The
+// tests run each target over its corpus this way, so that an input that once failed stays fixed without
+// a fuzzing engine in the build.
+#include "FuzzTargets.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +15,12 @@
 
 #include <boost/filesystem.hpp>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
+#include <cstring>
 
 namespace {
 namespace fs = boost::filesystem;
+
+const FuzzTarget* gTarget = nullptr;
 
 bool RunFile(const fs::path& file) {
     std::ifstream in(file.string(), std::ios::binary);
@@ -27,16 +31,29 @@ bool RunFile(const fs::path& file) {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // An empty input is given a pointer of its own, as the fuzzing engine does.
     const uint8_t none = 0;
-    LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());
+    gTarget->run(bytes.empty() ? &none : bytes.data(), bytes.size());
     return true;
 }
 } // namespace
 
+// The host of the run installs the stand-in main plug-in only for the targets that need it.
+bool FuzzTargetWantsPlugin() {
+    return gTarget != nullptr && gTarget->withPlugin;
+}
+
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    for (size_t i = 0; argc > 1 && i < kFuzzTargetCount; ++i)
+        if (std::strcmp(kFuzzTargets[i].name, argv[1]) == 0)
+            gTarget = &kFuzzTargets[i];
+    if (gTarget == nullptr) {
+        std::fprintf(stderr, "usage: %s TARGET INPUT...; TARGET is one of:", argv[0]);
+        for (size_t i = 0; i < kFuzzTargetCount; ++i)
+            std::fprintf(stderr, " %s", kFuzzTargets[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     int inputs = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const fs::path path(argv[i]);
         std::vector<fs::path> files;
         if (fs::is_directory(path)) {

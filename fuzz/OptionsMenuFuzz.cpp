@@ -15,6 +15,7 @@
 #include "UIScript.h"
 #include "foundation/ITLWActionIDToPMStringData.h"
 #include "foundation/LVTRDynamicOptionsMenu.h"
+#include "foundation/TLWActionIDEntries.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,52 +43,29 @@ public:
     void DoAction(IActiveContext*, ActionID, GSysPoint, IPMUnknown*) override {}
 };
 
+// The plug-in's own entry list behind an object of no boss; an entry outside the dynamic range is a
+// fault of the reader.
 class EntryList : public ITLWActionIDToPMStringData {
 public:
     IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
     void AddRef() const override {}
     void Release() const override {}
-    int32 GetCount() const override { return static_cast<int32>(fEntries.size()); }
+    int32 GetCount() const override { return fEntries.GetCount(); }
     int32 Find(ActionID id, PMString& script, PMString& name) const override {
-        const int32 index = IndexOf(id);
-        if (index < 0)
-            return 0;
-        script = fEntries[static_cast<size_t>(index)].script;
-        name = fEntries[static_cast<size_t>(index)].name;
-        return 1;
+        return fEntries.Find(id, script, name);
     }
-    void Remove(ActionID id) override {
-        const int32 index = IndexOf(id);
-        if (index >= 0)
-            fEntries.erase(fEntries.begin() + index);
-    }
+    void Remove(ActionID id) override { fEntries.Remove(id); }
     void Add(ActionID id, PMString script, PMString name) override {
         if (!InRange(id))
             std::abort();
-        if (IndexOf(id) < 0)
-            fEntries.push_back(Entry{id, script, name});
+        fEntries.Add(id, std::move(script), std::move(name));
     }
-    int32 GetLastID(ActionID& id) const override {
-        if (fEntries.empty())
-            return 1;
-        id = fEntries.back().id;
-        return 0;
-    }
-    int32 IndexOf(ActionID id) const override {
-        for (size_t i = 0; i < fEntries.size(); ++i)
-            if (fEntries[i].id == id)
-                return static_cast<int32>(i);
-        return -1;
-    }
-    void Clear() { fEntries.clear(); }
+    int32 GetLastID(ActionID& id) const override { return fEntries.GetLastID(id); }
+    int32 IndexOf(ActionID id) const override { return fEntries.IndexOf(id); }
+    void Clear() { fEntries.Clear(); }
 
 private:
-    struct Entry {
-        ActionID id;
-        PMString script;
-        PMString name;
-    };
-    std::vector<Entry> fEntries;
+    TLWActionIDEntries fEntries;
 };
 } // namespace
 

@@ -1,0 +1,90 @@
+# The syntax pass without precompiled headers: every translation unit of a configured build, and every
+# header of the tree on its own, is parsed (-fsyntax-only) with its target's flags but without the
+# precompiled header, so a source or header that leans on what the precompiled header happened to
+# bring in fails here. It writes a ninja file of one step per unit and per header into WORK; the caller
+# runs it (scripts/syntax-check.sh).
+#
+#   cmake -DBUILD=<configured build folder> -DSOURCE=<source tree> -DWORK=<scratch folder> -P SyntaxCheck.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT BUILD OR NOT SOURCE OR NOT WORK)
+  message(FATAL_ERROR "SyntaxCheck.cmake: BUILD, SOURCE and WORK must be set")
+endif()
+file(READ ${BUILD}/compile_commands.json commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/headers)
+set(ninja "rule parse\n  command = cd $dir && $cmd && touch $out\n  description = $what\n\n")
+# Ninja's own escapes: `$` doubles, and in a path also space and colon.
+function(ninja_escape text out)
+  string(REPLACE "$" "$$" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(unitDirs)
+set(step 0)
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  string(JSON dir GET "${commands}" ${i} directory)
+  string(JSON command GET "${commands}" ${i} command)
+  # The precompiled headers' own units are not sources of the tree.
+  if(file MATCHES "cmake_pch\\.hxx\\.cxx$")
+    continue()
+  endif()
+  string(REGEX REPLACE " -Winvalid-pch" "" command "${command}")
+  string(REGEX REPLACE " -include [^ ]*cmake_pch\\.hxx" "" command "${command}")
+  string(REGEX REPLACE " -o [^ ]+" "" command "${command}")
+  string(REGEX REPLACE " -c " " " command "${command}")
+  # The flags without the unit, kept per folder for the headers that lie there.
+  string(REPLACE " ${file}" "" flags "${command}")
+  get_filename_component(unitDir ${file} DIRECTORY)
+  if(NOT DEFINED flags_${unitDir})
+    set(flags_${unitDir} "${flags}")
+    set(dir_${unitDir} "${dir}")
+    list(APPEND unitDirs ${unitDir})
+  endif()
+  math(EXPR step "${step} + 1")
+  ninja_escape("${command} -fsyntax-only" cmd)
+  file(RELATIVE_PATH shown ${SOURCE} ${file})
+  string(APPEND ninja "build s${step}.ok: parse\n  dir = ${dir}\n  cmd = ${cmd}\n  what = unit ${shown}\n")
+endforeach()
+
+# Every header of the tree, parsed alone with the flags of the nearest folder that has units.
+file(GLOB_RECURSE headers ${SOURCE}/host/*.h ${SOURCE}/shared/*.h ${SOURCE}/lumivare/*.h ${SOURCE}/gavelin/*.h
+     ${SOURCE}/brimset/*.h ${SOURCE}/tests/*.h ${SOURCE}/fuzz/*.h ${SOURCE}/bench/*.h)
+foreach(header ${headers})
+  get_filename_component(folder ${header} DIRECTORY)
+  set(best "")
+  set(bestLength 0)
+  foreach(unitDir ${unitDirs})
+    string(LENGTH "${unitDir}" length)
+    string(FIND "${folder}/" "${unitDir}/" at)
+    if(at EQUAL 0 AND length GREATER bestLength)
+      set(best ${unitDir})
+      set(bestLength ${length})
+    endif()
+  endforeach()
+  # A header of a folder with no units of its own (the SDK's rooms, a plug-in folder of headers) takes
+  # the flags of a unit of the same area: the host kit's, or its plug-in's.
+  file(RELATIVE_PATH shown ${SOURCE} ${header})
+  if(NOT folder STREQUAL best)
+    string(REGEX MATCH "^[^/]+" area "${shown}")
+    foreach(unitDir ${unitDirs})
+      if(unitDir MATCHES "^${SOURCE}/${area}/" AND (NOT area STREQUAL "host" OR unitDir MATCHES "/host/src/"))
+        set(best ${unitDir})
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(best STREQUAL "")
+    continue()
+  endif()
+  math(EXPR step "${step} + 1")
+  set(wrapper ${WORK}/headers/h${step}.cpp)
+  file(WRITE ${wrapper} "#include \"${header}\"\n")
+  ninja_escape("${flags_${best}} -fsyntax-only ${wrapper}" cmd)
+  string(APPEND ninja "build s${step}.ok: parse\n  dir = ${dir_${best}}\n  cmd = ${cmd}\n  what = header ${shown}\n")
+endforeach()
+file(WRITE ${WORK}/build.ninja "${ninja}")
+message(STATUS "syntax pass: ${step} steps in ${WORK}/build.ninja")
