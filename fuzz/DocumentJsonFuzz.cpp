@@ -9,7 +9,6 @@
 
 #include "MemoryServiceControl.h"
 #include "PMString.h"
-#include "foundation/LVTRGlobals.h"
 #include "portability/TLWTextConversions.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRDocumentData.h"

@@ -8,7 +8,6 @@
 #include "FuzzHost.h"
 
 #include "MemoryServiceControl.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPictureCacheRecord.h"
 #include "merge/ChartSort.h"

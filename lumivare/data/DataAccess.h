@@ -10,8 +10,14 @@
 
 #include "data/IndexFile.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
+
+// The data file another module handed over for the current definition (the module selector that opens
+// a data file stores it here); locating a data file takes it while the module mode flag is set. UTF-8,
+// empty when none.
+constexpr int32 kDataFilePathSize = 1024;
+constexpr int32 kPresetDataFilePathSize = kDataFilePathSize;
+extern char gPresetDataFilePath[kPresetDataFilePathSize];
 
 constexpr int32 kSourcePathSize = kDataFilePathSize;
 
@@ -140,13 +146,6 @@ OSErr QueueDatabaseFileForDeletion(const char* indexPath, OSErr status);
 // folder is deleted (after the source that uses it is closed); any other queued path is dropped. A file
 // that cannot be deleted gives kQueuedIndexDeleteErr, its node dropped and the rest left queued.
 OSErr DeleteQueuedDatabaseFiles(OSErr status);
-
-// The data file another module handed over for the current definition (the module selector that opens
-// a data file stores it here); locating a data file takes it while the module mode flag is set. UTF-8,
-// empty when none.
-constexpr int32 kDataFilePathSize = 1024;
-constexpr int32 kPresetDataFilePathSize = kDataFilePathSize;
-extern char gPresetDataFilePath[kPresetDataFilePathSize];
 
 // The data access's process-wide state: the ring of open sources, the queue of index files to delete,
 // the 76096-byte header buffer that index reads and builds share, and the data file of the source

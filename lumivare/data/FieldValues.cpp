@@ -6,7 +6,6 @@
 #include "data/DefinitionStore.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"

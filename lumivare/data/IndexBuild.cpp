@@ -11,7 +11,6 @@
 #include "data/LVTRQuickSetupFile.h"
 #include "foundation/LVTRChooserTitles.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"

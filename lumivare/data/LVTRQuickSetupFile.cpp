@@ -1,6 +1,5 @@
 #include "data/LVTRQuickSetupFile.h"
 
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"

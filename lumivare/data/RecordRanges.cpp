@@ -4,7 +4,6 @@
 #include "data/DefinitionStore.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"

@@ -6,7 +6,6 @@
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWEncodingDetector.h"

@@ -3,7 +3,6 @@
 #include "CAlert.h"
 #include "FileUtils.h"
 #include "TextEncoding.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

@@ -64,3 +64,6 @@ constexpr int32 kTimeMillisBufferSize = 21;
 void FormatCurrentTimeMillis(char* buffer);
 // A new NUL-terminated TLWAllocPtr copy in *heap; null and -108 when no memory is left.
 OSErr PStringToHeapCString(ConstStringPtr text, char** heap, OSErr status);
+
+// Set at start-up when the folder tree lies beside the host application.
+extern int16 gSharedConfigFolder;

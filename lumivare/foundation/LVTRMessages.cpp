@@ -3,7 +3,6 @@
 #include "CAlert.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 

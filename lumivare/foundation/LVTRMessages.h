@@ -3,7 +3,6 @@
 #pragma once
 
 #include "PMString.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "portability/TLWTypes.h"
 
 // The string keys of message n (1..236) and error n (1..377); null outside the ranges.

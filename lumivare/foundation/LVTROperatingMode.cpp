@@ -2,7 +2,6 @@
 
 #include "CAlert.h"
 #include "PMString.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"

@@ -9,7 +9,6 @@
 #include "data/DataAccess.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/LVTROperatingMode.h"

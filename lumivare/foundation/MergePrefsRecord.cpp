@@ -1,6 +1,5 @@
 #include "foundation/MergePrefsRecord.h"
 
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

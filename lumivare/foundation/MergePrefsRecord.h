@@ -6,7 +6,6 @@
 // Bytes no routine names are kept as they are by every copy.
 #pragma once
 
-#include "foundation/LVTROperatingMode.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
 

@@ -8,7 +8,6 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"

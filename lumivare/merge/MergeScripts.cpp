@@ -7,7 +7,6 @@
 #include "TextEncoding.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"

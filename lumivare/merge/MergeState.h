@@ -7,14 +7,13 @@
 // while the stage is not 0. Everything runs on the host's user-interface thread.
 //
 // The flag that sends alerts to the log while another module or the batch drives the merge is the
-// plug-in's module mode (gModuleMode, foundation/LVTRGlobals.h): the merge sets and clears it.
+// plug-in's module mode (gModuleMode, foundation/LVTRMessages.h): the merge sets and clears it.
 #pragma once
 
 #include "IDFile.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRMessages.h"
 #include "portability/TLWTypes.h"
 
 struct RecordDefinition;

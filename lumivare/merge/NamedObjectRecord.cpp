@@ -1,7 +1,6 @@
 #include "merge/NamedObjectRecord.h"
 
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -14,7 +14,6 @@
 #include "UIDRef.h"
 #include "data/DataAccess.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"

@@ -3,7 +3,6 @@
 #include "data/DataAccess.h"
 #include "data/FieldValues.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeStages.h"

@@ -1,7 +1,6 @@
 #include "merge/RecordOrder.h"
 
 #include "data/RecordRanges.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "merge/MergeTables.h"

@@ -13,7 +13,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"

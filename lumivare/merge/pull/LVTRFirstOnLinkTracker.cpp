@@ -16,7 +16,6 @@
 #include "InterfacePtr.h"
 #include "TextIDs.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRTagIdentity.h"

@@ -16,7 +16,6 @@
 #include "data/FieldValues.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRImageClipping.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"

@@ -4,7 +4,6 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRGlobals.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 

@@ -7,7 +7,6 @@
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDialogIDs.h"

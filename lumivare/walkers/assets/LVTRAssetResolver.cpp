@@ -8,7 +8,6 @@
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"

@@ -1,6 +1,5 @@
 #include "walkers/callbacks/LVTRFrameCallback.h"
 
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRProgress.h"
 #include "portability/TLWMemory.h"

@@ -6,7 +6,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRActionFrames.h"
 #include "merge/LinkKeyTable.h"

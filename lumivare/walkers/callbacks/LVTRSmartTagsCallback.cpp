@@ -1,7 +1,6 @@
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
 
 #include "ITagAttr.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWPascalStrings.h"

@@ -7,7 +7,6 @@
 #include "ILayoutView.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTagDisplayCmds.h"
 #include "portability/TLWMemory.h"

@@ -4,7 +4,6 @@
 #include "IK2ServiceRegistry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRGlobals.h"
 
 IImportProvider* QueryImportProvider(int32 index) {
     if (index < 0)

@@ -2,7 +2,6 @@
 
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "portability/TLWByteOrder.h"

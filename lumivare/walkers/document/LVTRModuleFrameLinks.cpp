@@ -6,7 +6,6 @@
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "links/LVTRSelectionWrappers.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -6,7 +6,6 @@
 #include "foundation/LVTRAdornmentCommands.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWByteOrder.h"

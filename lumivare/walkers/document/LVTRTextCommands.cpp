@@ -29,7 +29,6 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRDocumentWorkspaceFlag.h"

@@ -9,7 +9,6 @@
 #include "data/DefinitionStore.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "modules/ModuleCallBlock.h"

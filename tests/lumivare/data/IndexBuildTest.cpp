@@ -14,7 +14,6 @@
 #include "data/DefinitionStore.h"
 #include "data/IndexFile.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"

@@ -11,7 +11,6 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRGlobals.h"
 
 #include <climits>
 #include <cstring>

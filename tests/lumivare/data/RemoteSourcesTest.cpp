@@ -15,7 +15,6 @@
 #include "data/DefinitionStore.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"

@@ -7,7 +7,6 @@
 #include "StringTable.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "portability/TLWFileLayer.h"
 
 #include <boost/filesystem.hpp>

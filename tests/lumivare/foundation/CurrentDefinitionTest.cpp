@@ -13,7 +13,6 @@
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
 #include "data/RemoteSources.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

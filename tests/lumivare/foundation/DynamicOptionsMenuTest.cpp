@@ -10,7 +10,6 @@
 #include "MenuControl.h"
 #include "UIScript.h"
 #include "foundation/LVTRDynamicOptionsMenu.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 
 #include <boost/filesystem.hpp>

@@ -7,7 +7,6 @@
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 

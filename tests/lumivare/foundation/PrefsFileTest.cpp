@@ -9,7 +9,6 @@
 #include "StringTable.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "ui/menus/LVTRMainPalette.h"

@@ -7,7 +7,6 @@
 #include "FileChooser.h"
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 

@@ -14,7 +14,6 @@
 #include "ICommandSequence.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRDataTagFinder.h"

@@ -15,7 +15,6 @@
 #include "data/RecordDefinition.h"
 #include "data/RemoteSources.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRSelectionWrappers.h"
 #include "merge/MergeState.h"

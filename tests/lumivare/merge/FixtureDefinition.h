@@ -12,7 +12,6 @@
 #include "data/DefinitionText.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "portability/TLWFileLayer.h"

@@ -8,7 +8,6 @@
 #include "ISpreadList.h"
 #include "data/DataAccess.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRGlobals.h"
 #include "merge/MergeStart.h"
 #include "merge/MergeState.h"
 #include "merge/RecordOrder.h"

@@ -11,7 +11,6 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTRGlobals.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 

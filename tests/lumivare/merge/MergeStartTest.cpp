@@ -11,7 +11,6 @@
 #include "ISpreadList.h"
 #include "MergeFixture.h"
 #include "data/DataAccess.h"
-#include "foundation/LVTRGlobals.h"
 #include "merge/MergeScripts.h"
 #include "merge/MergeState.h"
 #include "merge/RecordOrder.h"

@@ -6,7 +6,6 @@
 #include "HostFixture.h"
 #include "IDocument.h"
 #include "MemoryServiceControl.h"
-#include "foundation/LVTRGlobals.h"
 #include "merge/MergeState.h"
 
 #include <vector>

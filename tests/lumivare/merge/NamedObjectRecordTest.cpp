@@ -7,7 +7,6 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "PascalString.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/NamedObjectRecord.h"
 #include "portability/TLWMemory.h"

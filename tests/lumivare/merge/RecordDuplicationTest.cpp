@@ -14,7 +14,6 @@
 #include "data/DefinitionText.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "portability/TLWFileLayer.h"

@@ -6,7 +6,6 @@
 
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "merge/MergeTables.h"

@@ -19,7 +19,6 @@
 #include "data/FieldValues.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRKeywordLinks.h"
 #include "links/keywords/LVTRKeywordTable.h"

@@ -14,7 +14,6 @@
 #include "StreamUtil.h"
 #include "StyleIDs.h"
 #include "UIScript.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"

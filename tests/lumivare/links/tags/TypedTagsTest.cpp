@@ -8,7 +8,6 @@
 #include "ICommandProcessor.h"
 #include "IHierarchy.h"
 #include "UIScript.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"

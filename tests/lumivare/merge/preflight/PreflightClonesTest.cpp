@@ -8,7 +8,6 @@
 
 #include "IAnchor.h"
 #include "IHierarchy.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/MergeState.h"

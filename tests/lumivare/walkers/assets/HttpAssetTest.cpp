@@ -8,7 +8,6 @@
 #include "HostDocuments.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"

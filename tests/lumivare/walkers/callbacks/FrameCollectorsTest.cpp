@@ -4,7 +4,6 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/ChartSort.h"
 #include "portability/TLWMemory.h"

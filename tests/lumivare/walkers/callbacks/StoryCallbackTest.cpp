@@ -6,7 +6,6 @@
 #include "TextBuilding.h"
 
 #include "IHierarchy.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

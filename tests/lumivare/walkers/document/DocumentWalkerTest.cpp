@@ -11,7 +11,6 @@
 #include "ILayerList.h"
 #include "IStoryList.h"
 #include "ITextOnPathFrame.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"

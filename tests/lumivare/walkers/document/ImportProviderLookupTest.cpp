@@ -2,7 +2,6 @@
 // for a format the host has none of, and the fixed answer without any provider.
 #include "InProgramLumivare.h"
 
-#include "foundation/LVTRGlobals.h"
 #include "walkers/document/LVTRImportProviders.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "TextBuilding.h"
 
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "modules/ModuleCallBlock.h"

@@ -22,7 +22,6 @@
 #include "StyleIDs.h"
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"

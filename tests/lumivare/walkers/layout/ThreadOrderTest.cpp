@@ -5,7 +5,6 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 
-#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
