@@ -7,7 +7,6 @@
 // returned at once, nothing done. The current set is the first set of gDefinitionSets.
 #pragma once
 
-
 #include "data/DefinitionText.h"
 #include "data/RecordDefinition.h"
 

@@ -28,6 +28,9 @@
 #include "merge/PlaceholderDeletion.h"
 #include "merge/preflight/AssetTables.h"
 #include "merge/preflight/PreflightClones.h"
+#include "merge/pull/LVTRPullFrameCallback.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
+#include "merge/pull/LVTRPullTextValues.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 #include "walkers/document/LVTRDocumentActions.h"
@@ -42,9 +45,6 @@
 #include "walkers/layout/LVTRGroupPicture.h"
 #include "walkers/layout/LVTRPictureCache.h"
 #include "walkers/layout/LVTRPlaceFile.h"
-#include "merge/pull/LVTRPullFrameCallback.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
-#include "merge/pull/LVTRPullTextValues.h"
 
 #include <algorithm>
 #include <cstring>
