@@ -24,6 +24,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -59,10 +60,10 @@ const SelectorSlots kSelectors[] = {
     {559, "ci"},
     {571, ""},
     {584, "ps"},
-    {590, "ripbiipiiibipiiiipbppibippb"},
-    {593, "ipipibpipipivvvpvvvvbbipvvv"},
-    {595, "sppip"},
-    {622, "ripbipibbpbppbppbppbpp"},
+    {590, "ripbipiiibipiiipbppibippb"},
+    {593, "ipipipbippivvvpvvvvbbipvvv"},
+    {595, "spip"},
+    {622, "ripbipiibbpbpbppbppbpp"},
     {1207, "rpb"},
     {1208, "ipbvivpr"},
     {1209, "ci"},
@@ -71,7 +72,7 @@ const SelectorSlots kSelectors[] = {
     {1229, "bbbbpb"},
     {1230, "ppppp"},
     {1231, "ipbpibbbbb"},
-    {1237, "sppip"},
+    {1237, "spip"},
     {1238, "ipbvivpr"},
     {1242, "ppppbvivr"},
     {1255, "bbbbq"},
@@ -184,20 +185,27 @@ struct SlotBuffers {
     }
 };
 
-// The examples' definition current and its data open, once for the run.
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The examples' definition current, once for the run.
 void LoadExamples() {
     static bool loaded = false;
     if (loaded)
         return;
     loaded = true;
+    // The data file is read from a copy in the run's folder, where its index goes too.
     const std::string examples = FUZZ_EXAMPLES_DIR;
-    std::ifstream in(examples + "/Record Definitions", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string definitions = text.str();
+    std::string definitions = ReadFile(examples + "/Record Definitions");
+    const std::string data = ReadFile(examples + "/people.csv");
+    WriteScratchFile("people.csv", reinterpret_cast<const uint8_t*>(data.data()), data.size());
     const std::string marker = "@EXAMPLES@";
     for (size_t at = definitions.find(marker); at != std::string::npos; at = definitions.find(marker))
-        definitions.replace(at, marker.size(), examples);
+        definitions.replace(at, marker.size(), FuzzScratchFolder());
     SetPrefsDefaults(0);
     RecordDefinitionSet* ring = nullptr;
     RecordDefinitionSet* set = nullptr;

@@ -6,11 +6,11 @@
 #include "FileStreamControl.h"
 #include "FixtureDefinition.h"
 #include "HostDocuments.h"
+#include "IDFile.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-#include "PlatformControls.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTROperatingMode.h"
@@ -347,7 +347,9 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
          },
          [&](const Areas& a) {
              EXPECT_EQ(a.record->result, 0);
-             EXPECT_EQ(Text(buffer), Text(definition->searchCriteria[0]->name));
+             const RecordDefinition* current = CurrentModuleDefinition();
+             ASSERT_NE(current, nullptr);
+             EXPECT_EQ(Text(buffer), Text(current->searchCriteria[0]->name));
          }},
         {"1256 GetActiveModuleMode", kZidM, 1256,
          [&](Areas& a) {
