@@ -3,17 +3,17 @@
 // definition and data (examples/Record Definitions, examples/people.csv with one long record added).
 #include "merge/module/ModuleServer.h"
 #include "FakeModule.h"
-#include "FileStreamControl.h"
-#include "FixtureDefinition.h"
 #include "HostDocuments.h"
 #include "IDFile.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "UndeletableFile.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTROperatingMode.h"
+#include "merge/FixtureDefinition.h"
 #include "merge/RecordOrder.h"
 #include "merge/module/SelectorTable.h"
 #include "modules/ModuleCodeTables.h"
@@ -448,12 +448,10 @@ TEST_F(ModuleServer, SetsThePageOfAPlacedPdfKeepingWhatItIsNotGiven) {
     areas.Slot(2, &page);
     EXPECT_EQ(Send(kZidM, 1279, areas), 0);
     EXPECT_EQ(areas.record->result, 0);
-    InterfacePtr<IPMUnknown> item(frame, IID_IUNKNOWN);
     int32 storedPage = 0;
     int32 storedCrop = 0;
     uint16 storedTransparent = 0;
-    EXPECT_EQ(GetPDFImportOptionsOfItem(item.get(), &storedPage, &storedCrop, &storedTransparent, nullptr),
-              0);
+    EXPECT_EQ(GetPDFImportOptions(frame, &storedPage, &storedCrop, &storedTransparent, nullptr), 0);
     EXPECT_EQ(storedPage, 4);
     EXPECT_EQ(storedCrop, 2);
     EXPECT_EQ(storedTransparent, 1);
@@ -677,23 +675,26 @@ TEST_F(ModuleServer, SearchFoldersRefuseWhatCannotBeStoredWhole) {
     EXPECT_EQ(ModuleResultCode(*eleventh.record), static_cast<int16>(59509));
 }
 
-TEST_F(ModuleServer, ExportingIntoAFolderThatTakesNoNewFileLeavesTheOldFileWhole) {
+TEST_F(ModuleServer, ExportingOverAFileThatCannotBeReplacedLeavesItWhole) {
     const std::string folder = data.Path() + "/locked";
     ASSERT_TRUE(boost::filesystem::create_directory(folder));
     const std::string target = folder + "/Definitions.ddf";
     WriteWholeFile(target, "the old definitions\n");
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    if (::geteuid() == 0)
-        host::FileStreamControl::RefuseNewFilesIn(folder);
     Areas areas;
     char path[kModulePathSize] = {0};
     std::memcpy(path, target.c_str(), target.size());
     areas.Slot(1, path);
-    EXPECT_EQ(Send(kZidM, 1404, areas), 0);
-    EXPECT_NE(areas.record->result, 0);
+    {
+        const UndeletableFile locked(target);
+        if (!locked.Holds())
+            GTEST_SKIP() << "nothing here stops the file being replaced";
+        EXPECT_EQ(Send(kZidM, 1404, areas), 0);
+        EXPECT_NE(areas.record->result, 0);
+    }
     EXPECT_EQ(ReadWholeFile(target), "the old definitions\n");
-    ::chmod(folder.c_str(), 0755);
-    host::FileStreamControl::Reset();
+    EXPECT_EQ(Send(kZidM, 1404, areas), 0);
+    EXPECT_EQ(areas.record->result, 0);
+    EXPECT_NE(ReadWholeFile(target).find("\"Embedded Definition\" recordDefinition"), std::string::npos);
 
     // A path without its NUL inside the field is refused whole.
     Areas unterminated;
