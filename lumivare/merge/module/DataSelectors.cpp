@@ -197,6 +197,7 @@ int16 FetchLinkValueForModule(const LinkValueRequest& request, const LinkValueCo
     }
     if (!LoadDefinitionTransTable(definition))
         return codes.transTable;
+    LinkCurrentDataFile();
 
     int16 fetchStatus = 0;
     if (position >= 0) {

@@ -228,6 +228,7 @@ int16 ServeExpandTokens(const ModuleCall& call) {
     auto* text = call.SlotAs<PMString>(1);
     if (!text)
         return 1;
+    LinkCurrentDataFile();
     // The rules client counts records from 0, as the positions of the data file do.
     ExpandFieldPlaceholders(*text, call.Int32(2), 1, nullptr, call.Ref(3));
     return 0;

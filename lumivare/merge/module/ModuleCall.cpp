@@ -1,6 +1,7 @@
 #include "merge/module/ModuleCall.h"
 
 #include "data/DefinitionStore.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 
@@ -14,6 +15,10 @@ RecordDefinition* CurrentModuleDefinition() {
     RecordDefinition* definition = nullptr;
     FindDefinitionByName(GetCurrentDefinitionName(), &definition, noErr);
     return definition;
+}
+
+void LinkCurrentDataFile() {
+    RelinkDataFileFromFullPath(GetCurrentDefinitionName(), nullptr, noErr);
 }
 
 bool ReadBoundedCString(const char* buffer, size_t size, std::string* text) {

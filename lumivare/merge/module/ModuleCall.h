@@ -52,6 +52,10 @@ struct ModuleCall {
 struct RecordDefinition;
 RecordDefinition* CurrentModuleDefinition();
 
+// Another module asks for values before anything opened the current definition's data: a data file
+// that exists is linked without asking anybody, as a merge would open it.
+void LinkCurrentDataFile();
+
 // A C string in a buffer of `size` bytes, read to its NUL or the buffer's end: false when no NUL lies
 // within it.
 bool ReadBoundedCString(const char* buffer, size_t size, std::string* text);
