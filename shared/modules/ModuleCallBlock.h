@@ -66,17 +66,17 @@ static_assert(sizeof(ModuleDataBlock) == 2440, "a module data block is 2440 byte
 
 // First area of the calls into the rules plug-in: slots that each selector uses its own way.
 struct ModuleArgRecord {
-    void* value;     // link rules: value handle; rule sets: pointer to the buffer pointer
-    void* length;    // pointer to the value's or the buffer's int32 length
-    int16* flagWord; // link rules: the caller's flag word; box and page rules: null
-    uint8 reserved24[8];
-    int32 pageNumber;     // 1-based for page tags, 0-based when one is removed
-    int32 index;          // rule index; text actions: the pull's current record number
-    int16* ruleType;      // receives the type of the rule found by index, or null
-    const uint8* setName; // Pascal name of the rule set
-    uint8 reserved56[8];
-    uint8* ruleName; // Pascal rule name, or a buffer of at least 256 bytes for one
-    uint8 reserved72[8];
+    void* value;                // link rules: value handle; rule sets: pointer to the buffer pointer
+    void* length;               // pointer to the value's or the buffer's int32 length
+    int16* flagWord;            // link rules: the caller's flag word; box and page rules: null
+    int32* count;               // receives the count of unknown link names
+    int32 pageNumber;           // 1-based for page tags, 0-based when one is removed
+    int32 index;                // rule index; text actions: the pull's current record number
+    int16* ruleType;            // receives the type of the rule found by index, or null
+    const uint8* setName;       // Pascal name of the rule set
+    const uint8* secondSetName; // Pascal: the destination of a copy, the new name of a rename
+    uint8* ruleName;            // Pascal rule name, or a buffer of at least 256 bytes for one
+    uint8* nameBuffer;          // a 256-byte Pascal output buffer
     const char* parameterText;
     IDocument* document;
     UIDRef item;
@@ -98,11 +98,14 @@ struct ModuleArgRecord {
 TLW_PIN(ModuleArgRecord, value, 0, 8);
 TLW_PIN(ModuleArgRecord, length, 8, 8);
 TLW_PIN(ModuleArgRecord, flagWord, 16, 8);
+TLW_PIN(ModuleArgRecord, count, 24, 8);
 TLW_PIN(ModuleArgRecord, pageNumber, 32, 4);
 TLW_PIN(ModuleArgRecord, index, 36, 4);
 TLW_PIN(ModuleArgRecord, ruleType, 40, 8);
 TLW_PIN(ModuleArgRecord, setName, 48, 8);
+TLW_PIN(ModuleArgRecord, secondSetName, 56, 8);
 TLW_PIN(ModuleArgRecord, ruleName, 64, 8);
+TLW_PIN(ModuleArgRecord, nameBuffer, 72, 8);
 TLW_PIN(ModuleArgRecord, parameterText, 80, 8);
 TLW_PIN(ModuleArgRecord, document, 88, 8);
 TLW_PIN(ModuleArgRecord, item, 96, 16);
