@@ -42,7 +42,9 @@ std::string Name(uint32* seed) {
     for (int32 i = 0; i < length; ++i) {
         *seed = *seed * 1103515245u + 12345u;
         const bool blank = i > 0 && i + 1 < length && (*seed >> 20) % 7 == 0 && name.back() != ' ';
-        name += blank ? ' ' : static_cast<char>((name.empty() || name.back() == ' ' ? 'A' : 'a') + (*seed >> 16) % 26);
+        name +=
+            blank ? ' '
+                  : static_cast<char>((name.empty() || name.back() == ' ' ? 'A' : 'a') + (*seed >> 16) % 26);
     }
     return name;
 }
@@ -90,7 +92,8 @@ Totals FitAll(const prm& settings) {
         FitTextThread thread;
         GetFitTextThread(story.get(), 0, &thread);
         double before[kFitMethodCount];
-        const ClassID classes[3] = {kTextAttrTrackingBoss, kTextAttrHorizontalScaleBoss, kTextAttrPointSizeBoss};
+        const ClassID classes[3] = {kTextAttrTrackingBoss, kTextAttrHorizontalScaleBoss,
+                                    kTextAttrPointSizeBoss};
         for (int32 m = 0; m < 3; ++m)
             before[m] = ValueOf(thread, classes[m]);
         const uint64 passesBefore = host::GetComposerPassCount();

@@ -3,6 +3,7 @@
 // one-line story and end, whatever numbers its rows hold.
 #include "FuzzHost.h"
 
+#include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "HostText.h"
@@ -14,7 +15,6 @@
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
-#include "CmdUtils.h"
 #include "engine/FitEngine.h"
 #include "engine/FitPrefs.h"
 #include "portability/TLWPrefsRoot.h"

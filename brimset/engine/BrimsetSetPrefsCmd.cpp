@@ -1,6 +1,7 @@
 // Sets the session workspace's copy-fit preference block to the block on the command's own boss. The
 // host's undo restores the holder it marked dirty, so the command keeps no copy of its own.
 #include "Command.h"
+#include "IDataBase.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "PMString.h"

@@ -64,7 +64,8 @@ bool IsLowSurrogate(UTF16TextChar c) {
 void RefreshSpan(FitTextThread& thread) {
     TextIndex start = 0;
     int32 span = 0;
-    if (thread.model && thread.model->FindStoryThread(thread.start, &start, &span) >= 0 && start == thread.start)
+    if (thread.model && thread.model->FindStoryThread(thread.start, &start, &span) >= 0 &&
+        start == thread.start)
         thread.span = span;
 }
 
@@ -92,8 +93,8 @@ std::vector<RealAttributeRun> RunsOf(const FitTextThread& thread, ClassID attrib
 
 // Applies `value` of the method's attribute over [start, start + length): the command's error, or
 // kFitLimitReached when the attribute's own range does not take the value.
-ErrorCode ApplyValue(const FitTextThread& thread, const MethodAttribute& method, TextIndex start, int32 length,
-                     double value) {
+ErrorCode ApplyValue(const FitTextThread& thread, const MethodAttribute& method, TextIndex start,
+                     int32 length, double value) {
     InterfacePtr<ITextAttrRealNumber> attribute(CreateObject2<ITextAttrRealNumber>(method.attribute));
     if (!attribute)
         return kFailure;
@@ -118,7 +119,8 @@ ErrorCode DeleteText(const FitTextThread& thread, TextIndex start, int32 length)
 // The lines of the thread's frames in text order, from the thread's start; recomposes first.
 class ThreadLines {
 public:
-    explicit ThreadLines(const FitTextThread& thread) : fThread(thread), fWax(thread.model, UseDefaultIID()) {}
+    explicit ThreadLines(const FitTextThread& thread)
+        : fThread(thread), fWax(thread.model, UseDefaultIID()) {}
 
     // The first line at or after line `n` that starts inside the thread; false when there is none.
     bool Get(int32 n, WaxLineInfo* line) {
@@ -167,7 +169,8 @@ bool IsStrategyResetting(int16 strategy) {
 // One call of FitOneFrame: its sequence, ended or aborted once, whatever path the fit takes.
 class FitRun {
 public:
-    FitRun(FitTextThread& thread, const prm& settings, int16 limitTest, bool16 ignoreWhiteSpace, int32* result)
+    FitRun(FitTextThread& thread, const prm& settings, int16 limitTest, bool16 ignoreWhiteSpace,
+           int32* result)
         : fThread(thread), fSettings(settings), fLimitTest(limitTest), fIgnoreWhiteSpace(ignoreWhiteSpace),
           fResult(*result) {}
     ~FitRun() {
@@ -333,7 +336,8 @@ bool FitRun::Fit(int16 mode, int16* processed, int16* truncated) {
 
     const FitMethodRow* ordered[kFitMethodCount];
     OrderFitMethods(fSettings, ordered);
-    if (std::none_of(ordered, ordered + kFitMethodCount, [](const FitMethodRow* row) { return IsFitRowUsable(*row); })) {
+    if (std::none_of(ordered, ordered + kFitMethodCount,
+                     [](const FitMethodRow* row) { return IsFitRowUsable(*row); })) {
         fResult = kFitNoMethodEnabled;
         return End(false);
     }

@@ -3,8 +3,8 @@
 // Everything that fits text ends in FitOneFrame.
 #pragma once
 
-#include "engine/FitSettings.h"
 #include "TextIDs.h"
+#include "engine/FitSettings.h"
 
 #include <vector>
 

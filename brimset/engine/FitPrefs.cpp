@@ -11,6 +11,7 @@
 #include "portability/TLWPrefsRoot.h"
 #include "portability/TLWStringUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 FitPrefsRecord gFitPrefs;
@@ -33,9 +34,9 @@ struct DefaultRow {
     int16 fixedFlag;
     double minimum, maximum, step;
 };
-constexpr DefaultRow kDefaultRows[kFitMethodCount] = {
-    {1, 1, -0.05, 0.05, 0.01}, {1, 1, 0.95, 1.05, 0.01}, {1, 1, 1.0, 150.0, 0.5},
-    {0, 0, 1.0, 150.0, 0.5},   {0, 0, 0.0, 150.0, 0.5},  {0, 0, 0.0, 150.0, 0.5}};
+constexpr DefaultRow kDefaultRows[kFitMethodCount] = {{1, 1, -0.05, 0.05, 0.01}, {1, 1, 0.95, 1.05, 0.01},
+                                                      {1, 1, 1.0, 150.0, 0.5},   {0, 0, 1.0, 150.0, 0.5},
+                                                      {0, 0, 0.0, 150.0, 0.5},   {0, 0, 0.0, 150.0, 0.5}};
 
 // "Config/TLW Brimset.prf" of the root folder, both folders made when missing; empty when the root
 // is unknown.
@@ -87,6 +88,8 @@ enum class ReadOutcome { kTaken, kMissing, kForeign, kUnreadable };
 ReadOutcome ReadPrefsFile(const IDFile& file) {
     if (!file.Exists())
         return ReadOutcome::kMissing;
+    if (file.IsDirectory())
+        return ReadOutcome::kUnreadable;
     Ptr buffer = TLWNewPtr(kRecordSize);
     if (!buffer)
         return ReadOutcome::kUnreadable;
@@ -106,7 +109,8 @@ ReadOutcome ReadPrefsFile(const IDFile& file) {
         // A short file is damaged: what it lacks is never taken as settings.
         FitPrefsRecord record{};
         TLWCopyBytes(&record, buffer, length);
-        outcome = length == kRecordSize && IsCurrentRecord(record) ? ReadOutcome::kTaken : ReadOutcome::kForeign;
+        outcome =
+            length == kRecordSize && IsCurrentRecord(record) ? ReadOutcome::kTaken : ReadOutcome::kForeign;
         if (outcome == ReadOutcome::kTaken) {
             gFitPrefs = record;
             ConfineToBounds(gFitPrefs);

@@ -416,7 +416,8 @@ bool HostScript::RunLine(const std::string& line, int32 lineNumber, bool* quit) 
         context.failure = exception.what();
     }
     if (!ran) {
-        fErr << where << parsed.name << ": " << (context.failure.empty() ? "failed" : context.failure) << '\n';
+        fErr << where << parsed.name << ": " << (context.failure.empty() ? "failed" : context.failure)
+             << '\n';
         return false;
     }
     if (quit)

@@ -54,6 +54,12 @@ constexpr ClassID kMultiColumnItemBoss{0x263};
 constexpr ClassID kTextAttrPointSizeBoss{0x1B03};    // ITextAttrRealNumber: points
 constexpr ClassID kTextAttrFontUIDBoss{0x1B2B};      // ITextAttrUID: the font
 constexpr ClassID kTextAttrPositionModeBoss{0x1B3C}; // ITextAttrInt16: normal 0, superscript 1, subscript 2
+constexpr ClassID kDataTagAttrBoss{0xC3906};         // the link attribute of the VDP mode
+constexpr ClassID kCatalogDataTagAttrBoss{0xACE06};  // the link attribute of the Catalog mode
+constexpr ClassID kTextTagAttrBoss{0xE2C19};         // the tag attribute of a table
+constexpr ClassID kTextAttrFontStyleBoss{0x1B02};    // ITextAttrFontStyle: the style name of the font
+constexpr ClassID kTextAttrFillColorBoss{0x1B01};    // ITextAttrUID: a swatch of the document
+
 // The composer's spacing attributes (ITextAttrRealNumber). A run that sets none of them has the root
 // default: tracking 0, scale 1.0, leading -1 (auto), space before and after 0.
 constexpr ClassID kTextAttrHorizontalScaleBoss{0x1B06}; // a factor of the glyphs' width (1.0: as drawn)
@@ -61,11 +67,7 @@ constexpr ClassID kTextAttrTrackingBoss{0x1B0B};        // ems after each charac
 constexpr ClassID kTextAttrLeadingBoss{0x1B1B};         // points; -1 (or any value of 0 or less): auto, 120%
 constexpr ClassID kTextAttrSpaceBeforeBoss{0x1B26};     // points, of a paragraph (paragraph strand)
 constexpr ClassID kTextAttrSpaceAfterBoss{0x1B27};      // points, of a paragraph (paragraph strand)
-constexpr ClassID kDataTagAttrBoss{0xC3906};         // the link attribute of the VDP mode
-constexpr ClassID kCatalogDataTagAttrBoss{0xACE06};  // the link attribute of the Catalog mode
-constexpr ClassID kTextTagAttrBoss{0xE2C19};         // the tag attribute of a table
-constexpr ClassID kTextAttrFontStyleBoss{0x1B02};    // ITextAttrFontStyle: the style name of the font
-constexpr ClassID kTextAttrFillColorBoss{0x1B01};    // ITextAttrUID: a swatch of the document
+
 // Tagged Text: the attributes its tags set beyond the others (ITextAttrInt16) and its import provider.
 constexpr ClassID kTextAttrUnderlineBoss{0xFE0D41}; // 1 underlined
 constexpr ClassID kTextAttrStrikeBoss{0xFE0D42};    // 1 struck through
@@ -91,9 +93,9 @@ constexpr ClassID kJoinStoriesCmdBoss{0xFE0644};
 // composed-line objects: 0xFE0670..0xFE069F.
 constexpr ClassID kTextAttrKerningBoss{0xFE0672};       // manual kerning after the character, 1/1000 em
 constexpr ClassID kTextAttrBaselineShiftBoss{0xFE0674}; // points upwards
-constexpr ClassID kTextAttrAlignmentBoss{0xFE0677};       // ITextAttrInt16: TextAlignment, of a paragraph
-constexpr ClassID kPMFontBoss{0xFE0678};                  // a font of the font manager: IPMFont
-constexpr ClassID kWaxRunBoss{0xFE0679};                  // a run of a composed line: IGlyphOutlines
+constexpr ClassID kTextAttrAlignmentBoss{0xFE0677};     // ITextAttrInt16: TextAlignment, of a paragraph
+constexpr ClassID kPMFontBoss{0xFE0678};                // a font of the font manager: IPMFont
+constexpr ClassID kWaxRunBoss{0xFE0679};                // a run of a composed line: IGlyphOutlines
 constexpr ClassID kRecomposeThruTextIndexCmdBoss{0xFE067A};
 
 // Implementations

@@ -12,8 +12,8 @@
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "IFrameList.h"
 #include "IFontFamily.h"
+#include "IFrameList.h"
 #include "IRecomposeDocument.h"
 #include "IStoryList.h"
 #include "IStyleGroupManager.h"
@@ -133,7 +133,8 @@ public:
 
     // The value of real attribute `cls` that the composer reads for text in these runs; nothing for a
     // class it does not read or that nothing sets.
-    std::optional<double> RealValue(ClassID cls, const RunAttributes& paragraph, const RunAttributes& character) {
+    std::optional<double> RealValue(ClassID cls, const RunAttributes& paragraph,
+                                    const RunAttributes& character) {
         Values values;
         values.Merge(StyleValues(paragraph.style.IsValid() ? paragraph.style : fParagraphRoot));
         ApplyList(paragraph.Overrides(), &values);

@@ -453,7 +453,7 @@ public:
         const TextStory* story = GetTextStory(model);
         if (!story)
             return {};
-        const PMReal rootDefault = attributeClass == kTextAttrPointSizeBoss          ? 12.0
+        const PMReal rootDefault = attributeClass == kTextAttrPointSizeBoss         ? 12.0
                                    : attributeClass == kTextAttrHorizontalScaleBoss ? 1.0
                                    : attributeClass == kTextAttrLeadingBoss         ? -1.0
                                                                                     : 0.0;

@@ -79,8 +79,8 @@ public:
     ByteOrderedDouble(double value) { *this = value; }
 
     operator double() const {
-        const uint64 bits = Order == TLWByteOrder::kBigEndian ? TLWGetBigEndian(fBytes, 8)
-                                                               : TLWGetLittleEndian(fBytes, 8);
+        const uint64 bits =
+            Order == TLWByteOrder::kBigEndian ? TLWGetBigEndian(fBytes, 8) : TLWGetLittleEndian(fBytes, 8);
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;

@@ -2,12 +2,11 @@
 // threads, overset text, missing fonts, and recomposing after edits.
 #include "HostFixture.h"
 
-#include "HostDocumentFiles.h"
-#include "IAttributeBossList.h"
-#include "HostStyles.h"
-#include "UnicodeClass.h"
 #include "ComposerPasses.h"
+#include "HostDocumentFiles.h"
+#include "HostStyles.h"
 #include "HostText.h"
+#include "IAttributeBossList.h"
 #include "ICommandProcessor.h"
 #include "IDocFontList.h"
 #include "IFontFamily.h"
@@ -27,6 +26,7 @@
 #include "IWaxStrand.h"
 #include "TempFolder.h"
 #include "TextBuilding.h"
+#include "UnicodeClass.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -848,7 +848,8 @@ namespace {
 std::string RunsText(const std::vector<RealAttributeRun>& runs) {
     std::string text;
     for (const RealAttributeRun& run : runs)
-        text += std::to_string(run.start) + "+" + std::to_string(run.length) + "=" + host::FormatReal(run.value) + " ";
+        text += std::to_string(run.start) + "+" + std::to_string(run.length) + "=" +
+                host::FormatReal(run.value) + " ";
     return text;
 }
 } // namespace
@@ -857,7 +858,8 @@ std::string RunsText(const std::vector<RealAttributeRun>& runs) {
 // styles, or the root default.
 TEST_F(Composer, RealAttributeRunsTakeOverridesStylesAndRootDefaults) {
     InterfacePtr<ITextModel> story = Frame("Alpha beta\rGamma");
-    const UID big = host::AddStyle(fDocument, host::StyleGroup::kCharacter, PMString("Big", PMString::kNoTranslate));
+    const UID big =
+        host::AddStyle(fDocument, host::StyleGroup::kCharacter, PMString("Big", PMString::kNoTranslate));
     const UID small =
         host::AddStyle(fDocument, host::StyleGroup::kParagraph, PMString("Small", PMString::kNoTranslate));
     for (const auto& styled : {std::make_pair(big, 20.0), std::make_pair(small, 9.0)}) {
@@ -868,8 +870,10 @@ TEST_F(Composer, RealAttributeRunsTakeOverridesStylesAndRootDefaults) {
         ASSERT_TRUE(list->ApplyBoss(size.get()));
     }
     InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
-    ASSERT_EQ(Process(commands->ApplyStyleCmd(6, 4, big, kCharAttrStrandBoss, kFalse, kFalse, kFalse)), kSuccess);
-    ASSERT_EQ(Process(commands->ApplyStyleCmd(11, 1, small, kParaAttrStrandBoss, kFalse, kFalse, kFalse)), kSuccess);
+    ASSERT_EQ(Process(commands->ApplyStyleCmd(6, 4, big, kCharAttrStrandBoss, kFalse, kFalse, kFalse)),
+              kSuccess);
+    ASSERT_EQ(Process(commands->ApplyStyleCmd(11, 1, small, kParaAttrStrandBoss, kFalse, kFalse, kFalse)),
+              kSuccess);
     ASSERT_EQ(ApplyReal(story.get(), 0, 3, kTextAttrTrackingBoss, 0.02), kSuccess);
 
     InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
@@ -887,7 +891,8 @@ TEST_F(Composer, RealAttributeRunsTakeOverridesStylesAndRootDefaults) {
         SCOPED_TRACE(c.runs);
         EXPECT_EQ(RunsText(utils->GetRealAttributeRuns(story.get(), 0, length, c.cls)), c.runs);
     }
-    EXPECT_EQ(RunsText(utils->GetRealAttributeRuns(story.get(), 8, 4, kTextAttrPointSizeBoss)), "8+2=20 10+1=12 11+1=9 ");
+    EXPECT_EQ(RunsText(utils->GetRealAttributeRuns(story.get(), 8, 4, kTextAttrPointSizeBoss)),
+              "8+2=20 10+1=12 11+1=9 ");
     EXPECT_TRUE(utils->GetRealAttributeRuns(story.get(), 40, 4, kTextAttrPointSizeBoss).empty());
 
     struct Range {

@@ -30,13 +30,19 @@ protected:
         SetDefaultFitSettings(&fSettings);
     }
 
+    void TearDown() override {
+        fStory.reset();
+        HostFixture::TearDown();
+    }
+
     // A text frame of `width` × `height` points holding `text`; answers its story's own thread.
     FitTextThread Frame(const std::string& text, PMReal width, PMReal height) {
         const UID frame = host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)),
                                              PMRect{36, 36, 36 + width, 36 + height});
         fStory = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
-        if (!text.empty())
+        if (!text.empty()) {
             EXPECT_EQ(Insert(fStory.get(), 0, text), kSuccess);
+        }
         FitTextThread thread;
         EXPECT_TRUE(GetFitTextThread(fStory.get(), 0, &thread));
         return thread;
@@ -59,9 +65,7 @@ protected:
         list.ApplyAttribute(attribute.get());
         return ApplyList(thread.model, start, length, list);
     }
-    std::vector<std::string> Dump() {
-        return host::DescribeStory(fStory.get());
-    }
+    std::vector<std::string> Dump() { return host::DescribeStory(fStory.get()); }
     // Only the listed rows take part.
     void Enable(std::initializer_list<int16> types) {
         for (FitMethodRow& row : fSettings.rows)
@@ -154,10 +158,14 @@ TEST_F(FitEngine, RowsThatCannotStepCountAsDisabled) {
         int16 type;
         int16 enabled;
     };
-    const Case cases[] = {{"disabled", 1, 150, 0.5, 3, 0},      {"step 0", 1, 150, 0, 3, 1},
-                          {"step NaN", 1, 150, nan, 3, 1},      {"negative step", 1, 150, -0.5, 3, 1},
-                          {"minimum NaN", nan, 150, 0.5, 3, 1}, {"maximum NaN", 1, nan, 0.5, 3, 1},
-                          {"infinite limit", -inf, 150, 0.5, 3, 1}, {"minimum above maximum", 20, 10, 0.5, 3, 1},
+    const Case cases[] = {{"disabled", 1, 150, 0.5, 3, 0},
+                          {"step 0", 1, 150, 0, 3, 1},
+                          {"step NaN", 1, 150, nan, 3, 1},
+                          {"negative step", 1, 150, -0.5, 3, 1},
+                          {"minimum NaN", nan, 150, 0.5, 3, 1},
+                          {"maximum NaN", 1, nan, 0.5, 3, 1},
+                          {"infinite limit", -inf, 150, 0.5, 3, 1},
+                          {"minimum above maximum", 20, 10, 0.5, 3, 1},
                           {"type 9", 1, 150, 0.5, 9, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,14 +194,14 @@ TEST_F(FitEngine, MethodsRunInPriorityOrder) {
         int32 trackingPriority, sizePriority;
         bool trackingMoves, sizeMoves;
     };
-    // "Jonas" in 30 points needs more than tracking's -0.05 em: the first method reaches its limit.
+    // "Jonas" in 22 points needs more than tracking's -0.05 em, and point size alone fits it.
     const Case cases[] = {{"equal priorities: the earlier row first", 2, 2, true, true},
                           {"size first fits alone", 3, 1, false, true},
                           {"priority 7 or more after the others", 9, 3, false, true},
                           {"both past 6: row order", 8, 7, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FitTextThread thread = Frame("Jonas", 28, 24);
+        FitTextThread thread = Frame("Jonas", 22, 24);
         Enable({kFitMethodTracking, kFitMethodPointSize});
         fSettings.rows[0].priority = c.trackingPriority;
         fSettings.rows[2].priority = c.sizePriority;
@@ -203,6 +211,7 @@ TEST_F(FitEngine, MethodsRunInPriorityOrder) {
         EXPECT_EQ(Value(thread, kTextAttrPointSizeBoss) != 12, c.sizeMoves);
     }
     const FitMethodRow* ordered[kFitMethodCount];
+    SetDefaultFitSettings(&fSettings);
     fSettings.rows[0].priority = 9;
     fSettings.rows[4].priority = 7;
     OrderFitMethods(fSettings, ordered);
@@ -249,14 +258,15 @@ TEST_F(FitEngine, Strategies) {
 
 TEST_F(FitEngine, RunsOfSeveralSizesStepApartAndStopAtTheirLimits) {
     FitTextThread thread = Frame("Jonas Weber Jonas Weber", 60, 24);
-    ASSERT_EQ(ApplyReal(thread, 0, 6, kTextAttrPointSizeBoss, 11), kSuccess);
+    ASSERT_EQ(ApplyReal(thread, 0, 6, kTextAttrPointSizeBoss, 11.25), kSuccess);
     ASSERT_EQ(ApplyReal(thread, 6, 17, kTextAttrPointSizeBoss, 20), kSuccess);
     Enable({kFitMethodPointSize});
     fSettings.rows[2].minimum = 10;
     Fit(thread);
     const std::vector<RealAttributeRun> runs = Runs(thread, kTextAttrPointSizeBoss);
     ASSERT_GE(runs.size(), 2u);
-    EXPECT_DOUBLE_EQ(runs[0].value, 10);
+    // 11.25 steps to 10.25, where the next step would pass the minimum; the other run goes on.
+    EXPECT_DOUBLE_EQ(runs[0].value, 10.25);
     EXPECT_EQ(runs[0].length, 6);
     EXPECT_LT(runs[1].value, 20);
     EXPECT_GE(runs[1].value, 10);
@@ -289,8 +299,9 @@ TEST_F(FitEngine, TheLimitTestLeavesTheTextAsItWas) {
         const Outcome outcome = Fit(thread, 1);
         EXPECT_EQ(outcome.fits, c.fits);
         EXPECT_EQ(outcome.result, c.fits ? 0 : kFitLimitReached);
-        if (!c.fits)
+        if (!c.fits) {
             EXPECT_EQ(Dump(), before);
+        }
         CmdUtils::AbortCommandSequence(sequence);
         EXPECT_EQ(Dump(), before);
     }
@@ -361,8 +372,8 @@ TEST_F(FitEngine, NeedsFitting) {
         int16 mode;
         bool needs;
     };
-    const Case cases[] = {{&fits, kFitModeShrink, false}, {&fits, kFitModeGrow, true},
-                          {&fits, kFitModeEither, true},  {&overset, kFitModeShrink, true},
+    const Case cases[] = {{&fits, kFitModeShrink, false},  {&fits, kFitModeGrow, true},
+                          {&fits, kFitModeEither, true},   {&overset, kFitModeShrink, true},
                           {&overset, kFitModeGrow, false}, {&empty, kFitModeEither, false}};
     for (const Case& c : cases) {
         fSettings.mode = c.mode;

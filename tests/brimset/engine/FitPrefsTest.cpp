@@ -66,8 +66,8 @@ TEST_F(FitPrefsFile, FirstStartWritesTheDefaultsByteForByte) {
     EXPECT_EQ(Slice(bytes, 40, 10), Hex({9, 'F', 'i', 't', ' ', 'S', 'e', 't', ' ', '1'}));
     EXPECT_EQ(Slice(bytes, 40 + 9 * 32, 11), Hex({10, 'F', 'i', 't', ' ', 'S', 'e', 't', ' ', '1', '0'}));
     EXPECT_EQ(Slice(bytes, 360, 8), Hex({1, 0, 0, 0, 3, 0, 0, 0}));
-    EXPECT_EQ(Slice(bytes, 368, 24), Hex({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x9A, 0x99, 0x99,
-                                          0x99, 0x99, 0x99, 0xA9, 0xBF}));
+    EXPECT_EQ(Slice(bytes, 368, 24), Hex({1, 0, 0, 0, 1,    0,    0,    0,    1,    0,    0,    0,
+                                          1, 0, 0, 0, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xA9, 0xBF}));
     for (size_t at = 3320; at < 3344; ++at) {
         SCOPED_TRACE(at);
         EXPECT_EQ(bytes[at], at == 3321 || at == 3322 || at == 3330 ? 1 : 0);
@@ -103,8 +103,6 @@ TEST_F(FitPrefsFile, ForeignOrDamagedFilesAreResetWithOneWarning) {
     version104[32] = 104;
     std::vector<uint8> otherSignature = defaults;
     otherSignature[1] = 'X';
-    std::vector<uint8> longer = defaults;
-    longer.push_back(0);
     const Case cases[] = {{"version 104", version104},
                           {"100 bytes", Slice(defaults, 0, 100)},
                           {"3343 bytes", Slice(defaults, 0, 3343)},
