@@ -116,12 +116,17 @@ int RunScript(const host::HostSettings& settings, const std::string& scriptPath)
     }
     host::ClockControl::Fix(kScriptClockStart);
     host::HostScript script(std::cout, std::cerr);
+    // What the plug-ins ask while they start (a preference file they reset) is answered by the
+    // script's first lines.
+    size_t firstStep = 0;
+    if (!script.RunLeadingExpectations(text, &firstStep))
+        return script.Finish(false);
     host::HostApplication application;
     if (!application.Start(settings)) {
         std::fprintf(stderr, "dtphost: the host could not start\n");
         return 1;
     }
-    const bool stepsRan = script.RunSteps(text);
+    const bool stepsRan = script.RunSteps(text, firstStep);
     // Shutdown services may still raise interactions; they count towards the exit status too.
     application.Shutdown();
     return script.Finish(stepsRan);
