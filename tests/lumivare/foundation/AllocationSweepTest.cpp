@@ -1,8 +1,10 @@
-// The main paths of a session with each allocation of the memory service failing in turn: start-up,
-// loading definitions, indexing a data file and opening it, fetching a record, a link's blob both ways,
-// the preferences, a story whose link is pulled, the document saved and opened again, and shutdown.
-// Every run ends with a status or with the same results as a run without failures, and leaves no block
-// and no host object behind.
+// The main paths of a session with each allocation of the memory service failing in turn, and a spread
+// of the C++ heap's allocations failing one at a time: start-up on the examples' roaming files, the idle
+// save, loading definitions, indexing a data file and opening it, fetching a record, a link's blob both
+// ways, the preferences, a story whose link is pulled, the document saved and opened again, and shutdown.
+// Every run ends with a status or with the same results as a run without failures; a run of the memory
+// service leaves no block and no host object behind; and no run leaves a definition without a name or
+// an output device without a name in the files on disk.
 #include "ClockControl.h"
 #include "HostDocumentFiles.h"
 #include "HostText.h"
@@ -30,15 +32,115 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
+#include <new>
+#include <regex>
 #include <string>
+
+// The C++ heap of this program, which can be told to fail one allocation: the Nth operator new counted
+// from the moment it is armed throws std::bad_alloc, as a full memory would.
+namespace {
+long gHeapAllocations = 0;
+long gFailHeapAllocation = 0;
+// Only what a step of the path asks for is counted: the test's own bookkeeping never fails.
+bool gHeapArmed = false;
+
+bool FailThisHeapAllocation() {
+    return gHeapArmed && gFailHeapAllocation > 0 && ++gHeapAllocations == gFailHeapAllocation;
+}
+
+struct HeapArmed {
+    HeapArmed() { gHeapArmed = true; }
+    ~HeapArmed() { gHeapArmed = false; }
+};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (FailThisHeapAllocation())
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+// Every other form comes here or to free() too, so that no block crosses between this heap and the
+// library's.
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    void* block = nullptr;
+    if (FailThisHeapAllocation())
+        throw std::bad_alloc();
+    if (::posix_memalign(&block, align, size ? size : 1) != 0)
+        throw std::bad_alloc();
+    return block;
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 namespace fs = boost::filesystem;
 using namespace text_building;
+
+// Counts the heap allocations of what runs while it lives (when `failAt` is 0), or fails the one at
+// `failAt`.
+class HeapAllocations {
+public:
+    explicit HeapAllocations(long failAt) {
+        gHeapAllocations = 0;
+        gFailHeapAllocation = failAt > 0 ? failAt : std::numeric_limits<long>::max();
+    }
+    ~HeapAllocations() { gFailHeapAllocation = 0; }
+    static long Counted() { return gHeapAllocations; }
+};
 
 // As small as a definition that links a field can be: every allocation it costs is swept many times.
 constexpr char kDefinitions[] = "\"Values\" recordDefinition;\n"
@@ -84,6 +186,7 @@ std::ostream& operator<<(std::ostream& out, const Results& r) {
 struct RunOutcome {
     std::string failedStep;
     int32 status = 0;
+    bool escaped = false; // a std::bad_alloc left a step
     Results results;
 };
 
@@ -119,6 +222,7 @@ protected:
     // The whole path; the steps after one that fails are not run, shutdown always is.
     RunOutcome RunMainPath() {
         fs::remove_all(fs::path(fRoaming.Path()) / "Talvern");
+        SeedRoamingFolder();
         EmptyFolder(fWork.Path());
         // Waits and tag ids follow a clock that stands still: every run sees the same times, and none
         // sleeps.
@@ -140,6 +244,11 @@ protected:
              [&]() -> int32 {
                  StartupLumivare();
                  return LastStatus;
+             }},
+            {"the idle save",
+             [&]() -> int32 {
+                 // What start-up changed in the definitions is written by the idle task's next run.
+                 return SaveCurrentDefinitions(noErr);
              }},
             {"load definitions",
              [&]() -> int32 {
@@ -314,7 +423,16 @@ protected:
         };
 
         for (const NamedStep& step : steps) {
-            int32 status = step.run();
+            int32 status = 0;
+            // Plug-in code is entered from the host's edges (start-up services, idle tasks, commands,
+            // menus), which catch what escapes: an exception out of a step stops it as they would.
+            try {
+                const HeapArmed armed;
+                status = step.run();
+            } catch (const std::bad_alloc&) {
+                status = memFullErr;
+                outcome.escaped = true;
+            }
             // What the plug-in could not report to its caller waits in the engine status for the idle
             // task, which shows it.
             if (status == 0)
@@ -326,8 +444,14 @@ protected:
             }
         }
         story.reset();
-        if (document)
-            host::DocumentFile::Close(document);
+        if (document) {
+            try {
+                const HeapArmed armed;
+                host::DocumentFile::Close(document);
+            } catch (const std::bad_alloc&) {
+                outcome.escaped = true;
+            }
+        }
         EndRun();
         // Closing the document and the shutdown report through the engine status.
         if (outcome.failedStep.empty() && LastStatus != noErr) {
@@ -366,9 +490,52 @@ protected:
     // The plug-in's shutdown, which may meet the failure too; then the session holds what it held
     // before the run.
     void EndRun() {
-        ShutdownLumivare();
+        try {
+            const HeapArmed armed;
+            ShutdownLumivare();
+        } catch (const std::bad_alloc&) {
+            // Reported by the host's shutdown as it reports any exception of a service.
+        }
         host::MemoryServiceControl::FailNthAllocation(0);
+        gFailHeapAllocation = 0;
         liveAfterRun = Live();
+    }
+
+    // The roaming folder as the main job seeds it: the examples' record definitions, their data
+    // file named by its path.
+    void SeedRoamingFolder() {
+        const std::string examples = FixturePath("../../examples");
+        std::string text = ReadWholeFile(examples + "/Record Definitions");
+        const std::string marker = "@EXAMPLES@";
+        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+            text.replace(at, marker.size(), examples);
+        fs::create_directories(DefinitionsFolder());
+        WriteWholeFile(DefinitionsFolder() + "/Record Definitions", text);
+    }
+    std::string DefinitionsFolder() const { return fRoaming.Path() + "/Talvern/Lumivare"; }
+
+    // What a run left on disk that must never be there: a definition without a name in the
+    // definitions file, an output device without a name in the preference file.
+    std::string DamageOnDisk() const {
+        const std::string definitions = DefinitionsFolder() + "/Record Definitions";
+        if (fs::exists(definitions)) {
+            static const std::regex nameless("(^|\n)\"\" recordDefinition;");
+            if (std::regex_search(ReadWholeFile(definitions), nameless))
+                return "a definition without a name in " + definitions;
+        }
+        const std::string prefs = fRoaming.Path() + "/Talvern/Config/Lumivare.prf";
+        if (fs::exists(prefs) && fs::file_size(prefs) == sizeof(MergePrefsRecord)) {
+            const std::string bytes = ReadWholeFile(prefs);
+            MergePrefsRecord record;
+            std::memcpy(static_cast<void*>(&record), bytes.data(), sizeof record);
+            for (const OutputDeviceEntry& device : record.outputDevices) {
+                if (device.deviceID == 0)
+                    break;
+                if (device.name[0] == 0)
+                    return "an output device without a name in " + prefs;
+            }
+        }
+        return "";
     }
 
     TempFolder fData{"lumivare-sweep-fixtures"};
@@ -421,6 +588,8 @@ TEST_P(AllocationSweep, EachFailedAllocationEndsInAStatusOrTheSameResultsAndLeav
             << " after " << (run.failedStep.empty() ? "success" : run.failedStep);
         // No exception reached the host: each one would have been reported as a problem.
         EXPECT_TRUE(Problems().empty()) << Problems().front();
+        EXPECT_FALSE(run.escaped) << "an exception left " << run.failedStep;
+        EXPECT_EQ(DamageOnDisk(), "");
         fProblems.clear();
         if (run.failedStep.empty()) {
             ++successes;
@@ -448,3 +617,49 @@ TEST_P(AllocationSweep, EachFailedAllocationEndsInAStatusOrTheSameResultsAndLeav
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, AllocationSweep, ::testing::Range(0, kSlices));
+
+// The C++ heap fails instead, at points spread over the whole path (it asks for far too many
+// allocations to fail each). A failure may end a step through an exception, which the host's edge
+// catches; the files on disk stay sound, and a run after the failures gives the clean results.
+TEST_P(AllocationSweep, AFailedHeapAllocationLeavesNoNamelessDefinitionOrDeviceOnDisk) {
+    RunOutcome clean;
+    long allocations = 0;
+    {
+        HeapAllocations counting(0);
+        clean = RunMainPath();
+        allocations = HeapAllocations::Counted();
+    }
+    ASSERT_EQ(clean.failedStep, "") << clean.status;
+    ASSERT_EQ(DamageOnDisk(), "");
+    ASSERT_GT(allocations, 0);
+
+    host::UIScript::SetAllowUnexpected(true);
+    constexpr long kPoints = 64;
+    int32 escaped = 0, successes = 0;
+    for (long point = GetParam(); point < kPoints; point += kSlices) {
+        const long n = 1 + point * allocations / kPoints;
+        SCOPED_TRACE("heap allocation " + std::to_string(n) + " of " + std::to_string(allocations));
+        RunOutcome run;
+        {
+            HeapAllocations failing(n);
+            run = RunMainPath();
+        }
+        escaped += run.escaped ? 1 : 0;
+        if (run.failedStep.empty()) {
+            ++successes;
+            EXPECT_EQ(run.results, clean.results) << "a run that reports success";
+        }
+        EXPECT_EQ(DamageOnDisk(), "") << "after " << (run.failedStep.empty() ? "success" : run.failedStep);
+        fProblems.clear();
+        host::UIScript::Reset();
+        host::MemoryServiceControl::Reset();
+    }
+    host::UIScript::SetAllowUnexpected(false);
+    std::printf(
+        "%d of %ld runs succeeded, %d ended by an exception; the path asks for %ld heap allocations\n",
+        successes, kPoints / kSlices, escaped, allocations);
+
+    const RunOutcome again = RunMainPath();
+    EXPECT_EQ(again.failedStep, "");
+    EXPECT_EQ(again.results, clean.results);
+}
