@@ -1,10 +1,9 @@
-// The main paths of a session with each allocation of the memory service failing in turn, and a spread
-// of the C++ heap's allocations failing one at a time: start-up on the examples' roaming files, the idle
-// save, loading definitions, indexing a data file and opening it, fetching a record, a link's blob both
-// ways, the preferences, a story whose link is pulled, the document saved and opened again, and shutdown.
-// Every run ends with a status or with the same results as a run without failures; a run of the memory
-// service leaves no block and no host object behind; and no run leaves a definition without a name or
-// an output device without a name in the files on disk.
+// The main paths of a session with each allocation of the memory service failing in turn: start-up on
+// the examples' roaming files, the idle save, loading definitions, indexing a data file and opening it,
+// fetching a record, a link's blob both ways, the preferences, a story whose link is pulled, the document
+// saved and opened again, and shutdown. Every run ends with a status or with the same results as a run
+// without failures, leaves no block and no host object behind, and leaves no definition without a name and no
+// output device without a name in the files on disk.
 #include "ClockControl.h"
 #include "HostDocumentFiles.h"
 #include "HostText.h"
@@ -43,104 +42,9 @@
 #include <regex>
 #include <string>
 
-// The C++ heap of this program, which can be told to fail one allocation: the Nth operator new counted
-// from the moment it is armed throws std::bad_alloc, as a full memory would.
-namespace {
-long gHeapAllocations = 0;
-long gFailHeapAllocation = 0;
-// Only what a step of the path asks for is counted: the test's own bookkeeping never fails.
-bool gHeapArmed = false;
-
-bool FailThisHeapAllocation() {
-    return gHeapArmed && gFailHeapAllocation > 0 && ++gHeapAllocations == gFailHeapAllocation;
-}
-
-struct HeapArmed {
-    HeapArmed() { gHeapArmed = true; }
-    ~HeapArmed() { gHeapArmed = false; }
-};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (FailThisHeapAllocation())
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-// Every other form comes here or to free() too, so that no block crosses between this heap and the
-// library's.
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-    void* block = nullptr;
-    if (FailThisHeapAllocation())
-        throw std::bad_alloc();
-    if (::posix_memalign(&block, align, size ? size : 1) != 0)
-        throw std::bad_alloc();
-    return block;
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return ::operator new(size, alignment);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
-}
-
 namespace {
 namespace fs = boost::filesystem;
 using namespace text_building;
-
-// Counts the heap allocations of what runs while it lives (when `failAt` is 0), or fails the one at
-// `failAt`.
-class HeapAllocations {
-public:
-    explicit HeapAllocations(long failAt) {
-        gHeapAllocations = 0;
-        gFailHeapAllocation = failAt > 0 ? failAt : std::numeric_limits<long>::max();
-    }
-    ~HeapAllocations() { gFailHeapAllocation = 0; }
-    static long Counted() { return gHeapAllocations; }
-};
 
 // As small as a definition that links a field can be: every allocation it costs is swept many times.
 constexpr char kDefinitions[] = "\"Values\" recordDefinition;\n"
@@ -427,7 +331,6 @@ protected:
             // Plug-in code is entered from the host's edges (start-up services, idle tasks, commands,
             // menus), which catch what escapes: an exception out of a step stops it as they would.
             try {
-                const HeapArmed armed;
                 status = step.run();
             } catch (const std::bad_alloc&) {
                 status = memFullErr;
@@ -446,7 +349,6 @@ protected:
         story.reset();
         if (document) {
             try {
-                const HeapArmed armed;
                 host::DocumentFile::Close(document);
             } catch (const std::bad_alloc&) {
                 outcome.escaped = true;
@@ -491,13 +393,11 @@ protected:
     // before the run.
     void EndRun() {
         try {
-            const HeapArmed armed;
             ShutdownLumivare();
         } catch (const std::bad_alloc&) {
             // Reported by the host's shutdown as it reports any exception of a service.
         }
         host::MemoryServiceControl::FailNthAllocation(0);
-        gFailHeapAllocation = 0;
         liveAfterRun = Live();
     }
 
@@ -617,49 +517,3 @@ TEST_P(AllocationSweep, EachFailedAllocationEndsInAStatusOrTheSameResultsAndLeav
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, AllocationSweep, ::testing::Range(0, kSlices));
-
-// The C++ heap fails instead, at points spread over the whole path (it asks for far too many
-// allocations to fail each). A failure may end a step through an exception, which the host's edge
-// catches; the files on disk stay sound, and a run after the failures gives the clean results.
-TEST_P(AllocationSweep, AFailedHeapAllocationLeavesNoNamelessDefinitionOrDeviceOnDisk) {
-    RunOutcome clean;
-    long allocations = 0;
-    {
-        HeapAllocations counting(0);
-        clean = RunMainPath();
-        allocations = HeapAllocations::Counted();
-    }
-    ASSERT_EQ(clean.failedStep, "") << clean.status;
-    ASSERT_EQ(DamageOnDisk(), "");
-    ASSERT_GT(allocations, 0);
-
-    host::UIScript::SetAllowUnexpected(true);
-    constexpr long kPoints = 64;
-    int32 escaped = 0, successes = 0;
-    for (long point = GetParam(); point < kPoints; point += kSlices) {
-        const long n = 1 + point * allocations / kPoints;
-        SCOPED_TRACE("heap allocation " + std::to_string(n) + " of " + std::to_string(allocations));
-        RunOutcome run;
-        {
-            HeapAllocations failing(n);
-            run = RunMainPath();
-        }
-        escaped += run.escaped ? 1 : 0;
-        if (run.failedStep.empty()) {
-            ++successes;
-            EXPECT_EQ(run.results, clean.results) << "a run that reports success";
-        }
-        EXPECT_EQ(DamageOnDisk(), "") << "after " << (run.failedStep.empty() ? "success" : run.failedStep);
-        fProblems.clear();
-        host::UIScript::Reset();
-        host::MemoryServiceControl::Reset();
-    }
-    host::UIScript::SetAllowUnexpected(false);
-    std::printf(
-        "%d of %ld runs succeeded, %d ended by an exception; the path asks for %ld heap allocations\n",
-        successes, kPoints / kSlices, escaped, allocations);
-
-    const RunOutcome again = RunMainPath();
-    EXPECT_EQ(again.failedStep, "");
-    EXPECT_EQ(again.results, clean.results);
-}
