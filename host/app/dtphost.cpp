@@ -98,7 +98,7 @@ int ListModules(const host::HostSettings& settings) {
 constexpr size_t kMaxScriptBytes = size_t(64) << 20;
 
 // A folder opens like a file but fails on reading, and an empty script is a script: stdio tells both.
-bool ReadScript(const std::string& path, std::string* text) {
+bool ReadScript(const std::string& path, std::string* text, bool* tooLarge) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -109,6 +109,7 @@ bool ReadScript(const std::string& path, std::string* text) {
         text->append(buffer, count);
     if (text->size() > kMaxScriptBytes) {
         std::fclose(file);
+        *tooLarge = true;
         return false;
     }
     const bool failed = std::ferror(file) != 0;
@@ -118,8 +119,11 @@ bool ReadScript(const std::string& path, std::string* text) {
 
 int RunScript(const host::HostSettings& settings, const std::string& scriptPath) {
     std::string text;
-    if (!ReadScript(scriptPath, &text)) {
-        std::fprintf(stderr, "dtphost: cannot read the script %s (or it is above 64 MiB)\n",
+    bool tooLarge = false;
+    if (!ReadScript(scriptPath, &text, &tooLarge)) {
+        std::fprintf(stderr,
+                     tooLarge ? "dtphost: the script %s is above 64 MiB\n"
+                              : "dtphost: cannot read the script %s\n",
                      scriptPath.c_str());
         return 1;
     }
