@@ -97,7 +97,6 @@ set(lumivare_upward_includes
   "foundation/LVTRCurrentDefinition.cpp|data/DefinitionStore.h"
   "foundation/LVTRCurrentDefinition.cpp|data/RemoteSources.h"
   "foundation/LVTRCurrentDefinition.cpp|ui/dialogs/LVTRDataPreviewDialogController.h"
-  "foundation/LVTRDocWatchServiceProvider.cpp|drivers/LVTRDocWatch.h"
   "foundation/LVTRDocumentDefinition.cpp|data/DefinitionStore.h"
   "foundation/LVTRDocumentDefinition.cpp|merge/MergeState.h"
   "foundation/LVTRDocumentDefinition.cpp|merge/batch/BatchProcessing.h"

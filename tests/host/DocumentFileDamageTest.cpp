@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -141,6 +142,13 @@ TEST_F(DamagedDocuments, EachIsRefusedWithThePlaceOfItsFaultWhenOpenedOrDumped) 
          "object 1008: lies 1000 levels deep in the layout hierarchy; the host reads no more than 999"},
         {"400 KB of brackets", made("brackets.dtpdoc", [] { return std::string(400 * 1024, '['); }),
          "not valid JSON at offset 200: arrays and objects nested deeper than 200 levels"},
+        {"a sparse file of 2 TiB",
+         [this] {
+             const std::string path = Written("huge.dtpdoc", "");
+             truncate(path.c_str(), off_t(2) << 40);
+             return path;
+         },
+         "too large (2199023255552 bytes; this host reads files of at most 1073741824 bytes, 1 GiB)"},
         {"a folder",
          [this] {
              mkdir(PathOf("folder.dtpdoc").c_str(), 0700);

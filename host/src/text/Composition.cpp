@@ -7,11 +7,13 @@
 #include "Composition.h"
 
 #include "CPMUnknown.h"
+#include "ComposerPasses.h"
 #include "HostRegistration.h"
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IFontFamily.h"
+#include "IFrameList.h"
 #include "IRecomposeDocument.h"
 #include "IStoryList.h"
 #include "IStyleGroupManager.h"
@@ -19,6 +21,7 @@
 #include "ITableModel.h"
 #include "ITextAttrFont.h"
 #include "ITextAttrValues.h"
+#include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PersistentDataBase.h"
 #include "StyleIDs.h"
@@ -113,10 +116,11 @@ public:
         // Values past what any page could use are held at their bounds, so that nothing the file or a
         // plug-in sets can overflow the integer layout.
         style.size = ToMilli(Within(values.size.value_or(12), 0, 10000));
+        // Tracking is set in ems and scale as a factor; the composer counts thousandths of each.
         style.tracking =
-            static_cast<int32>(std::llround(Within(values.tracking.value_or(0), -100000, 100000)));
+            static_cast<int32>(std::llround(Within(values.tracking.value_or(0), -100, 100) * 1000));
         style.horizontalScale =
-            static_cast<int32>(ToMilli(Within(values.horizontalScale.value_or(100), 0.001, 1000)));
+            static_cast<int32>(ToMilli(Within(values.horizontalScale.value_or(1), 0.00001, 10) * 100));
         style.kerning = static_cast<int32>(std::llround(Within(values.kerning.value_or(0), -100000, 100000)));
         const double leading = Within(values.leading.value_or(0), 0, 100000);
         style.leading = leading > 0 ? ToMilli(leading) : -1;
@@ -125,6 +129,30 @@ public:
         style.spaceAfter = ToMilli(Within(values.spaceAfter.value_or(0), -100000, 100000));
         style.alignment = values.alignment.value_or(kAlignLeft);
         return style;
+    }
+
+    // The value of real attribute `cls` that the composer reads for text in these runs; nothing for a
+    // class it does not read or that nothing sets.
+    std::optional<double> RealValue(ClassID cls, const RunAttributes& paragraph,
+                                    const RunAttributes& character) {
+        Values values;
+        values.Merge(StyleValues(paragraph.style.IsValid() ? paragraph.style : fParagraphRoot));
+        ApplyList(paragraph.Overrides(), &values);
+        values.Merge(StyleValues(character.style.IsValid() ? character.style : fCharacterRoot));
+        ApplyList(character.Overrides(), &values);
+        const std::pair<ClassID, std::optional<double> Values::*> fields[] = {
+            {kTextAttrPointSizeBoss, &Values::size},
+            {kTextAttrTrackingBoss, &Values::tracking},
+            {kTextAttrHorizontalScaleBoss, &Values::horizontalScale},
+            {kTextAttrKerningBoss, &Values::kerning},
+            {kTextAttrLeadingBoss, &Values::leading},
+            {kTextAttrBaselineShiftBoss, &Values::baselineShift},
+            {kTextAttrSpaceBeforeBoss, &Values::spaceBefore},
+            {kTextAttrSpaceAfterBoss, &Values::spaceAfter}};
+        for (const auto& field : fields)
+            if (field.first == cls)
+                return values.*field.second;
+        return std::nullopt;
     }
 
 private:
@@ -230,6 +258,8 @@ private:
     UID fCharacterRoot;
     std::map<uint32, Values> fStyles;
 };
+
+uint64 gComposerPasses = 0;
 
 // One story's composition and what it needs to resolve its runs again cheaply.
 struct StoryState {
@@ -530,6 +560,7 @@ private:
     }
 
     void Update(IDataBase* database, const TextStory& model, StoryState& state) {
+        ++gComposerPasses;
         if (!state.valid)
             state.Forget();
         ComposedStory next;
@@ -843,6 +874,61 @@ int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at) {
 TextIndex OversetIndex(IDataBase* database, UID story) {
     const ComposedStory* composed = GetComposedStory(database, story);
     return composed ? composed->out.overset : -1;
+}
+
+TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
+    InterfacePtr<ITextModel> model = At<ITextModel>(database, story);
+    TextIndex start = 0;
+    int32 span = 0;
+    const int32 thread = model ? model->FindStoryThread(at, &start, &span) : -1;
+    InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
+    if (thread < 0 || !frames)
+        return -1;
+    const ComposedStory* composed = GetComposedStory(database, story);
+    if (!composed)
+        return -1;
+    const TextIndex overset = composed->out.overset;
+    if (thread == 0)
+        return overset;
+    // A cell's rows grow to hold its text: only a table that is not shown at all leaves it unshown.
+    UID table;
+    int32 row = 0, column = 0;
+    if (!model->GetStoryThreadCell(thread, &table, &row, &column))
+        return -1;
+    const auto anchor = composed->anchors.find(table.Get());
+    if (anchor == composed->anchors.end())
+        return -1;
+    return overset >= 0 && anchor->second >= overset ? start : -1;
+}
+
+std::vector<RealAttributeRun> RealAttributeRuns(IDataBase* database, const TextStory& story, TextIndex start,
+                                                int32 length, ClassID cls, PMReal rootDefault) {
+    std::vector<RealAttributeRun> runs;
+    const TextIndex end = std::min<TextIndex>(start + std::max(length, 0), story.TotalLength());
+    if (start < 0 || start >= end)
+        return runs;
+    const RunList& paragraphs = story.Runs(kParaAttrStrandBoss);
+    const RunList& characters = story.Runs(kCharAttrStrandBoss);
+    StyleResolver resolver(database);
+    for (TextIndex at = start; at < end;) {
+        TextIndex pStart = 0, cStart = 0;
+        const TextRun* p = paragraphs.FindRun(at, &pStart);
+        const TextRun* c = characters.FindRun(at, &cStart);
+        if (!p || !c)
+            break;
+        const TextIndex next = std::min({pStart + p->length, cStart + c->length, end});
+        const double value = resolver.RealValue(cls, p->attributes, c->attributes).value_or(rootDefault);
+        if (!runs.empty() && runs.back().value == value)
+            runs.back().length += next - at;
+        else
+            runs.push_back(RealAttributeRun{at, next - at, value});
+        at = next;
+    }
+    return runs;
+}
+
+uint64 GetComposerPassCount() {
+    return gComposerPasses;
 }
 
 PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length) {

@@ -146,20 +146,25 @@ std::map<std::string, std::string> InstalledFaceFiles() {
     namespace fs = boost::filesystem;
     std::map<std::string, std::string> faces;
     for (const fs::path& folder : FontFolders()) {
-        boost::system::error_code error;
-        if (!fs::is_directory(folder, error))
-            continue;
-        for (fs::recursive_directory_iterator at(folder, error), end; !error && at != end;
-             at.increment(error)) {
-            std::string extension = at->path().extension().string();
-            for (char& c : extension)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (extension != ".ttf" && extension != ".otf")
+        // The library's forms that report through an error code are noexcept yet allocate: memory
+        // running out there would end the process. These throw instead, and only a folder that cannot
+        // be read is taken as holding no fonts; running out of memory goes on to the caller.
+        try {
+            if (!fs::is_directory(folder))
                 continue;
-            std::string stem = at->path().stem().string();
-            for (char& c : stem)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            faces.emplace(stem, at->path().string());
+            for (fs::recursive_directory_iterator at(folder), end; at != end; ++at) {
+                std::string extension = at->path().extension().string();
+                for (char& c : extension)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (extension != ".ttf" && extension != ".otf")
+                    continue;
+                std::string stem = at->path().stem().string();
+                for (char& c : stem)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                faces.emplace(stem, at->path().string());
+            }
+        } catch (const fs::filesystem_error&) {
+            // The faces found before the unreadable entry stay.
         }
     }
     return faces;
