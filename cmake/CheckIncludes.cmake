@@ -154,6 +154,7 @@ set(lumivare_upward_includes
   "merge/MergeStart.cpp|ui/dialogs/LVTRVerifyDataFileDialogController.h"
   "merge/PageBuilding.cpp|merge/module/AsyncReplies.h"
   "merge/RecordDuplication.cpp|merge/module/FrameLinkWalk.h"
+  "merge/module/ModuleServer.cpp|drivers/LVTRIdleTask.h"
   "merge/pull/LVTRPullFileLinks.cpp|merge/preflight/AssetTables.h"
   "merge/pull/LVTRPullFileLinks.cpp|merge/preflight/PreflightClones.h"
   "walkers/assets/LVTRAssetResolver.cpp|merge/PictureBaseFolder.h"
