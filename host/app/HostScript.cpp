@@ -11,6 +11,7 @@
 #include "LayoutSteps.h"
 #include "MasterSteps.h"
 #include "MenuSteps.h"
+#include "MissingFonts.h"
 #include "PMString.h"
 #include "SelectionSteps.h"
 #include "SequenceSteps.h"
@@ -414,6 +415,12 @@ bool HostScript::RunLine(const std::string& line, int32 lineNumber, bool* quit) 
         ran = entry.step(parsed.arguments, context);
     } catch (const std::exception& exception) {
         context.failure = exception.what();
+    }
+    // A step whose text could not be composed failed, whatever it answered.
+    const std::string font = host::TakeMissingFontName();
+    if (!font.empty()) {
+        ran = false;
+        context.failure = "no font file of \"" + font + "\" in the font folders: the text cannot be composed";
     }
     if (!ran) {
         fErr << where << parsed.name << ": " << (context.failure.empty() ? "failed" : context.failure)

@@ -1,5 +1,6 @@
 // dtphost: the stand-in host application, run from the command line. `dtphost --help` prints its forms.
 #include "ClockControl.h"
+#include "DocumentSaveChecks.h"
 #include "HostApplication.h"
 #include "HostClock.h"
 #include "HostDocumentFiles.h"
@@ -34,6 +35,8 @@ constexpr char kUsage[] =
     "  --roaming DIR          the user's roaming application data (default: $XDG_CONFIG_HOME,\n"
     "                         else ~/.config)\n"
     "  --reverse-load-order   load the modules in reverse name order\n"
+    "  --check-saves          check every document before it is saved, as opening its file\n"
+    "                         would, and refuse to write a damaged one\n"
     "\n"
     "exit status: 0 done; 1 an error, or a script step failed; 2 a script's interaction was\n"
     "unexpected, or an expected one never came\n";
@@ -187,6 +190,8 @@ int Main(int argc, char** argv) {
             (argument == "--install" ? settings.installationFolder : settings.roamingFolder) = argv[++i];
         } else if (argument == "--reverse-load-order") {
             settings.reverseLoadOrder = true;
+        } else if (argument == "--check-saves") {
+            host::DocumentFile::SetSaveChecks(true);
         } else if (argument.size() > 1 && argument[0] == '-') {
             return Refuse("unknown option \"" + argument + "\"");
         } else if ((argument == "run" || argument == "dump") && command.empty()) {

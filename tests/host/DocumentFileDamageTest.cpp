@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
+#include "DocumentSaveChecks.h"
 #include "ErrorUtils.h"
 #include "HostDocumentFiles.h"
 #include "ICommandSequence.h"
@@ -240,6 +241,17 @@ TEST_F(DamagedDocuments, WalksOverTheLayoutEndOnALoopMadeInMemory) {
                   " as its parent");
     struct stat about {};
     EXPECT_NE(stat(PathOf("loop.dtpdoc").c_str(), &about), 0);
+    // Unchecked, as a release build saves, the file is written as the document stands, and opening it
+    // stays strict.
+    ASSERT_TRUE(host::DocumentFile::SaveChecks()) << "a debug build checks every save";
+    host::DocumentFile::SetSaveChecks(false);
+    EXPECT_EQ(host::DocumentFile::SaveACopy(document, IDFile(PathOf("loop.dtpdoc")), &problem), kSuccess);
+    host::DocumentFile::SetSaveChecks(true);
+    std::string refusal;
+    EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("loop.dtpdoc")), true, &refusal), nullptr);
+    EXPECT_NE(refusal.find("names object " + std::to_string(member.Get()) + " as its parent"),
+              std::string::npos)
+        << refusal;
 
     ASSERT_TRUE(host::RemoveLayer(document, host::FindLayer(document, PMString(host::kDefaultLayerName))));
     EXPECT_FALSE(database->IsValidUID(group));

@@ -23,6 +23,7 @@
 #include "ITextAttrValues.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "MissingFonts.h"
 #include "PersistentDataBase.h"
 #include "StyleIDs.h"
 #include "TextFrameModel.h"
@@ -38,6 +39,15 @@
 
 namespace host {
 namespace {
+// The font the last unmeasurable text asked for, and the one not yet taken by TakeMissingFontName.
+std::string gLastMissingFont;
+std::string gMissingFont;
+
+void NoteMissingFont(const std::string& name) {
+    gLastMissingFont = name;
+    if (gMissingFont.empty())
+        gMissingFont = name;
+}
 // The line of `lines` (in text order) that holds `at`, -1 for none.
 int32 FindIn(const std::vector<ComposedLine>& lines, TextIndex at) {
     const auto found = std::upper_bound(lines.begin(), lines.end(), at,
@@ -109,10 +119,13 @@ public:
         ApplyList(character.Overrides(), &values);
         // The defaults of the root styles: what text shows that sets nothing.
         ComposerStyle style;
-        style.face = FontFace::Find(values.family.value_or(kComposerDefaultFamily),
-                                    values.style.value_or(kComposerDefaultStyle));
+        const std::string family = values.family.value_or(kComposerDefaultFamily);
+        const std::string faceStyle = values.style.value_or(kComposerDefaultStyle);
+        style.face = FontFace::Find(family, faceStyle);
         if (!style.face)
             style.face = FontFace::Default();
+        if (!style.face)
+            NoteMissingFont(family + " " + faceStyle);
         // Values past what any page could use are held at their bounds, so that nothing the file or a
         // plug-in sets can overflow the integer layout.
         style.size = ToMilli(Within(values.size.value_or(12), 0, 10000));
@@ -522,8 +535,11 @@ private:
                 entry = entry->second.lastRead == read ? std::next(entry) : state.styleOf.erase(entry);
         if (into->runs.empty() && length > 0)
             into->runs.push_back(StyleRun{0, length, 0});
-        if (into->styles.empty())
+        if (into->styles.empty()) {
             into->styles.push_back(ComposerStyle{FontFace::Default()});
+            if (!into->styles.back().face)
+                NoteMissingFont(std::string(kComposerDefaultFamily) + " " + kComposerDefaultStyle);
+        }
     }
 
     static ComposerInput InputOf(const ComposedStory& composed, IDataBase* database) {
@@ -569,7 +585,19 @@ private:
         ComposedStory& old = state.composed;
         const int32 length = static_cast<int32>(next.text.size());
         const ComposerInput input = InputOf(next, database);
-        if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
+        const bool unmeasurable = std::any_of(next.styles.begin(), next.styles.end(),
+                                              [](const ComposerStyle& s) { return !s.face; });
+        if (unmeasurable) {
+            // Styles are resolved once and kept: every composition of such text says so again.
+            NoteMissingFont(gLastMissingFont.empty()
+                                ? std::string(kComposerDefaultFamily) + " " + kComposerDefaultStyle
+                                : gLastMissingFont);
+            // No widths, no lines: the text is overset rather than laid out as if it took no room.
+            next.out = ComposerOutput();
+            next.out.glyphX.assign(static_cast<size_t>(length), 0);
+            next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
+            next.out.overset = length > 0 ? 0 : -1;
+        } else if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
             next.out.glyphX.assign(static_cast<size_t>(length), 0);
             next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
             Compose(input, old.areas, 0, ComposerState{}, &next.out);
@@ -945,5 +973,11 @@ PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 l
 
 void RegisterCompositionImplementations() {
     RegisterHostImplementation<DocumentComposition>(kRecomposeDocumentImpl);
+}
+
+std::string TakeMissingFontName() {
+    std::string name;
+    name.swap(gMissingFont);
+    return name;
 }
 } // namespace host
