@@ -54,9 +54,6 @@ UID AddTable(ITextModel* story, TextIndex at, int32 rows, int32 columns);
 // holds text (nothing is lost by a merge).
 bool MergeTableCells(IDataBase* database, UID table, const GridArea& area);
 
-// How often the document was recomposed whole (IRecomposeDocument::Recompose) since it was opened.
-int32 CountDocumentRecomposes(IDataBase* database);
-
 // What a dump and a listing show of a story: one stable line per fact.
 std::vector<std::string> DescribeStory(ITextModel* story);
 // The lines of every story of the document's story list, in its order.

@@ -8,7 +8,6 @@
 
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
-#include "HostText.h"
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -309,7 +308,6 @@ public:
     void ResetComposition(int32) override { fStories.clear(); }
 
     void Recompose() override {
-        ++fRecomposes;
         InterfacePtr<IStoryList> stories(this, UseDefaultIID());
         for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i)
             Get(stories->GetNthUserAccessibleStoryUID(i));
@@ -338,8 +336,6 @@ public:
         state.changed = false;
         return &state.composed;
     }
-
-    int32 RecomposeCount() const { return fRecomposes; }
 
     // Whether asking for the story's composition would lay it out again: its text or its columns
     // changed since it was last laid out, or it never was. Lays nothing out.
@@ -791,7 +787,6 @@ private:
     uint64 fMark = 0;
     bool fMarked = false;
     bool fBusy = false;
-    int32 fRecomposes = 0;
 };
 
 DocumentComposition* CompositionOf(IDataBase* database) {
@@ -806,11 +801,6 @@ DocumentComposition* CompositionOf(IDataBase* database) {
 bool IsCompositionStale(IDataBase* database, UID story) {
     DocumentComposition* composition = CompositionOf(database);
     return composition && composition->IsStale(story);
-}
-
-int32 CountDocumentRecomposes(IDataBase* database) {
-    DocumentComposition* composition = CompositionOf(database);
-    return composition ? composition->RecomposeCount() : 0;
 }
 
 const ComposedStory* GetComposedStory(IDataBase* database, UID story) {

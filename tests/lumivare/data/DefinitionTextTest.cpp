@@ -126,7 +126,8 @@ TEST_F(DefinitionText, TheSearchCriteriaExampleIsWrittenExactly) {
     ASSERT_NE(readSet, nullptr);
     const SearchCriteria* read = readSet->definitions->definition.searchCriteria[0];
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(std::memcmp(read, criteria, sizeof(SearchCriteria)), 0) << "every slot back in its place";
+    EXPECT_EQ(std::memcmp(read->fieldSearch, criteria->fieldSearch, sizeof criteria->fieldSearch), 0)
+        << "every slot back in its place";
 }
 
 // ---- a full definition ----

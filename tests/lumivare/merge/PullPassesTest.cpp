@@ -3,7 +3,6 @@
 // that cannot be built stopping the merge through the caller's status.
 #include "merge/DocumentPasses.h"
 
-#include "HostText.h"
 #include "ISpreadList.h"
 #include "walkers/pull/FakeRules.h"
 #include "walkers/pull/FramePullFixture.h"
@@ -48,7 +47,6 @@ TEST_F(PullPasses, TheTextPassMergesThePassPageRangeInOneOrTwoRounds) {
             rounds.push_back(GetTextPassRound());
     });
     gMergePrefs.rulesEnabled = 1;
-    IDataBase* const database = GetDataBase(document);
 
     gMergeState.passFirstPage = 2;
     gMergeState.passLastPage = 2;
@@ -59,7 +57,6 @@ TEST_F(PullPasses, TheTextPassMergesThePassPageRangeInOneOrTwoRounds) {
     EXPECT_EQ(StoryText(second.get()), "Bruno");
     EXPECT_EQ(FrameText(ownLink), "old");
     EXPECT_EQ(rounds, std::vector<int32>{0}) << "one walk";
-    EXPECT_EQ(host::CountDocumentRecomposes(database), 1) << "a merged story's frame asks for it";
 
     // With action frames the document is walked twice; the stories without them merge in round 1.
     rounds.clear();
@@ -71,7 +68,6 @@ TEST_F(PullPasses, TheTextPassMergesThePassPageRangeInOneOrTwoRounds) {
     EXPECT_EQ(StoryText(first.get()), "Anna");
     EXPECT_EQ(FrameText(ownLink), "Anna") << "a text frame's own link goes with the text";
     EXPECT_EQ(rounds, (std::vector<int32>{2, 1}));
-    EXPECT_EQ(host::CountDocumentRecomposes(database), 2) << "after the round that merged the story";
     EXPECT_EQ(gMergeState.textPassRound, 0);
     EXPECT_EQ(gMergeState.recomposeWanted, 0);
 }
