@@ -119,7 +119,9 @@ endforeach()
 
 # Page | the stories of that page, in story-list order: name, street, zip and city, the letter.
 if(LINE_TEST STREQUAL "longest")
-  set(expected "1|LONGEST")
+  # Each link on its widest value: Jonas Weber's name, Maya Patel's street and zip, Anna Berg's city.
+  set(expected
+    "1|Jonas Weber|Suite 5, Dock Street|LS1 4AP Kingsport|Dear Jonas Weber,<CR>your order is on its way to Kingsport.")
 else()
 set(expected
   "1|Anna Berg|12 Harbour Road|40211 Kingsport|Dear Anna Berg,<CR>your order is on its way to Kingsport."
