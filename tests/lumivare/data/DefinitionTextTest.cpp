@@ -126,8 +126,12 @@ TEST_F(DefinitionText, TheSearchCriteriaExampleIsWrittenExactly) {
     ASSERT_NE(readSet, nullptr);
     const SearchCriteria* read = readSet->definitions->definition.searchCriteria[0];
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(std::memcmp(read->fieldSearch, criteria->fieldSearch, sizeof criteria->fieldSearch), 0)
-        << "every slot back in its place";
+    for (int32 i = 0; i < kFieldSearchSlots; ++i) {
+        SCOPED_TRACE(i); // every slot back in its place
+        EXPECT_EQ(FromPString(read->fieldSearch[i].field), FromPString(criteria->fieldSearch[i].field));
+        EXPECT_EQ(FromPString(read->fieldSearch[i].string), FromPString(criteria->fieldSearch[i].string));
+        EXPECT_EQ(read->fieldSearch[i].enable, criteria->fieldSearch[i].enable);
+    }
 }
 
 // ---- a full definition ----
