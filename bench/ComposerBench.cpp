@@ -115,7 +115,7 @@ IDocument* BuildDocument(UID* storyUID) {
         InterfacePtr<ITextAttrInt16> tag(CreateObject2<ITextAttrInt16>(kTextAttrPositionModeBoss));
         Apply(story.get(), at, 15, tag.get());
         if ((at / kTagPitch) % 4 == 0)
-            Apply(story.get(), at + 20, 12, RealAttribute(kTextAttrTrackingBoss, 20).get());
+            Apply(story.get(), at + 20, 12, RealAttribute(kTextAttrTrackingBoss, 0.02).get());
     }
     CmdUtils::EndCommandSequence(sequence);
     return document;

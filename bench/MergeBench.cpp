@@ -3,7 +3,8 @@
 // records whose picture field names one of ten PNG files. The merge runs as the menu starts it
 // (MergeToOutput) and then through the plug-in's idle task until its stage is back at 0: 10,000 pages.
 // Target: at least 1,000 records merged per second. Page building, the pull passes and the recomposing
-// at the merge's end are timed apart around their calls (the wrappers below), within the same merges.
+// at the merge's end are timed apart around their calls (the wrappers below), within the same merges; the
+// save of the merged document, which a user runs next, is timed after each merge.
 //
 // Memory: merges of 1,000, 5,000 and 10,000 records run each in a fresh process of this program
 // (`--memory-case N`), which reports its peak resident memory (VmHWM); a one-record merge in a fresh
@@ -42,6 +43,7 @@
 #include "merge/MergeState.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"
+#include "walkers/layout/LVTRThreadOrder.h"
 #include "walkers/pull/LVTRPullFrameCallback.h"
 
 #include <benchmark/benchmark.h>
@@ -134,11 +136,14 @@ OSErr __wrap__Z18PrepareOutputChunkhs(uint8 groupPicturePass, OSErr status) {
     return TimePart(&gParts.building,
                     [&] { return __real__Z18PrepareOutputChunkhs(groupPicturePass, status); });
 }
-// ReapplyThreadOrder(IDocument*, int32, int32), called by page building for every slot.
-void __real__Z18ReapplyThreadOrderP9IDocumentii(IDocument*, int32, int32);
-void __wrap__Z18ReapplyThreadOrderP9IDocumentii(IDocument* document, int32 firstPage, int32 lastPage) {
+// ReapplyThreadOrderInRuns(IDocument*, const std::vector<PageRun>&), called by page building once per
+// chunk for the slots it built.
+void __real__Z24ReapplyThreadOrderInRunsP9IDocumentRKSt6vectorI7PageRunSaIS2_EE(IDocument*,
+                                                                                const std::vector<PageRun>&);
+void __wrap__Z24ReapplyThreadOrderInRunsP9IDocumentRKSt6vectorI7PageRunSaIS2_EE(
+    IDocument* document, const std::vector<PageRun>& runs) {
     const auto start = std::chrono::steady_clock::now();
-    __real__Z18ReapplyThreadOrderP9IDocumentii(document, firstPage, lastPage);
+    __real__Z24ReapplyThreadOrderInRunsP9IDocumentRKSt6vectorI7PageRunSaIS2_EE(document, runs);
     gParts.rethreading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 // RunTextPullPass(IDocument*, int16*, StringPtr, uint8, int16*) and RunFramePullPass likewise.
@@ -426,6 +431,8 @@ struct TimedMerge {
     bool ok = false;
     double seconds = 0;
     MergeParts parts;
+    // Saving the merged document, as a user does next.
+    double saving = 0;
 };
 
 TimedMerge MergeTemplate(int32 records) {
@@ -437,6 +444,14 @@ TimedMerge MergeTemplate(int32 records) {
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.parts = gParts;
     result.ok = merged && CheckMerged(records);
+    std::string problem;
+    const auto saveStart = std::chrono::steady_clock::now();
+    if (result.ok &&
+        host::DocumentFile::SaveAs(gDocument, IDFile(BenchFolder() + "/Merged"), &problem) != kSuccess) {
+        std::fprintf(stderr, "the merged document could not be saved: %s\n", problem.c_str());
+        result.ok = false;
+    }
+    result.saving = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
     CloseMerged();
     return result;
 }
@@ -466,6 +481,7 @@ void PrintParts(const char* title, const TimedMerge& merge) {
     line("  recomposing at the merge's end", parts.recomposing);
     line("  the rest (start, set-up, page checks, finish)",
          merge.seconds - parts.building - parts.passes - parts.recomposing);
+    line("saving the merged document (SaveAs)", merge.saving);
 }
 
 // ---------------------------------------------------------------------------------------------------

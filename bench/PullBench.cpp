@@ -4,6 +4,7 @@
 // Beside it the same 10,000 link texts are replaced by the same values through ReplaceTextRange on a
 // twin document, without fetching anything. Target: the pull takes at most 3 times the replacements.
 // The rate in links per second is shown with it.
+#include "BenchDefinition.h"
 #include "BenchHost.h"
 
 #include "AttributeBossList.h"
@@ -58,7 +59,7 @@ constexpr double kTargetRatio = 3.0;
 
 IDocument* gPulled = nullptr;
 IDocument* gReplaced = nullptr;
-RecordDefinitionSet* gRing = nullptr;
+BenchDefinition gBench;
 RecordDefinition* gDefinition = nullptr;
 OpenSource* gSource = nullptr;
 
@@ -129,48 +130,11 @@ IDocument* BuildDocument(const char* name) {
 
 // A definition of Id and Name over a data file of 10,000 records, opened as a merge opens it.
 bool OpenData() {
-    SetPrefsDefaults(0);
-    gMergePrefs.checkDataFileLayout = 0;
-    gMergePrefs.headerOption = 0;
-    RecordDefinitionSet* set = nullptr;
-    if (NewDefinitionSet(reinterpret_cast<ConstStringPtr>("\022Record Definitions"), &gRing, &set, noErr) !=
-        noErr)
+    if (!OpenBenchDefinition("Bank", "Name", kRecords, ValueOf, "pull.csv", &gBench))
         return false;
-    gDefinitionSets = gRing;
-    ResetDataAccessGlobals();
-    if (AllocateDatabaseHeaderBuffer(noErr) != noErr)
-        return false;
-    DefinitionNode* node = nullptr;
-    const ConstStringPtr name = reinterpret_cast<ConstStringPtr>("\004Bank");
-    if (CreateRecordDefinition(set, name, nullptr, nullptr, nullptr, nullptr, &node, noErr) != noErr)
-        return false;
-    gDefinition = &node->definition;
-    InsertFieldNameEntry(gDefinition, 1, reinterpret_cast<ConstStringPtr>("\002Id"));
-    InsertFieldNameEntry(gDefinition, 2, reinterpret_cast<ConstStringPtr>("\004Name"));
-    SetPString(gDefinition->fixed.keyField, sizeof(Str31), "Id");
-    gDefinition->fixed.fileType = 1;
-    gDefinition->fixed.osType = 2;
-    ExtractionRecord* extraction = NewExtractionRecord(set, reinterpret_cast<ConstStringPtr>("\004Name"));
-    if (!extraction)
-        return false;
-    SetPString(extraction->field, sizeof(Str31), "Name");
-    InsertExtractionRecordByName(gDefinition, extraction);
-    TLWCopyPStringMax(GetCurrentDefinitionName(), name, 256);
-
-    const std::string path = BenchFolder() + "/pull.csv";
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int32 record = 1; record <= kRecords; ++record)
-            out << record << ',' << ValueOf(record) << '\n';
-    }
-    int16 answer = 0;
-    if (OpenDataSourceForDefinition(gDefinition, 0, 0, 0, &gSource, &answer, nullptr, nullptr, noErr,
-                                    path.c_str()) != noErr ||
-        !gSource)
-        return false;
-    TLWCopyTextToCString(gDefinition->fixed.databasePath, kDefinitionPathSize, gSource->indexPath,
-                         std::strlen(gSource->indexPath));
-    return SyncDefinitionWithDataSource(name, gSource, &gDefinition, noErr) == noErr && gDefinition;
+    gDefinition = gBench.definition;
+    gSource = gBench.source;
+    return true;
 }
 
 // The merge's text pass over the document: the walker hands each story to one pull.
@@ -275,9 +239,7 @@ int main(int argc, char** argv) {
         std::printf("%-60s %8.0f\n", "links replaced per second", kLinks / (replace / 1000.0));
     }
     std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
-    ShutdownDataSources(noErr);
-    gDefinitionSets = nullptr;
-    DisposeDefinitionRing(&gRing);
+    CloseBenchDefinition(&gBench);
     benchmark::Shutdown();
     return failed;
 }

@@ -30,12 +30,18 @@ run_target() {
   local name=$1 work=build/fuzz-work/$1
   mkdir -p "$work/corpus" "$work/findings"
   cp -n fuzz/corpus/"$name"/* "$work/corpus/" 2>/dev/null || true
-  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || true
-  local runs findings
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || echo 0)
+  # In fork mode a crash, a timeout or a memory blow-up is saved as a finding and the fuzzing goes on,
+  # so one early finding does not end the target's time unseen.
+  build/fuzz/fuzz/fuzz_"$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$seconds" -max_len=131072 -timeout=10 -rss_limit_mb=4096 \
+    -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || true
+  local last runs coverage findings
+  last=$(grep -E '^#[0-9]+' "$work/log" | tail -n 1 || true)
+  runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$last")
+  coverage=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$last")
   findings=$(find "$work/findings" -type f | wc -l)
-  echo "$name: ${runs:-0} runs, $findings findings"
+  echo "$name: ${runs:-0} runs, coverage ${coverage:-0} edges, $findings findings"
+  find "$work/findings" -type f -printf "  finding: %p\n"
 }
 export -f run_target
 export seconds

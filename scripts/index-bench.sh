@@ -23,7 +23,10 @@ trap 'rm -rf "$work"' EXIT
 csv="$work/orders.csv"
 
 echo "== index_build_bench"
-output=$(LUMIVARE_INDEX_BENCH_CSV="$csv" "$build/bench/index_build_bench" "$@" | tee /dev/stderr) || true
+# The program's own targets count too: its status is kept, and the script fails with it at the end.
+program_status=0
+output=$(LUMIVARE_INDEX_BENCH_CSV="$csv" "$build/bench/index_build_bench" "$@" | tee /dev/stderr) ||
+  program_status=$?
 build_ms=$(sed -n 's/^index-build-ms: //p' <<<"$output")
 if [[ -z "$build_ms" || ! -s "$csv" ]]; then
   echo "the index build benchmark did not run" >&2
@@ -76,4 +79,8 @@ verdict() { # what, value, comparison (ge|le), target
 }
 verdict "sqlite3 against the index build (times faster)" "$(awk -v a="$sqlite_ms" -v b="$build_ms" 'BEGIN { print a / b }')" ge 5
 verdict "index build against wc -l" "$(awk -v a="$build_ms" -v b="$wc_ms" 'BEGIN { print a / b }')" le 10
+if ((program_status != 0)); then
+  echo "index_build_bench reported a target not met (status $program_status)"
+  failed=1
+fi
 exit $failed

@@ -11,6 +11,7 @@
 #include "LayoutSteps.h"
 #include "MasterSteps.h"
 #include "MenuSteps.h"
+#include "MissingFonts.h"
 #include "PMString.h"
 #include "SelectionSteps.h"
 #include "SequenceSteps.h"
@@ -360,40 +361,74 @@ HostScript::~HostScript() {
     UIScript::SetEventPrinter(nullptr);
 }
 
-bool HostScript::RunSteps(const std::string& scriptText) {
+bool HostScript::RunLeadingExpectations(const std::string& scriptText, size_t* linesTaken) {
     const std::vector<std::string> lines = SplitScriptLines(scriptText);
-    for (size_t index = 0; index < lines.size(); ++index) {
-        const int32 lineNumber = static_cast<int32>(index + 1);
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    size_t index = 0;
+    for (; index < lines.size(); ++index) {
         ParsedStep parsed;
         std::string error;
-        if (!ParseScriptStep(lines[index], &parsed, &error)) {
-            fErr << where << error << '\n';
-            return false;
-        }
+        // A line that cannot be read is left to the run, which reports it where it stands.
+        if (!ParseScriptStep(lines[index], &parsed, &error))
+            break;
         if (parsed.name.empty())
             continue;
-        const StepEntry& entry = Steps().at(parsed.name);
-
-        StepContext context;
-        context.line = lineNumber;
-        context.step = parsed.name;
-        context.usage = entry.usage;
-        context.out = &fOut;
-        bool ran = false;
-        try {
-            ran = entry.step(parsed.arguments, context);
-        } catch (const std::exception& exception) {
-            context.failure = exception.what();
-        }
-        if (!ran) {
-            fErr << where << parsed.name << ": " << (context.failure.empty() ? "failed" : context.failure)
-                 << '\n';
+        if (parsed.name.compare(0, 7, "expect ") != 0)
+            break;
+        if (!RunLine(lines[index], static_cast<int32>(index + 1)))
             return false;
-        }
-        if (context.quit)
+    }
+    *linesTaken = index;
+    return true;
+}
+
+bool HostScript::RunSteps(const std::string& scriptText, size_t firstLine) {
+    const std::vector<std::string> lines = SplitScriptLines(scriptText);
+    for (size_t index = firstLine; index < lines.size(); ++index) {
+        bool quit = false;
+        if (!RunLine(lines[index], static_cast<int32>(index + 1), &quit))
+            return false;
+        if (quit)
             return true;
     }
+    return true;
+}
+
+bool HostScript::RunLine(const std::string& line, int32 lineNumber, bool* quit) {
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    ParsedStep parsed;
+    std::string error;
+    if (!ParseScriptStep(line, &parsed, &error)) {
+        fErr << where << error << '\n';
+        return false;
+    }
+    if (parsed.name.empty())
+        return true;
+    const StepEntry& entry = Steps().at(parsed.name);
+
+    StepContext context;
+    context.line = lineNumber;
+    context.step = parsed.name;
+    context.usage = entry.usage;
+    context.out = &fOut;
+    bool ran = false;
+    try {
+        ran = entry.step(parsed.arguments, context);
+    } catch (const std::exception& exception) {
+        context.failure = exception.what();
+    }
+    // A step whose text could not be composed failed, whatever it answered.
+    const std::string font = host::TakeMissingFontName();
+    if (!font.empty()) {
+        ran = false;
+        context.failure = "no font file of \"" + font + "\" in the font folders: the text cannot be composed";
+    }
+    if (!ran) {
+        fErr << where << parsed.name << ": " << (context.failure.empty() ? "failed" : context.failure)
+             << '\n';
+        return false;
+    }
+    if (quit)
+        *quit = context.quit;
     return true;
 }
 

@@ -70,7 +70,11 @@ public:
 
     // Runs the steps in order. Stops at the first line that cannot be split, names an unknown step or
     // whose step fails (the message goes to `err`), or after `quit`. True when no step failed.
-    bool RunSteps(const std::string& scriptText);
+    bool RunSteps(const std::string& scriptText, size_t firstLine = 0);
+    // Runs the script's leading `expect …` steps (and the blank and comment lines among them), so that
+    // what the host asks while it starts finds its answers queued; `linesTaken` tells where the other
+    // steps begin. False (the message gone to `err`) when one of them failed.
+    bool RunLeadingExpectations(const std::string& scriptText, size_t* linesTaken);
     // The exit status once the run is over (the host shut down): 1 when a step failed, else 2 when the
     // UI script has failures, else 0. Each UI script failure is printed to `err`.
     int Finish(bool stepsRan);
@@ -78,6 +82,10 @@ public:
     int Run(const std::string& scriptText);
 
 private:
+    // One line of the script: false (the message gone to `err`) when it cannot be read or its step
+    // failed; `quit` (when given) tells that the step ends the script.
+    bool RunLine(const std::string& line, int32 lineNumber, bool* quit = nullptr);
+
     std::ostream& fOut;
     std::ostream& fErr;
 };

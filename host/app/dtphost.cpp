@@ -1,5 +1,6 @@
 // dtphost: the stand-in host application, run from the command line. `dtphost --help` prints its forms.
 #include "ClockControl.h"
+#include "DocumentSaveChecks.h"
 #include "HostApplication.h"
 #include "HostClock.h"
 #include "HostDocumentFiles.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,6 +35,8 @@ constexpr char kUsage[] =
     "  --roaming DIR          the user's roaming application data (default: $XDG_CONFIG_HOME,\n"
     "                         else ~/.config)\n"
     "  --reverse-load-order   load the modules in reverse name order\n"
+    "  --check-saves          check every document before it is saved, as opening its file\n"
+    "                         would, and refuse to write a damaged one\n"
     "\n"
     "exit status: 0 done; 1 an error, or a script step failed; 2 a script's interaction was\n"
     "unexpected, or an expected one never came\n";
@@ -94,15 +98,23 @@ int ListModules(const host::HostSettings& settings) {
     return 0;
 }
 
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
+
 // A folder opens like a file but fails on reading, and an empty script is a script: stdio tells both.
-bool ReadScript(const std::string& path, std::string* text) {
+bool ReadScript(const std::string& path, std::string* text, bool* tooLarge) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
     char buffer[8192];
     size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    // A script is lines typed or written by a tool: anything larger is no script (docs/host-script.md).
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text->size() <= kMaxScriptBytes)
         text->append(buffer, count);
+    if (text->size() > kMaxScriptBytes) {
+        std::fclose(file);
+        *tooLarge = true;
+        return false;
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return !failed;
@@ -110,18 +122,27 @@ bool ReadScript(const std::string& path, std::string* text) {
 
 int RunScript(const host::HostSettings& settings, const std::string& scriptPath) {
     std::string text;
-    if (!ReadScript(scriptPath, &text)) {
-        std::fprintf(stderr, "dtphost: cannot read the script %s\n", scriptPath.c_str());
+    bool tooLarge = false;
+    if (!ReadScript(scriptPath, &text, &tooLarge)) {
+        std::fprintf(stderr,
+                     tooLarge ? "dtphost: the script %s is above 64 MiB\n"
+                              : "dtphost: cannot read the script %s\n",
+                     scriptPath.c_str());
         return 1;
     }
     host::ClockControl::Fix(kScriptClockStart);
     host::HostScript script(std::cout, std::cerr);
+    // What the plug-ins ask while they start (a preference file they reset) is answered by the
+    // script's first lines.
+    size_t firstStep = 0;
+    if (!script.RunLeadingExpectations(text, &firstStep))
+        return script.Finish(false);
     host::HostApplication application;
     if (!application.Start(settings)) {
         std::fprintf(stderr, "dtphost: the host could not start\n");
         return 1;
     }
-    const bool stepsRan = script.RunSteps(text);
+    const bool stepsRan = script.RunSteps(text, firstStep);
     // Shutdown services may still raise interactions; they count towards the exit status too.
     application.Shutdown();
     return script.Finish(stepsRan);
@@ -148,7 +169,7 @@ int DumpDocument(const host::HostSettings& settings, const std::string& document
 }
 } // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     host::HostSettings settings = host::SettingsFromEnvironment();
     std::string command;
     std::string operand;
@@ -169,6 +190,8 @@ int main(int argc, char** argv) {
             (argument == "--install" ? settings.installationFolder : settings.roamingFolder) = argv[++i];
         } else if (argument == "--reverse-load-order") {
             settings.reverseLoadOrder = true;
+        } else if (argument == "--check-saves") {
+            host::DocumentFile::SetSaveChecks(true);
         } else if (argument.size() > 1 && argument[0] == '-') {
             return Refuse("unknown option \"" + argument + "\"");
         } else if ((argument == "run" || argument == "dump") && command.empty()) {
@@ -189,4 +212,14 @@ int main(int argc, char** argv) {
     if (command == "dump")
         return DumpDocument(settings, operand);
     return command == "run" ? RunScript(settings, operand) : ListModules(settings);
+}
+
+// Memory running out where nothing below could answer it ends the run with a message, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("dtphost: out of memory; the run was stopped\n", stderr);
+        return 1;
+    }
 }

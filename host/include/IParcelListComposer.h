@@ -15,4 +15,9 @@ public:
     // Brings the composition up to date at least through `at` (the composer then lays the rest too:
     // it is cheap once the first changed paragraph is found). Changes nothing of the document.
     virtual void RecomposeThru(TextIndex at) = 0;
+    // The first index of the thread that holds `at` that no frame shows, composing what changed first:
+    // for the story's own thread its overset index (as `show composition` prints it); a table cell's
+    // rows grow with its text, so a cell's is -1 unless its table's anchor is overset, and then the
+    // cell's first index. -1 when everything is shown, and for an index outside the story.
+    virtual TextIndex GetFirstOversetIndex(TextIndex at) = 0;
 };

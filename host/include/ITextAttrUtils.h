@@ -7,8 +7,17 @@
 #include "IPMUnknown.h"
 #include "TextIDs.h"
 
+#include <vector>
+
 class ICommand;
 class ITextModel;
+
+// A stretch of text over which a real-number attribute has one value.
+struct RealAttributeRun {
+    TextIndex start = 0;
+    int32 length = 0;
+    PMReal value = 0;
+};
 
 class ITextAttrUtils : public IPMUnknown {
 public:
@@ -21,4 +30,10 @@ public:
     // Takes every override of class `attributeClass` off the range.
     virtual ICommand* BuildClearTextAttrCmd(const ITextModel* model, TextIndex start, int32 length,
                                             ClassID attributeClass, ClassID strand) = 0;
+    // The runs of [start, start + length) (clipped to the story) by the value of the real-number
+    // attribute `attributeClass` as the composer reads it: the override, else what the styles set, else
+    // the root default (point size 12, tracking 0, horizontal scale 1.0, leading -1 (auto), space before
+    // and after 0, any other 0). Neighbours of equal value are one run. Empty for no story.
+    virtual std::vector<RealAttributeRun> GetRealAttributeRuns(const ITextModel* model, TextIndex start,
+                                                               int32 length, ClassID attributeClass) = 0;
 };

@@ -11,6 +11,9 @@ public:
     static constexpr PMIID kDefaultIID = IID_ITEXTATTRREALNUMBER;
     virtual PMReal GetRealNumber() const = 0;
     virtual void SetRealNumber(PMReal value) = 0;
+    // The values the attribute can hold, where it has such a range: point size 0.1 to 1296, horizontal
+    // scale 0.01 to 10. kFalse, with nothing written, for an attribute without one.
+    virtual bool16 GetValidRange(PMReal* minimum, PMReal* maximum) const = 0;
 };
 
 class ITextAttrInt16 : public IPMUnknown {

@@ -38,4 +38,11 @@ int32 RawClose(int32 descriptor);
 int32 RawRemove(const WideString& path, int32* error);
 // Replaces a file already at `to`, as the platform's rename does.
 int32 RawRename(const WideString& from, const WideString& to, int32* error);
+// Swaps two existing files' names in one step; ENOSYS or EINVAL where the platform or the file system
+// cannot, and the caller must swap by renames.
+int32 RawExchange(const WideString& first, const WideString& second, int32* error);
+// Puts a file's written bytes on the disk, and the names of the folder holding `path` (a rename or a
+// new file there), so that a power cut after the call keeps them.
+int32 RawSync(int32 descriptor, int32* error);
+int32 RawSyncFolderOf(const WideString& path, int32* error);
 } // namespace host

@@ -17,7 +17,7 @@ public:
     static constexpr uint32 kOpenOut = 2;
     // With kOpenOut: the bytes go to a temporary file in the same folder, which Close renames over the
     // file with the old file's permissions, so a failed write never leaves a half-written file. Where
-    // the folder lets no file be created, the file itself is rewritten in place.
+    // the folder lets no file be created, the write fails and the file stays as it is.
     static constexpr uint32 kOpenReplaceByRename = 0x100;
 
     // The platform keeps no file types; both values are accepted and ignored.
@@ -27,7 +27,7 @@ public:
     // Null when the file cannot be opened for reading.
     static IPMStream* CreateFileStreamRead(const IDFile& file, uint32 mode = kOpenIn,
                                            uint32 fileType = kAnyFileType, uint32 creator = kAnyCreator);
-    // Null when neither the file nor (with kOpenReplaceByRename) a temporary file can be opened.
+    // Null when the file (with kOpenReplaceByRename: its temporary file) cannot be opened.
     static IPMStream* CreateFileStreamWrite(const IDFile& file, uint32 mode = kOpenOut,
                                             uint32 fileType = kAnyFileType, uint32 creator = kAnyCreator);
 

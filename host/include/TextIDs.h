@@ -59,6 +59,15 @@ constexpr ClassID kCatalogDataTagAttrBoss{0xACE06};  // the link attribute of th
 constexpr ClassID kTextTagAttrBoss{0xE2C19};         // the tag attribute of a table
 constexpr ClassID kTextAttrFontStyleBoss{0x1B02};    // ITextAttrFontStyle: the style name of the font
 constexpr ClassID kTextAttrFillColorBoss{0x1B01};    // ITextAttrUID: a swatch of the document
+
+// The composer's spacing attributes (ITextAttrRealNumber). A run that sets none of them has the root
+// default: tracking 0, scale 1.0, leading -1 (auto), space before and after 0.
+constexpr ClassID kTextAttrHorizontalScaleBoss{0x1B06}; // a factor of the glyphs' width (1.0: as drawn)
+constexpr ClassID kTextAttrTrackingBoss{0x1B0B};        // ems after each character (0.01: 10/1000 em)
+constexpr ClassID kTextAttrLeadingBoss{0x1B1B};         // points; -1 (or any value of 0 or less): auto, 120%
+constexpr ClassID kTextAttrSpaceBeforeBoss{0x1B26};     // points, of a paragraph (paragraph strand)
+constexpr ClassID kTextAttrSpaceAfterBoss{0x1B27};      // points, of a paragraph (paragraph strand)
+
 // Tagged Text: the attributes its tags set beyond the others (ITextAttrInt16) and its import provider.
 constexpr ClassID kTextAttrUnderlineBoss{0xFE0D41}; // 1 underlined
 constexpr ClassID kTextAttrStrikeBoss{0xFE0D42};    // 1 struck through
@@ -80,18 +89,13 @@ constexpr ClassID kTextOnPathBoss{0xFE0641};      // text along a path: a frame-
 constexpr ClassID kInlineBoss{0xFE0642};          // holds a page item anchored in a story
 constexpr ClassID kTextFrameOptionsCmdBoss{0xFE0643};
 constexpr ClassID kJoinStoriesCmdBoss{0xFE0644};
-// The composer's attributes (ITextAttrRealNumber unless noted), the font object and the composed-line
-// objects: 0xFE0670..0xFE069F.
-constexpr ClassID kTextAttrTrackingBoss{0xFE0670};        // thousandths of an em after each character
-constexpr ClassID kTextAttrHorizontalScaleBoss{0xFE0671}; // percent of the glyphs' width
-constexpr ClassID kTextAttrKerningBoss{0xFE0672};         // manual kerning after the character, 1/1000 em
-constexpr ClassID kTextAttrLeadingBoss{0xFE0673};         // points; 0 or less: auto (120% of the size)
-constexpr ClassID kTextAttrBaselineShiftBoss{0xFE0674};   // points upwards
-constexpr ClassID kTextAttrSpaceBeforeBoss{0xFE0675};     // points, of a paragraph
-constexpr ClassID kTextAttrSpaceAfterBoss{0xFE0676};      // points, of a paragraph
-constexpr ClassID kTextAttrAlignmentBoss{0xFE0677};       // ITextAttrInt16: TextAlignment, of a paragraph
-constexpr ClassID kPMFontBoss{0xFE0678};                  // a font of the font manager: IPMFont
-constexpr ClassID kWaxRunBoss{0xFE0679};                  // a run of a composed line: IGlyphOutlines
+// The composer's other attributes (ITextAttrRealNumber unless noted), the font object and the
+// composed-line objects: 0xFE0670..0xFE069F.
+constexpr ClassID kTextAttrKerningBoss{0xFE0672};       // manual kerning after the character, 1/1000 em
+constexpr ClassID kTextAttrBaselineShiftBoss{0xFE0674}; // points upwards
+constexpr ClassID kTextAttrAlignmentBoss{0xFE0677};     // ITextAttrInt16: TextAlignment, of a paragraph
+constexpr ClassID kPMFontBoss{0xFE0678};                // a font of the font manager: IPMFont
+constexpr ClassID kWaxRunBoss{0xFE0679};                // a run of a composed line: IGlyphOutlines
 constexpr ClassID kRecomposeThruTextIndexCmdBoss{0xFE067A};
 
 // Implementations

@@ -300,7 +300,9 @@ public:
         command->SetError(kSuccess);
         if (HeldBack(command,
                      [](ICommandInterceptor* i, ICommand* c) { return i->InterceptProcessCommand(c); })) {
+            // As for one held back when executed: the sequences around it end alike.
             command->SetError(kCommandHeldBackError);
+            ErrorUtils::PMSetGlobalErrorCode(kCommandHeldBackError);
             return kCommandHeldBackError;
         }
         CallPlugIn("a command's SetUpTarget", [&] { command->SetUpTarget(); });

@@ -162,6 +162,9 @@ class ParcelListComposerImpl : public CPMUnknown<IParcelListComposer> {
 public:
     using CPMUnknown::CPMUnknown;
     void RecomposeThru(TextIndex) override { GetComposedStory(GetDataBase(this), GetUID(this)); }
+    TextIndex GetFirstOversetIndex(TextIndex at) override {
+        return ThreadOversetIndex(GetDataBase(this), GetUID(this), at);
+    }
 };
 
 // Brings a composition up to date. It names no target: composing changes nothing of the document, so

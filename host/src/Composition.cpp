@@ -7,11 +7,13 @@
 #include "Composition.h"
 
 #include "CPMUnknown.h"
+#include "ComposerPasses.h"
 #include "HostRegistration.h"
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IFontFamily.h"
+#include "IFrameList.h"
 #include "IRecomposeDocument.h"
 #include "IStoryList.h"
 #include "IStyleGroupManager.h"
@@ -19,7 +21,9 @@
 #include "ITableModel.h"
 #include "ITextAttrFont.h"
 #include "ITextAttrValues.h"
+#include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "MissingFonts.h"
 #include "PersistentDataBase.h"
 #include "StyleIDs.h"
 #include "TextFrameModel.h"
@@ -35,6 +39,15 @@
 
 namespace host {
 namespace {
+// The font the last unmeasurable text asked for, and the one not yet taken by TakeMissingFontName.
+std::string gLastMissingFont;
+std::string gMissingFont;
+
+void NoteMissingFont(const std::string& name) {
+    gLastMissingFont = name;
+    if (gMissingFont.empty())
+        gMissingFont = name;
+}
 // The line of `lines` (in text order) that holds `at`, -1 for none.
 int32 FindIn(const std::vector<ComposedLine>& lines, TextIndex at) {
     const auto found = std::upper_bound(lines.begin(), lines.end(), at,
@@ -106,17 +119,21 @@ public:
         ApplyList(character.Overrides(), &values);
         // The defaults of the root styles: what text shows that sets nothing.
         ComposerStyle style;
-        style.face = FontFace::Find(values.family.value_or(kComposerDefaultFamily),
-                                    values.style.value_or(kComposerDefaultStyle));
+        const std::string family = values.family.value_or(kComposerDefaultFamily);
+        const std::string faceStyle = values.style.value_or(kComposerDefaultStyle);
+        style.face = FontFace::Find(family, faceStyle);
         if (!style.face)
             style.face = FontFace::Default();
+        if (!style.face)
+            NoteMissingFont(family + " " + faceStyle);
         // Values past what any page could use are held at their bounds, so that nothing the file or a
         // plug-in sets can overflow the integer layout.
         style.size = ToMilli(Within(values.size.value_or(12), 0, 10000));
+        // Tracking is set in ems and scale as a factor; the composer counts thousandths of each.
         style.tracking =
-            static_cast<int32>(std::llround(Within(values.tracking.value_or(0), -100000, 100000)));
+            static_cast<int32>(std::llround(Within(values.tracking.value_or(0), -100, 100) * 1000));
         style.horizontalScale =
-            static_cast<int32>(ToMilli(Within(values.horizontalScale.value_or(100), 0.001, 1000)));
+            static_cast<int32>(ToMilli(Within(values.horizontalScale.value_or(1), 0.00001, 10) * 100));
         style.kerning = static_cast<int32>(std::llround(Within(values.kerning.value_or(0), -100000, 100000)));
         const double leading = Within(values.leading.value_or(0), 0, 100000);
         style.leading = leading > 0 ? ToMilli(leading) : -1;
@@ -125,6 +142,30 @@ public:
         style.spaceAfter = ToMilli(Within(values.spaceAfter.value_or(0), -100000, 100000));
         style.alignment = values.alignment.value_or(kAlignLeft);
         return style;
+    }
+
+    // The value of real attribute `cls` that the composer reads for text in these runs; nothing for a
+    // class it does not read or that nothing sets.
+    std::optional<double> RealValue(ClassID cls, const RunAttributes& paragraph,
+                                    const RunAttributes& character) {
+        Values values;
+        values.Merge(StyleValues(paragraph.style.IsValid() ? paragraph.style : fParagraphRoot));
+        ApplyList(paragraph.Overrides(), &values);
+        values.Merge(StyleValues(character.style.IsValid() ? character.style : fCharacterRoot));
+        ApplyList(character.Overrides(), &values);
+        const std::pair<ClassID, std::optional<double> Values::*> fields[] = {
+            {kTextAttrPointSizeBoss, &Values::size},
+            {kTextAttrTrackingBoss, &Values::tracking},
+            {kTextAttrHorizontalScaleBoss, &Values::horizontalScale},
+            {kTextAttrKerningBoss, &Values::kerning},
+            {kTextAttrLeadingBoss, &Values::leading},
+            {kTextAttrBaselineShiftBoss, &Values::baselineShift},
+            {kTextAttrSpaceBeforeBoss, &Values::spaceBefore},
+            {kTextAttrSpaceAfterBoss, &Values::spaceAfter}};
+        for (const auto& field : fields)
+            if (field.first == cls)
+                return values.*field.second;
+        return std::nullopt;
     }
 
 private:
@@ -230,6 +271,8 @@ private:
     UID fCharacterRoot;
     std::map<uint32, Values> fStyles;
 };
+
+uint64 gComposerPasses = 0;
 
 // One story's composition and what it needs to resolve its runs again cheaply.
 struct StoryState {
@@ -492,8 +535,11 @@ private:
                 entry = entry->second.lastRead == read ? std::next(entry) : state.styleOf.erase(entry);
         if (into->runs.empty() && length > 0)
             into->runs.push_back(StyleRun{0, length, 0});
-        if (into->styles.empty())
+        if (into->styles.empty()) {
             into->styles.push_back(ComposerStyle{FontFace::Default()});
+            if (!into->styles.back().face)
+                NoteMissingFont(std::string(kComposerDefaultFamily) + " " + kComposerDefaultStyle);
+        }
     }
 
     static ComposerInput InputOf(const ComposedStory& composed, IDataBase* database) {
@@ -530,6 +576,7 @@ private:
     }
 
     void Update(IDataBase* database, const TextStory& model, StoryState& state) {
+        ++gComposerPasses;
         if (!state.valid)
             state.Forget();
         ComposedStory next;
@@ -538,7 +585,19 @@ private:
         ComposedStory& old = state.composed;
         const int32 length = static_cast<int32>(next.text.size());
         const ComposerInput input = InputOf(next, database);
-        if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
+        const bool unmeasurable = std::any_of(next.styles.begin(), next.styles.end(),
+                                              [](const ComposerStyle& s) { return !s.face; });
+        if (unmeasurable) {
+            // Styles are resolved once and kept: every composition of such text says so again.
+            NoteMissingFont(gLastMissingFont.empty()
+                                ? std::string(kComposerDefaultFamily) + " " + kComposerDefaultStyle
+                                : gLastMissingFont);
+            // No widths, no lines: the text is overset rather than laid out as if it took no room.
+            next.out = ComposerOutput();
+            next.out.glyphX.assign(static_cast<size_t>(length), 0);
+            next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
+            next.out.overset = length > 0 ? 0 : -1;
+        } else if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
             next.out.glyphX.assign(static_cast<size_t>(length), 0);
             next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
             Compose(input, old.areas, 0, ComposerState{}, &next.out);
@@ -845,6 +904,61 @@ TextIndex OversetIndex(IDataBase* database, UID story) {
     return composed ? composed->out.overset : -1;
 }
 
+TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
+    InterfacePtr<ITextModel> model = At<ITextModel>(database, story);
+    TextIndex start = 0;
+    int32 span = 0;
+    const int32 thread = model ? model->FindStoryThread(at, &start, &span) : -1;
+    InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
+    if (thread < 0 || !frames)
+        return -1;
+    const ComposedStory* composed = GetComposedStory(database, story);
+    if (!composed)
+        return -1;
+    const TextIndex overset = composed->out.overset;
+    if (thread == 0)
+        return overset;
+    // A cell's rows grow to hold its text: only a table that is not shown at all leaves it unshown.
+    UID table;
+    int32 row = 0, column = 0;
+    if (!model->GetStoryThreadCell(thread, &table, &row, &column))
+        return -1;
+    const auto anchor = composed->anchors.find(table.Get());
+    if (anchor == composed->anchors.end())
+        return -1;
+    return overset >= 0 && anchor->second >= overset ? start : -1;
+}
+
+std::vector<RealAttributeRun> RealAttributeRuns(IDataBase* database, const TextStory& story, TextIndex start,
+                                                int32 length, ClassID cls, PMReal rootDefault) {
+    std::vector<RealAttributeRun> runs;
+    const TextIndex end = std::min<TextIndex>(start + std::max(length, 0), story.TotalLength());
+    if (start < 0 || start >= end)
+        return runs;
+    const RunList& paragraphs = story.Runs(kParaAttrStrandBoss);
+    const RunList& characters = story.Runs(kCharAttrStrandBoss);
+    StyleResolver resolver(database);
+    for (TextIndex at = start; at < end;) {
+        TextIndex pStart = 0, cStart = 0;
+        const TextRun* p = paragraphs.FindRun(at, &pStart);
+        const TextRun* c = characters.FindRun(at, &cStart);
+        if (!p || !c)
+            break;
+        const TextIndex next = std::min({pStart + p->length, cStart + c->length, end});
+        const double value = resolver.RealValue(cls, p->attributes, c->attributes).value_or(rootDefault);
+        if (!runs.empty() && runs.back().value == value)
+            runs.back().length += next - at;
+        else
+            runs.push_back(RealAttributeRun{at, next - at, value});
+        at = next;
+    }
+    return runs;
+}
+
+uint64 GetComposerPassCount() {
+    return gComposerPasses;
+}
+
 PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length) {
     const ComposedStory* composed = GetComposedStory(database, story);
     if (!composed)
@@ -859,5 +973,11 @@ PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 l
 
 void RegisterCompositionImplementations() {
     RegisterHostImplementation<DocumentComposition>(kRecomposeDocumentImpl);
+}
+
+std::string TakeMissingFontName() {
+    std::string name;
+    name.swap(gMissingFont);
+    return name;
 }
 } // namespace host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Composer.h"
+#include "ITextAttrUtils.h"
 #include "TextFlow.h"
 #include "TextIDs.h"
 #include "TextStory.h"
@@ -57,6 +58,16 @@ bool IsCompositionStale(IDataBase* database, UID story);
 int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at);
 // The first index of the story's own thread that no frame shows; -1 when all is shown.
 TextIndex OversetIndex(IDataBase* database, UID story);
+// The first index of the thread that holds `at` that no frame shows, composing what changed first. The
+// story's own thread: its overset index. A cell's rows grow with its text, so a cell is overset only
+// when its table's anchor is: then from its first index. -1 when all is shown, for a story no frame
+// shows, and outside the story.
+TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at);
+// [start, start + length) of `story` in runs of one effective value of the real attribute `cls`, as the
+// composer reads it: the character override, else the character style's chain, else the paragraph's
+// override and style chain, else `rootDefault`. Neighbours of equal value are one run.
+std::vector<RealAttributeRun> RealAttributeRuns(IDataBase* database, const TextStory& story, TextIndex start,
+                                                int32 length, ClassID cls, PMReal rootDefault);
 // The width of [start, start + length) of a story as the composer measures it (glyph advances,
 // tracking and kerning of its styles), in points, whether or not it is shown.
 PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length);

@@ -59,6 +59,12 @@ private:
     IDFile fFile;
 };
 
+// Stamps that no two states of a spread list share (see SpreadListImpl::Stamp).
+uint64 NewSpreadListStamp() {
+    static uint64 next = 0;
+    return ++next;
+}
+
 class SpreadListImpl : public CPMUnknown<ISpreadList> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -66,15 +72,46 @@ public:
     int32 GetSpreadCount() const override { return fSpreads.Count(); }
     UID GetNthSpreadUID(int32 index) const override { return fSpreads.At(index); }
     int32 GetSpreadIndex(UID spread) const override { return fSpreads.IndexOf(spread); }
+    // As InsertUndoable and RemoveUndoable do, with every change but an append (undo and redo included)
+    // taking a new stamp.
     void InsertSpread(UID spread, int32 position) override {
-        InsertUndoable(this, &SpreadListImpl::fSpreads, spread, position);
+        const int32 at = fSpreads.PositionFor(position);
+        PreDirtyDelta<SpreadListImpl>([at](SpreadListImpl& self) { self.RemoveAt(at); },
+                                      [spread, at](SpreadListImpl& self) { self.Insert(spread, at); },
+                                      sizeof(UID));
+        Insert(spread, at);
     }
-    void RemoveSpread(UID spread) override { RemoveUndoable(this, &SpreadListImpl::fSpreads, spread); }
+    void RemoveSpread(UID spread) override {
+        const int32 at = fSpreads.IndexOf(spread);
+        if (at < 0)
+            return;
+        PreDirtyDelta<SpreadListImpl>([spread, at](SpreadListImpl& self) { self.Insert(spread, at); },
+                                      [at](SpreadListImpl& self) { self.RemoveAt(at); }, sizeof(UID));
+        RemoveAt(at);
+    }
 
-    void ReadWrite(IPMStream* stream, ImplementationID) { fSpreads.Xfer(stream); }
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        fSpreads.Xfer(stream);
+        if (stream->IsReading())
+            fStamp = NewSpreadListStamp();
+    }
+    // Changes whenever the list changes other than by appending: whoever saw the list with the same stamp
+    // knows it still begins as it did then.
+    uint64 Stamp() const { return fStamp; }
 
 private:
+    void Insert(UID spread, int32 at) {
+        if (at != fSpreads.Count())
+            fStamp = NewSpreadListStamp();
+        fSpreads.Insert(spread, at);
+    }
+    void RemoveAt(int32 at) {
+        fStamp = NewSpreadListStamp();
+        fSpreads.RemoveAt(at);
+    }
+
     UIDSequence fSpreads;
+    uint64 fStamp = NewSpreadListStamp();
 };
 
 class MasterSpreadListImpl : public CPMUnknown<IMasterSpreadList> {
@@ -144,6 +181,8 @@ private:
         // Every listed spread, instantiable or not: a spread brought back by an undo changes the order.
         std::unordered_set<uint32> spreads;
         std::vector<UID> spreadOrder;
+        // The spread list's stamp when the order was last made or taken on (0: not the host's list).
+        uint64 spreadStamp = 0;
         uint64 mark = 0;
         bool made = false;
     };
@@ -192,9 +231,12 @@ private:
         const int32 known = static_cast<int32>(fOrder.spreadOrder.size());
         if (!spreads || spreads->GetSpreadCount() < known)
             return false;
-        for (int32 s = 0; s < known; ++s)
-            if (spreads->GetNthSpreadUID(s) != fOrder.spreadOrder[static_cast<size_t>(s)])
-                return false;
+        // The host's own list tells whether it was only appended to since; any other is compared.
+        const auto* own = dynamic_cast<const SpreadListImpl*>(spreads.get());
+        if (!own || own->Stamp() != fOrder.spreadStamp)
+            for (int32 s = 0; s < known; ++s)
+                if (spreads->GetNthSpreadUID(s) != fOrder.spreadOrder[static_cast<size_t>(s)])
+                    return false;
         std::unordered_set<uint32> added;
         for (int32 s = known; s < spreads->GetSpreadCount(); ++s)
             if (fOrder.spreads.count(spreads->GetNthSpreadUID(s).Get()) ||
@@ -202,6 +244,7 @@ private:
                 return false;
         for (int32 s = known; s < spreads->GetSpreadCount(); ++s)
             AddSpread(database, spreads->GetNthSpreadUID(s));
+        fOrder.spreadStamp = own ? own->Stamp() : 0;
         return true;
     }
 
@@ -211,6 +254,8 @@ private:
         InterfacePtr<ISpreadList> spreads(this, UseDefaultIID());
         for (int32 s = 0; spreads && s < spreads->GetSpreadCount(); ++s)
             AddSpread(database, spreads->GetNthSpreadUID(s));
+        const auto* own = dynamic_cast<const SpreadListImpl*>(spreads.get());
+        fOrder.spreadStamp = own ? own->Stamp() : 0;
     }
 
     void AddSpread(IDataBase* database, UID uid) const {

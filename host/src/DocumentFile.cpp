@@ -2,6 +2,8 @@
 // refused or failed save or revert leaves the file and the document as they were.
 #include "HostDocumentFiles.h"
 
+#include "DocumentSaveChecks.h"
+
 #include "DocumentFileFormat.h"
 #include "DocumentSignals.h"
 #include "DocumentsInternal.h"
@@ -11,9 +13,18 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PersistentFiles.h"
+#include "StreamUtil.h"
+
+#include <algorithm>
 
 namespace host {
 namespace {
+#ifdef NDEBUG
+bool gSaveChecks = false;
+#else
+bool gSaveChecks = true;
+#endif
+
 UIDRef RefOf(IDocument* document) {
     IDataBase* database = GetDataBase(document);
     return database ? UIDRef(database, database->GetRootUID()) : UIDRef();
@@ -50,6 +61,27 @@ bool RefusedBy(ErrorCode refusal, const char* what, std::string* problem) {
     return true;
 }
 
+// The document's text written to a temporary file beside `path` as it is made, and renamed over it, as
+// WriteFileReplacing does with a whole text: nothing is put in place when a piece cannot be written.
+bool WriteTextReplacing(const std::string& path, const PersistentDataBase& database) {
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
+        IDFile(path), StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename));
+    if (!stream)
+        return false;
+    const bool written = WriteDocumentFileText(database, [&stream](const char* text, size_t size) {
+        for (size_t done = 0; done < size && stream->IsGood();) {
+            const int32 piece = static_cast<int32>(std::min<size_t>(size - done, size_t(1) << 30));
+            stream->XferByte(reinterpret_cast<uchar*>(const_cast<char*>(text + done)), piece);
+            done += static_cast<size_t>(piece);
+        }
+        return stream->IsGood() != kFalse;
+    });
+    // A failed stream removes its temporary file instead of putting it in place.
+    if (!written)
+        stream->SetStreamState(IPMStream::kStreamFailed);
+    return stream->Close() != kFalse && written;
+}
+
 // The writing behind save, save as and save a copy, between its signals.
 ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID before, ServiceID after,
                         const char* what, std::string* problem) {
@@ -64,14 +96,14 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
     if (RefusedBy(SendDocumentSignal(before, RefOf(document), file, true), what, problem))
         return kDocumentSignalRefusedError;
     PersistentDataBase* database = DataBaseOf(document);
-    // A file is written only when it would be read back: a document damaged in memory keeps the old
-    // file rather than replace it with one no reader takes.
+    // Checked, a file is written only when it would be read back: a document damaged in memory keeps the
+    // old file rather than replace it with one no reader takes.
     std::string damage;
-    if (!CheckDocumentForWriting(*database, &damage)) {
+    if (gSaveChecks && !CheckDocumentForWriting(*database, &damage)) {
         *problem = "document file " + file.GetPath() + ": not written, the document is damaged: " + damage;
         return kFailure;
     }
-    if (!WriteFileReplacing(file.GetPath(), DocumentFileText(*database))) {
+    if (!WriteTextReplacing(file.GetPath(), *database)) {
         *problem = "document file " + file.GetPath() + ": could not be written";
         return kFailure;
     }
@@ -85,6 +117,14 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
 } // namespace
 
 namespace DocumentFile {
+void SetSaveChecks(bool on) {
+    gSaveChecks = on;
+}
+
+bool SaveChecks() {
+    return gSaveChecks;
+}
+
 IDocument* New(const NewDocumentSettings& settings) {
     SendDocumentSignal(kBeforeNewDocSignalResponderService, UIDRef(), IDFile());
     NewDocumentSettings withoutWindow = settings;

@@ -7,6 +7,7 @@
 #include "PersistentFiles.h"
 #include "StreamUtil.h"
 #include "StyleIDs.h"
+#include "TextEncoding.h"
 #include "TextIDs.h"
 #include "WideString.h"
 
@@ -15,8 +16,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <set>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -60,135 +64,259 @@ bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
 bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
                  std::vector<uint8>* bytes, NamedReferences* references, std::string* problem);
 
-bool ReadField(IPMStream* stream, const HostField& field, JSONWriter& out);
+// The bytes of an implementation's stream laid out as the host's streams write them (big-endian), read in
+// place; a read past the end fails.
+class FieldCursor {
+public:
+    FieldCursor(const uint8* bytes, size_t size) : fAt(bytes), fLeft(size) {}
 
-bool ReadFields(IPMStream* stream, const std::vector<HostField>& fields, JSONWriter& out) {
+    bool AtEnd() const { return fLeft == 0; }
+    template <class Unsigned> bool Read(Unsigned* value) {
+        if (fLeft < sizeof(Unsigned))
+            return false;
+        Unsigned decoded = 0;
+        for (size_t i = 0; i < sizeof(Unsigned); ++i)
+            decoded = static_cast<Unsigned>((static_cast<uint64>(decoded) << 8) | fAt[i]);
+        Skip(sizeof(Unsigned));
+        *value = decoded;
+        return true;
+    }
+    bool ReadInt32(int32* value) {
+        uint32 bits = 0;
+        if (!Read(&bits))
+            return false;
+        *value = static_cast<int32>(bits);
+        return true;
+    }
+    // A count: a negative one fails.
+    bool ReadCount(int32* count) { return ReadInt32(count) && *count >= 0; }
+    bool Take(size_t count, const uint8** run) {
+        if (fLeft < count)
+            return false;
+        *run = fAt;
+        Skip(count);
+        return true;
+    }
+
+private:
+    void Skip(size_t count) {
+        fAt += count;
+        fLeft -= count;
+    }
+
+    const uint8* fAt;
+    size_t fLeft;
+};
+
+void AppendHex(const uint8* bytes, size_t size, std::string* text) {
+    static const char digits[] = "0123456789ABCDEF";
+    text->clear();
+    text->reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text->push_back(digits[bytes[i] >> 4]);
+        text->push_back(digits[bytes[i] & 0xF]);
+    }
+}
+
+bool WriteHex(const uint8* bytes, size_t size, JSONWriter& out) {
+    std::string hex;
+    AppendHex(bytes, size, &hex);
+    return out.String(hex.c_str(), static_cast<rapidjson::SizeType>(hex.size()));
+}
+
+bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out);
+
+bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWriter& out) {
     out.StartObject();
     for (const HostField& field : fields)
-        if (!out.Key(field.name) || !ReadField(stream, field, out))
+        if (!out.Key(field.name) || !ReadField(in, field, out))
             return false;
     return out.EndObject();
 }
 
-// A count that the stream holds; false, with the stream ended, for a negative one.
-bool ReadCount(IPMStream* stream, int32* count) {
-    stream->XferInt32(*count);
-    if (*count < 0)
-        stream->SetStreamState(IPMStream::kStreamEnd);
-    return stream->IsGood();
+// The fields of a group read from `bytes`, each handed to `each` as compact JSON text with its index; false
+// as soon as the bytes are not exactly what the fields describe (too few, too many, a value JSON cannot
+// hold exactly), which keeps the implementation a stream so that nothing of it is lost. Reading once
+// with these checks gives what writing the fields back would: nothing is parsed again.
+template <class Each>
+bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, Each each) {
+    FieldCursor in(bytes, size);
+    rapidjson::StringBuffer value;
+    JSONWriter writer;
+    for (size_t i = 0; i < group.fields.size(); ++i) {
+        value.Clear();
+        writer.Reset(value);
+        if (!ReadField(in, group.fields[i], writer))
+            return false;
+        each(i, value.GetString(), value.GetSize());
+    }
+    return in.AtEnd();
+}
+
+// The group as a JSON object of its fields (those left out when empty left out) into `out`.
+bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, rapidjson::StringBuffer& out) {
+    out.Clear();
+    JSONWriter writer(out);
+    writer.StartObject();
+    std::string text;
+    const bool read = ReadGroupFields(group, bytes, size, [&](size_t i, const char* value, size_t length) {
+        text.assign(value, length);
+        if (group.fields[i].LeftOut(text))
+            return;
+        writer.Key(group.fields[i].name);
+        writer.RawValue(value, length, rapidjson::kObjectType);
+    });
+    return read && writer.EndObject();
 }
 
 // A nested boss: its class, its host implementations as their groups' fields, the others as streams.
-bool ReadNestedBoss(IPMStream* stream, JSONWriter& out) {
+// Only what the reader takes back as the same bytes is written: a class and IDs from 1, the
+// implementations in rising order of their IDs.
+bool ReadNestedBoss(FieldCursor& in, JSONWriter& out) {
     const NestedBossDepth depth;
-    ClassID cls;
-    NestedBossStreams streams;
-    if (depth.TooDeep() || !ReadNestedBossStreams(stream, &cls, &streams))
+    uint32 cls = 0;
+    int32 count = 0;
+    if (depth.TooDeep() || !in.Read(&cls) || cls == 0 || !in.ReadCount(&count))
         return false;
     out.StartObject();
     out.Key("class");
     out.String(FormatID(cls).c_str());
-    StreamMap others;
-    for (auto& entry : streams) {
-        const HostFieldGroup* group = FindGroup(ImplementationID(entry.first));
-        std::string fields;
-        if (group && HostFieldsFromStream(*group, entry.second, &fields)) {
+    struct Other {
+        uint32 id;
+        const uint8* bytes;
+        size_t size;
+    };
+    std::vector<Other> others;
+    uint32 last = 0;
+    rapidjson::StringBuffer fields;
+    for (int32 i = 0; i < count; ++i) {
+        uint32 id = 0;
+        int32 length = 0;
+        const uint8* bytes = nullptr;
+        if (!in.Read(&id) || id <= last || !in.ReadCount(&length) ||
+            !in.Take(static_cast<size_t>(length), &bytes))
+            return false;
+        last = id;
+        const HostFieldGroup* group = FindGroup(ImplementationID(id));
+        if (group && GroupObject(*group, bytes, static_cast<size_t>(length), fields)) {
             out.Key(group->name);
-            out.RawValue(fields.c_str(), fields.size(), rapidjson::kObjectType);
+            out.RawValue(fields.GetString(), fields.GetSize(), rapidjson::kObjectType);
         } else {
-            others[entry.first] = std::move(entry.second);
+            others.push_back(Other{id, bytes, static_cast<size_t>(length)});
         }
     }
     if (!others.empty()) {
         out.Key(kStreamsField);
-        WriteStreams(out, others);
+        out.StartObject();
+        for (const Other& other : others) {
+            out.Key(FormatID(other.id).c_str());
+            WriteHex(other.bytes, other.size, out);
+        }
+        out.EndObject();
     }
     return out.EndObject();
 }
 
-bool ReadField(IPMStream* stream, const HostField& field, JSONWriter& out) {
+// True when the units hold no surrogate without its partner: only those come back as they were from
+// UTF-8.
+bool PairedSurrogates(const std::u16string& units) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
     switch (field.type) {
     case HostField::kString: {
-        std::string text;
-        stream->XferString(text);
-        return stream->IsGood() && out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+        int32 length = 0;
+        const uint8* text = nullptr;
+        return in.ReadCount(&length) && in.Take(static_cast<size_t>(length), &text) &&
+               out.String(reinterpret_cast<const char*>(text), static_cast<rapidjson::SizeType>(length));
     }
     case HostField::kUTF16: {
-        WideString text;
-        stream->XferString(text);
-        const std::string utf8 = text.GetUTF8String();
-        return stream->IsGood() && out.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
+        int32 count = 0;
+        const uint8* bytes = nullptr;
+        if (!in.ReadCount(&count) || !in.Take(static_cast<size_t>(count) * 2, &bytes))
+            return false;
+        std::u16string units(static_cast<size_t>(count), u'\0');
+        for (size_t i = 0; i < units.size(); ++i)
+            units[i] = static_cast<char16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+        if (!PairedSurrogates(units))
+            return false;
+        const std::string utf8 = UTF16ToUTF8(units);
+        return out.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
     }
     case HostField::kUID: {
         uint32 uid = 0;
-        stream->XferInt32(uid);
-        return stream->IsGood() && out.Uint(uid);
+        return in.Read(&uid) && out.Uint(uid);
     }
     case HostField::kUIDs: {
         int32 count = 0;
-        if (!ReadCount(stream, &count))
+        if (!in.ReadCount(&count))
             return false;
         out.StartArray();
         for (int32 i = 0; i < count; ++i) {
             uint32 uid = 0;
-            stream->XferInt32(uid);
-            if (!stream->IsGood())
+            if (!in.Read(&uid))
                 return false;
             out.Uint(uid);
         }
         return out.EndArray();
     }
     case HostField::kInt16: {
-        int16 value = 0;
-        stream->XferInt16(value);
-        return stream->IsGood() && out.Int(value);
+        uint16 bits = 0;
+        return in.Read(&bits) && out.Int(static_cast<int16>(bits));
     }
     case HostField::kInt32: {
         int32 value = 0;
-        stream->XferInt32(value);
-        return stream->IsGood() && out.Int(value);
+        return in.ReadInt32(&value) && out.Int(value);
     }
     case HostField::kInt64: {
-        int64 value = 0;
-        stream->XferInt64(value);
-        return stream->IsGood() && out.Int64(value);
+        uint64 bits = 0;
+        return in.Read(&bits) && out.Int64(static_cast<int64>(bits));
     }
     case HostField::kReal: {
         // JSON has no NaN or infinity: the writer refuses them, and the stream stays hex.
-        PMReal value = 0;
-        stream->XferReal(value);
-        return stream->IsGood() && out.Double(value);
+        uint64 bits = 0;
+        double value = 0;
+        if (!in.Read(&bits))
+            return false;
+        std::memcpy(&value, &bits, sizeof value);
+        return out.Double(value);
     }
     case HostField::kBool: {
         // Only 0 and 1 are kept as a JSON boolean; any other byte keeps the stream as hex.
-        uchar value = 0;
-        stream->XferByte(value);
-        return stream->IsGood() && value <= 1 && out.Bool(value == 1);
+        uint8 value = 0;
+        return in.Read(&value) && value <= 1 && out.Bool(value == 1);
     }
     case HostField::kOptionalBytes: {
-        uchar has = 0;
+        uint8 has = 0;
         int32 length = 0;
-        stream->XferByte(has);
-        stream->XferInt32(length);
-        if (!stream->IsGood() || has > 1)
+        const uint8* bytes = nullptr;
+        if (!in.Read(&has) || !in.ReadInt32(&length) || has > 1)
             return false;
         if (has == 0)
             return length == 0 && out.Null();
-        std::vector<uint8> bytes;
-        if (!stream->ReadByteRun(length, bytes))
-            return false;
-        const std::string hex = EncodeHex(bytes);
-        return out.String(hex.c_str(), static_cast<rapidjson::SizeType>(hex.size()));
+        return length >= 0 && in.Take(static_cast<size_t>(length), &bytes) &&
+               WriteHex(bytes, static_cast<size_t>(length), out);
     }
     case HostField::kRecords:
     case HostField::kBosses: {
         int32 count = 0;
-        if (!ReadCount(stream, &count))
+        if (!in.ReadCount(&count))
             return false;
         out.StartArray();
         for (int32 i = 0; i < count; ++i)
-            if (!(field.type == HostField::kRecords ? ReadFields(stream, field.fields, out)
-                                                    : ReadNestedBoss(stream, out)))
+            if (!(field.type == HostField::kRecords ? ReadFields(in, field.fields, out)
+                                                    : ReadNestedBoss(in, out)))
                 return false;
         return out.EndArray();
     }
@@ -409,33 +537,21 @@ bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, co
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
                  std::vector<std::string>* values) {
     values->clear();
-    rapidjson::Document fields(rapidjson::kObjectType);
-    {
-        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(bytes));
-        for (const HostField& field : group.fields) {
-            rapidjson::StringBuffer buffer;
-            JSONWriter writer(buffer);
-            if (!ReadField(stream.get(), field, writer))
-                return false;
-            values->emplace_back(buffer.GetString(), buffer.GetSize());
-            rapidjson::Document value;
-            std::string problem;
-            if (!ParseJSON(values->back(), &value, &problem))
-                return false;
-            fields.AddMember(rapidjson::Value(field.name, fields.GetAllocator()),
-                             rapidjson::Value(value, fields.GetAllocator()), fields.GetAllocator());
-        }
-    }
-    std::vector<uint8> again;
-    std::string problem;
-    return GroupStream(group, fields, Quoted(group.name), &again, nullptr, &problem) && again == bytes;
+    return ReadGroupFields(
+        group, bytes.data(), bytes.size(),
+        [values](size_t, const char* value, size_t length) { values->emplace_back(value, length); });
 }
 
 const HostFieldGroup* FindGroup(ImplementationID id) {
-    for (const HostFieldGroup& group : GetHostFieldGroups())
-        if (group.id == id)
-            return &group;
-    return nullptr;
+    // Asked once for every implementation a save or a dump meets.
+    static const std::unordered_map<uint32, const HostFieldGroup*> byID = [] {
+        std::unordered_map<uint32, const HostFieldGroup*> groups;
+        for (const HostFieldGroup& group : GetHostFieldGroups())
+            groups.emplace(group.id.Get(), &group);
+        return groups;
+    }();
+    const auto found = byID.find(id.Get());
+    return found == byID.end() ? nullptr : found->second;
 }
 
 const HostFieldGroup* FindGroup(const std::string& name) {
@@ -820,19 +936,9 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
 }
 
 bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>& bytes, std::string* json) {
-    std::vector<std::string> values;
-    if (!GroupFields(group, bytes, &values))
-        return false;
     rapidjson::StringBuffer buffer;
-    JSONWriter writer(buffer);
-    writer.StartObject();
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (group.fields[i].LeftOut(values[i]))
-            continue;
-        writer.Key(group.fields[i].name);
-        writer.RawValue(values[i].c_str(), values[i].size(), rapidjson::kObjectType);
-    }
-    writer.EndObject();
+    if (!GroupObject(group, bytes.data(), bytes.size(), buffer))
+        return false;
     json->assign(buffer.GetString(), buffer.GetSize());
     return true;
 }
@@ -879,42 +985,143 @@ void VisitFileObjects(const PersistentDataBase& database,
     }
 }
 
-std::string DocumentFileText(const PersistentDataBase& database) {
-    rapidjson::StringBuffer buffer;
-    FileWriter writer(buffer);
-    WriteFileHeader(writer, kFormatName, kFormatVersion);
+namespace {
+// rapidjson's output stream over the text writer: the text goes on in pieces of this size.
+class TextPieces {
+public:
+    using Ch = char;
+    static constexpr size_t kPieceSize = 1 << 16;
+
+    explicit TextPieces(const TextPieceWriter& write) : fWrite(write) { fPiece.reserve(kPieceSize); }
+
+    void Put(char c) {
+        fPiece.push_back(c);
+        if (fPiece.size() >= kPieceSize)
+            Flush();
+    }
+    void Flush() {
+        if (!fPiece.empty() && fGood)
+            fGood = fWrite(fPiece.data(), fPiece.size());
+        fPiece.clear();
+    }
+    bool Good() const { return fGood; }
+
+private:
+    const TextPieceWriter& fWrite;
+    std::string fPiece;
+    bool fGood = true;
+};
+
+// Indented as the files have always been, so that a file saves again byte for byte.
+using DocumentWriter = rapidjson::PrettyWriter<TextPieces>;
+
+// One object's text, straight from its implementations' streams: host groups as their fields, the rest
+// (and streams carried for modules not loaded) as hexadecimal text in rising order of ID. The buffers
+// live from object to object.
+class ObjectText {
+public:
+    ObjectText(const PersistentDataBase& database, DocumentWriter& writer)
+        : fDataBase(database), fWriter(writer) {
+        const auto carried = Carried().find(&database);
+        fCarried = carried == Carried().end() ? nullptr : &carried->second;
+    }
+
+    void Write(UID uid) {
+        fWriter.StartObject();
+        fWriter.Key("uid");
+        fWriter.Uint(uid.Get());
+        fWriter.Key("class");
+        fWriter.String(FormatID(fDataBase.GetClass(uid)).c_str());
+        fOthers.clear();
+        InterfacePtr<IPMUnknown> boss(fDataBase.Instantiate(uid, IID_IBOSSINFO));
+        for (const CreatedImplementation& created : GetCreatedImplementations(boss.get())) {
+            if (!created.readWrite)
+                continue;
+            fBytes = StreamOutImplementation(created);
+            const HostFieldGroup* group = FindGroup(created.id);
+            if (group && GroupFields(*group, fBytes, &fValues)) {
+                fWriter.Key(group->name);
+                fWriter.StartObject();
+                for (size_t i = 0; i < fValues.size(); ++i) {
+                    if (group->fields[i].LeftOut(fValues[i]))
+                        continue;
+                    fWriter.Key(group->fields[i].name);
+                    fWriter.RawValue(fValues[i].c_str(), fValues[i].size(), rapidjson::kStringType);
+                }
+                fWriter.EndObject();
+            } else {
+                fOthers.emplace_back(created.id.Get(), fBytes);
+            }
+        }
+        if (fCarried) {
+            const auto streams = fCarried->find(uid.Get());
+            if (streams != fCarried->end())
+                for (const auto& stream : streams->second)
+                    if (std::none_of(fOthers.begin(), fOthers.end(),
+                                     [&stream](const auto& other) { return other.first == stream.first; }))
+                        fOthers.emplace_back(stream.first, stream.second);
+        }
+        if (!fOthers.empty()) {
+            std::sort(fOthers.begin(), fOthers.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            fWriter.Key(kStreamsField);
+            fWriter.StartObject();
+            for (const auto& other : fOthers) {
+                fWriter.Key(FormatID(other.first).c_str());
+                AppendHex(other.second.data(), other.second.size(), &fHex);
+                fWriter.String(fHex.c_str(), static_cast<rapidjson::SizeType>(fHex.size()));
+            }
+            fWriter.EndObject();
+        }
+        fWriter.EndObject();
+    }
+
+private:
+    const PersistentDataBase& fDataBase;
+    DocumentWriter& fWriter;
+    const std::map<uint32, std::map<uint32, std::vector<uint8>>>* fCarried;
+    std::vector<uint8> fBytes;
+    std::vector<std::string> fValues;
+    std::vector<std::pair<uint32, std::vector<uint8>>> fOthers;
+    std::string fHex;
+};
+} // namespace
+
+bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWriter& write) {
+    TextPieces pieces(write);
+    DocumentWriter writer(pieces);
+    writer.SetIndent(' ', 2);
+    writer.StartObject();
+    writer.Key("format");
+    writer.String(kFormatName);
+    writer.Key("version");
+    writer.Int(kFormatVersion);
     writer.Key("root");
     writer.Uint(database.GetRootUID().Get());
     writer.Key("nextUID");
     writer.Uint(database.GetNextUID());
     writer.Key("objects");
     writer.StartArray();
-    VisitFileObjects(database, [&writer](const FileObject& object) {
-        writer.StartObject();
-        writer.Key("uid");
-        writer.Uint(object.uid.Get());
-        writer.Key("class");
-        writer.String(FormatID(object.cls).c_str());
-        for (const FileObject::Group& group : object.groups) {
-            writer.Key(group.group->name);
-            writer.StartObject();
-            for (size_t i = 0; i < group.values.size(); ++i) {
-                if (group.group->fields[i].LeftOut(group.values[i]))
-                    continue;
-                writer.Key(group.group->fields[i].name);
-                writer.RawValue(group.values[i].c_str(), group.values[i].size(), rapidjson::kStringType);
-            }
-            writer.EndObject();
-        }
-        if (!object.streams.empty()) {
-            writer.Key(kStreamsField);
-            WriteStreams(writer, object.streams);
-        }
-        writer.EndObject();
-    });
+    ObjectText object(database, writer);
+    for (UID uid : database.GetUIDs()) {
+        object.Write(uid);
+        if (!pieces.Good())
+            return false;
+    }
     writer.EndArray();
     writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    pieces.Put('\n');
+    pieces.Flush();
+    return pieces.Good();
+}
+
+std::string DocumentFileText(const PersistentDataBase& database) {
+    std::string text;
+    WriteDocumentFileText(database, [&text](const char* piece, size_t size) {
+        text.append(piece, size);
+        return true;
+    });
+    return text;
 }
 
 std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text, std::string* problem) {

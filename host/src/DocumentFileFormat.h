@@ -31,6 +31,14 @@ struct FileObject {
 // has more than one object's text alive.
 void VisitFileObjects(const PersistentDataBase& database,
                       const std::function<void(const FileObject&)>& visit);
+// Takes the file's text in pieces, in order; false stops the writing.
+using TextPieceWriter = std::function<bool(const char* text, size_t size)>;
+// The file's text made in one pass, object by object, and handed on in pieces as it is made: neither the
+// whole text nor more than one object's streams are held, and nothing written is read back. False when
+// `write` refused a piece. What the text holds is taken as it is: CheckDocumentForWriting is for a caller
+// that wants a save checked.
+bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWriter& write);
+// The same text whole (tests, checks).
 std::string DocumentFileText(const PersistentDataBase& database);
 // A database read from the text, its modified flag clear; null, with `problem` naming the place,
 // when the text is refused. The database's root is the document.

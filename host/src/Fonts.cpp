@@ -19,9 +19,12 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace host {
 namespace {
@@ -133,10 +136,13 @@ std::set<std::string> FaceFileNames(const PMString& family, const PMString& styl
     return names;
 }
 
-// The installation's own fonts, then the system's packaged ones: a user's private font folders are
-// left out, so that a document composes the same for every user of a machine.
+// The installation's own fonts, then the system's packaged ones (DTPHOST_SYSTEM_FONTS_DIR names
+// another folder for them): a user's private font folders are left out, so that a document composes the
+// same for every user of a machine.
 std::vector<boost::filesystem::path> FontFolders() {
-    return {boost::filesystem::path(GetInstallationFolder()) / "Fonts", "/usr/share/fonts"};
+    const char* system = std::getenv("DTPHOST_SYSTEM_FONTS_DIR");
+    return {boost::filesystem::path(GetInstallationFolder()) / "Fonts",
+            system && *system ? system : "/usr/share/fonts"};
 }
 
 // Every face file of the font folders by its name, lower case without extension; the first folder
@@ -146,20 +152,31 @@ std::map<std::string, std::string> InstalledFaceFiles() {
     namespace fs = boost::filesystem;
     std::map<std::string, std::string> faces;
     for (const fs::path& folder : FontFolders()) {
-        boost::system::error_code error;
-        if (!fs::is_directory(folder, error))
-            continue;
-        for (fs::recursive_directory_iterator at(folder, error), end; !error && at != end;
-             at.increment(error)) {
-            std::string extension = at->path().extension().string();
-            for (char& c : extension)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (extension != ".ttf" && extension != ".otf")
+        // The library's forms that report through an error code are noexcept yet allocate: memory
+        // running out there would end the process. These throw instead, and only a folder that cannot
+        // be read is taken as holding no fonts; running out of memory goes on to the caller.
+        // Files are taken in the order of their paths, not as the folder lists them, so that of two
+        // files of one name the same one wins on every machine.
+        std::vector<fs::path> files;
+        try {
+            if (!fs::is_directory(folder))
                 continue;
-            std::string stem = at->path().stem().string();
+            for (fs::recursive_directory_iterator at(folder), end; at != end; ++at) {
+                std::string extension = at->path().extension().string();
+                for (char& c : extension)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (extension == ".ttf" || extension == ".otf")
+                    files.push_back(at->path());
+            }
+        } catch (const fs::filesystem_error&) {
+            // The faces found before the unreadable entry stay.
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::string stem = file.stem().string();
             for (char& c : stem)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            faces.emplace(stem, at->path().string());
+            faces.emplace(stem, file.string());
         }
     }
     return faces;

@@ -6,6 +6,7 @@
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PossibleChanges.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,6 +24,8 @@ struct TaskEntry {
 std::vector<TaskEntry> gTasks;
 uint64 gNextOrder = 0;
 uint64 gActivity = 0;
+// The count when ActivityCount last answered; never asked, it differs.
+uint64 gActivityAsked = ~uint64(0);
 
 // RunFor stops a task that asks to be called again at once from spinning for ever at one instant.
 constexpr int64 kMinimumDelay = 1;
@@ -103,7 +106,12 @@ void NoteActivity() {
     ++gActivity;
 }
 uint64 ActivityCount() {
+    SettlePossibleChanges();
+    gActivityAsked = gActivity;
     return gActivity;
+}
+bool ActivityNotedSinceAsked() {
+    return gActivity != gActivityAsked;
 }
 
 int32 IdleScheduler::RunDueTasks() {

@@ -6,6 +6,7 @@
 #include "HostIDs.h"
 #include "IdleScheduler.h"
 #include "InterfacePtr.h"
+#include "PossibleChanges.h"
 #include "StreamUtil.h"
 
 #include <algorithm>
@@ -13,6 +14,44 @@
 #include <unordered_set>
 
 namespace host {
+namespace {
+// An implementation made ready for a change, with its state before, until someone asks whether
+// anything happened.
+struct PossibleChange {
+    PersistentDataBase* database;
+    UID uid;
+    ImplementationID id;
+    std::vector<uint8> before;
+};
+// Past this many, the next is taken as a change without looking: the check stays cheap.
+constexpr size_t kMaxPossibleChanges = 64;
+
+std::vector<PossibleChange>& PossibleChanges() {
+    // Never destroyed: a database may go after the end of main.
+    static auto* changes = new std::vector<PossibleChange>;
+    return *changes;
+}
+
+// Set while a PreDirty is logged: whether it is activity is found out later.
+bool gLoggingPossibleChange = false;
+
+void NotePossibleChange(PersistentDataBase* database, UID uid, const CreatedImplementation& implementation) {
+    // Once anything was noted, whoever asks next learns of activity anyway.
+    if (ActivityNotedSinceAsked())
+        return;
+    std::vector<PossibleChange>& possible = PossibleChanges();
+    if (!uid.IsValid() || !implementation.readWrite || possible.size() >= kMaxPossibleChanges) {
+        NoteActivity();
+        return;
+    }
+    for (const PossibleChange& change : possible)
+        if (change.database == database && change.uid == uid && change.id == implementation.id)
+            return;
+    possible.push_back(
+        PossibleChange{database, uid, implementation.id, StreamOutImplementation(implementation)});
+}
+} // namespace
+
 std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation, UIDMap* map) {
     std::vector<uint8> bytes;
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
@@ -103,6 +142,15 @@ std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
 }
 
 PersistentDataBase::~PersistentDataBase() {
+    // What was made ready for a change goes with the database; its closing is activity anyway.
+    std::vector<PossibleChange>& possible = PossibleChanges();
+    const auto mine = std::remove_if(possible.begin(), possible.end(), [this](const PossibleChange& change) {
+        return change.database == this;
+    });
+    if (mine != possible.end()) {
+        possible.erase(mine, possible.end());
+        NoteActivity();
+    }
     // Later objects may have been made from earlier ones: release them newest first.
     const std::vector<UID> uids = GetUIDs();
     for (auto uid = uids.rbegin(); uid != uids.rend(); ++uid) {
@@ -315,7 +363,10 @@ void PersistentDataBase::RecordBeforeChange(UID uid, const CreatedImplementation
                                             bool16 markModified) {
     if (markModified)
         fModified = kTrue;
+    gLoggingPossibleChange = true;
     Log(LoggedChange::kChanged, uid, implementation.id);
+    gLoggingPossibleChange = false;
+    NotePossibleChange(this, uid, implementation);
     if (fLevels.empty() || !implementation.readWrite || MadeInInnermostTransaction(uid))
         return;
     RecordedChange change;
@@ -370,8 +421,25 @@ bool PersistentDataBase::VisitChangesSince(uint64 mark,
     return true;
 }
 
+void SettlePossibleChanges() {
+    std::vector<PossibleChange> possible;
+    possible.swap(PossibleChanges());
+    if (ActivityNotedSinceAsked())
+        return;
+    for (const PossibleChange& change : possible) {
+        InterfacePtr<IPMUnknown> boss(change.database->Instantiate(change.uid, IID_IBOSSINFO));
+        CreatedImplementation now{};
+        if (!boss || !FindCreatedImplementation(boss.get(), nullptr, change.id, &now) || !now.readWrite ||
+            StreamOutImplementation(now) != change.before) {
+            NoteActivity();
+            return;
+        }
+    }
+}
+
 void PersistentDataBase::Log(LoggedChange::Kind kind, UID uid, ImplementationID implementation) {
-    NoteActivity();
+    if (!gLoggingPossibleChange)
+        NoteActivity();
     // The same change again tells no observer anything new unless one took a mark since.
     if (!fLog.empty()) {
         const LoggedChange& last = fLog.back();

@@ -56,6 +56,13 @@ bool DecodeHex(const char* text, size_t length, std::vector<uint8>* bytes) {
     return true;
 }
 
+namespace {
+std::string TooLargeReason(uint64_t size) {
+    return "too large (" + std::to_string(size) + " bytes; this host reads files of at most " +
+           std::to_string(kMaxWholeFileBytes) + " bytes, 1 GiB)";
+}
+} // namespace
+
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* problem) {
     std::string ignored;
     std::string& reason = problem ? *problem : ignored;
@@ -75,10 +82,23 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* prob
                                         : "not a regular file (a device, pipe or socket)";
         return false;
     }
+    // Checked before any memory is asked for: a sparse file of terabytes costs nothing on disk, and
+    // would end the process in the allocation.
+    if (static_cast<uint64_t>(about.st_size) > kMaxWholeFileBytes) {
+        ::close(fd);
+        reason = TooLargeReason(static_cast<uint64_t>(about.st_size));
+        return false;
+    }
     std::string contents;
     contents.reserve(static_cast<size_t>(about.st_size));
     char buffer[65536];
     for (;;) {
+        // A file that grows while it is read is held to the same limit.
+        if (contents.size() > kMaxWholeFileBytes) {
+            ::close(fd);
+            reason = TooLargeReason(contents.size());
+            return false;
+        }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got == 0)
             break;

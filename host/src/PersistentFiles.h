@@ -23,9 +23,13 @@ constexpr char kStreamsField[] = "implementations";
 std::string EncodeHex(const std::vector<uint8>& bytes);
 // False for an odd length or a character that is no hexadecimal digit (either case).
 bool DecodeHex(const char* text, size_t length, std::vector<uint8>* bytes);
-// False when the file cannot be read or is no regular file (a folder, a device, a pipe): `problem`, when
-// given, then says why, to follow the file's name and a colon ("not a regular file (a folder)",
-// "cannot be read (No such file or directory)").
+// The largest file read whole (documents, the session workspace, resource files): 1 GiB. A stray or
+// damaged file above it is refused before any memory is reserved for it (docs/document-format.md).
+constexpr uint64_t kMaxWholeFileBytes = uint64_t(1) << 30;
+
+// False when the file cannot be read, is no regular file (a folder, a device, a pipe) or is larger than
+// kMaxWholeFileBytes: `problem`, when given, then says why, to follow the file's name and a colon
+// ("not a regular file (a folder)", "cannot be read (No such file or directory)", "too large (…)").
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* problem = nullptr);
 // Writes to a temporary file in the same folder and renames it over `path`, so that a failed write
 // leaves the old file as it was. False when it could not be written.

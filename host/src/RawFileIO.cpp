@@ -10,10 +10,43 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include "FileStreamControl.h"
 
 namespace host {
 namespace {
+// The file faults tests ask for: the Nth write or rename fails once, or from the Nth on every change
+// fails as though the process had been killed there.
+struct FileFaults {
+    int32 changes = 0;
+    int32 failAt = 0;
+    int32 stopAt = 0;
+    bool stopped = false;
+    bool noExchange = false;
+};
+
+FileFaults& Faults() {
+    static FileFaults faults;
+    return faults;
+}
+
+// A write or a rename about to happen: false when it must fail instead.
+bool MayChange() {
+    FileFaults& faults = Faults();
+    ++faults.changes;
+    if (faults.stopAt > 0 && faults.changes >= faults.stopAt)
+        faults.stopped = true;
+    if (faults.stopped)
+        return false;
+    return faults.failAt == 0 || faults.changes != faults.failAt;
+}
+
+// Any other change (a new file, a removal): refused only once the process counts as killed.
+bool MayChangeAfterStop() {
+    return !Faults().stopped;
+}
 int32 Failed(int32* error, int number) {
     if (error)
         *error = number;
@@ -78,6 +111,8 @@ int32 RawOpen(const WideString& path, int32 flags, int32* error) {
     std::string name;
     if (!ToFileSystemPath(path, &name))
         return Failed(error, EINVAL);
+    if (Changes(flags) && !MayChangeAfterStop())
+        return Failed(error, EIO);
     int descriptor;
     do
         descriptor = ::open(name.c_str(), OpenFlagsOf(flags), 0666);
@@ -112,6 +147,8 @@ int32 RawWrite(int32 descriptor, const void* bytes, uint32 count, int32* error) 
     const size_t wanted = count > static_cast<uint32>(std::numeric_limits<int32>::max())
                               ? static_cast<size_t>(std::numeric_limits<int32>::max())
                               : count;
+    if (wanted > 0 && !MayChange())
+        return Failed(error, EIO);
     ssize_t done;
     do
         done = ::write(descriptor, bytes, wanted);
@@ -149,6 +186,8 @@ int64 RawSeek(int32 descriptor, int64 offset, int32 origin, int32* error) {
 int32 RawSetLength(int32 descriptor, int64 length, int32* error) {
     if (length < 0)
         return Failed(error, EINVAL);
+    if (!MayChangeAfterStop())
+        return Failed(error, EIO);
     int result;
     do
         result = ::ftruncate(descriptor, static_cast<off_t>(length));
@@ -168,6 +207,8 @@ int32 RawRemove(const WideString& path, int32* error) {
     std::string name;
     if (!ToFileSystemPath(path, &name))
         return Failed(error, EINVAL);
+    if (!MayChangeAfterStop())
+        return Failed(error, EIO);
     // Files only: the platform's remove leaves folders alone, where the C library's would take an empty one.
     if (::unlink(name.c_str()) != 0)
         return Failed(error, errno);
@@ -179,9 +220,80 @@ int32 RawRename(const WideString& from, const WideString& to, int32* error) {
     std::string source, target;
     if (!ToFileSystemPath(from, &source) || !ToFileSystemPath(to, &target))
         return Failed(error, EINVAL);
+    if (!MayChange())
+        return Failed(error, EIO);
     if (std::rename(source.c_str(), target.c_str()) != 0)
         return Failed(error, errno);
     NoteActivity();
     return Succeeded(error, 0);
+}
+
+int32 RawExchange(const WideString& first, const WideString& second, int32* error) {
+    std::string a, b;
+    if (!ToFileSystemPath(first, &a) || !ToFileSystemPath(second, &b))
+        return Failed(error, EINVAL);
+#if defined(SYS_renameat2)
+    if (Faults().noExchange)
+        return Failed(error, ENOSYS);
+    if (!MayChange())
+        return Failed(error, EIO);
+    constexpr unsigned kExchange = 2; // RENAME_EXCHANGE, which older C libraries do not name
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kExchange) != 0)
+        return Failed(error, errno);
+    NoteActivity();
+    return Succeeded(error, 0);
+#else
+    return Failed(error, ENOSYS);
+#endif
+}
+
+int32 RawSync(int32 descriptor, int32* error) {
+    if (!MayChangeAfterStop())
+        return Failed(error, EIO);
+    int result;
+    do
+        result = ::fsync(descriptor);
+    while (result < 0 && errno == EINTR);
+    // A descriptor that cannot be synchronised (a pipe, some special files) has nothing to lose.
+    if (result < 0 && errno != EINVAL && errno != EROFS)
+        return Failed(error, errno);
+    return Succeeded(error, 0);
+}
+
+int32 RawSyncFolderOf(const WideString& path, int32* error) {
+    std::string name;
+    if (!ToFileSystemPath(path, &name))
+        return Failed(error, EINVAL);
+    const std::string::size_type slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return Failed(error, errno);
+    const int32 result = RawSync(descriptor, error);
+    ::close(descriptor);
+    return result;
+}
+
+void FileStreamControl::FailNthChange(int32 n) {
+    Faults().failAt = n <= 0 ? 0 : Faults().changes + n;
+}
+
+void FileStreamControl::StopAtNthChange(int32 n) {
+    Faults().stopAt = n <= 0 ? 0 : Faults().changes + n;
+    Faults().stopped = false;
+}
+
+int32 FileStreamControl::ChangesMade() {
+    return Faults().changes;
+}
+
+void FileStreamControl::UseRenamesForExchange(bool renames) {
+    Faults().noExchange = renames;
+}
+
+void FileStreamControl::ResetFaults() {
+    const int32 changes = Faults().changes;
+    Faults() = FileFaults{};
+    Faults().changes = changes;
 }
 } // namespace host

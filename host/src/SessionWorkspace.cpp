@@ -1,5 +1,7 @@
 #include "SessionWorkspace.h"
 
+#include "InterruptedSaves.h"
+
 #include "BossTable.h"
 #include "CreateObject.h"
 #include "FileUtils.h"
@@ -142,6 +144,7 @@ void LoadSessionWorkspace() {
     state.carried.clear();
     state.keepFile = false;
     const std::string path = SessionWorkspacePath();
+    RecoverInterruptedSave(path);
     std::string text;
     std::string problem;
     if (!ReadWholeFile(path, &text, &problem)) {

@@ -343,14 +343,21 @@ public:
         if (fClosed)
             return IsGood();
         fClosed = true;
+        // The new contents reach the disk before their name does: a power cut after the rename must not
+        // leave an empty file where the old one was.
+        if (!fTemporary.empty() && IsGood() && RawSync(fDescriptor, nullptr) != 0)
+            SetStreamState(kStreamFailed);
         if (RawClose(fDescriptor) != 0)
             SetStreamState(kStreamFailed);
         if (fTemporary.empty())
             return IsGood();
+        const WideString target = WideString::FromUTF8(fTarget);
         if (IsGood()) {
             KeepPermissionsOfTarget();
-            if (RawRename(WideString::FromUTF8(fTemporary), WideString::FromUTF8(fTarget), nullptr) == 0)
+            if (RawRename(WideString::FromUTF8(fTemporary), target, nullptr) == 0) {
+                RawSyncFolderOf(target, nullptr);
                 return kTrue;
+            }
             SetStreamState(kStreamFailed);
         }
         RawRemove(WideString::FromUTF8(fTemporary), nullptr);
@@ -398,6 +405,7 @@ void FileStreamControl::RefuseNewFilesIn(const std::string& folder) {
 
 void FileStreamControl::Reset() {
     RefusedFolders().clear();
+    ResetFaults();
 }
 } // namespace host
 
@@ -413,10 +421,11 @@ IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, ui
         return nullptr;
     const fs::path target(file.GetPath());
     if (mode & kOpenReplaceByRename) {
+        // Without a temporary file there is no safe way: truncating the target in place would lose it
+        // to a crash or a full disk half-way.
         std::string temporary;
         const int32 descriptor = host::CreateTemporaryBeside(target, &temporary);
-        if (descriptor >= 0)
-            return new host::FileWriteStream(descriptor, target.string(), temporary);
+        return descriptor < 0 ? nullptr : new host::FileWriteStream(descriptor, target.string(), temporary);
     }
     int32 flags = host::kRawWriteOnly | host::kRawTruncate;
     if (!host::NewFilesRefusedIn(target.parent_path()))

@@ -384,6 +384,23 @@ public:
     using TextAttrValueImpl::TextAttrValueImpl;
     PMReal GetRealNumber() const override { return Get(); }
     void SetRealNumber(PMReal value) override { Put(value); }
+    bool16 GetValidRange(PMReal* minimum, PMReal* maximum) const override {
+        const ClassID cls = GetClass(this);
+        if (cls == kTextAttrPointSizeBoss)
+            return Range(0.1, 1296, minimum, maximum);
+        if (cls == kTextAttrHorizontalScaleBoss)
+            return Range(0.01, 10, minimum, maximum);
+        return kFalse;
+    }
+
+private:
+    static bool16 Range(PMReal low, PMReal high, PMReal* minimum, PMReal* maximum) {
+        if (minimum)
+            *minimum = low;
+        if (maximum)
+            *maximum = high;
+        return kTrue;
+    }
 };
 
 class TextAttrInt16Impl

@@ -448,6 +448,18 @@ public:
         return command;
     }
 
+    std::vector<RealAttributeRun> GetRealAttributeRuns(const ITextModel* model, TextIndex start, int32 length,
+                                                       ClassID attributeClass) override {
+        const TextStory* story = GetTextStory(model);
+        if (!story)
+            return {};
+        const PMReal rootDefault = attributeClass == kTextAttrPointSizeBoss         ? 12.0
+                                   : attributeClass == kTextAttrHorizontalScaleBoss ? 1.0
+                                   : attributeClass == kTextAttrLeadingBoss         ? -1.0
+                                                                                    : 0.0;
+        return RealAttributeRuns(GetDataBase(model), *story, start, length, attributeClass, rootDefault);
+    }
+
 private:
     static TextAttrCmd* Make(const ITextModel* model, TextIndex start, int32 length, ClassID strand,
                              ClassID cls) {

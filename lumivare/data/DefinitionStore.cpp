@@ -4,6 +4,7 @@
 
 #include "FileUtils.h"
 #include "IDFile.h"
+#include "RawFileIO.h"
 #include "SDKFileHelper.h"
 #include "data/DefinitionStorePrivate.h"
 #include "foundation/LVTRFolders.h"
@@ -85,6 +86,13 @@ StringPtr NewPoolPString(RecordDefinitionSet* set, ConstStringPtr text) {
     return copy;
 }
 
+// "rds.tmp" beside the target.
+std::string TemporaryFileFor(const char* target) {
+    char folder[kDefinitionPathSize];
+    TLWGetParentFolder(target, folder, sizeof folder);
+    return std::string(folder) + kTemporaryFileName;
+}
+
 // Writes every definition of the set into "rds.tmp" beside the target, then exchanges the two files,
 // so that the target holds either its old or its new contents, never a part. A failure leaves the
 // temporary file as it is.
@@ -92,9 +100,7 @@ OSErr WriteSetThroughTemporaryFile(const RecordDefinitionSet* set, const char* t
     // A set that never got its file must not write "rds.tmp" into whatever the working folder is.
     if (!target || target[0] == 0)
         return kDefinitionsFileOpenErr;
-    char folder[kDefinitionPathSize];
-    TLWGetParentFolder(target, folder, sizeof folder);
-    const std::string temporary = std::string(folder) + kTemporaryFileName;
+    const std::string temporary = TemporaryFileFor(target);
     TLWDeleteFile(temporary.c_str(), nullptr, noErr);
     if (TLWCreateFile(temporary.c_str(), 0, kTextFileType, nullptr, noErr) != noErr)
         return kDefinitionsTemporaryCreateErr;
@@ -111,6 +117,9 @@ OSErr WriteSetThroughTemporaryFile(const RecordDefinitionSet* set, const char* t
             node = node->next;
         } while (node != head && status == noErr);
     }
+    // The text is on the disk before the exchange gives it the target's name.
+    if (status == noErr && host::RawSync(fileRef, nullptr) != 0)
+        status = kDefinitionWriteErr;
     TLWCloseFile(fileRef);
     if (status != noErr)
         return status;
@@ -120,10 +129,10 @@ OSErr WriteSetThroughTemporaryFile(const RecordDefinitionSet* set, const char* t
     return noErr;
 }
 
+// The exchange needs a file at the target. One already there is replaced by the exchange, never deleted
+// first: a failed or killed export must leave it whole.
 OSErr ExportSetToFile(const RecordDefinitionSet* set, const char* path) {
-    if (TLWDeleteFile(path, nullptr, noErr) != noErr)
-        return kExportFileDeleteErr;
-    if (TLWCreateFile(path, 0, kTextFileType, nullptr, noErr) != noErr)
+    if (!TLWFileExists(path) && TLWCreateFile(path, 0, kTextFileType, nullptr, noErr) != noErr)
         return kExportFileCreateErr;
     return WriteSetThroughTemporaryFile(set, path);
 }
@@ -229,6 +238,9 @@ OSErr LoadRecordDefinitionsFile(uint8 recreate, RecordDefinitionSet** ring, uint
     char path[kDefinitionPathSize];
     if (!CopyPathToField(path, sizeof path, DefinitionsFile(true).GetPath()) || path[0] == 0)
         return kDefinitionsFileCreateErr;
+    // A session killed while it saved may have left the definitions only in the temporary files of the
+    // save: they are brought back before anything could take the file for missing and start afresh.
+    TLWRecoverExchange(TemporaryFileFor(path).c_str(), path);
     uint8 createdNow = 0;
     // A file made by a session that ended before it first saved its definitions is empty: it is read
     // as a new file, not refused for the signature it never got.
@@ -430,6 +442,10 @@ OSErr EnsureDefaultDefinition(RecordDefinitionSet* set, OSErr status) {
         return status;
     Str255 fixedName;
     GetMessageText(fixedName, kFixedEmbeddedNameMessage);
+    // Without its text there is no name to give the default: a nameless definition would be saved into
+    // the user's file.
+    if (fixedName[0] == 0)
+        return kDefinitionMemoryErr;
     DefinitionNode* node = nullptr;
     FindDefinitionNode(set->definitions, fixedName, &node, noErr);
     if (node)

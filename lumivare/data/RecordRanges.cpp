@@ -155,7 +155,7 @@ int32 TruncateRecordList(RecordNumberList* list, int32 limit) {
 }
 
 int16 ParseRecordRange(const PMString& text, int32* first, int32* last, RecordNumberList* list,
-                       const uint8* forceList) {
+                       const uint8* forceList, int32 recordCount) {
     if (text.empty())
         return RangeResult(kRangeEmpty);
     const std::string bytes = text.GetUTF8String();
@@ -229,12 +229,17 @@ int16 ParseRecordRange(const PMString& text, int32* first, int32* last, RecordNu
         result = CheckOrder(previousLast, from - 1);
         if (result != kRangeOK)
             break;
-        if (listMode) {
+        previousLast = to - 1;
+        // Records the data does not have are never listed: "2-268435455" would otherwise ask for a
+        // gigabyte before the merge cuts it back. A piece that starts beyond the data keeps its start,
+        // so that the merge reports it as it reports any range beyond the data.
+        if (recordCount > 0 && to > recordCount)
+            to = from > recordCount ? from : recordCount;
+        if (listMode && (recordCount <= 0 || from <= recordCount)) {
             result = AppendRecordNumberRange(numbers, from - 1, to - 1);
             if (result != kRangeOK)
                 break;
         }
-        previousLast = to - 1;
         if (smallest == 0 || from < smallest)
             smallest = from;
         if (to > largest)

@@ -69,9 +69,10 @@ int32 TruncateRecordList(RecordNumberList* list, int32 limit);
 // Parses a range string. With a comma in the text or *forceList set, the list holds the zero-based
 // record numbers, *first is 1 and *last the entry count; otherwise the list is emptied and first and
 // last are the range's own (one-based) numbers. A non-zero result shows its error alert. `list` and
-// `forceList` may be null.
+// `forceList` may be null. With the data's `recordCount` known (above 0), every part is cut to the last
+// record and a part that starts beyond it lists nothing; otherwise kMaxRecordListEntries bounds a list.
 int16 ParseRecordRange(const PMString& text, int32* first, int32* last, RecordNumberList* list,
-                       const uint8* forceList);
+                       const uint8* forceList, int32 recordCount = 0);
 // Appends the list as a range string; an empty list appends nothing.
 void FormatRecordNumberList(const RecordNumberList* list, PMString& text);
 // The current merge's range as the user gave it: the range string when the merge uses one, else its

@@ -619,11 +619,16 @@ OSErr Fetch(const SourceKind& kind, SourceConnection* connection, FetchRequest* 
     return status;
 }
 
+constexpr int32 kMaxListedNames = 10000;
+
 void ListNames(const ModuleKind& kind, ConstStringPtr sourceName, void (*add)(ConstStringPtr, void*),
                void* context) {
     if (!sourceName || !add)
         return;
-    for (int32 index = 0; index >= 0;) {
+    // A module that never reports the end must not hold the session in this loop: no list a user picks
+    // from holds more names than this.
+    int32 listed = 0;
+    for (int32 index = 0; index >= 0 && listed < kMaxListedNames; ++listed) {
         int32 asked = index;
         Ptr name = nullptr;
         int32 nameLength = 0;

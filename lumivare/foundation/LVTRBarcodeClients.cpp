@@ -38,7 +38,7 @@ struct TwoDBarcodeCall {
     int16 Call(int32 selector) {
         ModuleCallBlock block = MakeModuleCallBlock(kModuleFailed, selector, &result, &data);
         CallModule(kTwoDBarcodeModuleCode, nullptr, &block);
-        return block.status != 0 ? kTwoDBarcodeFailed : result.result;
+        return block.status != 0 ? kTwoDBarcodeFailed : ModuleResultCode(result);
     }
 };
 

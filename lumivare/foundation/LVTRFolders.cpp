@@ -7,6 +7,7 @@
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWPrefsRoot.h"
 #include "portability/TLWSystemUtils.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr char kPlugInsFolderName[] = "Plug-Ins";
-constexpr char kMakerFolderName[] = "Talvern";
-constexpr char kConfigFolderName[] = "Config";
 constexpr char kProductFolderName[] = "Lumivare";
 constexpr char kIndexFilesFolderName[] = "Index Files";
 constexpr char kTransTableFolderName[] = "TransTable";
@@ -41,22 +39,6 @@ constexpr uint32 kTestFileType = 0x54455854;    // 'TEXT'
 
 constexpr char kUnableToWriteKey[] = "0x1DB400kLVTRUnableToWriteTestFileToFolderKey";
 constexpr char kSupportContactKey[] = "0x1DB400kTLWSupportContactMessageKey";
-
-// A folder below `base`; empty when the base is unknown, so that no path ever turns relative.
-IDFile FolderBelow(const IDFile& base, std::initializer_list<const char*> names) {
-    if (base.empty())
-        return IDFile();
-    IDFile folder = base;
-    for (const char* name : names)
-        folder.Append(name);
-    return folder;
-}
-
-IDFile AppFolder() {
-    IDFile folder;
-    FileUtils::GetAppFolder(&folder);
-    return folder;
-}
 
 PMString Translated(const char* key) {
     PMString text(key);
@@ -164,40 +146,21 @@ void CopyIntoPString(StringPtr destination, const uint8* bytes, int32 length) {
 }
 } // namespace
 
-void DetectSharedConfigFolder() {
-    const IDFile config = FolderBelow(AppFolder(), {kPlugInsFolderName, kMakerFolderName, kConfigFolderName});
-    gSharedConfigFolder = !config.empty() && config.IsDirectory() ? 1 : 0;
-}
-
-void GetPrefsRootFolder(IDFile& file) {
-    if (gSharedConfigFolder) {
-        GetAppMakerFolder(file);
-        return;
-    }
-    IDFile roaming;
-    FileUtils::GetUserAppDataFolder(&roaming);
-    file = FolderBelow(roaming, {kMakerFolderName});
-}
-
-void GetAppMakerFolder(IDFile& file) {
-    file = FolderBelow(AppFolder(), {kPlugInsFolderName, kMakerFolderName});
-}
-
 void GetModeOptionsFolder(int16 mode, IDFile& file) {
     IDFile maker;
     GetAppMakerFolder(maker);
     if (mode == 0)
-        file = FolderBelow(maker, {kOptionsFolderName, kVDPOptionsFolderName});
+        file = TLWFolderBelow(maker, {kOptionsFolderName, kVDPOptionsFolderName});
     else if (mode == 1)
-        file = FolderBelow(maker, {kOptionsFolderName, kCatalogOptionsFolderName});
+        file = TLWFolderBelow(maker, {kOptionsFolderName, kCatalogOptionsFolderName});
     else
-        file = FolderBelow(maker, {kOptionsFolderName});
+        file = TLWFolderBelow(maker, {kOptionsFolderName});
 }
 
 void GetCustomOptionsFolder(IDFile& file) {
     IDFile maker;
     GetAppMakerFolder(maker);
-    file = FolderBelow(maker, {kOptionsFolderName, kCustomOptionsFolderName});
+    file = TLWFolderBelow(maker, {kOptionsFolderName, kCustomOptionsFolderName});
 }
 
 void GetIndexFilesFolder(IDFile& file) {

@@ -5,18 +5,13 @@
 
 #include "IDFile.h"
 #include "PMString.h"
+#include "portability/TLWPrefsRoot.h"
 #include "portability/TLWTypes.h"
 
 #include <string>
 
-// Sets gSharedConfigFolder: true when "Plug-Ins/Talvern/Config" exists in the host application folder.
-void DetectSharedConfigFolder();
-
-// The root: "Plug-Ins/Talvern" of the application folder with the shared flag set, else "Talvern" of
-// the roaming application data.
-void GetPrefsRootFolder(IDFile& file);
-// Options always come from the application side.
-void GetAppMakerFolder(IDFile& file);
+// DetectSharedConfigFolder, GetPrefsRootFolder and GetAppMakerFolder (options always come from the
+// application side) are the shared ones.
 // "Options/VDP" for mode 0, "Options/Catalog" for mode 1, "Options" for any other mode.
 void GetModeOptionsFolder(int16 mode, IDFile& file);
 void GetCustomOptionsFolder(IDFile& file);

@@ -22,7 +22,6 @@ SourceRingNode* gSourceRing = nullptr;
 DeleteQueueNode* gDeleteQueue = nullptr;
 uint8* gIndexHeaderBuffer = nullptr;
 char gCurrentDataFilePath[kDataFilePathSize] = {0};
-int16 gSharedConfigFolder = 0;
 int16 gPaletteLaidOut = 0;
 PromptDialogRecord PromptDialogFields;
 RuleContextRecord gRuleContext;

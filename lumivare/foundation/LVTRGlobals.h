@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PMString.h"
+#include "portability/TLWPrefsRoot.h"
 #include "portability/TLWTypes.h"
 
 // The last status of the chained engine calls (the engine status): 0, a numbered error, or a
@@ -47,9 +48,6 @@ struct RuleActionList;
 extern RuleContextRecord gRuleContext;
 extern RuleActionList gMergeActionList1;
 extern RuleActionList gMergeActionList2;
-
-// Set at start-up when the folder tree lies beside the host application.
-extern int16 gSharedConfigFolder;
 
 // Set once the main palette has been laid out for the operating mode in this process.
 extern int16 gPaletteLaidOut;

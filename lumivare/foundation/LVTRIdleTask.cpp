@@ -26,19 +26,6 @@ void RedrawViewsOnRequest() {
     gViewRedrawRequest = 0;
 }
 
-// Errors of work done outside a user action wait in the engine status until here, and are shown once.
-void ShowPendingError() {
-    if (LastStatus == noErr)
-        return;
-    if (gPendingErrorText && gPendingErrorText[0] != 0) {
-        ShowNumberedErrorWithArgs(nullptr, LastStatus, gPendingErrorText, nullptr, nullptr);
-        gPendingErrorText[0] = 0;
-    } else {
-        ShowNumberedError(nullptr, LastStatus);
-    }
-    LastStatus = noErr;
-}
-
 void ProbeCopyFitOnce() {
     if (gCopyFitProbeDone)
         return;
@@ -56,6 +43,19 @@ public:
 };
 } // namespace
 
+// Errors of work done outside a user action wait in the engine status until here, and are shown once.
+void ShowPendingEngineError() {
+    if (LastStatus == noErr)
+        return;
+    if (gPendingErrorText && gPendingErrorText[0] != 0) {
+        ShowNumberedErrorWithArgs(nullptr, LastStatus, gPendingErrorText, nullptr, nullptr);
+        gPendingErrorText[0] = 0;
+    } else {
+        ShowNumberedError(nullptr, LastStatus);
+    }
+    LastStatus = noErr;
+}
+
 REGISTER_IMPLEMENTATION(LVTRIdleTask, kLVTRIdleTaskImpl.Get());
 
 uint32 RunIdleTask() {
@@ -68,7 +68,7 @@ uint32 RunIdleTask() {
     // merge steps can leave new ones.
     LastStatus = SaveCurrentDefinitions(LastStatus);
     LastStatus = DeleteQueuedDatabaseFiles(LastStatus);
-    ShowPendingError();
+    ShowPendingEngineError();
     LastStatus = RunBatchProcessing(LastStatus);
     LastStatus = MergeIdleStep(LastStatus);
     ProbeCopyFitOnce();

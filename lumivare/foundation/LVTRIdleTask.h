@@ -16,3 +16,6 @@ constexpr uint32 kIdleTaskInterval = 500;
 uint32 RunIdleTask();
 // The copy-fit probe runs once per process start-up; start-up makes it due again.
 void ResetIdleTaskProbe();
+// Shows the engine status once, when it is not 0 (with the pending error parameter in its "^1" when
+// that is not empty, then emptied), and resets it: alerts in module mode go to the log.
+void ShowPendingEngineError();

@@ -2,6 +2,7 @@
 #include "CAlert.h"
 #include "FileUtils.h"
 #include "InterfacePtr.h"
+#include "InterruptedSaves.h"
 #include "StreamUtil.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
@@ -165,6 +166,9 @@ bool gPrefsFileUnread = false;
 
 int16 LoadPrefsFile() {
     const IDFile file = SettlePrefsFile();
+    // What a session killed while it saved left is brought back before the file is taken for missing.
+    if (!file.empty())
+        host::RecoverInterruptedSave(file.GetPath());
     bool taken = false;
     bool warn = false;
     const OSErr status = file.empty() ? noErr : ReadPrefsFile(file, &taken, &warn);

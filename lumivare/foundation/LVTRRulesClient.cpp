@@ -245,7 +245,7 @@ bool16 RulesIsPaletteVisible() {
     ZeroModuleRecord(&answer);
     if (CallRules(kRulesSelIsPaletteVisible, &answer) != 0)
         return kFalse;
-    return answer.head[0] != 0 ? kTrue : kFalse;
+    return answer.options[0] != 0 ? kTrue : kFalse;
 }
 
 int16 RulesMarkChanged() {

@@ -18,6 +18,7 @@
 #include "merge/MergeTables.h"
 #include "merge/batch/ITLXBatchProcessor.h"
 #include "merge/preflight/AssetTracking.h"
+#include "portability/TLWHostLanguage.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"

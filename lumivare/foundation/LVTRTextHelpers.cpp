@@ -214,17 +214,6 @@ int16 CopyTextToClipboard(const PMString& text) {
     return 0;
 }
 
-int16 GetHostLanguageName(PMString& text) {
-    InterfacePtr<ILocaleSetting> locale(GetExecutionContextSession(), UseDefaultIID());
-    if (!locale)
-        return 1;
-    PMString language = locale->GetLanguageText();
-    if (language.empty())
-        return 1;
-    text = language;
-    return 0;
-}
-
 int16 GetHostLanguageDisplayName(PMString& text) {
     InterfacePtr<ILocaleSetting> locale(GetExecutionContextSession(), UseDefaultIID());
     InterfacePtr<ILanguageSetting> languages(GetExecutionContextSession(), UseDefaultIID());

@@ -47,8 +47,6 @@ constexpr int16 kClipboardUnavailable = -100;
 // Replaces the clipboard's content by the text; on failure the clipboard is left as it was.
 int16 CopyTextToClipboard(const PMString& text);
 
-// The language of the host's locale ("English"): 0 when found, else 1 (text untouched).
-int16 GetHostLanguageName(PMString& text);
 // The name of the host's interface language: 0 when found, else 1 (text untouched).
 int16 GetHostLanguageDisplayName(PMString& text);
 // 1 when the C string names the host's interface language, ignoring case; else 0.

@@ -7,6 +7,7 @@
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -41,13 +42,19 @@ template <typename Entry> Entry* NewTableBlock(const Entry* old, int32 keep, int
     return block;
 }
 
-// Makes room for one more entry: a full table moves to a block 256 entries larger. False, the table
-// as it was, when that block cannot be had.
+// Makes room for one more entry: a full table moves to a block half as large again (at least 256
+// entries larger), so that a merge of many records copies each entry a few times only; near the memory
+// layer's limit the block takes what still fits. False, the table as it was, when no larger block can
+// be had.
 template <typename Entry> bool MakeRoomForOneMore(Entry** table, int32 count) {
     const int32 capacity = Capacity(*table);
     if (count < capacity)
         return true;
-    Entry* grown = NewTableBlock(*table, capacity, static_cast<int64>(capacity) + kMergeTableGrowth);
+    const int64 largest = static_cast<int64>(0xFFFFFFFFu / sizeof(Entry));
+    const int64 wanted = static_cast<int64>(capacity) + std::max<int64>(kMergeTableGrowth, capacity / 2);
+    if (capacity >= largest)
+        return false;
+    Entry* grown = NewTableBlock(*table, capacity, std::min(wanted, largest));
     if (!grown)
         return false;
     if (*table)

@@ -41,28 +41,42 @@ constexpr int kModuleSlotCount = 26;
 // 26 at 584 + 8 (n - 1)), pointers to the caller's values through which they may write; the main
 // plug-in's own selectors read further fields of the head and tail.
 struct ModuleDataBlock {
-    uint8 head[584];
+    uint8 options[5]; // the selector's option bytes 0 to 4
+    uint8 reserved5[95];
+    int32 numbers[4]; // the numeric arguments at +100, +104, +108, +112
+    uint8 reserved116[64];
+    int32 versionMajor; // the interface version the main plug-in answers
+    int32 versionMinor;
+    uint8 reserved188[396];
     void* slots[kModuleSlotCount];
-    uint8 tail[1648];
+    uint8 reserved792[112];
+    uint8 keyText[256];      // Pascal
+    uint8 criteriaName[256]; // Pascal
+    uint8 reserved1416[1024];
 };
-TLW_PIN(ModuleDataBlock, head, 0, 584);
+TLW_PIN(ModuleDataBlock, options, 0, 5);
+TLW_PIN(ModuleDataBlock, numbers, 100, 16);
+TLW_PIN(ModuleDataBlock, versionMajor, 180, 4);
+TLW_PIN(ModuleDataBlock, versionMinor, 184, 4);
 TLW_PIN(ModuleDataBlock, slots, 584, 208);
-TLW_PIN(ModuleDataBlock, tail, 792, 1648);
+TLW_PIN(ModuleDataBlock, keyText, 904, 256);
+TLW_PIN(ModuleDataBlock, criteriaName, 1160, 256);
+TLW_PIN(ModuleDataBlock, reserved1416, 1416, 1024);
 static_assert(sizeof(ModuleDataBlock) == 2440, "a module data block is 2440 bytes");
 
 // First area of the calls into the rules plug-in: slots that each selector uses its own way.
 struct ModuleArgRecord {
-    void* value;     // link rules: value handle; rule sets: pointer to the buffer pointer
-    void* length;    // pointer to the value's or the buffer's int32 length
-    int16* flagWord; // link rules: the caller's flag word; box and page rules: null
-    uint8 reserved24[8];
-    int32 pageNumber;     // 1-based for page tags, 0-based when one is removed
-    int32 index;          // rule index; text actions: the pull's current record number
-    int16* ruleType;      // receives the type of the rule found by index, or null
-    const uint8* setName; // Pascal name of the rule set
-    uint8 reserved56[8];
-    uint8* ruleName; // Pascal rule name, or a buffer of at least 256 bytes for one
-    uint8 reserved72[8];
+    void* value;                // link rules: value handle; rule sets: pointer to the buffer pointer
+    void* length;               // pointer to the value's or the buffer's int32 length
+    int16* flagWord;            // link rules: the caller's flag word; box and page rules: null
+    int32* count;               // receives the count of unknown link names
+    int32 pageNumber;           // 1-based for page tags, 0-based when one is removed
+    int32 index;                // rule index; text actions: the pull's current record number
+    int16* ruleType;            // receives the type of the rule found by index, or null
+    const uint8* setName;       // Pascal name of the rule set
+    const uint8* secondSetName; // Pascal: the destination of a copy, the new name of a rename
+    uint8* ruleName;            // Pascal rule name, or a buffer of at least 256 bytes for one
+    uint8* nameBuffer;          // a 256-byte Pascal output buffer
     const char* parameterText;
     IDocument* document;
     UIDRef item;
@@ -84,11 +98,14 @@ struct ModuleArgRecord {
 TLW_PIN(ModuleArgRecord, value, 0, 8);
 TLW_PIN(ModuleArgRecord, length, 8, 8);
 TLW_PIN(ModuleArgRecord, flagWord, 16, 8);
+TLW_PIN(ModuleArgRecord, count, 24, 8);
 TLW_PIN(ModuleArgRecord, pageNumber, 32, 4);
 TLW_PIN(ModuleArgRecord, index, 36, 4);
 TLW_PIN(ModuleArgRecord, ruleType, 40, 8);
 TLW_PIN(ModuleArgRecord, setName, 48, 8);
+TLW_PIN(ModuleArgRecord, secondSetName, 56, 8);
 TLW_PIN(ModuleArgRecord, ruleName, 64, 8);
+TLW_PIN(ModuleArgRecord, nameBuffer, 72, 8);
 TLW_PIN(ModuleArgRecord, parameterText, 80, 8);
 TLW_PIN(ModuleArgRecord, document, 88, 8);
 TLW_PIN(ModuleArgRecord, item, 96, 16);
@@ -108,17 +125,50 @@ static_assert(sizeof(ModuleArgRecord) == 208, "the rules plug-in's argument reco
 
 // First area of the calls into the main plug-in and into the 2D barcode, optimizer, frame-tagger and
 // scripting modules: the callee's answer, the code of the module to answer later, the rest per
-// selector.
+// selector. The main plug-in writes its 16-bit answers sign-extended into `result`; a caller that
+// expects a 16-bit answer reads the low half (ModuleResultCode).
 struct ModuleResultRecord {
-    int16 result;
-    uint8 perSelector[358];
+    int32 result;
+    uint8 reserved4[28];
+    int32 inputNumber;  // a field or link number asked for
+    int32 outputNumber; // the stored field index answered for it
+    uint8 cleared40[8];
+    uint8 reserved48;
+    uint8 outputFlag;
+    uint8 reserved50[2];
+    int32 outputValue;
+    uint8 text[256]; // Pascal, in or out; a NUL-terminated path where a selector says so
+    uint8 reserved312[8];
+    uint8* nameBuffer; // an optional 256-byte Pascal buffer of the caller
+    uint8 reserved328[16];
+    int32 recordCount;
+    uint8 reserved348[4];
+    int16 headerFlag; // 1 when the first data record holds the field names
+    int16 openStatus; // the second status word of a data-source open
+    uint8 indexActive;
+    uint8 reserved357[3];
     int32 callerCode;
     uint8 reserved364[4];
 };
-TLW_PIN(ModuleResultRecord, result, 0, 2);
-TLW_PIN(ModuleResultRecord, perSelector, 2, 358);
+TLW_PIN(ModuleResultRecord, result, 0, 4);
+TLW_PIN(ModuleResultRecord, inputNumber, 32, 4);
+TLW_PIN(ModuleResultRecord, outputNumber, 36, 4);
+TLW_PIN(ModuleResultRecord, cleared40, 40, 8);
+TLW_PIN(ModuleResultRecord, outputFlag, 49, 1);
+TLW_PIN(ModuleResultRecord, outputValue, 52, 4);
+TLW_PIN(ModuleResultRecord, text, 56, 256);
+TLW_PIN(ModuleResultRecord, nameBuffer, 320, 8);
+TLW_PIN(ModuleResultRecord, recordCount, 344, 4);
+TLW_PIN(ModuleResultRecord, headerFlag, 352, 2);
+TLW_PIN(ModuleResultRecord, openStatus, 354, 2);
+TLW_PIN(ModuleResultRecord, indexActive, 356, 1);
 TLW_PIN(ModuleResultRecord, callerCode, 360, 4);
 static_assert(sizeof(ModuleResultRecord) == 368, "the result record is 368 bytes");
+
+// The 16-bit answer in a result record: the low half of `result`.
+inline int16 ModuleResultCode(const ModuleResultRecord& record) {
+    return static_cast<int16>(static_cast<uint16>(static_cast<uint32>(record.result) & 0xFFFFu));
+}
 
 // First area of the calls into the copy-fit plug-in (its second area is null).
 struct BrimsetModuleParams {

@@ -7,6 +7,7 @@
 #include "PMTypes.h"
 
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 uint32 TLWSwapLong(uint32 value);
@@ -70,6 +71,37 @@ private:
 };
 
 template <class T> using LittleEndianField = ByteOrderedField<T, TLWByteOrder::kLittleEndian>;
+
+// A double (IEEE 754 binary64) stored in the byte order `Order`.
+template <TLWByteOrder Order> class ByteOrderedDouble {
+public:
+    ByteOrderedDouble() = default;
+    ByteOrderedDouble(double value) { *this = value; }
+
+    operator double() const {
+        const uint64 bits =
+            Order == TLWByteOrder::kBigEndian ? TLWGetBigEndian(fBytes, 8) : TLWGetLittleEndian(fBytes, 8);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    ByteOrderedDouble& operator=(double value) {
+        uint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (Order == TLWByteOrder::kBigEndian)
+            TLWPutBigEndian(fBytes, bits, 8);
+        else
+            TLWPutLittleEndian(fBytes, bits, 8);
+        return *this;
+    }
+
+private:
+    uint8 fBytes[8];
+};
+
+using LEDouble = ByteOrderedDouble<TLWByteOrder::kLittleEndian>;
+using BEDouble = ByteOrderedDouble<TLWByteOrder::kBigEndian>;
+static_assert(sizeof(LEDouble) == 8 && alignof(LEDouble) == 1, "a field is its bytes");
 template <class T> using BigEndianField = ByteOrderedField<T, TLWByteOrder::kBigEndian>;
 
 using LEInt16 = LittleEndianField<int16>;

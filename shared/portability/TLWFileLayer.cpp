@@ -2,6 +2,7 @@
 
 #include "FileUtils.h"
 #include "FolderChooser.h"
+#include "InterruptedSaves.h"
 #include "RawFileIO.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWTextConversions.h"
@@ -314,6 +315,15 @@ OSErr TLWExchangeFiles(const char* pathA, const char* pathB, OSErr status) {
     if (!pathA || !pathB || !WidePathOf(pathA, &wideA) || !WidePathOf(pathB, &wideB) ||
         !WidePathOf((FolderPartOf(pathA) + kExchangeTempName).c_str(), &wideTemp))
         return kTLWExchangeFilesErr;
+    // Where the file system swaps two names in one step, no moment exists at which either file is
+    // missing: a process killed there leaves both. The renames below are for file systems that cannot.
+    int32 number = 0;
+    if (host::RawExchange(wideA, wideB, &number) == 0) {
+        host::RawSyncFolderOf(wideB, nullptr);
+        return noErr;
+    }
+    if (number != ENOSYS && number != EINVAL)
+        return kTLWExchangeFilesErr;
     host::RawRemove(wideTemp, nullptr);
     if (!Rename(wideA, wideTemp))
         return kTLWExchangeFilesErr;
@@ -326,7 +336,16 @@ OSErr TLWExchangeFiles(const char* pathA, const char* pathB, OSErr status) {
         Rename(wideTemp, wideA);
         return kTLWExchangeFilesErr;
     }
+    host::RawSyncFolderOf(wideB, nullptr);
     return noErr;
+}
+
+void TLWRecoverExchange(const char* pathA, const char* pathB) {
+    if (!pathA || !pathB)
+        return;
+    // An exchange by renames killed after its second rename leaves B missing, A's contents under the
+    // exchange's temporary name and B's under A: the temporary file holds the newer contents.
+    host::RecoverInterruptedSave(pathB, {FolderPartOf(pathA) + kExchangeTempName, pathA});
 }
 
 bool16 TLWFileExists(const char* path) {

@@ -66,9 +66,13 @@ OSErr TLWFlushFile(int16 refNum, int32 reserved, int16* error, OSErr status);
 // Deletes whatever the incoming status, which it returns unless the removal failed (-9, and only when
 // the status was 0). A missing file is no failure: `*error` is 2 (ENOENT).
 OSErr TLWDeleteFile(const char* path, int16* error, OSErr status);
-// Swaps the two files' names through "ZK319604.TMP" in A's folder; 244 on failure, the former names
-// restored as far as the renames allow.
+// Swaps the two files' names: in one step where the file system can, else through "ZK319604.TMP" in
+// A's folder; 244 on failure, the former names restored as far as the renames allow.
 OSErr TLWExchangeFiles(const char* pathA, const char* pathB, OSErr status);
+// Before B is read at start-up, where B is the target of saves that write A and exchange the two: when
+// B is missing because such an exchange was stopped part-way, B gets back the newest whole contents;
+// beside an existing B, the exchange's leftovers are removed.
+void TLWRecoverExchange(const char* pathA, const char* pathB);
 // An existing file, not a folder.
 bool16 TLWFileExists(const char* path);
 // 0 (with the error number) when the file cannot be opened.

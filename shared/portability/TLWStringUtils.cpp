@@ -15,19 +15,15 @@ bool IsLineSpace(UTF16TextChar c) {
 void TLWPMStringToPlatformPString(PMString text, StringPtr destination, int16 maxLength) {
     if (!destination)
         return;
+    // Copied straight from the converted text: a temporary block could fail for want of memory and leave
+    // the caller's buffer holding whatever it held (an empty name that would then be saved).
     const std::string platform = text.GetPlatformString();
-    Ptr block = TLWNewPtr(static_cast<uint32>(platform.size()) + 1);
-    if (!block)
-        return;
-    TLWCopyBytes(block, platform.data(), static_cast<int32>(platform.size()));
-    block[platform.size()] = '\0';
     const int32 limit = maxLength < 0 ? 0 : (maxLength > 255 ? 255 : maxLength);
     const int32 length =
         static_cast<int32>(platform.size()) < limit ? static_cast<int32>(platform.size()) : limit;
     // Counted, not read up to a NUL: the text may hold one.
-    TLWCopyBytes(destination + 1, block, length);
+    TLWCopyBytes(destination + 1, platform.data(), length);
     destination[0] = static_cast<uchar>(length);
-    TLWDisposePtr(block);
 }
 
 void TLWPlatformPStringToPMString(PMString& text, ConstStringPtr source, int32 translatable) {

@@ -7,8 +7,7 @@
 
 #include <vector>
 
-// The string in the platform encoding, cut to maxLength bytes (at most 255). When the conversion's
-// temporary block cannot be allocated the destination is left unchanged.
+// The string in the platform encoding, cut to maxLength bytes (at most 255).
 void TLWPMStringToPlatformPString(PMString text, StringPtr destination, int16 maxLength);
 // Sets `text` from a platform Pascal string; translatable is the string's translatable flag.
 void TLWPlatformPStringToPMString(PMString& text, ConstStringPtr source, int32 translatable);

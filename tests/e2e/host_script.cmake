@@ -11,6 +11,8 @@
 #   # run: PATH        run PATH (relative to WORK) instead of the script itself
 #   # modules: NAME…   test modules (from TEST_MODULES) loaded beside the tree's own, from a copy of
 #                      the tree's Plug-Ins and Resources folders in WORK
+#   # fonts: none      the run finds no font file: the tree is copied without its Fonts folder and the
+#                      system's font folder is an empty one
 #
 # A script NAME.hostscript may have a fixture folder tests/fixtures/e2e/NAME/ whose contents seed the
 # run: its install/ is laid over a copy of the tree's Plug-Ins and Resources folders (as for
@@ -43,6 +45,7 @@ string(REPLACE "\n" ";" lines "${text}")
 set(exit "")
 set(run ${SCRIPT})
 set(modules "")
+set(no_fonts FALSE)
 set(expected_out "")
 set(expected_err "")
 foreach(line IN LISTS lines)
@@ -54,6 +57,8 @@ foreach(line IN LISTS lines)
     set(exit ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# modules: (.+)$")
     set(modules ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# fonts: none$")
+    set(no_fonts TRUE)
   elseif(line MATCHES "^# run: (.+)$")
     set(run ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# stdout: (.*)$")
@@ -73,7 +78,12 @@ get_filename_component(case ${SCRIPT} NAME_WE)
 get_filename_component(script_folder ${SCRIPT} DIRECTORY)
 set(seed ${script_folder}/../fixtures/e2e/${case})
 set(install_options "")
-if(NOT modules STREQUAL "" OR IS_DIRECTORY ${seed}/install)
+set(environment "")
+if(no_fonts)
+  file(MAKE_DIRECTORY ${WORK}/no-fonts)
+  set(environment DTPHOST_SYSTEM_FONTS_DIR=${WORK}/no-fonts)
+endif()
+if(NOT modules STREQUAL "" OR IS_DIRECTORY ${seed}/install OR no_fonts)
   file(COPY ${TREE}/Plug-Ins ${TREE}/Resources DESTINATION ${WORK}/install)
   set(install_options --install ${WORK}/install)
 endif()
@@ -96,7 +106,8 @@ endif()
 if(IS_DIRECTORY ${seed}/roaming)
   file(COPY ${seed}/roaming/ DESTINATION ${WORK}/roaming)
 endif()
-execute_process(COMMAND ${TREE}/dtphost ${install_options} --roaming ${WORK}/roaming run ${run}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment}
+                        ${TREE}/dtphost ${install_options} --roaming ${WORK}/roaming run ${run}
                 WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 # Paths under the scratch folder read as WORK, so that output naming them is the same in any build.

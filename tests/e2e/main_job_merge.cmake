@@ -138,6 +138,16 @@ foreach(entry IN LISTS expected)
     fail("page ${page} holds [${page_texts_${page}}], expected [${fields}]")
   endif()
 endforeach()
+# With the examples' definitions, all three plug-ins start and quit without a word, whichever of the
+# main and the rules plug-in starts first.
+foreach(order "" "--reverse-load-order")
+  execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" ${order}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${out}" "alert" at)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT at EQUAL -1)
+    fail("a start ${order} with the examples' definitions exited with ${rc} or spoke:\n${out}${err}")
+  endif()
+endforeach()
 # The scratch folder stays for a look only when something failed.
 if(NOT failed)
   file(REMOVE_RECURSE "${WORK}")

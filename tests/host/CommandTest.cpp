@@ -347,6 +347,58 @@ TEST_F(Commands, InterceptorAnswerTwoHoldsTheCommandBack) {
     fProcessor->RemoveInterceptor(&passing);
 }
 
+// Holds back the `nth` command it is asked about at one hook (process or execute).
+class HoldNth : public RecordingInterceptor {
+public:
+    HoldNth(bool atExecute, int nth)
+        : RecordingInterceptor(kCommandNotIntercepted), fAtExecute(atExecute), fLeft(nth) {}
+    int32 InterceptProcessCommand(ICommand*) override { return Answer(!fAtExecute); }
+    int32 InterceptExecuteCommand(ICommand*) override { return Answer(fAtExecute); }
+
+private:
+    int32 Answer(bool counted) { return counted && --fLeft == 0 ? kCommandHeldBack : kCommandNotIntercepted; }
+    bool fAtExecute;
+    int fLeft;
+};
+
+// Where an interceptor holds a command back makes no difference to what the sequence around it sees.
+TEST_F(Commands, ACommandHeldBackWhenProcessedOrExecutedEndsTheSequenceAlike) {
+    struct Outcome {
+        ErrorCode global;
+        ErrorCode end;
+        int32 prepared;
+        int32 steps;
+        bool operator==(const Outcome& o) const {
+            return global == o.global && end == o.end && prepared == o.prepared && steps == o.steps;
+        }
+    };
+    std::vector<Outcome> outcomes;
+    for (const bool atExecute : {false, true}) {
+        SCOPED_TRACE(atExecute ? "held back when executed" : "held back when processed");
+        HoldNth holding(atExecute, 500);
+        fProcessor->InstallInterceptor(&holding);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+        std::vector<ICommandSequence*> nested;
+        int held = 0;
+        for (int i = 1; i <= 1000; ++i) {
+            nested.push_back(CmdUtils::BeginCommandSequence());
+            held += Prepare(i) == kCommandHeldBackError ? 1 : 0;
+        }
+        EXPECT_EQ(held, 1);
+        const ErrorCode global = ErrorUtils::PMGetGlobalErrorCode();
+        for (auto sequence = nested.rbegin(); sequence != nested.rend(); ++sequence)
+            CmdUtils::EndCommandSequence(*sequence);
+        const ErrorCode end = CmdUtils::EndCommandSequence(outer);
+        fProcessor->RemoveInterceptor(&holding);
+        outcomes.push_back(Outcome{global, end, TimesPrepared(), fProcessor->CountUndoSteps(fDataBase)});
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+    EXPECT_EQ(outcomes[0].global, kCommandHeldBackError);
+    EXPECT_EQ(outcomes[0].prepared, 0) << "the whole sequence is taken back";
+    EXPECT_TRUE(outcomes[0] == outcomes[1]);
+}
+
 TEST_F(Commands, InterceptorCanHoldBackAnUndo) {
     EXPECT_EQ(Prepare(1), kSuccess);
     RecordingInterceptor holding(ICommandInterceptor::kCommandHeldBack);

@@ -2,8 +2,11 @@
 // threads, overset text, missing fonts, and recomposing after edits.
 #include "HostFixture.h"
 
+#include "ComposerPasses.h"
 #include "HostDocumentFiles.h"
+#include "HostStyles.h"
 #include "HostText.h"
+#include "IAttributeBossList.h"
 #include "ICommandProcessor.h"
 #include "IDocFontList.h"
 #include "IFontFamily.h"
@@ -23,6 +26,7 @@
 #include "IWaxStrand.h"
 #include "TempFolder.h"
 #include "TextBuilding.h"
+#include "UnicodeClass.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -204,7 +208,7 @@ TEST_F(Composer, TextWidthsAreTheFontsAdvancesScaled) {
     FT_Done_FreeType(library);
     EXPECT_NEAR(wax->GetTextWidth(0, 9), expected, 0.005);
     EXPECT_EQ(wax->GetTextWidth(3, 0), 0);
-    ApplyReal(story.get(), 0, 9, kTextAttrTrackingBoss, 100);
+    ApplyReal(story.get(), 0, 9, kTextAttrTrackingBoss, 0.1);
     EXPECT_NEAR(wax->GetTextWidth(0, 9), expected + 9 * 1.2, 0.01);
 }
 
@@ -247,13 +251,13 @@ TEST_F(Composer, AttributesMoveWhatTheyShould) {
              EXPECT_NEAR(c[1].y - c[0].y, 30, 1e-9);
              EXPECT_NEAR(c[2].y - c[1].y, p[2].y - p[1].y, 1e-9);
          }},
-        {"tracking", [](ITextModel* s) { ApplyReal(s, 0, 15, kTextAttrTrackingBoss, 100); },
+        {"tracking", [](ITextModel* s) { ApplyReal(s, 0, 15, kTextAttrTrackingBoss, 0.1); },
          [](const std::vector<Line>& p, const std::vector<Line>& c) {
              // 0.1 em after each of the 14 characters before the last glyph.
              EXPECT_NEAR(c[0].width - p[0].width, 14 * 1.2, 0.01);
              EXPECT_EQ(c[1].width, p[1].width);
          }},
-        {"horizontal scale", [](ITextModel* s) { ApplyReal(s, 0, 15, kTextAttrHorizontalScaleBoss, 50); },
+        {"horizontal scale", [](ITextModel* s) { ApplyReal(s, 0, 15, kTextAttrHorizontalScaleBoss, 0.5); },
          [](const std::vector<Line>& p, const std::vector<Line>& c) {
              EXPECT_NEAR(c[0].width, p[0].width / 2, 0.01);
              EXPECT_EQ(c[1].y, p[1].y);
@@ -723,7 +727,7 @@ TEST_F(Composer, TheComposersAttributesSurviveSaveAndReopen) {
     list.ApplyAttribute(family.get());
     list.ApplyAttribute(bold.get());
     ASSERT_EQ(ApplyList(story.get(), 0, 30, list), kSuccess);
-    ASSERT_EQ(ApplyReal(story.get(), 30, 20, kTextAttrTrackingBoss, 50), kSuccess);
+    ASSERT_EQ(ApplyReal(story.get(), 30, 20, kTextAttrTrackingBoss, 0.05), kSuccess);
     ASSERT_EQ(ApplyAlignment(story.get(), 0, 1, kAlignRight), kSuccess);
     const std::vector<Line> before = Lines(story.get());
     {
@@ -838,4 +842,113 @@ TEST_F(Composer, AFrameIsDamagedUntilItsStoryIsLaidOutAfterAChangeOfTextOrColumn
     EXPECT_TRUE(columns->IsDamaged()) << "the story runs on into another frame";
     Lines(story.get());
     EXPECT_FALSE(columns->IsDamaged());
+}
+
+namespace {
+std::string RunsText(const std::vector<RealAttributeRun>& runs) {
+    std::string text;
+    for (const RealAttributeRun& run : runs)
+        text += std::to_string(run.start) + "+" + std::to_string(run.length) + "=" +
+                host::FormatReal(run.value) + " ";
+    return text;
+}
+} // namespace
+
+// The runs a copy-fit engine steps: each with the value the composer reads, from the override, the
+// styles, or the root default.
+TEST_F(Composer, RealAttributeRunsTakeOverridesStylesAndRootDefaults) {
+    InterfacePtr<ITextModel> story = Frame("Alpha beta\rGamma");
+    const UID big =
+        host::AddStyle(fDocument, host::StyleGroup::kCharacter, PMString("Big", PMString::kNoTranslate));
+    const UID small =
+        host::AddStyle(fDocument, host::StyleGroup::kParagraph, PMString("Small", PMString::kNoTranslate));
+    for (const auto& styled : {std::make_pair(big, 20.0), std::make_pair(small, 9.0)}) {
+        InterfacePtr<IAttributeBossList> list(
+            static_cast<IAttributeBossList*>(fDataBase->Instantiate(styled.first, IID_IATTRIBUTEBOSSLIST)));
+        InterfacePtr<ITextAttrRealNumber> size(CreateObject2<ITextAttrRealNumber>(kTextAttrPointSizeBoss));
+        size->SetRealNumber(styled.second);
+        ASSERT_TRUE(list->ApplyBoss(size.get()));
+    }
+    InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+    ASSERT_EQ(Process(commands->ApplyStyleCmd(6, 4, big, kCharAttrStrandBoss, kFalse, kFalse, kFalse)),
+              kSuccess);
+    ASSERT_EQ(Process(commands->ApplyStyleCmd(11, 1, small, kParaAttrStrandBoss, kFalse, kFalse, kFalse)),
+              kSuccess);
+    ASSERT_EQ(ApplyReal(story.get(), 0, 3, kTextAttrTrackingBoss, 0.02), kSuccess);
+
+    InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
+    const int32 length = story->TotalLength() - 1;
+    struct Case {
+        ClassID cls;
+        const char* runs;
+    };
+    const Case cases[] = {{kTextAttrPointSizeBoss, "0+6=12 6+4=20 10+1=12 11+5=9 "},
+                          {kTextAttrTrackingBoss, "0+3=0.02 3+13=0 "},
+                          {kTextAttrHorizontalScaleBoss, "0+16=1 "},
+                          {kTextAttrLeadingBoss, "0+16=-1 "},
+                          {kTextAttrSpaceBeforeBoss, "0+16=0 "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runs);
+        EXPECT_EQ(RunsText(utils->GetRealAttributeRuns(story.get(), 0, length, c.cls)), c.runs);
+    }
+    EXPECT_EQ(RunsText(utils->GetRealAttributeRuns(story.get(), 8, 4, kTextAttrPointSizeBoss)),
+              "8+2=20 10+1=12 11+1=9 ");
+    EXPECT_TRUE(utils->GetRealAttributeRuns(story.get(), 40, 4, kTextAttrPointSizeBoss).empty());
+
+    struct Range {
+        ClassID cls;
+        bool has;
+        PMReal minimum, maximum;
+    };
+    const Range ranges[] = {{kTextAttrPointSizeBoss, true, 0.1, 1296},
+                            {kTextAttrHorizontalScaleBoss, true, 0.01, 10},
+                            {kTextAttrTrackingBoss, false, 0, 0},
+                            {kTextAttrLeadingBoss, false, 0, 0}};
+    for (const Range& r : ranges) {
+        InterfacePtr<ITextAttrRealNumber> attribute(CreateObject2<ITextAttrRealNumber>(r.cls));
+        PMReal minimum = 0, maximum = 0;
+        EXPECT_EQ(attribute->GetValidRange(&minimum, &maximum) != kFalse, r.has);
+        EXPECT_EQ(minimum, r.minimum);
+        EXPECT_EQ(maximum, r.maximum);
+    }
+}
+
+TEST_F(Composer, EachChangedCompositionIsOnePass) {
+    InterfacePtr<ITextModel> story = Frame("One two three");
+    InterfacePtr<IParcelListComposer> composer(story.get(), UseDefaultIID());
+    composer->RecomposeThru(0);
+    const uint64 before = host::GetComposerPassCount();
+    composer->RecomposeThru(0);
+    EXPECT_EQ(host::GetComposerPassCount(), before);
+    ASSERT_EQ(Insert(story.get(), 0, "Zero "), kSuccess);
+    EXPECT_EQ(composer->GetFirstOversetIndex(0), -1);
+    composer->GetFirstOversetIndex(3);
+    EXPECT_EQ(host::GetComposerPassCount(), before + 1);
+}
+
+TEST(UnicodeClassTest, WhiteSpaceIsUnicodesWhiteSpace) {
+    for (UTF32TextChar c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028,
+                            0x2029, 0x202F, 0x205F, 0x3000})
+        EXPECT_TRUE(UnicodeClass::IsWhiteSpace(c)) << c;
+    for (UTF32TextChar c : {0x00, 0x08, 0x0E, 0x41, 0x200B, 0xFEFF, 0x1F600, 0x180E})
+        EXPECT_FALSE(UnicodeClass::IsWhiteSpace(c)) << c;
+}
+
+// A cell's rows grow with its text: a cell is overset only when its table is.
+TEST_F(ComposerTables, AThreadsFirstOversetIndex) {
+    InterfacePtr<ITextModel> story = Frame("Before\r\rAfter", 200, 150);
+    const UID table = host::AddTable(story.get(), 7, 1, 1);
+    ASSERT_TRUE(table.IsValid());
+    ASSERT_EQ(Insert(story.get(), CellStart(table, 0, 0), "Cell text\rover two lines"), kSuccess);
+    InterfacePtr<IParcelListComposer> composer(story.get(), UseDefaultIID());
+    EXPECT_EQ(composer->GetFirstOversetIndex(0), -1);
+    EXPECT_EQ(composer->GetFirstOversetIndex(CellStart(table, 0, 0)), -1);
+    // Lines before the table push its anchor out of the frame.
+    ASSERT_EQ(Insert(story.get(), 0, "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r"), kSuccess);
+    const TextIndex cell = CellStart(table, 0, 0);
+    const TextIndex own = composer->GetFirstOversetIndex(0);
+    EXPECT_GT(own, 0);
+    EXPECT_LE(own, story->GetPrimaryStoryThreadSpan() - 1);
+    EXPECT_EQ(composer->GetFirstOversetIndex(cell), cell);
+    EXPECT_EQ(composer->GetFirstOversetIndex(story->TotalLength() + 5), -1);
 }

@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
+#include "DocumentSaveChecks.h"
 #include "ErrorUtils.h"
 #include "HostDocumentFiles.h"
 #include "ICommandSequence.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -141,6 +143,13 @@ TEST_F(DamagedDocuments, EachIsRefusedWithThePlaceOfItsFaultWhenOpenedOrDumped) 
          "object 1008: lies 1000 levels deep in the layout hierarchy; the host reads no more than 999"},
         {"400 KB of brackets", made("brackets.dtpdoc", [] { return std::string(400 * 1024, '['); }),
          "not valid JSON at offset 200: arrays and objects nested deeper than 200 levels"},
+        {"a sparse file of 2 TiB",
+         [this] {
+             const std::string path = Written("huge.dtpdoc", "");
+             truncate(path.c_str(), off_t(2) << 40);
+             return path;
+         },
+         "too large (2199023255552 bytes; this host reads files of at most 1073741824 bytes, 1 GiB)"},
         {"a folder",
          [this] {
              mkdir(PathOf("folder.dtpdoc").c_str(), 0700);
@@ -232,6 +241,17 @@ TEST_F(DamagedDocuments, WalksOverTheLayoutEndOnALoopMadeInMemory) {
                   " as its parent");
     struct stat about {};
     EXPECT_NE(stat(PathOf("loop.dtpdoc").c_str(), &about), 0);
+    // Unchecked, as a release build saves, the file is written as the document stands, and opening it
+    // stays strict.
+    ASSERT_TRUE(host::DocumentFile::SaveChecks()) << "a debug build checks every save";
+    host::DocumentFile::SetSaveChecks(false);
+    EXPECT_EQ(host::DocumentFile::SaveACopy(document, IDFile(PathOf("loop.dtpdoc")), &problem), kSuccess);
+    host::DocumentFile::SetSaveChecks(true);
+    std::string refusal;
+    EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("loop.dtpdoc")), true, &refusal), nullptr);
+    EXPECT_NE(refusal.find("names object " + std::to_string(member.Get()) + " as its parent"),
+              std::string::npos)
+        << refusal;
 
     ASSERT_TRUE(host::RemoveLayer(document, host::FindLayer(document, PMString(host::kDefaultLayerName))));
     EXPECT_FALSE(database->IsValidUID(group));

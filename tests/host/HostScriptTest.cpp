@@ -404,3 +404,28 @@ TEST_F(HostScripts, ExpectationsAreAnsweredInTheOrderWritten) {
                           }));
 }
 } // namespace
+
+// `dtphost run` queues the leading expectations before the host starts, then runs the rest.
+TEST_F(HostScripts, LeadingExpectationsRunAloneAndTheRestFromWhereTheyStop) {
+    const std::string text = "# answers for the start-up\n"
+                             "expect alert \"Reset\" answer \"OK\"\n"
+                             "\n"
+                             "expect alert \"Later\"\n"
+                             "print \"started\"\n"
+                             "expect alert \"not leading\"\n";
+    host::HostScript script(fOut, fErr);
+    size_t first = 0;
+    ASSERT_TRUE(script.RunLeadingExpectations(text, &first));
+    EXPECT_EQ(first, 4u);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 2);
+    EXPECT_EQ(fOut.str(), "");
+    ASSERT_TRUE(script.RunSteps(text, first));
+    EXPECT_EQ(OutLines(), std::vector<std::string>{"print: started"});
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 3);
+    ForgetUIScriptFailures();
+
+    // A leading line that fails stops there, reported with its line number.
+    size_t unused = 0;
+    EXPECT_FALSE(script.RunLeadingExpectations("expect alert\n", &unused));
+    EXPECT_NE(fErr.str().find("line 1: expect alert"), std::string::npos) << fErr.str();
+}

@@ -1,11 +1,13 @@
 // Idle tasks on the host clock: rescheduling by the returned delay, no re-entry, running until quiet.
 #include "HostFixture.h"
 
+#include "CPMUnknown.h"
 #include "ClockControl.h"
 #include "HostClock.h"
 #include "HostDocuments.h"
 #include "IDocument.h"
 #include "IIdleTask.h"
+#include "IPageBuildPreparation.h"
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "IdleScheduler.h"
@@ -150,6 +152,34 @@ TEST_F(IdleTasks, DocumentChangesAreActivityForRunUntilQuiet) {
     EXPECT_EQ(result.unsettledTask, "adds a frame every run");
     framing.UninstallTask();
     settling.UninstallTask();
+}
+
+// Making an implementation ready for a change and leaving it as it was is no activity: idle work that
+// does so on every run lets the run end; work that changes it on every run never settles.
+TEST_F(IdleTasks, APreDirtyThatChangesNothingIsNoActivity) {
+    host::NewDocumentSettings settings;
+    IDocument* document = host::NewDocument(settings);
+    ASSERT_TRUE(document);
+    // The implementation is made first: a PreDirty names one the boss has made.
+    InterfacePtr<IPageBuildPreparation> preparation(document, UseDefaultIID());
+    ASSERT_TRUE(preparation);
+    ScriptedTask marking("marks and leaves", [document](ScriptedTask&) {
+        host::PreDirtyImplementation(document, nullptr, kPageBuildPreparationImpl, kTrue);
+        return 500u;
+    });
+    marking.InstallTask(0);
+    EXPECT_TRUE(host::IdleScheduler::RunUntilQuiet(100).quiet);
+    marking.UninstallTask();
+
+    ScriptedTask changing("marks and changes", [document](ScriptedTask&) {
+        InterfacePtr<IPageBuildPreparation>(document, UseDefaultIID())->MarkPrepared(1, kTrue);
+        return 500u;
+    });
+    changing.InstallTask(0);
+    const host::IdleRunResult result = host::IdleScheduler::RunUntilQuiet(40);
+    EXPECT_FALSE(result.quiet);
+    EXPECT_EQ(result.unsettledTask, "marks and changes");
+    changing.UninstallTask();
 }
 
 TEST_F(IdleTasks, ATaskMayUninstallItselfWhileItRuns) {

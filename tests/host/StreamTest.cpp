@@ -234,14 +234,15 @@ TEST_F(FileStreams, AReplacedFileAppearsOnlyAtCloseWithTheOldPermissions) {
     EXPECT_EQ(Names(), std::vector<std::string>{"settings"});
 }
 
-TEST_F(FileStreams, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+// Rewriting in place would lose the file to a crash or a full disk half-way: the write fails instead.
+TEST_F(FileStreams, AFolderThatTakesNoNewFileRefusesTheWriteAndKeepsTheFile) {
     const std::string file = Path("settings");
     WriteWholeFile(file, "an older and longer text");
     const ino_t oldInode = Inode(file);
     host::FileStreamControl::RefuseNewFilesIn(fFolder.Path());
 
-    EXPECT_TRUE(WriteFile(file, "new", kReplace));
-    EXPECT_EQ(ReadWholeFile(file), "new");
+    EXPECT_FALSE(WriteFile(file, "new", kReplace));
+    EXPECT_EQ(ReadWholeFile(file), "an older and longer text");
     EXPECT_EQ(Inode(file), oldInode);
     EXPECT_FALSE(WriteFile(Path("another"), "new", kReplace)) << "nor can a new file be made there";
     EXPECT_EQ(Names(), std::vector<std::string>{"settings"});

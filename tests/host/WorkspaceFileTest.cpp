@@ -183,6 +183,24 @@ TEST_F(WorkspacePersistence, AFolderInPlaceOfTheFileIsReportedAndSetAside) {
     EXPECT_NE(ReadWholeFile(WorkspaceFile()).find("\"0xFE0021\": \"000000030000000001\""), std::string::npos);
 }
 
+// A sparse file costs nothing on disk but would ask for its size in memory at every start.
+TEST_F(WorkspacePersistence, AFileAboveTheSizeLimitIsReportedUnreadAndSetAside) {
+    EndSession();
+    fRoaming.Make("dtphost");
+    WriteWholeFile(WorkspaceFile(), "");
+    boost::filesystem::resize_file(WorkspaceFile(), uint64_t(2) << 40);
+    fProblems.clear();
+    StartHost();
+    EXPECT_TRUE(HasProblemContaining("SessionWorkspace.json too large (2199023255552 bytes; this host reads "
+                                     "files of at most 1073741824 bytes, 1 GiB)"))
+        << (fProblems.empty() ? "" : fProblems.front());
+    EXPECT_EQ(PlacePrefs()->GetPageNumber(), 1);
+    PlacePrefs()->SetPageNumber(3);
+    EndSession();
+    EXPECT_EQ(boost::filesystem::file_size(WorkspaceFile() + ".refused"), uint64_t(2) << 40);
+    EXPECT_NE(ReadWholeFile(WorkspaceFile()).find("\"0xFE0021\": \"000000030000000001\""), std::string::npos);
+}
+
 TEST_F(WorkspacePersistence, AStoredStateTheImplementationRefusesIsReported) {
     EndSession();
     fRoaming.Make("dtphost");

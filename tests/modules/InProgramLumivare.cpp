@@ -1,9 +1,15 @@
-// The stand-in module of the main plug-in for lumivare_tests. The test program links the plug-in's code
-// and exports LumivareTestsRegisterImplementations; this module's plug-in object hands the host the
-// program's implementations through it. Outside such a program it registers nothing.
+// The stand-in module of a plug-in for its test program. The program links the plug-in's code and
+// exports the registration function named by IN_PROGRAM_REGISTER (LumivareTestsRegisterImplementations
+// for lumivare_tests, GavelinTestsRegisterImplementations for gavelin_tests); this module's plug-in
+// object hands the host the program's implementations through it. Outside such a program it registers
+// nothing.
 #include "IPlugIn.h"
 
 #include <dlfcn.h>
+
+#ifndef IN_PROGRAM_REGISTER
+#define IN_PROGRAM_REGISTER "LumivareTestsRegisterImplementations"
+#endif
 
 namespace {
 class InProgramPlugIn final : public IPlugIn {
@@ -11,8 +17,7 @@ public:
     bool Register(PluginID plugin) override {
         fPluginID = plugin;
         using RegisterProc = void (*)(uint32 plugin);
-        auto proc =
-            reinterpret_cast<RegisterProc>(dlsym(RTLD_DEFAULT, "LumivareTestsRegisterImplementations"));
+        auto proc = reinterpret_cast<RegisterProc>(dlsym(RTLD_DEFAULT, IN_PROGRAM_REGISTER));
         if (!proc)
             return false;
         proc(plugin.Get());

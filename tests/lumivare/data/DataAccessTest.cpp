@@ -6,6 +6,7 @@
 #include "DefinitionFixture.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
+#include "UndeletableFile.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
@@ -79,49 +80,6 @@ std::string IndexFilesFolder() {
     GetIndexFilesFolder(folder);
     return folder.GetPath();
 }
-
-// While it lives, the file cannot be deleted, by root either: its immutable flag is set, or, where that
-// is not allowed, its folder is made read-only (which stops only other users).
-class UndeletableFile {
-public:
-    explicit UndeletableFile(const std::string& path) : fPath(path) {
-        fImmutable = SetImmutable(true);
-        if (fImmutable)
-            return;
-        fFolder = fPath.substr(0, fPath.rfind('/'));
-        fReadOnlyFolder = ::chmod(fFolder.c_str(), 0555) == 0;
-    }
-    ~UndeletableFile() {
-        if (fImmutable)
-            SetImmutable(false);
-        if (fReadOnlyFolder)
-            ::chmod(fFolder.c_str(), 0755);
-    }
-    UndeletableFile(const UndeletableFile&) = delete;
-    UndeletableFile& operator=(const UndeletableFile&) = delete;
-
-    bool Holds() const { return fImmutable || (fReadOnlyFolder && ::access(fFolder.c_str(), W_OK) != 0); }
-
-private:
-    bool SetImmutable(bool on) {
-        const int descriptor = ::open(fPath.c_str(), O_RDONLY);
-        if (descriptor < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(descriptor);
-        return done;
-    }
-
-    std::string fPath;
-    std::string fFolder;
-    bool fImmutable = false;
-    bool fReadOnlyFolder = false;
-};
 
 class DataAccess : public DefinitionFixture {
 protected:

@@ -3,6 +3,7 @@
 // carry, the editing requests, reset, and the rule that passwords stay in the local file.
 #include "data/DefinitionStore.h"
 #include "FileChooser.h"
+#include "FileStreamControl.h"
 #include "IMemoryService.h"
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
@@ -259,6 +260,8 @@ TEST_F(DefinitionStore, AFailedSaveKeepsTheOldFileAndTheChangedFlag) {
         AddDefinition(set, "Added");
         set->changed = 1;
         const std::string blocker = LumivareFolder() + "/" + c.blocker;
+        // The exchange's temporary file is used only where the file system cannot swap at once.
+        host::FileStreamControl::UseRenamesForExchange(true);
         fs::create_directories(blocker);
         WriteWholeFile(blocker + "/inside", "x");
         EXPECT_EQ(SaveCurrentDefinitions(noErr), c.status) << c.blocker;
@@ -266,6 +269,7 @@ TEST_F(DefinitionStore, AFailedSaveKeepsTheOldFileAndTheChangedFlag) {
         EXPECT_EQ(set->changed, 1) << c.blocker << ": the next idle run tries again";
 
         fs::remove_all(blocker);
+        host::FileStreamControl::UseRenamesForExchange(false);
         EXPECT_EQ(SaveCurrentDefinitions(noErr), noErr) << c.blocker;
         EXPECT_EQ(set->changed, 0);
         EXPECT_EQ(ReadWholeFile(DefinitionsPath()), SetText(set, kWritePasswords));
@@ -455,9 +459,11 @@ TEST_F(DefinitionStore, AFailedOrCancelledImportLeavesTheSetAsItWas) {
 
     const std::string good = fRoaming.Make("elsewhere") + "/good.ddf";
     WriteWholeFile(good, ForeignText({[](RecordDefinitionSet* set) { AddDefinition(set, "Imported"); }}));
+    host::FileStreamControl::UseRenamesForExchange(true);
     fs::create_directories(LumivareFolder() + "/ZK319604.TMP");
     WriteWholeFile(LumivareFolder() + "/ZK319604.TMP/inside", "x");
     EXPECT_EQ(ImportCurrentDefinitions(&cancelled, name, good.c_str(), noErr), kDefinitionsExchangeErr);
+    host::FileStreamControl::UseRenamesForExchange(false);
     EXPECT_EQ(GetCurrentDefinitionSet(), local);
     EXPECT_EQ(local->next, local) << "the imported set is gone again";
     EXPECT_EQ(ReadWholeFile(DefinitionsPath()), before);

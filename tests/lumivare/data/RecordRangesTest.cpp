@@ -118,6 +118,39 @@ TEST_F(RecordRanges, AHugeRangeNeedsNoListButAHugeListFailsWithAStatus) {
     EXPECT_EQ(host::MemoryServiceControl::AllocationsAsked(), asked);
 }
 
+// With the data's record count known, no part lists or reaches past the last record: the examples'
+// six records.
+TEST_F(RecordRanges, TheDatasRecordCountCutsEveryPart) {
+    const struct {
+        const char* text;
+        int32 first, last;
+        std::vector<int32> entries;
+    } cases[] = {
+        {"1-200000000", 1, 6, {}},
+        {"1,2-268435455", 1, 6, {0, 1, 2, 3, 4, 5}},
+        {"2-4,6-9", 1, 4, {1, 2, 3, 5}},
+        {"5,9-12", 1, 1, {4}},
+        {"9-12", 9, 9, {}}, // beyond the data, which the merge reports
+    };
+    const int32 asked = host::MemoryServiceControl::AllocationsAsked();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32 first = 0, last = 0;
+        EXPECT_EQ(
+            ParseRecordRange(PMString(c.text, PMString::kNoTranslate), &first, &last, &list, nullptr, 6),
+            kRangeOK);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+        EXPECT_EQ(Entries(list), c.entries);
+    }
+    EXPECT_EQ(host::MemoryServiceControl::AllocationsAsked(), asked) << "the inline block holds them all";
+    // The order of the parts is still checked on what was typed.
+    host::UIScript::ExpectAlert("The parts of the record range must ascend.", "OK");
+    int32 first = 0, last = 0;
+    EXPECT_EQ(ParseRecordRange(PMString("8-9,7", PMString::kNoTranslate), &first, &last, &list, nullptr, 6),
+              kRangeOrder);
+}
+
 TEST_F(RecordRanges, AListGrowsPastItsInlineBlockAndKeepsRepeats) {
     for (int32 i = 0; i < 1000; ++i)
         ASSERT_TRUE(AppendRecordNumber(&list, i / 2)); // repeats and blank slots are legitimate entries

@@ -1,8 +1,9 @@
-// The main paths of a session with each allocation of the memory service failing in turn: start-up,
-// loading definitions, indexing a data file and opening it, fetching a record, a link's blob both ways,
-// the preferences, a story whose link is pulled, the document saved and opened again, and shutdown.
-// Every run ends with a status or with the same results as a run without failures, and leaves no block
-// and no host object behind.
+// The main paths of a session with each allocation of the memory service failing in turn: start-up on
+// the examples' roaming files, the idle save, loading definitions, indexing a data file and opening it,
+// fetching a record, a link's blob both ways, the preferences, a story whose link is pulled, the document
+// saved and opened again, and shutdown. Every run ends with a status or with the same results as a run
+// without failures, leaves no block and no host object behind, and leaves no definition without a name and no
+// output device without a name in the files on disk.
 #include "ClockControl.h"
 #include "HostDocumentFiles.h"
 #include "HostText.h"
@@ -30,10 +31,15 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
+#include <new>
+#include <regex>
 #include <string>
 
 namespace {
@@ -84,6 +90,7 @@ std::ostream& operator<<(std::ostream& out, const Results& r) {
 struct RunOutcome {
     std::string failedStep;
     int32 status = 0;
+    bool escaped = false; // a std::bad_alloc left a step
     Results results;
 };
 
@@ -119,6 +126,7 @@ protected:
     // The whole path; the steps after one that fails are not run, shutdown always is.
     RunOutcome RunMainPath() {
         fs::remove_all(fs::path(fRoaming.Path()) / "Talvern");
+        SeedRoamingFolder();
         EmptyFolder(fWork.Path());
         // Waits and tag ids follow a clock that stands still: every run sees the same times, and none
         // sleeps.
@@ -140,6 +148,11 @@ protected:
              [&]() -> int32 {
                  StartupLumivare();
                  return LastStatus;
+             }},
+            {"the idle save",
+             [&]() -> int32 {
+                 // What start-up changed in the definitions is written by the idle task's next run.
+                 return SaveCurrentDefinitions(noErr);
              }},
             {"load definitions",
              [&]() -> int32 {
@@ -314,7 +327,15 @@ protected:
         };
 
         for (const NamedStep& step : steps) {
-            int32 status = step.run();
+            int32 status = 0;
+            // Plug-in code is entered from the host's edges (start-up services, idle tasks, commands,
+            // menus), which catch what escapes: an exception out of a step stops it as they would.
+            try {
+                status = step.run();
+            } catch (const std::bad_alloc&) {
+                status = memFullErr;
+                outcome.escaped = true;
+            }
             // What the plug-in could not report to its caller waits in the engine status for the idle
             // task, which shows it.
             if (status == 0)
@@ -326,8 +347,13 @@ protected:
             }
         }
         story.reset();
-        if (document)
-            host::DocumentFile::Close(document);
+        if (document) {
+            try {
+                host::DocumentFile::Close(document);
+            } catch (const std::bad_alloc&) {
+                outcome.escaped = true;
+            }
+        }
         EndRun();
         // Closing the document and the shutdown report through the engine status.
         if (outcome.failedStep.empty() && LastStatus != noErr) {
@@ -366,9 +392,50 @@ protected:
     // The plug-in's shutdown, which may meet the failure too; then the session holds what it held
     // before the run.
     void EndRun() {
-        ShutdownLumivare();
+        try {
+            ShutdownLumivare();
+        } catch (const std::bad_alloc&) {
+            // Reported by the host's shutdown as it reports any exception of a service.
+        }
         host::MemoryServiceControl::FailNthAllocation(0);
         liveAfterRun = Live();
+    }
+
+    // The roaming folder as the main job seeds it: the examples' record definitions, their data
+    // file named by its path.
+    void SeedRoamingFolder() {
+        const std::string examples = FixturePath("../../examples");
+        std::string text = ReadWholeFile(examples + "/Record Definitions");
+        const std::string marker = "@EXAMPLES@";
+        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+            text.replace(at, marker.size(), examples);
+        fs::create_directories(DefinitionsFolder());
+        WriteWholeFile(DefinitionsFolder() + "/Record Definitions", text);
+    }
+    std::string DefinitionsFolder() const { return fRoaming.Path() + "/Talvern/Lumivare"; }
+
+    // What a run left on disk that must never be there: a definition without a name in the
+    // definitions file, an output device without a name in the preference file.
+    std::string DamageOnDisk() const {
+        const std::string definitions = DefinitionsFolder() + "/Record Definitions";
+        if (fs::exists(definitions)) {
+            static const std::regex nameless("(^|\n)\"\" recordDefinition;");
+            if (std::regex_search(ReadWholeFile(definitions), nameless))
+                return "a definition without a name in " + definitions;
+        }
+        const std::string prefs = fRoaming.Path() + "/Talvern/Config/Lumivare.prf";
+        if (fs::exists(prefs) && fs::file_size(prefs) == sizeof(MergePrefsRecord)) {
+            const std::string bytes = ReadWholeFile(prefs);
+            MergePrefsRecord record;
+            std::memcpy(static_cast<void*>(&record), bytes.data(), sizeof record);
+            for (const OutputDeviceEntry& device : record.outputDevices) {
+                if (device.deviceID == 0)
+                    break;
+                if (device.name[0] == 0)
+                    return "an output device without a name in " + prefs;
+            }
+        }
+        return "";
     }
 
     TempFolder fData{"lumivare-sweep-fixtures"};
@@ -421,6 +488,8 @@ TEST_P(AllocationSweep, EachFailedAllocationEndsInAStatusOrTheSameResultsAndLeav
             << " after " << (run.failedStep.empty() ? "success" : run.failedStep);
         // No exception reached the host: each one would have been reported as a problem.
         EXPECT_TRUE(Problems().empty()) << Problems().front();
+        EXPECT_FALSE(run.escaped) << "an exception left " << run.failedStep;
+        EXPECT_EQ(DamageOnDisk(), "");
         fProblems.clear();
         if (run.failedStep.empty()) {
             ++successes;

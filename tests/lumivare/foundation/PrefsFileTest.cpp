@@ -354,17 +354,18 @@ TEST_F(PrefsFile, SavingKeepsThePermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(PrefsFile, AConfigFolderThatTakesNoNewFileStillGetsTheFileSaved) {
+TEST_F(PrefsFile, AConfigFolderThatTakesNoNewFileKeepsTheFileAsItWas) {
     LoadPrefsFile();
     ASSERT_EQ(::chmod(ConfigFolder().c_str(), 0555), 0);
     // Root ignores the folder's permissions; the host then refuses new files there itself.
     if (::geteuid() == 0)
         host::FileStreamControl::RefuseNewFilesIn(ConfigFolder());
     const ino_t inode = Inode(PrefsPath());
+    const std::vector<uint8> before = FileBytes(PrefsPath());
     gMergePrefs.copyFitSetIndex = 3;
     SavePrefsFile();
-    EXPECT_EQ(FileBytes(PrefsPath())[3126], 3);
-    EXPECT_EQ(Inode(PrefsPath()), inode) << "written in place";
+    EXPECT_EQ(FileBytes(PrefsPath()), before) << "never truncated to be written in place";
+    EXPECT_EQ(Inode(PrefsPath()), inode);
 }
 
 TEST_F(PrefsFile, RestoringTheDefaultsKeepsWhatOnlyAFullResetSets) {

@@ -10,6 +10,7 @@
 #include "PascalString.h"
 #include "PlatformControls.h"
 #include "foundation/MergePrefsRecord.h"
+#include "portability/TLWHostLanguage.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTextConversions.h"

@@ -41,7 +41,12 @@ protected:
     // Reads NAME.ddf into the set, makes its first definition (`definitionName`) current and opens it on
     // NAME.csv.
     void LoadDefinition(const std::string& file, const char* definitionName) {
-        const std::string text = ReadWholeFile(FixturePath("lumivare/merge/" + file + ".ddf"));
+        LoadDefinitionText(ReadWholeFile(FixturePath("lumivare/merge/" + file + ".ddf")), file + ".csv",
+                           ReadWholeFile(FixturePath("lumivare/merge/" + file + ".csv")), definitionName);
+    }
+    // The same from a definitions text and the data file's name and bytes.
+    void LoadDefinitionText(const std::string& text, const std::string& dataName,
+                            const std::string& dataBytes, const char* definitionName) {
         Handle handle = TLWNewHandle(static_cast<uint32>(text.size()));
         std::memcpy(*handle, text.data(), text.size());
         DefinitionTokenState state{};
@@ -51,8 +56,8 @@ protected:
         definition = &set->definitions->definition;
         TLWCopyPStringMax(GetCurrentDefinitionName(), PStr(definitionName), 256);
 
-        const std::string dataPath = data.Path() + "/" + file + ".csv";
-        WriteWholeFile(dataPath, ReadWholeFile(FixturePath("lumivare/merge/" + file + ".csv")));
+        const std::string dataPath = data.Path() + "/" + dataName;
+        WriteWholeFile(dataPath, dataBytes);
         int16 answer = 0;
         ASSERT_EQ(OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr, nullptr, noErr,
                                               dataPath.c_str()),

@@ -102,7 +102,7 @@ TEST(MergeState, GettersReadTheState) {
     InitMergeState();
 }
 
-TEST_F(MergeTablesTest, TablesGrowBy256AndEntriesStartEmpty) {
+TEST_F(MergeTablesTest, TablesGrowByHalfTheirSizeAtLeast256AndEntriesStartEmpty) {
     SetLinkKeys({1, 2, 3});
     AddEntries(1);
     EXPECT_EQ(PageTableCapacity(gMergeTables.pageTable), 256);
@@ -146,6 +146,24 @@ TEST_F(MergeTablesTest, TablesGrowBy256AndEntriesStartEmpty) {
     EXPECT_EQ(CountFilledRecordSlots(-1), 0);
     AddEntries(1);
     EXPECT_EQ(PageTableCapacity(gMergeTables.pageTable), 256);
+
+    // Half as large again once that is more than 256: a merge of 50,000 pages moves its table a few
+    // times, not two hundred.
+    AddEntries(512);
+    EXPECT_EQ(PageTableCapacity(gMergeTables.pageTable), 768);
+    AddEntries(255);
+    EXPECT_EQ(PageTableCapacity(gMergeTables.pageTable), 768);
+    AddEntries(1);
+    EXPECT_EQ(PageTableCapacity(gMergeTables.pageTable), 1152);
+    int32 moves = 0;
+    for (int32 capacity = PageTableCapacity(gMergeTables.pageTable); gMergeTables.entryCount < 50000;) {
+        AddEntries(1);
+        if (PageTableCapacity(gMergeTables.pageTable) != capacity)
+            ++moves;
+        capacity = PageTableCapacity(gMergeTables.pageTable);
+    }
+    EXPECT_LE(moves, 10);
+    EXPECT_EQ(GetPageTableEntry(49999)->slotIndex, 49999);
 }
 
 TEST_F(MergeTablesTest, WithoutLinkKeysEntriesHaveNoRecordList) {

@@ -53,11 +53,14 @@ TEST(ModuleCallBlock, FieldsLieWhereTheOtherSideReadsThem) {
     EXPECT_FIELD_AT(ModuleArgRecord, value, 0);
     EXPECT_FIELD_AT(ModuleArgRecord, length, 8);
     EXPECT_FIELD_AT(ModuleArgRecord, flagWord, 16);
+    EXPECT_FIELD_AT(ModuleArgRecord, count, 24);
     EXPECT_FIELD_AT(ModuleArgRecord, pageNumber, 32);
     EXPECT_FIELD_AT(ModuleArgRecord, index, 36);
     EXPECT_FIELD_AT(ModuleArgRecord, ruleType, 40);
     EXPECT_FIELD_AT(ModuleArgRecord, setName, 48);
+    EXPECT_FIELD_AT(ModuleArgRecord, secondSetName, 56);
     EXPECT_FIELD_AT(ModuleArgRecord, ruleName, 64);
+    EXPECT_FIELD_AT(ModuleArgRecord, nameBuffer, 72);
     EXPECT_FIELD_AT(ModuleArgRecord, parameterText, 80);
     EXPECT_FIELD_AT(ModuleArgRecord, document, 88);
     EXPECT_FIELD_AT(ModuleArgRecord, item, 96);

@@ -2,12 +2,15 @@
 // path helpers, heap C strings and the byte-buffer checks.
 #include "HostFixture.h"
 
+#include "FileStreamControl.h"
 #include "FolderChooser.h"
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+
+#include <boost/filesystem.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +37,8 @@ protected:
         EXPECT_EQ(TLWGetFPos(refNum, &position, &error, noErr), noErr);
         return position;
     }
+
+    void CheckExchange(bool renames);
 
     TempFolder temp;
     int16 error = -99;
@@ -266,7 +271,18 @@ TEST_F(FileLayer, DeleteRunsWhateverTheStatus) {
     EXPECT_TRUE(IDFile(PathOf("folder")).IsDirectory());
 }
 
+// In one step where the file system can, by three renames where it cannot.
 TEST_F(FileLayer, ExchangeSwapsContentsOrLeavesBothAlone) {
+    for (const bool renames : {false, true}) {
+        SCOPED_TRACE(renames ? "by renames" : "in one step");
+        host::FileStreamControl::UseRenamesForExchange(renames);
+        boost::filesystem::remove_all(PathOf("other"));
+        CheckExchange(renames);
+    }
+    host::FileStreamControl::UseRenamesForExchange(false);
+}
+
+void FileLayer::CheckExchange(bool renames) {
     WriteWholeFile(PathOf("a"), "contents of a");
     WriteWholeFile(temp.Make("other") + "/b", "contents of b");
     const std::string a = PathOf("a"), b = PathOf("other/b");
@@ -283,6 +299,8 @@ TEST_F(FileLayer, ExchangeSwapsContentsOrLeavesBothAlone) {
     EXPECT_EQ(ReadWholeFile(a), "contents of b");
     EXPECT_FALSE(IDFile(PathOf("ZK319604.TMP")).Exists());
 
+    if (!renames)
+        return;
     // A left-over temporary file is replaced, not swapped in.
     WriteWholeFile(PathOf("ZK319604.TMP"), "stale");
     EXPECT_EQ(TLWExchangeFiles(a.c_str(), b.c_str(), noErr), noErr);

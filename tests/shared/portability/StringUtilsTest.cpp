@@ -27,9 +27,11 @@ TEST_F(StringUtils, HostStringsToPlatformPascalStringsAreCut) {
     EXPECT_EQ(FromPString(out), std::string(255, 'x'));
     EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), 0);
 
+    // The conversion needs no block of the memory service: a failing service cannot leave the buffer
+    // holding an older (or an empty) text, which a caller would then save as a name.
     host::MemoryServiceControl::FailAllAllocations(true);
     TLWPMStringToPlatformPString(PMString("other"), out, 255);
-    EXPECT_EQ(FromPString(out), std::string(255, 'x'));
+    EXPECT_EQ(FromPString(out), "other");
     host::MemoryServiceControl::FailAllAllocations(false);
 
     PMString back;

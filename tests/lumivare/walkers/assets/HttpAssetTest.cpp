@@ -57,9 +57,10 @@ void ServeDownload(ModuleCallBlock* block) {
     call.presetStatus = block->status;
     call.selector = block->selector;
     auto* data = static_cast<ModuleDataBlock*>(block->data);
-    call.areasZeroedElsewhere = block->args && AllZero(static_cast<const uint8*>(block->args), 368) &&
-                                AllZero(data->head, sizeof data->head) &&
-                                AllZero(data->tail, sizeof data->tail);
+    call.areasZeroedElsewhere =
+        block->args && AllZero(static_cast<const uint8*>(block->args), 368) &&
+        AllZero(reinterpret_cast<const uint8*>(data), offsetof(ModuleDataBlock, slots)) &&
+        AllZero(data->reserved792, sizeof(ModuleDataBlock) - offsetof(ModuleDataBlock, reserved792));
     for (int n = 7; n <= kModuleSlotCount; ++n)
         call.areasZeroedElsewhere = call.areasZeroedElsewhere && !GetModuleSlot(data->slots, n);
     call.url = *static_cast<const std::string*>(GetModuleSlot(data->slots, kDownloadSlotUrl));

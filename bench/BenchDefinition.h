@@ -1,0 +1,25 @@
+// A record definition of two fields, Id (the key) and one value field with a variable link of the same
+// name, over a generated comma-separated data file, opened as a merge opens it: what the benchmarks of
+// the data paths start from.
+#pragma once
+
+#include "portability/TLWTypes.h"
+
+#include <string>
+
+struct OpenSource;
+struct RecordDefinition;
+struct RecordDefinitionSet;
+
+struct BenchDefinition {
+    RecordDefinitionSet* ring = nullptr;
+    RecordDefinition* definition = nullptr;
+    OpenSource* source = nullptr;
+};
+
+// Makes the definition `name` current in a set of its own, writes `records` lines "n,valueOf(n)" to
+// `fileName` in the run's folder and opens it. False when any step fails.
+bool OpenBenchDefinition(const char* name, const char* valueField, int32 records,
+                         std::string (*valueOf)(int32), const char* fileName, BenchDefinition* out);
+// Closes the sources and drops the set.
+void CloseBenchDefinition(BenchDefinition* bench);

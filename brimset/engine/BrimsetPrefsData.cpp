@@ -1,0 +1,76 @@
+// The two holders of a preference block: one kept with the session workspace (marked dirty before each
+// change, so the host saves and undoes it) and one that only carries a block, on a command's boss.
+#include "CPMUnknown.h"
+#include "IPMStream.h"
+#include "registration/ImplementationRegistration.h"
+
+#include "engine/FitPrefs.h"
+#include "engine/IBrimsetPrefs.h"
+
+#include <cstring>
+
+namespace {
+constexpr int32 kStreamFormat = 1;
+
+class BrimsetPrefsData : public CPMUnknown<IBrimsetPrefs> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void CopyFrom(const IBrimsetPrefs* other) override {
+        if (!other || other == this)
+            return;
+        BeforeChange();
+        fValid = other->IsValid() ? 1 : 0;
+        if (fValid)
+            std::memcpy(&fBlock, other->GetBlock(), sizeof fBlock);
+    }
+    void SetBlock(const void* block) override {
+        BeforeChange();
+        fValid = block ? 1 : 0;
+        if (block)
+            std::memmove(&fBlock, block, sizeof fBlock);
+    }
+    bool16 IsValid() const override { return fValid ? kTrue : kFalse; }
+    const void* GetBlock() const override { return &fBlock; }
+
+protected:
+    virtual void BeforeChange() {}
+
+    int16 fValid = 0;
+    FitPrefsRecord fBlock{};
+};
+
+class BrimsetPrefsDataPersist : public BrimsetPrefsData {
+public:
+    using BrimsetPrefsData::BrimsetPrefsData;
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 format = kStreamFormat;
+        stream->XferInt32(format);
+        if (stream->IsReading() && (!stream->IsGood() || format != kStreamFormat)) {
+            fValid = 0;
+            return;
+        }
+        int16 valid = fValid;
+        stream->XferInt16(valid);
+        if (stream->IsWriting()) {
+            if (fValid)
+                stream->XferByte(reinterpret_cast<uchar*>(&fBlock), static_cast<int32>(sizeof fBlock));
+            return;
+        }
+        // The block is read whole before it counts: a stream cut short leaves the holder invalid.
+        FitPrefsRecord block{};
+        if (valid && stream->IsGood())
+            stream->XferByte(reinterpret_cast<uchar*>(&block), static_cast<int32>(sizeof block));
+        fValid = valid && stream->IsGood() ? 1 : 0;
+        if (fValid)
+            fBlock = block;
+    }
+
+protected:
+    void BeforeChange() override { PreDirty(kBrimsetPrefsDataPersistImpl); }
+};
+} // namespace
+
+REGISTER_PERSISTENT_IMPLEMENTATION(BrimsetPrefsDataPersist, kBrimsetPrefsDataPersistImpl.Get());
+REGISTER_IMPLEMENTATION(BrimsetPrefsData, kBrimsetPrefsDataImpl.Get());

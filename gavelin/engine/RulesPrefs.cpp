@@ -1,0 +1,3 @@
+#include "engine/RulesPrefs.h"
+
+RulesPrefsRecord gRulesPrefs;

@@ -1,0 +1,108 @@
+#include "merge/module/SelectorTable.h"
+
+#include "merge/module/ModuleSelectors.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+constexpr SelectorClass U = SelectorClass::kUnguarded;
+constexpr SelectorClass G = SelectorClass::kGuarded;
+constexpr SelectorMode Any = SelectorMode::kAny;
+constexpr SelectorMode V = SelectorMode::kVDP;
+constexpr SelectorMode C = SelectorMode::kCatalog;
+constexpr uint8 R = kNeedsRecord;
+constexpr uint8 D = kNeedsData;
+constexpr uint8 None = kNeedsNothing;
+
+// Ascending by number. The output devices and replies, the merge control and the link, frame and
+// document selectors other than those the rules plug-in asks for are not served yet.
+constexpr SelectorRow kRows[] = {
+    {401, U, Any, 0, D, 0, ServeInterfaceVersion},
+    {503, U, Any, 0, R, 1, ServeOpenDataFile},
+    {512, U, Any, 0, R, 1, ServeLinkName},
+    {525, U, Any, 0, R, 1, ServeLinkData},
+    {526, U, Any, 0, R, 1, ServeIsLinkKnown},
+    {528, U, Any, 0, R, 1, ServeDefinitionName},
+    {529, U, Any, 0, R, 1, ServeRecordCountInfo},
+    {541, G, V, 0, None, 1, ServeFlagRecordEntry},
+    {546, U, Any, 0, R, 1, ServeRestoreDocumentDefinition},
+    {549, G, Any, 0, None, 1, ServeDefinitionsDialog},
+    {558, G, C, 1207, None, 1, ServeLinkDefinitionToDocument},
+    {559, G, C, 1209, None, 1, ServeOpenDataFileCount},
+    {571, G, Any, 0, None, 1, ServeNothing},
+    {584, G, Any, 0, None, 1, ServeLinkType},
+    {590, G, C, 594, None, 1, ServeLinkInfo},
+    {593, G, V, 599, None, 1, ServeDefinitionInfo},
+    {594, G, V, 590, None, 1, ServeLinkInfo},
+    {595, G, Any, 1237, None, 1, ServeFieldLookup},
+    {599, G, C, 593, None, 1, ServeDefinitionInfo},
+    {622, G, Any, 0, None, 1, ServeSearchCriteriaInfo},
+    {623, G, Any, 0, None, 1, ServeSearchCriteriaDialog},
+    {1204, G, V, 0, None, 1, ServeErrorLogPath},
+    {1207, G, V, 558, None, 1, ServeLinkDefinitionToDocument},
+    {1208, G, V, 1238, None, 1, ServeLinkDataByNumber},
+    {1209, G, V, 559, None, 1, ServeOpenDataFileCount},
+    {1221, G, V, 1266, None, 1, ServeClearSearchFolders},
+    {1222, G, V, 1265, None, 1, ServeAddSearchFolder},
+    {1229, G, V, 0, None, 1, ServeSetMissingFileOptions},
+    {1230, G, V, 0, None, 1, ServeSetSubstituteTexts},
+    {1231, G, V, 0, None, 1, ServeSetOutputNaming},
+    {1232, G, V, 1267, None, 1, ServeMaintenance},
+    {1237, G, Any, 595, None, 1, ServeFieldLookup},
+    {1238, G, C, 1208, None, 1, ServeLinkDataByNumber},
+    {1239, G, Any, 0, None, 1, ServeEditDataStringDialog},
+    {1242, G, C, 0, None, 1, ServeLinkDataByKey},
+    {1254, G, C, 1258, None, 1, ServeLinkValuesOfAllRecords},
+    {1255, G, V, 1269, None, 1, ServeGetSearchFolders},
+    {1256, G, Any, 0, None, 1, ServeActiveMode},
+    {1258, G, V, 1254, None, 1, ServeLinkValuesOfAllRecords},
+    {1260, G, Any, 0, None, 1, ServeTransferDefinition},
+    {1261, G, V, 0, None, 1, ServeSetMergeOptions},
+    {1262, G, Any, 0, None, 1, ServeCatalogMode},
+    {1263, G, Any, 0, None, 1, ServeVDPMode},
+    {1265, G, C, 1222, None, 1, ServeAddSearchFolder},
+    {1266, G, C, 1221, None, 1, ServeClearSearchFolders},
+    {1267, G, C, 1232, None, 1, ServeMaintenance},
+    {1269, G, C, 1255, None, 1, ServeGetSearchFolders},
+    {1272, G, C, 0, None, 1, ServeSetCatalogOptions},
+    {1275, G, Any, 0, None, 1, ServeExpandTokens},
+    {1279, G, Any, 0, None, 1, ServeSetPdfPageNumber},
+    {1288, G, Any, 0, None, 1, ServeGetMergeOptions},
+    {1289, G, Any, 0, None, 1, ServeGetMissingFileOptions},
+    {1290, G, Any, 0, None, 1, ServeGetSubstituteTexts},
+    {1291, G, Any, 0, None, 1, ServeGetOutputNaming},
+    {1292, U, Any, 0, R, 1, ServeDataSourceName},
+    {1293, G, V, 0, None, 1, ServeMapRecordNumbers},
+    {1294, G, V, 0, None, 1, ServeCopyCounts},
+    {1306, G, Any, 0, None, 1, ServeNothing},
+    {1404, G, Any, 0, None, 1, ServeExportDefinitions},
+    {1405, G, Any, 0, None, 1, ServeImportDefinitions},
+    {1407, G, Any, 0, None, 1, ServeParentPageHasTags},
+    {1408, G, Any, 0, None, 1, ServeVersionText},
+    {2021, U, Any, 0, None, 0, ServeSaveDefinition},
+    {2024, U, Any, 0, None, 1, ServeSaveDefinitionWithRules},
+    {2025, U, Any, 0, None, 1, ServeResendRules},
+};
+constexpr int kRowCount = static_cast<int>(std::size(kRows));
+
+constexpr bool RowsAscend() {
+    for (int i = 1; i < kRowCount; ++i)
+        if (kRows[i - 1].number >= kRows[i].number)
+            return false;
+    return true;
+}
+static_assert(RowsAscend(), "the selector table is searched by halves: keep it ascending");
+} // namespace
+
+const SelectorRow* FindSelectorRow(int32 selector) {
+    const SelectorRow* end = kRows + kRowCount;
+    const SelectorRow* row = std::lower_bound(
+        kRows, end, selector, [](const SelectorRow& entry, int32 number) { return entry.number < number; });
+    return row != end && row->number == selector ? row : nullptr;
+}
+
+const SelectorRow* SelectorRows(int* count) {
+    *count = kRowCount;
+    return kRows;
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The main job at scale: the merge of examples/Template with generated records of the examples' shape
+# (bench/merge/people.awk) and its save, for 1,000, 10,000 and 50,000 records, each in a fresh process
+# with a fresh roaming folder and template copy (so the data file's index is built as on a first merge),
+# pinned to one core; then `dtphost dump` of the merged documents; and beside them, on the same 10,000
+# records, a plain mail-merge pipeline that breaks lines with font metrics and writes every page:
+# bench/merge/letter.awk turning the CSV file into troff, and `groff -Tps`. Prints the CPU time (user
+# and system) and peak memory of each, the ratios, and exits non-zero when a target is not met.
+#
+#   bash scripts/merge-bench.sh
+#
+# LUMIVARE_BENCH_BUILD names another build folder than build/bench-release; LUMIVARE_BENCH_CORE the core
+# to run on (default: the last); LUMIVARE_MERGE_BENCH_RECORDS other record counts, smallest first, for a
+# quick look (the targets need 1000, 10000 and 50000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+missing=()
+command -v groff >/dev/null || missing+=(groff)
+[[ -x /usr/bin/time ]] || missing+=(time)
+command -v taskset >/dev/null || missing+=(util-linux)
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+build=${LUMIVARE_BENCH_BUILD:-build/bench-release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVARE_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumivare-merge-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+tree="$work/tree"
+cmake --install "$build" --prefix "$tree" >/dev/null
+core=${LUMIVARE_BENCH_CORE:-$(($(nproc) - 1))}
+read -r -a sizes <<<"${LUMIVARE_MERGE_BENCH_RECORDS:-1000 10000 50000}"
+examples="$PWD/examples"
+bench="$PWD/bench/merge"
+
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the runs; runs pinned to core $core"
+# CPU seconds (user + system) and peak memory (KB) of a command run on the core: "SECONDS KB".
+measure() {
+  local out=$1
+  shift
+  taskset -c "$core" /usr/bin/time -f '%U %S %M' -o "$out.time" "$@"
+  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$out.time"
+}
+
+declare -A cpu memory merged dump
+for n in "${sizes[@]}"; do
+  run="$work/run-$n"
+  mkdir -p "$run/data" "$run/roaming" "$run/work"
+  awk -v records="$n" -f "$bench/people.awk" >"$run/data/people.csv"
+  cmake "-DROAMING=$run/roaming" "-DEXAMPLES=$run/data" -P examples/seed-roaming.cmake
+  cp examples/Template "$run/work/Template"
+  read -r cpu[$n] memory[$n] < <(cd "$run/work" &&
+    measure "$run/merge" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript" >"$run/merge.log")
+  pages=$("$tree/dtphost" dump "$run/work/Merged" | grep -c '^page ' || true)
+  if [[ "$pages" != "$n" ]]; then
+    echo "the merge of $n records made $pages pages" >&2
+    exit 1
+  fi
+  merged[$n]=$(stat -c %s "$run/work/Merged")
+  read -r dump[$n] _ < <(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged" >/dev/null)
+  printf '%-44s %8.2f s CPU %8.1f MB peak  Merged %7.1f MB (%5.2f KB a page)  dump %6.2f s\n' \
+    "main job, $n records" "${cpu[$n]}" "$(awk -v k="${memory[$n]}" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v b="${merged[$n]}" 'BEGIN { print b / 1048576 }')" \
+    "$(awk -v b="${merged[$n]}" -v n="$n" 'BEGIN { print b / 1024 / n }')" "${dump[$n]}"
+done
+
+# The plain pipeline on the middle size's records.
+mid=${sizes[1]:-${sizes[0]}}
+pipeline() { awk -f "$bench/letter.awk" "$1" | groff -Kutf8 -Tps >"$2"; }
+export -f pipeline
+export bench
+read -r groff_cpu groff_memory < <(measure "$work/groff" bash -c 'pipeline "$0" "$1"' \
+  "$work/run-$mid/data/people.csv" "$work/letters.ps")
+groff_pages=$(grep -c '^%%Page:' "$work/letters.ps" || true)
+printf '%-44s %8.2f s CPU %8.1f MB peak  %d pages\n' "awk + groff -Tps, $mid records" "$groff_cpu" \
+  "$(awk -v k="$groff_memory" 'BEGIN { print k / 1024 }')" "$groff_pages"
+echo "machine: load average $(cut -d' ' -f1-3 /proc/loadavg) after the runs"
+echo
+
+failed=0
+verdict() { # what, value, target (at most)
+  local met
+  met=$(awk -v v="$2" -v t="$3" 'BEGIN { print v <= t ? "met" : "NOT MET" }')
+  printf '%-60s %8.2f (target at most %s) %s\n' "$1" "$2" "$3" "$met"
+  [[ "$met" == met ]] || failed=1
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print b > 0 ? a / b : 1e9 }'; }
+if ((${#sizes[@]} >= 3)); then
+  small=${sizes[0]}
+  large=${sizes[2]}
+  verdict "main job against the groff pipeline, $mid records (CPU)" "$(ratio "${cpu[$mid]}" "$groff_cpu")" 6
+  verdict "main job, $large against $mid records (CPU)" "$(ratio "${cpu[$large]}" "${cpu[$mid]}")" 5.3
+  for n in "$mid" "$large"; do
+    verdict "peak memory a record, $n records (KB)" "$(ratio "${memory[$n]}" "$n")" 25
+  done
+  verdict "Merged a page, $mid records (KB)" "$(awk -v b="${merged[$mid]}" -v n="$mid" 'BEGIN { print b / 1024 / n }')" 3
+  verdict "dump, $mid against $small records (CPU)" "$(ratio "${dump[$mid]}" "${dump[$small]}")" 10
+else
+  echo "fewer than three sizes: no targets checked"
+fi
+exit $failed
