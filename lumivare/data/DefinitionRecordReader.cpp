@@ -136,15 +136,16 @@ OSErr ReadFieldSearch(StatementValues& values) {
         return noErr;
     if (!values.Next())
         return OpenNothing();
-    SearchCriteria* record = Reading().searchCriteria;
-    for (FieldSearch& slot : record->fieldSearch)
-        if (slot.field[0] == 0) {
-            values.Text(slot.field, sizeof(Str31));
-            Reading().fieldSearch = &slot;
-            Reading().target = kTargetFieldSearch;
-            return noErr;
-        }
-    return OpenNothing();
+    // The slots are taken in turn, so each written slot comes back to its place, one without a field
+    // name too (a later slot would otherwise take it over).
+    FieldSearch* const slots = Reading().searchCriteria->fieldSearch;
+    FieldSearch* const slot = Target() == kTargetFieldSearch ? Reading().fieldSearch + 1 : slots;
+    if (slot == slots + kFieldSearchSlots)
+        return OpenNothing();
+    values.Text(slot->field, sizeof(Str31));
+    Reading().fieldSearch = slot;
+    Reading().target = kTargetFieldSearch;
+    return noErr;
 }
 
 OSErr ReadString(StatementValues& values) {
@@ -256,9 +257,10 @@ OSErr ReadXpressTags(StatementValues& values) {
     return noErr;
 }
 
+// Read whatever the link's type: a `type` statement may come after it, and the flag written for a
+// record of any type must come back as it was.
 OSErr ReadResetStyles(StatementValues& values) {
-    ExtractionRecord* record = Extraction();
-    if (record && record->type == 0)
+    if (ExtractionRecord* record = Extraction())
         ReadStrictFlag(values, &record->resetStyles);
     return noErr;
 }

@@ -12,6 +12,10 @@ const char* WordOf(const char* const* words, int16 count, int16 code) {
     return code >= 0 && code < count ? words[code] : "";
 }
 
+bool IsUnusedFieldSearch(const FieldSearch& slot) {
+    return slot.field[0] == 0 && slot.string[0] == 0 && !slot.enable;
+}
+
 OSErr WriteSearchCriteria(const SearchCriteria& record, const DefinitionOutput& out, OSErr status) {
     static const char* const kContexts[] = {"none", "and", "or"};
     StatementLine(out, &status).Text(record.name).Write("searchCriteria", kRecordIndent);
@@ -28,9 +32,13 @@ OSErr WriteSearchCriteria(const SearchCriteria& record, const DefinitionOutput& 
     StatementLine(out, &status)
         .FlaggedText(record.reqFragment.on, record.reqFragment.text)
         .Write("reqFragment", kStatementIndent);
-    for (const FieldSearch& slot : record.fieldSearch) {
-        if (slot.string[0] == 0)
-            break;
+    // Every slot up to the last one in use, whatever it holds: a field whose search string is still
+    // empty is the user's setting as much as the slots after it.
+    int32 slotsInUse = kFieldSearchSlots;
+    while (slotsInUse > 0 && IsUnusedFieldSearch(record.fieldSearch[slotsInUse - 1]))
+        --slotsInUse;
+    for (int32 i = 0; i < slotsInUse; ++i) {
+        const FieldSearch& slot = record.fieldSearch[i];
         StatementLine(out, &status).Text(slot.field).Write("fieldSearch", kStatementIndent);
         StatementLine(out, &status).Text(slot.string).Write("string", kPartIndent);
         if (slot.enable)

@@ -322,7 +322,9 @@ OSErr WriteDefinitionStatements(const RecordDefinition* definition, const Defini
     textWhenSet(fixed.odbcUserId, "odbcUserId");
     if (withPasswords)
         textWhenSet(fixed.odbcPassword, "odbcPassword");
-    textWhenSet(fixed.httpDataSourceName, "httpDataSourceName");
+    // A new definition has a default source name and field delimiter, so an empty one is written to
+    // come back empty.
+    text(fixed.httpDataSourceName, "httpDataSourceName");
     textWhenSet(fixed.httpUserId, "httpUserId");
     if (withPasswords)
         textWhenSet(fixed.httpPassword, "httpPassword");
@@ -342,7 +344,7 @@ OSErr WriteDefinitionStatements(const RecordDefinition* definition, const Defini
     number(fixed.dataAccessMode, "dataAccessMode");
     number(fixed.dataType, "dataType");
     number(fixed.fileType, "fileType");
-    textWhenSet(fixed.fDelimiter, "fDelimiter");
+    text(fixed.fDelimiter, "fDelimiter");
     flagged31(fixed.textQualifier, "textQualifier");
     flagged31(fixed.vtTranslation, "vtTranslation");
     StatementLine(out, &status)

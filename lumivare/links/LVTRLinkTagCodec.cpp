@@ -168,8 +168,8 @@ OSErr ApplyEntry(const uint8* name, const uint8* value, uint32 valueSize, dbLink
     return status;
 }
 
-// Walks the entries of a blob whose total length is its block's size. Every length is checked
-// against what is left before it is used, so the walk stays inside the block.
+// Walks the entries up to the blob's total length, which the caller has checked lies inside the
+// block. Every length is checked against what is left before it is used, so the walk stays inside.
 OSErr DecodeEntries(const uint8* bytes, uint32 totalLength, dbLinkRec* record) {
     uint32 offset = kHeaderSize;
     while (offset < totalLength) {
@@ -236,18 +236,20 @@ OSErr DecodeLinkTagBlob(Ptr blob, dbLinkRec* record, uint32* totalLength, uint16
     const auto* bytes = reinterpret_cast<const uint8*>(blob);
     LinkTagBlobHeader header;
     std::memcpy(&header, bytes, kHeaderSize);
-    // Every blob is kept in a block of exactly its length: a length that disagrees is a cut or
-    // damaged blob.
-    if (header.totalLength != blockSize)
+    // A stored blob may sit at the head of a larger block (a slug record padded past it): the bytes
+    // after its total length are not its own. A total beyond the block is a cut or damaged blob.
+    const uint32 blobLength = header.totalLength;
+    if (blobLength > blockSize)
         return kLinkTagBadEntryErr;
     if (kind)
         *kind = header.kind;
 
-    status = DecodeEntries(bytes, blockSize, record);
+    // A total of the header or less holds no entries: the record stays cleared.
+    status = DecodeEntries(bytes, blobLength, record);
     if (status != noErr)
         return status;
     if (totalLength)
-        *totalLength = blockSize;
+        *totalLength = blobLength;
     record->status = 0;
     return noErr;
 }

@@ -11,7 +11,8 @@ void ClearLinkKeyTable() {
 }
 
 bool AddLinkKeyNumber(int32 key) {
-    if (key < 1)
+    // A zero slot ends the table: zero itself can never be a key.
+    if (key == 0)
         return false;
     int32* const keys = gMergeState.linkKeys;
     for (int32 i = 0; i < kLinkKeyTableSize; ++i) {

@@ -134,8 +134,9 @@ int64_t CountedCopiesThrough(int32 lastPair) {
     return total;
 }
 
+// Without the page table no slot's flag can be read, so no page is known to count.
 int32 SheetCounter(int32 n, int32 base) {
-    if (!GetRecordPagePair(n))
+    if (!gMergeTables.pageTable || !GetRecordPagePair(n))
         return base;
     return ClampToInt32(base + CountedCopiesThrough(n));
 }

@@ -24,7 +24,7 @@ UIDRef GetDataPreviewDocument() {
 #include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
 
 uint8 ConsecutiveNumberingDialogWasCancelled() {
-    return 1;
+    return 0;
 }
 
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
@@ -36,13 +36,13 @@ bool16 RunIDTagsPreviewDialog() {
 #include "ui/dialogs/LVTRMergeDialog.h"
 
 uint8 RunMergeDialog() {
-    return 1;
+    return 0;
 }
 
 #include "ui/dialogs/LVTRLabelSortDialogController.h"
 
 uint8 RunLabelSortDialog(LabelSortSettings*) {
-    return 1;
+    return 0;
 }
 
 OSErr OpenDataPreviewForMerge(OSErr status) {
@@ -60,7 +60,7 @@ void RefreshPreviewDialog() {}
 void RunVarLinkReportDialog() {}
 
 int16 RunOversetReportDialog(int16) {
-    return 1;
+    return 0;
 }
 
 void RunPreflightReportDialog() {}

@@ -3,10 +3,14 @@
 # has one page per record of examples/people.csv, each page's stories hold that record's values, and
 # the empty street shows its link's no-data text.
 #
+# With -DLINE_TEST=longest the same script runs the longest line test (0x1B9D3A) in place of the build:
+# the template's one page keeps, after the merge has ended, each link's widest value.
+#
 # The examples are copied into a folder whose name holds blanks, quotes and shell syntax first, so the
 # definitions' data path must survive being written into the definitions text and read back.
 #
-#   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P main_job_merge.cmake
+#   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
+#         [-DLINE_TEST=longest] -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
   if(NOT DEFINED ${var})
@@ -25,6 +29,14 @@ file(COPY "${EXAMPLES}/people.csv" "${EXAMPLES}/Record Definitions" "${EXAMPLES}
      "${EXAMPLES}/merge.hostscript" DESTINATION "${examples}")
 file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
 
+set(action "0x1B9D35 \"Build Document\"")
+if(LINE_TEST STREQUAL "longest")
+  set(action "0x1B9D3A \"Longest Line Test\"")
+  file(READ "${examples}/merge.hostscript" script)
+  string(REPLACE "run action \"0x1B9D35\"" "run action \"0x1B9D3A\"" script "${script}")
+  file(WRITE "${examples}/merge.hostscript" "${script}")
+endif()
+
 execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES=${examples}"
                         -P "${examples}/seed-roaming.cmake"
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -40,7 +52,7 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
 endif()
 foreach(line
     "dialog 0x1B9B00 view 311 \"Verify Data File\" closed -> OK"
-    "action 0x1B9D35 \"Build Document\" run"
+    "action ${action} run"
     "document \"Template\" saved as \"Merged\"")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)
@@ -87,8 +99,13 @@ foreach(line IN LISTS lines)
     set(story_text_${text_story} "${text}")
   endif()
 endforeach()
-if(NOT pages STREQUAL "1;2;3;4;5;6")
-  fail("the merged document's pages are [${pages}], expected one per record: 1 to 6")
+if(LINE_TEST STREQUAL "longest")
+  set(expected_pages "1")
+else()
+  set(expected_pages "1;2;3;4;5;6")
+endif()
+if(NOT pages STREQUAL expected_pages)
+  fail("the merged document's pages are [${pages}], expected [${expected_pages}]")
 endif()
 foreach(story IN LISTS stories)
   set(page "${frame_page_${story_frame_${story}}}")
@@ -101,6 +118,11 @@ foreach(story IN LISTS stories)
 endforeach()
 
 # Page | the stories of that page, in story-list order: name, street, zip and city, the letter.
+if(LINE_TEST STREQUAL "longest")
+  # Each link on its widest value: Jonas Weber's name, Maya Patel's street and zip, Anna Berg's city.
+  set(expected
+    "1|Jonas Weber|Suite 5, Dock Street|LS1 4AP Kingsport|Dear Jonas Weber,<CR>your order is on its way to Kingsport.")
+else()
 set(expected
   "1|Anna Berg|12 Harbour Road|40211 Kingsport|Dear Anna Berg,<CR>your order is on its way to Kingsport."
   "2|Zoë Müller|Lindenweg 4|28195 Bremen|Dear Zoë Müller,<CR>your order is on its way to Bremen."
@@ -108,6 +130,7 @@ set(expected
   "4|Maya Patel|Suite 5, Dock Street|LS1 4AP Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
   "5|Jonas Weber|Am Markt 1|04109 Leipzig|Dear Jonas Weber,<CR>your order is on its way to Leipzig."
   "6|Clara Rossi|Via Roma 8|10121 Torino|Dear Clara Rossi,<CR>your order is on its way to Torino.")
+endif()
 foreach(entry IN LISTS expected)
   string(REPLACE "|" ";" fields "${entry}")
   list(POP_FRONT fields page)

@@ -145,7 +145,7 @@ private:
         for (int32 i = at + 1; i < fLength && i <= at + 1 + kLongestParagraphStyleName; ++i) {
             if (fIn[i] == '.')
                 break;
-            if (fIn[i] == '<' && i + 1 < fLength && fIn[i + 1] == '@') {
+            if (StartsCharacterStyleTag(i)) {
                 // A character-style tag inside the name: the name so far stays as it was written.
                 Raw(at, i);
                 return i;
@@ -161,10 +161,15 @@ private:
         return at + 1;
     }
 
-    // The end of a named tag's name (its ">"), or -1 when it has none within the longest name.
+    bool StartsCharacterStyleTag(int32 at) const {
+        return fIn[at] == '<' && at + 1 < fLength && fIn[at + 1] == '@';
+    }
+
+    // The end of a named tag's name: its ">", or the "<" of a character-style tag that starts before
+    // it; -1 when neither comes within the longest name.
     int32 NameEnd(int32 from) const {
         for (int32 i = from; i < fLength && i <= from + kLongestTagName + 1; ++i)
-            if (fIn[i] == '>')
+            if (fIn[i] == '>' || StartsCharacterStyleTag(i))
                 return i;
         return -1;
     }
@@ -172,6 +177,11 @@ private:
     // A tag with a name or value up to ">": "<f"…">", "<c"…">", "<z…>", "<@…>".
     int32 NamedTag(int32 at, int32 nameStart, const char* tagged, bool quoted) {
         const int32 end = NameEnd(nameStart);
+        if (end >= 0 && fIn[end] == '<') {
+            // A character-style tag cuts the open one short: what was read of it stays as written.
+            Raw(at, end);
+            return end;
+        }
         int32 nameEnd = end;
         if (quoted && end > nameStart && (fIn[end - 1] == '"' || fIn[end - 1] == kClosingCurlyQuote))
             --nameEnd;

@@ -106,9 +106,32 @@ TEST_F(DefinitionText, TheSearchCriteriaExampleIsWrittenExactly) {
                               "\r\n";
     EXPECT_EQ(Write(orders), kOrdersHead + kDefinitionStatementsTail + group + "\r\n");
 
-    // A first slot with a field but no search string ends the field searches at once.
+    // A field whose search string is still empty is written, and so is every slot after it up to the
+    // last one in use, an unused one between them included.
     criteria->fieldSearch[0].string[0] = 0;
-    EXPECT_EQ(Write(orders).find("fieldSearch"), std::string::npos);
+    SetPString(criteria->fieldSearch[2].field, sizeof(Str31), "G");
+    SetPString(criteria->fieldSearch[2].string, sizeof(Str31), "g");
+    const std::string slots = "\t\t\"Id\" fieldSearch;\r\n"
+                              "\t\t\t\"\" string;\r\n"
+                              "\t\t\tenable;\r\n"
+                              "\t\t\"\" fieldSearch;\r\n"
+                              "\t\t\t\"\" string;\r\n"
+                              "\t\t\"G\" fieldSearch;\r\n"
+                              "\t\t\t\"g\" string;\r\n"
+                              "\r\n";
+    const std::string text = Write(orders);
+    EXPECT_EQ(text.substr(text.find("\t\t\"Id\" fieldSearch")), slots + "\r\n");
+
+    RecordDefinitionSet* readSet = ReadIntoNewSet(text);
+    ASSERT_NE(readSet, nullptr);
+    const SearchCriteria* read = readSet->definitions->definition.searchCriteria[0];
+    ASSERT_NE(read, nullptr);
+    for (int32 i = 0; i < kFieldSearchSlots; ++i) {
+        SCOPED_TRACE(i); // every slot back in its place
+        EXPECT_EQ(FromPString(read->fieldSearch[i].field), FromPString(criteria->fieldSearch[i].field));
+        EXPECT_EQ(FromPString(read->fieldSearch[i].string), FromPString(criteria->fieldSearch[i].string));
+        EXPECT_EQ(read->fieldSearch[i].enable, criteria->fieldSearch[i].enable);
+    }
 }
 
 // ---- a full definition ----
@@ -325,6 +348,43 @@ TEST_F(DefinitionText, AFullDefinitionSurvivesWriteAndRead) {
             dups.push_back(entry.number);
     EXPECT_EQ(dups, (std::vector<int16>{1, 98, 195, 292, 389, 486, 583, 680, 777, 874, 971, 1068, 1165, 1262,
                                         1359, 1456}));
+}
+
+// What a save once lost or changed: a field search whose string is still empty and the slots after it,
+// an empty field delimiter and source name (a new definition has defaults for both), and a reset-styles
+// flag read before its link's type. Two rounds give the same text and the same records.
+TEST_F(DefinitionText, WhatASaveOnceLostSurvivesTwoRounds) {
+    const std::string text = "\"D\" recordDefinition; SIG signature; \"\" httpDataSourceName;"
+                             "5 fileType; \"\" fDelimiter;"
+                             "\"S\" searchCriteria; \"F\" fieldSearch; \"\" string; enable;"
+                             "\"G\" fieldSearch; \"g\" string;"
+                             "\"L\" extractionRecord; TRUE resetStyles; 1 type;"
+                             "\"M\" extractionRecord; 1 type; TRUE resetStyles;"
+                             "\"N\" extractionRecord; 1 type; TRUE resetStyles; maybe resetStyles;";
+    RecordDefinitionSet* once = ReadIntoNewSet(text);
+    ASSERT_NE(once, nullptr);
+    const RecordDefinition* first = &once->definitions->definition;
+    EXPECT_EQ(FromPString(first->fixed.fDelimiter), "");
+    EXPECT_EQ(FromPString(first->fixed.httpDataSourceName), "");
+    const SearchCriteria* criteria = first->searchCriteria[0];
+    ASSERT_NE(criteria, nullptr);
+    EXPECT_EQ(FromPString(criteria->fieldSearch[0].field), "F");
+    EXPECT_EQ(criteria->fieldSearch[0].enable, 1);
+    EXPECT_EQ(FromPString(criteria->fieldSearch[1].field), "G");
+    EXPECT_EQ(FromPString(criteria->fieldSearch[1].string), "g");
+    for (int32 i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ExtractionRecord* link = first->extractionRecords[i];
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->type, 1);
+        EXPECT_EQ(link->resetStyles, 1) << "whatever the order of the two statements";
+    }
+
+    const std::string written = Write(first);
+    RecordDefinitionSet* twice = ReadIntoNewSet(written);
+    ASSERT_NE(twice, nullptr);
+    ExpectSameDefinition(first, &twice->definitions->definition);
+    EXPECT_EQ(Write(&twice->definitions->definition), written);
 }
 
 TEST_F(DefinitionText, PasswordsAreLeftOutWhenAsked) {
@@ -692,7 +752,7 @@ TEST_F(DefinitionText, SubRecordStatementsApplyOnlyToTheirOwnRecord) {
     FindExtractionRecordByName(d, PStr("p"), &p, noErr);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->importFilter, 0) << "xpressTags leaves picture links alone";
-    EXPECT_EQ(p->resetStyles, 0);
+    EXPECT_EQ(p->resetStyles, 1) << "kept whatever the type";
     EXPECT_EQ(p->isafile, 1);
     EXPECT_EQ(p->useColorAttr, 0) << "all three numbers must parse";
     EXPECT_EQ(p->magicKey[0], 4);

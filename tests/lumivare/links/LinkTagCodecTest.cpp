@@ -298,9 +298,8 @@ TEST_F(LinkTagCodec, DamagedBlobsAreRefusedWithoutReadingOutsideThem) {
         {"an empty block", {}},
         {"a header cut short", Bytes(good.begin(), good.begin() + 7)},
         {"a blob cut short", Bytes(good.begin(), good.end() - 1)},
-        {"a blob in a larger block", good + Bytes{0}},
-        {"a total length below the header", Blob({}, 0, 4)},
         {"a total length of 4 GB", Blob({}, 0, 0xFFFFFFFF)},
+        {"a total length one past the block", Blob(PascalEntry("ky.r1", "A1"), 0, 20)},
         {"an entry length of 0", Blob(Entry("ky.r1", {0}, 0))},
         {"an entry length of 1", Blob(Entry("ky.r1", {0}, 1))},
         {"an entry length of 2", Blob(Entry("ky.r1", {0}, 2))},
@@ -329,6 +328,37 @@ TEST_F(LinkTagCodec, DamagedBlobsAreRefusedWithoutReadingOutsideThem) {
     dbLinkRec decoded = FreshRecord();
     EXPECT_EQ(Decode(good, &decoded), noErr);
     EXPECT_EQ(FromPString(decoded.key), "A1");
+}
+
+// A slug record may hold its blob in a longer block: the walk ends at the blob's own total length, and a
+// total no longer than the header holds no entries at all.
+TEST_F(LinkTagCodec, OnlyTheBytesUpToTheTotalLengthAreRead) {
+    const Bytes unknownEntry = PascalEntry("zz.r1", "not a blob's");
+    const struct {
+        const char* what;
+        Bytes bytes;
+        uint32 total;
+        const char* key;
+    } cases[] = {
+        {"a blob followed by an unknown entry", Blob(PascalEntry("ky.r1", "A1")) + unknownEntry, 19, "A1"},
+        {"a blob followed by a stray byte", Blob(PascalEntry("ky.r1", "A1")) + Bytes{9}, 19, "A1"},
+        {"a total of 8 before an entry", Blob(PascalEntry("ky.r1", "A1"), 3, 8), 8, ""},
+        {"a total of 4 before an unknown entry", Blob(unknownEntry, 3, 4), 4, ""},
+        {"a total of 0 before an unknown entry", Blob(unknownEntry, 3, 0), 0, ""},
+        {"a bare header of total 0", Blob({}, 3, 0), 0, ""},
+    };
+    for (const auto& stored : cases) {
+        SCOPED_TRACE(stored.what);
+        dbLinkRec decoded = FilledRecord();
+        uint32 totalLength = 12345;
+        EXPECT_EQ(Decode(stored.bytes, &decoded, &totalLength), noErr);
+        EXPECT_EQ(totalLength, stored.total);
+        EXPECT_EQ(FromPString(decoded.key), stored.key);
+        EXPECT_EQ(FromPString(decoded.searchCriteria), "");
+        EXPECT_EQ(decoded.locked, 0);
+        EXPECT_EQ(decoded.variant, 0);
+        EXPECT_EQ(decoded.status, 0);
+    }
 }
 
 TEST_F(LinkTagCodec, AnIncomingStatusIsReturnedAndNothingIsDoneOrFreed) {

@@ -186,9 +186,10 @@ TEST_F(LineTests, ALineTestPullPlacesEachLinksChosenRecord) {
     gMergeState.recordSelection = 3;
     const auto pull = [this]() {
         InterfacePtr<ITextModel> story = FramedStory("n c k");
-        EXPECT_EQ(TagLink(story.get(), 0, 1, Link("Name", "1")), kSuccess);
-        EXPECT_EQ(TagLink(story.get(), 2, 1, Link("City", "1"), "Tessaro", 2), kSuccess);
-        EXPECT_EQ(TagLink(story.get(), 4, 1, Link("Code", "1"), "Tessaro", 3), kSuccess);
+        // Key 2 is the data's second line: a link without a result that took the first shows it.
+        EXPECT_EQ(TagLink(story.get(), 0, 1, Link("Name", "2")), kSuccess);
+        EXPECT_EQ(TagLink(story.get(), 2, 1, Link("City", "2"), "Tessaro", 2), kSuccess);
+        EXPECT_EQ(TagLink(story.get(), 4, 1, Link("Code", "2"), "Tessaro", 3), kSuccess);
         PullProbe probe(this, 0);
         int32 start = 0;
         int32 length = story->TotalLength() - 1;
@@ -202,6 +203,6 @@ TEST_F(LineTests, ALineTestPullPlacesEachLinksChosenRecord) {
     EXPECT_EQ(pull(), "iiiii Oslo c");
     // Without a result a link is fetched by its own key, never from the data's first line.
     ClearLineTestResults();
-    EXPECT_EQ(pull(), "Mm Oslo aa");
+    EXPECT_EQ(pull(), "iiiii Rome bbbbb");
 }
 } // namespace

@@ -218,6 +218,8 @@ TEST_F(MergeStages, ALongestLineMergePlacesEachLinksChosenRecord) {
     MergeStageFinish(noErr);
     EXPECT_EQ(gMergeState.stage, kMergeIdle);
     EXPECT_EQ(FindLineTestRecord(PStr("Name")), -1) << "the results go with the merge";
+    EXPECT_EQ(PageCount(), 2);
+    EXPECT_EQ(StoryTexts(), (std::vector<std::string>{"Bruno", "Oslo"})) << "the finish keeps the merge";
 }
 
 } // namespace

@@ -143,10 +143,19 @@ TEST_F(LinkKeyTable, KeysAreKeptDistinctAndInOrder) {
     EXPECT_EQ(Keys(), (std::vector<int32>{1, 2, 3}));
     EXPECT_EQ(gMergeState.linkKeyCount, 3);
 
-    for (int32 refused : {0, -1, kMinInt})
-        EXPECT_FALSE(AddLinkKeyNumber(refused)) << refused;
+    EXPECT_FALSE(AddLinkKeyNumber(0));
     EXPECT_EQ(Keys(), (std::vector<int32>{1, 2, 3}));
     EXPECT_EQ(gMergeState.linkKeyCount, 3);
+
+    // Negative keys take their place in the order as any other.
+    ClearLinkKeyTable();
+    EXPECT_TRUE(AddLinkKeyNumber(2));
+    EXPECT_TRUE(AddLinkKeyNumber(-3));
+    EXPECT_TRUE(AddLinkKeyNumber(1));
+    EXPECT_FALSE(AddLinkKeyNumber(-3));
+    EXPECT_TRUE(AddLinkKeyNumber(kMinInt));
+    EXPECT_EQ(Keys(), (std::vector<int32>{kMinInt, -3, 1, 2}));
+    EXPECT_EQ(gMergeState.linkKeyCount, 4);
 
     EXPECT_EQ(GetLinkKeyNumberAt(-1), 0);
     EXPECT_EQ(GetLinkKeyNumberAt(kLinkKeyTableSize), 0);

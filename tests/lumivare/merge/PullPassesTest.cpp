@@ -5,9 +5,11 @@
 #include "merge/DocumentPasses.h"
 
 #include "ISpreadList.h"
+#include "merge/pull/FakeRules.h"
 #include "merge/pull/FramePullFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 using namespace text_building;
@@ -39,6 +41,13 @@ TEST_F(PullPasses, TheTextPassMergesThePassPageRangeInOneOrTwoRounds) {
     InterfacePtr<ITextModel> second = LinkedStoryOnPage(2, "2");
     const UID ownLink = TextFrame("old");
     StoreFrameLink(ownLink, Link("Text", "1"));
+    // Every walk hands each text frame to the frame rules, which note the round they are asked in.
+    std::vector<int32> rounds;
+    const FakeRules rules([&rounds](const UIDRef&, RuleActionList*) {
+        if (rounds.empty() || rounds.back() != GetTextPassRound())
+            rounds.push_back(GetTextPassRound());
+    });
+    gMergePrefs.rulesEnabled = 1;
 
     gMergeState.passFirstPage = 2;
     gMergeState.passLastPage = 2;
@@ -48,16 +57,18 @@ TEST_F(PullPasses, TheTextPassMergesThePassPageRangeInOneOrTwoRounds) {
     EXPECT_EQ(StoryText(first.get()), "<name>") << "outside the pass page range";
     EXPECT_EQ(StoryText(second.get()), "Bruno");
     EXPECT_EQ(FrameText(ownLink), "old");
+    EXPECT_EQ(rounds, std::vector<int32>{0}) << "one walk";
 
     // With action frames the document is walked twice; the stories without them merge in round 1.
+    rounds.clear();
     gMergeState.passFirstPage = 0;
     gMergeState.passLastPage = 0;
     gMergeState.documentParameters.actionFrameCount = 1;
-    gMergeState.recomposeWanted = 1;
     RunTextPullPass(document, nullptr, nullptr, 0, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(StoryText(first.get()), "Anna");
     EXPECT_EQ(FrameText(ownLink), "Anna") << "a text frame's own link goes with the text";
+    EXPECT_EQ(rounds, (std::vector<int32>{2, 1}));
     EXPECT_EQ(gMergeState.textPassRound, 0);
     EXPECT_EQ(gMergeState.recomposeWanted, 0);
 }

@@ -284,6 +284,19 @@ TEST_F(RecordOrder, SheetCountersCountCopiesOfThePagesThatAreNotSkipped) {
     EXPECT_EQ(SheetCounterForSlot(0), 17);
 }
 
+TEST_F(RecordOrder, WithoutThePageTableTheCountersAreTheirBases) {
+    BuildTables(3, 1);
+    SetList(&gMergeState.copiesList, {2, 3});
+    gMergeState.sheetCounterBase = 10;
+    gMergeState.jobSheetCounterBase = 100;
+    ASSERT_EQ(SheetCounterForSlot(2), 18) << "with the page table the pages count";
+    PageTableEntry* const pageTable = gMergeTables.pageTable;
+    gMergeTables.pageTable = nullptr;
+    EXPECT_EQ(SheetCounterForSlot(2), 10);
+    EXPECT_EQ(JobSheetCounterForSlot(0), 100);
+    gMergeTables.pageTable = pageTable;
+}
+
 TEST_F(RecordOrder, AHugeCopiesCountStopsTheCounterAtTheLargestInt32) {
     BuildTables(2, 1);
     SetList(&gMergeState.copiesList, {INT32_MAX, INT32_MAX});

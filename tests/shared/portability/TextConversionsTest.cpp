@@ -249,12 +249,13 @@ TEST_F(ComposeDiacritics, LongNamesStayWithin255Bytes) {
     TLWComposeDiacriticsInPString(nullptr);
 }
 
-TEST_F(ComposeDiacritics, TextIsKeptWhenNoMemoryIsLeft) {
+TEST_F(ComposeDiacritics, ComposingNeedsNoMemoryOfTheService) {
+    // A name composed while memory runs out must not come back empty or half done.
     std::vector<unsigned char> text = MakePString("Cafe\xCC\x81");
     host::MemoryServiceControl::FailAllAllocations(true);
     TLWComposeDiacriticsInPString(text.data());
     host::MemoryServiceControl::FailAllAllocations(false);
-    EXPECT_EQ(FromPString(text.data()), "Cafe\xCC\x81");
+    EXPECT_EQ(FromPString(text.data()), "Caf\xE9");
 }
 
 } // namespace

@@ -76,8 +76,13 @@ TEST(StyleTags, EveryTagOfTheMarkup) {
         {"x<f\"Arial", "x<f\"Arial"},
         {"x<z12", "x<z12"},
         {"x<!$K;E:y", "x[!$K;E:y"},
-        // A character-style tag inside a paragraph-style name: the name so far stays text.
+        // A character-style tag inside an open name or value: what was read of it so far stays text.
         {"@Head<@Em>x:", "@Head<cstyle:Em>x:"},
+        {"<@A<@B>", "<@A<cstyle:B>"},
+        {"<f\"Ari<@B>x", "<f\"Ari<cstyle:B>x"},
+        {"<c\"Red<@B>x", "<c\"Red<cstyle:B>x"},
+        {"<z1<@B>2", "<z1<cstyle:B>2"},
+        {"<!$K;E;;:<z1<@B>2>", "[!$K;E;;:<z1<cstyle:B>2]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.markup);

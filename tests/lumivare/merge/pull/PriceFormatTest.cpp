@@ -170,6 +170,9 @@ TEST_F(PriceFormat, CurrencySymbolBeforeAndAfter) {
         {"after the cents with text after them", "14", 3, "\x80", 1, 0, "12.99\xE2\x82\xAC each",
          "00011000000"},
         {"none for a value too short to be a price", "16", 0, "$", 0, 0, "9", "0"},
+        // A symbol longer than the text after the cents, which the value already ends with: it is the
+        // value's last characters, never a place past the link.
+        {"already after, over the cents", "10", 0, "9", 1, 1, "12.99", "00001"},
     };
     Style()->checkPrice = 1;
     for (const Case& c : cases) {

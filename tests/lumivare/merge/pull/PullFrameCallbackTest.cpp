@@ -2,9 +2,9 @@
 // modes, no match, lookup errors, prefix and suffix, rules), the frame rules, the magic-key pass, the
 // frames a placement retyped, the caller's processed flag, damaged link records, the records of merged
 // pages, a merge chunk's whole frame pass over three pages, and the pull of one selected page item.
+#include "FakeRules.h"
 #include "FramePullFixture.h"
 
-#include "FakeModule.h"
 #include "HostDocumentFiles.h"
 #include "HostImageFiles.h"
 #include "IHierarchy.h"
@@ -20,59 +20,6 @@
 
 namespace {
 using namespace text_building;
-constexpr PMIID kRulesPluginIID{0xE6306};
-
-// A rules plug-in: each frame carries a rule tag of the rule the test names; link rules do what their
-// names say.
-class FakeRules {
-public:
-    explicit FakeRules(std::function<void(const UIDRef&, RuleActionList*)> frameRule = nullptr)
-        : fFrameRule(std::move(frameRule)),
-          fModule(kRulesPluginIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
-
-private:
-    void Handle(ModuleCallBlock* block) {
-        auto* args = static_cast<ModuleArgRecord*>(block->args);
-        block->status = 0;
-        if (block->selector == kRulesSelGetFrameTag) {
-            if (!fFrameRule) {
-                block->status = kRulesNoFrameTag;
-                return;
-            }
-            auto* tag = static_cast<objectRuleSlugRec*>(args->ruleTag);
-            tag->version = 2;
-            SetPString(tag->ruleName, sizeof tag->ruleName, "Box");
-            return;
-        }
-        if (block->selector == kRulesSelApplyFrameRule) {
-            fFrameRule(static_cast<RuleContextRecord*>(args->context)->item,
-                       static_cast<RuleActionList*>(args->actionList1));
-            return;
-        }
-        if (block->selector != kRulesSelApplyLinkRule)
-            return;
-        const auto* context = static_cast<RuleContextRecord*>(args->context);
-        const std::string rule(reinterpret_cast<const char*>(context->ruleName + 1), context->ruleName[0]);
-        Ptr* value = static_cast<Ptr*>(args->value);
-        int32* length = static_cast<int32*>(args->length);
-        const auto give = [&](const std::string& text) {
-            if (*value)
-                TLWDisposePtr(*value);
-            *value = text.empty() ? nullptr : TLWNewPtr(static_cast<uint32>(text.size()));
-            if (*value)
-                std::memcpy(*value, text.data(), text.size());
-            *length = static_cast<int32>(text.size());
-        };
-        if (rule == "Empty")
-            give("");
-        else if (rule == "Replace")
-            give("RULED");
-        else if (rule == "Missing")
-            block->status = kRulesUndefinedRule;
-    }
-    std::function<void(const UIDRef&, RuleActionList*)> fFrameRule;
-    ScopedFakeModule<0> fModule;
-};
 
 } // namespace
 

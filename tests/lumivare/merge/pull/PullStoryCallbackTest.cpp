@@ -1,9 +1,9 @@
 // The pull of text links over a template story, with a record definition and a data file: every kind
 // of link (plain, no-data modes, locked, another owner's, keywords, barcodes, a rule, an import), the
 // scan fields it hands back, the statistics it counts, and the lines that deleted placeholders leave.
+#include "FakeRules.h"
 #include "PullFixture.h"
 
-#include "FakeModule.h"
 #include "ISpreadList.h"
 #include "MemoryServiceControl.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -15,52 +15,6 @@
 
 namespace {
 using namespace text_building;
-constexpr PMIID kRulesPluginIID{0xE6306};
-
-// A rules plug-in whose link rule does what the rule's name says.
-class FakeRules {
-public:
-    FakeRules() : fModule(kRulesPluginIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
-    std::vector<int32> selectors;
-    std::vector<std::string> styleTexts;
-
-private:
-    void Handle(ModuleCallBlock* block) {
-        auto* args = static_cast<ModuleArgRecord*>(block->args);
-        selectors.push_back(block->selector);
-        block->status = 0;
-        if (block->selector == kRulesSelApplyParaStyle) {
-            styleTexts.emplace_back(args->parameterText);
-            return;
-        }
-        if (block->selector != kRulesSelApplyLinkRule)
-            return;
-        const auto* context = static_cast<RuleContextRecord*>(args->context);
-        const std::string rule(reinterpret_cast<const char*>(context->ruleName + 1), context->ruleName[0]);
-        Ptr* value = static_cast<Ptr*>(args->value);
-        int32* length = static_cast<int32*>(args->length);
-        const auto give = [&](const std::string& text) {
-            if (*value)
-                TLWDisposePtr(*value);
-            *value = text.empty() ? nullptr : TLWNewPtr(static_cast<uint32>(text.size()));
-            if (*value)
-                std::memcpy(*value, text.data(), text.size());
-            *length = static_cast<int32>(text.size());
-        };
-        if (rule == "Empty")
-            give("");
-        else if (rule == "Replace")
-            give("RULED");
-        else if (rule == "Style") {
-            auto* list = static_cast<RuleActionList*>(args->actionList1);
-            list->count = 1;
-            list->actions[0].type = 10;
-            std::strcpy(list->actions[0].text, "Heading");
-        } else if (rule == "Missing")
-            block->status = kRulesUndefinedRule;
-    }
-    ScopedFakeModule<0> fModule;
-};
 
 } // namespace
 
