@@ -13,6 +13,7 @@
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/FixtureDefinition.h"
