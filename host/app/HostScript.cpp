@@ -13,6 +13,7 @@
 #include "MenuSteps.h"
 #include "MissingFonts.h"
 #include "PMString.h"
+#include "ScriptSteps.h"
 #include "SelectionSteps.h"
 #include "SequenceSteps.h"
 #include "StyleSteps.h"
@@ -156,6 +157,7 @@ StepTable BuiltInSteps() {
     AddGraphicSteps(add);
     AddLayoutSteps(add);
     AddMasterSteps(add);
+    AddScriptSteps(add);
     return table;
 }
 

@@ -536,6 +536,17 @@ constexpr ImplementationID kRangeDataImpl{0xFE0A09};
 // (IScriptArgs, on the session).
 constexpr PMIID IID_ISCRIPTARGS{0xFE0B80};
 constexpr ImplementationID kScriptArgsImpl{0xFE0B80};
+// Script providers: a module's properties on the objects that carry a given interface (IScriptProvider,
+// on a service-provider boss of kScriptProviderService, whose IK2ServiceProvider is
+// kScriptProviderServiceImpl).
+constexpr PMIID IID_ISCRIPTPROVIDER{0xFE0B81};
+constexpr ServiceID kScriptProviderService{0xFE0B81};
+constexpr ImplementationID kScriptProviderServiceImpl{0xFE0B81};
+// Error-string services: a module's user texts for its error codes (IErrorStringService, on a
+// service-provider boss of kErrorStringService, whose IK2ServiceProvider is kErrorStringServiceImpl).
+constexpr PMIID IID_IERRORSTRINGSERVICE{0xFE0B82};
+constexpr ServiceID kErrorStringService{0xFE0B82};
+constexpr ImplementationID kErrorStringServiceImpl{0xFE0B82};
 
 // Frame content conversion: the numbers the plug-ins name, and the host's own in 0xFE0C40..0xFE0C7F.
 // The content-type query (IFrameContentType, on UtilsBoss) and the convert-to-text-frame command (its

@@ -27,6 +27,8 @@ template <class T> void RegisterPersistentHostImplementation(ImplementationID id
 // Each part of the kit that has implementations registers them here.
 void RegisterMemoryServiceImplementation();
 void RegisterScriptArgsImplementation();
+void RegisterScriptProviderImplementation();
+void RegisterErrorStringImplementation();
 void RegisterIdleTaskManagerImplementation();
 void RegisterWorkspaceImplementations();
 void RegisterUserInterfaceImplementations();

@@ -92,6 +92,8 @@ void RegisterHostImplementations() {
     RegisterHostImplementation<StartupShutdownProviderImpl>(kStartupShutdownProviderImpl);
     RegisterMemoryServiceImplementation();
     RegisterScriptArgsImplementation();
+    RegisterScriptProviderImplementation();
+    RegisterErrorStringImplementation();
     RegisterIdleTaskManagerImplementation();
     RegisterWorkspaceImplementations();
     RegisterUserInterfaceImplementations();
