@@ -1,5 +1,9 @@
 #include "foundation/LVTRCopyFitClient.h"
 
+#include "IPageItemTypeUtils.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
 #include "merge/module/ModuleRouter.h"
 #include "modules/ModuleCallBlock.h"
 
@@ -75,7 +79,8 @@ bool16 FitIsPanelShown() {
 }
 
 int16 FitLoadFrameTag(const UIDRef& frame) {
-    if (!frame.IsValid())
+    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
+    if (!frame.IsValid() || !types || !types->IsTextFrame(frame))
         return kModuleFailed;
     return CallCopyFitForFrame(kFitSelLoadFrameTag, frame);
 }

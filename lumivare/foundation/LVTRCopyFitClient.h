@@ -27,6 +27,6 @@ bool16 FitFrameHasTag(const UIDRef& frame);
 int16 FitShowPanel();
 int16 FitHidePanel();
 bool16 FitIsPanelShown();
-// 0 when the frame's tag became the panel's settings; -1001 when it has none; -1 without a call for
-// an invalid frame.
+// 0 when the frame's tag became the copy-fit plug-in's working settings; -1001 when it has none; -1
+// without a call for an invalid frame or an item that is no text frame.
 int16 FitLoadFrameTag(const UIDRef& frame);

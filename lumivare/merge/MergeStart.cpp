@@ -10,6 +10,7 @@
 #include "data/TransTable.h"
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
@@ -33,6 +34,7 @@
 #include "walkers/document/LVTRControlBoxes.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRNumberingFile.h"
+#include "walkers/layout/LVTRMasterPages.h"
 #include "widgets/TLWFrontDocument.h"
 
 #include <cstring>
@@ -274,6 +276,16 @@ bool RunMergeDialogAndQuestions() {
     return true;
 }
 
+// What the pull fits each changed story with: the fit set chosen for merges (+3126: 1 to 10 a set,
+// which the copy-fit plug-in makes its working settings first; 12 each frame's own tag), or nothing
+// while copy-fit is off.
+void ChooseMergeFit() {
+    MergeState& state = gMergeState;
+    state.fitChoice = gMergePrefs.copyFitEnabled ? static_cast<int16>(gMergePrefs.copyFitSetIndex) : 0;
+    if (state.fitChoice >= 1 && state.fitChoice <= 10)
+        FitSelectSet(static_cast<int16>(state.fitChoice));
+}
+
 // The link tests of the text/frames mode: false after numbered error 331, 332 or 333.
 bool HasLinksForPasses() {
     const DocumentParameters& params = gMergeState.documentParameters;
@@ -409,6 +421,10 @@ OSErr StartMerge(OSErr status, uint8 showDialog) {
     // A damaged preference or a key of 0 must not make slots of no records.
     state.recordsPerPage = state.documentParameters.highestKey < 1 ? 1 : state.documentParameters.highestKey;
 
+    // The tagged frames that copy-fit would fit, for the warning when it is off.
+    if (gMergePrefs.brimsetPresent && !gMergePrefs.copyFitEnabled)
+        state.documentParameters.copyFitFrameCount = CountLinkedFitTaggedFrames(document);
+
     if (!PassesDocumentChecks(document))
         return noErr;
     if (showDialog && !RunMergeDialogAndQuestions())
@@ -416,6 +432,7 @@ OSErr StartMerge(OSErr status, uint8 showDialog) {
     if (!state.openDefinitionRequested)
         return noErr;
     state.openDefinitionRequested = 0;
+    ChooseMergeFit();
 
     bool stopped = false;
     status = OpenAndSettle(document, GetMergeType(), &stopped);

@@ -150,7 +150,12 @@ UIDRef PreviousThreadedFrame(const UIDRef& frame) {
 
 int32 GetFrameOfTextColumn(const UIDRef& column, UIDRef* frame) {
     InterfacePtr<ITextColumnFrame> reference(column, UseDefaultIID());
-    const UID owner = reference ? reference->GetGraphicFrameUID() : kInvalidUID;
+    UID owner = reference ? reference->GetGraphicFrameUID() : kInvalidUID;
+    // The walkers hand a story's frame as its multi-column item, whose parent is the graphic frame.
+    if (!reference && InterfacePtr<IMultiColumnTextFrame>(column, UseDefaultIID())) {
+        InterfacePtr<IHierarchy> hierarchy(column, UseDefaultIID());
+        owner = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
+    }
     if (!owner.IsValid())
         return 1;
     if (frame)

@@ -1,8 +1,11 @@
 // The main plug-in's side of the copy-fit plug-in, through the router: answers taken from the
 // parameters, the names it hands back held to their field, and -1 for everything while it is absent.
 #include "FakeModule.h"
+#include "HostDocuments.h"
 #include "HostFixture.h"
+#include "HostText.h"
 #include "PascalString.h"
+#include "TextBuilding.h"
 
 #include "foundation/LVTRCopyFitClient.h"
 #include "modules/ModuleCallBlock.h"
@@ -24,6 +27,7 @@ public:
     std::vector<int32> selectors;
     std::string setName = "Set ";
     bool panelShown = false;
+    UID tagged{7};
 
     int Calls() const { return fModule.Calls(); }
 
@@ -48,7 +52,7 @@ private:
             return;
         case 909:
         case 913:
-            params->result = params->frame.GetUID() == UID(7) ? 0 : -1001;
+            params->result = params->frame.GetUID() == tagged ? 0 : -1001;
             return;
         case 900:
             params->result = params->frame.IsValid() ? -6213 : -1;
@@ -103,11 +107,21 @@ TEST_F(CopyFitClient, FrameCallsCarryTheFrameAndTakeTheAnswerFromTheParameters) 
     EXPECT_EQ(FitFrame(Frame(3)), -6213);
     EXPECT_TRUE(FitFrameHasTag(Frame(7)));
     EXPECT_FALSE(FitFrameHasTag(Frame(8)));
-    EXPECT_EQ(FitLoadFrameTag(Frame(8)), -1001);
-    EXPECT_EQ(FitLoadFrameTag(Frame(7)), 0);
+    // Loading a tag is asked only for a text frame.
+    IDocument* document = host::NewDocument(host::NewDocumentSettings());
+    IDataBase* database = GetDataBase(document);
+    const UIDRef spread(database, text_building::FirstSpread(document));
+    const UIDRef text(database, host::AddTextFrame(spread, PMRect{0, 0, 50, 50}));
+    const UIDRef untagged(database, host::AddTextFrame(spread, PMRect{60, 0, 110, 50}));
+    const UIDRef empty(database, host::AddPageItem(spread, kSplineItemBoss, PMRect{0, 60, 50, 110}));
+    brimset.tagged = text.GetUID();
+    EXPECT_EQ(FitLoadFrameTag(untagged), -1001);
+    EXPECT_EQ(FitLoadFrameTag(text), 0);
     const int before = brimset.Calls();
     EXPECT_EQ(FitLoadFrameTag(UIDRef()), -1);
-    EXPECT_EQ(brimset.Calls(), before) << "an invalid frame is not sent";
+    EXPECT_EQ(FitLoadFrameTag(empty), -1);
+    EXPECT_EQ(brimset.Calls(), before) << "an invalid frame or one without text is not sent";
+    brimset.tagged = UID(7);
     EXPECT_FALSE(FitIsPanelShown());
     brimset.panelShown = true;
     EXPECT_TRUE(FitIsPanelShown());
@@ -126,6 +140,10 @@ TEST_F(CopyFitClient, AnAbsentCopyFitPlugInAnswersMinusOne) {
     EXPECT_EQ(FitSelectSet(1), -1);
     EXPECT_FALSE(FitFrameHasTag(Frame(7)));
     EXPECT_FALSE(FitIsPanelShown());
-    EXPECT_EQ(FitLoadFrameTag(Frame(7)), -1);
+    IDocument* document = host::NewDocument(host::NewDocumentSettings());
+    const UIDRef text(GetDataBase(document),
+                      host::AddTextFrame(UIDRef(GetDataBase(document), text_building::FirstSpread(document)),
+                                         PMRect{0, 0, 50, 50}));
+    EXPECT_EQ(FitLoadFrameTag(text), -1);
 }
 } // namespace
