@@ -5,13 +5,12 @@
 #include "registration/ImplementationRegistration.h"
 
 #include "engine/FrameTag.h"
+#include "engine/HolderStreams.h"
 #include "engine/IBrimsetFrameTagData.h"
 
 #include <cstring>
 
 namespace {
-constexpr int32 kStreamFormat = 1;
-
 class BrimsetFrameTagData : public CPMUnknown<IBrimsetFrameTagData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -45,26 +44,7 @@ public:
     using BrimsetFrameTagData::BrimsetFrameTagData;
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 format = kStreamFormat;
-        stream->XferInt32(format);
-        if (stream->IsReading() && (!stream->IsGood() || format != kStreamFormat)) {
-            fValid = 0;
-            return;
-        }
-        int16 valid = fValid;
-        stream->XferInt16(valid);
-        if (stream->IsWriting()) {
-            if (fValid)
-                stream->XferByte(fRecord, static_cast<int32>(sizeof fRecord));
-            return;
-        }
-        // The record is read whole before it counts: a stream cut short leaves the holder without a tag.
-        uint8 record[sizeof fRecord] = {};
-        if (valid && stream->IsGood())
-            stream->XferByte(record, static_cast<int32>(sizeof record));
-        fValid = valid && stream->IsGood() ? 1 : 0;
-        if (fValid)
-            std::memcpy(fRecord, record, sizeof fRecord);
+        fValid = XferHolderRecord(stream, fValid, fRecord, sizeof fRecord);
     }
 
 protected:

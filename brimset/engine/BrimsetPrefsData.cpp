@@ -5,13 +5,12 @@
 #include "registration/ImplementationRegistration.h"
 
 #include "engine/FitPrefs.h"
+#include "engine/HolderStreams.h"
 #include "engine/IBrimsetPrefs.h"
 
 #include <cstring>
 
 namespace {
-constexpr int32 kStreamFormat = 1;
-
 class BrimsetPrefsData : public CPMUnknown<IBrimsetPrefs> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -45,26 +44,7 @@ public:
     using BrimsetPrefsData::BrimsetPrefsData;
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 format = kStreamFormat;
-        stream->XferInt32(format);
-        if (stream->IsReading() && (!stream->IsGood() || format != kStreamFormat)) {
-            fValid = 0;
-            return;
-        }
-        int16 valid = fValid;
-        stream->XferInt16(valid);
-        if (stream->IsWriting()) {
-            if (fValid)
-                stream->XferByte(reinterpret_cast<uchar*>(&fBlock), static_cast<int32>(sizeof fBlock));
-            return;
-        }
-        // The block is read whole before it counts: a stream cut short leaves the holder invalid.
-        FitPrefsRecord block{};
-        if (valid && stream->IsGood())
-            stream->XferByte(reinterpret_cast<uchar*>(&block), static_cast<int32>(sizeof block));
-        fValid = valid && stream->IsGood() ? 1 : 0;
-        if (fValid)
-            fBlock = block;
+        fValid = XferHolderRecord(stream, fValid, reinterpret_cast<uint8*>(&fBlock), sizeof fBlock);
     }
 
 protected:
