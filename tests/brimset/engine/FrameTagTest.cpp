@@ -12,6 +12,16 @@
 namespace {
 class FrameTags : public CopyFitDocument {};
 
+// Set 1's defaults tagged as set 1, as 'BRsd' gets them.
+const char kSetOneTag[] =
+    "000600000000000000000000000000000000000000000000000100000003000000010000000000010001000000010000"
+    "BFA999999999999A3FA999999999999A3FF00000000000003F847AE147AE147B00010000000000020002000000010000"
+    "3FEE6666666666663FF0CCCCCCCCCCCD3FF00000000000003F847AE147AE147B00010000000000030003000000010000"
+    "3FF00000000000004062C000000000003FF00000000000003FE000000000000000000000000000040004000000000000"
+    "3FF00000000000004062C000000000003FF00000000000003FE000000000000000000000000000050005000000000000"
+    "00000000000000004062C000000000003FF00000000000003FE000000000000000000000000000060006000000000000"
+    "00000000000000004062C000000000003FF00000000000003FE00000000000000001000000000000";
+
 TEST(FrameTagRecord, SetOneDefaultsReadAsTheWorkedExample) {
     prm settings;
     SetDefaultFitSettings(&settings);
@@ -19,6 +29,7 @@ TEST(FrameTagRecord, SetOneDefaultsReadAsTheWorkedExample) {
     SwapFrameTagBytes(&tag);
     const std::string text = FormatFrameTagHex(reinterpret_cast<const uint8*>(&tag), sizeof tag);
     ASSERT_EQ(text.size(), 656u);
+    EXPECT_EQ(text, kSetOneTag);
     EXPECT_EQ(text.substr(0, 4), "0006");
     EXPECT_EQ(text.substr(4, 44), std::string(44, '0'));
     EXPECT_EQ(text.substr(48, 16), "0001000000030000");
@@ -204,4 +215,10 @@ TEST_F(FrameTags, TheIconDrawsOnScreenButNotInPrint) {
         EXPECT_EQ(line.find("drawicon"), std::string::npos) << line;
 }
 
+TEST_F(FrameTags, APropertyNoProviderServesOnTheObjectIsTheHostsOwnError) {
+    const UIDRef frame = Frame("Anna Berg");
+    ScriptRequest other(ScriptRequest::kGet, PMString());
+    EXPECT_EQ(host::RunScriptRequest(frame, ScriptID(0x42527365), &other), kScriptNoSuchProperty);
+    EXPECT_EQ(Script(StoryRef(frame), ScriptRequest::kGet), kScriptNoSuchProperty) << "a story has no holder";
+}
 } // namespace

@@ -2,6 +2,7 @@
 // the copy-fit parameters, with the selectors' outcomes as the caller reads them.
 #include "CopyFitDocument.h"
 
+#include "IErrorStringService.h"
 #include "ISession.h"
 #include "engine/FitBatch.h"
 #include "engine/IBrimsetFacade.h"
@@ -198,5 +199,16 @@ TEST_F(ModuleInterface, TaggingWithoutAPanelAnswersOneAndClearingATagWorks) {
     const Answer answer = Call(903, overset);
     EXPECT_EQ(answer.params.result, 0);
     EXPECT_EQ(answer.params.oversetAnswer, 1);
+}
+} // namespace
+
+namespace {
+class CopyFitErrorStrings : public CopyFitDocument {};
+
+TEST_F(CopyFitErrorStrings, FitResultsHaveTextsAndOtherCodesNone) {
+    EXPECT_EQ(ErrorStringUtils::GetErrorString(kFitNothingFitted).GetUTF8String(), "No frame was fitted.");
+    EXPECT_EQ(ErrorStringUtils::GetErrorString(kFitCancelled).GetUTF8String(), "The fit was cancelled.");
+    EXPECT_TRUE(ErrorStringUtils::GetErrorString(kBrimsetPrefix + 0x40).empty()) << "no text in the table";
+    EXPECT_TRUE(ErrorStringUtils::GetErrorString(0x1B9B01).empty()) << "another plug-in's block";
 }
 } // namespace
