@@ -143,11 +143,11 @@ TEST_F(RulesSupport, LooksUpLayersPagesAndParentPagesOfADocument) {
 }
 
 TEST_F(RulesSupport, CountsTheFrontDocumentsStylesAndSwatchesOrTheApplications) {
-    const int32 applicationStyles = CountParagraphStyles();
-    EXPECT_GE(applicationStyles, 1) << "the root style is always there";
+    // This host keeps styles with documents only: without one there is no list to count.
+    EXPECT_EQ(CountParagraphStyles(), -1);
     IDocument* document = host::NewDocument(host::NewDocumentSettings());
     ASSERT_TRUE(document);
-    EXPECT_GE(CountCharacterStyles(), 1);
+    EXPECT_GE(CountCharacterStyles(), 1) << "the root style is always there";
     EXPECT_EQ(CountSwatches(), 6) << "None, Paper, Black, Cyan, Magenta and Yellow";
     host::CloseDocument(document);
 }
