@@ -2,6 +2,7 @@
 # good one, one of version 5 and one cut short: the main plug-in shows its alert for the version and
 # its error alert (-1010) for the cut set, each answered by the script's leading expectation, and
 # nothing for the good one.
+cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "rule_set_alerts.cmake needs -D${var}=...")
