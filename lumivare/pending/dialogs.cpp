@@ -66,3 +66,5 @@ int16 RunOversetReportDialog(int16) {
 void RunPreflightReportDialog() {}
 
 void ClearOversetReportList() {}
+
+void AddOversetReportEntry(const UIDRef&, const PMString&, int16, int16, int32) {}
