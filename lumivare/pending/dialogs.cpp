@@ -57,9 +57,15 @@ void RefreshPreviewDialog() {}
 
 #include "ui/dialogs/LVTRReportDialogs.h"
 
-void RunVarLinkReportDialog() {}
+#include "merge/MergeStages.h"
+
+// Closing a report dialog ends the report merge that opened it: without one, the run is over at once.
+void RunVarLinkReportDialog() {
+    SignalMergeRunDone();
+}
 
 int16 RunOversetReportDialog(int16) {
+    SignalMergeRunDone();
     return 0;
 }
 
