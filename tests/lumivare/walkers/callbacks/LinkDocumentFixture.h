@@ -164,6 +164,14 @@ protected:
                                   static_cast<uint32>(bytes.size()), 0),
                   1);
     }
+    static bool HasFrameLink(const UIDRef& item) {
+        Ptr data = nullptr;
+        uint32 size = 0;
+        const int16 found = ReadSlugRecord(item, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0);
+        if (data)
+            TLWDisposePtr(data);
+        return found != 0;
+    }
     int32 Walk(IFrameCallback* frames, IStoryCallback* stories) {
         return WalkDocumentPageItems(fDocument, frames, stories, 0, 0, kWalkAllPages, 0, 0, nullptr, nullptr,
                                      nullptr, 0);

@@ -14,17 +14,7 @@ using namespace link_documents;
 
 constexpr PMIID kRulesPluginIID{0xE6306};
 
-class RemoveInfo : public LinkDocument {
-protected:
-    bool HasFrameLink(const UIDRef& frame) {
-        Ptr data = nullptr;
-        uint32 size = 0;
-        const int16 found = ReadSlugRecord(frame, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0);
-        if (data)
-            TLWDisposePtr(data);
-        return found != 0;
-    }
-};
+using RemoveInfo = LinkDocument;
 
 TEST_F(RemoveInfo, TextKeepsItsCharactersAndOtherOwnersTags) {
     InterfacePtr<ITextModel> story = NewFrameStory(fDocument, "Anna and Bo");

@@ -39,14 +39,6 @@ protected:
         return Story(fDocument, host::GetTextFrameStory(fDataBase, frame.GetUID()));
     }
     std::string TextOf(const UIDRef& frame) { return StoryText(StoryOf(frame).get()); }
-    bool HasFrameLink(const UIDRef& frame) {
-        Ptr data = nullptr;
-        uint32 size = 0;
-        const int16 found = ReadSlugRecord(frame, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0);
-        if (data)
-            TLWDisposePtr(data);
-        return found != 0;
-    }
     static bool HoldsPicture(const UIDRef& frame) {
         InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
         if (!node || node->GetChildCount() != 1)
