@@ -17,30 +17,12 @@
 #include "UIScript.h"
 #include "engine/FitEngine.h"
 #include "engine/FitPrefs.h"
-#include "portability/TLWPrefsRoot.h"
-
-#include <boost/filesystem.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 namespace {
 constexpr size_t kLargestInput = 16 * 1024;
-
-const std::string& PrefsPath() {
-    static const std::string path = [] {
-        IDFile file;
-        GetPrefsRootFolder(file);
-        if (file.empty())
-            std::abort();
-        file.Append("Config");
-        boost::filesystem::create_directories(file.GetPath());
-        file.Append("TLW Brimset.prf");
-        return file.GetPath();
-    }();
-    return path;
-}
 
 void CheckBounds() {
     if (gFitPrefs.currentSet < 0 || gFitPrefs.currentSet >= kFitSetCount)
@@ -86,10 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    {
-        std::ofstream file(PrefsPath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFuzzPrefsFile("TLW Brimset.prf", data, size);
     LoadFitPrefsFile();
     CheckBounds();
     FitOneLine();

@@ -18,3 +18,6 @@ void StartFuzzHost();
 const std::string& FuzzScratchFolder();
 // Writes the bytes to a file of the scratch folder and gives its path.
 std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
+// Writes the bytes as the preference file "Config/<fileName>" of the maker's root folder, where a
+// plug-in's start-up reads it, and gives its path. Only for programs that link the shared code.
+std::string WriteFuzzPrefsFile(const char* fileName, const uint8_t* data, size_t size);

@@ -3,7 +3,6 @@
 // substitute texts); it is saved and loaded again, which must give the same record.
 #include "FuzzHost.h"
 
-#include "IDFile.h"
 #include "PMString.h"
 #include "UIScript.h"
 #include "data/DataAccess.h"
@@ -12,29 +11,12 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
-#include <boost/filesystem.hpp>
-
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace {
 constexpr size_t kLargestInput = 64 * 1024;
-
-const std::string& PrefsPath() {
-    static const std::string path = [] {
-        IDFile file;
-        GetPrefsRootFolder(file);
-        if (file.empty())
-            std::abort();
-        file.Append("Config");
-        boost::filesystem::create_directories(file.GetPath());
-        file.Append("Lumivare.prf");
-        return file.GetPath();
-    }();
-    return path;
-}
 
 void UseTexts() {
     PMString range;
@@ -62,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    {
-        std::ofstream file(PrefsPath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFuzzPrefsFile("Lumivare.prf", data, size);
     LoadPrefsFile();
     UseTexts();
     const auto loaded = std::make_unique<MergePrefsRecord>(gMergePrefs);

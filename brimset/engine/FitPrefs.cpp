@@ -1,14 +1,10 @@
 #include "engine/FitPrefs.h"
 
 #include "CAlert.h"
-#include "FileUtils.h"
-#include "IPMStream.h"
-#include "InterfacePtr.h"
 #include "PMString.h"
-#include "StreamUtil.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "portability/TLWPrefsRoot.h"
+#include "portability/TLWPrefsFile.h"
 #include "portability/TLWStringUtils.h"
 
 #include <algorithm>
@@ -17,13 +13,10 @@
 FitPrefsRecord gFitPrefs;
 
 namespace {
-constexpr char kConfigFolderName[] = "Config";
 constexpr char kPrefsFileName[] = "TLW Brimset.prf";
 constexpr char kSignature[] = "Brimset";
 constexpr char kSetBaseNameKey[] = "F4BkBrimsetSetBaseNameString";
 constexpr char kResetAlertKey[] = "F4BPrfsResetAlrt";
-constexpr uint32 kPrefsFileType = 0x3F3F3F3F;
-constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 constexpr int32 kRecordSize = static_cast<int32>(sizeof(FitPrefsRecord));
 
 // A file that could not be read holds the user's sets still: nothing this session writes over it.
@@ -38,32 +31,13 @@ constexpr DefaultRow kDefaultRows[kFitMethodCount] = {{1, 1, -0.05, 0.05, 0.01},
                                                       {1, 1, 1.0, 150.0, 0.5},   {0, 0, 1.0, 150.0, 0.5},
                                                       {0, 0, 0.0, 150.0, 0.5},   {0, 0, 0.0, 150.0, 0.5}};
 
-// "Config/TLW Brimset.prf" of the root folder, both folders made when missing; empty when the root
-// is unknown.
-IDFile SettlePrefsFile() {
-    IDFile file;
-    GetPrefsRootFolder(file);
-    if (file.empty())
-        return file;
-    FileUtils::CreateFolderIfNeeded(file, kTrue);
-    file.Append(kConfigFolderName);
-    FileUtils::CreateFolderIfNeeded(file);
-    file.Append(kPrefsFileName);
-    return file;
-}
-
 void WritePrefsFile(const IDFile& file) {
-    if (file.empty())
-        return;
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
-        file, StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename, kPrefsFileType, kPrefsFileCreator));
-    if (!stream)
-        return;
-    stream->XferByte(reinterpret_cast<uchar*>(&gFitPrefs), kRecordSize);
-    stream->Close();
+    TLWWritePrefsFile(file, &gFitPrefs, kRecordSize);
 }
 
-bool IsCurrentRecord(const FitPrefsRecord& record) {
+bool IsCurrentRecord(const uint8* bytes) {
+    FitPrefsRecord record;
+    std::memcpy(&record, bytes, sizeof record);
     Str255 signature;
     TLWCStringToPString(signature, kSignature);
     const uint8* stored = record.signature;
@@ -81,43 +55,6 @@ void ConfineToBounds(FitPrefsRecord& record) {
     for (auto& name : record.setNames)
         if (name[0] > kFitSetNameSize - 1)
             name[0] = kFitSetNameSize - 1;
-}
-
-enum class ReadOutcome { kTaken, kMissing, kForeign, kUnreadable };
-
-ReadOutcome ReadPrefsFile(const IDFile& file) {
-    if (!file.Exists())
-        return ReadOutcome::kMissing;
-    if (file.IsDirectory())
-        return ReadOutcome::kUnreadable;
-    Ptr buffer = TLWNewPtr(kRecordSize);
-    if (!buffer)
-        return ReadOutcome::kUnreadable;
-    InterfacePtr<IPMStream> stream(
-        StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
-    int32 length = 0;
-    bool failed = !stream;
-    if (stream) {
-        length = stream->XferByte(reinterpret_cast<uchar*>(buffer), kRecordSize);
-        failed = stream->GetStreamState() == IPMStream::kStreamFailed;
-        stream->Close();
-    }
-    ReadOutcome outcome = ReadOutcome::kUnreadable;
-    if (!failed && length <= 0) {
-        outcome = ReadOutcome::kMissing;
-    } else if (!failed) {
-        // A short file is damaged: what it lacks is never taken as settings.
-        FitPrefsRecord record{};
-        TLWCopyBytes(&record, buffer, length);
-        outcome =
-            length == kRecordSize && IsCurrentRecord(record) ? ReadOutcome::kTaken : ReadOutcome::kForeign;
-        if (outcome == ReadOutcome::kTaken) {
-            gFitPrefs = record;
-            ConfineToBounds(gFitPrefs);
-        }
-    }
-    TLWDisposePtr(buffer);
-    return outcome;
 }
 
 void SetPrefsDefaults() {
@@ -170,12 +107,14 @@ void SetDefaultFitSets() {
 }
 
 int32 LoadFitPrefsFile() {
-    const IDFile file = SettlePrefsFile();
-    const ReadOutcome outcome = file.empty() ? ReadOutcome::kMissing : ReadPrefsFile(file);
-    gFitPrefsFileUnread = outcome == ReadOutcome::kUnreadable;
-    if (outcome == ReadOutcome::kTaken)
+    const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
+    const TLWPrefsRecordRead outcome = TLWReadPrefsRecord(file, &gFitPrefs, kRecordSize, &IsCurrentRecord);
+    gFitPrefsFileUnread = outcome == TLWPrefsRecordRead::kUnreadable;
+    if (outcome == TLWPrefsRecordRead::kTaken) {
+        ConfineToBounds(gFitPrefs);
         return 0;
-    if (outcome == ReadOutcome::kForeign)
+    }
+    if (outcome == TLWPrefsRecordRead::kForeign)
         CAlert::WarningAlert(PMString(kResetAlertKey, PMString::kTranslatable));
     SetPrefsDefaults();
     if (!gFitPrefsFileUnread)
@@ -185,6 +124,6 @@ int32 LoadFitPrefsFile() {
 
 int32 SaveFitPrefsFile() {
     if (!gFitPrefsFileUnread)
-        WritePrefsFile(SettlePrefsFile());
+        WritePrefsFile(TLWSettlePrefsFile(kPrefsFileName));
     return 0;
 }

@@ -1,22 +1,16 @@
 // The preference file "Config/Lumivare.prf" of the root folder: the 30616 bytes of MergePrefsRecord.
 #include "CAlert.h"
-#include "FileUtils.h"
-#include "InterfacePtr.h"
-#include "InterruptedSaves.h"
-#include "StreamUtil.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWPrefsFile.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr char kConfigFolderName[] = "Config";
 constexpr char kPrefsFileName[] = "Lumivare.prf";
-constexpr uint32 kPrefsFileType = 0x3F3F3F3F;
-constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 constexpr char kProductName[] = "Lumivare";
 constexpr char kForeignFileWarningKey[] = "0x1B9B00kLVTRErrStr201Key";
 
@@ -29,29 +23,8 @@ struct PrefsFileHeader {
 TLW_PIN(PrefsFileHeader, productName, 0, 32);
 TLW_PIN(PrefsFileHeader, version, 32, 4);
 
-// "Config/Lumivare.prf" of the root folder, both folders made when missing. Empty when the root folder
-// is unknown.
-IDFile SettlePrefsFile() {
-    IDFile file;
-    GetPrefsRootFolder(file);
-    if (file.empty())
-        return file;
-    FileUtils::CreateFolderIfNeeded(file, kTrue);
-    file.Append(kConfigFolderName);
-    FileUtils::CreateFolderIfNeeded(file);
-    file.Append(kPrefsFileName);
-    return file;
-}
-
 void WritePrefsFile(const IDFile& file) {
-    if (file.empty())
-        return;
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
-        file, StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename, kPrefsFileType, kPrefsFileCreator));
-    if (!stream)
-        return;
-    stream->XferByte(reinterpret_cast<uchar*>(&gMergePrefs), kMergePrefsRecordSize);
-    stream->Close();
+    TLWWritePrefsFile(file, &gMergePrefs, kMergePrefsRecordSize);
 }
 
 // The header of the bytes read, `length` of them; what a short file lacks reads as zero, so that a
@@ -131,48 +104,40 @@ void ConfineStringsToTheirFields(MergePrefsRecord& prefs) {
 
 // The file's bytes become the record (`*taken`) only when they are the whole record under the current
 // header. Otherwise `*warn` says whether the user hears of it: not when the file could not be read at
-// all, nor when it asks for the defaults. memFullErr when no buffer could be had: the file was not read.
-OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn) {
+// all, nor when it asks for the defaults. `*kept` when the file exists but none of it could be read
+// (memFullErr when no buffer could be had): it may hold the user's settings still.
+OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn, bool* kept) {
     *taken = false;
     *warn = false;
-    Ptr buffer = TLWNewPtr(kMergePrefsRecordSize);
-    if (!buffer)
+    const TLWPrefsFileRead read(file, kMergePrefsRecordSize);
+    *kept = read.MustBeKept();
+    if (read.outcome() == TLWPrefsFileRead::kNoBuffer)
         return memFullErr;
-    InterfacePtr<IPMStream> stream(
-        StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
-    int32 length = 0;
-    bool readFailed = !stream;
-    if (stream) {
-        length = stream->XferByte(reinterpret_cast<uchar*>(buffer), kMergePrefsRecordSize);
-        readFailed = stream->GetStreamState() == IPMStream::kStreamFailed;
-        stream->Close();
-    }
-    const PrefsFileHeader header = StoredHeader(reinterpret_cast<const uint8*>(buffer), length);
-    if (!readFailed && length == kMergePrefsRecordSize && IsCurrentHeader(header)) {
-        TLWCopyBytes(&gMergePrefs, buffer, kMergePrefsRecordSize);
+    if (read.outcome() != TLWPrefsFileRead::kRead)
+        return noErr;
+    const PrefsFileHeader header = StoredHeader(read.bytes(), read.length());
+    if (read.length() == kMergePrefsRecordSize && IsCurrentHeader(header)) {
+        TLWCopyBytes(&gMergePrefs, read.bytes(), kMergePrefsRecordSize);
         ConfineStringsToTheirFields(gMergePrefs);
         *taken = true;
-    } else if (!readFailed) {
+    } else {
         *warn = header.version != kMergePrefsResetVersion;
     }
-    TLWDisposePtr(buffer);
     return noErr;
 }
 
-// A file that could not be read for want of memory holds the user's settings still: the session's
-// defaults must not replace it.
+// A file that could not be read holds the user's settings still: the session's defaults must not
+// replace it.
 bool gPrefsFileUnread = false;
 } // namespace
 
 int16 LoadPrefsFile() {
-    const IDFile file = SettlePrefsFile();
-    // What a session killed while it saved left is brought back before the file is taken for missing.
-    if (!file.empty())
-        host::RecoverInterruptedSave(file.GetPath());
+    const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
     bool taken = false;
     bool warn = false;
-    const OSErr status = file.empty() ? noErr : ReadPrefsFile(file, &taken, &warn);
-    gPrefsFileUnread = status != noErr;
+    bool kept = false;
+    const OSErr status = ReadPrefsFile(file, &taken, &warn, &kept);
+    gPrefsFileUnread = kept;
     if (taken)
         return 0;
     if (warn)
@@ -180,12 +145,13 @@ int16 LoadPrefsFile() {
     SetPrefsDefaults(0);
     if (status != noErr)
         return status;
-    WritePrefsFile(file);
+    if (!kept)
+        WritePrefsFile(file);
     return 0;
 }
 
 void SavePrefsFile() {
     if (gPrefsFileUnread)
         return;
-    WritePrefsFile(SettlePrefsFile());
+    WritePrefsFile(TLWSettlePrefsFile(kPrefsFileName));
 }
