@@ -11,29 +11,21 @@
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
-
-#include <boost/filesystem.hpp>
+#include "portability/TLWPrefsFile.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace {
 constexpr size_t kLargestInput = 64 * 1024;
 
-const std::string& PrefsPath() {
-    static const std::string path = [] {
-        IDFile file;
-        GetPrefsRootFolder(file);
-        if (file.empty())
-            std::abort();
-        file.Append("Config");
-        boost::filesystem::create_directories(file.GetPath());
-        file.Append("Lumivare.prf");
-        return file.GetPath();
-    }();
-    return path;
+// The file the plug-in loads at start-up, written with the input.
+void WritePrefsFile(const uint8_t* data, size_t size) {
+    const IDFile file = TLWSettlePrefsFile("Lumivare.prf");
+    if (file.empty())
+        std::abort();
+    WriteInputFile(file.GetPath(), data, size);
 }
 
 void UseTexts() {
@@ -62,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    {
-        std::ofstream file(PrefsPath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WritePrefsFile(data, size);
     LoadPrefsFile();
     UseTexts();
     const auto loaded = std::make_unique<MergePrefsRecord>(gMergePrefs);

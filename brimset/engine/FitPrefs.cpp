@@ -1,14 +1,10 @@
 #include "engine/FitPrefs.h"
 
 #include "CAlert.h"
-#include "FileUtils.h"
-#include "IPMStream.h"
-#include "InterfacePtr.h"
 #include "PMString.h"
-#include "StreamUtil.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "portability/TLWPrefsRoot.h"
+#include "portability/TLWPrefsFile.h"
 #include "portability/TLWStringUtils.h"
 
 #include <algorithm>
@@ -17,13 +13,10 @@
 FitPrefsRecord gFitPrefs;
 
 namespace {
-constexpr char kConfigFolderName[] = "Config";
 constexpr char kPrefsFileName[] = "TLW Brimset.prf";
 constexpr char kSignature[] = "Brimset";
 constexpr char kSetBaseNameKey[] = "F4BkBrimsetSetBaseNameString";
 constexpr char kResetAlertKey[] = "F4BPrfsResetAlrt";
-constexpr uint32 kPrefsFileType = 0x3F3F3F3F;
-constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 constexpr int32 kRecordSize = static_cast<int32>(sizeof(FitPrefsRecord));
 
 // A file that could not be read holds the user's sets still: nothing this session writes over it.
@@ -38,29 +31,8 @@ constexpr DefaultRow kDefaultRows[kFitMethodCount] = {{1, 1, -0.05, 0.05, 0.01},
                                                       {1, 1, 1.0, 150.0, 0.5},   {0, 0, 1.0, 150.0, 0.5},
                                                       {0, 0, 0.0, 150.0, 0.5},   {0, 0, 0.0, 150.0, 0.5}};
 
-// "Config/TLW Brimset.prf" of the root folder, both folders made when missing; empty when the root
-// is unknown.
-IDFile SettlePrefsFile() {
-    IDFile file;
-    GetPrefsRootFolder(file);
-    if (file.empty())
-        return file;
-    FileUtils::CreateFolderIfNeeded(file, kTrue);
-    file.Append(kConfigFolderName);
-    FileUtils::CreateFolderIfNeeded(file);
-    file.Append(kPrefsFileName);
-    return file;
-}
-
 void WritePrefsFile(const IDFile& file) {
-    if (file.empty())
-        return;
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
-        file, StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename, kPrefsFileType, kPrefsFileCreator));
-    if (!stream)
-        return;
-    stream->XferByte(reinterpret_cast<uchar*>(&gFitPrefs), kRecordSize);
-    stream->Close();
+    TLWWritePrefsFile(file, &gFitPrefs, kRecordSize);
 }
 
 bool IsCurrentRecord(const FitPrefsRecord& record) {
@@ -93,15 +65,8 @@ ReadOutcome ReadPrefsFile(const IDFile& file) {
     Ptr buffer = TLWNewPtr(kRecordSize);
     if (!buffer)
         return ReadOutcome::kUnreadable;
-    InterfacePtr<IPMStream> stream(
-        StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
     int32 length = 0;
-    bool failed = !stream;
-    if (stream) {
-        length = stream->XferByte(reinterpret_cast<uchar*>(buffer), kRecordSize);
-        failed = stream->GetStreamState() == IPMStream::kStreamFailed;
-        stream->Close();
-    }
+    const bool failed = !TLWReadPrefsFile(file, buffer, kRecordSize, &length);
     ReadOutcome outcome = ReadOutcome::kUnreadable;
     if (!failed && length <= 0) {
         outcome = ReadOutcome::kMissing;
@@ -170,7 +135,7 @@ void SetDefaultFitSets() {
 }
 
 int32 LoadFitPrefsFile() {
-    const IDFile file = SettlePrefsFile();
+    const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
     const ReadOutcome outcome = file.empty() ? ReadOutcome::kMissing : ReadPrefsFile(file);
     gFitPrefsFileUnread = outcome == ReadOutcome::kUnreadable;
     if (outcome == ReadOutcome::kTaken)
@@ -185,6 +150,6 @@ int32 LoadFitPrefsFile() {
 
 int32 SaveFitPrefsFile() {
     if (!gFitPrefsFileUnread)
-        WritePrefsFile(SettlePrefsFile());
+        WritePrefsFile(TLWSettlePrefsFile(kPrefsFileName));
     return 0;
 }

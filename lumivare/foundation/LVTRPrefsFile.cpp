@@ -1,22 +1,17 @@
 // The preference file "Config/Lumivare.prf" of the root folder: the 30616 bytes of MergePrefsRecord.
 #include "CAlert.h"
-#include "FileUtils.h"
-#include "InterfacePtr.h"
 #include "InterruptedSaves.h"
-#include "StreamUtil.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWPrefsFile.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr char kConfigFolderName[] = "Config";
 constexpr char kPrefsFileName[] = "Lumivare.prf";
-constexpr uint32 kPrefsFileType = 0x3F3F3F3F;
-constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 constexpr char kProductName[] = "Lumivare";
 constexpr char kForeignFileWarningKey[] = "0x1B9B00kLVTRErrStr201Key";
 
@@ -29,29 +24,8 @@ struct PrefsFileHeader {
 TLW_PIN(PrefsFileHeader, productName, 0, 32);
 TLW_PIN(PrefsFileHeader, version, 32, 4);
 
-// "Config/Lumivare.prf" of the root folder, both folders made when missing. Empty when the root folder
-// is unknown.
-IDFile SettlePrefsFile() {
-    IDFile file;
-    GetPrefsRootFolder(file);
-    if (file.empty())
-        return file;
-    FileUtils::CreateFolderIfNeeded(file, kTrue);
-    file.Append(kConfigFolderName);
-    FileUtils::CreateFolderIfNeeded(file);
-    file.Append(kPrefsFileName);
-    return file;
-}
-
 void WritePrefsFile(const IDFile& file) {
-    if (file.empty())
-        return;
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
-        file, StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename, kPrefsFileType, kPrefsFileCreator));
-    if (!stream)
-        return;
-    stream->XferByte(reinterpret_cast<uchar*>(&gMergePrefs), kMergePrefsRecordSize);
-    stream->Close();
+    TLWWritePrefsFile(file, &gMergePrefs, kMergePrefsRecordSize);
 }
 
 // The header of the bytes read, `length` of them; what a short file lacks reads as zero, so that a
@@ -138,15 +112,8 @@ OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn) {
     Ptr buffer = TLWNewPtr(kMergePrefsRecordSize);
     if (!buffer)
         return memFullErr;
-    InterfacePtr<IPMStream> stream(
-        StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
     int32 length = 0;
-    bool readFailed = !stream;
-    if (stream) {
-        length = stream->XferByte(reinterpret_cast<uchar*>(buffer), kMergePrefsRecordSize);
-        readFailed = stream->GetStreamState() == IPMStream::kStreamFailed;
-        stream->Close();
-    }
+    const bool readFailed = !TLWReadPrefsFile(file, buffer, kMergePrefsRecordSize, &length);
     const PrefsFileHeader header = StoredHeader(reinterpret_cast<const uint8*>(buffer), length);
     if (!readFailed && length == kMergePrefsRecordSize && IsCurrentHeader(header)) {
         TLWCopyBytes(&gMergePrefs, buffer, kMergePrefsRecordSize);
@@ -165,7 +132,7 @@ bool gPrefsFileUnread = false;
 } // namespace
 
 int16 LoadPrefsFile() {
-    const IDFile file = SettlePrefsFile();
+    const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
     // What a session killed while it saved left is brought back before the file is taken for missing.
     if (!file.empty())
         host::RecoverInterruptedSave(file.GetPath());
@@ -187,5 +154,5 @@ int16 LoadPrefsFile() {
 void SavePrefsFile() {
     if (gPrefsFileUnread)
         return;
-    WritePrefsFile(SettlePrefsFile());
+    WritePrefsFile(TLWSettlePrefsFile(kPrefsFileName));
 }
