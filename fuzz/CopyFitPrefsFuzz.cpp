@@ -1,7 +1,7 @@
 // The copy-fit preference file "Config/TLW Brimset.prf": the input is the file, loaded as at start-up.
 // Whatever is taken must keep its indexes and names in bounds, and the current set must then fit a
 // one-line story and end, whatever numbers its rows hold.
-#include "FuzzHost.h"
+#include "FuzzPrefsFile.h"
 
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
@@ -17,21 +17,12 @@
 #include "UIScript.h"
 #include "engine/FitEngine.h"
 #include "engine/FitPrefs.h"
-#include "portability/TLWPrefsFile.h"
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
 constexpr size_t kLargestInput = 16 * 1024;
-
-// The file the plug-in loads at start-up, written with the input.
-void WritePrefsFile(const uint8_t* data, size_t size) {
-    const IDFile file = TLWSettlePrefsFile("TLW Brimset.prf");
-    if (file.empty())
-        std::abort();
-    WriteInputFile(file.GetPath(), data, size);
-}
 
 void CheckBounds() {
     if (gFitPrefs.currentSet < 0 || gFitPrefs.currentSet >= kFitSetCount)
@@ -77,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    WritePrefsFile(data, size);
+    WritePrefsFileInput("TLW Brimset.prf", data, size);
     LoadFitPrefsFile();
     CheckBounds();
     FitOneLine();

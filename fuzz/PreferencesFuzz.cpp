@@ -1,9 +1,8 @@
 // The preference file "Config/Lumivare.prf": the input is the file, loaded as at start-up. Whatever is
 // taken is then read by the routines that use its texts (the range string, the recent ranges, the
 // substitute texts); it is saved and loaded again, which must give the same record.
-#include "FuzzHost.h"
+#include "FuzzPrefsFile.h"
 
-#include "IDFile.h"
 #include "PMString.h"
 #include "UIScript.h"
 #include "data/DataAccess.h"
@@ -11,7 +10,6 @@
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
-#include "portability/TLWPrefsFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,14 +17,6 @@
 
 namespace {
 constexpr size_t kLargestInput = 64 * 1024;
-
-// The file the plug-in loads at start-up, written with the input.
-void WritePrefsFile(const uint8_t* data, size_t size) {
-    const IDFile file = TLWSettlePrefsFile("Lumivare.prf");
-    if (file.empty())
-        std::abort();
-    WriteInputFile(file.GetPath(), data, size);
-}
 
 void UseTexts() {
     PMString range;
@@ -54,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    WritePrefsFile(data, size);
+    WritePrefsFileInput("Lumivare.prf", data, size);
     LoadPrefsFile();
     UseTexts();
     const auto loaded = std::make_unique<MergePrefsRecord>(gMergePrefs);
