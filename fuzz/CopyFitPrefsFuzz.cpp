@@ -1,7 +1,7 @@
 // The copy-fit preference file "Config/TLW Brimset.prf": the input is the file, loaded as at start-up.
 // Whatever is taken must keep its indexes and names in bounds, and the current set must then fit a
 // one-line story and end, whatever numbers its rows hold.
-#include "FuzzPrefsFile.h"
+#include "FuzzHost.h"
 
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    WritePrefsFileInput("TLW Brimset.prf", data, size);
+    WriteFuzzPrefsFile("TLW Brimset.prf", data, size);
     LoadFitPrefsFile();
     CheckBounds();
     FitOneLine();

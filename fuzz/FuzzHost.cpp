@@ -60,13 +60,9 @@ const std::string& FuzzScratchFolder() {
     return Host().scratch;
 }
 
-void WriteInputFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {
     const std::string path = Host().scratch + "/" + name;
-    WriteInputFile(path, data, size);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
 }

@@ -16,7 +16,8 @@ const char* FuzzHostModule() __attribute__((weak));
 void StartFuzzHost();
 // A folder of the run for files a target writes its input to.
 const std::string& FuzzScratchFolder();
-// Writes the bytes as the whole file at the path.
-void WriteInputFile(const std::string& path, const uint8_t* data, size_t size);
 // Writes the bytes to a file of the scratch folder and gives its path.
 std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
+// Writes the bytes as the preference file "Config/<fileName>" of the maker's root folder, where a
+// plug-in's start-up reads it, and gives its path. Only for programs that link the shared code.
+std::string WriteFuzzPrefsFile(const char* fileName, const uint8_t* data, size_t size);

@@ -1,7 +1,7 @@
 // The preference file "Config/Lumivare.prf": the input is the file, loaded as at start-up. Whatever is
 // taken is then read by the routines that use its texts (the range string, the recent ranges, the
 // substitute texts); it is saved and loaded again, which must give the same record.
-#include "FuzzPrefsFile.h"
+#include "FuzzHost.h"
 
 #include "PMString.h"
 #include "UIScript.h"
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzHost();
     if (size > kLargestInput)
         return 0;
-    WritePrefsFileInput("Lumivare.prf", data, size);
+    WriteFuzzPrefsFile("Lumivare.prf", data, size);
     LoadPrefsFile();
     UseTexts();
     const auto loaded = std::make_unique<MergePrefsRecord>(gMergePrefs);

@@ -35,7 +35,9 @@ void WritePrefsFile(const IDFile& file) {
     TLWWritePrefsFile(file, &gFitPrefs, kRecordSize);
 }
 
-bool IsCurrentRecord(const FitPrefsRecord& record) {
+bool IsCurrentRecord(const uint8* bytes) {
+    FitPrefsRecord record;
+    std::memcpy(&record, bytes, sizeof record);
     Str255 signature;
     TLWCStringToPString(signature, kSignature);
     const uint8* stored = record.signature;
@@ -53,36 +55,6 @@ void ConfineToBounds(FitPrefsRecord& record) {
     for (auto& name : record.setNames)
         if (name[0] > kFitSetNameSize - 1)
             name[0] = kFitSetNameSize - 1;
-}
-
-enum class ReadOutcome { kTaken, kMissing, kForeign, kUnreadable };
-
-ReadOutcome ReadPrefsFile(const IDFile& file) {
-    if (!file.Exists())
-        return ReadOutcome::kMissing;
-    if (file.IsDirectory())
-        return ReadOutcome::kUnreadable;
-    Ptr buffer = TLWNewPtr(kRecordSize);
-    if (!buffer)
-        return ReadOutcome::kUnreadable;
-    int32 length = 0;
-    const bool failed = !TLWReadPrefsFile(file, buffer, kRecordSize, &length);
-    ReadOutcome outcome = ReadOutcome::kUnreadable;
-    if (!failed && length <= 0) {
-        outcome = ReadOutcome::kMissing;
-    } else if (!failed) {
-        // A short file is damaged: what it lacks is never taken as settings.
-        FitPrefsRecord record{};
-        TLWCopyBytes(&record, buffer, length);
-        outcome =
-            length == kRecordSize && IsCurrentRecord(record) ? ReadOutcome::kTaken : ReadOutcome::kForeign;
-        if (outcome == ReadOutcome::kTaken) {
-            gFitPrefs = record;
-            ConfineToBounds(gFitPrefs);
-        }
-    }
-    TLWDisposePtr(buffer);
-    return outcome;
 }
 
 void SetPrefsDefaults() {
@@ -136,11 +108,13 @@ void SetDefaultFitSets() {
 
 int32 LoadFitPrefsFile() {
     const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
-    const ReadOutcome outcome = file.empty() ? ReadOutcome::kMissing : ReadPrefsFile(file);
-    gFitPrefsFileUnread = outcome == ReadOutcome::kUnreadable;
-    if (outcome == ReadOutcome::kTaken)
+    const TLWPrefsRecordRead outcome = TLWReadPrefsRecord(file, &gFitPrefs, kRecordSize, &IsCurrentRecord);
+    gFitPrefsFileUnread = outcome == TLWPrefsRecordRead::kUnreadable;
+    if (outcome == TLWPrefsRecordRead::kTaken) {
+        ConfineToBounds(gFitPrefs);
         return 0;
-    if (outcome == ReadOutcome::kForeign)
+    }
+    if (outcome == TLWPrefsRecordRead::kForeign)
         CAlert::WarningAlert(PMString(kResetAlertKey, PMString::kTranslatable));
     SetPrefsDefaults();
     if (!gFitPrefsFileUnread)

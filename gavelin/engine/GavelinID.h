@@ -12,6 +12,7 @@ constexpr PluginID kGavelinPluginID{kGavelinPrefix};
 constexpr ImplementationID kLVTRRulesActionComponentImpl{kGavelinPrefix + 0x00};
 constexpr ImplementationID kLVTRRulesStartupShutdownImpl{kGavelinPrefix + 0x03};
 constexpr ImplementationID kLVTRRulesIdleTaskImpl{kGavelinPrefix + 0x04};
+constexpr ImplementationID kLVTRRulesAppPrefsImpl{kGavelinPrefix + 0x05};
 constexpr ImplementationID kLVTRRulesDocWatchServiceProviderImpl{kGavelinPrefix + 0x06};
 constexpr ImplementationID kLVTRRulesDocWatchResponderImpl{kGavelinPrefix + 0x07};
 constexpr ImplementationID kLVTRRulesDocWatchObserverImpl{kGavelinPrefix + 0x08};
@@ -20,6 +21,7 @@ constexpr ImplementationID kLVTRGavelinImpl{kGavelinPrefix + 0x0C};
 // Interfaces.
 constexpr PMIID IID_ILVTRRULESIDLETASK{kGavelinPrefix + 0x01};         // on the session
 constexpr PMIID IID_ILVTRRULESDOCWATCHOBSERVER{kGavelinPrefix + 0x04}; // on the doc watch boss
+constexpr PMIID IID_ILVTRRULESAPPPREFS{kGavelinPrefix + 0x05};         // on the session workspace
 constexpr PMIID IID_ILVTRGAVELIN{kGavelinPrefix + 0x06};               // the module, on the session
 
 // Actions.

@@ -1,6 +1,7 @@
 #include "engine/GavelinModuleCalls.h"
 
 #include "modules/ModuleCodeTables.h"
+#include "portability/TLWPascalStrings.h"
 
 int16 ReloadRulesFromRecordDefinition() {
     ModuleResultRecord result;
@@ -8,6 +9,21 @@ int16 ReloadRulesFromRecordDefinition() {
     ModuleCallBlock block = MakeModuleCallBlock(kModuleFailed, kLumivareSelReloadRules, &result, nullptr);
     CallModule(kLumivareValorinModuleCode, nullptr, &block);
     return block.status == 0 ? result.result : kModuleNotAnswered;
+}
+
+int16 GetCurrentRecordDefinitionName(StringPtr name) {
+    if (name)
+        name[0] = 0;
+    ModuleResultRecord result;
+    ZeroModuleRecord(&result);
+    ModuleCallBlock block =
+        MakeModuleCallBlock(kModuleFailed, kLumivareSelCurrentDefinitionName, &result, nullptr);
+    CallModule(kLumivareValorinModuleCode, nullptr, &block);
+    if (block.status != 0)
+        return kModuleNotAnswered;
+    if (name)
+        TLWCopyPStringMax(name, result.text, 256);
+    return static_cast<int16>(result.result);
 }
 
 bool ShowAboutBoxViaModule(const PMString& productName, const PMString& versionText,

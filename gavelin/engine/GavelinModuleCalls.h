@@ -4,18 +4,25 @@
 
 #include "PMString.h"
 #include "modules/ModuleCallBlock.h"
+#include "portability/TLWTypes.h"
 
 // An answer stub's result when the module is absent or did not serve the selector.
 constexpr int16 kModuleNotAnswered = -1708;
 
 // The main plug-in's selector that sends the current record definition's rule set back (2015).
 constexpr int32 kLumivareSelReloadRules = 2025;
+// The main plug-in's selector that names its current record definition.
+constexpr int32 kLumivareSelCurrentDefinitionName = 528;
 // The common-services module's about box.
 constexpr int32 kCommonServicesSelAboutBox = 1300;
 
 // Asks the main plug-in for the rule set of its current record definition, which it sends through
 // selector 2015 before it answers. Its answer, or -1708.
 int16 ReloadRulesFromRecordDefinition();
+
+// The main plug-in's current record definition's name, which is also the name of the current rule set,
+// into the 256-byte buffer (emptied first; left empty when not answered). -1708 or the answer.
+int16 GetCurrentRecordDefinitionName(StringPtr name);
 
 // The first area of the about-box call: texts are the caller's host strings.
 struct AboutBoxArgs {

@@ -1,5 +1,6 @@
 // The rules plug-in's action component: its about box.
 #include "CAlert.h"
+#include "CPMUnknown.h"
 #include "IActionComponent.h"
 #include "IActionStateList.h"
 #include "engine/GavelinID.h"

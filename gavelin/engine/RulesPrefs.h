@@ -7,14 +7,14 @@
 
 struct RulesPrefsRecord {
     uint8 productName[32]; // Pascal, "Gavelin"
-    int32 version;         // 103
+    LEInt32 version;       // 103
     uint8 reserved36[12];
     uint8 testRuleOption;
     uint8 rulesBuilderOption;
     uint8 reserved50;
-    uint8 paletteOption; // 1 at every start-up
-    int32 paletteLayout; // 16.16 fixed point
-    int32 testRuleWindow[4];
+    uint8 paletteOption;   // 1 at every start-up
+    LEInt32 paletteLayout; // 16.16 fixed point
+    LEInt32 testRuleWindow[4];
 };
 TLW_PIN(RulesPrefsRecord, productName, 0, 32);
 TLW_PIN(RulesPrefsRecord, version, 32, 4);
@@ -25,10 +25,17 @@ TLW_PIN(RulesPrefsRecord, paletteLayout, 52, 4);
 TLW_PIN(RulesPrefsRecord, testRuleWindow, 56, 16);
 static_assert(sizeof(RulesPrefsRecord) == 72, "the rules preferences are 72 bytes");
 
+constexpr int32 kRulesPrefsVersion = 103;
+
 extern RulesPrefsRecord gRulesPrefs;
 
-// Reads the file into gRulesPrefs (defaults, written back, when it is missing or foreign).
+// "Gavelin", version 103, the palette option set and its layout 313.0; the rest zero.
+void DefaultRulesPrefs();
+// Reads the file into gRulesPrefs. A missing or empty file gives defaults, written back; a foreign,
+// older or short one a warning too. A file that exists but cannot be read gives defaults that are never
+// written over it this session. Returns 0.
 int16 LoadRulesPrefs();
+// Writes gRulesPrefs, unless the file could not be read at start-up; a failed write is not reported.
 int16 SaveRulesPrefsFile();
 // Defaults, saved, and the palette told (selector 2034).
 int16 ResetRulesPrefs();

@@ -1,45 +1,5 @@
 // Temporary bodies of the engine's routines whose owners come later: none does anything, and each
 // status routine answers "not processed".
-#include "engine/RuleStore.h"
-
-int16 InitRuleStore() {
-    return -1018;
-}
-
-void FreeAllRuleSets() {}
-
-int16 SelectRuleSet(ConstStringPtr, ConstStringPtr) {
-    return -1018;
-}
-
-int16 CreateRuleSet(ConstStringPtr) {
-    return -1018;
-}
-
-int16 DeleteRuleSet(ConstStringPtr) {
-    return -1018;
-}
-
-int16 CopyRuleSet(ConstStringPtr, ConstStringPtr) {
-    return -1018;
-}
-
-int16 RenameRuleSet(ConstStringPtr, ConstStringPtr) {
-    return -1018;
-}
-
-int16 RuleSetExists(ConstStringPtr) {
-    return -1018;
-}
-
-int16 GetRuleSetName(StringPtr, int32) {
-    return -1018;
-}
-
-int16 GetRuleEntryAt(ConstStringPtr, StringPtr, int16*, int32) {
-    return -1018;
-}
-
 #include "engine/RuleEvaluation.h"
 
 int16 RunLinkRule(RuleContextRecord*, Ptr*, int32*, int16*, RuleActionList*, RuleActionList*, int16*) {
@@ -65,16 +25,6 @@ int16 ApplyParaStyleToText(ITextModel*, int32, int32, const char*, int32, ConstS
 }
 
 int16 ChangeTextCase(ITextModel*, int32, int32, const char*, int32, ConstStringPtr, const UIDRef&) {
-    return -1018;
-}
-
-#include "engine/SerializedRuleSet.h"
-
-int16 SerializeRuleSet(Ptr*, int32*) {
-    return -1018;
-}
-
-int16 LoadRuleSet(ConstStringPtr, Ptr, int32) {
     return -1018;
 }
 
@@ -121,30 +71,5 @@ int16 RemovePageRuleTag(IDocument*, int32) {
 #include "engine/RuleTagReport.h"
 
 int16 BuildRuleTagReport(IDocument*, RuleTagReportList*) {
-    return -1018;
-}
-
-#include "engine/RulesSupport.h"
-
-int16 SettlePrefsRoot() {
-    return -1018;
-}
-
-// No button chosen: the message is not shown.
-int16 ShowAlertByKind(ConstStringPtr, int16) {
-    return 0;
-}
-
-#include "engine/RulesPrefs.h"
-
-int16 LoadRulesPrefs() {
-    return -1018;
-}
-
-int16 SaveRulesPrefsFile() {
-    return -1018;
-}
-
-int16 ResetRulesPrefs() {
     return -1018;
 }

@@ -6,3 +6,10 @@ void ShowRulesPalette(int16) {}
 int16 IsRulesPaletteVisible() {
     return 0;
 }
+
+#include "ui/RulesBuilderDialog.h"
+
+// Not shown: the store stays as it is, with the set and rule made current.
+int16 OpenRulesBuilderDialog() {
+    return 0;
+}

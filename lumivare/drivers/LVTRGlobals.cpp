@@ -29,6 +29,7 @@ uint8* gIndexHeaderBuffer = nullptr;
 char gCurrentDataFilePath[kDataFilePathSize] = {0};
 int16 gPaletteLaidOut = 0;
 PromptDialogRecord PromptDialogFields;
+GroupPictureQuestionRecord GroupPictureQuestionFields;
 RuleContextRecord gRuleContext;
 RuleActionList gMergeActionList1;
 RuleActionList gMergeActionList2;

@@ -1,5 +1,6 @@
 #include "foundation/LVTRBarcodeClients.h"
 
+#include "IDFile.h"
 #include "foundation/LVTRModuleCall.h"
 
 #include <algorithm>
@@ -197,4 +198,14 @@ int16 TwoDBarcodeMakeImageFile(const UIDRef& frame, uint8 flag1, uint8 flag2, co
     call.Slot(8, value1);
     call.Slot(9, value2);
     return call.Call(kTwoDMakeImageFile);
+}
+
+uint8 Is2DBarcodeFrame(const UIDRef& item, int32 option, uint8* extra) {
+    uint8 answer = 0;
+    uint8 extraAnswer = 0;
+    IDFile scratch;
+    TwoDBarcodeMakeImageFile(item, 0, 0, nullptr, 0, &answer, &scratch, &option, &extraAnswer);
+    if (extra)
+        *extra = extraAnswer;
+    return answer;
 }

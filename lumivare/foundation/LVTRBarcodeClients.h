@@ -37,3 +37,6 @@ int16 TwoDBarcodeRender(const UIDRef& frame, const uint8* data, int32 length, ui
 int16 TwoDBarcodeRenderText(const UIDRef& frame, const PMString& text);
 int16 TwoDBarcodeMakeImageFile(const UIDRef& frame, uint8 flag1, uint8 flag2, const uint8* data, int32 length,
                                void* result, IDFile* file, void* value1, void* value2);
+// The 2D barcode module's answer whether the page item is one of its barcode frames (0 when it is not
+// or the module is absent); *extra (may be null) receives its extra flag.
+uint8 Is2DBarcodeFrame(const UIDRef& item, int32 option, uint8* extra);

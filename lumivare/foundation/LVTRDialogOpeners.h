@@ -47,3 +47,15 @@ struct PromptDialogRecord {
     PMString chosenFilePath; // after the fourth button, the file chosen
 };
 extern PromptDialogRecord PromptDialogFields;
+
+// The group-picture question (dialog 292): whether to remove the group picture of a frame whose link
+// keeps its frame when it has no data. Its asker sets the two words just before the dialog runs: the
+// answer, preset to kRemoveGroupPicture, and the choice to answer the same for every later frame of the
+// pass.
+constexpr int16 kGroupPictureQuestionDialog = 292;
+constexpr int16 kRemoveGroupPicture = 2;
+struct GroupPictureQuestionRecord {
+    int16* answer = nullptr;
+    int16* removeAll = nullptr;
+};
+extern GroupPictureQuestionRecord GroupPictureQuestionFields;

@@ -135,16 +135,6 @@ int16 RunPrompt(const PMString& message) {
 }
 } // namespace
 
-AlertsSwitchedOn::AlertsSwitchedOn() : fWereOff(CAlert::GetShowAlerts() ? kFalse : kTrue) {
-    if (fWereOff)
-        CAlert::SetShowAlerts(kTrue);
-}
-
-AlertsSwitchedOn::~AlertsSwitchedOn() {
-    if (fWereOff)
-        CAlert::SetShowAlerts(kFalse);
-}
-
 const char* GetMessageKey(int16 n) {
     return KeyOf(MessageKeys(), n);
 }
@@ -167,28 +157,6 @@ PMString GetMessageString(int16 n) {
     PMString string;
     TLWPlatformPStringToPMString(string, text, 0);
     return string;
-}
-
-void ReplacePlaceholdersInPString(StringPtr text, ConstStringPtr argument1, ConstStringPtr argument2,
-                                  ConstStringPtr argument3) {
-    if (!text)
-        return;
-    const ConstStringPtr arguments[3] = {argument1, argument2, argument3};
-    Str255 result;
-    result[0] = 0;
-    for (int32 i = 1; i <= text[0]; ++i) {
-        if (text[i] != '^') {
-            const uchar byte[2] = {1, text[i]};
-            TLWAppendPString(result, byte);
-            continue;
-        }
-        if (i == text[0])
-            break;
-        const uchar selector = text[++i];
-        if (selector >= '1' && selector <= '3' && arguments[selector - '1'])
-            TLWAppendPString(result, arguments[selector - '1']);
-    }
-    TLWCopyPString(text, result);
 }
 
 void ReplacePlaceholders(PMString& text, const PMString* argument0, const PMString* argument1,

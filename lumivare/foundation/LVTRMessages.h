@@ -3,7 +3,9 @@
 #pragma once
 
 #include "PMString.h"
+#include "portability/TLWPascalStrings.h"
 #include "portability/TLWTypes.h"
+#include "widgets/TLWAlertsSwitchedOn.h"
 
 // The string keys of message n (1..236) and error n (1..377); null outside the ranges.
 const char* GetMessageKey(int16 n);
@@ -15,10 +17,6 @@ void GetErrorText(StringPtr destination, int16 n);
 // Message n as a host string, for the dialogs and prompts that take one.
 PMString GetMessageString(int16 n);
 
-// "^1".."^3" in a Pascal string, in place; each argument may be null. A "^" with any other byte after
-// it is dropped with that byte.
-void ReplacePlaceholdersInPString(StringPtr text, ConstStringPtr argument1, ConstStringPtr argument2,
-                                  ConstStringPtr argument3);
 // "^0".."^3" in a host string: the non-null arguments in turn, each into the earliest-numbered marker
 // still in the text. Text that an argument brought in is never taken for a marker.
 void ReplacePlaceholders(PMString& text, const PMString* argument0, const PMString* argument1 = nullptr,
@@ -70,19 +68,6 @@ int16 ShowMultiChoicePrompt(const PMString& message, const PMString* argument0, 
 // The key's text after ReplacePlaceholders with the three arguments, under the same four buttons.
 int16 ShowContinueAbortPrompt(const char* key, const PMString* argument0, const PMString* argument1,
                               const PMString* argument2);
-
-// Switches the host's alerts on for its lifetime when they are off, and off again after: for what the
-// user must see even while alerts are switched off.
-class AlertsSwitchedOn {
-public:
-    AlertsSwitchedOn();
-    ~AlertsSwitchedOn();
-    AlertsSwitchedOn(const AlertsSwitchedOn&) = delete;
-    AlertsSwitchedOn& operator=(const AlertsSwitchedOn&) = delete;
-
-private:
-    bool16 fWereOff;
-};
 
 // While another module or the batch processor drives the plug-in, error alerts go to the alert log
 // instead of being shown, unless the driving module asked for them to be shown too.

@@ -1,6 +1,5 @@
 // The preference file "Config/Lumivare.prf" of the root folder: the 30616 bytes of MergePrefsRecord.
 #include "CAlert.h"
-#include "InterruptedSaves.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
@@ -105,41 +104,40 @@ void ConfineStringsToTheirFields(MergePrefsRecord& prefs) {
 
 // The file's bytes become the record (`*taken`) only when they are the whole record under the current
 // header. Otherwise `*warn` says whether the user hears of it: not when the file could not be read at
-// all, nor when it asks for the defaults. memFullErr when no buffer could be had: the file was not read.
-OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn) {
+// all, nor when it asks for the defaults. `*kept` when the file exists but none of it could be read
+// (memFullErr when no buffer could be had): it may hold the user's settings still.
+OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn, bool* kept) {
     *taken = false;
     *warn = false;
-    Ptr buffer = TLWNewPtr(kMergePrefsRecordSize);
-    if (!buffer)
+    const TLWPrefsFileRead read(file, kMergePrefsRecordSize);
+    *kept = read.MustBeKept();
+    if (read.outcome() == TLWPrefsFileRead::kNoBuffer)
         return memFullErr;
-    int32 length = 0;
-    const bool readFailed = !TLWReadPrefsFile(file, buffer, kMergePrefsRecordSize, &length);
-    const PrefsFileHeader header = StoredHeader(reinterpret_cast<const uint8*>(buffer), length);
-    if (!readFailed && length == kMergePrefsRecordSize && IsCurrentHeader(header)) {
-        TLWCopyBytes(&gMergePrefs, buffer, kMergePrefsRecordSize);
+    if (read.outcome() != TLWPrefsFileRead::kRead)
+        return noErr;
+    const PrefsFileHeader header = StoredHeader(read.bytes(), read.length());
+    if (read.length() == kMergePrefsRecordSize && IsCurrentHeader(header)) {
+        TLWCopyBytes(&gMergePrefs, read.bytes(), kMergePrefsRecordSize);
         ConfineStringsToTheirFields(gMergePrefs);
         *taken = true;
-    } else if (!readFailed) {
+    } else {
         *warn = header.version != kMergePrefsResetVersion;
     }
-    TLWDisposePtr(buffer);
     return noErr;
 }
 
-// A file that could not be read for want of memory holds the user's settings still: the session's
-// defaults must not replace it.
+// A file that could not be read holds the user's settings still: the session's defaults must not
+// replace it.
 bool gPrefsFileUnread = false;
 } // namespace
 
 int16 LoadPrefsFile() {
     const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
-    // What a session killed while it saved left is brought back before the file is taken for missing.
-    if (!file.empty())
-        host::RecoverInterruptedSave(file.GetPath());
     bool taken = false;
     bool warn = false;
-    const OSErr status = file.empty() ? noErr : ReadPrefsFile(file, &taken, &warn);
-    gPrefsFileUnread = status != noErr;
+    bool kept = false;
+    const OSErr status = ReadPrefsFile(file, &taken, &warn, &kept);
+    gPrefsFileUnread = kept;
     if (taken)
         return 0;
     if (warn)
@@ -147,7 +145,8 @@ int16 LoadPrefsFile() {
     SetPrefsDefaults(0);
     if (status != noErr)
         return status;
-    WritePrefsFile(file);
+    if (!kept)
+        WritePrefsFile(file);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "IPMUnknown.h"
 #include "PMTypes.h"
+#include "UIDRef.h"
 
 class ITextModel;
 

@@ -9,11 +9,16 @@
 #include "merge/MergeState.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
+#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
+#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/LVTRReportCallbacks.h"
+#include "walkers/callbacks/LVTRReportEntries.h"
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRTextCommands.h"
+#include "walkers/layout/LVTRProofFrameCallbacks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -74,9 +79,10 @@ int32 WalkLinkParameters(IDocument* document, DocumentParameters* params) {
 constexpr char kFramesTitleKey[] = "0x1B9B00kLVTRProcessingDocumentFramesMessageStringKey";
 constexpr char kTextTitleKey[] = "0x1B9B00kLVTRProcessingDocumentTextMessageStringKey";
 
-// How the pull passes walk: the pass page range, the walk mode for the merge, and, during a preflight
-// of a template with layer rules, the layers the layer option would skip.
-struct PullWalk {
+// How a pass walks: the pass page range, and by default as the pulls walk, in the walk mode for the
+// merge and, during a preflight of a template with layer rules, over the layers the layer option would
+// skip.
+struct PassWalk {
     int32 first = gMergeState.passFirstPage;
     int32 last = gMergeState.passLastPage;
     int32 mode = GetPassWalkMode();
@@ -103,7 +109,98 @@ LVTRPullFrameCallback* NewFramePull(int16 showProgress, int32 total, int32 frame
                                      static_cast<int16>(gMergeState.textEncoding));
 }
 
+// The proof, report and optimise passes walk the pass page range over all pages.
+PassWalk AllPagesWalk() {
+    PassWalk walk;
+    walk.mode = kWalkAllPages;
+    walk.includeHiddenLayers = 0;
+    return walk;
+}
+
+// The counting walk of a pass that shows progress: only when the show-progress option is on. False when
+// it failed, which ends the pass.
+bool CountPassItems(const PassWalk& walk, IDocument* document, int32* frames, int32* characters) {
+    return !gMergePrefs.showProgress ||
+           walk.Walk(document, nullptr, nullptr, frames, characters, nullptr) == 0;
+}
+
+// A pass of one frame processor over the frames that are not text frames.
+template <class FrameProcessor> void RunOtherFramesPass(IDocument* document, int16* status) {
+    const PassWalk walk = AllPagesWalk();
+    int32 frameCount = 0;
+    if (!CountPassItems(walk, document, &frameCount, nullptr))
+        return;
+    FrameProcessor frames(gMergePrefs.showProgress, frameCount, PMString(kFramesTitleKey),
+                          kFrameKindOtherItems);
+    if (frames.GetStatus() != 0)
+        return;
+    walk.Walk(document, &frames, nullptr, nullptr, nullptr, status);
+}
+
+// A pass over text with the text frames' own links: the story processor is built only once the frame
+// processor is, and goes first.
+template <class FrameProcessor, class StoryProcessor>
+void RunTextAndTextFramesPass(IDocument* document, int16* status) {
+    const PassWalk walk = AllPagesWalk();
+    int32 frameCount = 0, characterCount = 0;
+    if (!CountPassItems(walk, document, &frameCount, &characterCount))
+        return;
+    FrameProcessor frames(0, frameCount, PMString(kFramesTitleKey), kFrameKindTextFrames);
+    if (frames.GetStatus() != 0)
+        return;
+    StoryProcessor stories(gMergePrefs.showProgress, characterCount, PMString(kTextTitleKey));
+    if (stories.GetStatus() != 0)
+        return;
+    walk.Walk(document, &frames, &stories, nullptr, nullptr, status);
+}
+
 } // namespace
+
+void SetProofSeveralKeys(uint8 severalKeys) {
+    showLinkKeys = severalKeys ? 1 : 0;
+}
+
+void RunProofFramesPass(IDocument* document, int16* status) {
+    RunOtherFramesPass<LVTRProofFrameCallback>(document, status);
+}
+
+void RunProofTextPass(IDocument* document, int16* status) {
+    RunTextAndTextFramesPass<LVTRProofFrameCallback, LVTRProofStoryCallback>(document, status);
+}
+
+void RunLinkReportFramesPass(IDocument* document, int16* status) {
+    RunOtherFramesPass<LVTRVarLnkRptFrameCallback>(document, status);
+}
+
+void RunLinkReportTextPass(IDocument* document, int16* status) {
+    RunTextAndTextFramesPass<LVTRVarLnkRptFrameCallback, LVTRVarLnkRptTextCallback>(document, status);
+}
+
+void RunOversetReportPass(IDocument* document, int16* status) {
+    ClearOversetReportList();
+    const PassWalk walk = AllPagesWalk();
+    int32 frameCount = 0;
+    if (!CountPassItems(walk, document, &frameCount, nullptr))
+        return;
+    LVTROversetTxtRptFrameCallback frames(gMergePrefs.showProgress, frameCount, PMString(kFramesTitleKey),
+                                          kFrameKindTextFrames);
+    if (frames.GetStatus() != 0)
+        return;
+    walk.Walk(document, &frames, nullptr, nullptr, nullptr, status);
+}
+
+void RunOptimizePass(IDocument* document) {
+    if (!document || gMergePrefs.textFramesMode == 2)
+        return;
+    LVTROptimizeTextFrameCallback frames(0, 0, PMString(kFramesTitleKey), kFrameKindTextFrames);
+    if (frames.GetStatus() != 0)
+        return;
+    LVTROptimizeStoryCallback stories(0, 0, PMString(kTextTitleKey));
+    if (stories.GetStatus() != 0)
+        return;
+    AllPagesWalk().Walk(document, &frames, &stories, nullptr, nullptr, nullptr);
+    RecomposeDocument(document, 0);
+}
 
 int32 GetPassWalkMode() {
     if (gMergeState.chunkSize >= 2)
@@ -194,7 +291,7 @@ int32 FindNamedObject(const UIDRef& documentRef, ConstStringPtr name, const int3
 
 void RunFramePullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
                       int16* status) {
-    const PullWalk walk;
+    const PassWalk walk;
     const bool progress = PullShowsProgress(countFirst);
     int32 frameCount = 0;
     if (progress && walk.Walk(document, nullptr, nullptr, &frameCount, nullptr, nullptr) != 0)
@@ -213,7 +310,7 @@ void RunFramePullPass(IDocument* document, int16* recordState, StringPtr recordK
 
 void RunTextPullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
                      int16* status) {
-    const PullWalk walk;
+    const PassWalk walk;
     const bool progress = PullShowsProgress(countFirst);
     int32 frameCount = 0, characterCount = 0;
     if (progress && walk.Walk(document, nullptr, nullptr, &frameCount, &characterCount, nullptr) != 0)

@@ -7,8 +7,10 @@
 #include "merge/MergeLists.h"
 #include "walkers/callbacks/IFrameCallback.h"
 #include "walkers/callbacks/IStoryCallback.h"
+#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
+#include "walkers/layout/LVTRProofFrameCallbacks.h"
 
 #include "FileUtils.h"
 #include "IAnchoredObjectData.h"
@@ -21,6 +23,7 @@
 #include "merge/MergeStages.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPlatformServices.h"
+#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 #include <algorithm>
@@ -330,13 +333,10 @@ int32 RunDeleteGroupPicturePass(IDocument* document, PMString* out) {
         out->Clear();
     if (!document)
         return 1;
-    const std::unique_ptr<IFrameCallback> frames(
-        NewDeleteGroupPictureCallback(PMString(kProcessingFramesTitleKey), 1, out));
-    if (frames && frames->GetStatus() != 0)
-        return frames->GetStatus();
+    LVTRDeleteGroupPictureCallback frames(0, 0, PMString(kProcessingFramesTitleKey), kFrameKindOtherItems);
+    if (frames.GetStatus() != 0)
+        return frames.GetStatus();
     int16 status = 0;
-    const int32 walked = WalkPassPages(document, frames.get(), nullptr, GetPassWalkMode(), nullptr, &status);
-    if (frames && frames->GetStatus() != 0)
-        return frames->GetStatus();
+    const int32 walked = WalkPassPages(document, &frames, nullptr, GetPassWalkMode(), nullptr, &status);
     return walked != 0 ? walked : status;
 }

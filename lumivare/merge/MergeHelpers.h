@@ -59,6 +59,6 @@ int32 FrameStoryItemsHaveLinks(const UIDRef& frame, int8* hasLinks);
 // 0, also when the walk fails or the document cannot be had.
 int32 CheckDocumentResources(const UIDRef& document, uint8 countFirst, uint8 textFlag, int32 status,
                              int16* walkStatus);
-// Empties `out` and removes the group pictures of the frames of the pass page range; what was removed
-// is described in `out`. The processor's status, else the walk's (selector 59).
+// Empties `out` and removes the group pictures of the frames of the pass page range (the removal
+// writes nothing into `out`). The processor's status, else the walk's (selector 59).
 int32 RunDeleteGroupPicturePass(IDocument* document, PMString* out);

@@ -1,4 +1,5 @@
 #include "merge/MergeStages.h"
+#include "IDataBase.h"
 
 #include "ICommandSequence.h"
 #include "IDocument.h"

@@ -40,7 +40,3 @@ int16 ShowOversetDialog(int16 mode);
 int32 SignalMergeRunDone();
 // 1 while no merge runs (menus and palette buttons are enabled only then).
 int32 IsMergeIdle();
-
-// Runs the frame-link and text-link checks over one page item: 0 with *has set when the item carries
-// variable links.
-int32 PageItemHasLinks(const UIDRef& item, int8* has);

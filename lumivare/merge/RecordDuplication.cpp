@@ -10,6 +10,7 @@
 #include "merge/module/FrameLinkWalk.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
+#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 #include "walkers/document/LVTRTextQueries.h"
 
 #include <algorithm>

@@ -57,12 +57,20 @@ void RefreshPreviewDialog() {}
 
 #include "ui/dialogs/LVTRReportDialogs.h"
 
-void RunVarLinkReportDialog() {}
+#include "merge/MergeStages.h"
+
+// Closing a report dialog ends the report merge that opened it: without one, the run is over at once.
+void RunVarLinkReportDialog() {
+    SignalMergeRunDone();
+}
 
 int16 RunOversetReportDialog(int16) {
+    SignalMergeRunDone();
     return 0;
 }
 
 void RunPreflightReportDialog() {}
 
 void ClearOversetReportList() {}
+
+void AddOversetReportEntry(const UIDRef&, const PMString&, int16, int16, int32) {}

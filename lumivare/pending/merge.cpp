@@ -10,12 +10,9 @@ int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
     return 1;
 }
 
-void RunOptimizePass(IDocument*) {}
-
 int16 IsAssetTrackingOn() {
     return 0;
 }
-
 
 #include "merge/batch/BatchProcessing.h"
 
@@ -107,14 +104,9 @@ OSErr SavePreflightResults(OSErr status) {
 
 void ClearVarLinkReportList() {}
 
-void SetProofSeveralKeys(uint8) {}
+#include "walkers/callbacks/LVTRReportEntries.h"
 
-void RunProofFramesPass(IDocument*, int16*) {}
-
-void RunProofTextPass(IDocument*, int16*) {}
-
-void RunLinkReportFramesPass(IDocument*, int16*) {}
-
-void RunLinkReportTextPass(IDocument*, int16*) {}
-
-void RunOversetReportPass(IDocument*, int16*) {}
+int16 AddVarLinkReportRecord(const RecordDefinition*, const dbLinkRec*, const UIDRef&, int32, int32,
+                             ConstStringPtr, int16 status) {
+    return status;
+}

@@ -36,10 +36,6 @@ IStoryCallback* NewCheckResourcesTextCallback(const PMString&, uint8) {
     return nullptr;
 }
 
-IFrameCallback* NewDeleteGroupPictureCallback(const PMString&, int32, PMString*) {
-    return nullptr;
-}
-
 #include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
 
 IFrameCallback* NewCreateFrameListCallback(int16, UIDList*, const PMString&) {

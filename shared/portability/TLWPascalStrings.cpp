@@ -303,3 +303,25 @@ void TLWRemoveCharFromCString(int32 c, char* text) {
             *kept++ = *read;
     *kept = '\0';
 }
+
+void ReplacePlaceholdersInPString(StringPtr text, ConstStringPtr argument1, ConstStringPtr argument2,
+                                  ConstStringPtr argument3) {
+    if (!text)
+        return;
+    const ConstStringPtr arguments[3] = {argument1, argument2, argument3};
+    Str255 result;
+    result[0] = 0;
+    for (int32 i = 1; i <= text[0]; ++i) {
+        if (text[i] != '^') {
+            const uchar byte[2] = {1, text[i]};
+            TLWAppendPString(result, byte);
+            continue;
+        }
+        if (i == text[0])
+            break;
+        const uchar selector = text[++i];
+        if (selector >= '1' && selector <= '3' && arguments[selector - '1'])
+            TLWAppendPString(result, arguments[selector - '1']);
+    }
+    TLWCopyPString(text, result);
+}

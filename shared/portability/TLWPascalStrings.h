@@ -33,6 +33,11 @@ int16 TLWCompareCStringToPStringNoCase(const char* a, ConstStringPtr b);
 // -1, 0, 1; 0 when either pointer is null.
 int16 TLWCompareText(uint8 caseSensitive, const void* a, int32 lengthA, const void* b, int32 lengthB);
 
+// "^1".."^3" in place, cut at 255 bytes; each argument may be null. A "^" with any other byte after it,
+// or with a digit whose argument is null, is dropped with that byte.
+void ReplacePlaceholdersInPString(StringPtr text, ConstStringPtr argument1, ConstStringPtr argument2,
+                                  ConstStringPtr argument3);
+
 // Removes leading and trailing blanks in place (TLWIsBlankByte).
 void TLWTrimPString(StringPtr text);
 // The blank of every trim of platform text: a byte <= 32 or the no-break space 0xA0.

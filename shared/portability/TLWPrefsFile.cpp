@@ -3,12 +3,14 @@
 #include "FileUtils.h"
 #include "IPMStream.h"
 #include "InterfacePtr.h"
+#include "InterruptedSaves.h"
 #include "StreamUtil.h"
+#include "portability/TLWMemory.h"
 #include "portability/TLWPrefsRoot.h"
 
 namespace {
 constexpr char kConfigFolderName[] = "Config";
-constexpr uint32 kPrefsFileType = 0x3F3F3F3F;
+constexpr uint32 kPrefsFileType = 0x3F3F3F3F; // '????'
 constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 } // namespace
 
@@ -24,25 +26,65 @@ IDFile TLWSettlePrefsFile(const char* fileName) {
     return file;
 }
 
-bool TLWWritePrefsFile(const IDFile& file, const void* record, int32 size) {
+TLWPrefsFileRead::TLWPrefsFileRead(const IDFile& file, int32 size) {
     if (file.empty())
-        return false;
+        return;
+    // What a session killed while it saved left is brought back before the file is taken for missing.
+    host::RecoverInterruptedSave(file.GetPath());
+    if (!file.Exists())
+        return;
+    if (file.IsDirectory()) {
+        fOutcome = kUnreadable;
+        return;
+    }
+    fBuffer = TLWNewPtr(static_cast<uint32>(size));
+    if (!fBuffer) {
+        fOutcome = kNoBuffer;
+        return;
+    }
+    InterfacePtr<IPMStream> stream(
+        StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
+    if (!stream) {
+        fOutcome = kUnreadable;
+        return;
+    }
+    fLength = stream->XferByte(reinterpret_cast<uchar*>(fBuffer), size);
+    const bool failed = stream->GetStreamState() == IPMStream::kStreamFailed;
+    stream->Close();
+    if (failed || fLength < 0) {
+        fLength = 0;
+        fOutcome = kUnreadable;
+        return;
+    }
+    fOutcome = kRead;
+}
+
+TLWPrefsFileRead::~TLWPrefsFileRead() {
+    if (fBuffer)
+        TLWDisposePtr(fBuffer);
+}
+
+TLWPrefsRecordRead TLWReadPrefsRecord(const IDFile& file, void* record, int32 size,
+                                      bool (*isCurrent)(const uint8* bytes)) {
+    const TLWPrefsFileRead read(file, size);
+    if (read.MustBeKept())
+        return TLWPrefsRecordRead::kUnreadable;
+    if (read.outcome() != TLWPrefsFileRead::kRead || read.length() <= 0)
+        return TLWPrefsRecordRead::kMissing;
+    // A short file is damaged: what it lacks is never taken as settings.
+    if (read.length() != size || !isCurrent(read.bytes()))
+        return TLWPrefsRecordRead::kForeign;
+    TLWCopyBytes(record, read.bytes(), size);
+    return TLWPrefsRecordRead::kTaken;
+}
+
+void TLWWritePrefsFile(const IDFile& file, const void* bytes, int32 size) {
+    if (file.empty())
+        return;
     InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
         file, StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename, kPrefsFileType, kPrefsFileCreator));
     if (!stream)
-        return false;
-    stream->XferByte(static_cast<uchar*>(const_cast<void*>(record)), size);
-    return stream->Close() == kTrue;
-}
-
-bool TLWReadPrefsFile(const IDFile& file, void* buffer, int32 size, int32* length) {
-    *length = 0;
-    InterfacePtr<IPMStream> stream(
-        StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
-    if (!stream)
-        return false;
-    *length = stream->XferByte(static_cast<uchar*>(buffer), size);
-    const bool failed = stream->GetStreamState() == IPMStream::kStreamFailed;
+        return;
+    stream->XferByte(reinterpret_cast<uchar*>(const_cast<void*>(bytes)), size);
     stream->Close();
-    return !failed;
 }

@@ -1,6 +1,7 @@
 // The font manager outside of text: a font found by name or else the default one, and a string measured
 // in a font at a size.
 #include "HostFixture.h"
+#include "ISession.h"
 
 #include "IFontMgr.h"
 #include "InterfacePtr.h"

@@ -1,5 +1,6 @@
 // Idle tasks on the host clock: rescheduling by the returned delay, no re-entry, running until quiet.
 #include "HostFixture.h"
+#include "IDataBase.h"
 
 #include "CPMUnknown.h"
 #include "ClockControl.h"

@@ -4,6 +4,7 @@
 
 #include "HostDocumentFiles.h"
 #include "ICommandProcessor.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "ISession.h"
 #include "InterfacePtr.h"

@@ -5,6 +5,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "StyleIDs.h"
+#include "UIDRef.h"
 
 class ISwatchList : public IPMUnknown {
 public:

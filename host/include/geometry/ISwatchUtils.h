@@ -4,6 +4,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "StyleIDs.h"
+#include "UIDRef.h"
 
 class IDataBase;
 

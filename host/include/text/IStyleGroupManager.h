@@ -8,6 +8,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "StyleIDs.h"
+#include "UIDRef.h"
 
 class IStyleGroupManager : public IPMUnknown {
 public:

@@ -12,6 +12,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "StyleIDs.h"
+#include "UIDRef.h"
 
 class IUsedFontList : public IPMUnknown {
 public:

@@ -5,6 +5,7 @@
 #include "IActionComponent.h"
 #include "IActiveContext.h"
 #include "InterfacePtr.h"
+#include "PMString.h"
 #include "ResourceFile.h"
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PersistentFields.h"
+#include "PersistentFlag.h"
 #include "StylesInternal.h"
 
 namespace host {
@@ -18,24 +19,6 @@ namespace {
 bool16 Flag(bool16 on) {
     return on ? kTrue : kFalse;
 }
-
-class DocWorkspaceFlagImpl : public CPMUnknown<IDocWorkspaceFlag> {
-public:
-    using CPMUnknown::CPMUnknown;
-
-    bool16 GetFlag() const override { return fOn; }
-    void SetFlag(bool16 on) override { ChangeField(*this, fOn, Flag(on)); }
-
-    void ReadWrite(IPMStream* stream, ImplementationID) {
-        bool16 on = fOn;
-        stream->XferBool(on);
-        if (stream->IsReading() && stream->IsGood())
-            fOn = on;
-    }
-
-private:
-    bool16 fOn = kFalse;
-};
 
 class ImportFlagsImpl : public CPMUnknown<IImportFlags> {
 public:
@@ -47,14 +30,13 @@ public:
     bool16 GetSecondFlag() const override { return fSecond; }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        bool16 first = fFirst;
-        bool16 second = fSecond;
-        stream->XferBool(first);
-        stream->XferBool(second);
-        if (stream->IsReading() && stream->IsGood()) {
-            fFirst = first;
-            fSecond = second;
-        }
+        XferKept(
+            stream,
+            [stream](bool16& first, bool16& second) {
+                stream->XferBool(first);
+                stream->XferBool(second);
+            },
+            fFirst, fSecond);
     }
 
 private:
@@ -89,7 +71,7 @@ protected:
 } // namespace
 
 void RegisterWorkspaceFlagImplementations() {
-    RegisterPersistentHostImplementation<DocWorkspaceFlagImpl>(kDocWorkspaceFlagImpl);
+    RegisterPersistentHostImplementation<PersistentFlagImpl>(kDocWorkspaceFlagImpl);
     RegisterPersistentHostImplementation<ImportFlagsImpl>(kImportFlagsImpl);
     RegisterHostImplementation<SetDocWorkspaceFlagCmd>(kSetDocWorkspaceFlagCmdImpl);
 }

@@ -240,10 +240,8 @@ public:
 
     // One int32: the preference.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 preference = fPreferredBounds;
-        stream->XferInt32(preference);
-        if (stream->IsReading() && stream->IsGood())
-            fPreferredBounds = preference;
+        XferKept(
+            stream, [stream](int32& preference) { stream->XferInt32(preference); }, fPreferredBounds);
     }
 
 private:

@@ -71,10 +71,8 @@ public:
 
     // One int32: the state.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 state = fState;
-        stream->XferInt32(state);
-        if (stream->IsReading() && stream->IsGood())
-            fState = state;
+        XferKept(
+            stream, [stream](int32& state) { stream->XferInt32(state); }, fState);
     }
 
 private:

@@ -99,10 +99,8 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID layer = fLayer;
-        XferUID(stream, layer);
-        if (stream->IsReading() && stream->IsGood())
-            fLayer = layer;
+        XferKept(
+            stream, [stream](UID& layer) { XferUID(stream, layer); }, fLayer);
     }
 
 private:

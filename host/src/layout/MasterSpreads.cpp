@@ -39,6 +39,7 @@
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
 #include "PersistentFields.h"
+#include "PersistentFlag.h"
 #include "PlacedContent.h"
 #include "TextFrameModel.h"
 #include "TextStory.h"
@@ -106,20 +107,11 @@ PMRect PageBounds(IDataBase* database, UID page) {
     return geometry ? geometry->GetSpreadBounds() : PMRect();
 }
 
-class MasterItemOptionImpl : public CPMUnknown<IMasterItemOption> {
+class MasterItemOptionImpl : public PersistentFlagBase<IMasterItemOption> {
 public:
-    using CPMUnknown::CPMUnknown;
-    bool16 IsOn() const override { return fOn; }
-    void SetOn(bool16 on) override { ChangeField(*this, fOn, on ? kTrue : kFalse); }
-    void ReadWrite(IPMStream* stream, ImplementationID) {
-        bool16 on = fOn;
-        stream->XferBool(on);
-        if (stream->IsReading() && stream->IsGood())
-            fOn = on;
-    }
-
-private:
-    bool16 fOn = kFalse;
+    using PersistentFlagBase::PersistentFlagBase;
+    bool16 IsOn() const override { return On(); }
+    void SetOn(bool16 on) override { SetOnValue(on); }
 };
 
 // The master item is kept by its number, not as a reference: it may go while its override stays.
@@ -129,10 +121,8 @@ public:
     UID GetMasterItemUID() const override { return UID(fMasterItem); }
     void SetMasterItemUID(UID masterItem) override { ChangeField(*this, fMasterItem, masterItem.Get()); }
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        uint32 item = fMasterItem;
-        stream->XferInt32(item);
-        if (stream->IsReading() && stream->IsGood())
-            fMasterItem = item;
+        XferKept(
+            stream, [stream](uint32& item) { stream->XferInt32(item); }, fMasterItem);
     }
 
 private:

@@ -27,6 +27,7 @@
 #include "IURIUtils.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
+#include "PersistentFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -130,10 +131,8 @@ public:
     }
     void Unload() override { Load(kInvalidUID); }
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID read = fItem;
-        stream->XferReference(read);
-        if (stream->IsReading() && stream->IsGood())
-            fItem = read;
+        XferKept(
+            stream, [stream](UID& read) { stream->XferReference(read); }, fItem);
     }
 
 private:

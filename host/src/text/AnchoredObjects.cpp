@@ -57,14 +57,13 @@ public:
 
     // Fields in the order the document file names them.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID story = fStory;
-        UID item = fItem;
-        XferUID(stream, story);
-        XferUID(stream, item);
-        if (stream->IsReading() && stream->IsGood()) {
-            fStory = story;
-            fItem = item;
-        }
+        XferKept(
+            stream,
+            [stream](UID& story, UID& item) {
+                XferUID(stream, story);
+                XferUID(stream, item);
+            },
+            fStory, fItem);
     }
 
 private:
@@ -138,13 +137,15 @@ public:
 
     // Fields in the order the document file names them.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        AnchorSettings read = fSettings;
-        stream->XferInt32(read.placement);
-        stream->XferInt32(read.referencePoint);
-        stream->XferReal(read.offset.x);
-        stream->XferReal(read.offset.y);
-        if (stream->IsReading() && stream->IsGood())
-            fSettings = read;
+        XferKept(
+            stream,
+            [stream](AnchorSettings& read) {
+                stream->XferInt32(read.placement);
+                stream->XferInt32(read.referencePoint);
+                stream->XferReal(read.offset.x);
+                stream->XferReal(read.offset.y);
+            },
+            fSettings);
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "NestedBoss.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
+#include "PersistentFields.h"
 
 #include <algorithm>
 
@@ -106,10 +107,8 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        PMReal value = fValue;
-        stream->XferReal(value);
-        if (stream->IsReading() && stream->IsGood())
-            fValue = value;
+        XferKept(
+            stream, [stream](PMReal& value) { stream->XferReal(value); }, fValue);
     }
 
 private:

@@ -1,5 +1,6 @@
 // What the plug-ins read of a composition: the composed lines of a story (its wax strand) and the
 // glyphs of their runs, the parcel-list composer, and the recompose command of the text utilities.
+#include "IDataBase.h"
 #include "IWaxStrand.h"
 
 #include "CPMUnknown.h"

@@ -2,6 +2,7 @@
 // uses, split by whether this machine has a face for them.
 #include "IDocFontList.h"
 
+#include "AsciiCase.h"
 #include "CPMUnknown.h"
 #include "ComposerFonts.h"
 #include "Composition.h"
@@ -20,7 +21,6 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -127,7 +127,7 @@ std::set<std::string> FaceFileNames(const PMString& family, const PMString& styl
         std::string out;
         for (char c : text.GetUTF8String())
             if (c != ' ' && c != '\t')
-                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                out += AsciiLower(c);
         return out;
     };
     std::set<std::string> names{squeeze(family) + "-" + squeeze(style)};
@@ -162,9 +162,7 @@ std::map<std::string, std::string> InstalledFaceFiles() {
             if (!fs::is_directory(folder))
                 continue;
             for (fs::recursive_directory_iterator at(folder), end; at != end; ++at) {
-                std::string extension = at->path().extension().string();
-                for (char& c : extension)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string extension = AsciiLowered(at->path().extension().string());
                 if (extension == ".ttf" || extension == ".otf")
                     files.push_back(at->path());
             }
@@ -173,10 +171,7 @@ std::map<std::string, std::string> InstalledFaceFiles() {
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            std::string stem = file.stem().string();
-            for (char& c : stem)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            faces.emplace(stem, file.string());
+            faces.emplace(AsciiLowered(file.stem().string()), file.string());
         }
     }
     return faces;

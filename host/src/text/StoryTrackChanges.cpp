@@ -6,31 +6,12 @@
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
 #include "IPMStream.h"
-#include "PersistentFields.h"
+#include "PersistentFlag.h"
 #include "TextIDs.h"
 
 namespace host {
-namespace {
-class StoryTrackChangesImpl : public CPMUnknown<IDocWorkspaceFlag> {
-public:
-    using CPMUnknown::CPMUnknown;
-
-    bool16 GetFlag() const override { return fOn; }
-    void SetFlag(bool16 on) override { ChangeField(*this, fOn, on ? kTrue : kFalse); }
-
-    void ReadWrite(IPMStream* stream, ImplementationID) {
-        bool16 on = fOn;
-        stream->XferBool(on);
-        if (stream->IsReading() && stream->IsGood())
-            fOn = on;
-    }
-
-private:
-    bool16 fOn = kFalse;
-};
-} // namespace
 
 void RegisterStoryTrackChangesImplementations() {
-    RegisterPersistentHostImplementation<StoryTrackChangesImpl>(kStoryTrackChangesImpl);
+    RegisterPersistentHostImplementation<PersistentFlagImpl>(kStoryTrackChangesImpl);
 }
 } // namespace host

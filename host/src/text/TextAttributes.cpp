@@ -13,6 +13,7 @@
 #include "InterfacePtr.h"
 #include "NestedBoss.h"
 #include "PersistentDataBase.h"
+#include "PersistentFields.h"
 #include "StoredBlob.h"
 #include "TextRegistration.h"
 
@@ -367,10 +368,8 @@ protected:
 
 public:
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        Value value = fValue;
-        (stream->*Xfer)(value);
-        if (stream->IsReading() && stream->IsGood())
-            fValue = value;
+        XferKept(
+            stream, [stream](Value& value) { (stream->*Xfer)(value); }, fValue);
     }
 
 private:
@@ -423,10 +422,8 @@ public:
         fUID = uid;
     }
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID uid = fUID;
-        stream->XferReference(uid);
-        if (stream->IsReading() && stream->IsGood())
-            fUID = uid;
+        XferKept(
+            stream, [stream](UID& uid) { stream->XferReference(uid); }, fUID);
     }
 
 private:

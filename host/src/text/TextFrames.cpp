@@ -89,23 +89,18 @@ public:
 
     // Fields in the order the document file names them.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID story = fStory;
-        int32 columns = fColumns;
-        PMReal gutter = fGutter;
-        TextInsets insets = fInsets;
-        XferUID(stream, story);
-        stream->XferInt32(columns);
-        stream->XferReal(gutter);
-        stream->XferReal(insets.top);
-        stream->XferReal(insets.left);
-        stream->XferReal(insets.bottom);
-        stream->XferReal(insets.right);
-        if (stream->IsReading() && stream->IsGood()) {
-            fStory = story;
-            fColumns = columns;
-            fGutter = gutter;
-            fInsets = insets;
-        }
+        XferKept(
+            stream,
+            [stream](UID& story, int32& columns, PMReal& gutter, TextInsets& insets) {
+                XferUID(stream, story);
+                stream->XferInt32(columns);
+                stream->XferReal(gutter);
+                stream->XferReal(insets.top);
+                stream->XferReal(insets.left);
+                stream->XferReal(insets.bottom);
+                stream->XferReal(insets.right);
+            },
+            fStory, fColumns, fGutter, fInsets);
     }
 
 private:
@@ -162,10 +157,8 @@ public:
 
     // Fields in the order the document file names them.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 option = fOption;
-        stream->XferInt32(option);
-        if (stream->IsReading() && stream->IsGood())
-            fOption = option;
+        XferKept(
+            stream, [stream](int32& option) { stream->XferInt32(option); }, fOption);
     }
 
 private:

@@ -58,10 +58,8 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID story = fStory;
-        XferUID(stream, story);
-        if (stream->IsReading() && stream->IsGood())
-            fStory = story;
+        XferKept(
+            stream, [stream](UID& story) { XferUID(stream, story); }, fStory);
     }
 
 private:

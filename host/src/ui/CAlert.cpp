@@ -1,5 +1,6 @@
 #include "CAlert.h"
 
+#include "AsciiCase.h"
 #include "IdleScheduler.h"
 #include "UIScript.h"
 
@@ -18,12 +19,7 @@ std::string Shown(PMString text) {
 
 // Case-insensitive title match, so a script may write "ok" for "OK".
 bool SameTitle(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return host::SameIgnoringAsciiCase(a, b);
 }
 
 // `buttons` holds each present button's number (1..3) and title. Returns the number chosen.

@@ -1,4 +1,5 @@
 #include "merge/pull/LVTRPullStoryCallback.h"
+#include "ISession.h"
 
 #include "ErrorUtils.h"
 #include "ITagAttr.h"
@@ -23,6 +24,9 @@
 #include "merge/MergeState.h"
 #include "merge/PlaceholderDeletion.h"
 #include "merge/RecordOrder.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRPullSetup.h"
+#include "merge/pull/LVTRPullTextValues.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
@@ -33,9 +37,6 @@
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextFrameRecompose.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
-#include "merge/pull/LVTRPullSetup.h"
-#include "merge/pull/LVTRPullTextValues.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "portability/TLWTypes.h"
+#include "walkers/callbacks/LVTRReportEntries.h"
 
 // The variable-link report dialog, modal.
 void RunVarLinkReportDialog();
@@ -10,5 +11,3 @@ void RunVarLinkReportDialog();
 int16 RunOversetReportDialog(int16 mode);
 // The preflight report dialog, modal.
 void RunPreflightReportDialog();
-// Empties the overset report list.
-void ClearOversetReportList();

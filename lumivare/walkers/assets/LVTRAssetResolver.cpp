@@ -493,16 +493,6 @@ void GetFolderPathOfFile(const IDFile& file, char* out, int32 length) {
     CopyPath(out, folder.GetPath());
 }
 
-uint8 Is2DBarcodeFrame(const UIDRef& item, int32 option, uint8* extra) {
-    uint8 answer = 0;
-    uint8 extraAnswer = 0;
-    IDFile scratch;
-    TwoDBarcodeMakeImageFile(item, 0, 0, nullptr, 0, &answer, &scratch, &option, &extraAnswer);
-    if (extra)
-        *extra = extraAnswer;
-    return answer;
-}
-
 int16 MakeBarcodeAssetFile(const UIDRef& item, uint8 replaceValue, uint8 flag2, Ptr* value, int32* length,
                            uint8* made, int32 option, uint8* extra, int16 status) {
     if (status != 0)

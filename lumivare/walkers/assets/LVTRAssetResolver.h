@@ -87,9 +87,6 @@ void GetDocumentFolderPath(IDataBase* database, char* out, int32 length);
 // The folder of a file, as GetDocumentFolderPath gives it; empty when it has none or it does not fit.
 void GetFolderPathOfFile(const IDFile& file, char* out, int32 length);
 
-// The 2D barcode module's answer whether the page item is one of its barcode frames (0 when it is not
-// or the module is absent).
-uint8 Is2DBarcodeFrame(const UIDRef& item, int32 option, uint8* extra);
 // Has the 2D barcode module make the graphic file of the value in `*value` (`*length` bytes); with
 // `replaceValue` and a file made, the value becomes the file's UTF-8 path in a new memory-service
 // block (the old one freed).

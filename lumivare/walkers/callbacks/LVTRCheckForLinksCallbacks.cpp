@@ -2,6 +2,7 @@
 
 #include "foundation/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
+#include "walkers/document/LVTRDocumentWalker.h"
 
 LVTRCheckForTextLinksCallback::LVTRCheckForTextLinksCallback(int16 showProgressFlag, int32 progressTotal,
                                                              const PMString& titleKey, int16* foundOut)
@@ -49,5 +50,19 @@ int16 LVTRCheckForFrameLinksCallback::IsLinkData(Ptr data) {
 
 int32 LVTRCheckForFrameLinksCallback::ProcessLink() {
     foundHere = 1;
+    return 0;
+}
+
+int32 PageItemHasLinks(const UIDRef& item, int8* has) {
+    if (has)
+        *has = 0;
+    int16 found = 0;
+    LVTRCheckForFrameLinksCallback frames(0, 0, PMString(), &found);
+    LVTRCheckForTextLinksCallback stories(0, 0, PMString(), &found);
+    if (frames.GetStatus() != 0 || stories.GetStatus() != 0)
+        return 1;
+    const int16 marked = FindLinksInPageItem(item, &frames, &stories, &found);
+    if (has)
+        *has = marked || found ? 1 : 0;
     return 0;
 }

@@ -9,6 +9,10 @@
 #include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
+// Runs both checks over one page item: 0 with *has (may be null) set when the item carries variable
+// links; 1 when the checks could not be built.
+int32 PageItemHasLinks(const UIDRef& item, int8* has);
+
 class LVTRCheckForTextLinksCallback : public LVTRStoryCallback {
 public:
     // `found` may be null. GetStatus answers 1 when memory ran out.

@@ -34,13 +34,6 @@ int32 LVTRConvertLinksToTagsCallback::ProcessLink(ITextModel* model) {
     return 0;
 }
 
-void LVTRConvertLinksToTagsCallback::GetErrorInfo(int16* code, StringPtr text) {
-    if (code)
-        *code = errorCode;
-    if (text)
-        TLWCopyPStringMax(text, errorText, 256);
-}
-
 int32 LVTRConvertLinksToTagsCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
                                                       IFrameCallback*) {
     return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);

@@ -12,23 +12,18 @@ class IFrameCallback;
 
 // Writes every link of the active module into its story as a typed tag around the link text and takes
 // the link attribute off that text.
-class LVTRConvertLinksToTagsCallback : public LVTRStoryCallback {
+class LVTRConvertLinksToTagsCallback : public LVTRStoryCallback, public LVTRProcessorErrorRecord {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRConvertLinksToTagsCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
-    // The error record of the processors that report on links: no conversion sets it, so 0 and an
-    // empty text. `text` takes a Pascal string of up to 255 characters.
-    virtual void GetErrorInfo(int16* code, StringPtr text);
     virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
                                   IFrameCallback* frame);
 
 protected:
     PMString ownerName;
-    int16 errorCode = 0;
-    Str255 errorText = {0};
     ProcessorLinkRecord link;
 };
 

@@ -58,6 +58,22 @@ int16 IsLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int3
     return 1;
 }
 
+int16 IsDecodedLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int32 runLength,
+                       const PMString& ownerName, dbLinkRec* link) {
+    const OSErr before = LastStatus;
+    if (!IsLinkRun(model, attribute, position, runLength, ownerName, link))
+        return 0;
+    if (before == 0 && LastStatus != 0) {
+        LastStatus = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int16 IsDecodedLinkData(Ptr data, dbLinkRec* link) {
+    return data && link && DecodeLinkTag(data, 0, link, 0) == 0 ? 1 : 0;
+}
+
 int16 IsStoredLinkData(Ptr data, dbLinkRec* link) {
     if (!data)
         return 0;

@@ -20,6 +20,13 @@ int16 IsOwnersLink(IDataTagAttr* attribute, const PMString& ownerName, dbLinkRec
 int16 IsLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int32 runLength,
                 const PMString& ownerName, dbLinkRec* link);
 
+// As IsLinkRun for the processors that change or report links: a tag that does not decode is no link,
+// and the engine status is left as it was, so one damaged tag stops neither the story nor the walk.
+int16 IsDecodedLinkRun(ITextModel* model, IDataTagAttr* attribute, int32 position, int32 runLength,
+                       const PMString& ownerName, dbLinkRec* link);
+
 // A frame processor's test of the item's stored link record: 1 when there is one, decoded into *link.
 // A record that does not decode still counts, and leaves the engine status as it was.
 int16 IsStoredLinkData(Ptr data, dbLinkRec* link);
+// The same for the processors that change or report links: a record that does not decode is no link.
+int16 IsDecodedLinkData(Ptr data, dbLinkRec* link);

@@ -3,9 +3,17 @@
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "portability/TLWPascalStrings.h"
 
 RecordDefinition* FindEffectiveDefinition() {
     RecordDefinition* found = nullptr;
     LastStatus = FindDefinitionByName(GetEffectiveDefinitionName(), &found, LastStatus);
     return found;
+}
+
+void LVTRProcessorErrorRecord::GetErrorInfo(int16* code, StringPtr text) {
+    if (code)
+        *code = errorCode;
+    if (text)
+        TLWCopyPStringMax(text, errorText, 256);
 }

@@ -19,6 +19,21 @@ struct ProcessorLinkRecord : dbLinkRec {
     ProcessorLinkRecord& operator=(const ProcessorLinkRecord&) = delete;
 };
 
+// The error record of the processors that report on links (the conversions, proofs, reports): no
+// processor sets it, so GetErrorInfo answers 0 and an empty text.
+class LVTRProcessorErrorRecord {
+public:
+    // `text` (may be null) takes a Pascal string of up to 255 characters.
+    virtual void GetErrorInfo(int16* code, StringPtr text);
+
+protected:
+    LVTRProcessorErrorRecord() = default;
+    ~LVTRProcessorErrorRecord() = default;
+
+    int16 errorCode = 0;
+    Str255 errorText = {0};
+};
+
 // The definition in effect, the engine status (LastStatus) chained through its lookup; null when the
 // current set has none of that name.
 RecordDefinition* FindEffectiveDefinition();

@@ -1,4 +1,5 @@
 #include "walkers/document/LVTRDocumentData.h"
+#include "IDataBase.h"
 
 #include "IActiveContext.h"
 #include "IDocument.h"

@@ -25,6 +25,7 @@
 #include "merge/MergeState.h"
 #include "merge/PageItemChecks.h"
 #include "modules/ModuleCallBlock.h"
+#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 #include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/document/LVTRTextCommands.h"
 

@@ -19,9 +19,12 @@
 #include "engine/GavelinID.h"
 #include "engine/GavelinModuleCalls.h"
 #include "engine/GavelinServer.h"
+#include "engine/RuleStore.h"
 #include "engine/RulesPrefs.h"
 #include "modules/ModuleCodeTables.h"
 #include "widgets/TLWWidgetHelpers.h"
+
+#include <boost/filesystem.hpp>
 
 #include <string>
 
@@ -81,6 +84,10 @@ TEST_F(GavelinStartup, StartUpPreparesEverythingAndShutdownFreesIt) {
     ASSERT_NE(gErrorParameterText, nullptr);
     EXPECT_EQ(gErrorParameterText[0], 0);
     EXPECT_EQ(gRulesPrefs.paletteOption, 1);
+    EXPECT_TRUE(boost::filesystem::exists(fRoaming.Path() + "/Talvern/Config/Gavelin.prf"));
+    ASSERT_NE(gRuleSetStore, nullptr);
+    ASSERT_EQ(gRuleSetStore->count, 1);
+    EXPECT_EQ(FromPString(gRuleSetStore->sets[0].name), "Default");
     EXPECT_EQ(gResendRulesRequest, 1);
     EXPECT_EQ(gEnglishInterface, 1);
     EXPECT_TRUE(Serving());
@@ -88,6 +95,7 @@ TEST_F(GavelinStartup, StartUpPreparesEverythingAndShutdownFreesIt) {
     ShutdownGavelin();
     EXPECT_FALSE(IdleTaskInstalled());
     EXPECT_EQ(gErrorParameterText, nullptr);
+    EXPECT_EQ(gRuleSetStore, nullptr);
     EXPECT_FALSE(Serving()) << "after shutdown only 401 is served";
     ModuleCallBlock hello = MakeModuleCallBlock(kModuleNotProcessed, kModuleSelHello, nullptr, nullptr);
     CallModule(kGavelinModuleCode, nullptr, &hello);

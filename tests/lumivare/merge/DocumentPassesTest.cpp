@@ -4,9 +4,12 @@
 #include "merge/DocumentPasses.h"
 #include "foundation/LVTRCurrentDefinition.h"
 
+#include "IHierarchy.h"
 #include "ISpreadList.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeTables.h"
 #include "merge/NamedObjectRecord.h"
+#include "merge/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"
 
 namespace {
@@ -83,6 +86,54 @@ TEST_F(DocumentPasses, AMissingDocumentOrDefinitionIsReported) {
     EXPECT_EQ(gMergeState.documentParameters.totalLinkCount, 0);
     EXPECT_EQ(gMergeState.documentParameters.highestKey, 1);
     EXPECT_EQ(CountDocumentLinks(DocumentRef()), 0);
+}
+
+TEST_F(DocumentPasses, AnOutputChunkAskedToOptimizeShortensItsLinks) {
+    const MergePrefsRecord savedPrefs = gMergePrefs;
+    gMergePrefs.trimTextSelections = 0;
+    ASSERT_EQ(AllocMergeTables(noErr), noErr);
+    InterfacePtr<ITextModel> story = Story(
+        fDocument, host::GetTextFrameStory(fDataBase, TextWithLinks({{"1", "Name"}, {"1", "Zip"}}).GetUID()));
+    const uint8 optimize[5] = {1, 0, 0, 0, 0};
+    const auto buildChunk = [&] {
+        EXPECT_EQ(BuildOutputChunk(DocumentRef(), optimize, 1, noErr), noErr);
+        LastStatus = 0;
+    };
+
+    gMergePrefs.textFramesMode = 2;
+    buildChunk();
+    EXPECT_EQ(StoryText(story.get()), "ab ab ") << "frames only: the text is not the chunk's to cut";
+    gMergePrefs.textFramesMode = 0;
+    GetCurrentDefinitionName()[0] = 0;
+    buildChunk();
+    EXPECT_EQ(StoryText(story.get()), "ab ab ") << "no definition in effect, no walk";
+    TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("People"), 256);
+    buildChunk();
+    EXPECT_EQ(StoryText(story.get()), "a a ");
+    EXPECT_EQ(LinkRangesOf(story.get()), (std::vector<std::pair<int32, int32>>{{0, 1}, {2, 1}}));
+
+    FreeMergeTables(noErr);
+    gMergePrefs = savedPrefs;
+}
+
+TEST_F(DocumentPasses, TheProofPassesNameTheLinksOfTextAndOfFrames) {
+    const MergePrefsRecord savedPrefs = gMergePrefs;
+    gMergePrefs.showProgress = 0;
+    const UIDRef text = TextWithLinks({{"1", "Name"}, {"2", "Zip"}});
+    const UIDRef picture = PictureWithLink({"1", "Group"});
+    InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, text.GetUID()));
+    IDocument* document = fDocument;
+    int16 status = 0;
+    SetProofSeveralKeys(1);
+    RunProofTextPass(document, &status);
+    EXPECT_EQ(StoryText(story.get()), "«Name(1)» «Zip(2)» ");
+    InterfacePtr<IHierarchy> node(picture, UseDefaultIID());
+    EXPECT_EQ(node->GetChildCount(), 0) << "the text pass leaves other frames alone";
+    RunProofFramesPass(document, &status);
+    EXPECT_EQ(node->GetChildCount(), 1) << "the proof shown as a picture";
+    EXPECT_EQ(status, 0);
+    SetProofSeveralKeys(0);
+    gMergePrefs = savedPrefs;
 }
 
 class NamedObjects : public LinkDocument {

@@ -1,5 +1,6 @@
 // The named-object record ('zidJ') on the page items of a host document: its stored bytes, the round
 // trip, and records that name nothing.
+#include "IDataBase.h"
 #include "InProgramLumivare.h"
 
 #include "HostDocuments.h"

@@ -2,6 +2,9 @@
 // N-up mode, the slot's list of outside records full or absent), the adaptive chunk cut, and slots
 // built by duplicating template spreads.
 #include "merge/PageBuilding.h"
+#include "IDataBase.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 
 #include "ClockControl.h"
 #include "CmdUtils.h"

@@ -11,6 +11,7 @@
 #include "merge/PageItemChecks.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 
 #include <cstring>
 #include <string>

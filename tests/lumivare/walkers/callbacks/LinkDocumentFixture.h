@@ -9,6 +9,8 @@
 #include "TextBuilding.h"
 
 #include "HostDocuments.h"
+#include "ITagAttr.h"
+#include "ITextModel.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -20,10 +22,12 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/LVTRStoryCallback.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace link_documents {
@@ -52,6 +56,32 @@ struct Link {
     std::string key;
     std::string record;
 };
+
+// The ranges of one owner's data tags in a story, as a scan finds them.
+class OwnerLinkRanges : public LVTRStoryCallback {
+public:
+    explicit OwnerLinkRanges(const char* owner) : fOwner(owner, PMString::kNoTranslate) {}
+    int16 IsLinkStart(ITextModel*, IDataTagAttr* attribute) override {
+        return attribute && attribute->GetOwner() == fOwner ? 1 : 0;
+    }
+    int32 ProcessLink(ITextModel*) override {
+        found.emplace_back(linkStart, linkLength);
+        position = linkStart + linkLength;
+        return 0;
+    }
+    std::vector<std::pair<int32, int32>> found;
+
+private:
+    PMString fOwner;
+};
+
+inline std::vector<std::pair<int32, int32>> LinkRangesOf(ITextModel* story, const char* owner = "Tessaro") {
+    OwnerLinkRanges scan(owner);
+    int32 start = 0;
+    int32 length = story->TotalLength();
+    scan.ProcessStory(story, &start, &length, nullptr, nullptr);
+    return scan.found;
+}
 
 class LinkDocument : public InProgramLumivare {
 protected:
@@ -133,6 +163,14 @@ protected:
         ASSERT_EQ(WriteSlugRecord(item, kSlugOnPageItem, kSlugFrameLink, block,
                                   static_cast<uint32>(bytes.size()), 0),
                   1);
+    }
+    static bool HasFrameLink(const UIDRef& item) {
+        Ptr data = nullptr;
+        uint32 size = 0;
+        const int16 found = ReadSlugRecord(item, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0);
+        if (data)
+            TLWDisposePtr(data);
+        return found != 0;
     }
     int32 Walk(IFrameCallback* frames, IStoryCallback* stories) {
         return WalkDocumentPageItems(fDocument, frames, stories, 0, 0, kWalkAllPages, 0, 0, nullptr, nullptr,

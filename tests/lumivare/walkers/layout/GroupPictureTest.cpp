@@ -1,6 +1,7 @@
 // Text rendered as a picture into a frame: the fitted point size, the shrink to unwrapped lines, the
 // rotation undone and redone, the picture pasted as an embedded image with the clipboard put back, no
 // temporary frame left behind, and the cached form that renders a text once per frame geometry.
+#include "ISession.h"
 #include "InProgramLumivare.h"
 
 #include "HostDocuments.h"
