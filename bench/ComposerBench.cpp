@@ -224,30 +224,11 @@ bool CompositionIsRight(int32* lastFrame, size_t* lines) {
 }
 
 void Register() {
-    benchmark::RegisterBenchmark("compose", ComposeFromNothing)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("freetype", FreeTypeLoop)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("recompose", RecomposeAfterOneWord)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10)
-        ->Repetitions(5);
+    RegisterRepeated("compose", 3, 5, ComposeFromNothing);
+    RegisterRepeated("freetype", 3, 5, FreeTypeLoop);
+    RegisterRepeated("recompose", 10, 5, RecomposeAfterOneWord);
 }
 
-bool Report(const char* what, double measured, double baseline, double target) {
-    if (measured <= 0 || baseline <= 0) {
-        std::printf("%-62s not measured\n", what);
-        return false;
-    }
-    const double ratio = measured / baseline;
-    std::printf("%-62s %8.3f (target at most %.2f) %s\n", what, ratio, target,
-                ratio <= target ? "met" : "NOT MET");
-    return ratio <= target;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -285,18 +266,13 @@ int main(int argc, char** argv) {
     std::printf("%zu characters in %zu lines over %d frames\n", bench.text.size(), lines, lastFrame + 1);
     Register();
     FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatios in this run (fastest repetition):\n");
-    bool met = Report("composing from nothing, against the FreeType measuring loop",
-                      reporter.milliseconds["compose"], reporter.milliseconds["freetype"], 1.0);
-    met = Report("recomposing after a word on page 90, against from nothing",
-                 reporter.milliseconds["recompose"], reporter.milliseconds["compose"], 0.15) &&
-          met;
-    std::printf("%s\n", met ? "Every target was met." : "Some targets were not met.");
+    RunRepeated(reporter);
+    int failed = PrintRatioTarget("composing from nothing, against the FreeType measuring loop",
+                                  reporter.milliseconds["compose"], reporter.milliseconds["freetype"], 1.0);
+    failed |= PrintRatioTarget("recomposing after a word on page 90, against from nothing",
+                               reporter.milliseconds["recompose"], reporter.milliseconds["compose"], 0.15);
     bench.model.reset();
     bench.recompose.reset();
     host::CloseDocument(bench.document);
-    benchmark::Shutdown();
-    return met ? 0 : 1;
+    return EndTargets(failed);
 }

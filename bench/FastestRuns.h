@@ -1,13 +1,29 @@
-// A console reporter that also keeps, per benchmark, its fastest repetition: the run the machine
-// disturbed least, which is what the programs compare their targets against.
+// What every benchmark program does around its own work: benchmarks registered to be timed in
+// repetitions, a console reporter that also keeps, per benchmark, its fastest repetition (the run the
+// machine disturbed least, which is what the programs compare their targets against), and the lines
+// that judge the targets and end the program.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Registers a benchmark timed in milliseconds, `iterations` to a repetition and `repetitions` of them;
+// arguments after the function are handed to it.
+template <class Function, class... Arguments>
+void RegisterRepeated(const char* name, int64_t iterations, int repetitions, Function&& function,
+                      Arguments&&... arguments) {
+    benchmark::RegisterBenchmark(name, std::forward<Function>(function),
+                                 std::forward<Arguments>(arguments)...)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->Repetitions(repetitions);
+}
 
 class FastestRunReporter : public benchmark::ConsoleReporter {
 public:
@@ -21,6 +37,10 @@ public:
             const double time = run.GetAdjustedRealTime();
             if (fastest <= 0 || time < fastest)
                 fastest = time;
+            double& leastCpu = cpuMilliseconds[name];
+            const double cpu = run.GetAdjustedCPUTime();
+            if (leastCpu <= 0 || cpu < leastCpu)
+                leastCpu = cpu;
             double& rate = rates[name];
             const double perSecond = static_cast<double>(run.iterations) / run.real_accumulated_time;
             if (perSecond > rate)
@@ -29,6 +49,8 @@ public:
     }
     // The fastest repetition's time per iteration, in the time unit the benchmark reports in.
     std::map<std::string, double> milliseconds;
+    // The least processor time of a repetition, which a loaded machine disturbs less than the clock.
+    std::map<std::string, double> cpuMilliseconds;
     // Iterations per second of the fastest repetition.
     std::map<std::string, double> rates;
 };
@@ -44,4 +66,17 @@ inline int PrintRatioTarget(const char* label, double measured, double baseline,
     const int failed = ratio <= target ? 0 : 1;
     std::printf("%-60s %8.2f (target at most %g) %s\n", label, ratio, target, failed ? "NOT MET" : "met");
     return failed;
+}
+
+// Runs what is registered through the reporter and heads the ratios the program prints next.
+inline void RunRepeated(FastestRunReporter& reporter) {
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatio in this run (fastest repetition):\n");
+}
+
+// The program's last line on its targets, and its exit status: 1 when one was missed.
+inline int EndTargets(int failed) {
+    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
+    benchmark::Shutdown();
+    return failed ? 1 : 0;
 }

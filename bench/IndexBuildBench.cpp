@@ -265,14 +265,8 @@ int main(int argc, char** argv) {
 
     for (const auto& build : {std::make_pair("index-build", &gFiles.distinctKeys),
                               std::make_pair("index-build/shared-keys", &gFiles.sharedKeys)})
-        benchmark::RegisterBenchmark(build.first, IndexBuild, build.second)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(5);
-    benchmark::RegisterBenchmark("line-count", CountLineEnds)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
+        RegisterRepeated(build.first, 1, 5, IndexBuild, build.second);
+    RegisterRepeated("line-count", 1, 5, CountLineEnds);
     FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -130,25 +130,19 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    benchmark::RegisterBenchmark("module_call", ModuleCall)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("direct_fetch", DirectFetch)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
+    RegisterRepeated("module_call", 1, 5, ModuleCall);
+    RegisterRepeated("direct_fetch", 1, 5, DirectFetch);
     FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatio in this run (fastest repetition):\n");
+    RunRepeated(reporter);
     const double module = reporter.milliseconds["module_call"];
     const double direct = reporter.milliseconds["direct_fetch"];
     const int failed = PrintRatioTarget("10,000 link values through 525 against direct fetches", module,
                                         direct, kTargetRatio);
-    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
+    const double moduleCpu = reporter.cpuMilliseconds["module_call"];
+    const double directCpu = reporter.cpuMilliseconds["direct_fetch"];
+    if (moduleCpu > 0 && directCpu > 0)
+        std::printf("%-60s %8.2f\n", "the same, in processor time", moduleCpu / directCpu);
     host::RemoveSessionImplementation(kValorinModuleIID, &problem);
     CloseBenchDefinition(&gBench);
-    benchmark::Shutdown();
-    return failed;
+    return EndTargets(failed);
 }

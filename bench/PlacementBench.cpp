@@ -111,18 +111,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the files could not be placed\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("place", Place)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3);
-    benchmark::RegisterBenchmark("duplicate", Duplicate)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3);
+    RegisterRepeated("place", 1, 3, Place);
+    RegisterRepeated("duplicate", 1, 3, Duplicate);
     FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatio in this run (fastest repetition):\n");
+    RunRepeated(reporter);
     const double place = reporter.milliseconds["place"];
     const double duplicate = reporter.milliseconds["duplicate"];
     const char* label = "10,000 placements against 10,000 frame duplicates";
@@ -133,7 +125,5 @@ int main(int argc, char** argv) {
     } else {
         failed = PrintRatioTarget(label, place, duplicate, 3);
     }
-    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
-    benchmark::Shutdown();
-    return failed;
+    return EndTargets(failed);
 }

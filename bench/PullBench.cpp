@@ -221,15 +221,10 @@ int main(int argc, char** argv) {
                      FirstStoryText(gPulled).c_str(), FirstStoryText(gReplaced).c_str());
         return 1;
     }
-    benchmark::RegisterBenchmark("pull", Pull)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-    benchmark::RegisterBenchmark("replace", Replace)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
+    RegisterRepeated("pull", 1, 5, Pull);
+    RegisterRepeated("replace", 1, 5, Replace);
     FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatio in this run (fastest repetition):\n");
+    RunRepeated(reporter);
     const double pull = reporter.milliseconds["pull"];
     const double replace = reporter.milliseconds["replace"];
     const char* label = "pull of 10,000 links against 10,000 replacements";
@@ -238,8 +233,6 @@ int main(int argc, char** argv) {
         std::printf("%-60s %8.0f\n", "links pulled per second", kLinks / (pull / 1000.0));
         std::printf("%-60s %8.0f\n", "links replaced per second", kLinks / (replace / 1000.0));
     }
-    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
     CloseBenchDefinition(&gBench);
-    benchmark::Shutdown();
-    return failed;
+    return EndTargets(failed);
 }

@@ -149,14 +149,8 @@ bool ReplacementsAreRight() {
 }
 
 void Register() {
-    benchmark::RegisterBenchmark("text-model", TextModelReplacements)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("u16string", BareStringReplacements)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
+    RegisterRepeated("text-model", 1, 5, TextModelReplacements);
+    RegisterRepeated("u16string", 1, 5, BareStringReplacements);
 }
 } // namespace
 
@@ -171,23 +165,10 @@ int main(int argc, char** argv) {
     }
     Register();
     FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatio in this run (fastest repetition):\n");
+    RunRepeated(reporter);
     const double model = reporter.milliseconds["text-model"];
     const double bare = reporter.milliseconds["u16string"];
-    int failed = 0;
-    if (model <= 0 || bare <= 0) {
-        std::printf("%-58s not measured\n", "10,000 replacements, text model against std::u16string");
-        failed = 1;
-    } else {
-        const double ratio = model / bare;
-        failed = ratio <= 2 ? 0 : 1;
-        std::printf("%-58s %8.2f (target at most 2) %s\n",
-                    "10,000 replacements, text model against std::u16string", ratio,
-                    failed ? "NOT MET" : "met");
-    }
-    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
-    benchmark::Shutdown();
-    return failed;
+    const int failed =
+        PrintRatioTarget("10,000 replacements, text model against std::u16string", model, bare, 2);
+    return EndTargets(failed);
 }

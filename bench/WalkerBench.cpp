@@ -176,22 +176,11 @@ int main(int argc, char** argv) {
                      static_cast<long long>(expected));
         return 1;
     }
-    benchmark::RegisterBenchmark("walker", Walk)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("strand", StrandLoop, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("strand+tags", StrandLoop, true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5);
+    RegisterRepeated("walker", 1, 5, Walk);
+    RegisterRepeated("strand", 1, 5, StrandLoop, false);
+    RegisterRepeated("strand+tags", 1, 5, StrandLoop, true);
     FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatio in this run (fastest repetition):\n");
+    RunRepeated(reporter);
     const double walk = reporter.milliseconds["walker"];
     const double strand = reporter.milliseconds["strand"];
     const char* label = "story scan of 2,000 pages, walker against the strand's runs";
@@ -199,7 +188,5 @@ int main(int argc, char** argv) {
     const double tags = reporter.milliseconds["strand+tags"];
     if (walk > 0 && tags > 0)
         std::printf("%-60s %8.2f\n", "the same, against the strand's runs and their data tags", walk / tags);
-    std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
-    benchmark::Shutdown();
-    return failed;
+    return EndTargets(failed);
 }

@@ -599,6 +599,17 @@ void ResetDataAccessGlobals() {
     gCurrentDataFilePath[0] = 0;
 }
 
+bool IsDefinitionSourceOpen(const RecordDefinition* definition) {
+    if (!definition)
+        return false;
+    SourceSpec spec;
+    ReadSourceSpec(definition, &spec);
+    if (!spec.IsSet())
+        return false;
+    const SourceRingNode* node = FindOpenSource(spec);
+    return node && node->source && SourceIsOpen(node->source, RemoteKindOfMode(spec.mode));
+}
+
 OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocate, uint8 askAboutLayout,
                                   uint8 chooseAnew, OpenSource** source, int16* answer, int16* dataType,
                                   StringPtr report, OSErr status, const char* candidatePath) {

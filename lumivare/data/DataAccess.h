@@ -102,6 +102,9 @@ constexpr OSErr kNoSourceDataTypeErr = 362;
 // globals unit); InitGlobals runs it.
 void ResetDataAccessGlobals();
 
+// Whether the ring holds an open source (a loaded index, a live connection) for what the definition
+// names, which its next open takes as it stands without looking for its files.
+bool IsDefinitionSourceOpen(const RecordDefinition* definition);
 OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocate, uint8 askAboutLayout,
                                   uint8 chooseAnew, OpenSource** source, int16* answer, int16* dataType,
                                   StringPtr report, OSErr status, const char* candidatePath);

@@ -1,5 +1,6 @@
 // A frame-list entry's direct reference to the graphic frame (kSplineItemBoss) that holds it: the
-// text frame of a column, the path of text on a path.
+// text frame of a column, the path of text on a path. The multi-column item, which holds a text frame's
+// columns, carries it too, so that whatever a story's frame is known by leads to the page item.
 #pragma once
 
 #include "IPMUnknown.h"

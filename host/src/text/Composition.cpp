@@ -273,6 +273,7 @@ private:
 };
 
 uint64 gComposerPasses = 0;
+uint64 gDocumentRecomposes = 0;
 
 // One story's composition and what it needs to resolve its runs again cheaply.
 struct StoryState {
@@ -351,6 +352,7 @@ public:
     void ResetComposition(int32) override { fStories.clear(); }
 
     void Recompose() override {
+        ++gDocumentRecomposes;
         InterfacePtr<IStoryList> stories(this, UseDefaultIID());
         for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i)
             Get(stories->GetNthUserAccessibleStoryUID(i));
@@ -957,6 +959,10 @@ std::vector<RealAttributeRun> RealAttributeRuns(IDataBase* database, const TextS
 
 uint64 GetComposerPassCount() {
     return gComposerPasses;
+}
+
+uint64 GetDocumentRecomposeCount() {
+    return gDocumentRecomposes;
 }
 
 PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length) {

@@ -1,5 +1,6 @@
 #include "merge/module/ModuleCall.h"
 
+#include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "portability/TLWMemory.h"
@@ -18,7 +19,13 @@ RecordDefinition* CurrentModuleDefinition() {
 }
 
 void LinkCurrentDataFile() {
-    RelinkDataFileFromFullPath(GetCurrentDefinitionName(), nullptr, noErr);
+    RecordDefinition* definition = CurrentModuleDefinition();
+    // An open source serves the fetch as it stands: only a definition whose index is still to be found
+    // has its data file linked, and a rules pass asking for every link and record pays for no look at
+    // the files beyond the fetch's own.
+    if (!definition || IsDefinitionSourceOpen(definition))
+        return;
+    RelinkDataFileFromFullPath(GetCurrentDefinitionName(), &definition, noErr);
 }
 
 bool ReadBoundedCString(const char* buffer, size_t size, std::string* text) {

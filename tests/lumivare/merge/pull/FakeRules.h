@@ -1,6 +1,7 @@
 // A rules plug-in for the pulls: with a frame rule given, each frame carries a rule tag of that rule;
-// link rules do what their names say ("Empty", "Replace", "Style", "Missing"). It notes the selectors it
-// is called with and the texts of the paragraph styles it is asked to apply.
+// link rules do what their names say ("Empty", "Replace", "Style", "Missing"), and a rule named in
+// `valueRules` gives what its function answers when it is run. It notes the selectors it is called with
+// and the texts of the paragraph styles it is asked to apply.
 #pragma once
 
 #include "FakeModule.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ public:
           fModule(kRulesPluginIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
     std::vector<int32> selectors;
     std::vector<std::string> styleTexts;
+    std::map<std::string, std::function<std::string()>> valueRules;
 
 private:
     static constexpr PMIID kRulesPluginIID{0xE6306};
@@ -62,7 +65,10 @@ private:
                 std::memcpy(*value, text.data(), text.size());
             *length = static_cast<int32>(text.size());
         };
-        if (rule == "Empty")
+        const auto computed = valueRules.find(rule);
+        if (computed != valueRules.end())
+            give(computed->second());
+        else if (rule == "Empty")
             give("");
         else if (rule == "Replace")
             give("RULED");

@@ -136,6 +136,10 @@ TEST_F(TextFrameThreads, AColumnOrPathTextKnowsItsFrameAndAFrameOrPathItsStory) 
     UIDRef owner(fDataBase, UID(777));
     EXPECT_EQ(GetFrameOfTextColumn(Ref(Column(frame, 1)), &owner), 0);
     EXPECT_EQ(owner, Ref(frame));
+    // The item that holds the columns, which the story pull knows a link's frame by.
+    owner = Ref(UID(777));
+    EXPECT_EQ(GetFrameOfTextColumn(Ref(Content(frame)), &owner), 0);
+    EXPECT_EQ(owner, Ref(frame));
     EXPECT_EQ(GetFrameOfTextColumn(Ref(onPath), &owner), 0);
     EXPECT_EQ(owner, Ref(path));
     owner = Ref(UID(777));
