@@ -34,14 +34,6 @@ OSErr StopAssetTracking(OSErr status) {
     return status;
 }
 
-#include "merge/module/AsyncReplies.h"
-
-int16 ReplyToCallerModule(uint8, int16) {
-    return 0;
-}
-
-void SetDocumentOpenedFlag() {}
-
 int32 CountPictureCacheSlots() {
     return 0;
 }
@@ -77,20 +69,6 @@ int16 AddFrameLinkReportRecord(const dbLinkRec*, uint8, ConstStringPtr, ConstStr
 int16 AddAssetUse(const ExtractionRecord*, const uint8*, int32, int16, int16 status) {
     return status;
 }
-
-#include "merge/module/OutputDevices.h"
-
-int16 NotifyRegisteredModule(int32) {
-    return -1;
-}
-
-int16 NotifyOutputStep(int32) {
-    return -1;
-}
-
-#include "merge/module/MergeControl.h"
-
-void ReleaseModuleMergeRequest() {}
 
 #include "merge/preflight/PreflightRun.h"
 

@@ -113,7 +113,7 @@ TEST_F(ModuleServer, AnswersTheInterfaceVersionAndKnowsNothingOfUnknownSelectors
 
     Areas untouched;
     Areas unknown;
-    for (int32 selector : {505, 302, 578, 1215, 1409, -1, 70000}) {
+    for (int32 selector : {505, 303, 578, 1215, 1409, -1, 70000}) {
         SCOPED_TRACE(selector);
         EXPECT_EQ(Send(kZidL, selector, unknown, -1018), 0);
         EXPECT_EQ(std::memcmp(unknown.record.get(), untouched.record.get(), sizeof(ModuleResultRecord)), 0);
