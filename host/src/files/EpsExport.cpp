@@ -12,10 +12,8 @@
 #include "IEPSExportCmdData.h"
 #include "IEPSExportPrefs.h"
 #include "IGeometry.h"
-#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "ILayoutUtils.h"
-#include "IMultiColumnTextFrame.h"
 #include "IOutputSession.h"
 #include "IPage.h"
 #include "IPageList.h"
@@ -162,14 +160,6 @@ std::string PostScriptName(const FontFace& face, const std::string& path) {
     return name;
 }
 
-const ComposerStyle* StyleAt(const ComposedStory& story, TextIndex at) {
-    for (const StyleRun& run : story.runs)
-        if (at >= run.start && at < run.start + run.length && run.style >= 0 &&
-            run.style < static_cast<int32>(story.styles.size()))
-            return &story.styles[static_cast<size_t>(run.style)];
-    return nullptr;
-}
-
 std::string EscapedText(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) {
@@ -208,22 +198,10 @@ public:
 
 private:
     void AddText(UID frame, const PMMatrix& toSpread) {
-        InterfacePtr<IGraphicFrameData> data(fDatabase, frame, UseDefaultIID());
-        if (!data || !data->HasTextContent())
-            return;
-        InterfacePtr<IMultiColumnTextFrame> columns(fDatabase, data->GetTextContentUID(), UseDefaultIID());
-        const ComposedStory* story =
-            columns ? GetComposedStory(fDatabase, columns->GetTextModelUID()) : nullptr;
-        if (!story)
-            return;
-        for (size_t area = 0; area < story->columns.size(); ++area) {
-            if (story->columns[area].frame != frame)
-                continue;
-            int32 first = 0, end = 0;
-            story->LinesOfArea(static_cast<int32>(area), &first, &end);
-            for (int32 n = first; n < end; ++n)
-                AddLine(*story, story->out.lines[static_cast<size_t>(n)], toSpread);
-        }
+        std::vector<const ComposedLine*> lines;
+        const ComposedStory* story = GetFrameLines(fDatabase, frame, &lines);
+        for (const ComposedLine* line : lines)
+            AddLine(*story, *line, toSpread);
     }
 
     void AddLine(const ComposedStory& story, const ComposedLine& line, const PMMatrix& toSpread) {
@@ -239,7 +217,7 @@ private:
         };
         for (TextIndex at = line.start;
              at < line.start + line.span && at < static_cast<int32>(story.text.size()); ++at) {
-            const ComposerStyle* style = StyleAt(story, at);
+            const ComposerStyle* style = story.StyleAt(at);
             if (!style || !style->face)
                 continue;
             if (style != current) {

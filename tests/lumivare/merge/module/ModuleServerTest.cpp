@@ -18,6 +18,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "merge/FixtureDefinition.h"
 #include "merge/RecordOrder.h"
+#include "merge/module/ModuleCallAreas.h"
 #include "merge/module/SelectorTable.h"
 #include "modules/ModuleCodeTables.h"
 #include "slugs/LVTRSlugStore.h"
@@ -52,17 +53,6 @@ void SetText(uint8* pascal, const std::string& text) {
 std::string LongStreet() {
     return std::string(1100, 'a');
 }
-
-// The zeroed areas of one call, on the heap at their exact sizes so that a write past them is caught.
-struct Areas {
-    Areas() {
-        ZeroModuleRecord(record.get());
-        ZeroModuleRecord(data.get());
-    }
-    std::unique_ptr<ModuleResultRecord> record = std::make_unique<ModuleResultRecord>();
-    std::unique_ptr<ModuleDataBlock> data = std::make_unique<ModuleDataBlock>();
-    void Slot(int n, void* value) { SetModuleSlot(data->slots, n, value); }
-};
 
 class ModuleServer : public FixtureDefinitionTest {
 protected:

@@ -2,6 +2,7 @@
 // device, naming their files, preparing, setting up, starting and polling a merge of theirs, their own
 // report list and the problem journal, and the answers to their asynchronous operations.
 #include "merge/MergeFixture.h"
+#include "merge/module/ModuleCallAreas.h"
 
 #include "UIScript.h"
 #include "foundation/LVTRGlobals.h"
@@ -23,16 +24,6 @@
 namespace {
 constexpr PMIID kOutputModuleIID{0x101E06}; // 'AQMf'
 constexpr uint32 kOutputModuleCode = TLWFourCharCode("AQMf");
-
-struct Areas {
-    Areas() {
-        ZeroModuleRecord(record.get());
-        ZeroModuleRecord(data.get());
-    }
-    std::unique_ptr<ModuleResultRecord> record = std::make_unique<ModuleResultRecord>();
-    std::unique_ptr<ModuleDataBlock> data = std::make_unique<ModuleDataBlock>();
-    void Slot(int n, void* value) { SetModuleSlot(data->slots, n, value); }
-};
 
 // The result the server wrote for the call (its status must be 0).
 int16 Serve(int32 selector, Areas& areas) {
