@@ -15,19 +15,30 @@
 #include "merge/PageBuilding.h"
 #include "merge/RecordOrder.h"
 #include "merge/module/ModuleSelectors.h"
+#include "merge/module/ModuleServer.h"
 #include "portability/TLWMemory.h"
 
 namespace {
 constexpr int16 kMissingValueWarning = 198;
+
+// The output document a module names: it must be open.
+bool IsOpenDocument(const UIDRef& document) {
+    InterfacePtr<IDocument> open(document, UseDefaultIID());
+    return open != nullptr;
+}
 } // namespace
 
 int16 ServeBuildRecordPages(const ModuleCall& call) {
+    if (!IsOpenDocument(call.Ref(1)))
+        return kModuleBadDocumentErr;
     const uint8 flags[5] = {call.Option(0), call.Option(1), call.Option(2), call.Option(3), call.Option(4)};
     LastStatus = BuildOutputChunk(call.Ref(1), flags, call.Number(0), noErr);
     return 0;
 }
 
 int16 ServeFillChunk(const ModuleCall& call) {
+    if (!IsOpenDocument(call.Ref(1)))
+        return kModuleBadDocumentErr;
     MergeState& state = gMergeState;
     const int32 first = call.Number(0);
     SetRecordCursor(first);
