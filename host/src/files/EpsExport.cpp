@@ -217,17 +217,17 @@ private:
         };
         for (TextIndex at = line.start;
              at < line.start + line.span && at < static_cast<int32>(story.text.size()); ++at) {
+            // Breaks and other control characters show nothing: their face is not used on the page.
+            const char16_t c = story.text[static_cast<size_t>(at)];
             const ComposerStyle* style = story.StyleAt(at);
-            if (!style || !style->face)
+            if (c < 0x20 || !style || !style->face)
                 continue;
             if (style != current) {
                 flush();
                 current = style;
                 fDrawing << "/" << Use(*style->face).name << " " << style->size / 1000.0 << " selectfont\n";
             }
-            const char16_t c = story.text[static_cast<size_t>(at)];
-            if (c >= 0x20)
-                run += c;
+            run += c;
         }
         flush();
     }
