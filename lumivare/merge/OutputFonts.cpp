@@ -431,12 +431,17 @@ int16 CopyFolderTree(const IDFile& source, const IDFile& destination, int16 recu
         errorText = PMString(error.message().c_str(), PMString::kNoTranslate);
         return 1;
     }
+    const auto fail = [&errorText](const boost::system::error_code& failure) {
+        errorText = PMString(failure.message().c_str(), PMString::kNoTranslate);
+        return int16(1);
+    };
     for (fs::directory_iterator entry(from, error), end; !error && entry != end; entry.increment(error)) {
         const fs::path path = entry->path();
         const std::string name = path.filename().string();
-        const fs::file_status link = fs::symlink_status(path, error);
-        if (error)
-            break;
+        boost::system::error_code failure;
+        const fs::file_status link = fs::symlink_status(path, failure);
+        if (failure)
+            return fail(failure);
         if (fs::is_directory(link)) {
             if (!recurse)
                 continue;
@@ -444,17 +449,17 @@ int16 CopyFolderTree(const IDFile& source, const IDFile& destination, int16 recu
             destinationFolder.Append(name);
             if (CopyFolderTree(sourceFolder, destinationFolder, recurse, errorText) != 0)
                 return 1;
-        } else if (fs::is_symlink(link) && fs::is_directory(path, error)) {
+        } else if (fs::is_symlink(link) && fs::is_directory(path, failure)) {
             // A link to a folder may lead back up the tree: it is not followed.
             continue;
         } else if (!name.empty() && name[0] != '.') {
-            fs::copy_file(path, to / name, fs::copy_options::none, error);
+            fs::copy_file(path, to / name, fs::copy_options::none, failure);
+            if (failure)
+                return fail(failure);
         }
     }
-    if (error) {
-        errorText = PMString(error.message().c_str(), PMString::kNoTranslate);
-        return 1;
-    }
+    if (error)
+        return fail(error);
     return 0;
 }
 

@@ -121,10 +121,11 @@ void SetPascal(const ModuleCall& call, int n, const std::string& text) {
 
 int16 StartOf(MergeType type, int32 device) {
     MergeState& state = gMergeState;
-    if (state.moduleRequest != 1 || state.stage != kMergeIdle) {
-        // A module's merge under way keeps its state; a prepared one must be prepared again.
-        if (state.moduleRequest == 1)
-            state.moduleRequest = 0;
+    // A merge under way keeps its state; a start refused otherwise needs a new preparation.
+    if (state.stage != kMergeIdle)
+        return kModuleMergeBusyErr;
+    if (state.moduleRequest != 1) {
+        state.moduleRequest = 0;
         return kModuleMergeBusyErr;
     }
     const MergeType before = gMergePrefs.mergeType;

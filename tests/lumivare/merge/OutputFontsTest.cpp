@@ -8,6 +8,7 @@
 #include "AttributeBossList.h"
 #include "CreateObject.h"
 #include "IDocFontList.h"
+#include "IFontFamily.h"
 #include "IPageList.h"
 #include "ITextAttrFont.h"
 #include "UIScript.h"
@@ -132,8 +133,14 @@ TEST_F(OutputFonts, TheFontBoxGivesEachFaceOnceAndLeavesThePagesAsTheyWere) {
     InterfacePtr<IDocFontList> fonts(
         static_cast<IDocFontList*>(database->Instantiate(workspace.GetUID(), IID_IDOCFONTLIST)));
     InterfacePtr<ITextAttrFontUID> family(CreateObject2<ITextAttrFontUID>(kTextAttrFontUIDBoss));
-    family->SetFontUID(fonts->GetFamilyUID(PMString("Liberation Sans", PMString::kNoTranslate),
-                                           IDocFontList::kAddIfMissing));
+    const UID sansFamily =
+        fonts->GetFamilyUID(PMString("Liberation Sans", PMString::kNoTranslate), IDocFontList::kAddIfMissing);
+    family->SetFontUID(sansFamily);
+    // The document's font list knows the styles its text uses.
+    InterfacePtr<IFontFamily> known(fonts->QueryFamily(sansFamily));
+    ASSERT_TRUE(known);
+    if (known->FindStyle(PMString("Bold", PMString::kNoTranslate)) < 0)
+        known->AddStyle(PMString("Bold", PMString::kNoTranslate));
     AttributeBossList sans;
     sans.ApplyAttribute(family.get());
     ASSERT_EQ(ApplyList(story.get(), 0, 12, sans), kSuccess);
@@ -156,7 +163,8 @@ TEST_F(OutputFonts, TheFontBoxGivesEachFaceOnceAndLeavesThePagesAsTheyWere) {
     }
     // The document's font list may hold its default face too; each face gives one file.
     for (const char* sans : {"LiberationSans-Bold.pfa", "LiberationSans.pfa"})
-        EXPECT_EQ(std::count(files.begin(), files.end(), sans), 1) << sans;
+        EXPECT_EQ(std::count(files.begin(), files.end(), sans), 1)
+            << sans << " among " << ::testing::PrintToString(files);
     const int32 faces = static_cast<int32>(files.size());
     EXPECT_EQ(count, faces);
     for (const std::string& file : files)
