@@ -318,10 +318,6 @@ void DeletePage(IDocument* document, int32 pageUID) {
     CmdUtils::ProcessCommand(command.get());
 }
 
-std::string PascalText(const uint8* text) {
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-
 void SetPascal(uint8* field, const std::string& text) {
     const size_t length = std::min<size_t>(text.size(), 255);
     field[0] = static_cast<uint8>(length);
