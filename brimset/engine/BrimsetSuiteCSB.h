@@ -25,6 +25,12 @@ public:
     void HandleIntegratorMessage(ClassID, void*) {}
     std::vector<PMIID> GetObservedInterfaces() const { return {IID_IBRIMSETFRAMETAGDATA}; }
 
+    // From the selection's one frame (SingleFrame), whatever the kind of selection.
+    bool16 CanGoToNextOverset() final { return SingleFrame().IsValid() ? kTrue : kFalse; }
+    int32 GoToNextOverset() final { return GoToOverset(1); }
+    bool16 CanGoToPreviousOverset() final { return CanGoToNextOverset(); }
+    int32 GoToPreviousOverset() final { return GoToOverset(-1); }
+
 protected:
     // The frames the selection stands for: the selected frames, or the one frame of the cells or text.
     virtual UIDList SelectionFrames() = 0;

@@ -45,10 +45,6 @@ public:
             *result = fitted;
         return 0;
     }
-    bool16 CanGoToNextOverset() override { return SingleFrame().IsValid() ? kTrue : kFalse; }
-    int32 GoToNextOverset() override { return GoToOverset(1); }
-    bool16 CanGoToPreviousOverset() override { return CanGoToNextOverset(); }
-    int32 GoToPreviousOverset() override { return GoToOverset(-1); }
     bool16 IsTagged() override { return kFalse; }
     bool16 GetTag(brimsetslug*) override { return kFalse; }
     bool16 CanTag() override { return kFalse; }

@@ -31,10 +31,6 @@ public:
             *result = fitted;
         return 0;
     }
-    bool16 CanGoToNextOverset() override { return SingleFrame().IsValid() ? kTrue : kFalse; }
-    int32 GoToNextOverset() override { return GoToOverset(1); }
-    bool16 CanGoToPreviousOverset() override { return CanGoToNextOverset(); }
-    int32 GoToPreviousOverset() override { return GoToOverset(-1); }
     bool16 IsTagged() override { return GetTag(nullptr); }
     bool16 GetTag(brimsetslug* tag) override {
         const UIDRef story = Story();

@@ -315,9 +315,10 @@ public:
         }
         ++gLiveImplementations;
         // A module's persistent data that a read makes on an object of a database holds nothing the
-        // document had: it is saved only once it is changed (PreDirty) or streamed in.
-        const bool onDemand = registration->readWrite && fDataBase && fUID.IsValid() &&
-                              !BossTable::Get().FindBinder(fClass, iid).empty();
+        // document had: it is saved only once it is changed (PreDirty) or streamed in. The host's own
+        // implementations, whoever binds them, are saved as ever.
+        const bool onDemand = registration->readWrite && registration->plugin != kHostKitPluginID &&
+                              fDataBase && fUID.IsValid();
         fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
         return object; // the reference taken above is the caller's
     }
