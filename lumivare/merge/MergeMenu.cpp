@@ -3,8 +3,8 @@
 #include "CAlert.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeRequest.h"
-#include "merge/ProcessState.h"
 #include "merge/MergeStart.h"
+#include "merge/ProcessState.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

@@ -102,7 +102,6 @@ int32 GetBatchCurrentIndex() {
     return -1;
 }
 
-
 #include "merge/ChartSort.h"
 
 int16 RunChartTagSortPass(ConstStringPtr, uint8, uint8, int16*) {

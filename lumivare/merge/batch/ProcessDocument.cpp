@@ -70,11 +70,11 @@ int32 PassWalkerMode(IDocument* document) {
     return kWalkMasterPages;
 }
 
-int32 Walk(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32 mode, int32* frameCount,
-           int32* characterCount, int16* stop) {
-    return WalkDocumentPageItems(document, frames, stories, gMergeState.passFirstPage, gMergeState.passLastPage,
-                                 mode, gMergePrefs.skipLayers, gMergePrefs.skipPasteboard, frameCount,
-                                 characterCount, stop, 0);
+int32 Walk(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32 mode,
+           int32* frameCount, int32* characterCount, int16* stop) {
+    return WalkDocumentPageItems(document, frames, stories, gMergeState.passFirstPage,
+                                 gMergeState.passLastPage, mode, gMergePrefs.skipLayers,
+                                 gMergePrefs.skipPasteboard, frameCount, characterCount, stop, 0);
 }
 
 int32 SpreadCount(IDocument* document) {
@@ -150,9 +150,9 @@ int32 ProcessDocumentFrames(IDocument* document, int16* recordState, StringPtr m
             return walked;
     }
     int16 processed = 0;
-    LVTRPullFrameCallback frames(gMergePrefs.showProgress, frameCount, PMString(kFramesTitleKey), 1, &processed,
-                                 &gMergeState.askAgainGroupPictures, &gMergeState.askAgainFiles, nullptr,
-                                 nullptr, 0, nullptr, 0);
+    LVTRPullFrameCallback frames(gMergePrefs.showProgress, frameCount, PMString(kFramesTitleKey), 1,
+                                 &processed, &gMergeState.askAgainGroupPictures, &gMergeState.askAgainFiles,
+                                 nullptr, nullptr, 0, nullptr, 0);
     frames.GetRecordKey(recordState, message);
     if (frames.GetStatus() != 0)
         return frames.GetStatus();
@@ -164,7 +164,8 @@ int32 ProcessDocumentText(IDocument* document, int16* recordState, StringPtr mes
     int32 frameCount = 0;
     int32 characterCount = 0;
     if (gMergePrefs.showProgress) {
-        const int32 walked = Walk(document, nullptr, nullptr, kWalkAllPages, &frameCount, &characterCount, nullptr);
+        const int32 walked =
+            Walk(document, nullptr, nullptr, kWalkAllPages, &frameCount, &characterCount, nullptr);
         if (walked != 0)
             return walked;
     }
@@ -252,11 +253,11 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
                     const uint8 first = batch && gMergePrefs.batchUseDocumentDefinition
                                             ? static_cast<uint8>(gMergePrefs.batchOpenMode - 1)
                                             : 0;
-                    const uint8 second = batch ? static_cast<uint8>(gMergePrefs.batchOpenErrors != 0) : 1;
-                    LastStatus = definition ? OpenDataSourceForDefinition(definition, first, second, 0, &source,
-                                                                          &answer, &dataType, nullptr, noErr,
-                                                                          nullptr)
-                                            : LastStatus;
+                    // The range options the pulls pass as well: the same source serves both.
+                    LastStatus = definition
+                                     ? OpenDataSourceForDefinition(definition, first, 0, 0, &source, &answer,
+                                                                   &dataType, nullptr, noErr, nullptr)
+                                     : LastStatus;
                     if (source && LastStatus == noErr)
                         LastStatus = SyncDefinitionWithDataSource(definitionName, source, &definition, noErr);
                     if (!source || LastStatus != noErr)
@@ -276,10 +277,10 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
                     Str255 textMessage = {0};
                     Str255 frameMessage = {0};
                     if (gProcessState.processApplyData && gMergePrefs.rulesEnabled) {
-                        const int16 answer = ApplyPageRules(
-                            document, 1, SpreadCount(document), gMergeState.passFirstPage,
-                            gMergeState.passLastPage, static_cast<int16>(gMergeState.rulesKind), definition, source,
-                            1);
+                        const int16 answer =
+                            ApplyPageRules(document, 1, SpreadCount(document), gMergeState.passFirstPage,
+                                           gMergeState.passLastPage,
+                                           static_cast<int16>(gMergeState.rulesKind), definition, source, 1);
                         if (answer == kRulesStopped)
                             stop = 1;
                     }
@@ -310,8 +311,8 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
     if (report && LastStatus == noErr && (reportFlag >= 0 || batch) && !stop) {
         const bool skip = single && !last && resultCode == 0;
         if (!skip) {
-            reportStatus = WriteDataExportReport(reportFlag, resultCode != 0 ? resultCode : LastStatus, message,
-                                                 GetEffectiveDefinitionName(), name);
+            reportStatus = WriteDataExportReport(reportFlag, resultCode != 0 ? resultCode : LastStatus,
+                                                 message, GetEffectiveDefinitionName(), name);
             if (!(single && !last))
                 reportStatus = WriteExceptionReport(reportStatus);
         }

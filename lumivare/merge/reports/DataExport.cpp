@@ -25,9 +25,9 @@ constexpr int32 kIssueBadCriteria = 4;
 constexpr int32 kIssueExclusiveField = 8;
 constexpr int32 kIssueBadLabelER = 16;
 constexpr int32 kIssueSharedField = 32;
-constexpr const char* kIssueTexts[6] = {"Bad text ER reference", "Bad picture ER reference", "Bad SC reference",
-                                        "Multiple references to exclusive field", "Bad label ER reference",
-                                        "Data merged to shared field"};
+constexpr const char* kIssueTexts[6] = {"Bad text ER reference",  "Bad picture ER reference",
+                                        "Bad SC reference",       "Multiple references to exclusive field",
+                                        "Bad label ER reference", "Data merged to shared field"};
 
 std::string PText(ConstStringPtr text) {
     return text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
@@ -89,7 +89,8 @@ struct ExportState {
 };
 
 std::string Tags(const ReportRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.Extra()), static_cast<size_t>(record.extraLength));
+    return std::string(reinterpret_cast<const char*>(record.Extra()),
+                       static_cast<size_t>(record.extraLength));
 }
 
 // Key `index` of the record: 0 the link key, then its additional keys.
@@ -135,8 +136,8 @@ ExtractionRecord* FindExtraction(const RecordDefinition* definition, ConstString
 void Flush(ExportState& state) {
     if (state.buffer.empty())
         return;
-    state.status = WriteReportBytes(state.buffer.data(), static_cast<int32>(state.buffer.size()), kExportWriteFailed,
-                                    state.status);
+    state.status = WriteReportBytes(state.buffer.data(), static_cast<int32>(state.buffer.size()),
+                                    kExportWriteFailed, state.status);
     state.wroteAny = true;
     state.buffer.clear();
 }
@@ -165,7 +166,8 @@ void WriteExportValue(ExportState& state, const std::string& value, bool withhel
                 length = 2;
             }
             ApplyExportTransTable(bytes, &length);
-            piece.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(std::max<int32>(length, 0)));
+            piece.append(reinterpret_cast<const char*>(bytes),
+                         static_cast<size_t>(std::max<int32>(length, 0)));
         }
     piece += state.qualifier;
     Put(state, piece);
@@ -355,8 +357,9 @@ void WriteExportColumn(ExportState& state, std::vector<ExportItem>::iterator fir
                 if (!locked) {
                     if (!text.empty())
                         text += PText(gMergePrefs.exportValueSeparator);
-                    text.append(reinterpret_cast<const char*>(record->NewText()),
-                                static_cast<size_t>(record->newLength));
+                    if (record->newLength > 0)
+                        text.append(reinterpret_cast<const char*>(record->NewText()),
+                                    static_cast<size_t>(record->newLength));
                 } else if (!taken) {
                     withheld = true;
                 }
@@ -435,8 +438,8 @@ void CollectRow(ExportState& state) {
                     CompareReportNames(key, state.key, record->keyCompareExact != 0) != 0)
                     continue;
                 if (gMergePrefs.exportMatchTags && !state.tags.empty() && !tags.empty()) {
-                    const bool equal = state.tagsFromAssociate ? TagsMatchByPrefix(state.tags, tags)
-                                                               : state.tags == tags;
+                    const bool equal =
+                        state.tagsFromAssociate ? TagsMatchByPrefix(state.tags, tags) : state.tags == tags;
                     if (!equal)
                         continue;
                 }
@@ -448,8 +451,8 @@ void CollectRow(ExportState& state) {
                     state.criteriaName = criteriaName;
                     uint8 named = 0;
                     state.criteria = nullptr;
-                    if (FindSearchCriteriaByName(state.definition, record->searchCriteria, &state.criteria, &named,
-                                                 noErr) != noErr)
+                    if (FindSearchCriteriaByName(state.definition, record->searchCriteria, &state.criteria,
+                                                 &named, noErr) != noErr)
                         state.criteria = nullptr;
                     if (!state.criteria)
                         state.rowIssues.Add(kIssueBadCriteria, criteriaName);
@@ -506,28 +509,30 @@ bool LoadNextDefinition(ExportState& state) {
         const ReportRecord* record = GetReportRecord(index);
         if (!record)
             return false;
-        if (record->keyFlags[0] != kReportKeyPending || (record->associate && gMergePrefs.exportAssociateByTags))
+        if (record->keyFlags[0] != kReportKeyPending ||
+            (record->associate && gMergePrefs.exportAssociateByTags))
             continue;
-        std::memcpy(state.definitionName, record->owner->definitionName, sizeof record->owner->definitionName);
+        std::memcpy(state.definitionName, record->owner->definitionName,
+                    sizeof record->owner->definitionName);
         state.definition = nullptr;
         FindDefinitionByName(state.definitionName, &state.definition, noErr);
         if (!state.definition) {
             // Nothing can be written for it: its records are done.
             for (int32 other = index; GetReportRecord(other); ++other)
                 if (SameDefinition(*GetReportRecord(other), state.definitionName))
-                    std::fill(GetReportRecord(other)->keyFlags.begin(), GetReportRecord(other)->keyFlags.end(),
-                              kReportKeyUsed);
+                    std::fill(GetReportRecord(other)->keyFlags.begin(),
+                              GetReportRecord(other)->keyFlags.end(), kReportKeyUsed);
             continue;
         }
         const DefinitionFixedPart& fixed = state.definition->fixed;
         static const char* const delimiters[] = {"\t", ",", " ", ";", "^"};
         state.fieldDelimiter = fixed.fileType >= 0 && fixed.fileType <= 4 ? delimiters[int(fixed.fileType)]
-                               : fixed.fileType == 5                     ? PText(fixed.fDelimiter)
-                                                                         : std::string("\t");
-        state.recordDelimiter = fixed.osType == 0                     ? "\r"
+                               : fixed.fileType == 5                      ? PText(fixed.fDelimiter)
+                                                                          : std::string("\t");
+        state.recordDelimiter = fixed.osType == 0                        ? "\r"
                                 : fixed.osType == 1 || fixed.osType == 3 ? "\r\n"
-                                : fixed.osType == 2                    ? "\n"
-                                                                       : "";
+                                : fixed.osType == 2                      ? "\n"
+                                                                         : "";
         state.qualifier = fixed.textQualifier.on ? PText(fixed.textQualifier.text) : std::string();
         state.vtTranslation = fixed.vtTranslation.on != 0;
         LoadExportTransTable(fixed.transTableExport.on ? fixed.transTableExport.text : nullptr);

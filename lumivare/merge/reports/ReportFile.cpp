@@ -2,6 +2,7 @@
 
 #include "FileChooser.h"
 #include "PMString.h"
+#include "RawFileIO.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/IndexFile.h"
@@ -16,8 +17,7 @@
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWFourCharCode.h"
 #include "portability/TLWSystemUtils.h"
-
-#include <boost/filesystem.hpp>
+#include "portability/TLWTextConversions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -145,7 +145,8 @@ int16 Write(const std::string& text, int16 failure, int16 status) {
 }
 
 std::string StatusCell(const ReportRow& row, bool pictureSection) {
-    const SubstituteTextBlock& texts = pictureSection ? gMergePrefs.pictureSubstitutes : gMergePrefs.textSubstitutes;
+    const SubstituteTextBlock& texts =
+        pictureSection ? gMergePrefs.pictureSubstitutes : gMergePrefs.textSubstitutes;
     const auto defaultText = [&texts](SubstituteTextIndex which) { return PText(texts.entries[which].text); };
     std::string cell;
     if (pictureSection && (row.status == 20000 || (row.status == 0 && row.pictureStatus == 20000)))
@@ -198,7 +199,7 @@ std::vector<std::string> RowCells(const ReportRow* row, bool pictureSection) {
     if (ColumnOn(kColumnPage))
         cells.push_back(row ? PText(row->page) : title(65));
     if (ColumnOn(kColumnChangeMark))
-        cells.push_back(!row                    ? title(67)
+        cells.push_back(!row                   ? title(67)
                         : row->changeMark == 1 ? std::string("*")
                         : row->changeMark == 2 ? KeyText("0x1B9E00kLVTRReportStatusDeleted")
                                                : std::string());
@@ -320,7 +321,8 @@ int16 WriteReportBytes(const void* bytes, int32 length, int16 failure, int16 sta
     if (length <= 0)
         return noErr;
     int32 count = length;
-    if (state.refNum == 0 || TLWWriteFile(state.refNum, bytes, &count, nullptr, noErr) != noErr || count != length) {
+    if (state.refNum == 0 || TLWWriteFile(state.refNum, bytes, &count, nullptr, noErr) != noErr ||
+        count != length) {
         state.failed = true;
         return failure;
     }
@@ -428,9 +430,11 @@ int16 WriteReportHeader(int16 status) {
                    kReportWriteFailed, status);
     const int16 mode = gMergePrefs.textFramesMode;
     if (gMergePrefs.reportUseProcessOptions && mode == 1)
-        status = Write(KeyText("0x1B9E00kLVTRReportIncludesTextItemsOnly") + "\r\n", kReportWriteFailed, status);
+        status =
+            Write(KeyText("0x1B9E00kLVTRReportIncludesTextItemsOnly") + "\r\n", kReportWriteFailed, status);
     else if (gMergePrefs.reportUseProcessOptions && mode == 2)
-        status = Write(KeyText("0x1B9E00kLVTRReportContainsPicturesOnly") + "\r\n", kReportWriteFailed, status);
+        status =
+            Write(KeyText("0x1B9E00kLVTRReportContainsPicturesOnly") + "\r\n", kReportWriteFailed, status);
     else if (!gMergePrefs.reportUseProcessOptions || mode == 0)
         status =
             Write(KeyText("0x1B9E00kLVTRReportContainsTextAndPictures") + "\r\n", kReportWriteFailed, status);
@@ -470,7 +474,8 @@ int16 WritePlaceholderList(int16 result, int16 error, ConstStringPtr keyText, Co
         else
             line = MessageText(kMsgDocument) + document;
         if (!definition.empty())
-            line += gMergePrefs.reportUseProcessOptions ? "    DDF: " + definition : MessageText(kMsgCurrentDefinition);
+            line += gMergePrefs.reportUseProcessOptions ? "    DDF: " + definition
+                                                        : MessageText(kMsgCurrentDefinition);
         status = Write(line + "\r\n", kReportWriteFailed, status);
     }
     if (error != 0) {
@@ -510,8 +515,8 @@ int16 WritePlaceholderList(int16 result, int16 error, ConstStringPtr keyText, Co
         status = WriteSection(kReportTextRecord, status);
     if (!(filtered && mode == 1)) {
         if (!filtered || mode == 0)
-            status = Write("\r\n" + KeyText("0x1B9E00kLVTRPictureReportString") + "\r\n\r\n", kReportWriteFailed,
-                           status);
+            status = Write("\r\n" + KeyText("0x1B9E00kLVTRPictureReportString") + "\r\n\r\n",
+                           kReportWriteFailed, status);
         if (result >= 0)
             status = WriteSection(kReportFrameRecord, status);
     }
@@ -569,8 +574,8 @@ int16 WriteExceptionList(int16 refNum, int16 sortType, int16, ConstStringPtr tit
         OpenSource* source = nullptr;
         int16 answer = 0;
         int16 dataType = 0;
-        const OSErr opened = OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, &dataType, nullptr,
-                                                         noErr, nullptr);
+        const OSErr opened = OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, &dataType,
+                                                         nullptr, noErr, nullptr);
         // A source that does not open ends the list with its status; the sources are closed in any case.
         if (opened != noErr) {
             status = opened;
@@ -595,10 +600,14 @@ int16 CloseReportFile() {
     state.refNum = 0;
     int16 status = noErr;
     if (!state.failed) {
-        boost::system::error_code error;
-        boost::filesystem::rename(state.temporaryPath, state.path, error);
-        if (error)
+        int32 error = 0;
+        try {
+            if (host::RawRename(TLWUTF8ToWide(state.temporaryPath.c_str()), TLWUTF8ToWide(state.path.c_str()),
+                                &error) < 0)
+                status = kReportWriteFailed;
+        } catch (const std::exception&) {
             status = kReportWriteFailed;
+        }
     }
     if (state.failed || status != noErr)
         TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);

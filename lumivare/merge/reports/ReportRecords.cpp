@@ -305,7 +305,8 @@ int16 CountReportRecords(int32* count, int16 status) {
 
 ReportRecord* GetReportRecord(int32 index) {
     const auto& order = Lists().order;
-    return index >= 0 && index < static_cast<int32>(order.size()) ? order[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int32>(order.size()) ? order[static_cast<size_t>(index)]
+                                                                  : nullptr;
 }
 
 int16 CopyReportRecordToRow(ReportRow* row, const ReportRecord* record, int16 status) {
@@ -336,7 +337,8 @@ int16 CopyReportRecordToRow(ReportRow* row, const ReportRecord* record, int16 st
     std::memcpy(row->ruleName, record->ruleName, sizeof row->ruleName);
     for (int32 i = 0; i < 3; ++i) {
         row->notes[i][0] = static_cast<uint8>(record->notesLength[i]);
-        std::memcpy(row->notes[i] + 1, record->Notes(i), static_cast<size_t>(record->notesLength[i]));
+        if (record->notesLength[i] > 0)
+            std::memcpy(row->notes[i] + 1, record->Notes(i), static_cast<size_t>(record->notesLength[i]));
     }
     row->status = record->status;
     row->pictureStatus = record->pictureStatus;

@@ -1,10 +1,10 @@
 #include "ui/menus/LVTRActionComponent.h"
 
+#include "IActionStateList.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/MergeMenu.h"
 #include "merge/batch/ProcessDocument.h"
-#include "IActionStateList.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "widgets/TLWFrontDocument.h"
@@ -33,7 +33,8 @@ void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, 
     LastStatus = static_cast<int16>(PerformMergeMenuAction(action));
 }
 
-void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) {
+void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,
+                                             IPMUnknown*) {
     for (int32 n = 0; n < list->Length(); ++n)
         if (list->GetNthAction(n) == kLVTRReportActionID)
             list->SetNthActionState(n, GetFrontDocument() ? kEnabledAction : kDisabled_Unselected);

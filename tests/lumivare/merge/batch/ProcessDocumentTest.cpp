@@ -8,6 +8,7 @@
 #include "MemoryServiceControl.h"
 #include "TempFolder.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/pull/FramePullFixture.h"
@@ -91,7 +92,9 @@ protected:
     std::string FrontName() { return FromPString(GetFrontDocumentName()); }
     std::string Header() {
         return "Placeholder Report\r\nDate: 01/01/2026\r\nThe report contains text and pictures.\r\n"
-               "Document: " + FrontName() + " (current record definition)\r\n\r\n"
+               "Document: " +
+               FrontName() +
+               " (current record definition)\r\n\r\n"
                "Key\tNew Text\tVariable Link\tRule\tSearch Criteria\tPrice Style\tNotes\tDocument\tPage\t"
                "Changed\tStatus\r\n";
     }
@@ -109,9 +112,9 @@ TEST(ProcessResultCodes, FromTheRecordStatesOfThePasses) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 0, 2, 0, ""},      {-3, 1, 0, 0, 2, 120, "text"}, {0, -2, 0, 0, 2, 124, "frame"},
+        {0, 0, 0, 0, 2, 0, ""},        {-3, 1, 0, 0, 2, 120, "text"},  {0, -2, 0, 0, 2, 124, "frame"},
         {-2, 0, 1, 0, 1, 122, "text"}, {3, -1, 0, 0, 2, 122, "frame"}, {-1, 0, 1, 1, 2, 123, "text"},
-        {-1, 0, 1, 1, 1, 122, "text"}, {-4, 0, 0, 0, 2, 125, "text"}, {1, 0, 0, 0, 2, 0, "frame"},
+        {-1, 0, 1, 1, 1, 122, "text"}, {-4, 0, 0, 0, 2, 125, "text"},  {1, 0, 0, 0, 2, 0, "frame"},
         {0, 1, 0, 0, 2, 125, "frame"}, {-7, 0, 0, 0, 2, 121, "text"},
     };
     for (const Case& c : cases) {
@@ -133,9 +136,11 @@ TEST_F(ProcessDocumentRun, TheIdleRunProcessesTheFrontDocumentAndWritesItsReport
     EXPECT_EQ(RunBatchProcessing(noErr), 0);
     EXPECT_EQ(StoryText(story.get()), " Bruno");
     ExpectRunEnded();
-    EXPECT_EQ(ReadWholeFile(path), Header() +
-                                       "2\t\tCity0\t\t\t\t\t" + FrontName() + "\t1\t*\t<No Data>\r\n"
-                                       "2\tBruno\tName\t\t\t\t\t" + FrontName() + "\t1\t*\tOK\r\n"
+    EXPECT_EQ(ReadWholeFile(path), Header() + "2\t\tCity0\t\t\t\t\t" + FrontName() +
+                                       "\t1\t*\t<No Data>\r\n"
+                                       "2\tBruno\tName\t\t\t\t\t" +
+                                       FrontName() +
+                                       "\t1\t*\tOK\r\n"
                                        "\r\nPictures\r\n\r\n");
     // Nothing requested: nothing done.
     EXPECT_EQ(RunBatchProcessing(noErr), 0);
@@ -149,8 +154,8 @@ TEST_F(ProcessDocumentRun, TextAndFramesModesPickThePasses) {
         int16 mode;
         std::string story, frame;
     };
-    for (const Case& c : std::vector<Case>{{3, "<city> <name>", "old"}, {2, "<city> <name>", "old"},
-                                           {1, "Oslo Anna", "Anna"}}) {
+    for (const Case& c : std::vector<Case>{
+             {3, "<city> <name>", "old"}, {2, "<city> <name>", "old"}, {1, "Oslo Anna", "Anna"}}) {
         gMergePrefs.textFramesMode = c.mode;
         RequestReportRun();
         host::ExpectFileSave(path);
@@ -187,7 +192,7 @@ TEST_F(ProcessDocumentRun, AModulesDocumentIsReportedUnderTheFrontName) {
 
 TEST_F(ProcessDocumentRun, RulesThatStopTheRunLeaveTheDocumentUnprocessedAndUnreported) {
     InterfacePtr<ITextModel> story = LinkedStory(document, "1");
-    FakeModule rules(PMIID{0xE6306}, [](ModuleCallBlock* block) {
+    ScopedFakeModule<0> rules(PMIID{0xE6306}, [](ModuleCallBlock* block) {
         block->status = 0;
         if (block->selector == kRulesSelGetPageTag) {
             auto* tag = static_cast<objectRuleSlugRec*>(static_cast<ModuleArgRecord*>(block->args)->ruleTag);
@@ -204,7 +209,8 @@ TEST_F(ProcessDocumentRun, RulesThatStopTheRunLeaveTheDocumentUnprocessedAndUnre
     EXPECT_EQ(RunBatchProcessing(noErr), 0);
     EXPECT_EQ(StoryText(story.get()), "<city> <name>");
     ExpectRunEnded();
-    EXPECT_EQ(ReadWholeFile(path), "Placeholder Report\r\nDate: 01/01/2026\r\nThe report contains text and pictures.\r\n");
+    EXPECT_EQ(ReadWholeFile(path),
+              "Placeholder Report\r\nDate: 01/01/2026\r\nThe report contains text and pictures.\r\n");
 }
 
 TEST_F(ProcessDocumentRun, ARunWhoseReportDocumentCannotBeMadeStillEndsCleanly) {

@@ -35,6 +35,7 @@ protected:
         gMergePrefs.exportSharedMode = 1;
         gMergePrefs.exportNumberEmptyColumns = 0;
         SetPString(gMergePrefs.exportValueSeparator, 256, "|");
+        definition->fixed.textQualifier.on = 0;
         ClearReportLists();
         ASSERT_EQ(OpenReportDocument(PStr("Doc"), noErr), 0);
         path = folder.Path() + "/export.txt";
@@ -121,12 +122,14 @@ TEST_F(DataExport, CriteriaSetTheKeyColumnAndSplitRows) {
 
 TEST_F(DataExport, RecordsOfTwoDefinitionsExportUnderTheirOwnHeaders) {
     DefinitionNode* node = nullptr;
-    ASSERT_EQ(CreateRecordDefinition(set, PStr("Other"), nullptr, nullptr, nullptr, nullptr, &node, noErr), noErr);
+    ASSERT_EQ(CreateRecordDefinition(set, PStr("Other"), nullptr, nullptr, nullptr, nullptr, &node, noErr),
+              noErr);
     RecordDefinition* second = &node->definition;
     InsertFieldNameEntry(second, 1, PStr("Code"));
     InsertFieldNameEntry(second, 2, PStr("Label"));
     SetPString(second->fixed.keyField, sizeof(Str31), "Code");
     second->fixed.fileType = 3;
+    second->fixed.textQualifier.on = 0;
     second->fixed.osType = 2;
     ExtractionRecord* label = NewExtractionRecord(set, PStr("Label"));
     SetPString(label->field, sizeof(Str31), "Label");

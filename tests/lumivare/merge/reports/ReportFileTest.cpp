@@ -11,6 +11,7 @@
 #include "UIScript.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
+#include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "merge/pull/PullFixture.h"
 #include "merge/reports/ReportRecords.h"
@@ -82,10 +83,12 @@ void Add(const Record& r) {
     ASSERT_EQ(AddReportRecord(input, gMergePrefs.reportSortType, noErr), 0);
 }
 
-const std::string kHeader = "Placeholder Report\r\nDate: 03/05/2025\r\nThe report contains text and pictures.\r\n";
+const std::string kHeader =
+    "Placeholder Report\r\nDate: 03/05/2025\r\nThe report contains text and pictures.\r\n";
 const std::string kDocumentLine = "Document: Doc (current record definition)\r\n";
-const std::string kTitles = "Key\tNew Text\tVariable Link\tRule\tSearch Criteria\tPrice Style\tNotes\tDocument\tPage\t"
-                            "Changed\tStatus\r\n";
+const std::string kTitles =
+    "Key\tNew Text\tVariable Link\tRule\tSearch Criteria\tPrice Style\tNotes\tDocument\tPage\t"
+    "Changed\tStatus\r\n";
 const std::string kPictureHeading = "\r\nPictures\r\n\r\n";
 
 class ReportFile : public InProgramLumivare {
@@ -107,13 +110,13 @@ protected:
         InProgramLumivare::TearDown();
     }
     // One document's report through the chooser: its bytes, and the writer's status.
-    std::string Report(int16 result = 0, int16 error = 0, const std::string& key = "", int16* status = nullptr) {
+    std::string Report(int16 result = 0, int16 error = 0, const std::string& key = "",
+                       int16* status = nullptr) {
         host::ExpectFileSave(path);
         uint8 cancelled = 0;
         EXPECT_EQ(OpenReportFile(&cancelled), 0);
         EXPECT_EQ(cancelled, 0);
-        const int16 written =
-            WriteDataExportReport(result, error, PStr(key), PStr("Catalog"), PStr("Doc"));
+        const int16 written = WriteDataExportReport(result, error, PStr(key), PStr("Catalog"), PStr("Doc"));
         if (status)
             *status = written;
         else
@@ -136,7 +139,9 @@ TEST_F(ReportFile, APlaceholderListToTheByte) {
     EXPECT_EQ(Report(), kHeader + kDocumentLine + "\r\n" + kTitles +
                             "K1\tOslo\tCity\t\t\t\t\tDoc\t1\t*\tOK\r\n"
                             "K2\t\tCity\t\t\t\t\tDoc\t1\t\t<No Match> | Locked\r\n"
-                            "K3\t" + longText + "\tCity\t\t\t\t\tDoc\t1\tDeleted\t<No Data>\r\n"
+                            "K3\t" +
+                            longText +
+                            "\tCity\t\t\t\t\tDoc\t1\tDeleted\t<No Data>\r\n"
                             "K4\t\tCity\t\t\t\t\tDoc\t1\t\t7\r\n" +
                             kPictureHeading + "P1\ta.tif\tPicture\t\t\t\t\tDoc\t2\t\t<Missing Picture>\r\n");
     EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
@@ -151,9 +156,11 @@ TEST_F(ReportFile, TheEdgesOfThePlaceholderList) {
     EXPECT_EQ(Report(), kHeader + kDocumentLine + "\r\nKey\r\nK\r\n" + kPictureHeading + "P\r\n");
 
     // No record for the document: its status line, no title, no rows.
-    EXPECT_EQ(Report(-1, 124, "K9"), kHeader + kDocumentLine +
-                                         "\r\nNo record was found.No record matches the key K9 (no record with this key)\r\n"
-                                         "\r\n" + kPictureHeading);
+    EXPECT_EQ(Report(-1, 124, "K9"),
+              kHeader + kDocumentLine +
+                  "\r\nNo record was found.No record matches the key K9 (no record with this key)\r\n"
+                  "\r\n" +
+                  kPictureHeading);
 
     // Pictures only, as the process options ask: no heading, only picture rows, the definition named.
     gMergePrefs.reportUseProcessOptions = 1;
@@ -179,14 +186,6 @@ TEST_F(ReportFile, AReportThatCannotBeWrittenLeavesTheFileThatWasThere) {
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(GetReportFileRef(), 0);
 
-    // No new file may be made in the folder.
-    host::FileStreamControl::RefuseNewFilesIn(folder.Path());
-    host::ExpectFileSave(path);
-    EXPECT_EQ(OpenReportFile(&cancelled), kReportCreateFailed);
-    EXPECT_EQ(CloseReportFile(), 0);
-    EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
-    host::FileStreamControl::Reset();
-
     // The header cannot be written.
     host::ExpectFileSave(path);
     host::FileStreamControl::FailNthChange(1);
@@ -194,6 +193,21 @@ TEST_F(ReportFile, AReportThatCannotBeWrittenLeavesTheFileThatWasThere) {
     EXPECT_EQ(CloseReportFile(), 0);
     EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
     EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
+
+    // The report written whole cannot be put in place: the rename is refused.
+    host::ExpectFileSave(path);
+    EXPECT_EQ(OpenReportFile(&cancelled), 0);
+    host::FileStreamControl::FailNthChange(1);
+    EXPECT_EQ(CloseReportFile(), kReportWriteFailed);
+    EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
+    EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
+
+    // A folder in the way of the temporary file: nothing can be created, and the file stays.
+    WriteWholeFile(folder.Make("report.txt.lvtmp") + "/keep", "");
+    host::ExpectFileSave(path);
+    EXPECT_EQ(OpenReportFile(&cancelled), kReportCreateFailed);
+    EXPECT_EQ(CloseReportFile(), 0);
+    EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
 
     // Outside a report run nothing is chosen or written.
     gProcessState.processReport = 0;
@@ -210,7 +224,6 @@ protected:
         ReportPrefs();
         gMergePrefs.reportExceptionList = 1;
         ClearReportLists();
-        WriteData("A,a,,,\nB,b,,,\nC,c,,,\nD,d,,,\n,e,,,\n");
         path = folder.Path() + "/report.txt";
         host::ExpectFileSave(path);
         gMergePrefs.reportKind = 0; // no header: the list alone
@@ -239,20 +252,24 @@ TEST_F(ExceptionList, ListsTheKeysNoLinkUsesInIndexOrder) {
         gMergePrefs.reportSortType = sortType;
         ClearReportLists();
         ASSERT_EQ(OpenReportDocument(PStr("Doc"), noErr), 0);
-        Add({"d", "x", "Name"}); // letter case aside
-        Add({"B", "x", "Name"});
-        Add({"B", "y", "Name"});
+        Add({"19", "x", "Name"});
+        Add({"2", "x", "Name"});
+        Add({"2", "y", "Name"});
         if (sortType == 1) {
             host::ExpectFileSave(path);
             uint8 cancelled = 0;
             ASSERT_EQ(ChooseReportFile(&cancelled, noErr), 0);
         }
-        EXPECT_EQ(List(), "\r\n\r\nKeys not used in the document\r\n\r\nA\r\nC\r\n") << "sort type " << sortType;
+        EXPECT_EQ(List(),
+                  "\r\n\r\nKeys not used in the document\r\n\r\n1\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n"
+                  "16\r\n17\r\n18\r\n3\r\n4\r\n5\r\n")
+            << "sort type " << sortType;
     }
 }
 
 TEST_F(ExceptionList, ShowsTheNoneTextWhenEveryKeyIsUsed) {
-    for (const char* key : {"A", "B", "C", "D"})
+    for (const char* key :
+         {"1", "2", "3", "4", "5", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"})
         Add({key, "x", "Name"});
     EXPECT_EQ(List(), "\r\n\r\nKeys not used in the document\r\n\r\nNone\r\n");
 }

@@ -85,19 +85,47 @@ TEST_F(ReportRecords, EverySortTypeReadsInItsOrderAndTiesKeepTheirInsertion) {
             input.ordinalA = i;
             uint8 page[32] = {0};
             switch (c.sortType) {
-            case 2: SetP(link.key, sizeof link.key, value); break;
-            case 3: input.newText = reinterpret_cast<const uint8*>(value.data()), input.newLength = int32(value.size()); break;
-            case 4: input.oldText = reinterpret_cast<const uint8*>(value.data()), input.oldLength = int32(value.size()); break;
-            case 5: SetP(link.extractionRecord, sizeof link.extractionRecord, value); break;
-            case 6: SetP(link.ruleName, sizeof link.ruleName, value); break;
-            case 7: SetP(link.searchCriteria, sizeof link.searchCriteria, value); break;
-            case 8: SetP(link.styleRecord, sizeof link.styleRecord, value); break;
-            case 9: SetP(link.match1, sizeof link.match1, value); break;
-            case 10: Open(value); break;
-            case 11: SetP(page, sizeof page, value), input.page = page; break;
-            case 12: input.changeMark = static_cast<uint8>(std::stoi(value)); break;
-            case 13: input.status = static_cast<int16>(std::stoi(value)); break;
-            default: SetP(link.key, sizeof link.key, value); break;
+            case 2:
+                SetP(link.key, sizeof link.key, value);
+                break;
+            case 3:
+                input.newText = reinterpret_cast<const uint8*>(value.data()),
+                input.newLength = int32(value.size());
+                break;
+            case 4:
+                input.oldText = reinterpret_cast<const uint8*>(value.data()),
+                input.oldLength = int32(value.size());
+                break;
+            case 5:
+                SetP(link.extractionRecord, sizeof link.extractionRecord, value);
+                break;
+            case 6:
+                SetP(link.ruleName, sizeof link.ruleName, value);
+                break;
+            case 7:
+                SetP(link.searchCriteria, sizeof link.searchCriteria, value);
+                break;
+            case 8:
+                SetP(link.styleRecord, sizeof link.styleRecord, value);
+                break;
+            case 9:
+                SetP(link.match1, sizeof link.match1, value);
+                break;
+            case 10:
+                Open(value);
+                break;
+            case 11:
+                SetP(page, sizeof page, value), input.page = page;
+                break;
+            case 12:
+                input.changeMark = static_cast<uint8>(std::stoi(value));
+                break;
+            case 13:
+                input.status = static_cast<int16>(std::stoi(value));
+                break;
+            default:
+                SetP(link.key, sizeof link.key, value);
+                break;
             }
             ASSERT_EQ(AddReportRecord(input, c.sortType, noErr), 0);
         }
@@ -133,8 +161,8 @@ TEST_F(ReportRecords, ARecordKeepsTheLinkThePassAndItsTextsAndReadsBackAsARow) {
     const uint8 page[] = {1, '3'};
     EXPECT_FALSE(IsMergeReportOpen());
     EXPECT_EQ(AddTextLinkReportRecord(&link, 1, reinterpret_cast<const uint8*>("new"), 3,
-                                      reinterpret_cast<const uint8*>("old"), 3, -3, page, 1, 1, 0, nullptr, 17,
-                                      UIDRef(), 1, noErr),
+                                      reinterpret_cast<const uint8*>("old"), 3, -3, page, 1, 1, 0, nullptr,
+                                      17, UIDRef(), 1, noErr),
               0);
     int32 count = -1;
     EXPECT_EQ(CountReportRecords(&count, noErr), 0);
@@ -144,15 +172,21 @@ TEST_F(ReportRecords, ARecordKeepsTheLinkThePassAndItsTextsAndReadsBackAsARow) {
     Open("Catalog");
     EXPECT_TRUE(IsMergeReportOpen());
     EXPECT_EQ(AddTextLinkReportRecord(&link, 1, reinterpret_cast<const uint8*>("new"), 3,
-                                      reinterpret_cast<const uint8*>("old"), 3, -3, page, 1, 1, 0, nullptr, 17,
-                                      UIDRef(), 1, noErr),
+                                      reinterpret_cast<const uint8*>("old"), 3, -3, page, 1, 1, 0, nullptr,
+                                      17, UIDRef(), 1, noErr),
               0);
     // A frame link with two additional keys and frame tags: pictures by file name only.
     Handle keys = TLWNewHandle(0);
-    TLWAppendBytesToHandle("\x02" "A1" "\x03" "B22", keys, 7);
+    TLWAppendBytesToHandle("\x02"
+                           "A1"
+                           "\x03"
+                           "B22",
+                           keys, 7);
     link.auxKeys = keys;
     Handle tags = TLWNewHandle(0);
-    TLWAppendBytesToHandle("\x01v\x04" "City", tags, 7);
+    TLWAppendBytesToHandle("\x01v\x04"
+                           "City",
+                           tags, 7);
     const uint8 oldPath[] = "\x0d/pics/old.tif";
     const uint8 newPath[] = "\x0d/pics/new.tif";
     gMergePrefs.reportFullPath = 0;
@@ -165,7 +199,8 @@ TEST_F(ReportRecords, ARecordKeepsTheLinkThePassAndItsTextsAndReadsBackAsARow) {
               0);
     EXPECT_EQ(AddFrameLinkReportRecord(&link, 0, oldPath, newPath, 0, 0, nullptr, page, 1, 0, 1, nullptr,
                                        UIDRef(), 1, 0, 42),
-              42) << "an incoming status";
+              42)
+        << "an incoming status";
     EXPECT_EQ(CountReportRecords(&count, noErr), 0);
     EXPECT_EQ(count, 3);
 
@@ -204,10 +239,15 @@ TEST_F(ReportRecords, ARecordKeepsTheLinkThePassAndItsTextsAndReadsBackAsARow) {
     EXPECT_EQ(row.pictureStatus, 20000);
     EXPECT_EQ(row.keyCompareExact, 0) << "frame records compare keys by letter case aside";
     EXPECT_EQ(row.keyFlagCount, 4);
-    EXPECT_EQ(std::string(*row.additionalKeys, TLWGetHandleSize(row.additionalKeys)), "\x02" "A1" "\x03" "B22");
-    EXPECT_EQ(std::string(*row.extraData, TLWGetHandleSize(row.extraData)), "\x01v\x04" "City");
+    EXPECT_EQ(std::string(*row.additionalKeys, TLWGetHandleSize(row.additionalKeys)), "\x02"
+                                                                                      "A1"
+                                                                                      "\x03"
+                                                                                      "B22");
+    EXPECT_EQ(std::string(*row.extraData, TLWGetHandleSize(row.extraData)), "\x01v\x04"
+                                                                            "City");
     ASSERT_EQ(ReadReportRow(2, &row, &found, noErr), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(row.newText), size_t(row.newLength)), "/pics/new.tif");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(row.newText), size_t(row.newLength)),
+              "/pics/new.tif");
     EXPECT_EQ(TLWGetHandleSize(row.extraData), 0u);
 
     // Reading past the end finds nothing; reading back from the start works again.
