@@ -1,6 +1,5 @@
 #include "merge/reports/ReportFile.h"
 
-#include "FileChooser.h"
 #include "PMString.h"
 #include "RawFileIO.h"
 #include "data/DataAccess.h"
@@ -9,6 +8,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
+#include "foundation/LVTRTextFileChooser.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/BatchList.h"
 #include "merge/ProcessState.h"
@@ -359,21 +359,14 @@ void CloseReportProgress() {
 int16 ChooseReportFile(uint8* cancelled, int16 status) {
     if (status != noErr)
         return status;
-    host::FileFilter filter;
-    filter.fileType = TLWFourCharCode("TEXT");
-    filter.extension = "txt";
-    filter.name = PMString("Text Filter", PMString::kNoTranslate);
-    PMString defaultName("0x1B9E00kLVReportDefaultFilenameKey");
-    defaultName.Translate();
-    int32 filterIndex = 0;
-    IDFile chosen;
-    if (!host::ChooseFileToSave(PMString("0x1B9E00kLVReportSaveFileDialogTitleKey"), defaultName, {filter},
-                                &filterIndex, &chosen)) {
+    std::string chosen;
+    if (!ChooseTextFileToSave("0x1B9E00kLVReportSaveFileDialogTitleKey",
+                              "0x1B9E00kLVReportDefaultFilenameKey", &chosen)) {
         *cancelled = 1;
         return noErr;
     }
     ReportFileState& state = State();
-    state.path = chosen.GetPath();
+    state.path = chosen;
     state.temporaryPath = state.path + ".lvtmp";
     state.failed = false;
     TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
