@@ -18,6 +18,7 @@
 #include "merge/MergeLists.h"
 #include "merge/MergeStart.h"
 #include "merge/MergeState.h"
+#include "merge/ProcessState.h"
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"
 #include "merge/module/OutputDevices.h"
@@ -374,8 +375,8 @@ int16 ServeMergeProgress(const ModuleCall& call) {
         gRangeBlock[0] = call.Byte(2);
     if (gRangeBlock[0])
         RunIdleTaskForModule();
-    // 567 polls the processing of a document for a module, which keeps no state of its own yet: idle.
-    call.SetInt32(3, call.selector == 1206 ? state.moduleRequest : 0);
+    // 567 polls the processing of a document for a module, 1206 the module's merge.
+    call.SetInt32(3, call.selector == 1206 ? state.moduleRequest : gProcessState.processModuleState);
     call.SetInt32(4, state.outputCounters[1]);
     call.SetInt32(5, static_cast<int32>(gUsedFontList.size()));
     int32 issues = static_cast<int32>(gOversetItemList.size());
