@@ -11,6 +11,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeStages.h"
+#include "merge/ProcessState.h"
 #include "merge/module/AsyncReplies.h"
 #include "merge/module/MergeControl.h"
 #include "merge/module/ModuleServer.h"
@@ -308,8 +309,11 @@ TEST_F(OutputModules, AProgressPollRunsTheIdleTaskWhileItsRunIdleByteIsSet) {
     EXPECT_EQ(state, 0);
     EXPECT_EQ(ModuleRangeBlock()[0], 1) << "remembered for the calls without slot 2";
     runIdle = 0;
+    gProcessState.processModuleState = 1;
     EXPECT_EQ(Serve(567, off), 0);
     EXPECT_EQ(ModuleRangeBlock()[0], 0);
+    EXPECT_EQ(state, 1) << "567 reads the state of a document run";
+    gProcessState.processModuleState = 0;
     ASSERT_EQ(SwitchModuleMode(kOperatingModeVDP, 0), 0);
 }
 
