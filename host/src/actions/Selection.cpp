@@ -8,12 +8,14 @@
 #include "HostRegistration.h"
 #include "HostSelection.h"
 #include "IActiveContext.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IIntegratorTarget.h"
 #include "ILayoutTarget.h"
 #include "IObserver.h"
+#include "ISelectionExtension.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -246,12 +248,111 @@ private:
                 return;
         }
         fKind = kind;
+        if (database != fDataBase)
+            StopWatchingDocument();
         fDataBase = database;
         fDocument = FindOpenDocument(database);
         fItems = UIDList(database);
         StartObserving();
+        MakeExtensions(ExtensionClassOf(cls));
+        WatchDocument();
     }
 
+    static ClassID ExtensionClassOf(ClassID concrete) {
+        if (concrete == kTextSelectionBoss)
+            return kTextSelectionExtBoss;
+        if (concrete == kTableSelectionBoss)
+            return kTableSelectionExtBoss;
+        return kLayoutSelectionExtBoss;
+    }
+
+    // The extensions plug-ins added to the concrete selection's extension boss, each under its suite's ID.
+    void MakeExtensions(ClassID extensionClass) {
+        if (fExtensionBoss)
+            return;
+        fExtensions.clear();
+        const std::vector<PMIID> suites = BossTable::Get().AddedInterfaces(extensionClass);
+        if (suites.empty())
+            return;
+        fExtensionBoss.reset(CreateObject(extensionClass, IID_IBOSSINFO));
+        for (PMIID suite : suites) {
+            InterfacePtr<IPMUnknown> extension(fExtensionBoss ? fExtensionBoss->QueryInterface(suite)
+                                                              : nullptr);
+            if (extension)
+                fExtensions.push_back(std::move(extension));
+        }
+    }
+
+    static ISelectionExtension* AsExtension(const InterfacePtr<IPMUnknown>& extension) {
+        return static_cast<ISelectionExtension*>(extension.get());
+    }
+
+    // Attaches to the selected document's subject for each protocol the extensions observe.
+    void WatchDocument() {
+        if (!fWatchedProtocols.empty() || !fDataBase)
+            return;
+        for (const auto& extension : fExtensions)
+            for (PMIID protocol : AsExtension(extension)->GetObservedProtocols())
+                if (std::find(fWatchedProtocols.begin(), fWatchedProtocols.end(), protocol) ==
+                    fWatchedProtocols.end())
+                    fWatchedProtocols.push_back(protocol);
+        InterfacePtr<ISubject> subject(fDataBase, fDataBase->GetRootUID(), UseDefaultIID());
+        InterfacePtr<IObserver> observer(static_cast<IObserver*>(GetBoss()->QueryInterface(IID_IOBSERVER)));
+        if (!subject || !observer) {
+            fWatchedProtocols.clear();
+            return;
+        }
+        for (PMIID protocol : fWatchedProtocols)
+            subject->AttachObserver(observer.get(), protocol, IID_IOBSERVER);
+        fWatchedDataBase = fDataBase;
+        fWatchedDocument = fDocument;
+    }
+
+    // A closed document's subject went with it, and its observers with it.
+    void StopWatchingDocument() const {
+        if (fWatchedProtocols.empty())
+            return;
+        const std::vector<PMIID> protocols = std::move(fWatchedProtocols);
+        fWatchedProtocols.clear();
+        if (!fWatchedDataBase || FindOpenDocument(fWatchedDataBase) != fWatchedDocument)
+            return;
+        InterfacePtr<ISubject> subject(fWatchedDataBase, fWatchedDataBase->GetRootUID(), UseDefaultIID());
+        InterfacePtr<IObserver> observer(static_cast<IObserver*>(GetBoss()->QueryInterface(IID_IOBSERVER)));
+        if (subject && observer)
+            for (PMIID protocol : protocols)
+                subject->DetachObserver(observer.get(), protocol, IID_IOBSERVER);
+    }
+
+public:
+    // A change of the selected document on a protocol the extensions observe: the extensions say which
+    // suites it touches, and the selection's observers are told.
+    void ModelChanged(ClassID change, PMIID protocol, void* changedBy) {
+        if (std::find(fWatchedProtocols.begin(), fWatchedProtocols.end(), protocol) ==
+            fWatchedProtocols.end())
+            return;
+        Refresh();
+        if (fKind == kNothingSelected)
+            return;
+        SelectionChangeMessage message;
+        message.change = change;
+        message.protocol = protocol;
+        message.command = static_cast<ICommand*>(changedBy);
+        message.commandState = SelectionChangeMessage::kCommandDone;
+        std::vector<PMIID> changed;
+        const std::vector<InterfacePtr<IPMUnknown>> extensions = fExtensions;
+        for (const auto& extension : extensions) {
+            const std::vector<PMIID> observed = AsExtension(extension)->GetObservedProtocols();
+            if (std::find(observed.begin(), observed.end(), protocol) != observed.end())
+                AsExtension(extension)->SelectionAttributeChanged(message, &changed);
+        }
+        if (changed.empty())
+            return;
+        InterfacePtr<ISubject> subject(GetBoss(), IID_ISUBJECT);
+        if (subject)
+            subject->Change(kSelectionAttributeChangedMessage, IID_ISELECTIONMANAGER, &changed);
+    }
+
+private:
     void Clear() const {
         fKind = kNothingSelected;
         fDataBase = nullptr;
@@ -261,7 +362,13 @@ private:
         fText.clear();
         fArea = GridArea();
         fItems = UIDList();
-        // The boss may call back into the selection while it goes: let go of it last.
+        StopWatchingDocument();
+        fWatchedDataBase = nullptr;
+        fWatchedDocument = nullptr;
+        // The bosses may call back into the selection while they go: let go of them last.
+        std::vector<InterfacePtr<IPMUnknown>> extensions = std::move(fExtensions);
+        fExtensions.clear();
+        InterfacePtr<IPMUnknown> extensionBoss(std::move(fExtensionBoss));
         InterfacePtr<IPMUnknown> concrete(std::move(fConcrete));
         StopObserving();
     }
@@ -383,6 +490,11 @@ private:
     mutable UIDList fItems;
     mutable InterfacePtr<IPMUnknown> fConcrete;
     mutable bool fObserving = false;
+    mutable InterfacePtr<IPMUnknown> fExtensionBoss;
+    mutable std::vector<InterfacePtr<IPMUnknown>> fExtensions;
+    mutable std::vector<PMIID> fWatchedProtocols;
+    mutable IDataBase* fWatchedDataBase = nullptr;
+    mutable const IDocument* fWatchedDocument = nullptr;
 };
 
 SelectionManagerImpl* ManagerOf(const IPMUnknown* face) {
@@ -400,11 +512,13 @@ class SelectionObserverImpl : public CObserver {
 public:
     using CObserver::CObserver;
     void Update(ClassID theChange, ISubject*, PMIID protocol, void* changedBy) override {
-        if (protocol != IID_IDOCUMENTLIST)
-            return;
         SelectionManagerImpl* manager = ManagerOf(this);
         if (!manager)
             return;
+        if (protocol != IID_IDOCUMENTLIST) {
+            manager->ModelChanged(theChange, protocol, changedBy);
+            return;
+        }
         if (theChange == kDocumentRemovedMessage)
             manager->DocumentClosed(static_cast<const IPMUnknown*>(static_cast<IDocument*>(changedBy)));
         else if (theChange == kFrontDocumentChangedMessage)
@@ -558,6 +672,14 @@ void RegisterSelectionImplementations() {
     RegisterHostImplementation<SelectionUtilsImpl>(kSelectionUtilsImpl);
 }
 } // namespace host
+
+void AddChangedSuite(std::vector<PMIID>* changedSuites, PMIID suite) {
+    if (!changedSuites)
+        return;
+    const auto at = std::lower_bound(changedSuites->begin(), changedSuites->end(), suite);
+    if (at == changedSuites->end() || *at != suite)
+        changedSuites->insert(at, suite);
+}
 
 ISelectionManager* IActiveContext::GetContextSelection() const {
     InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
