@@ -40,6 +40,12 @@ UID EnclosingFrame(const UIDRef& item) {
     return kInvalidUID;
 }
 
+RuleTagIdentity GavelinIdentity() {
+    RuleTagIdentity identity;
+    InitRuleTagAttrStrings(&identity);
+    return identity;
+}
+
 void ShowApplyFailed() {
     PMString message("0xE6300kLVTRErrorApplySequenceFailed");
     message.Translate();
@@ -83,13 +89,11 @@ int16 LVTRSuiteFrameCSB::SetRuleTag(UIDList items, int16, const objectRuleSlugRe
         InterfacePtr<ILVTRDataTagManager> manager(TagManager());
         if (!manager)
             break;
-        RuleTagIdentity identity;
-        InitRuleTagAttrStrings(&identity);
         Ptr data = nullptr;
         status = EncodeRuleTag(&stored, &data, 0);
         if (status != 0)
             break;
-        if (manager->SetFrameTagSlug(items.GetRef(i), identity, data) != 0)
+        if (manager->SetFrameTagSlug(items.GetRef(i), GavelinIdentity(), data) != 0)
             ShowApplyFailed();
     }
     return status;
@@ -105,10 +109,8 @@ int16 LVTRSuiteFrameCSB::GetRuleTag(UIDList items, int16, objectRuleSlugRec* rec
         InterfacePtr<ILVTRDataTagManager> manager(TagManager());
         if (!manager)
             break;
-        RuleTagIdentity identity;
-        InitRuleTagAttrStrings(&identity);
         Ptr data = nullptr;
-        if (manager->GetFrameTagSlug(items.GetRef(i), identity, &data) != 0 || !data)
+        if (manager->GetFrameTagSlug(items.GetRef(i), GavelinIdentity(), &data) != 0 || !data)
             continue;
         objectRuleSlugRec decoded;
         std::memset(&decoded, 0, sizeof decoded);

@@ -22,6 +22,13 @@ InterfacePtr<ILVTRDocPrefs> DocPrefsOf(const UIDRef& document) {
     return InterfacePtr<ILVTRDocPrefs>(doc->GetDocWorkSpace(), UseDefaultIID());
 }
 
+template <class Data> bool CopyTagDataBlob(const UIDRef& target, Ptr* blob) {
+    InterfacePtr<Data> data(target, UseDefaultIID());
+    if (data)
+        *blob = data->CopyData();
+    return data != nullptr;
+}
+
 // A copy of the target's blob into `*blob` (null when it has none); false when the target lacks its
 // data interface.
 bool CopyTargetBlob(const UIDRef& target, int32 kind, Ptr* blob) {
@@ -34,20 +41,10 @@ bool CopyTargetBlob(const UIDRef& target, int32 kind, Ptr* blob) {
         *blob = prefs->CopyData();
         return true;
     }
-    case kRuleSlugOnFrame: {
-        InterfacePtr<ILVTRFrameTagData> data(target, UseDefaultIID());
-        if (!data)
-            return false;
-        *blob = data->CopyData();
-        return true;
-    }
-    case kRuleSlugOnPage: {
-        InterfacePtr<ILVTRPageTagData> data(target, UseDefaultIID());
-        if (!data)
-            return false;
-        *blob = data->CopyData();
-        return true;
-    }
+    case kRuleSlugOnFrame:
+        return CopyTagDataBlob<ILVTRFrameTagData>(target, blob);
+    case kRuleSlugOnPage:
+        return CopyTagDataBlob<ILVTRPageTagData>(target, blob);
     default:
         return false;
     }
