@@ -111,13 +111,11 @@ protected:
 
 TEST_F(RuleTagDocument, SettingAFrameTagAdornsItOnceRemovingKeepsAnEmptyBlobAndUndoWalksBack) {
     const UIDRef frame = Frame();
-    {
-        // A frame's tag data and adornment list show in the dump once made: make them before the first
-        // state, as undo leaves them made.
-        InterfacePtr<ILVTRFrameTagData> data(frame, UseDefaultIID());
-        InterfacePtr<IPageItemAdornmentList> adornments(frame, UseDefaultIID());
-        ASSERT_TRUE(data && adornments);
-    }
+    // A frame's tag data shows in the dump once changed, and undo leaves it made: change it before the
+    // first state (a tag set and removed leaves an empty blob).
+    ASSERT_EQ(Manager()->SetFrameTagSlug(frame, RuleTagIdentity(), Encoded(Tag("Zip"))), 0);
+    ASSERT_EQ(Manager()->RemoveFrameTagSlug(frame), 0);
+    ASSERT_FALSE(Adorned(frame));
     std::vector<std::vector<std::string>> states{DumpWithoutRoot(fDocument)};
 
     ASSERT_EQ(Manager()->SetFrameTagSlug(frame, RuleTagIdentity(), Encoded(Tag("Zip"))), 0);
