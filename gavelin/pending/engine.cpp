@@ -42,32 +42,6 @@ int16 CollectReferencedLinkNames(ConstStringPtr, ConstStringPtr, LinkNameList*, 
     return -1018;
 }
 
-#include "engine/RuleTags.h"
-
-int16 ReadFrameRuleTag(const UIDRef&, objectRuleSlugRec*, RuleActionTypeList*) {
-    return -1018;
-}
-
-int16 ReadPageRuleTag(IDocument*, int32, objectRuleSlugRec*, RuleActionTypeList*) {
-    return -1018;
-}
-
-int16 WriteFrameRuleTag(const UIDRef&, const objectRuleSlugRec*) {
-    return -1018;
-}
-
-int16 WritePageRuleTag(IDocument*, int32, const objectRuleSlugRec*) {
-    return -1018;
-}
-
-int16 RemoveFrameRuleTag(const UIDRef&) {
-    return -1018;
-}
-
-int16 RemovePageRuleTag(IDocument*, int32) {
-    return -1018;
-}
-
 #include "engine/RuleTagReport.h"
 
 int16 BuildRuleTagReport(IDocument*, RuleTagReportList*) {

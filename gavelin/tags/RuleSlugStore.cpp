@@ -1,0 +1,120 @@
+#include "tags/RuleSlugStore.h"
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IGraphicFrameData.h"
+#include "InterfacePtr.h"
+#include "portability/TLWMemory.h"
+#include "slugs/LVTRSlugStore.h"
+
+#include "tags/ILVTRDocPrefs.h"
+#include "tags/ILVTRFrameTagData.h"
+#include "tags/ILVTRPageTagData.h"
+#include "tags/RuleTagRecord.h"
+
+namespace {
+InterfacePtr<ILVTRDocPrefs> DocPrefsOf(const UIDRef& document) {
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    if (!doc)
+        return InterfacePtr<ILVTRDocPrefs>();
+    return InterfacePtr<ILVTRDocPrefs>(doc->GetDocWorkSpace(), UseDefaultIID());
+}
+
+template <class Data> bool CopyTagDataBlob(const UIDRef& target, Ptr* blob) {
+    InterfacePtr<Data> data(target, UseDefaultIID());
+    if (data)
+        *blob = data->CopyData();
+    return data != nullptr;
+}
+
+// A copy of the target's blob into `*blob` (null when it has none); false when the target lacks its
+// data interface.
+bool CopyTargetBlob(const UIDRef& target, int32 kind, Ptr* blob) {
+    *blob = nullptr;
+    switch (kind) {
+    case kRuleSlugOnDocument: {
+        InterfacePtr<ILVTRDocPrefs> prefs(DocPrefsOf(target));
+        if (!prefs)
+            return false;
+        *blob = prefs->CopyData();
+        return true;
+    }
+    case kRuleSlugOnFrame:
+        return CopyTagDataBlob<ILVTRFrameTagData>(target, blob);
+    case kRuleSlugOnPage:
+        return CopyTagDataBlob<ILVTRPageTagData>(target, blob);
+    default:
+        return false;
+    }
+}
+
+// Has the set-data command of `cls` write `blob` (adopted) with the rule tag owner onto `target`.
+template <class Data> int16 StoreThroughCommand(ClassID cls, const UIDRef& target, Ptr blob) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(cls));
+    InterfacePtr<Data> data(command.get(), UseDefaultIID());
+    if (!command || !data) {
+        TLWDisposePtr(blob);
+        return 0;
+    }
+    data->SetOwner(RuleTagOwner());
+    data->SetData(blob);
+    command->SetItemList(UIDList(target));
+    return CmdUtils::ProcessCommand(command.get()) == kSuccess ? 1 : 0;
+}
+
+int16 StoreTargetBlob(const UIDRef& target, int32 kind, Ptr blob) {
+    switch (kind) {
+    case kRuleSlugOnDocument: {
+        InterfacePtr<ILVTRDocPrefs> prefs(DocPrefsOf(target));
+        if (prefs)
+            prefs->SetData(blob);
+        TLWDisposePtr(blob);
+        return prefs ? 1 : 0;
+    }
+    case kRuleSlugOnFrame:
+        return StoreThroughCommand<ILVTRFrameTagData>(kLVTRFrameTagSetDataCmdBoss, target, blob);
+    case kRuleSlugOnPage:
+        return StoreThroughCommand<ILVTRPageTagData>(kLVTRPageTagSetDataCmdBoss, target, blob);
+    default:
+        TLWDisposePtr(blob);
+        return 0;
+    }
+}
+} // namespace
+
+bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data, int32* length) {
+    if (data)
+        *data = nullptr;
+    if (length)
+        *length = 0;
+    Ptr blob = nullptr;
+    if (!CopyTargetBlob(target, kind, &blob) || !blob)
+        return false;
+    uint32 size = 0;
+    const bool found = FindSlugRecord(blob, type, data, &size) != 0;
+    TLWDisposePtr(blob);
+    if (found && length)
+        *length = static_cast<int32>(size);
+    return found;
+}
+
+int16 WriteRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr data, uint32 length) {
+    Ptr blob = nullptr;
+    const bool hasInterface = CopyTargetBlob(target, kind, &blob);
+    int16 replaced = hasInterface ? ReplaceSlugRecord(&blob, type, data, data ? length : 0) : 0;
+    if (data)
+        TLWDisposePtr(data);
+    if (!replaced) {
+        if (blob)
+            TLWDisposePtr(blob);
+        return 0;
+    }
+    return StoreTargetBlob(target, kind, blob);
+}
+
+UIDRef ResolveAdornedItem(const UIDRef& item) {
+    InterfacePtr<IGraphicFrameData> frame(item, UseDefaultIID());
+    return frame ? item : UIDRef();
+}
