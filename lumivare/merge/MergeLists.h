@@ -9,7 +9,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
-#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
+#include "walkers/callbacks/LVTRResourceIssues.h"
 
 #include <memory>
 #include <vector>
@@ -96,7 +96,7 @@ extern MergeProblemJournal gMergeProblemJournal;
 int32 JournalMergeProblem(int32 kind, int32 index);
 
 // AddLinkResourceIssue, AddPlacedPictureIssue and AddTextFrameResourceIssue are declared with the
-// processors that fill the issue lists (walkers/callbacks/LVTRResourceCheckCallbacks.h).
+// processors that fill the issue lists (walkers/callbacks/LVTRResourceIssues.h).
 
 // Each returns 1.
 int32 ClearUsedFontList();

@@ -231,12 +231,7 @@ int32 LVTRChangeKeysFrameCallback::ProcessLink() {
 
 LVTRSrchRplcPhFrameCallback::LVTRSrchRplcPhFrameCallback(int16 showProgressFlag, int32 progressTotal,
                                                          const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
+    : LVTRChangeKeysFrameCallback(showProgressFlag, progressTotal, titleKey) {}
 
 int16 LVTRSrchRplcPhFrameCallback::IsLinkData(Ptr data) {
     if (!data)

@@ -86,7 +86,7 @@ protected:
     objectRuleSlugRec ruleTag{};
 };
 
-class LVTRSrchRplcPhFrameCallback : public LVTRFrameCallback, public LVTRNewKeyHolder {
+class LVTRSrchRplcPhFrameCallback : public LVTRChangeKeysFrameCallback {
 public:
     LVTRSrchRplcPhFrameCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
 
@@ -95,9 +95,4 @@ public:
     // As the text twin: a link left without key or extraction record name loses its record when the
     // options remove emptied links, and keeps its old record otherwise.
     int32 ProcessLink() override;
-
-protected:
-    PMString ownerName;
-    PMString spare;
-    ProcessorLinkRecord link;
 };

@@ -14,7 +14,6 @@
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTextConversions.h"
-#include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
@@ -85,23 +84,9 @@ IStoryCallback* NewCheckResourcesTextCallback(const PMString& title, uint8 textF
 LVTRCheckRsrcsTextCallback::LVTRCheckRsrcsTextCallback(int16 showProgressFlag, int32 progressTotal,
                                                        const PMString& titleKey, int16* foundOut,
                                                        int16 checkPages)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), found(foundOut),
+    : LVTRCheckForTextLinksCallback(showProgressFlag, progressTotal, titleKey, foundOut),
       checkPageNumbers(checkPages) {
     pageNumberMarkersFound = 0;
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
-
-int16 LVTRCheckRsrcsTextCallback::IsLinkStart(ITextModel*, IDataTagAttr* attribute) {
-    return IsOwnersLink(attribute, ownerName, &link);
-}
-
-int32 LVTRCheckRsrcsTextCallback::ProcessLink(ITextModel*) {
-    foundHere = 1;
-    position = linkStart + linkLength;
-    return 0;
 }
 
 int32 LVTRCheckRsrcsTextCallback::EndStory(ITextModel* model) {
@@ -131,26 +116,12 @@ int32 LVTRCheckRsrcsTextCallback::ProcessPageItem(IDataBase* database, UID item,
 
 LVTRCheckRsrcsFrameCallback::LVTRCheckRsrcsFrameCallback(int16 showProgressFlag, int32 progressTotal,
                                                          const PMString& titleKey, int16* foundOut)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), found(foundOut) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
-}
+    : LVTRCheckForFrameLinksCallback(showProgressFlag, progressTotal, titleKey, foundOut) {}
 
 int16 LVTRCheckRsrcsFrameCallback::AcceptFrame(UIDRef*, int16*) {
     if (found)
         *found = 0;
     return 1;
-}
-
-int16 LVTRCheckRsrcsFrameCallback::IsLinkData(Ptr data) {
-    return IsStoredLinkData(data, &link);
-}
-
-int32 LVTRCheckRsrcsFrameCallback::ProcessLink() {
-    foundHere = 1;
-    return 0;
 }
 
 int32 LVTRCheckRsrcsFrameCallback::EndFrame() {

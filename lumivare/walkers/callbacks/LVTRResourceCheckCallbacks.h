@@ -1,29 +1,16 @@
-// The processors of the document resource check. It lists
-// what would go wrong in the output of the content a merge keeps as it is (frames and text without
-// variable links): overset stories, missing or changed placed files, fonts a placed PDF page needs
-// that the session lacks, and whether the text uses automatic page numbers. The issue lists belong to
-// the merge, which defines their routines; they are declared here, under the processors, so that a walk
-// need not reach up to them.
+// The processors of the document resource check. It lists what would go wrong in the output of the
+// content a merge keeps as it is (frames and text without variable links): overset stories, missing or
+// changed placed files, fonts a placed PDF page needs that the session lacks, and whether the text uses
+// automatic page numbers.
 #pragma once
 
+#include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/LVTRResourceIssues.h"
 
 class IFrameCallback;
 class IStoryCallback;
-
-// Each appends one entry and returns 1. A null name or text gives an empty one. Names arrive as UTF-8,
-// texts and page names in the platform encoding.
-int32 AddLinkResourceIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
-int32 AddPlacedPictureIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
-// The entry's name is the translated text-frame message; its text the page name.
-int32 AddTextFrameResourceIssue(ConstStringPtr pageName);
-
-// Set when a checked story holds an automatic page number or section marker; cleared by every new
-// check-resources story processor.
-extern int8 pageNumberMarkersFound;
 
 // The processors of the document resource check, made for one pass and deleted by it; null when one
 // cannot be made (the pass then walks without it). The two of one pass share their link flag: the frame
@@ -33,8 +20,9 @@ IFrameCallback* NewCheckResourcesFrameCallback(int16 showProgress, int32 total, 
 IStoryCallback* NewCheckResourcesTextCallback(const PMString& title, uint8 textFlag);
 
 // Lists the overset stories that hold no variable link (and whose frame carries none) with their page,
-// and notes page-number markers while `checkPageNumbers` is set.
-class LVTRCheckRsrcsTextCallback : public LVTRStoryCallback {
+// and notes page-number markers while `checkPageNumbers` is set. Links are told as the check for links
+// tells them.
+class LVTRCheckRsrcsTextCallback : public LVTRCheckForTextLinksCallback {
 public:
     // `found` may be null. GetStatus answers 1 when memory ran out.
     LVTRCheckRsrcsTextCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
@@ -42,23 +30,17 @@ public:
 
     // The overset test's error, else 0.
     int32 EndStory(ITextModel* model) override;
-    int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
-    int32 ProcessLink(ITextModel* model) override;
     // The page-item pass: `frame` (may be null) first, then `story`, with this processor's cancel flag.
     virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
                                   IFrameCallback* frame);
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
-    int16 foundHere = 0;
-    int16* found = nullptr;
     int16 checkPageNumbers = 0;
 };
 
 // Lists the placed files of frames without a variable link that are missing or out of date, and the
 // fonts of their placed PDF pages that the session does not have.
-class LVTRCheckRsrcsFrameCallback : public LVTRFrameCallback {
+class LVTRCheckRsrcsFrameCallback : public LVTRCheckForFrameLinksCallback {
 public:
     // `found` may be null.
     LVTRCheckRsrcsFrameCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
@@ -67,15 +49,7 @@ public:
     // Clears *found: it tells the item's text whether this item's frame carries a link.
     int16 AcceptFrame(UIDRef* item, int16* cancel) override;
     int32 EndFrame() override;
-    int16 IsLinkData(Ptr data) override;
-    int32 ProcessLink() override;
     // One link-resource issue per font of the frame's placed PDF page that the session's font manager
     // does not know. 1 when the frame has no hierarchy, else 0.
     virtual int16 CheckPlacedFonts();
-
-protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
-    int16 foundHere = 0;
-    int16* found = nullptr;
 };
