@@ -23,19 +23,22 @@
 namespace {
 using namespace link_documents;
 
-// One page whose two fonts no font folder has, and one the host's fonts include.
-const char kPDFWithFonts[] = "%PDF-1.4\n"
-                             "1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
-                             "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
-                             "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 200 100]"
-                             "/Resources<</Font<</F1 5 0 R/F2 6 0 R/F3 7 0 R>>>>/Contents 4 0 R>> endobj\n"
-                             "4 0 obj <</Length 65>> stream\n"
-                             "BT /F1 12 Tf 10 50 Td (A) Tj /F2 12 Tf (B) Tj /F3 12 Tf (C) Tj ET\n"
-                             "endstream endobj\n"
-                             "5 0 obj <</Type/Font/Subtype/Type1/BaseFont/NoSuchFont-Bold>> endobj\n"
-                             "6 0 obj <</Type/Font/Subtype/Type1/BaseFont/Liberation#20Sans>> endobj\n"
-                             "7 0 obj <</Type/Font/Subtype/Type1/BaseFont/Od#C3#A9Font>> endobj\n"
-                             "trailer <</Root 1 0 R>>\n%%EOF\n";
+// One page whose three fonts no font folder has (one named in UTF-8, one in Latin-1), and one the
+// host's fonts include.
+const char kPDFWithFonts[] =
+    "%PDF-1.4\n"
+    "1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+    "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
+    "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 200 100]"
+    "/Resources<</Font<</F1 5 0 R/F2 6 0 R/F3 7 0 R/F4 8 0 R>>>>/Contents 4 0 R>> endobj\n"
+    "4 0 obj <</Length 82>> stream\n"
+    "BT /F1 12 Tf 10 50 Td (A) Tj /F2 12 Tf (B) Tj /F3 12 Tf (C) Tj /F4 12 Tf (D) Tj ET\n"
+    "endstream endobj\n"
+    "5 0 obj <</Type/Font/Subtype/Type1/BaseFont/NoSuchFont-Bold>> endobj\n"
+    "6 0 obj <</Type/Font/Subtype/Type1/BaseFont/Liberation#20Sans>> endobj\n"
+    "7 0 obj <</Type/Font/Subtype/Type1/BaseFont/Od#C3#A9Font>> endobj\n"
+    "8 0 obj <</Type/Font/Subtype/Type1/BaseFont/Lat#E9n>> endobj\n"
+    "trailer <</Root 1 0 R>>\n%%EOF\n";
 
 class ResourceCheck : public LinkDocument {
 protected:
@@ -116,8 +119,10 @@ TEST_F(ResourceCheck, ListsTheContentAMergeKeepsAsItIs) {
               (std::vector<std::string>{Folder() + "/gone.png|1|" + std::to_string(kFrameLinkMissing)}));
     std::vector<std::string> fonts = Names(gLinkIssueList, 2);
     std::sort(fonts.begin(), fonts.end());
-    EXPECT_EQ(fonts, (std::vector<std::string>{"NoSuchFont-Bold||1", "Od\xC3\xA9"
-                                                                     "Font||1"}));
+    const std::vector<std::string> missing = {"Lat\xC3\xA9n||1", "NoSuchFont-Bold||1",
+                                              "Od\xC3\xA9"
+                                              "Font||1"};
+    EXPECT_EQ(fonts, missing);
 
     ClearTextFrameIssueList();
     EXPECT_EQ(Check(0), 0);
