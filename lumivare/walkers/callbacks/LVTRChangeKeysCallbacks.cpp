@@ -91,6 +91,9 @@ void RenumberSequenceLabel(UIDRef item, ConstStringPtr newKey) {
 } // namespace
 
 void LVTRNewKeyHolder::SetNewKey(ConstStringPtr key) {
+    // A pass hands its own key on to itself.
+    if (key == newKey)
+        return;
     newKey[0] = 0;
     if (key)
         TLWCopyPStringMax(newKey, key, sizeof newKey);

@@ -156,7 +156,8 @@ TEST_F(ChangeKeys, FrameLinkRuleTagAndSequenceLabelTakeTheKey) {
             auto* answer = static_cast<uint8*>(GetModuleSlot(data->slots, 2));
             CopyPStringToField(answer, PStr(found->second), 256);
             // The extra data the module hands out is the caller's to free.
-            *static_cast<Ptr*>(GetModuleSlot(data->slots, 3)) = TLWNewPtr(4);
+            if (auto* extra = static_cast<Ptr*>(GetModuleSlot(data->slots, 3)))
+                *extra = TLWNewPtr(4);
         } else if (block->selector == 1259) {
             found->second = FromPString(static_cast<const uint8*>(GetModuleSlot(data->slots, 2)));
         }

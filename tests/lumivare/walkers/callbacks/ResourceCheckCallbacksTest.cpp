@@ -23,21 +23,24 @@
 namespace {
 using namespace link_documents;
 
-// One page whose three fonts no font folder has (one named in UTF-8, one in Latin-1), and one the
-// host's fonts include.
+// One page whose resources name three fonts no font folder has (one named in UTF-8, one in Latin-1) and
+// one the host's fonts include. Its content draws no text and its fonts
+// count as embedded: the PDF reader then looks for no stand-ins on the machine.
 const char kPDFWithFonts[] =
     "%PDF-1.4\n"
     "1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
     "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
     "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 200 100]"
     "/Resources<</Font<</F1 5 0 R/F2 6 0 R/F3 7 0 R/F4 8 0 R>>>>/Contents 4 0 R>> endobj\n"
-    "4 0 obj <</Length 82>> stream\n"
-    "BT /F1 12 Tf 10 50 Td (A) Tj /F2 12 Tf (B) Tj /F3 12 Tf (C) Tj /F4 12 Tf (D) Tj ET\n"
+    "4 0 obj <</Length 16>> stream\n"
+    "10 10 50 50 re f\n"
     "endstream endobj\n"
-    "5 0 obj <</Type/Font/Subtype/Type1/BaseFont/NoSuchFont-Bold>> endobj\n"
-    "6 0 obj <</Type/Font/Subtype/Type1/BaseFont/Liberation#20Sans>> endobj\n"
-    "7 0 obj <</Type/Font/Subtype/Type1/BaseFont/Od#C3#A9Font>> endobj\n"
-    "8 0 obj <</Type/Font/Subtype/Type1/BaseFont/Lat#E9n>> endobj\n"
+    "5 0 obj <</Type/Font/Subtype/TrueType/BaseFont/NoSuchFont-Bold/FontDescriptor 9 0 R>> endobj\n"
+    "6 0 obj <</Type/Font/Subtype/TrueType/BaseFont/Liberation#20Sans/FontDescriptor 9 0 R>> endobj\n"
+    "7 0 obj <</Type/Font/Subtype/TrueType/BaseFont/Od#C3#A9Font/FontDescriptor 9 0 R>> endobj\n"
+    "8 0 obj <</Type/Font/Subtype/TrueType/BaseFont/Lat#E9n/FontDescriptor 9 0 R>> endobj\n"
+    "9 0 obj <</Type/FontDescriptor/FontName/Any/Flags 32/FontFile2 10 0 R>> endobj\n"
+    "10 0 obj <</Length 0>> stream\n\nendstream endobj\n"
     "trailer <</Root 1 0 R>>\n%%EOF\n";
 
 class ResourceCheck : public LinkDocument {

@@ -166,10 +166,12 @@ TEST_F(TagFrames, TagFramesBecomeTheLinkAndRuleTagOfTheFrameBeneathOrOfThePage) 
     EXPECT_EQ(Convert(), 1);
     EXPECT_TRUE(host::UIScript::Failures().empty());
 
-    EXPECT_TRUE(HasFrameLink(first));
-    EXPECT_FALSE(HasFrameLink(twin)) << "the frame collected first takes the link";
+    // The walk goes from the frontmost item back: the twin, made later, is collected first and takes
+    // the link.
+    EXPECT_TRUE(HasFrameLink(twin));
+    EXPECT_FALSE(HasFrameLink(first));
     EXPECT_FALSE(HasFrameLink(under));
-    EXPECT_EQ(frameRules, (std::map<UID, std::string>{{first.GetUID(), "Rules"}}));
+    EXPECT_EQ(frameRules, (std::map<UID, std::string>{{twin.GetUID(), "Rules"}}));
     EXPECT_EQ(pageRules, (std::vector<std::pair<int32, std::string>>{{1, "Page rules"}}));
     EXPECT_FALSE(Exists(matched));
     EXPECT_TRUE(Exists(unmatched));
