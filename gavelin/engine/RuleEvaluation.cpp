@@ -688,11 +688,19 @@ int16 RunRule(RuleContextRecord* context, Ptr* data, int32* length, const int16*
     return EvaluateRule(&rule, data, length, encoding, mode, context, list1, list2);
 }
 
-// A request that names no rule takes the one its item's or page's tag names.
-int16 SettleRuleName(int32 tagSelector, IDocument* document, RuleContextRecord* context) {
-    if (context->ruleName[0])
-        return 0;
-    return RuleNameOfTag(tagSelector, document, *context, context->ruleName);
+// A frame or page request without data; one that names no rule takes the one its item's or page's
+// tag names.
+int16 RunTaggedRule(int32 tagSelector, IDocument* document, RuleContextRecord* context, int16* encoding,
+                    RuleActionList* list1, RuleActionList* list2, int16 mode) {
+    ClearList(list1);
+    ClearList(list2);
+    if (!context)
+        return kRulesActionFailed;
+    if (!context->ruleName[0]) {
+        if (const int16 status = RuleNameOfTag(tagSelector, document, *context, context->ruleName))
+            return status;
+    }
+    return RunRule(context, nullptr, nullptr, encoding, list1, list2, mode);
 }
 } // namespace
 
@@ -717,23 +725,12 @@ int16 RunLinkRule(RuleContextRecord* context, Ptr* data, int32* length, int16* e
 
 int16 RunFrameRule(RuleContextRecord* context, int16* encoding, RuleActionList* list1, RuleActionList* list2,
                    int16* mode) {
-    ClearList(list1);
-    ClearList(list2);
-    if (!context)
-        return kRulesActionFailed;
-    if (const int16 status = SettleRuleName(kRulesSelGetFrameTag, nullptr, context))
-        return status;
-    return RunRule(context, nullptr, nullptr, encoding, list1, list2, mode ? *mode : kEvaluateFull);
+    return RunTaggedRule(kRulesSelGetFrameTag, nullptr, context, encoding, list1, list2,
+                         mode ? *mode : kEvaluateFull);
 }
 
 int16 RunPageRule(IDocument* document, RuleContextRecord* context, int16* encoding, RuleActionList* list1,
                   RuleActionList* list2) {
-    ClearList(list1);
-    ClearList(list2);
     CurrentRuleDocument = document;
-    if (!context)
-        return kRulesActionFailed;
-    if (const int16 status = SettleRuleName(kRulesSelGetPageTag, document, context))
-        return status;
-    return RunRule(context, nullptr, nullptr, encoding, list1, list2, kEvaluateFull);
+    return RunTaggedRule(kRulesSelGetPageTag, document, context, encoding, list1, list2, kEvaluateFull);
 }
