@@ -14,6 +14,8 @@ constexpr PMIID IID_IBRIMSETFACADE{kBrimsetPrefix + 0x04};
 constexpr PMIID IID_IBRIMSETFRAMETAGDATA{kBrimsetPrefix + 0x05};
 constexpr PMIID IID_IBRIMSETMODULEAPI{kBrimsetPrefix + 0x06};
 constexpr PMIID IID_IBRIMSETFACADE2{kBrimsetPrefix + 0x07};
+// The concrete suites' selection extensions on the host's concrete selection bosses.
+constexpr PMIID IID_IBRIMSETSELECTIONEXT{kBrimsetPrefix + 0x08};
 
 // Bosses
 constexpr ClassID kBrimsetStartupShutdownBoss{kBrimsetPrefix + 0x0D};
@@ -36,6 +38,13 @@ constexpr ImplementationID kBrimsetFacadeImpl{kBrimsetPrefix + 0x1A};
 constexpr ImplementationID kBrimsetModuleAPIImpl{kBrimsetPrefix + 0x1B};
 constexpr ImplementationID kBrimsetFacade2Impl{kBrimsetPrefix + 0x1C};
 constexpr ImplementationID kBrimsetFrameSlugScriptProviderImpl{kBrimsetPrefix + 0x26};
+constexpr ImplementationID kBrimsetSuiteASBImpl{kBrimsetPrefix + 0x15};
+constexpr ImplementationID kBrimsetSuiteLayoutCSBImpl{kBrimsetPrefix + 0x16};
+constexpr ImplementationID kBrimsetSuiteTextCSBImpl{kBrimsetPrefix + 0x17};
+constexpr ImplementationID kBrimsetSuiteLayoutSelectionExtImpl{kBrimsetPrefix + 0x18};
+constexpr ImplementationID kBrimsetSuiteTextSelectionExtImpl{kBrimsetPrefix + 0x19};
+constexpr ImplementationID kBrimsetSuiteTableCSBImpl{kBrimsetPrefix + 0x1D};
+constexpr ImplementationID kBrimsetSuiteTableSelectionExtImpl{kBrimsetPrefix + 0x22};
 
 // The protocol on which the holder's subject hears of a change of the preference block.
 constexpr PMIID kBrimsetPrefsChangeProtocol{kBrimsetPrefix + 0x01};

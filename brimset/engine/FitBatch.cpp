@@ -49,19 +49,17 @@ bool IsLayerMaskedOut(IDataBase* database, UID spreadLayer) {
     return !documentLayer || !documentLayer->IsVisible() || documentLayer->IsLocked();
 }
 
-// Every item on the spread's unmasked layers, in layer and then child order.
+// Every item on the spread's visible, unlocked layers, in layer and then child order.
 Visit VisitSpread(const UIDRef& spread, const ItemVisitor& visit) {
     IDataBase* database = spread.GetDataBase();
-    auto hierarchy = Query<IHierarchy>(database, spread.GetUID());
-    for (int32 i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i) {
-        const UID layer = hierarchy->GetChildUID(i);
-        if (IsLayerMaskedOut(database, layer))
-            continue;
-        auto items = Query<IHierarchy>(database, layer);
-        for (int32 j = 0; items && j < items->GetChildCount(); ++j)
-            if (visit(UIDRef(database, items->GetChildUID(j))) == Visit::kStop)
-                return Visit::kStop;
-    }
+    auto face = Query<ISpread>(database, spread.GetUID());
+    if (!face)
+        return Visit::kGoOn;
+    UIDList items(database);
+    face->GetItemsOnLayers(ISpread::kSkipHiddenLayers | ISpread::kSkipLockedLayers, &items);
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (visit(UIDRef(database, items[i])) == Visit::kStop)
+            return Visit::kStop;
     return Visit::kGoOn;
 }
 
@@ -281,20 +279,12 @@ void GatherSpreadItems(const UIDRef& spread, UIDList* items) {
 void GatherPageItems(const UIDRef& page, UIDList* items) {
     IDataBase* database = page.GetDataBase();
     auto pageFace = Query<IPage>(database, page.GetUID());
-    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
-    if (!pageFace || !layout)
+    auto spread = pageFace ? Query<ISpread>(database, pageFace->GetSpreadUID()) : InterfacePtr<ISpread>();
+    if (!spread)
         return;
     // The items whose owner page it is, on every layer of its spread.
     UIDList onPage(database);
-    auto spread = Query<IHierarchy>(database, pageFace->GetSpreadUID());
-    for (int32 i = 0; spread && i < spread->GetChildCount(); ++i) {
-        auto layer = Query<IHierarchy>(database, spread->GetChildUID(i));
-        for (int32 j = 0; layer && j < layer->GetChildCount(); ++j) {
-            auto item = Query<IHierarchy>(database, layer->GetChildUID(j));
-            if (item && layout->GetOwnerPageUID(item.get()) == page.GetUID())
-                onPage.Append(layer->GetChildUID(j));
-        }
-    }
+    spread->GetItemsOnPage(spread->GetPageIndex(page.GetUID()), &onPage);
     InterfacePtr<IDocument> document(
         static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT)));
     TextItemAccumulator accumulator(document.get(), 0, 0, items);

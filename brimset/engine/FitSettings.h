@@ -47,6 +47,8 @@ constexpr int16 kFitMethodSpaceAfter = 6;
 constexpr int32 kFitMethodCount = 6;
 
 // Fit results: 0, one of these, or a host command error passed through.
+// The selection holds nothing to fit or tag.
+constexpr int32 kFitNothingSelected = kBrimsetPrefix + 0x00;
 constexpr int32 kFitCancelled = kBrimsetPrefix + 0x01;
 constexpr int32 kFitNothingFitted = kBrimsetPrefix + 0x02;
 constexpr int32 kFitNoMethodEnabled = kBrimsetPrefix + 0x03;

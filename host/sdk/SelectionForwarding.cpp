@@ -16,6 +16,10 @@ int32 ForwardQuery(const TargetSuiteCollection& suites, const SuiteCall& call) {
     return 0;
 }
 
+int32 ForwardSingle(const TargetSuiteCollection& suites, const SuiteCall& call) {
+    return suites.size() == 1 ? call(suites.front().get()) : 0;
+}
+
 int32 ForwardCommand(const TargetSuiteCollection& suites, const SuiteCall& call) {
     if (suites.empty())
         return 0;

@@ -5,6 +5,8 @@
 // - a command answers 0 at once when there is no concrete suite; otherwise it walks them from the last
 //   to the first inside one command sequence, posts each result as the global error code, and stops at
 //   the first non-zero result, which it answers (0 when all succeed).
+// - a single call is answered by the one concrete suite when there is exactly one, else 0; outside any
+//   command sequence.
 // The call binds the caller's own arguments by reference, so what one concrete suite writes reaches
 // the caller and the suites called after it.
 #pragma once
@@ -22,6 +24,7 @@ TargetSuiteCollection ConcreteSuitesOf(const IPMUnknown* abstractSuite, PMIID su
 
 int32 ForwardQuery(const TargetSuiteCollection& suites, const SuiteCall& call);
 int32 ForwardCommand(const TargetSuiteCollection& suites, const SuiteCall& call);
+int32 ForwardSingle(const TargetSuiteCollection& suites, const SuiteCall& call);
 
 // `Call` takes the concrete suite as `Suite*` and answers a number.
 template <class Suite, class Call> int32 Query(const IPMUnknown* abstractSuite, Call call) {
@@ -31,6 +34,11 @@ template <class Suite, class Call> int32 Query(const IPMUnknown* abstractSuite, 
 }
 template <class Suite, class Call> int32 Command(const IPMUnknown* abstractSuite, Call call) {
     return ForwardCommand(ConcreteSuitesOf(abstractSuite, Suite::kDefaultIID), [&call](IPMUnknown* suite) {
+        return static_cast<int32>(call(static_cast<Suite*>(suite)));
+    });
+}
+template <class Suite, class Call> int32 Single(const IPMUnknown* abstractSuite, Call call) {
+    return ForwardSingle(ConcreteSuitesOf(abstractSuite, Suite::kDefaultIID), [&call](IPMUnknown* suite) {
         return static_cast<int32>(call(static_cast<Suite*>(suite)));
     });
 }

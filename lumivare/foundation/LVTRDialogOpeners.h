@@ -59,3 +59,6 @@ struct GroupPictureQuestionRecord {
     int16* removeAll = nullptr;
 };
 extern GroupPictureQuestionRecord GroupPictureQuestionFields;
+
+// The report dialog (262), kept by its controller: 1 when it was last closed with Cancel.
+uint8 ReportDialogWasCancelled();

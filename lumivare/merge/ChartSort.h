@@ -55,3 +55,9 @@ extern ChartSortLists gChartSortLists;
 void ClearChartSortLists();
 // Inserts the pair in its sorted place; a pair already listed is not inserted again.
 void AddChartTagNumber(int32 pageIndex, int32 number);
+
+// The chart-tag sort pass of a processed document: collects the chart-tagged frames of the named
+// definition's document and sorts their charts. *stop is set when the user stopped it. Its status.
+int16 RunChartTagSortPass(ConstStringPtr definitionName, uint8 report, uint8 batch, int16* stop);
+// Forgets the chart-tag names the sort pass collected.
+void ClearChartTagNames();

@@ -4,6 +4,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeRequest.h"
 #include "merge/MergeStart.h"
+#include "merge/ProcessState.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {
@@ -33,10 +34,10 @@ void TakeOutputRange() {
 // What the merge dialog's confirmation sets: apply the data, no report, no batch list, and open the
 // record definition.
 void ConfirmAsTheMergeDialog() {
-    gMergeRequest.processApplyData = 1;
+    gProcessState.processApplyData = 1;
     gMergePrefs.batchReport = 0;
-    gMergeRequest.processReport = 0;
-    gMergeRequest.processBatchList = 0;
+    gProcessState.processReport = 0;
+    gProcessState.processBatchList = 0;
     gMergeState.openDefinitionRequested = 1;
 }
 } // namespace

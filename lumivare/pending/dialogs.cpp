@@ -74,3 +74,9 @@ void RunPreflightReportDialog() {}
 void ClearOversetReportList() {}
 
 void AddOversetReportEntry(const UIDRef&, const PMString&, int16, int16, int32) {}
+
+#include "foundation/LVTRDialogOpeners.h"
+
+uint8 ReportDialogWasCancelled() {
+    return 1;
+}

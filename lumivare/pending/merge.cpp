@@ -16,15 +16,7 @@ int16 IsAssetTrackingOn() {
 
 #include "merge/batch/BatchProcessing.h"
 
-OSErr RunBatchProcessing(OSErr status) {
-    return status;
-}
-
 uint8 IsBatchRunInProgress() {
-    return 0;
-}
-
-uint8 IsDocumentProcessingRunning() {
     return 0;
 }
 
@@ -58,21 +50,6 @@ void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, U
 }
 
 #include "merge/MergeReports.h"
-
-bool IsMergeReportOpen() {
-    return false;
-}
-
-int16 AddTextLinkReportRecord(uint8, const uint8*, int32, const uint8*, int32, int16, ConstStringPtr, uint8,
-                              uint8, uint8, Handle, int32, const UIDRef&, int16 status) {
-    return status;
-}
-
-int16 AddFrameLinkReportRecord(const dbLinkRec*, uint8, ConstStringPtr, ConstStringPtr, int16, int32,
-                               ConstStringPtr, ConstStringPtr, uint8, uint8, uint8, Handle, const UIDRef&,
-                               uint8, int16, int16 status) {
-    return status;
-}
 
 int16 AddAssetUse(const ExtractionRecord*, const uint8*, int32, int16, int16 status) {
     return status;
@@ -108,5 +85,39 @@ void ClearVarLinkReportList() {}
 
 int16 AddVarLinkReportRecord(const RecordDefinition*, const dbLinkRec*, const UIDRef&, int32, int32,
                              ConstStringPtr, int16 status) {
+    return status;
+}
+
+#include "merge/BatchList.h"
+
+int32 GetBatchItemCount() {
+    return 0;
+}
+
+void GetBatchItemName(int32, StringPtr name) {
+    name[0] = 0;
+}
+
+int32 GetBatchCurrentIndex() {
+    return -1;
+}
+
+#include "merge/ChartSort.h"
+
+int16 RunChartTagSortPass(ConstStringPtr, uint8, uint8, int16*) {
+    return 1;
+}
+
+void ClearChartTagNames() {}
+
+#include "merge/ProcessState.h"
+#include "merge/reports/ReportFile.h"
+
+// Without the batch processor a batch run ends at once, with nothing processed and no report kept.
+OSErr RunBatchListStep(OSErr status) {
+    CloseReportFile();
+    gProcessState.processBatchList = 0;
+    gProcessState.processReport = 0;
+    gProcessState.processRunning = 0;
     return status;
 }

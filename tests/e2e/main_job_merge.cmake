@@ -75,6 +75,12 @@ string(REPLACE "[" "@OPEN@" dump "${dump}")
 string(REPLACE "]" "@CLOSE@" dump "${dump}")
 string(REPLACE "\\" "@BACKSLASH@" dump "${dump}")
 string(REPLACE "\n" ";" lines "${dump}")
+# The merge asks every linked frame for its copy-fit tag; asking leaves nothing in the document.
+foreach(line IN LISTS lines)
+  if(line MATCHES "^data [0-9]+ 0xF4B0")
+    fail("the merged document holds copy-fit data: ${line}")
+  endif()
+endforeach()
 
 # Pages by name; text frames by the page they lie on; stories by their frame, in story-list order.
 set(pages "")

@@ -28,6 +28,7 @@
 #include "UtilsBoss.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -135,6 +136,63 @@ TEST_F(Layout, TheOwnerPageIsThePageAnItemOverlapsMostOrElseThePasteboard) {
     const UID group = host::AddPageItem(UIDRef(fDataBase, Spread(0)), kGroupItemBoss, {0, 0, 1224, 792});
     const UID member = Frame(group, {700, 10, 800, 20});
     EXPECT_EQ(OwnerPage(member), At<ISpread>(Spread(0))->GetNthPageUID(1));
+}
+
+// A spread's items by layer mask and by page: hidden and locked layers are left out only when the mask
+// says so; a page's items are those whose owner page it is, on every layer, never nested ones.
+TEST_F(Layout, ASpreadListsItsItemsByLayerMaskAndByPage) {
+    const UID back = host::AddLayer(fDocument, PMString("Back"), 1);
+    const UID hidden = host::AddLayer(fDocument, PMString("Hidden"));
+    const UID locked = host::AddLayer(fDocument, PMString("Locked"));
+    At<IDocumentLayer>(hidden)->SetVisible(kFalse);
+    At<IDocumentLayer>(locked)->SetLocked(kTrue);
+    const UID first = Frame(Spread(0), {100, 100, 200, 200});
+    const UID onBack = Frame(Spread(0), {700, 100, 800, 200}, back);
+    const UID onHidden = Frame(Spread(0), {100, 300, 200, 400}, hidden);
+    const UID onLocked = Frame(Spread(0), {700, 300, 800, 400}, locked);
+    const UID pasteboard = Frame(Spread(0), {-300, 0, -200, 100});
+    const UID group = host::AddPageItem(UIDRef(fDataBase, Spread(0)), kGroupItemBoss, {0, 0, 600, 700});
+    const UID member = Frame(group, {10, 10, 20, 20});
+    ASSERT_TRUE(member.IsValid());
+    const auto list = [](const UIDList& items) {
+        std::vector<UID> uids;
+        for (int32 i = 0; i < items.Length(); ++i)
+            uids.push_back(items[i]);
+        return uids;
+    };
+    const auto onLayers = [&](int32 mask) {
+        UIDList items(fDataBase);
+        At<ISpread>(Spread(0))->GetItemsOnLayers(mask, &items);
+        return list(items);
+    };
+    const auto onPage = [&](int32 index) {
+        UIDList items(fDataBase);
+        At<ISpread>(Spread(0))->GetItemsOnPage(index, &items);
+        return list(items);
+    };
+    // Expected: layer by layer in the spread's order, each layer's items in the order they were added.
+    const std::vector<UID> made = {first, onBack, onHidden, onLocked, pasteboard, group};
+    const auto expected = [&](std::vector<UID> leftOut, const std::set<UID>& only = {}) {
+        std::vector<UID> uids;
+        InterfacePtr<IHierarchy> spread = At<IHierarchy>(Spread(0));
+        for (int32 i = 0; i < spread->GetChildCount(); ++i)
+            for (const UID item : made)
+                if (At<IHierarchy>(item)->GetParentUID() == spread->GetChildUID(i) &&
+                    std::find(leftOut.begin(), leftOut.end(), item) == leftOut.end() &&
+                    (only.empty() || only.count(item)))
+                    uids.push_back(item);
+        return uids;
+    };
+    ASSERT_EQ(expected({}).size(), made.size());
+    EXPECT_EQ(onLayers(ISpread::kAllLayers), expected({}));
+    EXPECT_EQ(onLayers(ISpread::kSkipHiddenLayers), expected({onHidden}));
+    EXPECT_EQ(onLayers(ISpread::kSkipLockedLayers), expected({onLocked}));
+    EXPECT_EQ(onLayers(ISpread::kSkipHiddenLayers | ISpread::kSkipLockedLayers),
+              expected({onHidden, onLocked}));
+    EXPECT_EQ(onPage(0), expected({}, {first, group, onHidden}));
+    EXPECT_EQ(onPage(1), expected({}, {onBack, onLocked}));
+    EXPECT_TRUE(onPage(2).empty()) << "the spread has two pages";
+    EXPECT_TRUE(onPage(-1).empty());
 }
 
 TEST_F(Layout, EverySpreadKeepsASpreadLayerForEachDocumentLayer) {

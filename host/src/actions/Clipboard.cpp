@@ -91,7 +91,7 @@ UID CopyTree(IDataBase* from, UID item, IDataBase* to, UID parent) {
     for (size_t i = 0; i < originals.size(); ++i) {
         InterfacePtr<IPMUnknown> source(from->Instantiate(originals[i], IID_IBOSSINFO));
         InterfacePtr<IPMUnknown> copy(to->Instantiate(made[i], IID_IBOSSINFO));
-        for (const CreatedImplementation& created : GetCreatedImplementations(source.get())) {
+        for (const CreatedImplementation& created : GetKeptImplementations(source.get())) {
             CreatedImplementation into{};
             if (!created.readWrite || !FindPersistentImplementation(copy.get(), created.id, &into))
                 continue;

@@ -4,16 +4,19 @@
 // edits made by anyone, undo included, without hooks in the text engine.
 #include "BossTable.h"
 #include "CPMUnknown.h"
+#include "CommandProcessing.h"
 #include "CreateObject.h"
 #include "HostRegistration.h"
 #include "HostSelection.h"
 #include "IActiveContext.h"
+#include "ICommandProcessor.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IIntegratorTarget.h"
 #include "ILayoutTarget.h"
 #include "IObserver.h"
+#include "ISelectionExtension.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -24,11 +27,14 @@
 #include "ITextSelectionSuite.h"
 #include "ITextTarget.h"
 #include "InterfacePtr.h"
+#include "PersistentDataBase.h"
 #include "TextStory.h"
 #include "UtilsBoss.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -37,6 +43,8 @@ class IActiveSelection : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IACTIVESELECTION;
     virtual ISelectionManager* GetManager() const = 0;
+    // The manager once made; null before.
+    virtual ISelectionManager* FindManager() const = 0;
 };
 
 bool IsPageItemClass(ClassID cls) {
@@ -118,7 +126,10 @@ public:
         return concrete ? GetBoss()->QueryInterface(iid) : nullptr;
     }
 
-    void DeselectAll() override { Clear(); }
+    void DeselectAll() override {
+        Clear();
+        BroadcastUnlessCommandsRun();
+    }
 
     bool16 SelectText(const UIDRef& storyRef, const RangeData& range) override {
         IDataBase* database = storyRef.GetDataBase();
@@ -147,6 +158,7 @@ public:
         fStart = start;
         fEnd = end;
         fText = text->Text();
+        Changed();
         return kTrue;
     }
 
@@ -166,6 +178,7 @@ public:
             return kFalse;
         fUID = tableRef.GetUID();
         fArea = clipped;
+        Changed();
         return kTrue;
     }
 
@@ -185,6 +198,7 @@ public:
         if (!fConcrete)
             return kFalse;
         fItems = distinct;
+        Changed();
         return kTrue;
     }
 
@@ -225,6 +239,35 @@ public:
     // database still exists, which the check of the open document then sees.
     void FrontChanged() const { Refresh(); }
 
+    // Tells the concrete suites' extensions what commands changed of the data they observe, and the
+    // observers whether the selection changed and what the suites posted: once per command.
+    void Broadcast() const {
+        if (fBroadcasting)
+            return;
+        Refresh();
+        if (!fChanged && !fConcrete)
+            return;
+        fBroadcasting = true;
+        SuiteNotifications notifications;
+        const std::vector<InterfacePtr<IPMUnknown>> extensions = Extensions();
+        if (!extensions.empty() && fDataBase)
+            TellModelChanges(extensions, &notifications);
+        else if (fDataBase)
+            fMark = static_cast<PersistentDataBase*>(fDataBase)->MarkChanges();
+        const bool changed = fChanged;
+        fChanged = false;
+        if (changed)
+            for (const InterfacePtr<IPMUnknown>& extension : extensions)
+                AsExtension(extension)->SelectionChanged(&notifications);
+        if (changed || !notifications.IsEmpty()) {
+            InterfacePtr<ISubject> subject(static_cast<ISubject*>(GetBoss()->QueryInterface(IID_ISUBJECT)));
+            SelectionMessage message(changed, notifications);
+            if (subject)
+                subject->Change(kSelectionChangedMessage, IID_ISELECTIONMANAGER, &message);
+        }
+        fBroadcasting = false;
+    }
+
 private:
     static GridArea Clip(const GridArea& area, const ITableModel& table) {
         GridArea clipped = area;
@@ -233,6 +276,70 @@ private:
         clipped.bottomRow = std::min(clipped.bottomRow, table.GetTotalRows());
         clipped.rightCol = std::min(clipped.rightCol, table.GetTotalCols());
         return clipped;
+    }
+
+    static ISelectionExtension* AsExtension(const InterfacePtr<IPMUnknown>& face) {
+        return dynamic_cast<ISelectionExtension*>(face.get());
+    }
+    // The selection extensions modules put on the concrete boss, in the order they were added.
+    std::vector<InterfacePtr<IPMUnknown>> Extensions() const {
+        std::vector<InterfacePtr<IPMUnknown>> extensions;
+        if (!fConcrete)
+            return extensions;
+        for (const PMIID iid : BossTable::Get().AddedInterfaces(::GetClass(fConcrete.get()))) {
+            InterfacePtr<IPMUnknown> face(fConcrete->QueryInterface(iid));
+            if (face && AsExtension(face))
+                extensions.push_back(std::move(face));
+        }
+        return extensions;
+    }
+    // The changes logged in the selection's document since the last time, as model changes of the
+    // interfaces the extensions observe. A log that no longer reaches back counts as a change of the
+    // selected items.
+    void TellModelChanges(const std::vector<InterfacePtr<IPMUnknown>>& extensions,
+                          SuiteNotifications* notifications) const {
+        auto* database = static_cast<PersistentDataBase*>(fDataBase);
+        std::map<uint32, std::vector<ISelectionExtension*>> observers;
+        for (const InterfacePtr<IPMUnknown>& face : extensions)
+            for (const PMIID iid : AsExtension(face)->GetObservedInterfaces())
+                observers[iid.Get()].push_back(AsExtension(face));
+        std::map<uint32, UIDList> changed;
+        const auto note = [&](PMIID iid, UID uid) {
+            auto list = changed.emplace(iid.Get(), UIDList(fDataBase)).first;
+            if (list->second.Location(uid) < 0)
+                list->second.Append(uid);
+        };
+        const bool reached =
+            observers.empty() || database->VisitChangesSince(fMark, [&](const LoggedChange& change) {
+                if (change.kind != LoggedChange::kChanged || !change.uid.IsValid() ||
+                    !change.implementation.IsValid() || !database->IsValidUID(change.uid))
+                    return;
+                const PMIID iid =
+                    BossTable::Get().FindInterfaceOf(database->GetClass(change.uid), change.implementation);
+                if (iid.IsValid() && observers.count(iid.Get()))
+                    note(iid, change.uid);
+            });
+        fMark = database->MarkChanges();
+        if (!reached)
+            for (const auto& observed : observers)
+                for (int32 i = 0; i < fItems.Length(); ++i)
+                    note(PMIID(observed.first), fItems[i]);
+        for (const auto& items : changed)
+            for (ISelectionExtension* extension : observers[items.first])
+                extension->SelectionAttributeChanged(
+                    notifications,
+                    SelectionModelChange{kModelChangeMessage, PMIID(items.first), items.second});
+    }
+
+    void Changed() {
+        fChanged = true;
+        BroadcastUnlessCommandsRun();
+    }
+    // A change made outside commands is told at once; one made inside them when they end.
+    void BroadcastUnlessCommandsRun() const {
+        InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+        if (processor && processor->GetSequenceDepth() == 0)
+            Broadcast();
     }
 
     // Keeps the concrete boss when the kind stays: a concrete suite that selects anew keeps its boss.
@@ -244,7 +351,11 @@ private:
             fConcrete.reset(made ? made->QueryInterface(IID_IBOSSINFO) : nullptr);
             if (!fConcrete)
                 return;
+            for (const InterfacePtr<IPMUnknown>& extension : Extensions())
+                AsExtension(extension)->Startup();
         }
+        if (database != fDataBase && database)
+            fMark = static_cast<PersistentDataBase*>(database)->MarkChanges();
         fKind = kind;
         fDataBase = database;
         fDocument = FindOpenDocument(database);
@@ -253,6 +364,11 @@ private:
     }
 
     void Clear() const {
+        if (fKind != kNothingSelected)
+            fChanged = true;
+        if (fConcrete)
+            for (const InterfacePtr<IPMUnknown>& extension : Extensions())
+                AsExtension(extension)->Shutdown();
         fKind = kNothingSelected;
         fDataBase = nullptr;
         fDocument = nullptr;
@@ -383,6 +499,10 @@ private:
     mutable UIDList fItems;
     mutable InterfacePtr<IPMUnknown> fConcrete;
     mutable bool fObserving = false;
+    // Since the last broadcast: the selection changed; where the document's change log stood.
+    mutable bool fChanged = false;
+    mutable uint64 fMark = 0;
+    mutable bool fBroadcasting = false;
 };
 
 SelectionManagerImpl* ManagerOf(const IPMUnknown* face) {
@@ -515,10 +635,18 @@ public:
             fManager.reset(CreateObject2<ISelectionManager>(kAbstractSelectionBoss));
         return fManager.get();
     }
+    ISelectionManager* FindManager() const override { return fManager.get(); }
 
 private:
     mutable InterfacePtr<ISelectionManager> fManager;
 };
+
+// A selection nobody asked for yet has nothing to tell.
+void BroadcastActiveSelection() {
+    InterfacePtr<IActiveSelection> active(GetExecutionContextSession(), UseDefaultIID());
+    if (auto* manager = static_cast<SelectionManagerImpl*>(active ? active->FindManager() : nullptr))
+        manager->Broadcast();
+}
 
 class SelectionUtilsImpl : public CPMUnknown<ISelectionUtils> {
 public:
@@ -556,6 +684,7 @@ void RegisterSelectionImplementations() {
     RegisterHostImplementation<LayoutTargetImpl>(kLayoutTargetImpl);
     RegisterHostImplementation<ActiveSelectionImpl>(kActiveSelectionImpl);
     RegisterHostImplementation<SelectionUtilsImpl>(kSelectionUtilsImpl);
+    SetCommandsEndedHook(&BroadcastActiveSelection);
 }
 } // namespace host
 

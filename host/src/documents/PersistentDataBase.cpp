@@ -66,6 +66,7 @@ bool StreamInImplementation(const CreatedImplementation& implementation, const s
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(bytes));
     stream->SetUIDMap(map);
     implementation.readWrite(implementation.object, stream.get(), implementation.id);
+    KeepImplementation(implementation.object);
     return stream->Close() != kFalse;
 }
 
@@ -599,9 +600,10 @@ void PreDirtyImplementation(IPMUnknown* boss, const IPMUnknown* implementation, 
     if (!database)
         return;
     CreatedImplementation created{};
-    if (FindCreatedImplementation(boss, prop.IsValid() ? nullptr : implementation, prop, &created))
+    if (FindCreatedImplementation(boss, prop.IsValid() ? nullptr : implementation, prop, &created)) {
+        KeepImplementation(created.object);
         database->RecordBeforeChange(GetBossUID(boss), created, allowModification);
-    else
+    } else
         database->RecordUnattributedChange(GetBossUID(boss), allowModification);
 }
 
@@ -612,10 +614,11 @@ void PreDirtyImplementationDelta(IPMUnknown* boss, const IPMUnknown* implementat
     if (!database)
         return;
     CreatedImplementation created{};
-    if (FindCreatedImplementation(boss, implementation, kInvalidImpl, &created))
+    if (FindCreatedImplementation(boss, implementation, kInvalidImpl, &created)) {
+        KeepImplementation(created.object);
         database->RecordDelta(GetBossUID(boss), created, std::make_shared<const UndoDelta>(std::move(delta)),
                               kTrue);
-    else
+    } else
         database->RecordUnattributedChange(GetBossUID(boss), kTrue);
 }
 } // namespace host

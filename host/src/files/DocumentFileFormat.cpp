@@ -964,7 +964,7 @@ void VisitFileObjects(const PersistentDataBase& database,
         object.uid = uid;
         object.cls = database.GetClass(uid);
         InterfacePtr<IPMUnknown> boss(database.Instantiate(uid, IID_IBOSSINFO));
-        for (const CreatedImplementation& created : GetCreatedImplementations(boss.get())) {
+        for (const CreatedImplementation& created : GetKeptImplementations(boss.get())) {
             if (!created.readWrite)
                 continue;
             std::vector<uint8> bytes = StreamOutImplementation(created);
@@ -1034,7 +1034,7 @@ public:
         fWriter.String(FormatID(fDataBase.GetClass(uid)).c_str());
         fOthers.clear();
         InterfacePtr<IPMUnknown> boss(fDataBase.Instantiate(uid, IID_IBOSSINFO));
-        for (const CreatedImplementation& created : GetCreatedImplementations(boss.get())) {
+        for (const CreatedImplementation& created : GetKeptImplementations(boss.get())) {
             if (!created.readWrite)
                 continue;
             fBytes = StreamOutImplementation(created);

@@ -93,7 +93,7 @@ bool LayoutCopying::StreamTree(const Tree& tree) {
     for (size_t i = 0; i < tree.originals.size(); ++i) {
         InterfacePtr<IPMUnknown> from(fDatabase->Instantiate(tree.originals[i], IID_IBOSSINFO));
         InterfacePtr<IPMUnknown> to(fDatabase->Instantiate(tree.made[i], IID_IBOSSINFO));
-        for (const CreatedImplementation& created : GetCreatedImplementations(from.get())) {
+        for (const CreatedImplementation& created : GetKeptImplementations(from.get())) {
             CreatedImplementation into{};
             if (!created.readWrite || fKeptBehind.count(created.id.Get()) ||
                 !FindPersistentImplementation(to.get(), created.id, &into))

@@ -19,7 +19,6 @@
 #include "IDocumentLayer.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
-#include "ILayoutUtils.h"
 #include "IMasterItemOption.h"
 #include "IMasterItemOverride.h"
 #include "IMasterSpread.h"
@@ -75,15 +74,14 @@ struct PageItem {
 std::vector<PageItem> ItemsOnPage(IDataBase* database, UID page) {
     std::vector<PageItem> items;
     InterfacePtr<IPage> data(database, page, UseDefaultIID());
-    InterfacePtr<IHierarchy> spread(database, data ? data->GetSpreadUID() : kInvalidUID, UseDefaultIID());
-    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
-    for (int32 i = 0; spread && layout && i < spread->GetChildCount(); ++i) {
-        InterfacePtr<IHierarchy> layer(spread->QueryChild(i));
-        for (int32 c = 0; layer && c < layer->GetChildCount(); ++c) {
-            InterfacePtr<IHierarchy> item(layer->QueryChild(c));
-            if (item && layout->GetOwnerPageUID(item.get()) == page)
-                items.push_back(PageItem{GetUID(layer.get()), GetUID(item.get())});
-        }
+    InterfacePtr<ISpread> spread(database, data ? data->GetSpreadUID() : kInvalidUID, UseDefaultIID());
+    if (!spread)
+        return items;
+    UIDList onPage(database);
+    spread->GetItemsOnPage(spread->GetPageIndex(page), &onPage);
+    for (int32 i = 0; i < onPage.Length(); ++i) {
+        InterfacePtr<IHierarchy> item(database, onPage[i], UseDefaultIID());
+        items.push_back(PageItem{item ? item->GetParentUID() : kInvalidUID, onPage[i]});
     }
     return items;
 }

@@ -350,7 +350,7 @@ private:
         for (size_t i = 0; i < originals.size(); ++i) {
             InterfacePtr<IPMUnknown> from(database->Instantiate(originals[i], IID_IBOSSINFO));
             InterfacePtr<IPMUnknown> to(database->Instantiate(made[i], IID_IBOSSINFO));
-            for (const CreatedImplementation& created : GetCreatedImplementations(from.get())) {
+            for (const CreatedImplementation& created : GetKeptImplementations(from.get())) {
                 CreatedImplementation into{};
                 if (!created.readWrite || !FindPersistentImplementation(to.get(), created.id, &into))
                     continue;

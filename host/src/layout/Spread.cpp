@@ -5,13 +5,16 @@
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
+#include "IDocumentLayer.h"
 #include "IHierarchy.h"
+#include "ILayoutUtils.h"
 #include "IMasterSpread.h"
 #include "IPage.h"
 #include "ISpreadLayer.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
 #include "PersistentFields.h"
+#include "UtilsBoss.h"
 
 namespace host {
 namespace {
@@ -19,6 +22,16 @@ InterfacePtr<IPage> QueryPage(const IPMUnknown* spread, UID page) {
     IDataBase* database = GetDataBase(spread);
     return InterfacePtr<IPage>(database ? static_cast<IPage*>(database->Instantiate(page, IID_IPAGE))
                                         : nullptr);
+}
+
+bool IsMaskedOut(IDataBase* database, UID spreadLayer, int32 mask) {
+    InterfacePtr<ISpreadLayer> layer(database, spreadLayer, UseDefaultIID());
+    InterfacePtr<IDocumentLayer> documentLayer(database, layer ? layer->GetDocLayerUID() : kInvalidUID,
+                                               UseDefaultIID());
+    if (!documentLayer)
+        return true;
+    return ((mask & ISpread::kSkipHiddenLayers) && !documentLayer->IsVisible()) ||
+           ((mask & ISpread::kSkipLockedLayers) && documentLayer->IsLocked());
 }
 
 class SpreadImpl : public CPMUnknown<ISpread> {
@@ -39,6 +52,30 @@ public:
                 return child;
         }
         return kInvalidUID;
+    }
+    void GetItemsOnLayers(int32 mask, UIDList* items) const override {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        IDataBase* database = GetDataBase(this);
+        for (int32 i = 0; node && items && i < node->GetChildCount(); ++i) {
+            InterfacePtr<IHierarchy> layer(node->QueryChild(i));
+            if (!layer || (mask != kAllLayers && IsMaskedOut(database, GetUID(layer.get()), mask)))
+                continue;
+            for (int32 j = 0; j < layer->GetChildCount(); ++j)
+                items->Append(layer->GetChildUID(j));
+        }
+    }
+    void GetItemsOnPage(int32 pageIndex, UIDList* items) const override {
+        const UID page = fPages.At(pageIndex);
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+        for (int32 i = 0; page.IsValid() && node && layout && items && i < node->GetChildCount(); ++i) {
+            InterfacePtr<IHierarchy> layer(node->QueryChild(i));
+            for (int32 j = 0; layer && j < layer->GetChildCount(); ++j) {
+                InterfacePtr<IHierarchy> item(layer->QueryChild(j));
+                if (item && layout->GetOwnerPageUID(item.get()) == page)
+                    items->Append(layer->GetChildUID(j));
+            }
+        }
     }
     void InsertPage(UID page, int32 position) override {
         InsertUndoable(this, &SpreadImpl::fPages, page, position);

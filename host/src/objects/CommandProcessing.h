@@ -16,6 +16,9 @@ void DataBaseOpened(PersistentDataBase* database);
 void DataBaseClosing(PersistentDataBase* database);
 // True while a command is at work on the database.
 bool IsCommandAtWork(const PersistentDataBase* database);
+// Called when no command runs any more: after the outermost command or sequence ended or was aborted,
+// and after an undo or a redo. The selection tells its observers then. Null for none.
+void SetCommandsEndedHook(void (*hook)());
 // At shutdown: aborts the sequences still open, forgets every history and releases the interceptors.
 void EndCommandProcessing();
 } // namespace host

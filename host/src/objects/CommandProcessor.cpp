@@ -286,6 +286,12 @@ History* FindHistory(const IDataBase* database) {
 }
 
 int32 gSequencesToRefuse = 0;
+void (*gCommandsEndedHook)() = nullptr;
+
+void CommandsEnded() {
+    if (Idle() && gCommandsEndedHook)
+        gCommandsEndedHook();
+}
 
 class CommandProcessorImpl : public CPMUnknown<ICommandProcessor> {
 public:
@@ -324,11 +330,13 @@ public:
             AbortFrame();
             // The sequences around the command end in an abort unless their owner clears the code.
             ErrorUtils::PMSetGlobalErrorCode(error);
+            CommandsEnded();
             return error;
         }
         Processor().frames.back().commands.Add(command);
         EndFrame();
         CallPlugIn("a command's DoNotify", [&] { command->Notify(); });
+        CommandsEnded();
         return kSuccess;
     }
 
@@ -361,6 +369,7 @@ public:
             else
                 EndFrame();
         }
+        CommandsEnded();
         return posted;
     }
 
@@ -372,6 +381,7 @@ public:
         }
         while (Processor().frames.size() > static_cast<size_t>(index))
             AbortFrame();
+        CommandsEnded();
         return kSuccess;
     }
 
@@ -390,15 +400,19 @@ public:
     ErrorCode Undo(IDataBase* database) override {
         if (!CanUndo(database))
             return kCannotUndoError;
-        return MoveStep(static_cast<PersistentDataBase*>(database), FindHistory(database)->undo,
-                        FindHistory(database)->redo, true);
+        const ErrorCode error = MoveStep(static_cast<PersistentDataBase*>(database),
+                                         FindHistory(database)->undo, FindHistory(database)->redo, true);
+        CommandsEnded();
+        return error;
     }
 
     ErrorCode Redo(IDataBase* database) override {
         if (!CanRedo(database))
             return kCannotUndoError;
-        return MoveStep(static_cast<PersistentDataBase*>(database), FindHistory(database)->redo,
-                        FindHistory(database)->undo, false);
+        const ErrorCode error = MoveStep(static_cast<PersistentDataBase*>(database),
+                                         FindHistory(database)->redo, FindHistory(database)->undo, false);
+        CommandsEnded();
+        return error;
     }
 
     int32 CountUndoSteps(IDataBase* database) const override {
@@ -519,6 +533,10 @@ bool IsCommandAtWork(const PersistentDataBase* database) {
         if (frame.command && frame.command->GetTarget() == database)
             return true;
     return false;
+}
+
+void SetCommandsEndedHook(void (*hook)()) {
+    gCommandsEndedHook = hook;
 }
 
 void EndCommandProcessing() {

@@ -314,7 +314,12 @@ public:
             return nullptr;
         }
         ++gLiveImplementations;
-        fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite});
+        // A module's persistent data that a read makes on an object of a database holds nothing the
+        // document had: it is saved only once it is changed (PreDirty) or streamed in. The host's own
+        // implementations, whoever binds them, are saved as ever.
+        const bool onDemand = registration->readWrite && registration->plugin != kHostKitPluginID &&
+                              fDataBase && fUID.IsValid();
+        fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
         return object; // the reference taken above is the caller's
     }
 
@@ -346,11 +351,17 @@ public:
             }
         return false;
     }
-    std::vector<CreatedImplementation> CreatedImplementations() const {
+    std::vector<CreatedImplementation> CreatedImplementations(bool keptOnly = false) const {
         std::vector<CreatedImplementation> created;
         for (const Slot& slot : fSlots)
-            created.push_back(CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite});
+            if (!keptOnly || !slot.onDemand)
+                created.push_back(CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite});
         return created;
+    }
+    void Keep(const IPMUnknown* object) {
+        for (Slot& slot : fSlots)
+            if (slot.object == object)
+                slot.onDemand = false;
     }
     IDataBase* GetDataBase() const { return fDataBase; }
     void SetDataBase(IDataBase* database) { fDataBase = database; }
@@ -366,6 +377,8 @@ private:
         IPMUnknown* object;
         IImplementationRegistry::DestroyProc destroy;
         IImplementationRegistry::ReadWriteProc readWrite;
+        // Made by a read and neither changed nor streamed in since: not saved.
+        bool onDemand;
     };
 
     ClassID fClass;
@@ -421,6 +434,22 @@ std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* f
     std::vector<CreatedImplementation> created = boss->CreatedImplementations();
     boss->Release();
     return created;
+}
+
+std::vector<CreatedImplementation> GetKeptImplementations(const IPMUnknown* face) {
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return {};
+    std::vector<CreatedImplementation> kept = boss->CreatedImplementations(true);
+    boss->Release();
+    return kept;
+}
+
+void KeepImplementation(const IPMUnknown* implementation) {
+    if (Boss* boss = QueryBoss(implementation)) {
+        boss->Keep(implementation);
+        boss->Release();
+    }
 }
 
 bool DestroyCreatedImplementation(const IPMUnknown* face, PMIID iid) {

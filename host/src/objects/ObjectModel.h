@@ -35,6 +35,12 @@ bool FindCreatedImplementation(const IPMUnknown* face, const IPMUnknown* object,
 bool DestroyCreatedImplementation(const IPMUnknown* face, PMIID iid);
 // What the boss of `face` has created so far, in order of creation.
 std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face);
+// The same without a module's persistent implementations that a query made on an object of a database
+// and that were neither changed (PreDirty) nor streamed in since: what a document file keeps. Asking a
+// frame whether it carries a module's data leaves the document as it was.
+std::vector<CreatedImplementation> GetKeptImplementations(const IPMUnknown* face);
+// The implementation (any of its boss's implementation objects) is to be kept from now on.
+void KeepImplementation(const IPMUnknown* implementation);
 // The persistent implementation `id` of the boss of `face`, made now through the interface its class
 // binds it to when need be; false when the class binds no persistent implementation `id`.
 bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, CreatedImplementation* found);

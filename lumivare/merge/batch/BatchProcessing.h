@@ -11,3 +11,6 @@ uint8 IsBatchRunInProgress();
 // 1 while the current record is applied to an open document in place: front-document changes are
 // then the processing's own.
 uint8 IsDocumentProcessingRunning();
+// The run over the batch list, once RunBatchProcessing took its request with the report file open:
+// each call one step; it ends the run itself.
+OSErr RunBatchListStep(OSErr status);

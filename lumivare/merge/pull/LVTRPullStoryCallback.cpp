@@ -724,9 +724,10 @@ OSErr LVTRPullStoryCallback::ReportPulledLink(OSErr status) {
     Handle tags = nullptr;
     CollectFrameTaggerTags(pageIndex, frame, &tags, noErr);
     status = AddTextLinkReportRecord(
-        change, reinterpret_cast<const uint8*>(newBytes.data()), static_cast<int32>(newBytes.size()),
+        &link, change, reinterpret_cast<const uint8*>(newBytes.data()), static_cast<int32>(newBytes.size()),
         reinterpret_cast<const uint8*>(oldBytes.data()), static_cast<int32>(oldBytes.size()), valueStatus,
-        pageName, applyLinks, locked, associated, tags, linkStart, frame, status);
+        pageName, applyLinks, locked, associated, tags, linkStart, frame,
+        definition ? definition->fixed.useKeyfieldCase : 0, status);
     if (tags)
         TLWDisposeHandle(tags);
     return status;

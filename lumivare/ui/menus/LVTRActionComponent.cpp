@@ -1,8 +1,10 @@
 #include "ui/menus/LVTRActionComponent.h"
 
+#include "IActionStateList.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/MergeMenu.h"
+#include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "widgets/TLWFrontDocument.h"
@@ -20,10 +22,22 @@ void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, 
         ConvertTextTagsToVarLinks(GetFrontDocument());
         return;
     }
+    if (action == kLVTRReportActionID) {
+        if (DocumentDefinitionChecked())
+            RunReportDialog();
+        return;
+    }
     if (!FindMergeMenuAction(action) || !DocumentDefinitionChecked())
         return;
     // The idle task shows a failed start through the pending-error mechanism.
     LastStatus = static_cast<int16>(PerformMergeMenuAction(action));
+}
+
+void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,
+                                             IPMUnknown*) {
+    for (int32 n = 0; n < list->Length(); ++n)
+        if (list->GetNthAction(n) == kLVTRReportActionID)
+            list->SetNthActionState(n, GetFrontDocument() ? kEnabledAction : kDisabled_Unselected);
 }
 
 REGISTER_IMPLEMENTATION(LVTRActionComponent, kLVTRActionComponentImpl);

@@ -1,9 +1,9 @@
 #include "walkers/document/LVTRNumberingFile.h"
 
-#include "FileChooser.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
+#include "foundation/LVTRTextFileChooser.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWFourCharCode.h"
@@ -46,19 +46,8 @@ NumberingSettings ReadNumberingSettings() {
 }
 
 bool ChooseNumberingFile(std::string* path) {
-    host::FileFilter filter;
-    filter.fileType = TLWFourCharCode("TEXT");
-    filter.extension = "txt";
-    filter.name = PMString("Text Filter", PMString::kNoTranslate);
-    PMString defaultName("0x1B9B00kLVTRNumberingUtilitySaveFileNameStringKey");
-    defaultName.Translate();
-    int32 filterIndex = 0;
-    IDFile chosen;
-    if (!host::ChooseFileToSave(PMString("0x1B9B00kLVTRNumberingUtilitySaveFileDialogTitleKey"), defaultName,
-                                {filter}, &filterIndex, &chosen))
-        return false;
-    *path = chosen.GetPath();
-    return true;
+    return ChooseTextFileToSave("0x1B9B00kLVTRNumberingUtilitySaveFileDialogTitleKey",
+                                "0x1B9B00kLVTRNumberingUtilitySaveFileNameStringKey", path);
 }
 
 // A name beside the file that no earlier run left behind.

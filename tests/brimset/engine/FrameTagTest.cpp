@@ -2,6 +2,7 @@
 // icon and undo, and the script property 'BRsd' over good and hostile text.
 #include "CopyFitDocument.h"
 
+#include "HostDocumentFiles.h"
 #include "HostDrawing.h"
 #include "engine/IBrimsetFacade.h"
 
@@ -103,6 +104,31 @@ TEST_F(FrameTags, BRsdSetTagsTheFrameOnceAndUndoBringsBackTheOldRecordAndIcon) {
     ASSERT_EQ(Undo(), kSuccess);
     EXPECT_EQ(GetTagText(frame), "");
     EXPECT_FALSE(HasTagIcon(frame));
+    EXPECT_FALSE(ReadFrameTag(frame, nullptr));
+}
+
+// Asking frames for their tag (a merge asks every linked frame) leaves the document as it was: the
+// holders a read makes are not saved until a tag is set.
+TEST_F(FrameTags, ReadingTagsLeavesTheSavedDocumentAsItWas) {
+    const UIDRef frame = Frame("Anna Berg");
+    const UIDRef other = Frame("Oskar Lind", 50, 24, 1);
+    const auto tagLines = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : host::DocumentFile::Dump(fDocument))
+            if (line.find(" 0xF4B02 ") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> before = host::DocumentFile::Dump(fDocument);
+    EXPECT_FALSE(ReadFrameTag(frame, nullptr));
+    EXPECT_FALSE(ReadStoryFrameTag(StoryOf(other).get(), nullptr));
+    EXPECT_EQ(GetTagText(frame), "");
+    EXPECT_EQ(host::DocumentFile::Dump(fDocument), before);
+
+    EXPECT_EQ(Script(frame, ScriptRequest::kSet, DefaultTagText()), kSuccess);
+    EXPECT_EQ(tagLines().size(), 1u);
+    ASSERT_EQ(Undo(), kSuccess);
+    EXPECT_LE(tagLines().size(), 1u) << "an undone tag may leave its empty holder, never a record";
     EXPECT_FALSE(ReadFrameTag(frame, nullptr));
 }
 

@@ -1,5 +1,6 @@
 // The main plug-in's side of the copy-fit plug-in, through the router: answers taken from the
 // parameters, the names it hands back held to their field, and -1 for everything while it is absent.
+#include "FakeCopyFit.h"
 #include "FakeModule.h"
 #include "HostDocuments.h"
 #include "HostFixture.h"
@@ -16,64 +17,6 @@
 #include <vector>
 
 namespace {
-constexpr PMIID kCopyFitIID{0xF4B06};
-
-// A copy-fit plug-in that answers as the real one: block status 0 (-1 for a selector it does not
-// know), its answer in the parameters; fit sets 1 to 10 named "Set n"; frame UID 7 carries a tag.
-class FakeBrimset {
-public:
-    FakeBrimset() : fModule(kCopyFitIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
-
-    std::vector<int32> selectors;
-    std::string setName = "Set ";
-    bool panelShown = false;
-    UID tagged{7};
-
-    int Calls() const { return fModule.Calls(); }
-
-private:
-    void Handle(ModuleCallBlock* block) {
-        selectors.push_back(block->selector);
-        EXPECT_EQ(block->data, nullptr);
-        auto* params = static_cast<BrimsetModuleParams*>(block->args);
-        block->status = 0;
-        switch (block->selector) {
-        case 906:
-            if (params->fitSet < 1 || params->fitSet > 10) {
-                params->result = -1;
-                return;
-            }
-            TLWCopyPStringMax(params->setName, PStr(setName + std::to_string(params->fitSet)),
-                              sizeof params->setName);
-            params->result = 0;
-            return;
-        case 907:
-            params->result = params->fitSet >= 1 && params->fitSet <= 10 ? 0 : -1;
-            return;
-        case 909:
-        case 913:
-            params->result = params->frame.GetUID() == tagged ? 0 : -1001;
-            return;
-        case 900:
-            params->result = params->frame.IsValid() ? -6213 : -1;
-            return;
-        case 912:
-            params->result = panelShown ? 0 : -1;
-            return;
-        case 910:
-        case 911:
-            params->result = -1;
-            return;
-        case 914:
-            params->result = 0;
-            return;
-        default:
-            block->status = -1;
-        }
-    }
-
-    ScopedFakeModule<0> fModule;
-};
 
 class CopyFitClient : public HostFixture {
 protected:
@@ -82,7 +25,7 @@ protected:
 };
 
 TEST_F(CopyFitClient, FitSetNamesForSetsOneToTenOnly) {
-    FakeBrimset brimset;
+    FakeCopyFit<> brimset;
     Str255 name;
     for (int16 set : {int16(0), int16(11), int16(-1)}) {
         SCOPED_TRACE(set);
@@ -102,7 +45,7 @@ TEST_F(CopyFitClient, FitSetNamesForSetsOneToTenOnly) {
 }
 
 TEST_F(CopyFitClient, FrameCallsCarryTheFrameAndTakeTheAnswerFromTheParameters) {
-    FakeBrimset brimset;
+    FakeCopyFit<> brimset;
     EXPECT_EQ(FitHello(), 0);
     EXPECT_EQ(FitFrame(Frame(3)), -6213);
     EXPECT_TRUE(FitFrameHasTag(Frame(7)));
@@ -114,14 +57,14 @@ TEST_F(CopyFitClient, FrameCallsCarryTheFrameAndTakeTheAnswerFromTheParameters) 
     const UIDRef text(database, host::AddTextFrame(spread, PMRect{0, 0, 50, 50}));
     const UIDRef untagged(database, host::AddTextFrame(spread, PMRect{60, 0, 110, 50}));
     const UIDRef empty(database, host::AddPageItem(spread, kSplineItemBoss, PMRect{0, 60, 50, 110}));
-    brimset.tagged = text.GetUID();
+    brimset.tagged = {text.GetUID().Get()};
     EXPECT_EQ(FitLoadFrameTag(untagged), -1001);
     EXPECT_EQ(FitLoadFrameTag(text), 0);
     const int before = brimset.Calls();
     EXPECT_EQ(FitLoadFrameTag(UIDRef()), -1);
     EXPECT_EQ(FitLoadFrameTag(empty), -1);
     EXPECT_EQ(brimset.Calls(), before) << "an invalid frame or one without text is not sent";
-    brimset.tagged = UID(7);
+    brimset.tagged = {7};
     EXPECT_FALSE(FitIsPanelShown());
     brimset.panelShown = true;
     EXPECT_TRUE(FitIsPanelShown());

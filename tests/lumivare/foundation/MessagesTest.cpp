@@ -164,8 +164,8 @@ TEST_F(Messages, TextsByNumber) {
         {GetErrorText, 378, ""},
         {GetErrorText, -5, ""},
         {GetErrorText, 87, "The name is too long."},
-        {GetErrorText, 124, "Error 124"},
-        {GetMessageText, 65, "Message 65"},
+        {GetErrorText, 124, "No record matches the key"},
+        {GetMessageText, 65, "Page"},
         {GetMessageText, 237, ""},
         {GetMessageText, 90, "The file \"^0\" of the variable link \"^1\" could not be found^2."},
     };

@@ -8,6 +8,7 @@
 
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeRequest.h"
+#include "merge/ProcessState.h"
 
 #include <vector>
 
@@ -156,15 +157,15 @@ TEST_F(MergeMenu, RecordsPerPageComeFromTheOutputSettingsOnlyForNUp) {
 
 TEST_F(MergeMenu, TheRequestIsLeftAsTheMergeDialogConfirmsIt) {
     OpenDocument();
-    gMergeRequest.processApplyData = 0;
-    gMergeRequest.processReport = 1;
-    gMergeRequest.processBatchList = 1;
+    gProcessState.processApplyData = 0;
+    gProcessState.processReport = 1;
+    gProcessState.processBatchList = 1;
     gMergePrefs.batchReport = 1;
     gMergeState.openDefinitionRequested = 0;
     MergeToOutputThrough(kMergePreview, kNoOutputDevice, RecordingStart);
-    EXPECT_EQ(gMergeRequest.processApplyData, 1);
-    EXPECT_EQ(gMergeRequest.processReport, 0);
-    EXPECT_EQ(gMergeRequest.processBatchList, 0);
+    EXPECT_EQ(gProcessState.processApplyData, 1);
+    EXPECT_EQ(gProcessState.processReport, 0);
+    EXPECT_EQ(gProcessState.processBatchList, 0);
     EXPECT_EQ(gMergePrefs.batchReport, 0);
     ASSERT_EQ(gStarts.size(), 1u);
     EXPECT_EQ(gStarts[0].openDefinition, 1);

@@ -1,11 +1,13 @@
 // The merge start from the user interface and from another module: the record range against the data
 // and the active record index, the document checks (an unsaved document with frame links, no links for
 // the chosen passes), the pre-processing script's veto, the translation tables, and every result code
-// of the module start.
+// of the module start, and the question a start from the merge dialog asks while copy-fit is off and
+// the template has linked frames with a copy-fit tag.
 #include "merge/MergeStart.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
 
+#include "FakeCopyFit.h"
 #include "FakeModule.h"
 #include "IDocument.h"
 #include "ISpreadList.h"
@@ -20,7 +22,9 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,4 +274,63 @@ TEST_F(MergeStart, TheModuleStartAnswersEachFailureWithItsCode) {
     CheckUIScriptRecord();
 }
 
+} // namespace
+
+namespace {
+// Merges from the merge dialog: with copy-fit off, a linked frame that carries a copy-fit tag makes the
+// start ask whether to go on without fitting; "Abort" keeps the merge from starting.
+TEST_F(MergeStart, WithCopyFitOffATaggedLinkedFrameIsWarnedOfOnce) {
+    const UID frame = host::AddTextFrame(Ref(FirstSpread(document)), PMRect{10, 10, 200, 80});
+    InterfacePtr<ITextModel> story = FrameStory(frame);
+    ASSERT_EQ(Insert(story.get(), 0, "<name>"), kSuccess);
+    ASSERT_EQ(TagLink(story.get(), 0, 6, Link("Name", "1")), kSuccess);
+    const UID unlinked = host::AddTextFrame(Ref(FirstSpread(document)), PMRect{10, 100, 200, 180});
+    gMergePrefs.rulesEnabled = 1;
+    gMergePrefs.brimsetPresent = 1;
+    gMergePrefs.copyFitSetIndex = 3;
+    FakeCopyFit<1> copyFit;
+    const auto startFromDialog = [] {
+        gMergeState.stage = kMergeIdle;
+        gMergeState.firstRecord = 0;
+        gMergeState.lastRecord = 0;
+        return StartMerge(noErr, 1);
+    };
+    const struct {
+        const char* label;
+        bool enabled;
+        std::set<uint32> tagged;
+        const char* answer; // null: no question
+        MergeStage stage;
+        int16 fitChoice;
+    } cases[] = {
+        {"off, tagged, Abort", false, {frame.Get()}, "Abort", kMergeIdle, 0},
+        {"off, tagged, Continue", false, {frame.Get()}, "Continue", kMergeSetUp, 0},
+        {"off, only an unlinked frame tagged", false, {unlinked.Get()}, nullptr, kMergeSetUp, 0},
+        {"on, tagged", true, {frame.Get()}, nullptr, kMergeSetUp, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        gMergePrefs.copyFitEnabled = c.enabled ? 1 : 0;
+        copyFit.tagged = c.tagged;
+        copyFit.selectors.clear();
+        gMergeState.fitChoice = -1;
+        gMergeState.documentParameters.copyFitFrameCount = 0;
+        if (c.answer)
+            host::UIScript::ExpectAlert("Copy-fit is switched off", c.answer);
+        EXPECT_EQ(startFromDialog(), noErr);
+        CheckUIScriptRecord();
+        EXPECT_EQ(gMergeState.stage, c.stage);
+        if (c.stage == kMergeSetUp) {
+            EXPECT_EQ(gMergeState.fitChoice, c.fitChoice);
+        }
+        const bool selected =
+            std::find(copyFit.selectors.begin(), copyFit.selectors.end(), 907) != copyFit.selectors.end();
+        EXPECT_EQ(selected, c.enabled)
+            << "the merge's fit set is made the working one only while copy-fit is on";
+        if (c.enabled) {
+            EXPECT_EQ(gMergeState.documentParameters.copyFitFrameCount, 0)
+                << "no frames are counted while it is on";
+        }
+    }
+}
 } // namespace

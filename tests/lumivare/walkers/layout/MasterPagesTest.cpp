@@ -3,6 +3,7 @@
 // template's pages, the linked copy-fit frames over a fake copy-fit plug-in, and re-applying a master to
 // the pages whose rule asks for it.
 #include "DocumentStates.h"
+#include "FakeCopyFit.h"
 #include "FakeModule.h"
 #include "InProgramLumivare.h"
 #include "RefuseFirstCommand.h"
@@ -51,7 +52,6 @@ namespace {
 using namespace text_building;
 using Lines = std::vector<std::string>;
 constexpr PMIID kRulesPluginIID{0xE6306};
-constexpr PMIID kCopyFitIID{0xF4B06};
 
 std::string LinkBlob(const std::string& key) {
     dbLinkRec record{};
@@ -85,24 +85,6 @@ private:
             *types = found->second;
     }
     ScopedFakeModule<0> fModule;
-};
-
-// A copy-fit plug-in whose frame tags are on the items the test names.
-class FakeCopyFit {
-public:
-    FakeCopyFit() : fModule(kCopyFitIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
-    std::set<uint32> tagged;
-
-private:
-    void Handle(ModuleCallBlock* block) {
-        auto* params = static_cast<BrimsetModuleParams*>(block->args);
-        block->status = 0;
-        if (block->selector == kFitSelGetFrameTag)
-            params->result = tagged.count(params->frame.GetUID().Get()) ? 0 : -1001;
-        else
-            block->status = -1;
-    }
-    ScopedFakeModule<1> fModule;
 };
 
 class MasterPages : public InProgramLumivare {
@@ -371,7 +353,7 @@ TEST_F(MasterPages, LinkedFramesWithACopyFitTagAreCountedOnThePagesOnly) {
     const UID onMaster = LinkedFrameOn(fMasterA, PageOf(fMasterA, 0), 10);
 
     EXPECT_EQ(CountLinkedFitTaggedFrames(fDocument), 0) << "without the copy-fit plug-in no frame has a tag";
-    FakeCopyFit copyFit;
+    FakeCopyFit<1> copyFit;
     copyFit.tagged = {countedFirst.Get(), unlinked.Get(), countedLast.Get(), onPasteboard.Get(),
                       onMaster.Get()};
     EXPECT_EQ(CountLinkedFitTaggedFrames(fDocument), 2);

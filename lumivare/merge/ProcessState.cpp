@@ -1,0 +1,3 @@
+#include "merge/ProcessState.h"
+
+ProcessState gProcessState;

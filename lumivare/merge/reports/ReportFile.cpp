@@ -1,0 +1,609 @@
+#include "merge/reports/ReportFile.h"
+
+#include "PMString.h"
+#include "RawFileIO.h"
+#include "data/DataAccess.h"
+#include "data/DefinitionStore.h"
+#include "data/IndexFile.h"
+#include "data/RecordDefinition.h"
+#include "foundation/LVTRMessages.h"
+#include "foundation/LVTRProgress.h"
+#include "foundation/LVTRTextFileChooser.h"
+#include "foundation/MergePrefsRecord.h"
+#include "merge/BatchList.h"
+#include "merge/ProcessState.h"
+#include "merge/reports/DataExport.h"
+#include "merge/reports/ReportRecords.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWFourCharCode.h"
+#include "portability/TLWSystemUtils.h"
+#include "portability/TLWTextConversions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int16 kMsgFirstColumnTitle = 60;
+constexpr int16 kMsgHeader = 80;
+constexpr int16 kMsgDate = 81;
+constexpr int16 kMsgBatchList = 83;
+constexpr int16 kMsgDocument = 84;
+constexpr int16 kMsgSingleReportDefinition = 85;
+constexpr int16 kMsgCurrentDefinition = 86;
+constexpr int16 kMsgDocumentDefinition = 87;
+constexpr int16 kMsgSingleReportHeader = 88;
+constexpr int16 kErrRecordNotFound = 80;
+constexpr int16 kErrProcessFailed = 81;
+constexpr int16 kErrNoRecordForKey = 82;
+constexpr int16 kErrForKey = 83;
+
+constexpr char kPlaceholderProgressKey[] = "0x1B9E00kLVTRRepoertStatusWritingPlaceholderList";
+constexpr char kExportProgressKey[] = "0x1B9E00kLVTRReportStatusExportingData";
+constexpr char kExceptionProgressKey[] = "0x1B9E00kLVTRReportStatusWritingExceptionList";
+
+// Where a column's switch sits among the report's twelve column bytes.
+enum ColumnSwitch {
+    kColumnKey = 0,
+    kColumnNewText = 1,
+    kColumnOldText = 2,
+    kColumnExtraction = 3,
+    kColumnRule = 4,
+    kColumnCriteria = 5,
+    kColumnPriceStyle = 6,
+    kColumnPage = 7,
+    kColumnDocument = 8,
+    kColumnChangeMark = 9,
+    kColumnStatus = 10,
+    kColumnNotes = 11,
+};
+
+struct ReportFileState {
+    int16 refNum = 0;
+    std::string path;
+    std::string temporaryPath;
+    bool failed = false;
+    int16 kind = 0;
+    int32 shownPercent = 0;
+    int32 percent = 0;
+    int32 rowsWritten = 0;
+    int32 rowsTotal = 0;
+    Str255 progressMessage = {0};
+};
+
+ReportFileState& State() {
+    static ReportFileState state;
+    return state;
+}
+
+std::string PText(ConstStringPtr text) {
+    return text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+}
+
+std::string MessageText(int16 n) {
+    Str255 text;
+    GetMessageText(text, n);
+    return PText(text);
+}
+
+std::string ErrorText(int16 n) {
+    Str255 text;
+    GetErrorText(text, n);
+    return PText(text);
+}
+
+std::string KeyText(const char* key) {
+    PMString text(key);
+    text.Translate();
+    return text.GetPlatformString();
+}
+
+bool ReportRunning() {
+    return gProcessState.processReport != 0;
+}
+
+bool SingleBatchReport() {
+    return gMergePrefs.batchReport && gMergePrefs.batchSingleReport != 0;
+}
+
+bool ColumnOn(ColumnSwitch column) {
+    return gMergePrefs.reportColumns[column] != 0;
+}
+
+std::string TwoDigits(int32 value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", static_cast<int>(value));
+    return text;
+}
+
+std::string WithoutLineBreaks(ConstStringPtr text) {
+    std::string result;
+    for (char c : PText(text))
+        if (c != '\r' && c != '\n')
+            result += c;
+    return result;
+}
+
+std::string UpperCased(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// `text` after one blank, unless the text so far ends in one or `text` starts with one.
+void AppendAfterBlank(std::string& line, const std::string& text) {
+    if (text.empty())
+        return;
+    if (!(line.empty() || line.back() == ' ' || text.front() == ' '))
+        line += ' ';
+    line += text;
+}
+
+int16 Write(const std::string& text, int16 failure, int16 status) {
+    return WriteReportBytes(text.data(), static_cast<int32>(text.size()), failure, status);
+}
+
+std::string StatusCell(const ReportRow& row, bool pictureSection) {
+    const SubstituteTextBlock& texts =
+        pictureSection ? gMergePrefs.pictureSubstitutes : gMergePrefs.textSubstitutes;
+    const auto defaultText = [&texts](SubstituteTextIndex which) { return PText(texts.entries[which].text); };
+    std::string cell;
+    if (pictureSection && (row.status == 20000 || (row.status == 0 && row.pictureStatus == 20000)))
+        cell = defaultText(kSubstituteMissingItem);
+    else if (row.status == 0)
+        cell = "OK";
+    else if (row.status == -1)
+        cell = defaultText(kSubstituteBadTag);
+    else if (row.status == -2)
+        cell = defaultText(kSubstituteNoMatch);
+    else if (row.status == -3)
+        cell = defaultText(kSubstituteNoData);
+    else
+        cell = std::to_string(row.status);
+    if (row.locked)
+        cell += " | Locked";
+    return cell;
+}
+
+// The cells of the columns that are on, in their output order; titles when `row` is null.
+std::vector<std::string> RowCells(const ReportRow* row, bool pictureSection) {
+    std::vector<std::string> cells;
+    const int16 notesCount = gMergePrefs.notesFieldCount;
+    const auto title = [](int16 message) { return MessageText(message); };
+    if (ColumnOn(kColumnKey)) {
+        std::string key = row ? PText(row->key) : title(kMsgFirstColumnTitle);
+        cells.push_back(row && gMergePrefs.reportUpperCaseKeys ? UpperCased(key) : key);
+    }
+    if (ColumnOn(kColumnNewText))
+        cells.push_back(row ? std::string(reinterpret_cast<const char*>(row->newText),
+                                          row->newText ? static_cast<size_t>(row->newLength) : 0)
+                            : title(61));
+    if (ColumnOn(kColumnOldText))
+        cells.push_back(row ? std::string(reinterpret_cast<const char*>(row->oldText),
+                                          row->oldText ? static_cast<size_t>(row->oldLength) : 0)
+                            : title(73));
+    if (ColumnOn(kColumnExtraction))
+        cells.push_back(row ? PText(row->extractionRecord) : title(62));
+    if (ColumnOn(kColumnRule))
+        cells.push_back(row ? PText(row->ruleName) : title(74));
+    if (ColumnOn(kColumnCriteria))
+        cells.push_back(row ? PText(row->searchCriteria) : title(63));
+    if (ColumnOn(kColumnPriceStyle))
+        cells.push_back(row ? PText(row->priceStyle) : title(64));
+    if (ColumnOn(kColumnNotes))
+        for (int16 n = 0; n < 3 && (n == 0 || n < notesCount); ++n)
+            cells.push_back(row ? WithoutLineBreaks(row->notes[n]) : title(static_cast<int16>(69 + n)));
+    if (ColumnOn(kColumnDocument))
+        cells.push_back(row ? PText(row->documentName) : title(66));
+    if (ColumnOn(kColumnPage))
+        cells.push_back(row ? PText(row->page) : title(65));
+    if (ColumnOn(kColumnChangeMark))
+        cells.push_back(!row                   ? title(67)
+                        : row->changeMark == 1 ? std::string("*")
+                        : row->changeMark == 2 ? KeyText("0x1B9E00kLVTRReportStatusDeleted")
+                                               : std::string());
+    if (ColumnOn(kColumnStatus))
+        cells.push_back(row ? StatusCell(*row, pictureSection) : title(68));
+    return cells;
+}
+
+std::string JoinCells(const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += '\t';
+        line += cells[i];
+    }
+    return line + "\r\n";
+}
+
+void ShowReportProgress(int16 position) {
+    ReportFileState& state = State();
+    ShowProgress(state.progressMessage, position, 1, 0, noErr, 0);
+}
+
+// The rows of one section, in reading order.
+int16 WriteSection(int16 kind, int16 status) {
+    ReportRow row;
+    std::memset(static_cast<void*>(&row), 0, sizeof row);
+    for (int32 index = 0; status == noErr; ++index) {
+        uint8 found = 0;
+        status = ReadReportRow(index, &row, &found, status);
+        if (status != noErr || !found)
+            break;
+        if (row.kind != kind)
+            continue;
+        status = Write(JoinCells(RowCells(&row, kind == kReportFrameRecord)), kReportWriteFailed, status);
+        AdvanceReportProgress();
+    }
+    return status;
+}
+
+// The index keys of `source` that no record of the definition uses, in index order.
+int16 WriteUnusedKeys(int16 refNum, OpenSource* source, ConstStringPtr definitionName, int16 sortType,
+                      bool* wroteAny, int16 status) {
+    std::vector<const ReportRecord*> records;
+    int32 count = 0;
+    CountReportRecords(&count, noErr);
+    for (int32 i = 0; i < count; ++i) {
+        const ReportRecord* record = GetReportRecord(i);
+        if (CompareReportNames(record->owner->definitionName, definitionName, true) == 0)
+            records.push_back(record);
+    }
+    const auto writeKey = [&](const Str255 key, int16 current) {
+        if (key[0] == 0)
+            return current;
+        *wroteAny = true;
+        (void)refNum;
+        return Write(PText(key) + "\r\n", kExceptionListWriteFailed, current);
+    };
+    Str255 key;
+    int32 position = 0;
+    const auto nextKey = [&](uint8* found) {
+        *found = 0;
+        key[0] = 0;
+        GetIndexKeyAt(source, position, key, found, noErr);
+    };
+    uint8 found = 0;
+    if (sortType == 2) {
+        // Records in key order: one merge of the two sorted lists.
+        nextKey(&found);
+        const ReportRecord* previous = nullptr;
+        for (const ReportRecord* record : records) {
+            const bool exact = record->keyCompareExact != 0;
+            if (previous && CompareReportNames(previous->key, record->key, exact) == 0)
+                continue;
+            previous = record;
+            while (found && status == noErr) {
+                const int32 order = CompareReportNames(key, record->key, exact);
+                if (order > 0)
+                    break;
+                if (order < 0)
+                    status = writeKey(key, status);
+                ++position;
+                nextKey(&found);
+            }
+        }
+        while (found && status == noErr) {
+            status = writeKey(key, status);
+            ++position;
+            nextKey(&found);
+        }
+        return status;
+    }
+    for (nextKey(&found); found && status == noErr; ++position, nextKey(&found)) {
+        bool used = false;
+        for (const ReportRecord* record : records)
+            if (CompareReportNames(key, record->key, record->keyCompareExact != 0) == 0) {
+                used = true;
+                break;
+            }
+        if (!used)
+            status = writeKey(key, status);
+    }
+    return status;
+}
+} // namespace
+
+int16 GetReportFileRef() {
+    return State().refNum;
+}
+
+const std::string& GetReportFilePath() {
+    return State().path;
+}
+
+int16 WriteReportBytes(const void* bytes, int32 length, int16 failure, int16 status) {
+    if (status != noErr)
+        return status;
+    ReportFileState& state = State();
+    if (length <= 0)
+        return noErr;
+    int32 count = length;
+    if (state.refNum == 0 || TLWWriteFile(state.refNum, bytes, &count, nullptr, noErr) != noErr ||
+        count != length) {
+        state.failed = true;
+        return failure;
+    }
+    return noErr;
+}
+
+void ResetReportProgress(int32 total, const char* messageKey) {
+    ReportFileState& state = State();
+    state.rowsTotal = total;
+    state.rowsWritten = 0;
+    state.percent = 0;
+    state.shownPercent = 0;
+    const std::string text = KeyText(messageKey);
+    state.progressMessage[0] = static_cast<uint8>(std::min<size_t>(text.size(), 255));
+    std::memcpy(state.progressMessage + 1, text.data(), state.progressMessage[0]);
+}
+
+void AdvanceReportProgress() {
+    ReportFileState& state = State();
+    ++state.rowsWritten;
+    state.percent = state.rowsWritten > state.rowsTotal || state.rowsTotal <= 0
+                        ? 100
+                        : static_cast<int32>(static_cast<int64>(state.rowsWritten) * 100 / state.rowsTotal);
+    if (state.percent != 0 && state.percent >= state.shownPercent + 10) {
+        ShowReportProgress(static_cast<int16>(state.percent));
+        state.shownPercent = state.percent;
+    }
+}
+
+void CloseReportProgress() {
+    ShowReportProgress(-1);
+}
+
+int16 ChooseReportFile(uint8* cancelled, int16 status) {
+    if (status != noErr)
+        return status;
+    std::string chosen;
+    if (!ChooseTextFileToSave("0x1B9E00kLVReportSaveFileDialogTitleKey",
+                              "0x1B9E00kLVReportDefaultFilenameKey", &chosen)) {
+        *cancelled = 1;
+        return noErr;
+    }
+    ReportFileState& state = State();
+    state.path = chosen;
+    state.temporaryPath = state.path + ".lvtmp";
+    state.failed = false;
+    TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
+    if (TLWCreateFile(state.temporaryPath.c_str(), TLWFourCharCode("R*ch"), TLWFourCharCode("TEXT"), nullptr,
+                      noErr) != noErr)
+        return kReportCreateFailed;
+    int16 refNum = 0;
+    if (TLWOpenFile(state.temporaryPath.c_str(), kTLWPermissionReadWrite, &refNum, nullptr, noErr) != noErr) {
+        TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
+        return kReportOpenFailed;
+    }
+    if (TLWSetEOF(refNum, 0, nullptr, noErr) != noErr) {
+        TLWCloseFile(refNum);
+        TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
+        return kReportOpenFailed;
+    }
+    state.refNum = refNum;
+    return noErr;
+}
+
+int16 OpenReportFile(uint8* cancelled) {
+    *cancelled = 0;
+    if (!ReportRunning())
+        return noErr;
+    ReportFileState& state = State();
+    state.kind = gMergePrefs.reportKind;
+    state.rowsTotal = state.rowsWritten = state.percent = state.shownPercent = 0;
+    if (state.kind == kReportPlaceholderList) {
+        int16 status = ChooseReportFile(cancelled, noErr);
+        if (status != noErr || *cancelled)
+            return status;
+        return WriteReportHeader(noErr);
+    }
+    if (state.kind == 2 || state.kind == 3) {
+        int16 status = ChooseReportFile(cancelled, noErr);
+        if (status != noErr || *cancelled || !gMergePrefs.reportWriteBom)
+            return status;
+        return Write("\xEF\xBB\xBF", kReportWriteFailed, status);
+    }
+    return noErr;
+}
+
+int16 WriteReportHeader(int16 status) {
+    if (status != noErr)
+        return status;
+    if (gMergePrefs.reportWriteBom)
+        status = Write("\xEF\xBB\xBF", kReportWriteFailed, status);
+    status = Write(MessageText(SingleBatchReport() ? kMsgSingleReportHeader : kMsgHeader), kReportWriteFailed,
+                   status);
+    DateRecord today;
+    TLWSecondsToDate(TLWGetTime(nullptr), &today);
+    status = Write(MessageText(kMsgDate) + TwoDigits(today.month) + "/" + TwoDigits(today.day) + "/" +
+                       std::to_string(today.year) + "\r\n",
+                   kReportWriteFailed, status);
+    const int16 mode = gMergePrefs.textFramesMode;
+    if (gMergePrefs.reportUseProcessOptions && mode == 1)
+        status =
+            Write(KeyText("0x1B9E00kLVTRReportIncludesTextItemsOnly") + "\r\n", kReportWriteFailed, status);
+    else if (gMergePrefs.reportUseProcessOptions && mode == 2)
+        status =
+            Write(KeyText("0x1B9E00kLVTRReportContainsPicturesOnly") + "\r\n", kReportWriteFailed, status);
+    else if (!gMergePrefs.reportUseProcessOptions || mode == 0)
+        status =
+            Write(KeyText("0x1B9E00kLVTRReportContainsTextAndPictures") + "\r\n", kReportWriteFailed, status);
+    if (gMergePrefs.batchReport) {
+        const int32 count = GetBatchItemCount();
+        status = Write(MessageText(kMsgBatchList) + " (" + std::to_string(count) + "):  ", kReportWriteFailed,
+                       status);
+        for (int32 i = 0; i < count && status == noErr; ++i) {
+            Str255 name;
+            GetBatchItemName(i, name);
+            status = Write(PText(name) + (i + 1 < count ? ", " : "\r\n"), kReportWriteFailed, status);
+        }
+    }
+    if (SingleBatchReport()) {
+        std::string line = MessageText(kMsgSingleReportDefinition);
+        if (!gMergePrefs.reportUseProcessOptions)
+            line += MessageText(kMsgCurrentDefinition);
+        else if (gMergePrefs.batchUseDocumentDefinition)
+            line += MessageText(kMsgDocumentDefinition);
+        else
+            line += PText(gMergePrefs.batchDefinitionName);
+        status = Write(line + "\r\n", kReportWriteFailed, status);
+    }
+    return status;
+}
+
+int16 WritePlaceholderList(int16 result, int16 error, ConstStringPtr keyText, ConstStringPtr definitionName,
+                           ConstStringPtr documentName) {
+    int16 status = noErr;
+    const bool single = SingleBatchReport();
+    const std::string document = PText(documentName);
+    const std::string definition = PText(definitionName);
+    if (!single) {
+        std::string line;
+        if (gMergePrefs.batchReport)
+            line = "\r\n" + std::to_string(GetBatchCurrentIndex() + 1) + ") " + document;
+        else
+            line = MessageText(kMsgDocument) + document;
+        if (!definition.empty())
+            line += gMergePrefs.reportUseProcessOptions ? "    DDF: " + definition
+                                                        : MessageText(kMsgCurrentDefinition);
+        status = Write(line + "\r\n", kReportWriteFailed, status);
+    }
+    if (error != 0) {
+        std::string line = "\r\n" + ErrorText(result < 0 ? kErrRecordNotFound : kErrProcessFailed);
+        if (single) {
+            if (!document.empty())
+                line += MessageText(kMsgDocument) + document + "; ";
+            if (!definition.empty())
+                line += "  DDF: " + definition + "; ";
+        }
+        status = Write(line, kReportWriteFailed, status);
+        line = ErrorText(error);
+        AppendAfterBlank(line, PText(keyText));
+        AppendAfterBlank(line, ErrorText(result < 0 ? kErrNoRecordForKey : kErrForKey));
+        status = Write(line + "\r\n", kReportWriteFailed, status);
+    }
+    if (status != noErr || (single && error != 0 && result >= 0))
+        return status;
+    bool anyColumn = false;
+    for (uint8 on : gMergePrefs.reportColumns)
+        anyColumn = anyColumn || on != 0;
+    if (!anyColumn)
+        return status;
+    int32 count = 0;
+    CountReportRecords(&count, noErr);
+    ResetReportProgress(count, kPlaceholderProgressKey);
+    if (!GetReportRecord(0)) {
+        ClearReportLists();
+        return status;
+    }
+    status = Write("\r\n", kReportWriteFailed, status);
+    if (result >= 0)
+        status = Write(JoinCells(RowCells(nullptr, false)), kReportWriteFailed, status);
+    const bool filtered = gMergePrefs.reportUseProcessOptions != 0;
+    const int16 mode = gMergePrefs.textFramesMode;
+    if (!(filtered && mode == 2) && result >= 0)
+        status = WriteSection(kReportTextRecord, status);
+    if (!(filtered && mode == 1)) {
+        if (!filtered || mode == 0)
+            status = Write("\r\n" + KeyText("0x1B9E00kLVTRPictureReportString") + "\r\n\r\n",
+                           kReportWriteFailed, status);
+        if (result >= 0)
+            status = WriteSection(kReportFrameRecord, status);
+    }
+    return status;
+}
+
+int16 WriteDataExportReport(int16 result, int16 error, ConstStringPtr keyText, ConstStringPtr definitionName,
+                            ConstStringPtr documentName) {
+    ReportFileState& state = State();
+    if (state.refNum == 0 || !ReportRunning())
+        return noErr;
+    int16 status = noErr;
+    if (state.kind == kReportPlaceholderList) {
+        ResetReportProgress(0, kPlaceholderProgressKey);
+        ShowReportProgress(0);
+        status = WritePlaceholderList(result, error, keyText, definitionName, documentName);
+    } else if (state.kind == 2 || state.kind == 3) {
+        ResetReportProgress(0, kExportProgressKey);
+        ShowReportProgress(0);
+        status = WriteDataExport(noErr);
+    }
+    CloseReportProgress();
+    return status;
+}
+
+int16 WriteExceptionReport(int16 status) {
+    if (status != noErr || State().refNum == 0 || !gMergePrefs.reportExceptionList)
+        return status;
+    ResetReportProgress(0, kExceptionProgressKey);
+    ShowReportProgress(0);
+    const std::string titleText = KeyText("0x1B9E00kLVTRReportTitleUnassignedKeys");
+    Str255 title;
+    title[0] = static_cast<uint8>(std::min<size_t>(titleText.size(), 255));
+    std::memcpy(title + 1, titleText.data(), title[0]);
+    status = WriteExceptionList(State().refNum, gMergePrefs.reportSortType, -1, title, status);
+    CloseReportProgress();
+    return status;
+}
+
+int16 WriteExceptionList(int16 refNum, int16 sortType, int16, ConstStringPtr title, int16 status) {
+    if (status != noErr)
+        return status;
+    int32 count = 0;
+    CountReportRecords(&count, noErr);
+    ResetReportProgress(count, kExceptionProgressKey);
+    status = Write("\r\n\r\n" + PText(title) + "\r\n\r\n", kExceptionListWriteFailed, status);
+    bool wroteAny = false;
+    for (int32 index = 0; status == noErr; ++index) {
+        const ReportDocument* document = GetReportDocument(index);
+        if (!document)
+            break;
+        RecordDefinition* definition = nullptr;
+        if (FindDefinitionByName(document->definitionName, &definition, noErr) != noErr || !definition)
+            continue;
+        OpenSource* source = nullptr;
+        int16 answer = 0;
+        int16 dataType = 0;
+        const OSErr opened = OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, &dataType,
+                                                         nullptr, noErr, nullptr);
+        // A source that does not open ends the list with its status; the sources are closed in any case.
+        if (opened != noErr) {
+            status = opened;
+        } else if (source) {
+            status = WriteUnusedKeys(refNum, source, document->definitionName, sortType, &wroteAny, status);
+        }
+        CloseAllDataSources(noErr);
+    }
+    if (status == noErr && !wroteAny)
+        status = Write(KeyText("0x1B9E00kLVTRDefaultNoneString") + "\r\n", kExceptionListWriteFailed, status);
+    ReportFileState& state = State();
+    state.percent = 100;
+    ShowReportProgress(100);
+    return status;
+}
+
+int16 CloseReportFile() {
+    ReportFileState& state = State();
+    if (state.refNum == 0)
+        return noErr;
+    TLWCloseFile(state.refNum);
+    state.refNum = 0;
+    int16 status = noErr;
+    if (!state.failed) {
+        int32 error = 0;
+        try {
+            if (host::RawRename(TLWUTF8ToWide(state.temporaryPath.c_str()), TLWUTF8ToWide(state.path.c_str()),
+                                &error) < 0)
+                status = kReportWriteFailed;
+        } catch (const std::exception&) {
+            status = kReportWriteFailed;
+        }
+    }
+    if (state.failed || status != noErr)
+        TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
+    state.failed = false;
+    return status;
+}

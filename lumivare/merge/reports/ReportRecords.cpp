@@ -1,0 +1,413 @@
+#include "merge/reports/ReportRecords.h"
+
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/MergePrefsRecord.h"
+#include "links/LVTRLinkRecord.h"
+#include "merge/MergeReports.h"
+#include "merge/ProcessState.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWMemory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+// Documents in the order they were made; records in reading order. A record's storage is owned by the
+// list of its document, so a document's records go in one piece.
+// Document entries come from the memory service, zeroed, as every fixed-size engine record does.
+struct DocumentFree {
+    void operator()(ReportDocument* document) const { TLWDisposePtr(reinterpret_cast<Ptr>(document)); }
+};
+
+struct ReportLists {
+    std::vector<std::unique_ptr<ReportDocument, DocumentFree>> documents;
+    std::vector<std::unique_ptr<ReportRecord>> storage;
+    std::vector<ReportRecord*> order;
+    ReportDocument* current = nullptr;
+};
+
+ReportLists& Lists() {
+    static ReportLists lists;
+    return lists;
+}
+
+void CopyPString(uint8* destination, size_t size, ConstStringPtr source) {
+    destination[0] = 0;
+    if (!source)
+        return;
+    const size_t length = std::min<size_t>(source[0], size - 1);
+    std::memcpy(destination + 1, source + 1, length);
+    destination[0] = static_cast<uint8>(length);
+}
+
+int32 CompareBytes(const uint8* a, int32 lengthA, const uint8* b, int32 lengthB) {
+    const int32 common = std::min(lengthA, lengthB);
+    const int result = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
+    if (result != 0)
+        return result;
+    return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
+}
+
+// Negative when `a` reads before `b` under the sort type; records that compare 0 keep their order.
+int32 CompareForSort(const ReportRecord& a, const ReportRecord& b, int16 sortType) {
+    switch (sortType) {
+    case 2:
+        return CompareReportNames(a.key, b.key, a.keyCompareExact != 0);
+    case 3:
+        return CompareBytes(a.NewText(), a.newLength, b.NewText(), b.newLength);
+    case 4:
+        return CompareBytes(a.OldText(), a.oldLength, b.OldText(), b.oldLength);
+    case 5:
+        return CompareReportNames(a.extractionRecord, b.extractionRecord, true);
+    case 6:
+        return CompareReportNames(a.ruleName, b.ruleName, true);
+    case 7:
+        return CompareReportNames(a.searchCriteria, b.searchCriteria, true);
+    case 8:
+        return CompareReportNames(a.priceStyle, b.priceStyle, true);
+    case 9:
+        return CompareBytes(a.Notes(0), a.notesLength[0], b.Notes(0), b.notesLength[0]);
+    case 10:
+        return CompareReportNames(a.owner->name, b.owner->name, true);
+    case 11:
+        return CompareReportNames(a.page, b.page, true);
+    case 12: // deleted, changed, unchanged
+        return static_cast<int32>(b.changeMark) - static_cast<int32>(a.changeMark);
+    case 13:
+        return static_cast<int32>(a.status) - static_cast<int32>(b.status);
+    default:
+        return 0;
+    }
+}
+
+int32 CountAdditionalKeys(const uint8* block, int32 length) {
+    int32 count = 0;
+    for (int32 at = 0; at < length; at += 1 + block[at])
+        ++count;
+    return count;
+}
+
+int32 HandleLength(Handle handle) {
+    return handle && *handle ? static_cast<int32>(TLWGetHandleSize(handle)) : 0;
+}
+
+// The file name of a picture path, unless the report keeps full paths.
+void ReducePicturePath(ConstStringPtr path, const uint8** bytes, int32* length) {
+    *bytes = path ? path + 1 : nullptr;
+    *length = path ? path[0] : 0;
+    if (!path || gMergePrefs.reportFullPath)
+        return;
+    const char separator = TLWGetDirectorySeparator();
+    for (int32 i = path[0]; i >= 1; --i)
+        if (path[i] == static_cast<uint8>(separator) || path[i] == '/') {
+            *bytes = path + i + 1;
+            *length = path[0] - i;
+            return;
+        }
+}
+} // namespace
+
+const uint8* ReportRecord::Notes(int32 n) const {
+    int32 offset = oldLength + newLength;
+    for (int32 i = 0; i < n; ++i)
+        offset += notesLength[i];
+    return data.data() + offset;
+}
+
+int32 CompareReportNames(ConstStringPtr a, ConstStringPtr b, bool exact) {
+    const int32 lengthA = a ? a[0] : 0;
+    const int32 lengthB = b ? b[0] : 0;
+    for (int32 i = 1;; ++i) {
+        uint8 x = i <= lengthA ? a[i] : 0;
+        uint8 y = i <= lengthB ? b[i] : 0;
+        if (!exact) {
+            if (x >= 'a' && x <= 'z')
+                x = static_cast<uint8>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z')
+                y = static_cast<uint8>(y - 'a' + 'A');
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
+bool IsMergeReportOpen() {
+    return Lists().current != nullptr;
+}
+
+int16 OpenReportDocument(ConstStringPtr documentName, int16 status) {
+    if (status != noErr)
+        return status;
+    if (!gProcessState.processReport && !gMergePrefs.reportAlwaysCollect)
+        return noErr;
+    ReportLists& lists = Lists();
+    uint8 name[256];
+    CopyPString(name, sizeof name, documentName);
+    for (auto& document : lists.documents)
+        if (document->name[0] == name[0] && std::memcmp(document->name + 1, name + 1, name[0]) == 0) {
+            lists.current = document.get();
+            return noErr;
+        }
+    lists.current = nullptr;
+    std::unique_ptr<ReportDocument, DocumentFree> document(
+        reinterpret_cast<ReportDocument*>(TLWNewPtr(sizeof(ReportDocument))));
+    if (!document)
+        return kReportOutOfMemory;
+    std::memset(static_cast<void*>(document.get()), 0, sizeof(ReportDocument));
+    std::memcpy(document->name, name, sizeof name);
+    CopyPString(document->definitionName, sizeof document->definitionName, GetEffectiveDefinitionName());
+    try {
+        lists.documents.push_back(std::move(document));
+    } catch (const std::bad_alloc&) {
+        return kReportOutOfMemory;
+    }
+    lists.current = lists.documents.back().get();
+    return noErr;
+}
+
+int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 status) {
+    if (status != noErr)
+        return status;
+    ReportLists& lists = Lists();
+    if (!lists.current)
+        return noErr;
+    const dbLinkRec* link = input.link;
+    const int32 keysLength = link ? HandleLength(link->auxKeys) : 0;
+    const int32 extraLength = HandleLength(input.extraData);
+    try {
+        auto record = std::make_unique<ReportRecord>();
+        ReportRecord& r = *record;
+        r.owner = lists.current;
+        r.kind = input.kind;
+        r.ordinalA = input.ordinalA;
+        r.ordinalB = input.ordinalB;
+        r.pageItem = input.pageItem;
+        r.status = input.status;
+        r.pictureStatus = input.pictureStatus;
+        r.changeMark = input.changeMark;
+        r.locked = input.locked;
+        r.associate = input.associate;
+        r.keyCompareExact = input.kind == kReportTextRecord ? input.keyCompareExact : 0;
+        std::memcpy(r.callerValue, input.callerValue, sizeof r.callerValue);
+        CopyPString(r.page, sizeof r.page, input.page);
+        const uint8* notes[3] = {nullptr, nullptr, nullptr};
+        if (link) {
+            r.variant = link->variant;
+            CopyPString(r.key, sizeof r.key, link->key);
+            CopyPString(r.searchCriteria, sizeof r.searchCriteria, link->searchCriteria);
+            CopyPString(r.priceStyle, sizeof r.priceStyle, link->styleRecord);
+            CopyPString(r.extractionRecord, sizeof r.extractionRecord, link->extractionRecord);
+            CopyPString(r.ruleName, sizeof r.ruleName, link->ruleName);
+            notes[0] = link->match1;
+            notes[1] = link->match2;
+            notes[2] = link->match3;
+        }
+        r.oldLength = input.oldText ? input.oldLength : 0;
+        r.newLength = input.newText ? input.newLength : 0;
+        for (int32 i = 0; i < 3; ++i)
+            r.notesLength[i] = notes[i] ? notes[i][0] : 0;
+        r.additionalKeysLength = keysLength;
+        r.extraLength = extraLength;
+        r.data.reserve(static_cast<size_t>(r.oldLength + r.newLength + r.notesLength[0] + r.notesLength[1] +
+                                           r.notesLength[2] + keysLength + extraLength));
+        const auto append = [&r](const uint8* bytes, int32 length) {
+            if (length > 0)
+                r.data.insert(r.data.end(), bytes, bytes + length);
+        };
+        append(input.oldText, r.oldLength);
+        append(input.newText, r.newLength);
+        for (int32 i = 0; i < 3; ++i)
+            append(notes[i] ? notes[i] + 1 : nullptr, r.notesLength[i]);
+        if (keysLength)
+            append(reinterpret_cast<const uint8*>(*link->auxKeys), keysLength);
+        if (extraLength)
+            append(reinterpret_cast<const uint8*>(*input.extraData), extraLength);
+        // Counted on the copy: a block whose last length byte runs past its end counts that key, and the
+        // export reads only what is there.
+        r.keyFlags.assign(static_cast<size_t>(CountAdditionalKeys(r.AdditionalKeys(), keysLength) + 2), 0);
+
+        // After every record that reads before or with it: ties keep the order they came in.
+        auto at = lists.order.end();
+        if (sortType >= 2 && sortType <= 13)
+            at = std::upper_bound(lists.order.begin(), lists.order.end(), &r,
+                                  [sortType](const ReportRecord* a, const ReportRecord* b) {
+                                      return CompareForSort(*a, *b, sortType) < 0;
+                                  });
+        lists.storage.reserve(lists.storage.size() + 1);
+        lists.order.insert(at, &r);
+        lists.storage.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+        return kReportOutOfMemory;
+    }
+    return noErr;
+}
+
+int16 AddTextLinkReportRecord(const dbLinkRec* link, uint8 changeKind, const uint8* newText, int32 newLength,
+                              const uint8* oldText, int32 oldLength, int16 valueStatus,
+                              ConstStringPtr pageName, uint8 applied, uint8 locked, uint8 associated,
+                              Handle tags, int32 linkStart, const UIDRef& linkFrame, uint8 useKeyfieldCase,
+                              int16 status) {
+    if (status != noErr || !IsMergeReportOpen())
+        return status;
+    ReportRecordInput input;
+    input.link = link;
+    input.kind = kReportTextRecord;
+    input.changeMark = changeKind;
+    input.oldText = oldText;
+    input.oldLength = oldLength;
+    input.newText = newText;
+    input.newLength = newLength;
+    input.status = valueStatus;
+    input.callerValue[0] = applied;
+    input.page = pageName;
+    input.locked = locked;
+    input.associate = associated;
+    input.extraData = tags;
+    input.ordinalB = linkStart;
+    input.pageItem = linkFrame;
+    input.keyCompareExact = useKeyfieldCase;
+    return AddReportRecord(input, gMergePrefs.reportSortType, status);
+}
+
+int16 AddFrameLinkReportRecord(const dbLinkRec* link, uint8 changeKind, ConstStringPtr oldText,
+                               ConstStringPtr newText, int16 valueStatus, int32 placeResult, ConstStringPtr,
+                               ConstStringPtr pageName, uint8 applied, uint8 locked, uint8 associated,
+                               Handle tags, const UIDRef& item, uint8, int16, int16 status) {
+    if (status != noErr || !IsMergeReportOpen())
+        return status;
+    ReportRecordInput input;
+    input.link = link;
+    input.kind = kReportFrameRecord;
+    input.changeMark = changeKind;
+    ReducePicturePath(oldText, &input.oldText, &input.oldLength);
+    ReducePicturePath(newText, &input.newText, &input.newLength);
+    input.status = valueStatus;
+    input.pictureStatus = static_cast<int16>(placeResult);
+    input.callerValue[0] = applied;
+    input.page = pageName;
+    input.locked = locked;
+    input.associate = associated;
+    input.extraData = tags;
+    input.pageItem = item;
+    return AddReportRecord(input, gMergePrefs.reportSortType, status);
+}
+
+int16 CountReportRecords(int32* count, int16 status) {
+    if (status != noErr)
+        return status;
+    *count = static_cast<int32>(Lists().order.size());
+    return noErr;
+}
+
+ReportRecord* GetReportRecord(int32 index) {
+    const auto& order = Lists().order;
+    return index >= 0 && index < static_cast<int32>(order.size()) ? order[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+int16 CopyReportRecordToRow(ReportRow* row, const ReportRecord* record, int16 status) {
+    if (status != noErr)
+        return status;
+    const Handle keys = row->additionalKeys;
+    const Handle extra = row->extraData;
+    std::memset(static_cast<void*>(row), 0, sizeof *row);
+    row->additionalKeys = keys;
+    row->extraData = extra;
+    std::memcpy(row->documentName, record->owner->name, sizeof row->documentName);
+    std::memcpy(row->definitionName, record->owner->definitionName, sizeof row->definitionName);
+    auto* self = const_cast<ReportRecord*>(record);
+    row->keyFlags = self->keyFlags.data();
+    row->keyFlagCount = static_cast<int32>(record->keyFlags.size());
+    row->ordinalA = record->ordinalA;
+    row->ordinalB = record->ordinalB;
+    row->pageItem = record->pageItem;
+    row->kind = record->kind;
+    row->variant = record->variant;
+    row->locked = record->locked;
+    row->associate = record->associate;
+    row->keyCompareExact = record->keyCompareExact;
+    std::memcpy(row->key, record->key, sizeof row->key);
+    std::memcpy(row->searchCriteria, record->searchCriteria, sizeof row->searchCriteria);
+    std::memcpy(row->priceStyle, record->priceStyle, sizeof row->priceStyle);
+    std::memcpy(row->extractionRecord, record->extractionRecord, sizeof row->extractionRecord);
+    std::memcpy(row->ruleName, record->ruleName, sizeof row->ruleName);
+    for (int32 i = 0; i < 3; ++i) {
+        row->notes[i][0] = static_cast<uint8>(record->notesLength[i]);
+        if (record->notesLength[i] > 0)
+            std::memcpy(row->notes[i] + 1, record->Notes(i), static_cast<size_t>(record->notesLength[i]));
+    }
+    row->status = record->status;
+    row->pictureStatus = record->pictureStatus;
+    std::memcpy(row->callerValue, record->callerValue, sizeof row->callerValue);
+    std::memcpy(row->page, record->page, sizeof row->page);
+    row->changeMark = record->changeMark;
+    row->oldLength = record->oldLength;
+    row->oldText = record->oldLength ? record->OldText() : nullptr;
+    row->newLength = record->newLength;
+    row->newText = record->newLength ? record->NewText() : nullptr;
+    if (keys) {
+        TLWSetHandleSize(keys, static_cast<uint32>(record->additionalKeysLength));
+        if (HandleLength(keys) != record->additionalKeysLength)
+            return kReportKeysHandleFailed;
+        if (record->additionalKeysLength)
+            std::memcpy(*keys, record->AdditionalKeys(), static_cast<size_t>(record->additionalKeysLength));
+    }
+    if (extra) {
+        TLWSetHandleSize(extra, static_cast<uint32>(record->extraLength));
+        if (HandleLength(extra) != record->extraLength)
+            return kReportExtraHandleFailed;
+        if (record->extraLength)
+            std::memcpy(*extra, record->Extra(), static_cast<size_t>(record->extraLength));
+    }
+    return noErr;
+}
+
+int16 ReadReportRow(int32 index, ReportRow* row, uint8* found, int16 status) {
+    if (found)
+        *found = 0;
+    if (status != noErr)
+        return status;
+    const ReportRecord* record = GetReportRecord(index);
+    if (!record)
+        return noErr;
+    status = CopyReportRecordToRow(row, record, status);
+    if (found && status == noErr)
+        *found = 1;
+    return status;
+}
+
+const ReportDocument* GetReportDocument(int32 index) {
+    const auto& documents = Lists().documents;
+    const auto count = static_cast<int32>(documents.size());
+    if (index < 0 || index >= count)
+        return nullptr;
+    return index == 0 ? documents.back().get() : documents[static_cast<size_t>(index - 1)].get();
+}
+
+void SetReportKeyFlag(uint16 value, int32* record, int32* word, uint16* old) {
+    ReportRecord* r = GetReportRecord(*record);
+    if (!r) {
+        *record = -1;
+        return;
+    }
+    if (*word < 0 || *word >= static_cast<int32>(r->keyFlags.size())) {
+        *word = -1;
+        return;
+    }
+    uint16& flag = r->keyFlags[static_cast<size_t>(*word)];
+    if (old)
+        *old = flag;
+    flag = value;
+}
+
+void ClearReportLists() {
+    ReportLists& lists = Lists();
+    lists.order.clear();
+    lists.storage.clear();
+    lists.documents.clear();
+    lists.current = nullptr;
+}
