@@ -97,12 +97,27 @@ const SelectorSlots kSelectors[] = {
     {1407, "ib"},
     {1408, "v"},
     {2025, ""},
+    // The output modules' selectors that need no document, after the rest so that the corpus keeps
+    // its picks.
+    {302, ""},
+    {305, ""},
+    {506, "iib"},
+    {538, "pppp"},
+    {610, "mbii"},
+    {1205, "iibiiiibbbbb"},
+    {1213, "b"},
+    {1223, "i"},
+    {1235, "iiiiprv"},
+    {1251, "icppvvp"},
+    {1252, "pppccp"},
+    {1253, "iiic"},
 };
 constexpr size_t kSelectorCount = sizeof kSelectors / sizeof kSelectors[0];
 
 // The selectors whose pointer variables receive memory-service blocks the caller frees.
 bool HandsOutBlocks(int32 selector) {
-    return selector == 593 || selector == 1208 || selector == 1238 || selector == 1242;
+    return selector == 593 || selector == 1208 || selector == 1238 || selector == 1242 || selector == 1235 ||
+           selector == 1251;
 }
 
 const char* SlotKinds(int32 selector) {

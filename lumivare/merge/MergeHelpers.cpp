@@ -101,7 +101,8 @@ bool OutputFileExtension(int32 fileType, std::string* extension) {
     return false;
 }
 
-// At most `limit` bytes, never ending inside a UTF-8 character.
+} // namespace
+
 size_t UTF8CutLength(const std::string& text, size_t limit) {
     if (text.size() <= limit)
         return text.size();
@@ -110,7 +111,6 @@ size_t UTF8CutLength(const std::string& text, size_t limit) {
         --cut;
     return cut;
 }
-} // namespace
 
 void MergeResultsPopupText(MergeType type, PMString& text) {
     SetKeyOrEmpty(text, ResultsPopupKey(type));

@@ -10,6 +10,8 @@
 #include "merge/MergeState.h"
 #include "portability/TLWTypes.h"
 
+#include <string>
+
 class IDocument;
 
 // The work folders: "Talvern/Lumivare/<name>" below the host application's "Plug-Ins" folder when the
@@ -40,6 +42,9 @@ int16 GetWorkFolderPath(const char* name, char** path);
 // Deletes the files of the work folder and removes each subfolder entirely; the folder stays. 0, or 1
 // as GetWorkFolder.
 int16 EmptyWorkFolder(const char* name);
+
+// At most `limit` bytes of the UTF-8 text, never ending inside a character.
+size_t UTF8CutLength(const std::string& text, size_t limit);
 
 // The name an output module gives its file: `baseName` (a UTF-8 Pascal string in 256 bytes) with the
 // preferences' naming text and the two parts (UTF-8 Pascal, may be null or empty) before it (naming

@@ -77,30 +77,6 @@ void ShowWarningByKey(const char* key, const PMString* argument = nullptr) {
     CAlert::WarningAlert(text);
 }
 
-// What every user-interface start empties: the statistics, the problem lists, the active record index,
-// the copies list and counters of the last merge, and the asset uses of the last preflight.
-OSErr ResetForMergeStart(OSErr status) {
-    MergeState& state = gMergeState;
-    state.rulesKind = 2;
-    state.outputDone = 0;
-    std::memset(state.outputCounters, 0, sizeof state.outputCounters);
-    std::memset(state.outputFlags, 0, sizeof state.outputFlags);
-    state.lastMergeError = 0;
-    state.unresolvedLinks = 0;
-    state.emptyLinkValues = 0;
-    state.linkLookupErrors = 0;
-    ClearMergeProblemLists();
-    ClearRecordNumberList(&gActiveRecordList);
-    ClearRecordNumberList(&state.copiesList);
-    state.sheetCounterBase = 0;
-    state.jobSheetCounterBase = 0;
-    state.printStreamDuplication = 0;
-    state.jobCount = 1;
-    state.jobsToProcess = 1;
-    ClearAssetList();
-    return StopAssetTracking(status);
-}
-
 // Stops a start that failed after the source was opened: nothing of it stays open.
 OSErr AbandonStart(OSErr status) {
     gMergeState.definition = nullptr;
@@ -226,14 +202,6 @@ bool CollectPrintStreamCopies(int32 copies, const PMString& fieldName) {
         return false;
     return CollectCopyCounts(state.definition, state.dataSource, state.impositionMode, count, field,
                              position) == 0;
-}
-
-void TakeDocumentIntoState(IDocument* document) {
-    MergeState& state = gMergeState;
-    state.outputDocument = ::GetUIDRef(document);
-    state.ruleTaggedPageCount = CountLayerRulePages(document);
-    InterfacePtr<IPageList> pages(document, UseDefaultIID());
-    state.jobPageCount = pages ? pages->GetPageCount() : 0;
 }
 
 // Steps 4 to 7 of the user-interface start: false when the merge stops here (after its alert, a
@@ -403,6 +371,38 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
 }
 
 } // namespace
+
+// What every user-interface start empties: the statistics, the problem lists, the active record index,
+// the copies list and counters of the last merge, and the asset uses of the last preflight.
+OSErr ResetForMergeStart(OSErr status) {
+    MergeState& state = gMergeState;
+    state.rulesKind = 2;
+    state.outputDone = 0;
+    std::memset(state.outputCounters, 0, sizeof state.outputCounters);
+    state.outputFlag = 0;
+    state.lastMergeError = 0;
+    state.unresolvedLinks = 0;
+    state.emptyLinkValues = 0;
+    state.linkLookupErrors = 0;
+    ClearMergeProblemLists();
+    ClearRecordNumberList(&gActiveRecordList);
+    ClearRecordNumberList(&state.copiesList);
+    state.sheetCounterBase = 0;
+    state.jobSheetCounterBase = 0;
+    state.printStreamDuplication = 0;
+    state.jobCount = 1;
+    state.jobsToProcess = 1;
+    ClearAssetList();
+    return StopAssetTracking(status);
+}
+
+void TakeDocumentIntoState(IDocument* document) {
+    MergeState& state = gMergeState;
+    state.outputDocument = ::GetUIDRef(document);
+    state.ruleTaggedPageCount = CountLayerRulePages(document);
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    state.jobPageCount = pages ? pages->GetPageCount() : 0;
+}
 
 OSErr StartMerge(OSErr status, uint8 showDialog) {
     if (status != noErr)

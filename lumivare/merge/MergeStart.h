@@ -11,6 +11,8 @@
 
 #include "portability/TLWTypes.h"
 
+class IDocument;
+
 // Statuses StartMerge returns itself (others are those of the definition lookup, the source's open,
 // its alignment and its record count).
 constexpr OSErr kStartRelinkFailedErr = 1;
@@ -41,3 +43,11 @@ constexpr int32 kPrepareControlFrameCopies = -6084;
 // label sorting with what the module interface recorded. kPrepareReady, after which the caller sets
 // the merge type, module mode and stage 1; else one of the codes above.
 int32 PrepareMerge();
+
+// What every start empties: the statistics, the problem lists, the active record index, the copies list
+// and counters of the last merge, and the asset uses of the last preflight. A non-zero status coming in
+// is passed on after the reset.
+OSErr ResetForMergeStart(OSErr status);
+// The document becomes the merge's output document; its page count and the pages whose page rule holds
+// a layer action are noted.
+void TakeDocumentIntoState(IDocument* document);

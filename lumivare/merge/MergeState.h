@@ -107,6 +107,7 @@ struct MergeState {
     int32 recordCursor = 0;
     int32 recordsPerPage = 0;
     ImpositionMode impositionMode = 0;
+    uint8 stackSubset = 0; // a module asked for N-up pages taken as a stack subset
     int32 totalSlots = 0;
     int32 slotsDone = 0;
     int32 chunkSize = 0;
@@ -166,7 +167,7 @@ struct MergeState {
     // Written by the output module through the pointers it gets with each step call.
     uint8 outputDone = 0;
     int32 outputCounters[5] = {0, 0, 0, 0, 0};
-    uint8 outputFlags[2] = {0, 0};
+    int16 outputFlag = 0; // the output-module flag; the progress poll ORs the caller's byte into it
 
     // Statistics, reset at merge start.
     int32 unresolvedLinks = 0;  // lookup state -2
@@ -201,6 +202,9 @@ struct MergeState {
     // module processes.
     int32 sheetCounterBase = 0;
     int32 jobSheetCounterBase = 0;
+
+    // Ids a module or the preflight's clone noted for the output module: filled from the front, 0 when free.
+    int32 moduleIds[10] = {};
 
     int32 linkKeys[kLinkKeyTableSize] = {};
     int32 linkKeyCount = 0;

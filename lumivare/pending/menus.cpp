@@ -16,3 +16,7 @@ void IdleRefreshPaletteAndPreview() {}
 void InstallMainMenus() {}
 
 void RemovePlugInMenus() {}
+
+#include "foundation/LVTROutputFormatMenu.h"
+
+void AddOutputFormatMenuItem(int32) {}

@@ -26,14 +26,6 @@ OSErr StopAssetTracking(OSErr status) {
     return status;
 }
 
-#include "merge/module/AsyncReplies.h"
-
-int16 ReplyToCallerModule(uint8, int16) {
-    return 0;
-}
-
-void SetDocumentOpenedFlag() {}
-
 int32 CountPictureCacheSlots() {
     return 0;
 }
@@ -54,20 +46,6 @@ void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, U
 int16 AddAssetUse(const ExtractionRecord*, const uint8*, int32, int16, int16 status) {
     return status;
 }
-
-#include "merge/module/OutputDevices.h"
-
-int16 NotifyRegisteredModule(int32) {
-    return -1;
-}
-
-int16 NotifyOutputStep(int32) {
-    return -1;
-}
-
-#include "merge/module/MergeControl.h"
-
-void ReleaseModuleMergeRequest() {}
 
 #include "merge/preflight/PreflightRun.h"
 

@@ -11,9 +11,7 @@
 #include "IGeometry.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IGraphicAttrUID.h"
-#include "IGraphicFrameData.h"
 #include "IHierarchy.h"
-#include "IMultiColumnTextFrame.h"
 #include "ISwatchInfo.h"
 #include "InterfacePtr.h"
 #include "PlacedContent.h"
@@ -132,48 +130,31 @@ private:
     std::map<const FontFace*, FT_Face> fFaces;
 };
 
-const ComposerStyle* StyleAt(const ComposedStory& story, TextIndex at) {
-    for (const StyleRun& run : story.runs)
-        if (at >= run.start && at < run.start + run.length && run.style >= 0 &&
-            run.style < static_cast<int32>(story.styles.size()))
-            return &story.styles[static_cast<size_t>(run.style)];
-    return nullptr;
-}
-
 // The lines of the frame's columns, glyph by glyph along the composer's advances.
 void DrawText(Canvas* canvas, GlyphRenderer* glyphs, IDataBase* database, UID frame,
               const PMMatrix& toSpread) {
-    InterfacePtr<IGraphicFrameData> data(database, frame, UseDefaultIID());
-    if (!data || !data->HasTextContent())
-        return;
-    InterfacePtr<IMultiColumnTextFrame> columns(database, data->GetTextContentUID(), UseDefaultIID());
-    const ComposedStory* story = columns ? GetComposedStory(database, columns->GetTextModelUID()) : nullptr;
+    std::vector<const ComposedLine*> lines;
+    const ComposedStory* story = GetFrameLines(database, frame, &lines);
     if (!story)
         return;
-    for (size_t area = 0; area < story->columns.size(); ++area) {
-        if (story->columns[area].frame != frame)
-            continue;
-        int32 first = 0, end = 0;
-        story->LinesOfArea(static_cast<int32>(area), &first, &end);
-        for (int32 n = first; n < end; ++n) {
-            const ComposedLine& line = story->out.lines[static_cast<size_t>(n)];
-            double x = line.x / 1000.0;
-            const double baseline = line.y / 1000.0;
-            for (TextIndex at = line.start;
-                 at < line.start + line.span && at < static_cast<int32>(story->text.size()); ++at) {
-                const ComposerStyle* style = StyleAt(*story, at);
-                const char16_t character = story->text[static_cast<size_t>(at)];
-                if (!style || !style->face)
-                    continue;
-                const PMPoint origin = toSpread.Transform({x, baseline});
-                if (character > 0x20)
-                    glyphs->Draw(canvas, style->face, style->size / 1000.0 * canvas->scale, character,
-                                 (origin.x - canvas->bounds.left) * canvas->scale,
-                                 (origin.y - canvas->bounds.top) * canvas->scale);
-                const uint32 glyph = style->face->GlyphOf(character);
-                x += (style->Scale(style->face->Advance(glyph)) + style->size * style->tracking / 1000.0) /
-                     1000.0;
-            }
+    for (const ComposedLine* framed : lines) {
+        const ComposedLine& line = *framed;
+        double x = line.x / 1000.0;
+        const double baseline = line.y / 1000.0;
+        for (TextIndex at = line.start;
+             at < line.start + line.span && at < static_cast<int32>(story->text.size()); ++at) {
+            const ComposerStyle* style = story->StyleAt(at);
+            const char16_t character = story->text[static_cast<size_t>(at)];
+            if (!style || !style->face)
+                continue;
+            const PMPoint origin = toSpread.Transform({x, baseline});
+            if (character > 0x20)
+                glyphs->Draw(canvas, style->face, style->size / 1000.0 * canvas->scale, character,
+                             (origin.x - canvas->bounds.left) * canvas->scale,
+                             (origin.y - canvas->bounds.top) * canvas->scale);
+            const uint32 glyph = style->face->GlyphOf(character);
+            x +=
+                (style->Scale(style->face->Advance(glyph)) + style->size * style->tracking / 1000.0) / 1000.0;
         }
     }
 }

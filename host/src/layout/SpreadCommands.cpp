@@ -10,6 +10,7 @@
 #include "IBoolData.h"
 #include "IDataBase.h"
 #include "IDuplicateSpreadCmdData.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "ILayoutUtils.h"
 #include "IMasterSpreadUtils.h"
@@ -22,6 +23,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "LayoutCopying.h"
+#include "OutputIDs.h"
 #include "TextFrameModel.h"
 #include "TextStory.h"
 #include "UtilsBoss.h"
@@ -304,11 +306,52 @@ private:
         return false;
     }
 };
+
+// Adds a page after the last page of the spread of the item list (one spread of a document): the size
+// of that page, beside it, with its master. The item list then holds the new page.
+class NewPageCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        InterfacePtr<ISpread> spread(
+            database && GetItemList().Length() == 1
+                ? InterfacePtr<ISpread>(database, GetItemList().At(0), UseDefaultIID())
+                : InterfacePtr<ISpread>());
+        InterfacePtr<ISpreadList> spreads(database ? static_cast<ISpreadList*>(database->Instantiate(
+                                                         database->GetRootUID(), IID_ISPREADLIST))
+                                                   : nullptr);
+        if (!spread || !spreads || spreads->GetSpreadIndex(GetItemList().At(0)) < 0 ||
+            spread->GetNumPages() < 1) {
+            SetError(kFailure);
+            return;
+        }
+        const UID last = spread->GetNthPageUID(spread->GetNumPages() - 1);
+        InterfacePtr<IPage> neighbour(database, last, UseDefaultIID());
+        InterfacePtr<IGeometry> neighbourBounds(database, last, UseDefaultIID());
+        const UID uid = neighbour && neighbourBounds ? database->NewUID(kPageBoss) : kInvalidUID;
+        InterfacePtr<IPage> page(database, uid, UseDefaultIID());
+        InterfacePtr<IGeometry> bounds(database, uid, UseDefaultIID());
+        if (!page || !bounds) {
+            SetError(PostedOr(kFailure));
+            return;
+        }
+        page->SetMasterSpreadUID(neighbour->GetMasterSpreadUID());
+        spread->InsertPage(uid, -1);
+        const PMRect beside = neighbourBounds->GetSpreadBounds();
+        bounds->SetSpreadBounds({beside.right, beside.top, beside.right + beside.Width(), beside.bottom});
+        SetItemList(UIDList(UIDRef(database, uid)));
+    }
+    PMString CreateName() override { return PMString("New Page", PMString::kNoTranslate); }
+};
 } // namespace
 
 void RegisterSpreadCommandImplementations() {
     RegisterHostImplementation<DuplicateSpreadCmd>(kDuplicateSpreadCmdImpl);
     RegisterHostImplementation<DuplicateSpreadCmdDataImpl>(kDuplicateSpreadCmdDataImpl);
     RegisterHostImplementation<DeletePageCmd>(kDeletePageCmdImpl);
+    RegisterHostImplementation<NewPageCmd>(kNewPageCmdImpl);
 }
 } // namespace host

@@ -31,6 +31,7 @@ void RegisterScriptProviderImplementation();
 void RegisterErrorStringImplementation();
 void RegisterIdleTaskManagerImplementation();
 void RegisterWorkspaceImplementations();
+void RegisterEpsExportImplementations();
 void RegisterUserInterfaceImplementations();
 void RegisterDocumentModelImplementations();
 void RegisterDocumentFileImplementations();

@@ -96,6 +96,7 @@ void RegisterHostImplementations() {
     RegisterErrorStringImplementation();
     RegisterIdleTaskManagerImplementation();
     RegisterWorkspaceImplementations();
+    RegisterEpsExportImplementations();
     RegisterUserInterfaceImplementations();
     RegisterDocumentModelImplementations();
     RegisterDocumentFileImplementations();

@@ -14,6 +14,8 @@
 #include "IDocument.h"
 #include "IFontFamily.h"
 #include "IFrameList.h"
+#include "IGraphicFrameData.h"
+#include "IMultiColumnTextFrame.h"
 #include "IRecomposeDocument.h"
 #include "IStoryList.h"
 #include "IStyleGroupManager.h"
@@ -58,6 +60,14 @@ int32 FindIn(const std::vector<ComposedLine>& lines, TextIndex at) {
     return at < line.start + line.span ? static_cast<int32>(found - 1 - lines.begin()) : -1;
 }
 } // namespace
+
+const ComposerStyle* ComposedStory::StyleAt(TextIndex at) const {
+    for (const StyleRun& run : runs)
+        if (at >= run.start && at < run.start + run.length && run.style >= 0 &&
+            run.style < static_cast<int32>(styles.size()))
+            return &styles[static_cast<size_t>(run.style)];
+    return nullptr;
+}
 
 const ComposedLine* ComposedStory::Line(int32 n) const {
     if (n < 0 || n >= LineCount())
@@ -985,5 +995,25 @@ std::string TakeMissingFontName() {
     std::string name;
     name.swap(gMissingFont);
     return name;
+}
+} // namespace host
+
+namespace host {
+const ComposedStory* GetFrameLines(IDataBase* database, UID frame, std::vector<const ComposedLine*>* lines) {
+    lines->clear();
+    InterfacePtr<IGraphicFrameData> data(database, frame, UseDefaultIID());
+    if (!data || !data->HasTextContent())
+        return nullptr;
+    InterfacePtr<IMultiColumnTextFrame> columns(database, data->GetTextContentUID(), UseDefaultIID());
+    const ComposedStory* story = columns ? GetComposedStory(database, columns->GetTextModelUID()) : nullptr;
+    for (size_t area = 0; story && area < story->columns.size(); ++area) {
+        if (story->columns[area].frame != frame)
+            continue;
+        int32 first = 0, end = 0;
+        story->LinesOfArea(static_cast<int32>(area), &first, &end);
+        for (int32 n = first; n < end; ++n)
+            lines->push_back(&story->out.lines[static_cast<size_t>(n)]);
+    }
+    return story;
 }
 } // namespace host

@@ -45,12 +45,17 @@ struct ComposedStory {
     int32 FindLine(TextIndex at) const;
     // The lines of area `area` of the story's own thread: [*first, *end).
     void LinesOfArea(int32 area, int32* first, int32* end) const;
+    // The style the text at `at` is composed in; null outside the runs.
+    const ComposerStyle* StyleAt(TextIndex at) const;
     // Where the text stops being shown: the overset index, else the end of what was laid out.
     TextIndex ComposedEnd() const { return out.overset >= 0 ? out.overset : primaryLength; }
 };
 
 // The story's composition, brought up to date from the document's change log; null for no story.
 const ComposedStory* GetComposedStory(IDataBase* database, UID story);
+// The composition of the story a text frame shows, with the frame's lines (of the story's own thread) in
+// *lines in order; null (and no lines) for an item that shows no text.
+const ComposedStory* GetFrameLines(IDataBase* database, UID frame, std::vector<const ComposedLine*>* lines);
 // Whether the story's composition is behind its text or its frames (asking for it would lay it out
 // again). False for no story.
 bool IsCompositionStale(IDataBase* database, UID story);

@@ -4,6 +4,15 @@
 
 #include "portability/TLWTypes.h"
 
+// The reply record: one for the process. The selector that started the operation, and the answer.
+struct ModuleAsyncResult {
+    int32 result; // a 16-bit status, sign-extended
+    int32 selector;
+    uint8 answer; // 1 when the user declined
+    uint8 reserved9[16095];
+};
+static_assert(sizeof(ModuleAsyncResult) == 16104, "the reply record is 16104 bytes");
+
 // When a module waits for an asynchronous operation, calls it back with the answer byte and the status,
 // once; otherwise does nothing. Returns 0.
 int16 ReplyToCallerModule(uint8 answer, int16 status);

@@ -4,6 +4,30 @@
 
 #include "merge/module/ModuleCall.h"
 
+// Output devices and the module merge.
+int16 ServeRegisterOutputDevice(const ModuleCall& call);
+int16 ServeOutputFileName(const ModuleCall& call);
+int16 ServePrepareModuleMerge(const ModuleCall& call);
+int16 ServeSetRecordRange(const ModuleCall& call);
+int16 ServeSetRangeText(const ModuleCall& call);
+int16 ServeSetAllMergeOptions(const ModuleCall& call);
+int16 ServeStartModuleMerge(const ModuleCall& call);
+int16 ServeMergeProgress(const ModuleCall& call);
+int16 ServeProblemCounts(const ModuleCall& call);
+int16 ServeJournalEntry(const ModuleCall& call);
+int16 ServeAddModuleId(const ModuleCall& call);
+int16 ServeReportEntry(const ModuleCall& call);
+int16 ServeAddReportEntry(const ModuleCall& call);
+int16 ServeAllowPrompts(const ModuleCall& call);
+int16 ServeDocumentOpenedFlag(const ModuleCall& call);
+int16 ServeWorkingCopyOperation(const ModuleCall& call);
+int16 ServeExtractDocumentFonts(const ModuleCall& call);
+int16 ServeBuildRecordPages(const ModuleCall& call);
+int16 ServeFillChunk(const ModuleCall& call);
+int16 ServeWorkFolderPath(const ModuleCall& call);
+int16 ServeSetStackRange(const ModuleCall& call);
+int16 ServeSlotInfo(const ModuleCall& call);
+
 // Interface and modes.
 int16 ServeInterfaceVersion(const ModuleCall& call);
 int16 ServeNothing(const ModuleCall& call);

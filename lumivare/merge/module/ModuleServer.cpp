@@ -62,3 +62,7 @@ uint8 DispatchTessaroModuleCall(ModuleCallBlock* block) {
         gModuleMode = 0;
     return gModuleMode;
 }
+
+void RunIdleTaskForModule() {
+    RunIdleTask();
+}

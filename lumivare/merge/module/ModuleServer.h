@@ -23,3 +23,6 @@ constexpr int32 kModuleInterfaceMinor = 12;
 // errors a selector raised are shown (logged in module mode) once before it returns; after 1209 the
 // module mode is cleared. Returns the module-mode flag as it is at the end.
 uint8 DispatchTessaroModuleCall(ModuleCallBlock* block);
+
+// One run of the main plug-in's idle task, for a module that drives a merge from its own loop.
+void RunIdleTaskForModule();

@@ -129,9 +129,13 @@ TEST_F(MergeStages, APreviewWaitsInStageTwoUntilItsDialogSignalsTheEnd) {
 
 TEST_F(MergeStages, APrintStreamWithoutItsOutputModuleEndsWithTheModulesFailure) {
     AddTextLink();
+    // The device registered, but without a module to tell.
+    std::memset(gMergePrefs.outputDevices, 0, sizeof gMergePrefs.outputDevices);
+    gMergePrefs.outputDevices[0].deviceID = 11007;
     gMergePrefs.chosenDeviceID = 11007;
     StartMergeOf(kMergePrintStream);
     EXPECT_EQ(MergeIdleStep(noErr), -1);
+    gMergePrefs.outputDevices[0].deviceID = 0;
     EXPECT_EQ(gMergeState.stage, kMergeIdle);
     EXPECT_FALSE(AnySourceOpen());
     EXPECT_EQ(PageCount(), 2);

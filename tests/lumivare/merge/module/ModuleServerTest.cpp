@@ -18,6 +18,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "merge/FixtureDefinition.h"
 #include "merge/RecordOrder.h"
+#include "merge/module/ModuleCallAreas.h"
 #include "merge/module/SelectorTable.h"
 #include "modules/ModuleCodeTables.h"
 #include "slugs/LVTRSlugStore.h"
@@ -52,17 +53,6 @@ void SetText(uint8* pascal, const std::string& text) {
 std::string LongStreet() {
     return std::string(1100, 'a');
 }
-
-// The zeroed areas of one call, on the heap at their exact sizes so that a write past them is caught.
-struct Areas {
-    Areas() {
-        ZeroModuleRecord(record.get());
-        ZeroModuleRecord(data.get());
-    }
-    std::unique_ptr<ModuleResultRecord> record = std::make_unique<ModuleResultRecord>();
-    std::unique_ptr<ModuleDataBlock> data = std::make_unique<ModuleDataBlock>();
-    void Slot(int n, void* value) { SetModuleSlot(data->slots, n, value); }
-};
 
 class ModuleServer : public FixtureDefinitionTest {
 protected:
@@ -113,7 +103,7 @@ TEST_F(ModuleServer, AnswersTheInterfaceVersionAndKnowsNothingOfUnknownSelectors
 
     Areas untouched;
     Areas unknown;
-    for (int32 selector : {505, 302, 578, 1215, 1409, -1, 70000}) {
+    for (int32 selector : {505, 303, 578, 1215, 1409, -1, 70000}) {
         SCOPED_TRACE(selector);
         EXPECT_EQ(Send(kZidL, selector, unknown, -1018), 0);
         EXPECT_EQ(std::memcmp(unknown.record.get(), untouched.record.get(), sizeof(ModuleResultRecord)), 0);

@@ -1,0 +1,148 @@
+// The asynchronous operations of the module interface: the save and reopen of the working copy and of
+// the template. Each answers its module once through selector 402: at once when it fails or has
+// nothing to do, else from the document watch once the host signals that the save, open or close
+// happened.
+#include "merge/module/AsyncReplies.h"
+
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "foundation/LVTRGlobals.h"
+#include "merge/MergeHelpers.h"
+#include "merge/MergeState.h"
+#include "merge/MergeTables.h"
+#include "merge/OutputFonts.h"
+#include "merge/PageBuilding.h"
+#include "merge/module/ModuleSelectors.h"
+#include "modules/ModuleCallBlock.h"
+#include "modules/ModuleDispatcher.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr int32 kReplySelector = 402;
+
+ModuleAsyncResult gAsyncResult = {};
+uint32 gReplyTarget = 0; // 0: no reply pending
+uint8 gDocumentOpened = 0;
+
+// An asynchronous selector arrives: the record starts again and the caller becomes the reply target,
+// replacing one that was never answered.
+void BeginAsyncOperation(const ModuleCall& call) {
+    std::memset(&gAsyncResult, 0, sizeof gAsyncResult);
+    gAsyncResult.selector = call.selector;
+    gReplyTarget = call.record ? static_cast<uint32>(call.record->callerCode) : 0;
+}
+
+bool IsOpen(const UIDRef& document) {
+    InterfacePtr<IDocument> open(document, UseDefaultIID());
+    return open != nullptr;
+}
+
+// A failed operation answers -1 (unless it was answered already) and leaves its error to be shown at
+// the end of the call.
+int16 Failed(OSErr error) {
+    ReplyToCallerModule(0, -1);
+    LastStatus = error;
+    return 0;
+}
+} // namespace
+
+int16 ReplyToCallerModule(uint8 answer, int16 status) {
+    if (gReplyTarget == 0)
+        return 0;
+    const uint32 target = gReplyTarget;
+    // Cleared first: a module that starts its next operation from inside the reply gets its own answer.
+    gReplyTarget = 0;
+    gAsyncResult.answer = answer;
+    gAsyncResult.result = status;
+    // The module reads its own copy: a nested operation starts the process-wide record again.
+    auto record = std::make_unique<ModuleAsyncResult>(gAsyncResult);
+    ModuleCallBlock block = MakeModuleCallBlock(kModuleFailed, kReplySelector, record.get(), nullptr);
+    CallModule(target, nullptr, &block);
+    return 0;
+}
+
+void SetDocumentOpenedFlag() {
+    gDocumentOpened = 1;
+}
+
+int16 ServeDocumentOpenedFlag(const ModuleCall& call) {
+    call.SetInt16(1, gDocumentOpened);
+    gDocumentOpened = 0;
+    return 0;
+}
+
+int16 ServeWorkingCopyOperation(const ModuleCall& call) {
+    BeginAsyncOperation(call);
+    MergeState& state = gMergeState;
+    switch (call.selector) {
+    case 530: {
+        if (call.Option(0))
+            CopyDocumentFontsFolder(call.Ref(1), 0);
+        const OSErr saved = SaveWorkingCopy(call.Ref(1), noErr);
+        if (saved != noErr)
+            return Failed(kWorkingCopySaveError);
+        BackupMergeTables(noErr);
+        return 0;
+    }
+    case 531: {
+        if (IsOpen(state.workingDocument)) {
+            ReplyToCallerModule(0, 0);
+            return 0;
+        }
+        UIDRef opened;
+        if (ReopenWorkingCopy(&opened, noErr) != noErr)
+            return Failed(kWorkingCopyOpenError);
+        if (auto* out = call.SlotAs<UIDRef>(1))
+            *out = opened;
+        RestoreMergeTables(noErr);
+        return 0;
+    }
+    case 532: {
+        auto* out = call.SlotAs<UIDRef>(1);
+        if (!IsOpen(state.workingDocument)) {
+            if (out)
+                *out = UIDRef();
+            ReplyToCallerModule(0, 0);
+            return 0;
+        }
+        UIDRef closed = state.workingDocument;
+        if (CloseWorkingDocumentTo(&closed, noErr) != noErr)
+            return Failed(kWorkingDocumentCloseError);
+        if (out)
+            *out = UIDRef();
+        return 0;
+    }
+    case 533:
+        if (SetTemplateFile(call.Ref(1), noErr) != noErr)
+            return Failed(kTemplateFileError);
+        return 0;
+    case 534: {
+        UIDRef opened;
+        if (OpenTemplateDocument(&opened, noErr) != noErr)
+            return Failed(kTemplateOpenError);
+        if (auto* out = call.SlotAs<UIDRef>(1))
+            *out = opened;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int16 ServeExtractDocumentFonts(const ModuleCall& call) {
+    BeginAsyncOperation(call);
+    std::string destination;
+    if (!call.CString(2, kModulePathSize, &destination)) {
+        ReplyToCallerModule(0, -1);
+        return 0;
+    }
+    const uint8 show = call.Slot(5) ? call.Byte(5) : 1;
+    const int16 status =
+        ExtractDocumentFonts(call.Ref(1), call.Slot(2) ? destination.c_str() : nullptr,
+                             call.SlotAs<ExtractedFontEntry*>(3), call.SlotAs<int32>(4), show, 0);
+    ReplyToCallerModule(0, status);
+    return 0;
+}
