@@ -168,7 +168,10 @@ struct SlotBuffers {
                                 : kind == 'i' ? 4
                                 : kind == 'p' ? 256
                                               : 1024;
-            raw.emplace_back(new uint8_t[size]);
+            // A C string slot gets a NUL past its 1,024 bytes: a peer's string of any length ends in
+            // one, and a reader bounded to the buffer still sees none within it.
+            const size_t room = kind == 'c' ? size + 1 : size;
+            raw.emplace_back(new uint8_t[room]());
             input.Fill(raw.back().get(), size);
             return raw.back().get();
         }

@@ -78,6 +78,8 @@ void StartupGavelin() {
 
 void ShutdownGavelin() {
     StopServingRules();
+    // A request left from this run is not the next start-up's, which makes its own.
+    gResendRulesRequest = 0;
     FreeAllRuleSets();
     TLWDisposePtr(gErrorParameterText);
     gErrorParameterText = nullptr;

@@ -86,8 +86,10 @@ int16 ServeSetPageTag(void* args, ModuleDataBlock*) {
     return status;
 }
 
+// The merge's pulls pass no second list (the link-level actions then go to the first), and may pass
+// none at all: only the context is needed.
 bool HasEvaluationRecords(const ModuleArgRecord& a) {
-    return a.context && a.actionList1 && a.actionList2;
+    return a.context != nullptr;
 }
 
 // The word at +160 of 2005 and 2006 is the caller's own (whether the link has text, whether to show

@@ -208,6 +208,13 @@ void ConvertToUTF8InPlace(char* buffer, int32 size, int16 flag) {
     buffer[utf8.size()] = '\0';
 }
 
+std::string PlatformTextToUTF8(const char* text, size_t length) {
+    std::string utf8;
+    for (size_t i = 0; i < length; ++i)
+        utf8 += UTF8Of(text[i]);
+    return utf8;
+}
+
 int32 RemoveTokenPairs(PMString& text, const PMString& prefix, const PMString& suffixA,
                        const PMString& suffixB, int32 start, int32 end) {
     if (prefix.empty())

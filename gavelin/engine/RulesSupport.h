@@ -6,6 +6,8 @@
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+#include <string>
+
 class IDocument;
 class ILayoutView;
 
@@ -52,6 +54,8 @@ void ReplaceCaretParams(PMString& message, const PMString* parameter0, const PMS
 // With `flag` 1, rewrites the platform text in `buffer` (`size` bytes) as UTF-8 in place, cut at a
 // character boundary so that it and its NUL fit.
 void ConvertToUTF8InPlace(char* buffer, int32 size, int16 flag);
+// Platform text as UTF-8.
+std::string PlatformTextToUTF8(const char* text, size_t length);
 // Removes the prefix of every prefix + suffixA starting in [start, end), then of every prefix + suffixB;
 // returns how many of the first kind were removed.
 int32 RemoveTokenPairs(PMString& text, const PMString& prefix, const PMString& suffixA,

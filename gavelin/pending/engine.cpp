@@ -1,20 +1,11 @@
 // Temporary bodies of the engine's routines whose owners come later: none does anything, and each
 // status routine answers "not processed".
-#include "engine/RuleEvaluation.h"
-
-int16 RunLinkRule(RuleContextRecord*, Ptr*, int32*, int16*, RuleActionList*, RuleActionList*, int16*) {
-    return -1018;
-}
-
-int16 RunFrameRule(RuleContextRecord*, int16*, RuleActionList*, RuleActionList*, int16*) {
-    return -1018;
-}
-
-int16 RunPageRule(IDocument*, RuleContextRecord*, int16*, RuleActionList*, RuleActionList*) {
-    return -1018;
-}
-
 #include "engine/RuleActions.h"
+
+// Nothing is done to the item, the page or the data, and the list goes on.
+int16 PerformItemAction(int16, const char*, Ptr*, int32*, const int16*, const RuleContextRecord*, bool*) {
+    return 0;
+}
 
 int16 ApplyCharStyleToText(ITextModel*, int32, int32, const char*, int32, ConstStringPtr, const UIDRef&) {
     return -1018;

@@ -13,3 +13,11 @@ int16 IsRulesPaletteVisible() {
 int16 OpenRulesBuilderDialog() {
     return 0;
 }
+
+#include "ui/TestRuleDialog.h"
+
+// Not shown: the condition's actions are performed, as they would be without the ask flag.
+void RunTestRuleDialog(RuleAskRecord* ask) {
+    if (ask)
+        ask->answer = 1;
+}

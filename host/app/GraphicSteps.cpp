@@ -4,12 +4,18 @@
 #include "DocumentSteps.h"
 #include "HostPlacedContent.h"
 #include "HostScript.h"
+#include "HostStyles.h"
+#include "IApplyAttributesCmdData.h"
 #include "IClipboardController.h"
 #include "ICommand.h"
 #include "ICopyCmdData.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IGraphicAttrInt32.h"
+#include "IGraphicAttrRealNumber.h"
+#include "IGraphicAttrUID.h"
+#include "IGraphicAttributeUtils.h"
 #include "IHierarchy.h"
 #include "ILinkUtils.h"
 #include "IPageItemScrapData.h"
@@ -64,6 +70,54 @@ bool PlaceStep(const Words& arguments, StepContext& context) {
             return context.Fail(problem);
         context.Print("file " + QuoteForRecord(IDFile(arguments[0]).GetName()) + " placed into frame " +
                       arguments[3] + ": item " + std::to_string(placed.Get()));
+        return true;
+    });
+}
+
+// `fill item UID "SWATCH" [tint T] [nonprinting]`: the fill colour, its tint (0 to 100 per cent) and
+// the non-printing state, given through the apply-attributes command.
+bool FillStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() < 3 || arguments[0] != "item" || arguments[2].empty())
+        return context.FailUsage();
+    int64 tint = -1;
+    bool nonprinting = false;
+    for (size_t i = 3; i < arguments.size(); ++i) {
+        if (arguments[i] == "tint" && i + 1 < arguments.size() && tint < 0) {
+            if (!ParseScriptNumber(arguments[i + 1], 0, 100, &tint))
+                return context.Fail(QuoteForRecord(arguments[i + 1]) + " is not a tint from 0 to 100");
+            ++i;
+        } else if (arguments[i] == "nonprinting" && !nonprinting) {
+            nonprinting = true;
+        } else {
+            return context.FailUsage();
+        }
+    }
+    UIDRef item;
+    if (!ItemNamed(arguments[1], &item, context))
+        return false;
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    const UID swatch = FindSwatch(document, PMString::FromUTF8(arguments[2], PMString::kNoTranslate));
+    if (!swatch.IsValid())
+        return context.Fail("the document has no swatch " + QuoteForRecord(arguments[2]));
+    InterfacePtr<IGraphicAttributeUtils> utils(UtilsBoss::QueryUtils<IGraphicAttributeUtils>());
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kApplyAttributesCmdBoss));
+    InterfacePtr<IApplyAttributesCmdData> data(command.get(), UseDefaultIID());
+    if (!utils || !data)
+        return context.Fail("the fill cannot be applied");
+    data->AddAttribute(InterfacePtr<IGraphicAttrUID>(utils->CreateFillColorAttribute(swatch)).get());
+    if (tint >= 0)
+        data->AddAttribute(
+            InterfacePtr<IGraphicAttrRealNumber>(utils->CreateFillTintAttribute(static_cast<PMReal>(tint)))
+                .get());
+    if (nonprinting)
+        data->AddAttribute(InterfacePtr<IGraphicAttrInt32>(utils->CreateNonprintAttribute(kTrue)).get());
+    command->SetItemList(UIDList(item));
+    return InSequence("Fill", context, [&] {
+        if (CmdUtils::ProcessCommand(command.get()) != kSuccess)
+            return context.Fail("item " + arguments[1] + " cannot take the fill");
+        context.Print("item " + arguments[1] + DescribeGraphicAttributes(item.GetDataBase(), item.GetUID()));
         return true;
     });
 }
@@ -145,6 +199,7 @@ bool PasteIntoStep(const Words& arguments, StepContext& context) {
 void AddGraphicSteps(const AddStepFunction& add) {
     add("place", "place \"FILE\" into frame UID [page N]", PlaceStep);
     add("embed", "embed link item UID", EmbedStep);
+    add("fill", "fill item UID \"SWATCH\" [tint T] [nonprinting]", FillStep);
     add("show link", "show link item UID", ShowLinkStep);
     add("copy", "copy item UID", CopyStep);
     add("paste into", "paste into frame UID", PasteIntoStep);

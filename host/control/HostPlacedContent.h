@@ -23,6 +23,9 @@ ErrorCode PlaceFileInFrame(const UIDRef& frame, const IDFile& file, int32 pdfPag
 // holding a placed file (NAME without its folder, so that listings stay the same wherever the file
 // lies); empty for any other.
 std::string DescribePlacedContent(IDataBase* database, UID item);
+// " [fill UID] [fill-tint T] [stroke UID] [stroke-tint T] [stroke-type CLASS] [nonprinting]" for an item
+// with graphic attributes, as the dump shows them; empty for any other.
+std::string DescribeGraphicAttributes(IDataBase* database, UID item);
 // Copies the page items (of one database) to the clipboard through the session's clipboard controller.
 ErrorCode CopyPageItemsToClipboard(const UIDList& items);
 // What the host was told of content about to be replaced, oldest first: "handed UID" when a

@@ -79,12 +79,6 @@ void ClearActionList(RuleActionList* list) {
 }
 } // namespace
 
-int16 RuleActionCount(const RuleActionList& list) {
-    if (list.count < 0)
-        return 0;
-    return list.count > kMaxRuleActions ? kMaxRuleActions : list.count;
-}
-
 int16 RulesHello() {
     return CallRulesWithoutArguments(kModuleSelHello);
 }
@@ -408,7 +402,8 @@ int32 RecordOfTag(const objectRuleSlugRec& tag, int16 mergeKind, RecordDefinitio
             found = -1;
         return found + 1;
     }
-    return RecordNumberForPageSlot(gRuleContext.pageInRecord - 1) + FirstRecordOfStack(keyNumber);
+    // The page table is indexed by the output page, not by its page within the record.
+    return RecordNumberForPageSlot(gRuleContext.pageNumber - 1) + FirstRecordOfStack(keyNumber);
 }
 
 // Fills the context for the rule of a frame's or a page's tag and tells the merge's range check which
@@ -426,7 +421,7 @@ void FillContextForTag(const objectRuleSlugRec& tag, IDocument* document, int16 
     Ptr value = nullptr;
     int32 length = 0;
     int16 fetchStatus = 0;
-    const int32 pageSlot = mergeKind == kRuleMergePageSlots ? gRuleContext.pageInRecord - 1 : -1;
+    const int32 pageSlot = mergeKind == kRuleMergePageSlots ? gRuleContext.pageNumber - 1 : -1;
     CheckRecordInRange(pageSlot, gRuleContext.recordNumber, &value, &length, &fetchStatus, noErr);
     if (value)
         TLWDisposePtr(value);

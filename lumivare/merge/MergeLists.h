@@ -9,6 +9,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
+#include "walkers/callbacks/LVTRResourceIssues.h"
 
 #include <memory>
 #include <vector>
@@ -94,12 +95,8 @@ extern MergeProblemJournal gMergeProblemJournal;
 // Appends the pair to the process-wide journal: 1, or 0 when it cannot grow.
 int32 JournalMergeProblem(int32 kind, int32 index);
 
-// Each appends one entry and returns 1. A null name or text gives an empty one. Names arrive as UTF-8,
-// texts and page names in the platform encoding.
-int32 AddLinkResourceIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
-int32 AddPlacedPictureIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
-// The entry's name is the translated text-frame message; its text the page name.
-int32 AddTextFrameResourceIssue(ConstStringPtr pageName);
+// AddLinkResourceIssue, AddPlacedPictureIssue and AddTextFrameResourceIssue are declared with the
+// processors that fill the issue lists (walkers/callbacks/LVTRResourceIssues.h).
 
 // Each returns 1.
 int32 ClearUsedFontList();

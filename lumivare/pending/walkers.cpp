@@ -6,12 +6,6 @@ int32 ChangeKeysInPageItem(IHierarchy*, ConstStringPtr, int16) {
 
 void ToggleImagePassThroughMark(const UIDRef&) {}
 
-#include "walkers/callbacks/LVTRPageItemTextPass.h"
-
-int32 RunPageItemTextPass(IDataBase*, UID, IStoryCallback*, IFrameCallback*, int16*) {
-    return 0;
-}
-
 #include "walkers/document/LVTRControlBoxes.h"
 
 void CollectControlBoxNames(IDocument*) {}
@@ -24,24 +18,4 @@ int16 FindControlBoxes(IDocument*, int16* cancelled, UIDRef* frames) {
     if (frames)
         frames[0] = frames[1] = UIDRef();
     return 0;
-}
-
-#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
-
-IFrameCallback* NewCheckResourcesFrameCallback(int16, int32, const PMString&) {
-    return nullptr;
-}
-
-IStoryCallback* NewCheckResourcesTextCallback(const PMString&, uint8) {
-    return nullptr;
-}
-
-#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
-
-IFrameCallback* NewCreateFrameListCallback(int16, UIDList*, const PMString&) {
-    return nullptr;
-}
-
-IFrameCallback* NewConvertFrameTagsToLinksCallback(int16, UIDList*, const PMString&) {
-    return nullptr;
 }

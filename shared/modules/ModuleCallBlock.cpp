@@ -1,5 +1,7 @@
 #include "modules/ModuleCallBlock.h"
 
+#include "portability/TLWMemory.h"
+
 ModuleCallBlock MakeModuleCallBlock(int16 preset, int32 selector, void* args, void* data) {
     ModuleCallBlock block;
     ZeroModuleRecord(&block);
@@ -21,4 +23,11 @@ void* GetModuleSlot(void* const (&slots)[kModuleSlotCount], int n) {
 void SetModuleSlot(void* (&slots)[kModuleSlotCount], int n, void* value) {
     if (n >= 1 && n <= kModuleSlotCount)
         slots[n - 1] = value;
+}
+
+int32 ModuleBlockLength(Ptr block, int32 reported) {
+    if (!block || reported <= 0)
+        return 0;
+    const uint32 size = TLWGetPtrSize(block);
+    return static_cast<uint32>(reported) > size ? static_cast<int32>(size) : reported;
 }

@@ -9,6 +9,7 @@
 #include "IPMUnknown.h"
 #include "UIDRef.h"
 #include "portability/TLWByteOrder.h"
+#include "portability/TLWTypes.h"
 
 #include <cstddef>
 #include <cstring>
@@ -245,6 +246,10 @@ ModuleCallBlock MakeModuleCallBlock(int16 preset, int32 selector, void* args, vo
 // The status a callee left: its low 16 bits, signed (a server writes 16-bit results sign-extended, so
 // -1018 reads back as -1018 whatever the high half holds).
 int16 ModuleCallStatus(const ModuleCallBlock& block);
+
+// A length that a module reports for a memory-service block it handed back, held to the block's own
+// size: the caller reads no further than what was allocated. 0 without a block.
+int32 ModuleBlockLength(Ptr block, int32 reported);
 
 // Slot n (1 to 26) of a data block or of a record that has slots where the data block has them; out of
 // range reads null and writes nothing.

@@ -25,3 +25,13 @@ int32 CallModuleThrough(const ModuleCodeTable& table, uint32 code, ModuleCallBlo
 
 // The calling plug-in's dispatcher, over its own table; `reserved` is never read (callers pass null).
 int32 CallModule(uint32 code, void* reserved, ModuleCallBlock* block);
+
+// Calls module `code` on a block of its own (zeroed, status preset to `preset`) with the given
+// areas, which the caller has zeroed and filled; returns the status the module left, its low 16 bits
+// signed, or the preset when the module is absent or did not handle the selector. Inline: only the
+// plug-ins that call it define CallModule.
+inline int16 CallModuleForStatus(uint32 code, int16 preset, int32 selector, void* args, void* data) {
+    ModuleCallBlock block = MakeModuleCallBlock(preset, selector, args, data);
+    CallModule(code, nullptr, &block);
+    return ModuleCallStatus(block);
+}

@@ -132,8 +132,8 @@ else()
 set(expected
   "1|Anna Berg|12 Harbour Road|40211 Kingsport|Dear Anna Berg,<CR>your order is on its way to Kingsport."
   "2|Zoë Müller|Lindenweg 4|28195 Bremen|Dear Zoë Müller,<CR>your order is on its way to Bremen."
-  "3|Oskar Lind|(no street)|75320 Uppsala|Dear Oskar Lind,<CR>your order is on its way to Uppsala."
-  "4|Maya Patel|Suite 5, Dock Street|LS1 4AP Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
+  "3|Oskar Lind|Address on request|75320 Uppsala|Dear Oskar Lind,<CR>your order is on its way to Uppsala."
+  "4|Maya Patel|Suite 5, Dock Street|LS1 4AP (UK) Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
   "5|Jonas Weber|Am Markt 1|04109 Leipzig|Dear Jonas Weber,<CR>your order is on its way to Leipzig."
   "6|Clara Rossi|Via Roma 8|10121 Torino|Dear Clara Rossi,<CR>your order is on its way to Torino.")
 endif()

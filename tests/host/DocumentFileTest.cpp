@@ -21,6 +21,7 @@
 #include "IGraphicAttrClassID.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IGraphicAttrUID.h"
+#include "IGraphicAttrInt32.h"
 #include "IGraphicAttributeUtils.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
@@ -305,8 +306,10 @@ const std::vector<DataKind>& DataKinds() {
              InterfacePtr<IPMUnknown> fill(utils->CreateFillColorAttribute(
                  swatches->GetSwatchUID(database, PMString("Black", PMString::kNoTranslate))));
              InterfacePtr<IPMUnknown> stroke(utils->CreateStrokeTypeAttribute(kSolidPathStrokerBoss, 0));
+             InterfacePtr<IPMUnknown> nonprinting(utils->CreateNonprintAttribute(kTrue));
              list->ApplyBoss(fill.get());
              list->ApplyBoss(stroke.get());
+             list->ApplyBoss(nonprinting.get());
          },
          "placed png \"red-40x30.png\" link ok clip 3"},
         {"a placed image with a clipping path",

@@ -2,6 +2,7 @@
 
 #include "HostIDs.h"
 #include "IDocument.h"
+#include "IGraphicAttrInt32.h"
 #include "InterfacePtr.h"
 #include "NestedBoss.h"
 #include "PersistentFiles.h"
@@ -809,6 +810,7 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
         {kAttributeBossListImpl, "attributes", {{"bosses", HostField::kBosses}}},
         {kGraphicAttrRealNumberImpl, "graphicAttrRealNumber", {{"value", HostField::kReal}}},
         {kGraphicAttrUIDImpl, "graphicAttrUID", {{"value", HostField::kUID}}},
+        {kGraphicAttrInt32Impl, "graphicAttrInt32", {{"value", HostField::kInt32}}},
         {kGraphicAttrClassIDImpl, "graphicAttrClassID", {{"value", HostField::kInt32}}},
         {kPlacedContentImpl,
          "placedContent",

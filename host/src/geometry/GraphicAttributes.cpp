@@ -10,6 +10,7 @@
 #include "IAttributeBossList.h"
 #include "IDataBase.h"
 #include "IGraphicAttrClassID.h"
+#include "IGraphicAttrInt32.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IGraphicAttrUID.h"
 #include "ISwatchInfo.h"
@@ -51,6 +52,18 @@ IGraphicAttrUID* MakeUID(ClassID cls, UID value) {
     return attribute;
 }
 
+// The attribute of the class that the item holds, counted; null for none.
+template <typename Interface> InterfacePtr<Interface> QueryItemAttribute(const UIDRef& item, ClassID cls) {
+    IDataBase* database = item.GetDataBase();
+    if (!database || !database->IsValidUID(item.GetUID()))
+        return InterfacePtr<Interface>();
+    InterfacePtr<IAttributeBossList> list =
+        QueryIfMade<IAttributeBossList>(database, item.GetUID(), kAttributeBossListImpl);
+    if (!list)
+        return InterfacePtr<Interface>();
+    return InterfacePtr<Interface>(static_cast<Interface*>(list->QueryBoss(cls, Interface::kDefaultIID)));
+}
+
 class GraphicAttributeUtilsImpl : public CPMUnknown<IGraphicAttributeUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -76,6 +89,35 @@ public:
         if (attribute)
             attribute->SetClassIDData(stroker);
         return attribute;
+    }
+    IGraphicAttrInt32* CreateNonprintAttribute(bool16 nonprinting) const override {
+        IGraphicAttrInt32* attribute = CreateObject2<IGraphicAttrInt32>(kNonprintAttrBoss);
+        if (attribute)
+            attribute->SetInt32(nonprinting ? 1 : 0);
+        return attribute;
+    }
+    ErrorCode GetItemFillColor(const UIDRef& item, UID* swatch) const override {
+        InterfacePtr<IGraphicAttrUID> fill = QueryItemAttribute<IGraphicAttrUID>(item, kFillColorAttrBoss);
+        if (!fill || !swatch)
+            return kFailure;
+        *swatch = fill->GetUIDData();
+        return kSuccess;
+    }
+    ErrorCode GetItemFillTint(const UIDRef& item, PMReal* percent) const override {
+        InterfacePtr<IGraphicAttrRealNumber> tint =
+            QueryItemAttribute<IGraphicAttrRealNumber>(item, kFillTintAttrBoss);
+        if (!tint || !percent)
+            return kFailure;
+        *percent = tint->GetRealNumber();
+        return kSuccess;
+    }
+    ErrorCode GetItemNonprint(const UIDRef& item, int32* nonprinting) const override {
+        InterfacePtr<IGraphicAttrInt32> state =
+            QueryItemAttribute<IGraphicAttrInt32>(item, kNonprintAttrBoss);
+        if (!state || !nonprinting)
+            return kFailure;
+        *nonprinting = state->GetInt32();
+        return kSuccess;
     }
 };
 
@@ -179,6 +221,10 @@ std::string DescribeGraphicAttributes(IDataBase* database, UID item) {
         static_cast<IGraphicAttrClassID*>(list->QueryBoss(kStrokeTypeAttrBoss, IID_IGRAPHICATTRCLASSID)));
     if (type)
         add("stroke-type", FormatID(type->GetClassIDData()));
+    InterfacePtr<IGraphicAttrInt32> nonprint(
+        static_cast<IGraphicAttrInt32*>(list->QueryBoss(kNonprintAttrBoss, IID_IGRAPHICATTRINT32)));
+    if (nonprint && nonprint->GetInt32() == 1)
+        text += " nonprinting";
     return text;
 }
 

@@ -1,6 +1,7 @@
 // Importing a file into the document's place gun, placing the gun's item into a frame and emptying the
 // gun: three commands, each one undoable change; and the URI utility the import names its file with.
 #include "PlacedContent.h"
+#include "PlacedFileReader.h"
 
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
@@ -18,6 +19,7 @@
 #include "IImportSettings.h"
 #include "ILockPosition.h"
 #include "IPDFAttributes.h"
+#include "IPDFFontList.h"
 #include "IPDFPlacePrefs.h"
 #include "IPMStream.h"
 #include "IPlaceGun.h"
@@ -218,6 +220,50 @@ public:
 
 private:
     int32 fCrop = -1;
+};
+
+// A name as the file gives it: UTF-8 when it is, else each byte one Latin-1 character, so that any
+// name a file holds comes out whole.
+PMString FontNameText(const std::string& bytes) {
+    PMString text = PMString::FromUTF8(bytes, PMString::kNoTranslate);
+    if (text.GetUTF8String() == bytes)
+        return text;
+    std::string latin1;
+    for (const unsigned char byte : bytes) {
+        if (byte < 0x80) {
+            latin1 += static_cast<char>(byte);
+        } else {
+            latin1 += static_cast<char>(0xC0 | (byte >> 6));
+            latin1 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return PMString::FromUTF8(latin1, PMString::kNoTranslate);
+}
+
+// Read again at every question: the file may have changed since it was placed.
+class PDFFontListImpl : public CPMUnknown<IPDFFontList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetFontCount() const override { return static_cast<int32>(Names().size()); }
+    PMString GetNthFontName(int32 index) const override {
+        const std::vector<std::string> names = Names();
+        if (index < 0 || index >= static_cast<int32>(names.size()))
+            return PMString();
+        return FontNameText(names[static_cast<size_t>(index)]);
+    }
+
+private:
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        InterfacePtr<IPlacedContent> content(this, UseDefaultIID());
+        if (!content || content->GetPlacement().kind != IPlacedContent::kPDFFile)
+            return names;
+        std::string problem;
+        if (!ReadPlacedPDFFonts(content->GetPlacement().path, content->GetPlacement().pdfPage, &names,
+                                &problem))
+            names.clear();
+        return names;
+    }
 };
 
 // Reads the data's file and loads a new, unplaced item of it into the document's place gun, in place
@@ -432,5 +478,6 @@ void RegisterPlaceCommandImplementations() {
     RegisterHostImplementation<ClearPlaceGunCmd>(kClearPlaceGunCmdImpl);
     RegisterHostImplementation<URIUtilsImpl>(kURIUtilsImpl);
     RegisterPersistentHostImplementation<PDFAttributesImpl>(kPDFAttributesImpl);
+    RegisterHostImplementation<PDFFontListImpl>(kPDFFontListImpl);
 }
 } // namespace host

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-font.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
@@ -550,6 +551,21 @@ PMRect PlacedImageFacts::AlphaBox(double threshold, bool invert) const {
     const double sx = 72.0 / dpiX;
     const double sy = 72.0 / dpiY;
     return PMRect{box.left * sx, box.top * sy, box.right * sx, box.bottom * sy};
+}
+
+bool ReadPlacedPDFFonts(const std::string& path, int32 page, std::vector<std::string>* names,
+                        std::string* problem) {
+    names->clear();
+    CachedFile* file = nullptr;
+    if (!LookupPage(path, page, &file, problem))
+        return false;
+    std::unique_ptr<poppler::font_iterator> fonts(file->pdf->create_font_iterator(page - 1));
+    if (!fonts || !fonts->has_next())
+        return true;
+    for (const poppler::font_info& font : fonts->next())
+        if (!font.name().empty())
+            names->push_back(font.name());
+    return true;
 }
 
 bool ReadPlacedFileFacts(const std::string& path, PlacedFileFacts* facts, std::string* problem) {

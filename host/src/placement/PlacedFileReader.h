@@ -47,6 +47,10 @@ struct PlacedFileFacts {
     PlacedImageFacts image; // images
     int32 pageCount = 0;    // PDFs
 };
+// The names of the fonts page `page` (from 1) of a PDF uses, as the file names them, in the reader's
+// order; false when the file or page cannot be read.
+bool ReadPlacedPDFFonts(const std::string& path, int32 page, std::vector<std::string>* names,
+                        std::string* problem);
 
 // Reads (or finds in the cache) the facts of the file: false with `problem` saying why for a file the
 // libraries refuse, a folder, an empty or unknown file, an image of too many pixels, a damaged or

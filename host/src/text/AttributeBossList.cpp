@@ -9,6 +9,7 @@
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IGraphicAttrClassID.h"
+#include "IGraphicAttrInt32.h"
 #include "IGraphicAttrRealNumber.h"
 #include "IGraphicAttrUID.h"
 #include "NestedBoss.h"
@@ -133,6 +134,29 @@ private:
     UID fValue;
 };
 
+class GraphicAttrInt32Impl : public CPMUnknown<IGraphicAttrInt32> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32 GetInt32() const override { return fValue; }
+    void SetInt32(int32 value) override {
+        if (value == fValue)
+            return;
+        PreDirty();
+        fValue = value;
+    }
+
+    void ReadWrite(IPMStream* stream, ImplementationID) {
+        int32 value = fValue;
+        stream->XferInt32(value);
+        if (stream->IsReading() && stream->IsGood())
+            fValue = value;
+    }
+
+private:
+    int32 fValue = 0;
+};
+
 class GraphicAttrClassIDImpl : public CPMUnknown<IGraphicAttrClassID> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -162,5 +186,6 @@ void RegisterAttributeImplementations() {
     RegisterPersistentHostImplementation<GraphicAttrRealNumberImpl>(kGraphicAttrRealNumberImpl);
     RegisterPersistentHostImplementation<GraphicAttrUIDImpl>(kGraphicAttrUIDImpl);
     RegisterPersistentHostImplementation<GraphicAttrClassIDImpl>(kGraphicAttrClassIDImpl);
+    RegisterPersistentHostImplementation<GraphicAttrInt32Impl>(kGraphicAttrInt32Impl);
 }
 } // namespace host

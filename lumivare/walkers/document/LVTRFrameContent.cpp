@@ -153,6 +153,17 @@ int32 GetFrameContentLinkStatus(const UIDRef& frame, int32* status, StringPtr na
     return 0;
 }
 
+bool GetFrameContentLinkPath(const UIDRef& frame, std::string* path) {
+    FrameLink found;
+    if (!path || FindFrameLink(frame, &found) != 0 || !found.link)
+        return false;
+    InterfacePtr<ILinkResource> resource(found.manager->QueryResourceByUID(found.link->GetResource()));
+    if (!resource)
+        return false;
+    *path = resource->GetLongName().GetUTF8String();
+    return !path->empty();
+}
+
 int32 EmbedFrameContentLink(const UIDRef& frame) {
     FrameLink found;
     const int32 result = FindFrameLink(frame, &found);

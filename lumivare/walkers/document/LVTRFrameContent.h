@@ -8,6 +8,8 @@
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+#include <string>
+
 class IDocument;
 class IScrapData;
 
@@ -22,6 +24,9 @@ constexpr int32 kFrameLinkEmbedded = 3; // the link resource's state 2
 // frame's first child and, with `name`, the file's full path as a UTF-8 Pascal string of at most 255
 // bytes: 1 when that path is empty, else 0.
 int32 GetFrameContentLinkStatus(const UIDRef& frame, int32* status, StringPtr name);
+// The whole UTF-8 path of the file the frame's first child is linked to, however long; false without
+// one.
+bool GetFrameContentLinkPath(const UIDRef& frame, std::string* path);
 // Embeds the link of the frame's first child when the link utilities allow it, in one transaction: the
 // embedding's error; 0 when there is nothing to embed or it cannot be embedded; 1 without hierarchy.
 int32 EmbedFrameContentLink(const UIDRef& frame);

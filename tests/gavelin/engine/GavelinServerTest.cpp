@@ -317,13 +317,17 @@ TEST_F(RulesServer, MissingRecordsAreRefusedAndNothingIsWritten) {
     }
     EXPECT_EQ(Call(2031, nullptr).status, 0);
     EXPECT_EQ(RulesChangedFlag, 1);
-    // Needed pointers left null.
+    // Needed pointers left null (the evaluations need only their context: the merge passes no lists
+    // where it wants none written).
+    for (int32 selector : {2005, 2006, 2007}) {
+        SCOPED_TRACE(selector);
+        EXPECT_EQ(StatusOf(selector), -1018);
+    }
     auto context = std::make_unique<RuleContextRecord>();
     auto list = std::make_unique<RuleActionList>();
     fArgs.context = context.get();
     fArgs.actionList1 = list.get();
-    for (int32 selector :
-         {2000, 2003, 2004, 2005, 2006, 2007, 2008, 2010, 2012, 2014, 2017, 2022, 2026, 2035, 2036}) {
+    for (int32 selector : {2000, 2003, 2004, 2008, 2010, 2012, 2014, 2017, 2022, 2026, 2035, 2036}) {
         SCOPED_TRACE(selector);
         EXPECT_EQ(StatusOf(selector), -1018);
     }

@@ -21,6 +21,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
@@ -514,6 +515,48 @@ TEST_F(PageRules, PagesOfBuiltSlotsAreFoldedIntoThePageOfTheirRecord) {
     EXPECT_EQ(calls[1].context.pageInRecord, 2);
     EXPECT_EQ(calls[2].context.pageInRecord, 1);
     EXPECT_EQ(calls[2].context.pageNumber, 3);
+}
+
+// On pages built from a two-page template, a frame's tag takes the record of its output page's slot:
+// both pages of a slot show that slot's record.
+TEST_F(RulesClient, AFrameTagOnBuiltPagesTakesTheRecordOfItsOutputPage) {
+    host::NewDocumentSettings settings;
+    settings.pages = 6;
+    IDocument* document = host::NewDocument(settings);
+    ASSERT_NE(document, nullptr);
+    FakeGavelin gavelin;
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    std::vector<UIDRef> frames;
+    for (int32 s = 0; s < 6; ++s) {
+        const UIDRef frame(
+            GetDataBase(document),
+            host::AddPageItem(UIDRef(GetDataBase(document), spreads->GetNthSpreadUID(s)), kSplineItemBoss));
+        gavelin.frameTags[frame.GetUID().Get()] = FakeGavelin::Tag("Frame rule", "1", "");
+        frames.push_back(frame);
+    }
+    ResetMergeTables(noErr);
+    gMergeTables.pagesPerSlot = 2;
+    for (int32 slot = 0; slot < 3; ++slot) {
+        ASSERT_EQ(AddPageTableEntry(noErr), noErr);
+        for (int32 page = 0; page < 2; ++page)
+            ASSERT_EQ(AppendRecordPagePair(slot, page, noErr), noErr);
+    }
+    gMergeState.impositionMode = kImposeNUp;
+    gMergeState.recordsPerPage = 1;
+    gMergeState.headerOffset = 0;
+    gMergeState.recordCursor = 0;
+    int16 showProgress = 0;
+    for (const UIDRef& frame : frames)
+        EXPECT_EQ(
+            ApplyBoxRules(frame, kRuleMergePageSlots, nullptr, nullptr, nullptr, nullptr, &showProgress), 0);
+    FreeMergeTables(noErr);
+    gMergeTables.pagesPerSlot = 0;
+    gMergeState.impositionMode = 0;
+    gMergeState.recordsPerPage = 0;
+    std::vector<int32> records;
+    for (const ReceivedCall& call : gavelin.CallsOf(2006))
+        records.push_back(call.context.recordNumber);
+    EXPECT_EQ(records, (std::vector<int32>{1, 1, 2, 2, 3, 3}));
 }
 
 TEST_F(PageRules, AFailureTheUserContinuesGoesOnAndAnAbortStopsTheRemainingPages) {
