@@ -39,9 +39,7 @@ namespace {
 constexpr size_t kLargestInput = 16 * 1024;
 constexpr size_t kHeaderBytes = 2;
 
-// What a slot points at: b byte, s int16, i int32, p 256-byte Pascal buffer, c 1024-byte C string
-// buffer (its end may hold no NUL), z a C string of up to 1023 bytes and its NUL (a selector that takes
-// a string of any length reads to the NUL),
+// What a slot points at: b byte, s int16, i int32, p 256-byte Pascal buffer, c 1024-byte C string,
 // m PMString, r UIDRef, f IDFile, v pointer variable, l value list, q PMString list.
 struct SelectorSlots {
     int16 selector;
@@ -111,7 +109,7 @@ const SelectorSlots kSelectors[] = {
     {1223, "i"},
     {1235, "iiiiprv"},
     {1251, "icppvvp"},
-    {1252, "pppzzp"},
+    {1252, "pppccp"},
     {1253, "iiic"},
 };
 constexpr size_t kSelectorCount = sizeof kSelectors / sizeof kSelectors[0];
@@ -175,11 +173,6 @@ struct SlotBuffers {
             input.Fill(raw.back().get(), size);
             return raw.back().get();
         }
-        case 'z':
-            raw.emplace_back(new uint8_t[1024]);
-            input.Fill(raw.back().get(), 1023);
-            raw.back()[1023] = 0;
-            return raw.back().get();
         case 'm': {
             char text[64];
             input.Fill(text, sizeof text - 1);
