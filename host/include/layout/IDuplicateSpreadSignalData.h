@@ -10,12 +10,12 @@
 // The duplicate-spread signal's service (a responder's boss binds the service-provider interface to
 // kDuplicateSpreadSignalServiceImpl), its signal boss and their implementations, in the block of the
 // duplicate-spread command.
-constexpr ServiceID kDuplicateSpreadSignalResponderService{0xFE0D80};
-constexpr PMIID IID_IDUPLICATESPREADSIGNALDATA{0xFE0D81};
-constexpr ClassID kDuplicateSpreadSignalMgrBoss{0xFE0D81};
-constexpr ImplementationID kDuplicateSpreadSignalMgrImpl{0xFE0D84};
-constexpr ImplementationID kDuplicateSpreadSignalDataImpl{0xFE0D85};
-constexpr ImplementationID kDuplicateSpreadSignalServiceImpl{0xFE0D86};
+constexpr ServiceID kDuplicateSpreadSignalResponderService{0xFE0DA0};
+constexpr PMIID IID_IDUPLICATESPREADSIGNALDATA{0xFE0DA0};
+constexpr ClassID kDuplicateSpreadSignalMgrBoss{0xFE0DA0};
+constexpr ImplementationID kDuplicateSpreadSignalMgrImpl{0xFE0DA0};
+constexpr ImplementationID kDuplicateSpreadSignalDataImpl{0xFE0DA1};
+constexpr ImplementationID kDuplicateSpreadSignalServiceImpl{0xFE0DA2};
 
 class IDuplicateSpreadSignalData : public IPMUnknown {
 public:

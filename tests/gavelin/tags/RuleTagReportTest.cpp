@@ -42,6 +42,23 @@ objectRuleSlugRec Tag(const std::string& rule) {
     return tag;
 }
 
+struct Line {
+    std::string rule;
+    int32 type;
+    std::string label;
+    std::string status;
+    UIDRef item;
+    UIDRef second;
+    bool operator==(const Line& o) const {
+        return rule == o.rule && type == o.type && label == o.label && status == o.status && item == o.item &&
+               second == o.second;
+    }
+};
+
+void PrintTo(const Line& line, std::ostream* out) {
+    *out << line.rule << " " << line.type << " \"" << line.label << "\" " << line.status;
+}
+
 class RuleTagReport : public InProgramGavelin {
 protected:
     void SetUp() override {
@@ -95,18 +112,6 @@ protected:
         return frame;
     }
 
-    struct Line {
-        std::string rule;
-        int32 type;
-        std::string label;
-        std::string status;
-        UIDRef item;
-        UIDRef second;
-        bool operator==(const Line& o) const {
-            return rule == o.rule && type == o.type && label == o.label && status == o.status &&
-                   item == o.item && second == o.second;
-        }
-    };
     std::vector<Line> Report(int16* status = nullptr) {
         RuleTagReportList list;
         const int16 result = BuildRuleTagReport(fDocument, &list);
@@ -125,8 +130,6 @@ protected:
     IDataBase* fDataBase = nullptr;
     std::unique_ptr<ScopedFakeModule<1>> fMain;
 };
-
-void PrintTo(const RuleTagReport::Line&, std::ostream*) {}
 
 TEST_F(RuleTagReport, ListsFramesWhereTheyLieThenPagesAndLeavesOutWhatIsNotShown) {
     const UIDRef onPage2 = Tagged(Frame(Spread(1), {36, 36, 136, 136}), "Box");
