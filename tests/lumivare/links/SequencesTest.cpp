@@ -39,10 +39,17 @@ std::string AuxKeys(Handle handle) {
     return keys;
 }
 
-class SequenceKeys : public ::testing::Test {
+// The aux-key handles are the memory service's: the host is started.
+class SequenceKeys : public InProgramLumivare {
 protected:
-    void SetUp() override { fSaved = gMergePrefs; }
-    void TearDown() override { gMergePrefs = fSaved; }
+    void SetUp() override {
+        StartWithLumivare();
+        fSaved = gMergePrefs;
+    }
+    void TearDown() override {
+        gMergePrefs = fSaved;
+        InProgramLumivare::TearDown();
+    }
 
     static void SetAffixes(int16 prefixMode, const std::string& prefix, int16 suffixMode,
                            const std::string& suffix) {
