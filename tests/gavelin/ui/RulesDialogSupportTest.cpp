@@ -45,7 +45,8 @@ protected:
 
 TEST_F(RulesDialogSupport, DropDownsAreFoundFilledAndReadByText) {
     InterfacePtr<IControlView> panel(CreateObject2<IControlView>(host::WidgetKindClass(WidgetKind::kPanel)));
-    InterfacePtr<IControlView> list(CreateObject2<IControlView>(host::WidgetKindClass(WidgetKind::kDropDownList)));
+    InterfacePtr<IControlView> list(
+        CreateObject2<IControlView>(host::WidgetKindClass(WidgetKind::kDropDownList)));
     list->SetWidgetID(kList);
     list->SetWidgetKind(WidgetKind::kDropDownList);
     InterfacePtr<IPanelControlData> panelData(panel.get(), UseDefaultIID());
