@@ -1,7 +1,8 @@
 # The main job's merge (scripts/main.sh): the examples' definitions seeded into a fresh roaming folder,
 # examples/merge.hostscript run on a copy of examples/Template, the result dumped. The merged document
-# has one page per record of examples/people.csv, each page's stories hold that record's values, and
-# the empty street shows its link's no-data text.
+# has one page per record of examples/people.csv, each page's stories hold that record's values as the
+# definition's rules change them (names ending in Berg or Lind upper-cased, the paragraphs of Leeds in
+# the style "Highlight"), and the empty street shows its link's no-data text.
 #
 # With -DLINE_TEST=longest the same script runs the longest line test (0x1B9D3A) in place of the build:
 # the template's one page keeps, after the merge has ended, each link's widest value.
@@ -97,6 +98,10 @@ foreach(line IN LISTS lines)
     list(APPEND stories "${story}")
   elseif(line MATCHES "^text-frame ([0-9]+) ")
     set(story_frame_${story} "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^paragraph-style ([0-9]+) \"Highlight\" ")
+    set(highlight "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^run ([0-9]+) paragraph ([0-9]+) [0-9]+ style ([0-9]+)$")
+    list(APPEND styled_runs "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
   elseif(line MATCHES "^text ([0-9]+) \"(.*)\"$")
     set(text_story "${CMAKE_MATCH_1}")
     # A paragraph's end shows as \u000D; the story's closing one is left out.
@@ -121,7 +126,28 @@ foreach(story IN LISTS stories)
     continue()
   endif()
   list(APPEND page_texts_${name} "${story_text_${story}}")
+  list(LENGTH page_texts_${name} story_ordinal_${story})
+  set(story_page_${story} "${name}")
 endforeach()
+# The paragraphs the rule "City" styled: page, the story's place on it, and where the paragraph starts.
+set(highlighted "")
+foreach(run IN LISTS styled_runs)
+  string(REPLACE "|" ";" run "${run}")
+  list(GET run 0 story)
+  list(GET run 1 start)
+  list(GET run 2 style)
+  if(style STREQUAL "${highlight}")
+    list(APPEND highlighted "${story_page_${story}}:${story_ordinal_${story}}:${start}")
+  endif()
+endforeach()
+if(LINE_TEST STREQUAL "longest")
+  set(expected_highlighted "")
+else()
+  set(expected_highlighted "4:3:0;4:4:17")
+endif()
+if(highlight STREQUAL "" OR NOT highlighted STREQUAL expected_highlighted)
+  fail("the paragraphs in \"Highlight\" (${highlight}) are [${highlighted}], expected [${expected_highlighted}]")
+endif()
 
 # Page | the stories of that page, in story-list order: name, street, zip and city, the letter.
 if(LINE_TEST STREQUAL "longest")
@@ -130,9 +156,9 @@ if(LINE_TEST STREQUAL "longest")
     "1|Jonas Weber|Suite 5, Dock Street|LS1 4AP Kingsport|Dear Jonas Weber,<CR>your order is on its way to Kingsport.")
 else()
 set(expected
-  "1|Anna Berg|12 Harbour Road|40211 Kingsport|Dear Anna Berg,<CR>your order is on its way to Kingsport."
+  "1|ANNA BERG|12 Harbour Road|40211 Kingsport|Dear ANNA BERG,<CR>your order is on its way to Kingsport."
   "2|Zoë Müller|Lindenweg 4|28195 Bremen|Dear Zoë Müller,<CR>your order is on its way to Bremen."
-  "3|Oskar Lind|Address on request|75320 Uppsala|Dear Oskar Lind,<CR>your order is on its way to Uppsala."
+  "3|OSKAR LIND|Address on request|75320 Uppsala|Dear OSKAR LIND,<CR>your order is on its way to Uppsala."
   "4|Maya Patel|Suite 5, Dock Street|LS1 4AP (UK) Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
   "5|Jonas Weber|Am Markt 1|04109 Leipzig|Dear Jonas Weber,<CR>your order is on its way to Leipzig."
   "6|Clara Rossi|Via Roma 8|10121 Torino|Dear Clara Rossi,<CR>your order is on its way to Torino.")
