@@ -11,7 +11,7 @@
 # definitions' data path must survive being written into the definitions text and read back.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest] -P main_job_merge.cmake
+#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
   if(NOT DEFINED ${var})
@@ -29,6 +29,24 @@ file(MAKE_DIRECTORY "${examples}" "${WORK}/run")
 file(COPY "${EXAMPLES}/people.csv" "${EXAMPLES}/Record Definitions" "${EXAMPLES}/seed-roaming.cmake"
      "${EXAMPLES}/merge.hostscript" DESTINATION "${examples}")
 file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
+
+# With -DMISSING_STYLE=ON the rule "City" names a paragraph style the template lacks ("Missing"): each
+# Leeds link puts the undefined item to the user, naming the rule, the action and the style; "Yes"
+# merges on, and no paragraph takes a style.
+if(MISSING_STYLE)
+  # The action's text ends in a NUL and has no length of its own: "Highlight" becomes "Missing" in place.
+  file(READ "${EXAMPLES}/Record Definitions" definitions)
+  string(REPLACE "486967686C69676874" "4D697373696E67" changed "${definitions}")
+  if(changed STREQUAL definitions)
+    message(FATAL_ERROR "the examples' rule set names no style \"Highlight\"")
+  endif()
+  file(WRITE "${examples}/Record Definitions" "${changed}")
+  set(alert "The rule \\\"City\\\": the action \\\"Apply Para Style Sheet:\\\" refers to \\\"Missing\\\", which is not defined.")
+  file(READ "${examples}/merge.hostscript" script)
+  string(REPLACE "press ok\n" "press ok\nexpect alert \"${alert}\" answer \"Yes\"\nexpect alert \"${alert}\" answer \"Yes\"\n"
+         script "${script}")
+  file(WRITE "${examples}/merge.hostscript" "${script}")
+endif()
 
 set(action "0x1B9D35 \"Build Document\"")
 if(LINE_TEST STREQUAL "longest")
@@ -140,12 +158,12 @@ foreach(run IN LISTS styled_runs)
     list(APPEND highlighted "${story_page_${story}}:${story_ordinal_${story}}:${start}")
   endif()
 endforeach()
-if(LINE_TEST STREQUAL "longest")
+if(LINE_TEST STREQUAL "longest" OR MISSING_STYLE)
   set(expected_highlighted "")
 else()
   set(expected_highlighted "4:3:0;4:4:17")
 endif()
-if(highlight STREQUAL "" OR NOT highlighted STREQUAL expected_highlighted)
+if(highlight STREQUAL "" OR NOT "${highlighted}" STREQUAL "${expected_highlighted}")
   fail("the paragraphs in \"Highlight\" (${highlight}) are [${highlighted}], expected [${expected_highlighted}]")
 endif()
 
