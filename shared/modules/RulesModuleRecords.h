@@ -168,3 +168,30 @@ constexpr int32 kRulesSelResetPrefs = 2034;
 constexpr int32 kRulesSelCollectReferencedLinks = 2035;
 constexpr int32 kRulesSelGetTagReport = 2036;
 constexpr int32 kRulesSelChangeCase = 2037;
+
+// The problems CheckRule (2026) finds in a rule: the caller's action list (ModuleArgRecord +144) read
+// as up to 33 entries of the rule's type (0 when the rule is missing), a problem code and the name
+// concerned (NUL-terminated, or empty).
+struct RuleProblem {
+    int16 ruleType;
+    int16 code;
+    char text[kRuleActionTextSize];
+};
+TLW_PIN(RuleProblem, ruleType, 0, 2);
+TLW_PIN(RuleProblem, code, 2, 2);
+TLW_PIN(RuleProblem, text, 4, 2050);
+struct RuleProblemList {
+    int16 count;
+    RuleProblem problems[kMaxRuleActions];
+};
+TLW_PIN(RuleProblemList, count, 0, 2);
+TLW_PIN(RuleProblemList, problems, 2, 67782);
+static_assert(sizeof(RuleProblemList) == sizeof(RuleActionList), "the problems fill an action list");
+
+// A link name of a rule as selector 2035 hands it back: Pascal, at most 31 characters.
+struct RuleLinkName {
+    uint8 name[32];
+};
+static_assert(sizeof(RuleLinkName) == 32, "a link name is 32 bytes");
+// The caller's vectors of 2035 (ModuleArgRecord +184 and +192), which the rules plug-in appends to.
+using LinkNameList = std::vector<RuleLinkName>;
