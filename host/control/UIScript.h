@@ -88,11 +88,12 @@ public:
 };
 
 // Queue the answer to the next file chooser whose title contains `titleContains`; an empty path
-// cancels. A relative path is taken from the current folder.
+// cancels. A relative path is taken from the current folder. A save answer with a `filter` of 0 or more
+// also picks the chooser's file type of that index (from 0); one the chooser does not offer fails.
 void ExpectFileOpen(const std::string& path, const std::string& titleContains = "",
                     const std::string& origin = "");
 void ExpectFileSave(const std::string& path, const std::string& titleContains = "",
-                    const std::string& origin = "");
+                    const std::string& origin = "", int32 filter = -1);
 // The same for the next folder chooser.
 void ExpectFolderChoice(const std::string& path, const std::string& titleContains = "",
                         const std::string& origin = "");

@@ -10,6 +10,7 @@
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
@@ -268,13 +269,7 @@ OSErr SetUpMergeType(MergeType type, int16* cancel, OSErr status) {
         return status;
     }
     case kMergePreflight:
-        status = SetUpPreflight(cancel, status);
-        state.finished = 0;
-        state.chunkSize = 1;
-        if (state.documentParameters.frameLinkCount == 0 && state.documentParameters.articleCount == 0 &&
-            state.documentParameters.usesGroupPicture == 0)
-            state.totalSlots = 0;
-        return status;
+        return SetUpPreflight(cancel, status);
     default:
         return status;
     }
@@ -463,9 +458,9 @@ OSErr MergeStageRun(OSErr status) {
     if (type == kMergePreflight && state.slotsDone == state.totalSlots && state.cancel == 0 &&
         state.reportShown == 0) {
         if (gModuleMode) {
-            status = SavePreflightResults(status);
+            FinishModulePreflight();
         } else {
-            RunPreflightReportDialog();
+            RunPreflightReportDialog(kPreflightReportNormalMode);
             state.reportShown = 1;
         }
     }
@@ -497,6 +492,7 @@ OSErr MergeStageFinish(OSErr status) {
         ClearVarLinkReportList();
     else if (type == kMergeOversetReport)
         ClearOversetReportList();
+    ClearPreflightFlags();
 
     status = CloseAllDataSources(status);
     ReleaseModuleMergeRequest();

@@ -69,7 +69,11 @@ int16 RunOversetReportDialog(int16) {
     return 0;
 }
 
-void RunPreflightReportDialog() {}
+#include "foundation/LVTRDialogOpeners.h"
+
+uint8 RunPreflightReportDialog(int16) {
+    return 0;
+}
 
 void ClearOversetReportList() {}
 
