@@ -1,6 +1,7 @@
 #include "UserInterfaceSteps.h"
 
 #include "FileChooser.h"
+#include "FileSaveChoice.h"
 #include "FolderChooser.h"
 #include "IDialogMgr.h"
 #include "IPanelMgr.h"
@@ -143,18 +144,14 @@ bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
     return ExpectChooserStep(arguments, context, &ExpectFileOpen);
 }
 
-void ExpectFileSaveAnyType(const std::string& path, const std::string& titleContains, const std::string& origin) {
-    ExpectFileSave(path, titleContains, origin);
-}
-
 // `expect file-save "TITLE" [answer "PATH" [filter N]]`: N picks the chooser's file type, from 0.
 bool ExpectFileSaveStep(const Words& arguments, StepContext& context) {
     if (arguments.size() != 5)
-        return ExpectChooserStep(arguments, context, &ExpectFileSaveAnyType);
+        return ExpectChooserStep(arguments, context, &ExpectFileSave);
     if (arguments[1] != "answer" || arguments[2].empty() || arguments[3] != "filter" || arguments[4].empty() ||
         arguments[4].find_first_not_of("0123456789") != std::string::npos || arguments[4].size() > 9)
         return context.FailUsage();
-    ExpectFileSave(arguments[2], arguments[0], context.Origin(), std::stoi(arguments[4]));
+    ExpectFileSaveOfType(arguments[2], std::stoi(arguments[4]), arguments[0], context.Origin());
     return true;
 }
 

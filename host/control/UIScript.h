@@ -88,12 +88,11 @@ public:
 };
 
 // Queue the answer to the next file chooser whose title contains `titleContains`; an empty path
-// cancels. A relative path is taken from the current folder. A save answer with a `filter` of 0 or more
-// also picks the chooser's file type of that index (from 0); one the chooser does not offer fails.
+// cancels. A relative path is taken from the current folder.
 void ExpectFileOpen(const std::string& path, const std::string& titleContains = "",
                     const std::string& origin = "");
 void ExpectFileSave(const std::string& path, const std::string& titleContains = "",
-                    const std::string& origin = "", int32 filter = -1);
+                    const std::string& origin = "");
 // The same for the next folder chooser.
 void ExpectFolderChoice(const std::string& path, const std::string& titleContains = "",
                         const std::string& origin = "");

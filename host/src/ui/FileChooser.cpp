@@ -1,5 +1,7 @@
 #include "FileChooser.h"
 
+#include "FileSaveChoice.h"
+
 #include "IdleScheduler.h"
 #include "UIScript.h"
 
@@ -100,10 +102,14 @@ void ExpectFileOpen(const std::string& path, const std::string& titleContains, c
     UIScript::Expect(Expectation{kOpenKind, titleContains, {path}, origin});
 }
 
-void ExpectFileSave(const std::string& path, const std::string& titleContains, const std::string& origin,
-                    int32 filter) {
+void ExpectFileSave(const std::string& path, const std::string& titleContains, const std::string& origin) {
+    UIScript::Expect(Expectation{kSaveKind, titleContains, {path}, origin});
+}
+
+void ExpectFileSaveOfType(const std::string& path, int32 filter, const std::string& titleContains,
+                          const std::string& origin) {
     std::vector<std::string> answers{path};
-    if (filter >= 0 && !path.empty())
+    if (!path.empty())
         answers.push_back(std::to_string(filter));
     UIScript::Expect(Expectation{kSaveKind, titleContains, answers, origin});
 }
