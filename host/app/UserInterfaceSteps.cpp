@@ -148,8 +148,9 @@ bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
 bool ExpectFileSaveStep(const Words& arguments, StepContext& context) {
     if (arguments.size() != 5)
         return ExpectChooserStep(arguments, context, &ExpectFileSave);
-    if (arguments[1] != "answer" || arguments[2].empty() || arguments[3] != "filter" || arguments[4].empty() ||
-        arguments[4].find_first_not_of("0123456789") != std::string::npos || arguments[4].size() > 9)
+    if (arguments[1] != "answer" || arguments[2].empty() || arguments[3] != "filter" ||
+        arguments[4].empty() || arguments[4].find_first_not_of("0123456789") != std::string::npos ||
+        arguments[4].size() > 9)
         return context.FailUsage();
     ExpectFileSaveOfType(arguments[2], std::stoi(arguments[4]), arguments[0], context.Origin());
     return true;

@@ -19,8 +19,8 @@ constexpr const char* kSaveKind = "file-save chooser";
 
 // Asks the UI script. True with `*answer` (the path as the script wrote it) when a path was given;
 // `*filter` is the file type the answer picks, empty when it picks none.
-bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter, std::string* origin,
-         bool* expected) {
+bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter,
+         std::string* origin, bool* expected) {
     PMString shown = title;
     shown.Translate();
     NoteActivity();

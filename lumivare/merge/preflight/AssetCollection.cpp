@@ -67,8 +67,8 @@ int16 CopyAsset(const fs::path& source, const fs::path& destination) {
 void ShowCountProgress(const char* key, int32 index, int32 count, uint8 modal) {
     const int32 step = std::max<int32>(1, count / 10);
     if (count > 0 && index % step == 0)
-        UpdateProgressByKey(key, static_cast<int16>(std::max<int64>(1, int64(index) * 100 / count)), 1, 0, noErr,
-                            modal);
+        UpdateProgressByKey(key, static_cast<int16>(std::max<int64>(1, int64(index) * 100 / count)), 1, 0,
+                            noErr, modal);
 }
 
 int32 CountAssetEntries() {
@@ -79,7 +79,8 @@ int32 CountAssetEntries() {
 }
 
 int32 TestPlace(const PMString& path) {
-    return TestPlaceAssetFile(IDFile(path.GetUTF8String())) != 0 ? kAssetVerifiedMissing : kAssetVerifiedPlaced;
+    return TestPlaceAssetFile(IDFile(path.GetUTF8String())) != 0 ? kAssetVerifiedMissing
+                                                                 : kAssetVerifiedPlaced;
 }
 } // namespace
 
@@ -107,19 +108,20 @@ std::string EscapeXmlAttribute(const std::string& value) {
     return escaped;
 }
 
-int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& source, const PMString& destination,
-                        int16 copyResult) {
+int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& source,
+                        const PMString& destination, int16 copyResult) {
     std::string line = "\t<asset ";
-    const std::pair<const char*, const PMString*> values[] = {{"name", &name}, {"src", &source}, {"dest", &destination}};
+    const std::pair<const char*, const PMString*> values[] = {
+        {"name", &name}, {"src", &source}, {"dest", &destination}};
     for (const auto& value : values) {
         line += value.first;
         line += "=\"";
         line += EscapeXmlAttribute(value.second->GetUTF8String());
         line += "\" ";
     }
-    line += source.empty()                ? "status=\"MISSING\""
+    line += source.empty()               ? "status=\"MISSING\""
             : copyResult == kAssetCopyOK ? "status=\"OK\""
-                                          : "status=\"IOERROR\"";
+                                         : "status=\"IOERROR\"";
     line += "></asset>\n";
     return WriteBytes(refNum, line.data(), line.size());
 }
@@ -153,7 +155,8 @@ int16 CollectAssets(const std::string& listPath, int32 download, int16 placeTest
         if (path.empty() && info.code == kAssetFetchedOK) {
             // Answered during the run but not fetched: fetch it now.
             char fetched[kAssetPathSize] = {0};
-            DownloadHttpAsset(name.GetUTF8String(), info.file, 0, static_cast<int16>(download), fetched, &info, 0);
+            DownloadHttpAsset(name.GetUTF8String(), info.file, 0, static_cast<int16>(download), fetched,
+                              &info, 0);
             if (fetched[0])
                 path = PMString::FromUTF8(fetched, PMString::kNoTranslate);
             AddOrUpdateAsset(name, path, nameEncoding, kind, &info, nullptr);
@@ -192,7 +195,8 @@ void VerifyAssets() {
         int16 nameEncoding = 0;
         int32 kind = 0;
         AssetFetchInfo info;
-        if (GetAssetEntry(static_cast<uint32>(i), &name, &path, &nameEncoding, &kind, &info) && !path.empty()) {
+        if (GetAssetEntry(static_cast<uint32>(i), &name, &path, &nameEncoding, &kind, &info) &&
+            !path.empty()) {
             info.verified = TestPlace(path);
             AddOrUpdateAsset(name, path, nameEncoding, kind, &info, nullptr);
         }
@@ -213,8 +217,8 @@ int16 RecheckPreflightAssets(const UIDRef& document, uint8* changed) {
         std::copy_n(data.data(), std::min<size_t>(data.size(), kAssetPathSize - 1), value);
         char resolved[kAssetPathSize] = {0};
         uint8 found = 0;
-        ResolveAssetFile(document.GetDataBase(), value, 1, "", 0, 0, 0, 0, -1, resolved, &found, nullptr, nullptr,
-                         nullptr, noErr);
+        ResolveAssetFile(document.GetDataBase(), value, 1, "", 0, 0, 0, 0, -1, resolved, &found, nullptr,
+                         nullptr, nullptr, noErr);
         if (found) {
             record.path = PMString::FromUTF8(resolved, PMString::kNoTranslate);
             record.status = PMString("OK", PMString::kNoTranslate);
@@ -236,8 +240,9 @@ int32 ReconcilePreflightObjects(const UIDRef& document, uint8* changed) {
     UIDList frames(document.GetDataBase());
     LVTRCreateFrameListCallback collect(0, &frames, PMString());
     int16 cancel = 0;
-    const int32 walked = WalkDocumentPageItems(documentInterface.get(), &collect, nullptr, 0, 0, 2, 1, 1, nullptr,
-                                               nullptr, &cancel, gMergeState.ruleTaggedPageCount > 0 ? 1 : 0);
+    const int32 walked =
+        WalkDocumentPageItems(documentInterface.get(), &collect, nullptr, 0, 0, 2, 1, 1, nullptr, nullptr,
+                              &cancel, gMergeState.ruleTaggedPageCount > 0 ? 1 : 0);
     if (walked != 0)
         return walked;
 
@@ -254,8 +259,9 @@ int32 ReconcilePreflightObjects(const UIDRef& document, uint8* changed) {
         if (IsFrameUsableForLink(frame, record, 1) != 0)
             continue;
         const int32 uid = static_cast<int32>(frame.GetUID().Get());
-        const auto known = std::find_if(gFrameAssetUses.begin(), gFrameAssetUses.end(),
-                                        [uid](const FrameAssetUseEntry& entry) { return entry.frameUID == uid; });
+        const auto known =
+            std::find_if(gFrameAssetUses.begin(), gFrameAssetUses.end(),
+                         [uid](const FrameAssetUseEntry& entry) { return entry.frameUID == uid; });
         // A linked frame the preflight did not see.
         if (known == gFrameAssetUses.end())
             return 1;

@@ -21,8 +21,8 @@ constexpr int16 kAssetCopyFailed = 1;
 int16 CollectAssets(const std::string& listPath, int32 download, int16 placeTest, uint8 modalProgress);
 // One line of the list: the name, source and copy (escaped), and the status: "MISSING" without a
 // source, else "OK" or "IOERROR" by the copy result. The write's status.
-int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& source, const PMString& destination,
-                        int16 copyResult);
+int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& source,
+                        const PMString& destination, int16 copyResult);
 // &, <, > and " as XML references; every other byte as it is.
 std::string EscapeXmlAttribute(const std::string& value);
 // Test-places every asset that has a path and records the outcome in its place check.

@@ -127,7 +127,8 @@ int16 AddAssetUse(const ExtractionRecord* extractionRecord, int16 fromFrame, con
         table.resize(static_cast<size_t>(assetIndex) + 1);
 
     AssetUse use;
-    use.value = ValueBytesToText(reinterpret_cast<const char*>(value), length < 0 ? 0 : length, textEncoding == 1);
+    use.value =
+        ValueBytesToText(reinterpret_cast<const char*>(value), length < 0 ? 0 : length, textEncoding == 1);
     TLWPlatformPStringToPMString(use.linkName, extractionRecord->name, 0);
     use.linkType = extractionRecord->type;
     use.fromFrame = fromFrame;

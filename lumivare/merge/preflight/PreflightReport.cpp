@@ -105,7 +105,8 @@ int16 SavePreflightReport(int16* saved, int16 status) {
     if (!chooser.IsChosen())
         return status;
     const int32 filter = chooser.GetFilterIndex();
-    const int16 encoding = filter >= 0 && filter <= kReportUTF8WithBOM ? static_cast<int16>(filter) : kReportPlatformText;
+    const int16 encoding =
+        filter >= 0 && filter <= kReportUTF8WithBOM ? static_cast<int16>(filter) : kReportPlatformText;
     const std::string path = chooser.GetPath().GetUTF8String();
     int16 refNum = 0;
     const int16 opened = OpenReplacingFile(path, &refNum);

@@ -126,7 +126,8 @@ void RunPreflight(const UIDRef& document, int32 firstRecord, int32 lastRecord, i
             const int32 step = std::max<int32>(1, state.totalSlots / 10);
             if (state.totalSlots > 0 && state.slotsDone % step == 0)
                 status = UpdateProgressByKey(
-                    kRunProgressKey, static_cast<int16>(std::max<int64>(1, int64(state.slotsDone) * 100 / state.totalSlots)),
+                    kRunProgressKey,
+                    static_cast<int16>(std::max<int64>(1, int64(state.slotsDone) * 100 / state.totalSlots)),
                     ShowsRunProgress(), 0, status, 0);
         }
         UpdateProgressByKey(kRunDoneProgressKey, 100, ShowsRunProgress(), 0, noErr, 0);

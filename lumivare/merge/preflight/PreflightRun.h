@@ -11,11 +11,11 @@
 // What a module's preflight writes at its end. The paths are emptied by FinishModulePreflight, the
 // flags at the end of every merge.
 struct PreflightOptions {
-    PMString reportPath;      // the report file; empty for none
-    PMString assetsListPath;  // the assets XML file, the assets copied beside it; empty for none
-    int32 download = 0;       // CollectAssets's download flag; negative skips the collection
-    int16 placeTest = 0;      // test-place every asset found
-    int16 storeResults = 0;   // store the results in the merge's document
+    PMString reportPath;     // the report file; empty for none
+    PMString assetsListPath; // the assets XML file, the assets copied beside it; empty for none
+    int32 download = 0;      // CollectAssets's download flag; negative skips the collection
+    int16 placeTest = 0;     // test-place every asset found
+    int16 storeResults = 0;  // store the results in the merge's document
 };
 extern PreflightOptions gPreflightOptions;
 

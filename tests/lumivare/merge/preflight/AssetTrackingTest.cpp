@@ -125,7 +125,8 @@ TEST_F(AssetTracking, OffOrWithoutValueNothingIsRecorded) {
     EXPECT_TRUE(AllShown().empty()) << "a new table starts empty";
 
     tracked = 9;
-    EXPECT_EQ(AddAssetUse(nullptr, 1, reinterpret_cast<const uint8*>("a.png"), 5, 1, 0, &tracked, noErr), noErr);
+    EXPECT_EQ(AddAssetUse(nullptr, 1, reinterpret_cast<const uint8*>("a.png"), 5, 1, 0, &tracked, noErr),
+              noErr);
     EXPECT_EQ(tracked, 9) << "untouched without a link";
     EXPECT_EQ(AddAssetUse(nullptr, 1, nullptr, 0, 1, 0, nullptr, 55), 55);
     int16 cancel = 0;
@@ -164,9 +165,9 @@ TEST_F(AssetTracking, AnEarlierUseRestartsTheWalk) {
               1);
     EXPECT_EQ(name.GetUTF8String(), "3.png");
     int32 code = 7;
-    EXPECT_EQ(GetAssetUseDisplay(6, 0, &name, nullptr, nullptr, nullptr, nullptr, nullptr, &code, nullptr,
-                                 nullptr),
-              0);
+    EXPECT_EQ(
+        GetAssetUseDisplay(6, 0, &name, nullptr, nullptr, nullptr, nullptr, nullptr, &code, nullptr, nullptr),
+        0);
     EXPECT_TRUE(name.empty());
     EXPECT_EQ(code, -1);
 }
@@ -182,12 +183,17 @@ TEST_F(AssetTracking, StatusAndTypeTexts) {
         const char* type;
     };
     const Case cases[] = {
-        {"found.png", "/p/found.png", kAssetNotFetched, kAssetNotVerified, kAssetGenericFile, "OK", "Generic"},
-        {"http://h/fetched.png", "", kAssetFetchedOK, kAssetNotVerified, kAssetGroupPicture, "OK", "GroupPicture"},
-        {"http://h/gone.png", "", 404, kAssetNotVerified, kAssetMasterSpread, "Missing", "GroupPicture Master"},
+        {"found.png", "/p/found.png", kAssetNotFetched, kAssetNotVerified, kAssetGenericFile, "OK",
+         "Generic"},
+        {"http://h/fetched.png", "", kAssetFetchedOK, kAssetNotVerified, kAssetGroupPicture, "OK",
+         "GroupPicture"},
+        {"http://h/gone.png", "", 404, kAssetNotVerified, kAssetMasterSpread, "Missing",
+         "GroupPicture Master"},
         {"lost.png", "", kAssetNotFetched, kAssetVerifiedPlaced, kAssetBarcode, "Missing", "Bar Code Pro"},
-        {"good.png", "/p/good.png", kAssetNotFetched, kAssetVerifiedPlaced, kAssetGenericFile, "Verified", "Generic"},
-        {"bad.png", "/p/bad.png", kAssetNotFetched, kAssetVerifiedMissing, kAssetGenericFile, "Damaged", "Generic"},
+        {"good.png", "/p/good.png", kAssetNotFetched, kAssetVerifiedPlaced, kAssetGenericFile, "Verified",
+         "Generic"},
+        {"bad.png", "/p/bad.png", kAssetNotFetched, kAssetVerifiedMissing, kAssetGenericFile, "Damaged",
+         "Generic"},
     };
     for (const Case& c : cases) {
         Asset(c.name, c.path, c.code, c.verified, c.kind);
@@ -198,8 +204,8 @@ TEST_F(AssetTracking, StatusAndTypeTexts) {
     PMString status, type, message;
     int32 code = 0;
     for (int32 n = 0; n < static_cast<int32>(std::size(cases)); ++n) {
-        ASSERT_EQ(GetAssetUseDisplay(n, 0, nullptr, &type, nullptr, nullptr, &status, nullptr, &code, &message,
-                                     nullptr),
+        ASSERT_EQ(GetAssetUseDisplay(n, 0, nullptr, &type, nullptr, nullptr, &status, nullptr, &code,
+                                     &message, nullptr),
                   1);
         EXPECT_EQ(status.GetUTF8String(), cases[n].status) << cases[n].name;
         EXPECT_EQ(type.GetUTF8String(), cases[n].type) << cases[n].name;

@@ -45,7 +45,8 @@ TEST_F(PreflightMerge, RecordsTheAssetsOfEachRecordAndLeavesTheTextsAlone) {
         InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
         texts.push_back(text_building::StoryText(story.get()));
     }
-    EXPECT_EQ(texts, std::vector<std::string>{"<name>"}) << "with asset tracking on nothing in the text changes";
+    EXPECT_EQ(texts, std::vector<std::string>{"<name>"})
+        << "with asset tracking on nothing in the text changes";
 
     // The Extra values of records 1 and 2 name no file: both assets are listed as missing, each used by
     // both frames, each frame placing each once.
@@ -65,15 +66,14 @@ TEST_F(PreflightMerge, RecordsTheAssetsOfEachRecordAndLeavesTheTextsAlone) {
     EXPECT_EQ(gFrameAssetUses.size(), 2u) << "the text frame places nothing";
     std::vector<std::string> uses;
     PMString link, type, status;
-    for (int32 n = 0; GetAssetUseDisplay(n, 0, &name, nullptr, &link, &type, &status, nullptr, nullptr, nullptr,
-                                         nullptr);
+    for (int32 n = 0;
+         GetAssetUseDisplay(n, 0, &name, nullptr, &link, &type, &status, nullptr, nullptr, nullptr, nullptr);
          ++n)
-        uses.push_back(name.GetUTF8String().substr(0, 5) + " " + link.GetUTF8String() + " " + type.GetUTF8String() +
-                       " " + status.GetUTF8String());
-    EXPECT_EQ(uses, (std::vector<std::string>{"12345 Picture Picture Missing",
-                                              "12345 GroupPicture GroupPicture Missing",
-                                              "{\\rtf Picture Picture Missing",
-                                              "{\\rtf GroupPicture GroupPicture Missing"}));
+        uses.push_back(name.GetUTF8String().substr(0, 5) + " " + link.GetUTF8String() + " " +
+                       type.GetUTF8String() + " " + status.GetUTF8String());
+    EXPECT_EQ(uses, (std::vector<std::string>{
+                        "12345 Picture Picture Missing", "12345 GroupPicture GroupPicture Missing",
+                        "{\\rtf Picture Picture Missing", "{\\rtf GroupPicture GroupPicture Missing"}));
 
     EXPECT_EQ(MergeStageFinish(noErr), noErr);
     EXPECT_EQ(gMergeState.stage, kMergeIdle);

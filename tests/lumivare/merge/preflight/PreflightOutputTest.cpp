@@ -40,8 +40,8 @@ void Asset(const std::string& name, const std::string& path, int32 code = kAsset
     AssetFetchInfo info;
     info.code = code;
     info.message = PMString(code == 404 ? "HTTP STATUS: Error 404" : "", PMString::kNoTranslate);
-    AddOrUpdateAsset(PMString::FromUTF8(name, PMString::kNoTranslate), PMString::FromUTF8(path, PMString::kNoTranslate),
-                     1, kAssetGenericFile, &info, nullptr);
+    AddOrUpdateAsset(PMString::FromUTF8(name, PMString::kNoTranslate),
+                     PMString::FromUTF8(path, PMString::kNoTranslate), 1, kAssetGenericFile, &info, nullptr);
 }
 
 // One use of each listed asset by the link "Photo".
@@ -51,7 +51,8 @@ void UseEveryAsset() {
     std::memcpy(record->name, name.bytes, sizeof record->name);
     record->type = 1;
     PMString value;
-    for (int32 i = 0; GetAssetEntry(static_cast<uint32>(i), &value, nullptr, nullptr, nullptr, nullptr); ++i) {
+    for (int32 i = 0; GetAssetEntry(static_cast<uint32>(i), &value, nullptr, nullptr, nullptr, nullptr);
+         ++i) {
         const std::string bytes = value.GetUTF8String();
         ASSERT_EQ(AddAssetUse(record.get(), 1, reinterpret_cast<const uint8*>(bytes.data()),
                               static_cast<int32>(bytes.size()), 1, i, nullptr, noErr),
@@ -91,9 +92,10 @@ TEST_F(PreflightResults, AreWrittenCompactToTheByte) {
     RecordFrameAssetUse(31, 0, 1, 0, 0);
     WritePreflightResults(&text, 0, nullptr);
     EXPECT_EQ(text.GetUTF8String(),
-              start + "\"assets\":[{\"path\":\"\",\"data\":\"clara.png\",\"status\":\"Missing\",\"fileType\":0}],"
-                      "\"objects\":[{\"uid\":31,\"cloneList\":[{\"index\":0,\"page\":1,\"cropTo\":0,"
-                      "\"transparentBackground\":false,\"useCount\":1}]}]}}");
+              start +
+                  "\"assets\":[{\"path\":\"\",\"data\":\"clara.png\",\"status\":\"Missing\",\"fileType\":0}],"
+                  "\"objects\":[{\"uid\":31,\"cloneList\":[{\"index\":0,\"page\":1,\"cropTo\":0,"
+                  "\"transparentBackground\":false,\"useCount\":1}]}]}}");
 
     // Rewritten from stored records: their own values, the status computed again, the range given.
     PreflightAssetRecord stored;
@@ -217,18 +219,23 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
     EXPECT_EQ(CollectAssets(out + "Assets.xml", 0, 1, 0), 0);
     const std::string xml = ReadWholeFile(out + "Assets.xml");
     EXPECT_EQ(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n"
-                   "\t<asset name=\"a.png\" src=\"" + src + "a.png\" dest=\"" + out + "a.png\" status=\"OK\"></asset>\n"
-                   "\t<asset name=\"other/a.png\" src=\"" + src + "other/a.png\" dest=\"" + out +
+                   "\t<asset name=\"a.png\" src=\"" +
+                       src + "a.png\" dest=\"" + out +
+                       "a.png\" status=\"OK\"></asset>\n"
+                       "\t<asset name=\"other/a.png\" src=\"" +
+                       src + "other/a.png\" dest=\"" + out +
                        "a-2.png\" status=\"OK\"></asset>\n"
-                   "\t<asset name=\"clara.png\" src=\"\" dest=\"\" status=\"MISSING\"></asset>\n"
-                   "\t<asset name=\"x&amp;y &quot;q&quot; &lt;1&gt;.png\" src=\"" + src +
-                       "x&amp;y &quot;q&quot; &lt;1&gt;.png\" dest=\"" + out +
+                       "\t<asset name=\"clara.png\" src=\"\" dest=\"\" status=\"MISSING\"></asset>\n"
+                       "\t<asset name=\"x&amp;y &quot;q&quot; &lt;1&gt;.png\" src=\"" +
+                       src + "x&amp;y &quot;q&quot; &lt;1&gt;.png\" dest=\"" + out +
                        "x&amp;y &quot;q&quot; &lt;1&gt;.png\" status=\"OK\"></asset>\n"
-                   "\t<asset name=\"in.png\" src=\"" + out + "in.png\" dest=\"" + out +
+                       "\t<asset name=\"in.png\" src=\"" +
+                       out + "in.png\" dest=\"" + out +
                        "in.png\" status=\"OK\"></asset>\n"
-                   "\t<asset name=\"b.png\" src=\"" + src + "b.png\" dest=\"" + out +
+                       "\t<asset name=\"b.png\" src=\"" +
+                       src + "b.png\" dest=\"" + out +
                        "b.png\" status=\"IOERROR\"></asset>\n"
-                   "</assets>\n");
+                       "</assets>\n");
     EXPECT_EQ(ReadWholeFile(out + "a-2.png"), "not a picture");
     EXPECT_EQ(ReadWholeFile(out + "in.png"), "already there") << "no copy onto itself";
     EXPECT_TRUE(fs::is_directory(out + "b.png"));
@@ -240,8 +247,8 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
     for (const TiXmlElement* asset = read.RootElement()->FirstChildElement("asset"); asset;
          asset = asset->NextSiblingElement("asset"))
         names.push_back(asset->Attribute("name"));
-    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "other/a.png", "clara.png", "x&y \"q\" <1>.png", "in.png",
-                                               "b.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "other/a.png", "clara.png", "x&y \"q\" <1>.png",
+                                               "in.png", "b.png"}));
 
     // The place test marks each found file.
     AssetFetchInfo info;
@@ -285,7 +292,8 @@ TEST_F(PreflightFiles, AModulesPreflightEndsWithWhatItsOptionsAsk) {
     PMString stored;
     const UIDRef documentRef = ::GetUIDRef(document);
     ASSERT_EQ(GetDocumentPreflightResults(&documentRef, &stored), 0);
-    EXPECT_NE(stored.GetUTF8String().find("\"assets\":[{\"path\":\"\",\"data\":\"clara.png\""), std::string::npos);
+    EXPECT_NE(stored.GetUTF8String().find("\"assets\":[{\"path\":\"\",\"data\":\"clara.png\""),
+              std::string::npos);
 
     SetPreflightOptions(nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(gPreflightOptions.download, -1) << "a null flag keeps its value";
