@@ -304,20 +304,8 @@ OSErr RunChunkLoop(MergeType type, OSErr status) {
     }
     bool firstChunk = true;
     while (state.slotsDone != state.totalSlots && status == noErr && state.cancel == 0) {
-        const int32 before = state.slotsDone;
-        status = PrepareOutputChunk(firstChunk && type != kMergePreflight ? 1 : 0, status);
+        status = RunOneChunk(type, firstChunk && type != kMergePreflight ? 1 : 0, status);
         firstChunk = false;
-        status = ProcessChunkByMergeType(&state.cancel, status);
-        if (type == kMergeBuildDocument && status == noErr)
-            status = DeleteUnusedPages(state.outputDocument, status);
-        state.pagesProcessed += state.chunkSize;
-        state.listEntriesUsed += CountFilledRecordSlots(-1);
-        if (status == noErr)
-            NoteMissingValueOnUsedPages(noErr);
-        status = CloseWorkingDocument(status);
-        // A chunk that moved nothing on would be prepared again for ever.
-        if (status == noErr && state.cancel == 0 && state.slotsDone == before)
-            status = ChunkMadeNoProgress(0);
         if ((type == kMergePreview || type == kMergePrintPreview) && gMergePrefs.showOversetCount) {
             IDocument* front = GetFrontDocument();
             if (front) {
@@ -380,6 +368,24 @@ void ClearMergeRecordState() {
 }
 
 } // namespace
+
+OSErr RunOneChunk(MergeType type, uint8 groupPicturePass, OSErr status) {
+    MergeState& state = gMergeState;
+    const int32 before = state.slotsDone;
+    status = PrepareOutputChunk(groupPicturePass, status);
+    status = ProcessChunkByMergeType(&state.cancel, status);
+    if (type == kMergeBuildDocument && status == noErr)
+        status = DeleteUnusedPages(state.outputDocument, status);
+    state.pagesProcessed += state.chunkSize;
+    state.listEntriesUsed += CountFilledRecordSlots(-1);
+    if (status == noErr)
+        NoteMissingValueOnUsedPages(noErr);
+    status = CloseWorkingDocument(status);
+    // A chunk that moved nothing on would be prepared again for ever.
+    if (status == noErr && state.cancel == 0 && state.slotsDone == before)
+        status = ChunkMadeNoProgress(0);
+    return status;
+}
 
 OSErr MergeIdleStep(OSErr status) {
     if (status != noErr)

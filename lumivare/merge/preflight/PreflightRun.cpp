@@ -6,8 +6,6 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeState.h"
-#include "merge/MergeTables.h"
-#include "merge/PageBuilding.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/AssetTables.h"
 #include "merge/preflight/AssetTracking.h"
@@ -111,18 +109,7 @@ void RunPreflight(const UIDRef& document, int32 firstRecord, int32 lastRecord, i
         state.chunkSize = 1;
         status = UpdateProgressByKey(kRunProgressKey, 0, ShowsRunProgress(), 0, status, 0);
         while (state.slotsDone != state.totalSlots && status == noErr && state.cancel == 0) {
-            const int32 before = state.slotsDone;
-            status = ProcessChunkByMergeType(&state.cancel, PrepareOutputChunk(0, noErr));
-            if (status == noErr && GetMergeType() == kMergeBuildDocument)
-                status = DeleteUnusedPages(state.outputDocument, status);
-            state.pagesProcessed += state.chunkSize;
-            state.listEntriesUsed += CountFilledRecordSlots(-1);
-            if (status == noErr)
-                NoteMissingValueOnUsedPages(noErr);
-            status = CloseWorkingDocument(status);
-            // A chunk that moved nothing on would be processed again for ever.
-            if (status == noErr && state.cancel == 0 && state.slotsDone == before)
-                status = kMergeChunkMadeNoProgress;
+            status = RunOneChunk(GetMergeType(), 0, status);
             const int32 step = std::max<int32>(1, state.totalSlots / 10);
             if (state.totalSlots > 0 && state.slotsDone % step == 0)
                 status = UpdateProgressByKey(
