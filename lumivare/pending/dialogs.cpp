@@ -71,7 +71,12 @@ int16 RunOversetReportDialog(int16) {
 
 #include "foundation/LVTRDialogOpeners.h"
 
-uint8 RunPreflightReportDialog(int16) {
+#include "merge/MergeStages.h"
+
+// Without the dialog the report closes at once, as its OK closes it: a preflight merge then ends.
+uint8 RunPreflightReportDialog(int16 mode) {
+    if (mode == kPreflightReportNormalMode)
+        SignalMergeRunDone();
     return 0;
 }
 

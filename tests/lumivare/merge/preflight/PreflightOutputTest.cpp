@@ -16,6 +16,7 @@
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/AssetTables.h"
 #include "merge/preflight/AssetTracking.h"
+#include "merge/preflight/PreflightFiles.h"
 #include "merge/preflight/PreflightReport.h"
 #include "merge/preflight/PreflightResults.h"
 #include "merge/preflight/PreflightRun.h"
@@ -73,9 +74,11 @@ protected:
 TEST_F(PreflightResults, AreWrittenCompactToTheByte) {
     ClearAssetList();
     ClearAssetTables();
-    const std::string row = "1,Anna,Oslo,12.99,";
-    WriteData(row + std::string(120 - row.size() - 1, 'z') + "\n");
+    // The data file as the definition names it, rewritten to 120 bytes.
     const std::string path = GetDataFilePathText().GetUTF8String();
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    const std::string row = "1,Anna,Oslo,12.99,";
+    WriteWholeFile(path, row + std::string(120 - row.size() - 1, 'z') + "\n");
     ASSERT_EQ(fs::file_size(path), 120u);
     fs::last_write_time(path, static_cast<std::time_t>(1767225600));
     gMergePrefs.mergeUsesRangeString = 1;
