@@ -117,9 +117,9 @@ TEST_F(MergeStart, NoLinksForTheChosenPassesStopsWithItsError) {
         int16 mode;
         const char* alert; // null: the merge starts
     } cases[] = {
-        {"no links", false, false, 0, "Error 331"},
-        {"text links, frames only", true, false, 2, "Error 333"},
-        {"frame links, text only", false, true, 1, "Error 332"},
+        {"no links", false, false, 0, "(error 331)"},
+        {"text links, frames only", true, false, 2, "(error 333)"},
+        {"frame links, text only", false, true, 1, "(error 332)"},
         {"text links, both passes", true, false, 0, nullptr},
         {"frame links, frames only", false, true, 2, nullptr},
     };
