@@ -44,6 +44,12 @@ bool SaveDocumentStep(const Words& arguments, StepContext& context) {
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
         return false;
+    // An alert or prompt nobody expected means the work before the save did not go as written (a merge
+    // that stopped at an error, a data file not found): its document is not what the script meant to
+    // write, so nothing is written.
+    const std::string failure = UIScript::FirstFailure();
+    if (!failure.empty())
+        return context.Fail("not saved, the run went wrong before it: " + failure);
     std::string problem;
     ErrorCode result = kSuccess;
     std::string done = "saved";

@@ -1,0 +1,70 @@
+# docs/own-merge.md as a newcomer follows it: its `sh` blocks, run as written one after the other in a
+# scratch folder, merge an own three-column CSV into an own one-frame template. The merge must print its
+# summary line and the merged document must hold one page per record with that record's values.
+#
+#   cmake -DTREE=<installed host tree> -DSOURCE=<repository> -DWORK=<scratch folder> -P own_merge.cmake
+cmake_minimum_required(VERSION 3.20)
+foreach(var TREE SOURCE WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "own_merge.cmake needs -D${var}=...")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# The page's `sh` blocks, in order.
+file(STRINGS "${SOURCE}/docs/own-merge.md" lines)
+set(script "set -euo pipefail\n")
+set(inside FALSE)
+set(blocks 0)
+foreach(line IN LISTS lines)
+  if(inside AND line STREQUAL "```")
+    set(inside FALSE)
+  elseif(inside)
+    string(APPEND script "${line}\n")
+  elseif(line STREQUAL "```sh")
+    set(inside TRUE)
+    math(EXPR blocks "${blocks} + 1")
+  endif()
+endforeach()
+if(blocks LESS 4)
+  message(FATAL_ERROR "docs/own-merge.md has ${blocks} sh blocks; the page's commands were not found")
+endif()
+file(WRITE "${WORK}/page.sh" "${script}")
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DTPHOST=${TREE}/dtphost" "LUMIVARE=${SOURCE}"
+                        bash "${WORK}/page.sh"
+                WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("--- the page's commands (exit ${rc})\n${out}--- stderr\n${err}---")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the commands of docs/own-merge.md failed")
+endif()
+set(failed FALSE)
+foreach(line
+    "document \"Template\" saved as \"Template\""
+    "status \"Embedded Definition: 3 records from pets.csv -> 3 pages\""
+    "saved as \"Merged\"")
+  string(FIND "${out}" "${line}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "the page's commands did not print: ${line}")
+    set(failed TRUE)
+  endif()
+endforeach()
+file(READ "${WORK}/own-merge/merged.txt" dump)
+foreach(text "Ida Holm walks Rex in Oslo." "Leo Park walks Mia in Turku." "Sara Lund walks Bo in Aarhus.")
+  string(FIND "${dump}" "${text}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "the merged document does not hold \"${text}\"")
+    set(failed TRUE)
+  endif()
+endforeach()
+string(REGEX MATCHALL "\npage [0-9]+" pages "\n${dump}")
+list(LENGTH pages page_count)
+if(NOT page_count EQUAL 3)
+  message(SEND_ERROR "the merged document has ${page_count} pages, not one per record (3)")
+  set(failed TRUE)
+endif()
+if(failed)
+  message(FATAL_ERROR "the merge of docs/own-merge.md is not what the page says")
+endif()
