@@ -12,25 +12,15 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# The page's `sh` blocks, in order.
-file(STRINGS "${SOURCE}/docs/own-merge.md" lines)
-set(script "set -euo pipefail\n")
-set(inside FALSE)
-set(blocks 0)
-foreach(line IN LISTS lines)
-  if(inside AND line STREQUAL "```")
-    set(inside FALSE)
-  elseif(inside)
-    string(APPEND script "${line}\n")
-  elseif(line STREQUAL "```sh")
-    set(inside TRUE)
-    math(EXPR blocks "${blocks} + 1")
-  endif()
-endforeach()
-if(blocks LESS 4)
-  message(FATAL_ERROR "docs/own-merge.md has ${blocks} sh blocks; the page's commands were not found")
+# The page's `sh` blocks, in order (awk: CMake lists would split the definitions text at its ";").
+execute_process(COMMAND awk "/^```sh$/ { inside = 1; blocks++; next } /^```$/ { inside = 0 } inside { print }
+                             END { exit blocks < 4 }" "${SOURCE}/docs/own-merge.md"
+                OUTPUT_FILE "${WORK}/blocks.sh" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "docs/own-merge.md has fewer than 4 sh blocks; the page's commands were not found")
 endif()
-file(WRITE "${WORK}/page.sh" "${script}")
+file(READ "${WORK}/blocks.sh" blocks)
+file(WRITE "${WORK}/page.sh" "set -euo pipefail\n${blocks}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env "DTPHOST=${TREE}/dtphost" "LUMIVARE=${SOURCE}"
                         bash "${WORK}/page.sh"
@@ -59,7 +49,7 @@ foreach(text "Ida Holm walks Rex in Oslo." "Leo Park walks Mia in Turku." "Sara 
     set(failed TRUE)
   endif()
 endforeach()
-string(REGEX MATCHALL "\npage [0-9]+" pages "\n${dump}")
+string(REGEX MATCHALL "\npage [0-9]+ \"[^\"]+\"" pages "\n${dump}")
 list(LENGTH pages page_count)
 if(NOT page_count EQUAL 3)
   message(SEND_ERROR "the merged document has ${page_count} pages, not one per record (3)")
