@@ -16,10 +16,14 @@ string(REGEX MATCH "^[^\n]*\n" header "${people}")
 file(READ "${EXAMPLES}/Record Definitions" definitions)
 string(REGEX REPLACE "\n[^\n]*signature;" "" unsigned "${definitions}")
 
-# name | what the data file holds | what the definitions hold | text the alert must hold
+# name | what the data file holds | what the definitions hold | text the alert must hold (the file's
+# name is in each warning's text)
 set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "header line only|HEADER|GOOD|There are no records to merge"
-          "definitions without signature|FULL|UNSIGNED|(error 1)")
+          "definitions without signature|FULL|UNSIGNED|(error 1)"
+          "CR LF data file under an LF definition|CRLF|GOOD|ends in CR LF"
+          "semicolons where the definition says commas|SEMICOLONS|GOOD|holds none of the record definition's field names"
+          "no header line|HEADERLESS|GOOD|holds none of the record definition's field names")
 set(failed FALSE)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -36,6 +40,16 @@ foreach(case IN LISTS cases)
     file(WRITE "${dir}/people.csv" "")
   elseif(data STREQUAL "HEADER")
     file(WRITE "${dir}/people.csv" "${header}")
+  elseif(data STREQUAL "CRLF")
+    string(REPLACE "\n" "\r\n" crlf "${people}")
+    file(WRITE "${dir}/people.csv" "${crlf}")
+  elseif(data STREQUAL "SEMICOLONS")
+    string(REPLACE "," ";" semicolons "${people}")
+    file(WRITE "${dir}/people.csv" "${semicolons}")
+  elseif(data STREQUAL "HEADERLESS")
+    string(LENGTH "${header}" header_length)
+    string(SUBSTRING "${people}" ${header_length} -1 records)
+    file(WRITE "${dir}/people.csv" "${records}")
   else()
     file(WRITE "${dir}/people.csv" "${people}")
   endif()
