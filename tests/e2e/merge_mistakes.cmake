@@ -15,13 +15,15 @@ file(READ "${EXAMPLES}/people.csv" people)
 string(REGEX MATCH "^[^\n]*\n" header "${people}")
 file(READ "${EXAMPLES}/Record Definitions" definitions)
 string(REGEX REPLACE "\n[^\n]*signature;" "" unsigned "${definitions}")
+# The examples detect the line end; a definition written for LF files says 2.
+string(REPLACE "\t3 osType;" "\t2 osType;" lf_only "${definitions}")
 
 # name | what the data file holds | what the definitions hold | text the alert must hold (the file's
 # name is in each warning's text)
 set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "header line only|HEADER|GOOD|There are no records to merge"
           "definitions without signature|FULL|UNSIGNED|(error 1)"
-          "CR LF data file under an LF definition|CRLF|GOOD|ends in CR LF"
+          "CR LF data file under an LF definition|CRLF|LF|ends in CR LF"
           "semicolons where the definition says commas|SEMICOLONS|GOOD|holds none of the record definition's field names"
           "no header line|HEADERLESS|GOOD|holds none of the record definition's field names")
 set(failed FALSE)
@@ -55,6 +57,8 @@ foreach(case IN LISTS cases)
   endif()
   if(kind STREQUAL "UNSIGNED")
     file(WRITE "${dir}/Record Definitions" "${unsigned}")
+  elseif(kind STREQUAL "LF")
+    file(WRITE "${dir}/Record Definitions" "${lf_only}")
   else()
     file(WRITE "${dir}/Record Definitions" "${definitions}")
   endif()
