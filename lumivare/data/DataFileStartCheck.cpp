@@ -58,7 +58,8 @@ std::vector<std::string> SplitHeader(const std::string& line, const std::string&
 }
 } // namespace
 
-int32 CheckDataFileStart(const RecordDefinition* definition, const uint8* bytes, int32 count, bool headerLine) {
+int32 CheckDataFileStart(const RecordDefinition* definition, const uint8* bytes, int32 count,
+                         bool headerLine) {
     if (!definition || !bytes || count <= 0)
         return 0;
     const DefinitionFixedPart& fixed = definition->fixed;

@@ -15,7 +15,8 @@ constexpr int32 kDataStartCheckSize = 64 * 1024;
 
 // The findings for the first `count` bytes of a data file read by `definition`; `headerLine` when its
 // first line holds the field names. A start without a whole line finds nothing.
-int32 CheckDataFileStart(const RecordDefinition* definition, const uint8* bytes, int32 count, bool headerLine);
+int32 CheckDataFileStart(const RecordDefinition* definition, const uint8* bytes, int32 count,
+                         bool headerLine);
 
 // Reads the start of the definition's data file (a delimited file only) and shows one warning alert
 // for each finding, naming the file. Returns the findings; 0 when the file cannot be read.

@@ -5,8 +5,8 @@
 #include "IDocument.h"
 #include "IPageList.h"
 #include "ISpreadList.h"
-#include "StatusLine.h"
 #include "InterfacePtr.h"
+#include "StatusLine.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRBarcodeClients.h"
@@ -369,9 +369,10 @@ void ShowMergeSummary() {
     // A merge into the template itself has no output document of its own: the front one holds the pages.
     IDataBase* database = state.outputDocument.GetDataBase();
     const UID root = database ? database->GetRootUID() : kInvalidUID;
-    InterfacePtr<IDocument> output(database && database->IsValidUID(root)
-                                       ? static_cast<IDocument*>(database->Instantiate(root, IDocument::kDefaultIID))
-                                       : nullptr);
+    InterfacePtr<IDocument> output(
+        database && database->IsValidUID(root)
+            ? static_cast<IDocument*>(database->Instantiate(root, IDocument::kDefaultIID))
+            : nullptr);
     IDocument* document = output ? output.get() : GetFrontDocument();
     InterfacePtr<IPageList> list(document, UseDefaultIID());
     const int32 pages = list ? list->GetPageCount() : 0;
@@ -524,7 +525,8 @@ OSErr MergeStageFinish(OSErr status) {
     const MergeType type = GetMergeType();
 
     RecomposeDocumentByRef(state.outputDocument, 0);
-    if (status == noErr && state.cancel == 0 && (type == kMergeBuildDocument || type == kMergeCurrentDocument))
+    if (status == noErr && state.cancel == 0 &&
+        (type == kMergeBuildDocument || type == kMergeCurrentDocument))
         ShowMergeSummary();
     int32 pdfPage = 1;
     if (GetPdfPlacePrefs(&pdfPage, nullptr, nullptr) == 0)
