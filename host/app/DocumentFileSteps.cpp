@@ -47,9 +47,10 @@ bool SaveDocumentStep(const Words& arguments, StepContext& context) {
     // An alert or prompt nobody expected means the work before the save did not go as written (a merge
     // that stopped at an error, a data file not found): its document is not what the script meant to
     // write, so nothing is written.
-    const std::string failure = UIScript::FirstFailure();
-    if (!failure.empty())
-        return context.Fail("not saved, the run went wrong before it: " + failure);
+    // Failures() ends with one entry for each expectation still queued, which are no failures yet.
+    const std::vector<std::string> failures = UIScript::Failures();
+    if (failures.size() > static_cast<size_t>(UIScript::PendingExpectations()))
+        return context.Fail("not saved, the run went wrong before it: " + failures.front());
     std::string problem;
     ErrorCode result = kSuccess;
     std::string done = "saved";

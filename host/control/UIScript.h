@@ -81,9 +81,6 @@ public:
 
     // Unexpected interactions and failed answers so far, and every expectation still queued.
     static std::vector<std::string> Failures();
-    // The first unexpected interaction or failed answer so far ("" when none): what a step that must not
-    // act on a run gone wrong (a save) names when it refuses.
-    static std::string FirstFailure();
     static std::vector<std::string> Events();
     static int32 PendingExpectations();
     // Forgets the queue, the record and the failures.

@@ -125,10 +125,6 @@ void UIScript::SetEventPrinter(std::function<void(const std::string&)> printer) 
     gPrinter = std::move(printer);
 }
 
-std::string UIScript::FirstFailure() {
-    return gFailures.empty() ? std::string() : gFailures.front();
-}
-
 std::vector<std::string> UIScript::Failures() {
     std::vector<std::string> failures = gFailures;
     for (const Expectation& expectation : gQueue)
