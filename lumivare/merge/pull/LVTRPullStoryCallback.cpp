@@ -124,10 +124,9 @@ LVTRPullStoryCallback::LVTRPullStoryCallback(int16 showProgressFlag, int32 progr
                                              int16* secondContextWord, int16* missingFileWord,
                                              RecordDefinition* givenDefinition, OpenSource* source,
                                              int16 givenRecordState, ConstStringPtr key, int16 utf8)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), definition(givenDefinition),
-      dataSource(source), recordState(givenRecordState), utf8Values(utf8), changedOut(changedOutFlag),
+    : dataSource(source), recordState(givenRecordState), utf8Values(utf8), changedOut(changedOutFlag),
       secondContext(secondContextWord), missingFileAnswer(missingFileWord) {
-    status = 1;
+    definition = givenDefinition;
     if (key)
         TLWCopyPStringMax(recordKey, key, sizeof recordKey);
     fetch.recordSelection = gMergeState.recordSelection;

@@ -15,8 +15,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 class IFrameCallback;
 struct OpenSource;
@@ -65,7 +64,7 @@ private:
     int32 capacity = 4;
 };
 
-class LVTRPullStoryCallback : public LVTRStoryCallback {
+class LVTRPullStoryCallback : public LVTRLinkProcessor<LVTRStoryCallback> {
 public:
     // Without a definition or a source, the definition in effect is used and, while a merge runs or a
     // record range is open, its source opened. `changedOut` (may be null) collects the stories changed;
@@ -110,13 +109,10 @@ protected:
     OSErr ApplyTextActions(ITextModel* model, OSErr status);
     OSErr ReportPulledLink(OSErr status);
 
-    PMString ownerName;
-    RecordDefinition* definition = nullptr;
     OpenSource* dataSource = nullptr;
     int16 recordState = 0;
     int16 utf8Values = 0;
     Str255 recordKey = {0};
-    ProcessorLinkRecord link;
 
     // Per link.
     uint8 applyLinks = 0;

@@ -104,12 +104,8 @@ bool LVTRNewKeyHolder::NewKeyFits() const {
 }
 
 LVTRChangeKeysTextCallback::LVTRChangeKeysTextCallback(int16 showProgressFlag, int32 progressTotal,
-                                                       const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+                                                       const PMString& titleKey) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int16 LVTRChangeKeysTextCallback::IsLinkStart(ITextModel*, IDataTagAttr* attribute) {
@@ -185,12 +181,8 @@ int32 LVTRSrchRplcPhTextCallback::ProcessPageItem(IDataBase* database, UID item,
 }
 
 LVTRChangeKeysFrameCallback::LVTRChangeKeysFrameCallback(int16 showProgressFlag, int32 progressTotal,
-                                                         const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+                                                         const PMString& titleKey) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int16 LVTRChangeKeysFrameCallback::IsLinkData(Ptr data) {

@@ -11,9 +11,7 @@
 #include "IDataBase.h"
 #include "PMString.h"
 #include "modules/RulesModuleRecords.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 // The key the change-keys processors give, shared by the text and frame twins so that the page-item
 // pass can hand its key on to either.
@@ -32,7 +30,7 @@ protected:
     Str255 newKey = {0};
 };
 
-class LVTRChangeKeysTextCallback : public LVTRStoryCallback, public LVTRNewKeyHolder {
+class LVTRChangeKeysTextCallback : public LVTRLinkStoryCallback, public LVTRNewKeyHolder {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRChangeKeysTextCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
@@ -44,13 +42,11 @@ public:
     int32 ProcessLink(ITextModel* model) override;
     // The page-item pass: the new key is handed to `story` and `frame` (may be null) when they are
     // change-keys processors; the frame processor runs first. Nothing while the cancel flag is 1.
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
+    int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
+                          IFrameCallback* frame) override;
 
 protected:
-    PMString ownerName;
     PMString spare; // empty: the spare string of the attributes made
-    ProcessorLinkRecord link;
 };
 
 class LVTRSrchRplcPhTextCallback : public LVTRChangeKeysTextCallback {
@@ -67,7 +63,7 @@ public:
                           IFrameCallback* frame) override;
 };
 
-class LVTRChangeKeysFrameCallback : public LVTRFrameCallback, public LVTRNewKeyHolder {
+class LVTRChangeKeysFrameCallback : public LVTRLinkFrameCallback, public LVTRNewKeyHolder {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRChangeKeysFrameCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
@@ -80,9 +76,7 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
     PMString spare;
-    ProcessorLinkRecord link;
     objectRuleSlugRec ruleTag{};
 };
 

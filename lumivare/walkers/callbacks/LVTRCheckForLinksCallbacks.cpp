@@ -6,11 +6,8 @@
 
 LVTRCheckForTextLinksCallback::LVTRCheckForTextLinksCallback(int16 showProgressFlag, int32 progressTotal,
                                                              const PMString& titleKey, int16* foundOut)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), found(foundOut) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    : found(foundOut) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int32 LVTRCheckForTextLinksCallback::EndStory(ITextModel*) {
@@ -31,11 +28,8 @@ int32 LVTRCheckForTextLinksCallback::ProcessLink(ITextModel*) {
 
 LVTRCheckForFrameLinksCallback::LVTRCheckForFrameLinksCallback(int16 showProgressFlag, int32 progressTotal,
                                                                const PMString& titleKey, int16* foundOut)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), found(foundOut) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    : found(foundOut) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int32 LVTRCheckForFrameLinksCallback::EndFrame() {

@@ -5,15 +5,13 @@
 #pragma once
 
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 // Runs both checks over one page item: 0 with *has (may be null) set when the item carries variable
 // links; 1 when the checks could not be built.
 int32 PageItemHasLinks(const UIDRef& item, int8* has);
 
-class LVTRCheckForTextLinksCallback : public LVTRStoryCallback {
+class LVTRCheckForTextLinksCallback : public LVTRLinkStoryCallback {
 public:
     // `found` may be null. GetStatus answers 1 when memory ran out.
     LVTRCheckForTextLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
@@ -24,13 +22,11 @@ public:
     int32 ProcessLink(ITextModel* model) override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     int16 foundHere = 0;
     int16* found = nullptr;
 };
 
-class LVTRCheckForFrameLinksCallback : public LVTRFrameCallback {
+class LVTRCheckForFrameLinksCallback : public LVTRLinkFrameCallback {
 public:
     LVTRCheckForFrameLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                    int16* found);
@@ -40,8 +36,6 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     int16 foundHere = 0;
     int16* found = nullptr;
 };

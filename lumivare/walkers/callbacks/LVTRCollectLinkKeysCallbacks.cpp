@@ -59,12 +59,8 @@ LVTRCollectFrameLinkKeysCallback::LVTRCollectFrameLinkKeysCallback(int16 showPro
                                                                    PMString* keysOut,
                                                                    const PMString& keySeparator,
                                                                    int32 duplicates)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), frameKind(kind), keys(keysOut),
-      separator(keySeparator), allowDuplicates(duplicates) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    : frameKind(kind), keys(keysOut), separator(keySeparator), allowDuplicates(duplicates) {
+    FinishLinkConstruction(showProgressFlag, 0, titleKey);
 }
 
 int16 LVTRCollectFrameLinkKeysCallback::AcceptFrame(UIDRef* item, int16*) {
@@ -88,12 +84,8 @@ LVTRCollectTextLinkKeysCallback::LVTRCollectTextLinkKeysCallback(int16 showProgr
                                                                  const PMString& titleKey, PMString* keysOut,
                                                                  const PMString& keySeparator,
                                                                  int32 duplicates)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), keys(keysOut), separator(keySeparator),
-      allowDuplicates(duplicates) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    : keys(keysOut), separator(keySeparator), allowDuplicates(duplicates) {
+    FinishLinkConstruction(showProgressFlag, 0, titleKey);
 }
 
 int16 LVTRCollectTextLinkKeysCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -104,9 +96,4 @@ int32 LVTRCollectTextLinkKeysCallback::ProcessLink(ITextModel*) {
     AppendLinkKey(keys, link.key, separator, allowDuplicates);
     position = linkStart + linkLength;
     return 0;
-}
-
-int32 LVTRCollectTextLinkKeysCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                                       IFrameCallback*) {
-    return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);
 }

@@ -5,9 +5,7 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 // frameKind: which page items a frame processor takes.
 constexpr int32 kFrameKindTextFrames = 0;
@@ -21,7 +19,7 @@ int16 AcceptFrameKind(const UIDRef& item, int32 frameKind);
 // compared whole, so "1" still goes in after "10".
 void AppendLinkKey(PMString* keys, ConstStringPtr key, const PMString& separator, int32 allowDuplicates);
 
-class LVTRCollectFrameLinkKeysCallback : public LVTRFrameCallback {
+class LVTRCollectFrameLinkKeysCallback : public LVTRLinkFrameCallback {
 public:
     // `keys` (may be null, not owned) receives the keys. GetStatus answers 1 when memory ran out.
     LVTRCollectFrameLinkKeysCallback(int16 showProgressFlag, const PMString& titleKey, int32 kind,
@@ -32,28 +30,21 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
     int32 frameKind = kFrameKindAllItems;
-    ProcessorLinkRecord link;
     PMString* keys = nullptr;
     PMString separator;
     int32 allowDuplicates = 0;
 };
 
-class LVTRCollectTextLinkKeysCallback : public LVTRStoryCallback {
+class LVTRCollectTextLinkKeysCallback : public LVTRLinkStoryCallback {
 public:
     LVTRCollectTextLinkKeysCallback(int16 showProgressFlag, const PMString& titleKey, PMString* keys,
                                     const PMString& separator, int32 allowDuplicates);
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
-    // The page-item pass: `story` over the text of one item, with this processor's cancel flag.
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     PMString* keys = nullptr;
     PMString separator;
     int32 allowDuplicates = 0;

@@ -8,12 +8,8 @@
 #include "walkers/document/LVTRTextCommands.h"
 
 LVTRConvertLinksToTagsCallback::LVTRConvertLinksToTagsCallback(int16 showProgressFlag, int32 progressTotal,
-                                                               const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+                                                               const PMString& titleKey) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int16 LVTRConvertLinksToTagsCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -32,11 +28,6 @@ int32 LVTRConvertLinksToTagsCallback::ProcessLink(ITextModel* model) {
     rangeEnd += openingLength + closingLength;
     position = linkStart + linkLength + openingLength + closingLength;
     return 0;
-}
-
-int32 LVTRConvertLinksToTagsCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                                      IFrameCallback*) {
-    return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);
 }
 
 LVTRConvertStoryCallback::LVTRConvertStoryCallback(int16 showProgressFlag, int32 progressTotal,

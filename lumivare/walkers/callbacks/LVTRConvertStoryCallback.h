@@ -5,26 +5,19 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 class IFrameCallback;
 
 // Writes every link of the active module into its story as a typed tag around the link text and takes
 // the link attribute off that text.
-class LVTRConvertLinksToTagsCallback : public LVTRStoryCallback, public LVTRProcessorErrorRecord {
+class LVTRConvertLinksToTagsCallback : public LVTRLinkStoryCallback, public LVTRProcessorErrorRecord {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRConvertLinksToTagsCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
-
-protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
 };
 
 // Parses the typed tags of each story it is given into links. It never fails to build.

@@ -83,12 +83,8 @@ LVTRCalcFirstOnFrameLinksCallback::LVTRCalcFirstOnFrameLinksCallback(int16 showP
                                                                      int32 progressTotal,
                                                                      const PMString& titleKey,
                                                                      FirstOnKeyedRecord* record)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), keyedRecord(record) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    : keyedRecord(record) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey, true);
 }
 
 int16 LVTRCalcFirstOnFrameLinksCallback::IsLinkData(Ptr data) {
@@ -117,12 +113,8 @@ LVTRCalcFirstOnTextLinksCallback::LVTRCalcFirstOnTextLinksCallback(int16 showPro
                                                                    int32 progressTotal,
                                                                    const PMString& titleKey,
                                                                    FirstOnKeyedRecord* record)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), keyedRecord(record) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    : keyedRecord(record) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey, true);
 }
 
 int16 LVTRCalcFirstOnTextLinksCallback::IsLinkStart(ITextModel*, IDataTagAttr* attribute) {

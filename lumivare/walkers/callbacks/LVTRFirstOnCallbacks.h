@@ -7,9 +7,7 @@
 #include "PMRect.h"
 #include "PMString.h"
 #include "merge/pull/LVTRFirstOnLinkTracker.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
@@ -23,7 +21,7 @@ int16 FindOrAddFirstOnEntry(FirstOnList<FirstOnEntry>* entries, ConstStringPtr n
 void RecordFirstOnOccurrence(FirstOnKeyedRecord* record, ConstStringPtr name, const PMRect& bounds,
                              const dbLinkRec& link);
 
-class LVTRCalcFirstOnFrameLinksCallback : public LVTRFrameCallback {
+class LVTRCalcFirstOnFrameLinksCallback : public LVTRLinkFrameCallback {
 public:
     // `record` (not owned) receives the occurrences; its coordinateMode picks page (2) or spread (3)
     // coordinates. GetStatus answers 1 without a record definition in effect or memory.
@@ -34,14 +32,11 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    const RecordDefinition* definition = nullptr;
     const ExtractionRecord* extractionRecord = nullptr;
-    ProcessorLinkRecord link;
     FirstOnKeyedRecord* keyedRecord = nullptr;
 };
 
-class LVTRCalcFirstOnTextLinksCallback : public LVTRStoryCallback {
+class LVTRCalcFirstOnTextLinksCallback : public LVTRLinkStoryCallback {
 public:
     LVTRCalcFirstOnTextLinksCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                      FirstOnKeyedRecord* record);
@@ -50,9 +45,6 @@ public:
     int32 ProcessLink(ITextModel* model) override;
 
 protected:
-    PMString ownerName;
-    const RecordDefinition* definition = nullptr;
     const ExtractionRecord* extractionRecord = nullptr;
-    ProcessorLinkRecord link;
     FirstOnKeyedRecord* keyedRecord = nullptr;
 };

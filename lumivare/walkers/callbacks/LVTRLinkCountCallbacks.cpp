@@ -112,11 +112,8 @@ bool IsLostInline(const UIDRef& item) {
 LVTRGetLvTextLinkCountCallback::LVTRGetLvTextLinkCountCallback(int16 showProgressFlag, int32* count,
                                                                const PMString& titleKey,
                                                                ConstStringPtr filter)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(count), nameFilter(filter) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    : linkCount(count), nameFilter(filter) {
+    FinishLinkConstruction(showProgressFlag, 0, titleKey);
 }
 
 int16 LVTRGetLvTextLinkCountCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -130,20 +127,11 @@ int32 LVTRGetLvTextLinkCountCallback::ProcessLink(ITextModel*) {
     return 0;
 }
 
-int32 LVTRGetLvTextLinkCountCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                                      IFrameCallback*) {
-    return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);
-}
-
 LVTRGetLvFrameLinkCountCallback::LVTRGetLvFrameLinkCountCallback(int16 showProgressFlag, int32* count,
                                                                  const PMString& titleKey, int32 kind,
                                                                  ConstStringPtr filter)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(count), frameKind(kind),
-      nameFilter(filter) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    : linkCount(count), frameKind(kind), nameFilter(filter) {
+    FinishLinkConstruction(showProgressFlag, 0, titleKey);
 }
 
 int16 LVTRGetLvFrameLinkCountCallback::AcceptFrame(UIDRef* item, int16*) {
@@ -166,14 +154,10 @@ LVTRGetTrTextParamsCallback::LVTRGetTrTextParamsCallback(int16 showProgressFlag,
                                                          int32* articleCount, int32* actionFrames,
                                                          int32* importFilterCount, PMString* firstArticleName,
                                                          PMString* firstImportFilterName)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), actionFrameCount(actionFrames) {
+    : actionFrameCount(actionFrames) {
     outputs = {linkCount,    highestKey,        usesConsecutiveNumber, usesBarcode,
                articleCount, importFilterCount, firstArticleName,      firstImportFilterName};
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    FinishLinkConstruction(showProgressFlag, 0, titleKey, true);
 }
 
 int32 LVTRGetTrTextParamsCallback::EndStory(ITextModel* model) {
@@ -197,27 +181,17 @@ int32 LVTRGetTrTextParamsCallback::ProcessLink(ITextModel*) {
     return 0;
 }
 
-int32 LVTRGetTrTextParamsCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                                   IFrameCallback*) {
-    return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);
-}
-
 LVTRGetTrFrameParamsCallback::LVTRGetTrFrameParamsCallback(
     int16 showProgressFlag, int32* linkCount, int32* highestKey, const PMString& titleKey, int32 kind,
     int16* usesConsecutiveNumber, int16* usesBarcode, int16* groupPicture, int32* articleCount,
     int32* importFilterCount, PMString* firstArticleName, PMString* firstImportFilterName, int32* moveToLayer,
     PMString* first2DBarcodeRead, int16* frameContent, int16* appearanceRule, int16* lostInline)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), frameKind(kind),
-      usesGroupPicture(groupPicture), moveToLayerCount(moveToLayer),
+    : frameKind(kind), usesGroupPicture(groupPicture), moveToLayerCount(moveToLayer),
       first2DBarcodeReadName(first2DBarcodeRead), hasFrameContent(frameContent),
       hasAppearanceRule(appearanceRule), hasLostInline(lostInline) {
     outputs = {linkCount,    highestKey,        usesConsecutiveNumber, usesBarcode,
                articleCount, importFilterCount, firstArticleName,      firstImportFilterName};
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    FinishLinkConstruction(showProgressFlag, 0, titleKey, true);
 }
 
 int16 LVTRGetTrFrameParamsCallback::AcceptFrame(UIDRef* item, int16*) {

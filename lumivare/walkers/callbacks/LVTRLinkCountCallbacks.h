@@ -9,16 +9,14 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
 
 // Counts the active module's text links, or only those whose extraction record is named `nameFilter`
 // (a Pascal string, compared byte for byte) when it is given.
-class LVTRGetLvTextLinkCountCallback : public LVTRStoryCallback {
+class LVTRGetLvTextLinkCountCallback : public LVTRLinkStoryCallback {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRGetLvTextLinkCountCallback(int16 showProgressFlag, int32* linkCount, const PMString& titleKey,
@@ -26,17 +24,13 @@ public:
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     int32* linkCount = nullptr;
     ConstStringPtr nameFilter = nullptr;
 };
 
-class LVTRGetLvFrameLinkCountCallback : public LVTRFrameCallback {
+class LVTRGetLvFrameLinkCountCallback : public LVTRLinkFrameCallback {
 public:
     LVTRGetLvFrameLinkCountCallback(int16 showProgressFlag, int32* linkCount, const PMString& titleKey,
                                     int32 frameKind, ConstStringPtr nameFilter);
@@ -46,8 +40,6 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     int32* linkCount = nullptr;
     int32 frameKind = 2;
     ConstStringPtr nameFilter = nullptr;
@@ -65,7 +57,7 @@ struct LinkParameterOutputs {
     PMString* firstImportFilterName = nullptr;
 };
 
-class LVTRGetTrTextParamsCallback : public LVTRStoryCallback {
+class LVTRGetTrTextParamsCallback : public LVTRLinkStoryCallback {
 public:
     // GetStatus answers 1 without the record definition in effect or when memory ran out.
     LVTRGetTrTextParamsCallback(int16 showProgressFlag, int32* linkCount, int32* highestKey,
@@ -77,19 +69,14 @@ public:
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     // 1 (the story's pass stops) for a link whose extraction record the definition lacks.
     int32 ProcessLink(ITextModel* model) override;
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     LinkParameterOutputs outputs;
     int32* actionFrameCount = nullptr;
-    const RecordDefinition* definition = nullptr;
     ExtractionRecord* extractionRecord = nullptr;
 };
 
-class LVTRGetTrFrameParamsCallback : public LVTRFrameCallback {
+class LVTRGetTrFrameParamsCallback : public LVTRLinkFrameCallback {
 public:
     LVTRGetTrFrameParamsCallback(int16 showProgressFlag, int32* linkCount, int32* highestKey,
                                  const PMString& titleKey, int32 frameKind, int16* usesConsecutiveNumber,
@@ -105,8 +92,6 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     LinkParameterOutputs outputs;
     int32 frameKind = 2;
     int16* usesGroupPicture = nullptr;
@@ -115,6 +100,5 @@ protected:
     int16* hasFrameContent = nullptr;
     int16* hasAppearanceRule = nullptr;
     int16* hasLostInline = nullptr;
-    const RecordDefinition* definition = nullptr;
     ExtractionRecord* extractionRecord = nullptr;
 };

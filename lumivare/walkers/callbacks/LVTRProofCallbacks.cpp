@@ -56,12 +56,8 @@ int16 IsLinkContentKept(const dbLinkRec& link, const ExtractionRecord& record) {
 }
 
 LVTRProofStoryCallback::LVTRProofStoryCallback(int16 showProgressFlag, int32 progressTotal,
-                                               const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+                                               const PMString& titleKey) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int16 LVTRProofStoryCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -99,11 +95,7 @@ int32 LVTRProofStoryCallback::ProcessPageItem(IDataBase* database, UID item, ISt
 LVTROptimizeStoryCallback::LVTROptimizeStoryCallback(int16 showProgressFlag, int32 progressTotal,
                                                      const PMString& titleKey)
     : LVTRProofStoryCallback(0, 0, PMString()) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey, true);
 }
 
 int16 LVTROptimizeStoryCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {

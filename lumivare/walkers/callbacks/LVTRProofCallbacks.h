@@ -10,9 +10,7 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
@@ -31,7 +29,7 @@ int16 IsLinkContentKept(const dbLinkRec& link, const ExtractionRecord& record);
 // text is the barcode's data, which no proof or optimisation cuts.
 int16 IsClaimedBarcodeFrame(const UIDRef& item);
 
-class LVTRProofStoryCallback : public LVTRStoryCallback, public LVTRProcessorErrorRecord {
+class LVTRProofStoryCallback : public LVTRLinkStoryCallback, public LVTRProcessorErrorRecord {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRProofStoryCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
@@ -39,12 +37,8 @@ public:
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
     // The page-item pass: `frame` (may be null) first, then `story`, with this processor's cancel flag.
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
-
-protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
+    int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
+                          IFrameCallback* frame) override;
 };
 
 class LVTROptimizeStoryCallback : public LVTRProofStoryCallback {
@@ -57,6 +51,5 @@ public:
     int32 ProcessLink(ITextModel* model) override;
 
 protected:
-    RecordDefinition* definition = nullptr;
     ExtractionRecord* extractionRecord = nullptr;
 };

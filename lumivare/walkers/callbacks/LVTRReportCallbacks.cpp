@@ -43,13 +43,8 @@ PMString CutTextAtUnits(const PMString& text, int32 count) {
 }
 
 LVTRVarLnkRptTextCallback::LVTRVarLnkRptTextCallback(int16 showProgressFlag, int32 progressTotal,
-                                                     const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+                                                     const PMString& titleKey) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey, true);
 }
 
 int16 LVTRVarLnkRptTextCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -97,12 +92,8 @@ int32 LVTRRemoveInfoCallback::ProcessPageItem(IDataBase* database, UID item, ISt
 
 LVTRVarLnkRptFrameCallback::LVTRVarLnkRptFrameCallback(int16 showProgressFlag, int32 progressTotal,
                                                        const PMString& titleKey, int32 kind)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), frameKind(kind) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    : frameKind(kind) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey, true);
 }
 
 int16 LVTRVarLnkRptFrameCallback::AcceptFrame(UIDRef* item, int16*) {

@@ -7,13 +7,11 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 struct RecordDefinition;
 
-class LVTRVarLnkRptTextCallback : public LVTRStoryCallback, public LVTRProcessorErrorRecord {
+class LVTRVarLnkRptTextCallback : public LVTRLinkStoryCallback, public LVTRProcessorErrorRecord {
 public:
     // GetStatus answers 1 without the record definition in effect or when memory ran out.
     LVTRVarLnkRptTextCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey);
@@ -22,13 +20,8 @@ public:
     // Adds the link's entry while the engine status is 0; a failing entry leaves its status there.
     int32 ProcessLink(ITextModel* model) override;
     // The page-item pass: `frame` (may be null) first, then `story`, with this processor's cancel flag.
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
-
-protected:
-    PMString ownerName;
-    RecordDefinition* definition = nullptr;
-    ProcessorLinkRecord link;
+    int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
+                          IFrameCallback* frame) override;
 };
 
 // Takes the link attribute of the active mode off the links of the active module's owner; their text
@@ -50,7 +43,7 @@ protected:
 
 // The frame twin of the variable-link report: one entry per frame link, with -1 for its text range.
 // frameKind as AcceptFrameKind takes it.
-class LVTRVarLnkRptFrameCallback : public LVTRFrameCallback, public LVTRProcessorErrorRecord {
+class LVTRVarLnkRptFrameCallback : public LVTRLinkFrameCallback, public LVTRProcessorErrorRecord {
 public:
     // GetStatus answers 1 without the record definition in effect or when memory ran out.
     LVTRVarLnkRptFrameCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
@@ -61,9 +54,6 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
-    RecordDefinition* definition = nullptr;
     int32 frameKind = 2;
 };
 

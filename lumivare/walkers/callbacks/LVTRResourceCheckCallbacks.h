@@ -31,8 +31,8 @@ public:
     // The overset test's error, else 0.
     int32 EndStory(ITextModel* model) override;
     // The page-item pass: `frame` (may be null) first, then `story`, with this processor's cancel flag.
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
+    int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
+                          IFrameCallback* frame) override;
 
 protected:
     int16 checkPageNumbers = 0;

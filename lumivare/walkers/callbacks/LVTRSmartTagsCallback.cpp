@@ -9,13 +9,8 @@
 
 LVTRSmartTagsCallback::LVTRSmartTagsCallback(int16 showProgressFlag, int32* linkCountOut,
                                              int32* highestKeyOut, const PMString& titleKey)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), linkCount(linkCountOut),
-      highestKey(highestKeyOut) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, 0, titleKey);
+    : linkCount(linkCountOut), highestKey(highestKeyOut) {
+    FinishLinkConstruction(showProgressFlag, 0, titleKey, true);
 }
 
 int16 LVTRSmartTagsCallback::IsLinkStart(ITextModel* model, IDataTagAttr* attribute) {
@@ -32,9 +27,4 @@ int32 LVTRSmartTagsCallback::ProcessLink(ITextModel* model) {
     TrimLinkTextRange(model, &linkStart, &linkLength, linkAtThreadEnd, nullptr, openLink);
     position = linkStart + linkLength;
     return 0;
-}
-
-int32 LVTRSmartTagsCallback::ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                             IFrameCallback*) {
-    return RunPageItemTextPass(database, item, story, nullptr, cancelFlag);
 }

@@ -4,13 +4,12 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
-#include "walkers/callbacks/LVTRStoryCallback.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 class IFrameCallback;
 struct RecordDefinition;
 
-class LVTRSmartTagsCallback : public LVTRStoryCallback {
+class LVTRSmartTagsCallback : public LVTRLinkStoryCallback {
 public:
     // Either counter may be null; the caller reads them after the walk. GetStatus answers 1 when the
     // record definition in effect is missing or memory ran out.
@@ -19,14 +18,8 @@ public:
 
     int16 IsLinkStart(ITextModel* model, IDataTagAttr* attribute) override;
     int32 ProcessLink(ITextModel* model) override;
-    // The page-item pass: this processor over the text of one item, with its cancel flag.
-    virtual int32 ProcessPageItem(IDataBase* database, UID item, IStoryCallback* story,
-                                  IFrameCallback* frame);
 
 protected:
-    PMString ownerName;
     int32* linkCount = nullptr;
     int32* highestKey = nullptr;
-    ProcessorLinkRecord link;
-    const RecordDefinition* definition = nullptr;
 };

@@ -52,11 +52,8 @@ bool AskRemoveGroupPicture(int16* removeAll) {
 
 LVTRProofFrameCallback::LVTRProofFrameCallback(int16 showProgressFlag, int32 progressTotal,
                                                const PMString& titleKey, int32 kind)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), frameKind(kind) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    : frameKind(kind) {
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey);
 }
 
 int16 LVTRProofFrameCallback::AcceptFrame(UIDRef* item, int16*) {
@@ -96,11 +93,7 @@ int32 LVTRProofFrameCallback::ProcessLink() {
 LVTROptimizeTextFrameCallback::LVTROptimizeTextFrameCallback(int16 showProgressFlag, int32 progressTotal,
                                                              const PMString& titleKey, int32 kind)
     : LVTRProofFrameCallback(0, 0, PMString(), kind) {
-    status = 1;
-    definition = FindEffectiveDefinition();
-    if (!definition || !link.auxKeys)
-        return;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    FinishLinkConstruction(showProgressFlag, progressTotal, titleKey, true);
 }
 
 int16 LVTROptimizeTextFrameCallback::IsLinkData(Ptr data) {

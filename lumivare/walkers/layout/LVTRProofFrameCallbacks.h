@@ -7,14 +7,13 @@
 #pragma once
 
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
 
 // frameKind as AcceptFrameKind takes it.
-class LVTRProofFrameCallback : public LVTRFrameCallback, public LVTRProcessorErrorRecord {
+class LVTRProofFrameCallback : public LVTRLinkFrameCallback, public LVTRProcessorErrorRecord {
 public:
     // GetStatus answers 1 when memory ran out.
     LVTRProofFrameCallback(int16 showProgressFlag, int32 progressTotal, const PMString& titleKey,
@@ -25,9 +24,6 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
-    RecordDefinition* definition = nullptr;
     int32 frameKind = 2;
     ExtractionRecord* extractionRecord = nullptr;
 };

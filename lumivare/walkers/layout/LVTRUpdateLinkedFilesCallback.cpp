@@ -12,11 +12,8 @@
 
 LVTRUpdtLnkdFilesFrameCallback::LVTRUpdtLnkdFilesFrameCallback(int32 showProgressFlag, int32 progressTotal,
                                                                const PMString& titleKey, int32 optionValue)
-    : ownerName(GetActiveModuleName(), PMString::kNoTranslate), option(optionValue) {
-    status = 1;
-    if (!link.auxKeys)
-        return;
-    FinishConstruction(static_cast<int16>(showProgressFlag != 0), progressTotal, titleKey);
+    : option(optionValue) {
+    FinishLinkConstruction(static_cast<int16>(showProgressFlag != 0), progressTotal, titleKey);
 }
 
 int16 LVTRUpdtLnkdFilesFrameCallback::IsLinkData(Ptr data) {

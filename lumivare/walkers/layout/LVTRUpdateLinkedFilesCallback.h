@@ -2,13 +2,12 @@
 #pragma once
 
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFrameCallback.h"
-#include "walkers/callbacks/LVTRProcessorLink.h"
+#include "walkers/callbacks/LVTRLinkProcessor.h"
 
 // Relinks the placed file of every frame without a variable link whose file is missing (or in a state
 // past embedded) to the file of that name that the picture search finds. A frame with a link is left
 // alone: the merge replaces its content.
-class LVTRUpdtLnkdFilesFrameCallback : public LVTRFrameCallback {
+class LVTRUpdtLnkdFilesFrameCallback : public LVTRLinkFrameCallback {
 public:
     LVTRUpdtLnkdFilesFrameCallback(int32 showProgressFlag, int32 progressTotal, const PMString& titleKey,
                                    int32 option);
@@ -19,8 +18,6 @@ public:
     int32 ProcessLink() override;
 
 protected:
-    PMString ownerName;
-    ProcessorLinkRecord link;
     int16 foundHere = 0;
     int32 option = 0;
 };
