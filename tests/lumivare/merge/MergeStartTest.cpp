@@ -83,10 +83,13 @@ TEST_F(MergeStart, TheRangeIsSettledAgainstTheDataAndTheActiveIndex) {
     EXPECT_EQ(gActiveRecordList.count, 0) << "an earlier merge's index";
     EXPECT_EQ(gMergeState.lastRecord, 15);
 
+    // The fixture's data has no header line: each start with one asked for says so, and goes on.
     gMergePrefs.headerOption = 1;
+    host::UIScript::ExpectAlert("holds none of the record definition's field names", "OK");
     EXPECT_EQ(Start(0, 0), noErr);
     EXPECT_EQ(gMergeState.headerOffset, 1);
     EXPECT_EQ(gMergeState.lastRecord, 14) << "the field names are no record";
+    host::UIScript::ExpectAlert("holds none of the record definition's field names", "OK");
     EXPECT_EQ(Start(15, 15), kStartRangeErr);
     CheckUIScriptRecord();
 }
