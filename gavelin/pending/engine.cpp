@@ -32,9 +32,3 @@ int16 CheckRule(ConstStringPtr, ConstStringPtr, int16, RuleProblemList*) {
 int16 CollectReferencedLinkNames(ConstStringPtr, ConstStringPtr, LinkNameList*, LinkNameList*) {
     return -1018;
 }
-
-#include "engine/RuleTagReport.h"
-
-int16 BuildRuleTagReport(IDocument*, RuleTagReportList*) {
-    return -1018;
-}

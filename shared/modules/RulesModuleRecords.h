@@ -99,6 +99,30 @@ static_assert(sizeof(objectRuleSlugRec) == 588, "a rule tag record is 588 bytes"
 // The action types of a tagged rule, filled by the rules plug-in (selectors 2001, 2002).
 using RuleActionTypeList = std::vector<int32>;
 
+// One rule tag of a document as the rules plug-in reports it (selector 2036): a frame's (type 2) or a
+// page's (type 3), with the page it lies on and whether its rule is in the current rule set.
+struct RuleTagReportEntry {
+    Str255 ruleName;
+    int32 ruleType;
+    Str255 pageLabel;  // the page's number, or a parent spread's full name; empty otherwise
+    Str255 statusText; // translated
+    uint8 reserved772[4];
+    UIDRef item;   // the frame, or the page's spread
+    UIDRef second; // invalid for a frame, the page for a page
+};
+TLW_PIN(RuleTagReportEntry, ruleName, 0, 256);
+TLW_PIN(RuleTagReportEntry, ruleType, 256, 4);
+TLW_PIN(RuleTagReportEntry, pageLabel, 260, 256);
+TLW_PIN(RuleTagReportEntry, statusText, 516, 256);
+TLW_PIN(RuleTagReportEntry, item, 776, 16);
+TLW_PIN(RuleTagReportEntry, second, 792, 16);
+static_assert(sizeof(RuleTagReportEntry) == 808, "a rule tag report entry is 808 bytes");
+
+// The caller's list that selector 2036 appends to.
+struct RuleTagReportList {
+    std::vector<RuleTagReportEntry> entries;
+};
+
 // Rule statuses both sides act on.
 constexpr int16 kRulesNotProcessed = kModuleNotProcessed; // not processed, or the rules plug-in is absent
 constexpr int16 kRulesNoFrameTag = -1004;
