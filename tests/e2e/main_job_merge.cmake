@@ -17,8 +17,15 @@
 # tags back. The merge then gives every page the master "B-Letter" and the page's tag, and no copy of the
 # frame, while the texts stay as the main job's.
 #
+# With -DRULE_REPORT=ON (and -DTEST_MODULES) a first script adds two frames to the template, tags one with
+# the box rule "NordicOnly" (Delete Frame unless the city is Uppsala) through the TestRuleTags module and
+# reads its script property 'GVsd'; the merge script writes that value onto the other frame, tags page 1
+# with the page rule "SkipLeeds" (Omit Page from Print for Leeds) and lists the document's tags before it
+# merges. Only Oskar Lind's page (Uppsala) keeps both frames; Maya Patel's page (Leeds) is flagged as
+# omitted from output, which keeps the page, so the pages and texts stay as the main job's.
+#
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] [-DRULE_TAGS=ON -DTEST_MODULES=<folder>]
+#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] [-DRULE_TAGS=ON|-DRULE_REPORT=ON -DTEST_MODULES=<folder>]
 #         -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
@@ -60,10 +67,17 @@ endif()
 set(tagged_frame 43)
 set(tagged_bounds "400 600 500 700")
 set(install_options "")
-if(RULE_TAGS)
-  file(COPY "${TREE}/Plug-Ins" "${TREE}/Resources" DESTINATION "${WORK}/install")
-  file(COPY "${TEST_MODULES}/TestRuleTags.so" "${TEST_MODULES}/TestRuleTags.json"
-       DESTINATION "${WORK}/install/Plug-Ins")
+if(RULE_TAGS OR RULE_REPORT)
+  # The installed tree is linked rather than copied: the sanitised plug-ins are large and never written.
+  file(GLOB_RECURSE tree_files RELATIVE "${TREE}" "${TREE}/Plug-Ins/*" "${TREE}/Resources/*")
+  foreach(tree_file IN LISTS tree_files)
+    get_filename_component(folder "${WORK}/install/${tree_file}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(CREATE_LINK "${TREE}/${tree_file}" "${WORK}/install/${tree_file}" COPY_ON_ERROR)
+  endforeach()
+  foreach(module TestRuleTags.so TestRuleTags.json)
+    file(CREATE_LINK "${TEST_MODULES}/${module}" "${WORK}/install/Plug-Ins/${module}" COPY_ON_ERROR)
+  endforeach()
   set(install_options --install "${WORK}/install")
   # One call of the module's dialog: selector, frame UID or page number, rule name, what the alert says.
   function(tag_call selector target rule answer)
@@ -72,6 +86,8 @@ if(RULE_TAGS)
     string(APPEND call "expect alert \"${answer}\" answer \"OK\"\nopen dialog \"0x7F0600\" 1\n")
     set(calls "${calls}${call}" PARENT_SCOPE)
   endfunction()
+endif()
+if(RULE_TAGS)
   set(calls "")
   tag_call(2003 ${tagged_frame} DraftOnly "2003 frame ${tagged_frame}: status 0")
   tag_call(2004 1 Letter "2004 page 1: status 0")
@@ -103,6 +119,43 @@ execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "seeding the roaming folder failed:\n${err}")
+endif()
+if(RULE_REPORT)
+  # The frames' UIDs are the template's next two; their bounds name them in the dump.
+  set(nordic_frame 39)
+  set(copied_frame 40)
+  set(nordic_bounds "400 600 500 700")
+  set(copied_bounds "400 100 500 200")
+  set(calls "")
+  tag_call(2003 ${nordic_frame} NordicOnly "2003 frame ${nordic_frame}: status 0")
+  file(WRITE "${WORK}/tag.hostscript"
+       "open document \"Template\"\nadd frame spread 1 bounds ${nordic_bounds}\nadd frame spread 1 bounds ${copied_bounds}\n${calls}script ${nordic_frame} get \"GVsd\"\nsave document\nclose document\n")
+  execute_process(COMMAND "${TREE}/dtphost" ${install_options} --roaming "${WORK}/roaming" run "${WORK}/tag.hostscript"
+                  WORKING_DIRECTORY "${WORK}/run"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("--- tagging (exit ${rc})\n${out}--- stderr\n${err}---")
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "the tagging script failed")
+  endif()
+  if(NOT out MATCHES "script ${nordic_frame} get \"GVsd\": \"([0-9A-F]+)\"\n")
+    message(FATAL_ERROR "the tagging script printed no 'GVsd' value of frame ${nordic_frame}")
+  endif()
+  set(nordic_tag "${CMAKE_MATCH_1}")
+  set(calls "")
+  tag_call(2004 1 SkipLeeds "2004 page 1: status 0")
+  # The report: both frames on page 1 (in the walk's order), then page 1's spread and page, each rule
+  # found in the current set.
+  set(entry "2036 entry: rule \\\"NordicOnly\\\" type 2 page \\\"1\\\" \\\"OK\\\" item")
+  string(APPEND calls "expect dialog \"Rule Tag Call\"\nset \"0x7F0611\" \"2036\"\npress ok\n"
+         "expect alert \"${entry} ${copied_frame} second 0\" answer \"OK\"\n"
+         "expect alert \"${entry} ${nordic_frame} second 0\" answer \"OK\"\n"
+         "expect alert \"2036 entry: rule \\\"SkipLeeds\\\" type 3 page \\\"1\\\" \\\"OK\\\" item 9 second 12\" answer \"OK\"\n"
+         "expect alert \"2036: status 0, 3 entries\" answer \"OK\"\nopen dialog \"0x7F0600\" 1\n")
+  file(READ "${examples}/merge.hostscript" script)
+  string(REPLACE "open document \"Template\"\n"
+         "open document \"Template\"\nscript ${copied_frame} set \"GVsd\" \"${nordic_tag}\"\n${calls}"
+         script "${script}")
+  file(WRITE "${examples}/merge.hostscript" "${script}")
 endif()
 execute_process(COMMAND "${TREE}/dtphost" ${install_options} --roaming "${WORK}/roaming" run "${examples}/merge.hostscript"
                 WORKING_DIRECTORY "${WORK}/run"
@@ -264,6 +317,21 @@ foreach(entry IN LISTS expected)
     fail("page ${page} holds [${page_texts_${page}}], expected [${fields}]")
   endif()
 endforeach()
+if(RULE_REPORT)
+  # "NordicOnly" deleted both frames on every page but Oskar Lind's (Uppsala, page 3). "SkipLeeds" only
+  # flags Maya Patel's page as omitted from output: a flagged page is kept, so all six pages stay.
+  foreach(bounds "${nordic_bounds}" "${copied_bounds}")
+    set(on_pages "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^item [0-9]+ class .* bounds ${bounds} .*owner page ([0-9]+)$")
+        list(APPEND on_pages "${page_name_${CMAKE_MATCH_1}}")
+      endif()
+    endforeach()
+    if(NOT on_pages STREQUAL "3")
+      fail("the frame at ${bounds} lies on the pages [${on_pages}], expected [3]")
+    endif()
+  endforeach()
+endif()
 # With the examples' definitions, all three plug-ins start and quit without a word, whichever of the
 # main and the rules plug-in starts first.
 foreach(order "" "--reverse-load-order")

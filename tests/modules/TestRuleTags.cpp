@@ -1,7 +1,8 @@
-// A module that stands for the callers of the rules plug-in's tag selectors (2001 to 2004, 2032, 2033):
-// its dialog takes the selector, a frame's UID or a page's number (from 1) of the front document, a rule
-// name and a key; OK calls the rules plug-in as the main plug-in does and shows the status and the
-// record in an alert, so that a host script sees what a caller gets.
+// A module that stands for the callers of the rules plug-in's tag selectors (2001 to 2004, 2032, 2033)
+// and of its tag report (2036): its dialog takes the selector, a frame's UID or a page's number (from 1)
+// of the front document, a rule name and a key; OK calls the rules plug-in as the main plug-in does and
+// shows the status and the record in an alert (the report: an alert per entry, then the status), so that
+// a host script sees what a caller gets.
 #include "CAlert.h"
 #include "CDialogController.h"
 #include "IDataBase.h"
@@ -51,10 +52,35 @@ class RuleTagDialogController : public CDialogController {
 public:
     using CDialogController::CDialogController;
 
+    // Each entry as a line: its rule, type, page label, status text and the UIDs of its item and second
+    // reference.
+    static void ShowReport(IDocument* document) {
+        RuleTagReportList report;
+        ModuleArgRecord args;
+        ZeroModuleRecord(&args);
+        args.document = document;
+        args.reportList = &report;
+        ModuleDataBlock data;
+        ZeroModuleRecord(&data);
+        ModuleCallBlock block = MakeModuleCallBlock(kModuleNotProcessed, kRulesSelGetTagReport, &args, &data);
+        if (CallModuleThrough(kGavelinModuleCodes, kGavelinModuleCode, &block) != 0) {
+            Show("2036: no answer");
+            return;
+        }
+        for (const RuleTagReportEntry& entry : report.entries)
+            Show("2036 entry: rule \"" + Pascal(entry.ruleName) + "\" type " +
+                 std::to_string(entry.ruleType) + " page \"" + Pascal(entry.pageLabel) + "\" \"" +
+                 Pascal(entry.statusText) + "\" item " + std::to_string(entry.item.GetUID().Get()) +
+                 " second " + std::to_string(entry.second.GetUID().Get()));
+        Show("2036: status " + std::to_string(ModuleCallStatus(block)) + ", " +
+             std::to_string(report.entries.size()) + " entries");
+    }
+
     WidgetID ValidateDialogFields() override {
         const int32 selector = static_cast<int32>(GetTextValue(kSelectorWidget));
-        for (int32 known : {kRulesSelGetFrameTag, kRulesSelGetPageTag, kRulesSelSetFrameTag,
-                            kRulesSelSetPageTag, kRulesSelRemoveFrameTag, kRulesSelRemovePageTag})
+        for (int32 known :
+             {kRulesSelGetFrameTag, kRulesSelGetPageTag, kRulesSelSetFrameTag, kRulesSelSetPageTag,
+              kRulesSelRemoveFrameTag, kRulesSelRemovePageTag, kRulesSelGetTagReport})
             if (selector == known)
                 return kInvalidWidgetID;
         return kSelectorWidget;
@@ -64,6 +90,10 @@ public:
         const int32 selector = static_cast<int32>(GetTextValue(kSelectorWidget));
         const int32 target = static_cast<int32>(GetTextValue(kTargetWidget));
         IDocument* document = FrontDocument();
+        if (selector == kRulesSelGetTagReport) {
+            ShowReport(document);
+            return;
+        }
         objectRuleSlugRec record;
         std::memset(&record, 0, sizeof record);
         record.version = 2;
