@@ -49,8 +49,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 constexpr int32 kFrames = 1000;
 
@@ -270,19 +268,13 @@ struct MergeTimes {
     int32 runs = 0;
 };
 
-std::string ProgramPath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 bool CheckMerge() {
     std::printf("\nThe merge of %d records, the Name frame tagged, with copy-fit and without, %d of each in "
                 "turns:\n",
                 kMergeRecords, kMergeRounds);
     std::fflush(stdout);
     MergeTimes times[2];
-    FILE* child = popen(("'" + ProgramPath() + "' " + kMergeArgument).c_str(), "r");
+    FILE* child = popen(("'" + BenchProgramPath() + "' " + kMergeArgument).c_str(), "r");
     if (!child)
         return false;
     char line[512];

@@ -46,8 +46,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 constexpr int32 kRecords = 10000;
 constexpr double kTargetRecordsPerSecond = 1000;
@@ -243,12 +241,6 @@ int RunMemoryCase(int32 records) {
     return merge.ok ? 0 : 1;
 }
 
-std::string ProgramPath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
 struct MemoryCase {
     int64 peakKiB = -1; // -1: the case failed
     double seconds = 0, building = 0, rethreading = 0, passes = 0;
@@ -257,7 +249,7 @@ struct MemoryCase {
 MemoryCase MeasureMemoryCase(int32 records) {
     MemoryCase result;
     const std::string command =
-        "'" + ProgramPath() + "' " + kMemoryCaseArgument + " " + std::to_string(records);
+        "'" + BenchProgramPath() + "' " + kMemoryCaseArgument + " " + std::to_string(records);
     std::fflush(stdout);
     FILE* child = popen(command.c_str(), "r");
     if (!child)
@@ -512,7 +504,7 @@ struct RulesTimes {
 // Runs one rules case in a fresh process and keeps the fastest of each of its merges; false when it
 // failed.
 bool MeasureRulesCase(bool withGavelin, int32 round, std::map<std::string, RulesTimes>* times) {
-    const std::string command = "'" + ProgramPath() + "' " + kRulesCaseArgument + " " +
+    const std::string command = "'" + BenchProgramPath() + "' " + kRulesCaseArgument + " " +
                                 (withGavelin ? "with" : "without") + " " + std::to_string(round);
     std::fflush(stdout);
     FILE* child = popen(command.c_str(), "r");
@@ -553,10 +545,10 @@ int CheckRules() {
     failed |= PrintRatioTarget("ten links with five-condition rules, against no rules", fastest("with-ruled"),
                                fastest("with-plain"), kRuledLinksTarget);
     std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-ruled") / leastCpu("with-plain"));
-    failed |= PrintRatioTarget("Gavelin loaded, nothing tagged, against without Gavelin",
-                               fastest("with-plain"), fastest("without-plain"), kUntaggedTarget);
+    failed |= PrintRatioTarget("Gavelin loaded, nothing tagged, against no Gavelin", fastest("with-plain"),
+                               fastest("without-plain"), kUntaggedTarget);
     std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-plain") / leastCpu("without-plain"));
-    failed |= PrintRatioTarget("page and two frames tagged \"No Action\", against without Gavelin",
+    failed |= PrintRatioTarget("page and two frames tagged No Action, against no Gavelin",
                                fastest("with-tagged"), fastest("without-plain"), kTaggedTarget);
     std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-tagged") / leastCpu("without-plain"));
     return failed;
