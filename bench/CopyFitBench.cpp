@@ -160,6 +160,7 @@ bool Report(const char* name, const Totals& totals) {
 
 constexpr int32 kMergeRecords = 1000;
 constexpr int32 kMergeRounds = 3;
+constexpr int32 kWarmingRecords = 100;
 constexpr double kMergeTarget = 2;
 constexpr char kMergeArgument[] = "--merge";
 // Copy-fit set 1's defaults as a frame tag's script text ('BRsd'): six method rows, the last three off.
@@ -232,6 +233,12 @@ int RunMerges() {
     std::vector<std::string> wanted;
     for (int32 field = 0; field < kBenchTextFieldCount; ++field)
         wanted.push_back(MergeFieldValue(field, kMergeRecords));
+    // A short untimed merge first, so that no timed merge pays for what the process does once.
+    IDocument* warming = OpenBenchTemplate(path);
+    const bool warmed = warming && RunBenchMerge(kWarmingRecords);
+    CloseBenchDocument(warming);
+    if (!warmed)
+        return 1;
     for (int32 round = 0; round < kMergeRounds; ++round) {
         for (const int32 fit : {round % 2, 1 - round % 2}) {
             gMergePrefs.copyFitEnabled = static_cast<uint8>(fit);

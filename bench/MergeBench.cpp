@@ -55,6 +55,7 @@ constexpr int32 kMemoryCases[] = {1000, 5000, 10000};
 constexpr char kMemoryCaseArgument[] = "--memory-case";
 constexpr char kRulesCaseArgument[] = "--rules-case";
 constexpr int32 kRulesRounds = 3;
+constexpr int32 kWarmingRecords = 100;
 constexpr double kRuledLinksTarget = 1.5;
 constexpr double kUntaggedTarget = 1.1;
 constexpr double kTaggedTarget = 1.25;
@@ -463,7 +464,13 @@ int RunRulesCase(bool withGavelin, int32 round) {
     }
     if (!made)
         return 1;
-    // Each round starts with another template, so that none is always merged first.
+    // A short untimed merge first, so that no timed merge pays for what the process does once (fonts
+    // read, caches filled); and each round starts with another template.
+    IDocument* warming = OpenBenchTemplate(paths[kPlainTemplate]);
+    const bool warmed = warming && RunBenchMerge(kWarmingRecords);
+    CloseBenchDocument(warming);
+    if (!warmed)
+        return 1;
     std::rotate(cases.begin(), cases.begin() + round % static_cast<int32>(cases.size()), cases.end());
     int status = 0;
     for (const RulesTemplate which : cases) {
