@@ -159,8 +159,7 @@ bool Report(const char* name, const Totals& totals) {
 // The merge with copy-fit.
 
 constexpr int32 kMergeRecords = 1000;
-constexpr int32 kMergeRounds = 3;
-constexpr int32 kWarmingRecords = 100;
+constexpr int32 kMergeRounds = 5;
 constexpr double kMergeTarget = 2;
 constexpr char kMergeArgument[] = "--merge";
 // Copy-fit set 1's defaults as a frame tag's script text ('BRsd'): six method rows, the last three off.
@@ -233,9 +232,10 @@ int RunMerges() {
     std::vector<std::string> wanted;
     for (int32 field = 0; field < kBenchTextFieldCount; ++field)
         wanted.push_back(MergeFieldValue(field, kMergeRecords));
-    // A short untimed merge first, so that no timed merge pays for what the process does once.
+    // A whole merge first, untimed: the first merge of a process pays for what it does once (the heap
+    // grows into fresh pages).
     IDocument* warming = OpenBenchTemplate(path);
-    const bool warmed = warming && RunBenchMerge(kWarmingRecords);
+    const bool warmed = warming && RunBenchMerge(kMergeRecords);
     CloseBenchDocument(warming);
     if (!warmed)
         return 1;

@@ -55,7 +55,6 @@ constexpr int32 kMemoryCases[] = {1000, 5000, 10000};
 constexpr char kMemoryCaseArgument[] = "--memory-case";
 constexpr char kRulesCaseArgument[] = "--rules-case";
 constexpr int32 kRulesRounds = 3;
-constexpr int32 kWarmingRecords = 100;
 constexpr double kRuledLinksTarget = 1.5;
 constexpr double kUntaggedTarget = 1.1;
 constexpr double kTaggedTarget = 1.25;
@@ -464,10 +463,11 @@ int RunRulesCase(bool withGavelin, int32 round) {
     }
     if (!made)
         return 1;
-    // A short untimed merge first, so that no timed merge pays for what the process does once (fonts
-    // read, caches filled); and each round starts with another template.
+    // A whole merge first, untimed: the first merge of a process is slower by far than the next (the
+    // heap grows into fresh pages), and no timed merge may pay for it. Each round starts with another
+    // template.
     IDocument* warming = OpenBenchTemplate(paths[kPlainTemplate]);
-    const bool warmed = warming && RunBenchMerge(kWarmingRecords);
+    const bool warmed = warming && RunBenchMerge(kRecords);
     CloseBenchDocument(warming);
     if (!warmed)
         return 1;
@@ -475,7 +475,10 @@ int RunRulesCase(bool withGavelin, int32 round) {
     int status = 0;
     for (const RulesTemplate which : cases) {
         IDocument* document = OpenBenchTemplate(paths[which]);
-        if (!document)
+        // The main plug-in the host loaded answers the document's opening by choosing the definition it
+        // knows, which hands Gavelin another rule set; this program's engine chooses its own again, as
+        // the one plug-in would in a user's session.
+        if (!document || (withGavelin && !GiveRules()))
             return 1;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuSeconds();
