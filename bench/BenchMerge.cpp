@@ -280,13 +280,13 @@ IDocument* OpenBenchTemplate(const std::string& path) {
     return document;
 }
 
-bool RunBenchMerge(int32 records) {
+bool RunBenchMerge(int32 records, MergeType type) {
     gMergePrefs.mergeUsesRangeString = 1;
     gMergePrefs.rangeFirstRecord = 1;
     gMergePrefs.rangeLastRecord = records;
     host::UIScript::Reset();
     LastStatus = noErr;
-    const int32 started = MergeToOutput(kMergeBuildDocument, kNoOutputDevice);
+    const int32 started = MergeToOutput(type, kNoOutputDevice);
     if (started != 0 || GetMergeState() != kMergeSetUp) {
         std::fprintf(stderr, "the merge did not start: %d\n", started);
         return false;

@@ -10,6 +10,7 @@
 
 #include "PMRect.h"
 #include "UIDRef.h"
+#include "merge/MergeState.h"
 #include "portability/TLWTypes.h"
 
 #include <functional>
@@ -57,9 +58,10 @@ std::string MakeBenchTemplate(const BenchTemplate& layout);
 
 // Opens a saved template as the front document; null (with a message) when it cannot.
 IDocument* OpenBenchTemplate(const std::string& path);
-// A build-document merge of records 1 to `records` into the open template, as the menu starts it, run
-// by the idle task until it is over. False (with a message) when it did not end cleanly.
-bool RunBenchMerge(int32 records);
+// A merge (a build-document merge unless told otherwise) of records 1 to `records` into the open
+// template, as the menu starts it, run by the idle task until it is over. False (with a message) when it
+// did not end cleanly.
+bool RunBenchMerge(int32 records, MergeType type = kMergeBuildDocument);
 // The merged document has one page per record and the last page's frames show `wanted` (a quoted text
 // is looked for within a line, as a placed picture's description holds its file's name).
 bool CheckLastMergedPage(IDocument* document, int32 records, const std::vector<std::string>& wanted);

@@ -4,7 +4,8 @@
 // (MergeToOutput) and then through the plug-in's idle task until its stage is back at 0: 10,000 pages.
 // Target: at least 1,000 records merged per second. Page building, the pull passes and the recomposing
 // at the merge's end are timed apart around their calls (the wrappers below), within the same merges; the
-// save of the merged document, which a user runs next, is timed after each merge.
+// save of the merged document, which a user runs next, is timed after each merge. A preflight of the
+// same template and records follows, as the menu starts it: target at most 1.0 times the fastest merge.
 //
 // Memory: merges of 1,000, 5,000 and 10,000 records run each in a fresh process of this program
 // (`--memory-case N`), which reports its peak resident memory (VmHWM); a one-record merge in a fresh
@@ -49,6 +50,8 @@
 namespace {
 constexpr int32 kRecords = 10000;
 constexpr double kTargetRecordsPerSecond = 1000;
+// A preflight of the same records takes at most this times the fastest build merge.
+constexpr double kPreflightRatio = 1.0;
 constexpr double kMemorySpread = 0.25;
 constexpr double kRepeatAtMostSeconds = 60;
 constexpr int32 kMemoryCases[] = {1000, 5000, 10000};
@@ -304,8 +307,29 @@ int CheckMemoryLinearity() {
     return failed;
 }
 
-// The records/s target on the fastest whole merge; 1 when it is not met.
-int CheckRate() {
+// A preflight of the same template and records, as the menu starts it, beside the build merge of the
+// same run: it places nothing, so it may take at most as long. 1 when it fails or takes longer.
+int CheckPreflight(double buildSeconds) {
+    IDocument* document = OpenBenchTemplate(gTemplatePath);
+    if (!document)
+        return 1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = RunBenchMerge(kRecords, kMergePreflight);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CloseBenchDocument(document);
+    if (!done) {
+        std::fprintf(stderr, "the preflight of %d records failed\n", kRecords);
+        return 1;
+    }
+    const double ratio = seconds / buildSeconds;
+    std::printf("\n%-60s %8.0f ms\n", "preflight of the same records (menu to idle)", seconds * 1000);
+    std::printf("%-60s %8.2f (target at most %.2f) %s\n", "preflight against the build merge", ratio,
+                kPreflightRatio, ratio <= kPreflightRatio ? "met" : "NOT MET");
+    return ratio <= kPreflightRatio ? 0 : 1;
+}
+
+// The records/s target on the fastest whole merge; 1 when it is not met. *fastestSeconds: its time.
+int CheckRate(double* fastestSeconds) {
     // A merge far from the target is not repeated: at its pace the repetitions would take a long time
     // and tell nothing new.
     const TimedMerge first = MergeTemplate(kRecords);
@@ -334,6 +358,7 @@ int CheckRate() {
     char title[96];
     std::snprintf(title, sizeof title, "The fastest merge of %d records into %d pages:", kRecords, kRecords);
     PrintParts(title, fastest);
+    *fastestSeconds = fastest.seconds;
     const double rate = kRecords / fastest.seconds;
     const int slow = rate >= kTargetRecordsPerSecond ? 0 : 1;
     std::printf("%-60s %8.0f (target at least %.0f) %s\n", "records merged per second", rate,
@@ -577,7 +602,10 @@ int main(int argc, char** argv) {
         BenchHost host;
         if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") || !host.Start() || !SetUp())
             return 1;
-        failed |= CheckRate();
+        double buildSeconds = 0;
+        const int slow = CheckRate(&buildSeconds);
+        failed |= slow;
+        failed |= buildSeconds > 0 ? CheckPreflight(buildSeconds) : 1;
         TearDownMergeData();
     }
     failed |= CheckMemoryLinearity();

@@ -1,12 +1,14 @@
 // The rules plug-in's rule tags as documents hold them: the input is decoded as an 'AQMf' record and
 // read as the stream of a tag data object and of the document workspace's rules data. A decoded
 // record keeps its names within their fields; a stream read whole writes back as it was read, and one
-// read in error leaves no buffer.
+// read in error leaves no buffer. The input is also read as the hexadecimal text of the 'GVsd' script
+// property: what it decodes to writes back as the same digits.
 #include "FuzzHost.h"
 
 #include "IPMStream.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
+#include "portability/TLWHexText.h"
 #include "portability/TLWMemory.h"
 #include "tags/ILVTRDocPrefs.h"
 #include "tags/RuleTagData.h"
@@ -89,6 +91,21 @@ void ReadDocPrefs(const uint8_t* data, size_t size) {
         again.length != fields.length || again.bytes != fields.bytes)
         std::abort();
 }
+
+void ReadHexText(const uint8_t* data, size_t size) {
+    std::vector<uint8> bytes;
+    const TLWHexTextResult result = TLWHexTextToBytes(reinterpret_cast<const char*>(data), size, &bytes);
+    if (result != kHexTextBytes) {
+        if (!bytes.empty())
+            std::abort();
+        return;
+    }
+    std::vector<uint8> again;
+    const std::string text = TLWBytesToHexText(bytes.data(), bytes.size());
+    if (text.size() != bytes.size() * 2 ||
+        TLWHexTextToBytes(text.data(), text.size(), &again) != kHexTextBytes || again != bytes)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeRecord(data, size);
     ReadTagData(data, size);
     ReadDocPrefs(data, size);
+    ReadHexText(data, size);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 
 #include "engine/IBrimsetFrameTagData.h"
+#include "portability/TLWHexText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,15 +76,6 @@ bool ReadHostTag(const UIDRef& host, brimsetslug* tag) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 void SwapFrameTagBytes(brimsetslug* tag) {
@@ -149,35 +141,9 @@ bool ReadStoryFrameTag(const ITextModel* story, brimsetslug* tag) {
 }
 
 std::string FormatFrameTagHex(const uint8* bytes, size_t count) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0xF];
-    }
-    return text;
+    return TLWBytesToHexText(bytes, count);
 }
 
 bool ParseFrameTagHex(const std::string& text, std::vector<uint8>* bytes) {
-    bytes->clear();
-    int high = -1;
-    for (char c : text) {
-        if (c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ')
-            continue;
-        const int digit = HexDigit(c);
-        if (digit < 0) {
-            bytes->clear();
-            return false;
-        }
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes->push_back(static_cast<uint8>(high << 4 | digit));
-            high = -1;
-        }
-    }
-    if (high >= 0)
-        bytes->clear();
-    return true;
+    return TLWHexTextToBytes(text.data(), text.size(), bytes) != kHexTextInvalid;
 }

@@ -28,6 +28,8 @@ constexpr ImplementationID kLVTRDataTagManagerImpl{kGavelinPrefix + 0x22};
 constexpr ImplementationID kLVTRPageTagDataImpl{kGavelinPrefix + 0x23};
 constexpr ImplementationID kLVTRPageTagDataPersistImpl{kGavelinPrefix + 0x24};
 constexpr ImplementationID kLVTRPageTagSetDataCmdImpl{kGavelinPrefix + 0x25};
+constexpr ImplementationID kLVTRRulesDupSpreadResponderImpl{kGavelinPrefix + 0x2A};
+constexpr ImplementationID kLVTRRulesFrameSlugScriptProviderImpl{kGavelinPrefix + 0x2F};
 
 // Interfaces.
 constexpr PMIID IID_ILVTRRULESIDLETASK{kGavelinPrefix + 0x01};         // on the session

@@ -262,9 +262,8 @@ int16 ServeCollectReferencedLinks(void* args, ModuleDataBlock*) {
 }
 
 int16 ServeGetTagReport(void* args, ModuleDataBlock*) {
+    // Without a document the report answers for itself; without a list it is built and dropped.
     const ModuleArgRecord& a = Args(args);
-    if (!a.document || !a.reportList)
-        return kRefused;
     return Routines().buildRuleTagReport(a.document, static_cast<RuleTagReportList*>(a.reportList));
 }
 

@@ -11,8 +11,6 @@
 
 class IDocument;
 class ITextModel;
-struct LinkNameList;
-struct RuleProblemList;
 struct RuleTagReportList;
 
 using TextActionRoutine = int16 (*)(ITextModel* text, int32 start, int32 end, const char* actionText,

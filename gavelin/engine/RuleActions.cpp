@@ -152,6 +152,17 @@ int16 PerformAction(int16 type, const char* text, Ptr* data, int32* length, cons
 }
 } // namespace
 
+bool ActionRequiresData(int16 type) {
+    return type == kActionShowAlert || (type >= kActionSetData && type <= kActionCharStyle) ||
+           (type >= kActionFrameColor && type <= kActionStrokeWidth) || type == kActionRunScript ||
+           (type >= kActionParentPage && type <= kActionShowLayer) ||
+           (type >= kActionMoveToLayer && type <= kActionDataFromUrl);
+}
+
+bool IsChangeCaseAction(int16 type) {
+    return type == kActionChangeCase;
+}
+
 int16 AddPrefixToData(Ptr* data, int32* length, const char* text, int32 textLength) {
     return JoinWithData(data, length, text, textLength, true);
 }

@@ -50,18 +50,19 @@ bool CopyTargetBlob(const UIDRef& target, int32 kind, Ptr* blob) {
     }
 }
 
-// Has the set-data command of `cls` write `blob` (adopted) with the rule tag owner onto `target`.
-template <class Data> int16 StoreThroughCommand(ClassID cls, const UIDRef& target, Ptr blob) {
+template <class Data>
+ErrorCode StoreThroughCommand(ClassID cls, const UIDRef& target, Ptr blob, bool* created) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(cls));
     InterfacePtr<Data> data(command.get(), UseDefaultIID());
-    if (!command || !data) {
+    *created = command && data;
+    if (!*created) {
         TLWDisposePtr(blob);
-        return 0;
+        return kFailure;
     }
     data->SetOwner(RuleTagOwner());
     data->SetData(blob);
     command->SetItemList(UIDList(target));
-    return CmdUtils::ProcessCommand(command.get()) == kSuccess ? 1 : 0;
+    return CmdUtils::ProcessCommand(command.get());
 }
 
 int16 StoreTargetBlob(const UIDRef& target, int32 kind, Ptr blob) {
@@ -74,15 +75,30 @@ int16 StoreTargetBlob(const UIDRef& target, int32 kind, Ptr blob) {
         return prefs ? 1 : 0;
     }
     case kRuleSlugOnFrame:
-        return StoreThroughCommand<ILVTRFrameTagData>(kLVTRFrameTagSetDataCmdBoss, target, blob);
-    case kRuleSlugOnPage:
-        return StoreThroughCommand<ILVTRPageTagData>(kLVTRPageTagSetDataCmdBoss, target, blob);
+    case kRuleSlugOnPage: {
+        bool created = false;
+        return StoreRuleTagBlob(target, kind, blob, &created) == kSuccess && created ? 1 : 0;
+    }
     default:
         TLWDisposePtr(blob);
         return 0;
     }
 }
 } // namespace
+
+ErrorCode StoreRuleTagBlob(const UIDRef& target, int32 kind, Ptr blob, bool* created) {
+    bool made = false;
+    ErrorCode error = kFailure;
+    if (kind == kRuleSlugOnFrame)
+        error = StoreThroughCommand<ILVTRFrameTagData>(kLVTRFrameTagSetDataCmdBoss, target, blob, &made);
+    else if (kind == kRuleSlugOnPage)
+        error = StoreThroughCommand<ILVTRPageTagData>(kLVTRPageTagSetDataCmdBoss, target, blob, &made);
+    else
+        TLWDisposePtr(blob);
+    if (created)
+        *created = made;
+    return error;
+}
 
 bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data, int32* length) {
     if (data)

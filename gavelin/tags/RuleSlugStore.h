@@ -3,6 +3,7 @@
 // undoable set-data commands; the blob format is the slug store's (slugs/LVTRSlugStore.h).
 #pragma once
 
+#include "ErrorCode.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
@@ -20,6 +21,10 @@ bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data
 // path. 1 on success; 0 when the target lacks its data interface, memory runs out or the command fails.
 int16 WriteRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr data, uint32 length);
 
+// Has the frame's or page's set-data command store `blob` (a whole slug blob, adopted; null for none)
+// with the rule tag owner: the command's error code, kFailure with `*created` false when the command
+// cannot be made (or for another kind).
+ErrorCode StoreRuleTagBlob(const UIDRef& target, int32 kind, Ptr blob, bool* created);
 // The page item whose adornments show the item's rule tag: the frame itself, or none for an item
 // without graphic-frame data (a story in this host has no page item of its own).
 UIDRef ResolveAdornedItem(const UIDRef& item);

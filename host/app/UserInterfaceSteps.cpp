@@ -1,6 +1,7 @@
 #include "UserInterfaceSteps.h"
 
 #include "FileChooser.h"
+#include "FileSaveChoice.h"
 #include "FolderChooser.h"
 #include "IDialogMgr.h"
 #include "IPanelMgr.h"
@@ -143,8 +144,16 @@ bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
     return ExpectChooserStep(arguments, context, &ExpectFileOpen);
 }
 
+// `expect file-save "TITLE" [answer "PATH" [filter N]]`: N picks the chooser's file type, from 0.
 bool ExpectFileSaveStep(const Words& arguments, StepContext& context) {
-    return ExpectChooserStep(arguments, context, &ExpectFileSave);
+    if (arguments.size() != 5)
+        return ExpectChooserStep(arguments, context, &ExpectFileSave);
+    if (arguments[1] != "answer" || arguments[2].empty() || arguments[3] != "filter" ||
+        arguments[4].empty() || arguments[4].find_first_not_of("0123456789") != std::string::npos ||
+        arguments[4].size() > 9)
+        return context.FailUsage();
+    ExpectFileSaveOfType(arguments[2], std::stoi(arguments[4]), arguments[0], context.Origin());
+    return true;
 }
 
 bool ExpectFolderStep(const Words& arguments, StepContext& context) {
@@ -197,7 +206,7 @@ void AddUserInterfaceSteps(const AddStepFunction& add) {
     add("key", "key return|escape", KeyStep);
     add("show", "show", ShowStep);
     add("expect file-open", "expect file-open \"TITLE\" [answer \"PATH\"]", ExpectFileOpenStep);
-    add("expect file-save", "expect file-save \"TITLE\" [answer \"PATH\"]", ExpectFileSaveStep);
+    add("expect file-save", "expect file-save \"TITLE\" [answer \"PATH\" [filter N]]", ExpectFileSaveStep);
     add("expect folder", "expect folder \"TITLE\" [answer \"PATH\"]", ExpectFolderStep);
     add("open dialog", "open dialog PLUGIN VIEW", OpenDialogStep);
     add("panel show", "panel show PANEL",

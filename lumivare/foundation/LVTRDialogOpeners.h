@@ -35,6 +35,13 @@ bool16 RunTimedDialog(int32 resourceNumber, int32 dialogKind, int16 waitArgument
 int16 OpenTabbedDialog(ClassID dialogBoss, WidgetID switcher, PluginID panelsPlugin, WidgetID panel,
                        int16 openArgument);
 
+// The preflight report dialog (299), modal: in its normal mode after a preflight merge, in its
+// preflight-information mode after a run the stored results' check asked for. 1 when the user
+// cancelled it.
+constexpr int16 kPreflightReportNormalMode = 0;
+constexpr int16 kPreflightReportInformationMode = 1;
+uint8 RunPreflightReportDialog(int16 mode);
+
 // What the four-button prompt (dialog 306) shows and what the user chose in it, set by its opener just
 // before it runs and read right after.
 struct PromptDialogRecord {

@@ -33,10 +33,13 @@ int16 AddFrameLinkReportRecord(const dbLinkRec* link, uint8 changeKind, ConstStr
 // Record an overset story: by the page slot of a page-slot merge, or by its frame.
 int32 LogOversetStory(int32 pageIndex, const UIDRef& frame, int32 recordNumber);
 int32 LogOversetStoryItem(const UIDRef& frame, int32 recordNumber);
-// Records one use of an asset (a link's value) while asset tracking is on. A non-zero status is
+// Records one use of entry `assetIndex` of the asset list (a link's value, UTF-8 when `textEncoding` is
+// 1, else platform text) while asset tracking is on: once per link name and value. `fromFrame` is 1 for
+// the frame pull, 0 for the story pull. *tracked (may be null) tells whether tracking was on. A
+// negative index records nothing; an index past the asset list answers 370. A non-zero status is
 // returned at once.
-int16 AddAssetUse(const ExtractionRecord* extractionRecord, const uint8* value, int32 length,
-                  int16 textEncoding, int16 status);
+int16 AddAssetUse(const ExtractionRecord* extractionRecord, int16 fromFrame, const uint8* value, int32 length,
+                  int16 textEncoding, int32 assetIndex, uint8* tracked, int16 status);
 
 // Empties the variable-link report list.
 void ClearVarLinkReportList();

@@ -10,6 +10,7 @@
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
@@ -268,13 +269,7 @@ OSErr SetUpMergeType(MergeType type, int16* cancel, OSErr status) {
         return status;
     }
     case kMergePreflight:
-        status = SetUpPreflight(cancel, status);
-        state.finished = 0;
-        state.chunkSize = 1;
-        if (state.documentParameters.frameLinkCount == 0 && state.documentParameters.articleCount == 0 &&
-            state.documentParameters.usesGroupPicture == 0)
-            state.totalSlots = 0;
-        return status;
+        return SetUpPreflight(cancel, status);
     default:
         return status;
     }
@@ -309,20 +304,8 @@ OSErr RunChunkLoop(MergeType type, OSErr status) {
     }
     bool firstChunk = true;
     while (state.slotsDone != state.totalSlots && status == noErr && state.cancel == 0) {
-        const int32 before = state.slotsDone;
-        status = PrepareOutputChunk(firstChunk && type != kMergePreflight ? 1 : 0, status);
+        status = RunOneChunk(type, firstChunk && type != kMergePreflight ? 1 : 0, status);
         firstChunk = false;
-        status = ProcessChunkByMergeType(&state.cancel, status);
-        if (type == kMergeBuildDocument && status == noErr)
-            status = DeleteUnusedPages(state.outputDocument, status);
-        state.pagesProcessed += state.chunkSize;
-        state.listEntriesUsed += CountFilledRecordSlots(-1);
-        if (status == noErr)
-            NoteMissingValueOnUsedPages(noErr);
-        status = CloseWorkingDocument(status);
-        // A chunk that moved nothing on would be prepared again for ever.
-        if (status == noErr && state.cancel == 0 && state.slotsDone == before)
-            status = ChunkMadeNoProgress(0);
         if ((type == kMergePreview || type == kMergePrintPreview) && gMergePrefs.showOversetCount) {
             IDocument* front = GetFrontDocument();
             if (front) {
@@ -385,6 +368,24 @@ void ClearMergeRecordState() {
 }
 
 } // namespace
+
+OSErr RunOneChunk(MergeType type, uint8 groupPicturePass, OSErr status) {
+    MergeState& state = gMergeState;
+    const int32 before = state.slotsDone;
+    status = PrepareOutputChunk(groupPicturePass, status);
+    status = ProcessChunkByMergeType(&state.cancel, status);
+    if (type == kMergeBuildDocument && status == noErr)
+        status = DeleteUnusedPages(state.outputDocument, status);
+    state.pagesProcessed += state.chunkSize;
+    state.listEntriesUsed += CountFilledRecordSlots(-1);
+    if (status == noErr)
+        NoteMissingValueOnUsedPages(noErr);
+    status = CloseWorkingDocument(status);
+    // A chunk that moved nothing on would be prepared again for ever.
+    if (status == noErr && state.cancel == 0 && state.slotsDone == before)
+        status = ChunkMadeNoProgress(0);
+    return status;
+}
 
 OSErr MergeIdleStep(OSErr status) {
     if (status != noErr)
@@ -463,9 +464,9 @@ OSErr MergeStageRun(OSErr status) {
     if (type == kMergePreflight && state.slotsDone == state.totalSlots && state.cancel == 0 &&
         state.reportShown == 0) {
         if (gModuleMode) {
-            status = SavePreflightResults(status);
+            FinishModulePreflight();
         } else {
-            RunPreflightReportDialog();
+            RunPreflightReportDialog(kPreflightReportNormalMode);
             state.reportShown = 1;
         }
     }
@@ -497,6 +498,7 @@ OSErr MergeStageFinish(OSErr status) {
         ClearVarLinkReportList();
     else if (type == kMergeOversetReport)
         ClearOversetReportList();
+    ClearPreflightFlags();
 
     status = CloseAllDataSources(status);
     ReleaseModuleMergeRequest();

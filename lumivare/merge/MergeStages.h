@@ -26,6 +26,11 @@ OSErr MergeStageFinish(OSErr status); // stage 3
 
 // The current chunk of the output document, processed as the merge type asks.
 OSErr ProcessChunkByMergeType(int16* cancel, OSErr status);
+// One turn of the record loop: the chunk prepared (`groupPicturePass` for the first chunk of a build),
+// processed as `type` asks, the unused pages of a built document removed, counted, the working document
+// closed. A chunk that moved nothing on gives kMergeChunkMadeNoProgress. A non-zero status coming in
+// is returned after the counters moved, as the loop's own checks expect.
+OSErr RunOneChunk(int32 type, uint8 groupPicturePass, OSErr status);
 // Rules, text and frame passes over one chunk (`textFramesMode` 0 both, 1 text only, 2 frames only),
 // then the slot counters move on. Without passes only the counters move.
 OSErr ProcessRecordChunk(const UIDRef& document, int16 textFramesMode, uint8 withPasses, uint8 countFirst,

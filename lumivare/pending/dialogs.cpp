@@ -69,7 +69,16 @@ int16 RunOversetReportDialog(int16) {
     return 0;
 }
 
-void RunPreflightReportDialog() {}
+#include "foundation/LVTRDialogOpeners.h"
+
+#include "merge/MergeStages.h"
+
+// Without the dialog the report closes at once, as its OK closes it: a preflight merge then ends.
+uint8 RunPreflightReportDialog(int16 mode) {
+    if (mode == kPreflightReportNormalMode)
+        SignalMergeRunDone();
+    return 0;
+}
 
 void ClearOversetReportList() {}
 

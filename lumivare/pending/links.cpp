@@ -1,11 +1,3 @@
-#include "links/LVTRTextRangeHelpers.h"
-
-WideString* CopyTextRange(WideString** out, ITextModel*, TextIndex, TextIndex, WideString* text) {
-    if (out)
-        *out = text;
-    return text;
-}
-
 #include "links/LVTRActionFrames.h"
 
 int32 CollectActionFrames(const UIDRef&, int16, int32* count) {

@@ -10,20 +10,10 @@ int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
     return 1;
 }
 
-int16 IsAssetTrackingOn() {
-    return 0;
-}
-
 #include "merge/batch/BatchProcessing.h"
 
 uint8 IsBatchRunInProgress() {
     return 0;
-}
-
-#include "merge/preflight/AssetTracking.h"
-
-OSErr StopAssetTracking(OSErr status) {
-    return status;
 }
 
 int32 CountPictureCacheSlots() {
@@ -42,20 +32,6 @@ void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, U
 }
 
 #include "merge/MergeReports.h"
-
-int16 AddAssetUse(const ExtractionRecord*, const uint8*, int32, int16, int16 status) {
-    return status;
-}
-
-#include "merge/preflight/PreflightRun.h"
-
-OSErr SetUpPreflight(int16*, OSErr status) {
-    return status;
-}
-
-OSErr SavePreflightResults(OSErr status) {
-    return status;
-}
 
 void ClearVarLinkReportList() {}
 

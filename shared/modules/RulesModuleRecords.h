@@ -99,6 +99,30 @@ static_assert(sizeof(objectRuleSlugRec) == 588, "a rule tag record is 588 bytes"
 // The action types of a tagged rule, filled by the rules plug-in (selectors 2001, 2002).
 using RuleActionTypeList = std::vector<int32>;
 
+// One rule tag of a document as the rules plug-in reports it (selector 2036): a frame's (type 2) or a
+// page's (type 3), with the page it lies on and whether its rule is in the current rule set.
+struct RuleTagReportEntry {
+    Str255 ruleName;
+    int32 ruleType;
+    Str255 pageLabel;  // the page's number, or a parent spread's full name; empty otherwise
+    Str255 statusText; // translated
+    uint8 reserved772[4];
+    UIDRef item;   // the frame, or the page's spread
+    UIDRef second; // invalid for a frame, the page for a page
+};
+TLW_PIN(RuleTagReportEntry, ruleName, 0, 256);
+TLW_PIN(RuleTagReportEntry, ruleType, 256, 4);
+TLW_PIN(RuleTagReportEntry, pageLabel, 260, 256);
+TLW_PIN(RuleTagReportEntry, statusText, 516, 256);
+TLW_PIN(RuleTagReportEntry, item, 776, 16);
+TLW_PIN(RuleTagReportEntry, second, 792, 16);
+static_assert(sizeof(RuleTagReportEntry) == 808, "a rule tag report entry is 808 bytes");
+
+// The caller's list that selector 2036 appends to.
+struct RuleTagReportList {
+    std::vector<RuleTagReportEntry> entries;
+};
+
 // Rule statuses both sides act on.
 constexpr int16 kRulesNotProcessed = kModuleNotProcessed; // not processed, or the rules plug-in is absent
 constexpr int16 kRulesNoFrameTag = -1004;
@@ -144,3 +168,30 @@ constexpr int32 kRulesSelResetPrefs = 2034;
 constexpr int32 kRulesSelCollectReferencedLinks = 2035;
 constexpr int32 kRulesSelGetTagReport = 2036;
 constexpr int32 kRulesSelChangeCase = 2037;
+
+// The problems CheckRule (2026) finds in a rule: the caller's action list (ModuleArgRecord +144) read
+// as up to 33 entries of the rule's type (0 when the rule is missing), a problem code and the name
+// concerned (NUL-terminated, or empty).
+struct RuleProblem {
+    int16 ruleType;
+    int16 code;
+    char text[kRuleActionTextSize];
+};
+TLW_PIN(RuleProblem, ruleType, 0, 2);
+TLW_PIN(RuleProblem, code, 2, 2);
+TLW_PIN(RuleProblem, text, 4, 2050);
+struct RuleProblemList {
+    int16 count;
+    RuleProblem problems[kMaxRuleActions];
+};
+TLW_PIN(RuleProblemList, count, 0, 2);
+TLW_PIN(RuleProblemList, problems, 2, 67782);
+static_assert(sizeof(RuleProblemList) == sizeof(RuleActionList), "the problems fill an action list");
+
+// A link name of a rule as selector 2035 hands it back: Pascal, at most 31 characters.
+struct RuleLinkName {
+    uint8 name[32];
+};
+static_assert(sizeof(RuleLinkName) == 32, "a link name is 32 bytes");
+// The caller's vectors of 2035 (ModuleArgRecord +184 and +192), which the rules plug-in appends to.
+using LinkNameList = std::vector<RuleLinkName>;

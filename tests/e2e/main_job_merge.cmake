@@ -1,7 +1,8 @@
 # The main job's merge (scripts/main.sh): the examples' definitions seeded into a fresh roaming folder,
 # examples/merge.hostscript run on a copy of examples/Template, the result dumped. The merged document
-# has one page per record of examples/people.csv, each page's stories hold that record's values, and
-# the empty street shows its link's no-data text.
+# has one page per record of examples/people.csv, each page's stories hold that record's values as the
+# definition's rules change them (names ending in Berg or Lind upper-cased, the paragraphs of Leeds in
+# the style "Highlight"), and the empty street shows its link's no-data text.
 #
 # With -DLINE_TEST=longest the same script runs the longest line test (0x1B9D3A) in place of the build:
 # the template's one page keeps, after the merge has ended, each link's widest value.
@@ -10,7 +11,7 @@
 # definitions' data path must survive being written into the definitions text and read back.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest] -P main_job_merge.cmake
+#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
   if(NOT DEFINED ${var})
@@ -28,6 +29,24 @@ file(MAKE_DIRECTORY "${examples}" "${WORK}/run")
 file(COPY "${EXAMPLES}/people.csv" "${EXAMPLES}/Record Definitions" "${EXAMPLES}/seed-roaming.cmake"
      "${EXAMPLES}/merge.hostscript" DESTINATION "${examples}")
 file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
+
+# With -DMISSING_STYLE=ON the rule "City" names a paragraph style the template lacks ("Missing"): each
+# Leeds link puts the undefined item to the user, naming the rule, the action and the style; "Yes"
+# merges on, and no paragraph takes a style.
+if(MISSING_STYLE)
+  # The action's text ends in a NUL and has no length of its own: "Highlight" becomes "Missing" in place.
+  file(READ "${EXAMPLES}/Record Definitions" definitions)
+  string(REPLACE "486967686C69676874" "4D697373696E67" changed "${definitions}")
+  if(changed STREQUAL definitions)
+    message(FATAL_ERROR "the examples' rule set names no style \"Highlight\"")
+  endif()
+  file(WRITE "${examples}/Record Definitions" "${changed}")
+  set(alert "The rule \\\"City\\\": the action \\\"Apply Para Style Sheet:\\\" refers to \\\"Missing\\\", which is not defined.")
+  file(READ "${examples}/merge.hostscript" script)
+  string(REPLACE "press ok\n" "press ok\nexpect alert \"${alert}\" answer \"Yes\"\nexpect alert \"${alert}\" answer \"Yes\"\n"
+         script "${script}")
+  file(WRITE "${examples}/merge.hostscript" "${script}")
+endif()
 
 set(action "0x1B9D35 \"Build Document\"")
 if(LINE_TEST STREQUAL "longest")
@@ -97,6 +116,10 @@ foreach(line IN LISTS lines)
     list(APPEND stories "${story}")
   elseif(line MATCHES "^text-frame ([0-9]+) ")
     set(story_frame_${story} "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^paragraph-style ([0-9]+) \"Highlight\" ")
+    set(highlight "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^run ([0-9]+) paragraph ([0-9]+) [0-9]+ style ([0-9]+)$")
+    list(APPEND styled_runs "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
   elseif(line MATCHES "^text ([0-9]+) \"(.*)\"$")
     set(text_story "${CMAKE_MATCH_1}")
     # A paragraph's end shows as \u000D; the story's closing one is left out.
@@ -121,7 +144,28 @@ foreach(story IN LISTS stories)
     continue()
   endif()
   list(APPEND page_texts_${name} "${story_text_${story}}")
+  list(LENGTH page_texts_${name} story_ordinal_${story})
+  set(story_page_${story} "${name}")
 endforeach()
+# The paragraphs the rule "City" styled: page, the story's place on it, and where the paragraph starts.
+set(highlighted "")
+foreach(run IN LISTS styled_runs)
+  string(REPLACE "|" ";" run "${run}")
+  list(GET run 0 story)
+  list(GET run 1 start)
+  list(GET run 2 style)
+  if(style STREQUAL "${highlight}")
+    list(APPEND highlighted "${story_page_${story}}:${story_ordinal_${story}}:${start}")
+  endif()
+endforeach()
+if(LINE_TEST STREQUAL "longest" OR MISSING_STYLE)
+  set(expected_highlighted "")
+else()
+  set(expected_highlighted "4:3:0;4:4:17")
+endif()
+if(highlight STREQUAL "" OR NOT "${highlighted}" STREQUAL "${expected_highlighted}")
+  fail("the paragraphs in \"Highlight\" (${highlight}) are [${highlighted}], expected [${expected_highlighted}]")
+endif()
 
 # Page | the stories of that page, in story-list order: name, street, zip and city, the letter.
 if(LINE_TEST STREQUAL "longest")
@@ -130,9 +174,9 @@ if(LINE_TEST STREQUAL "longest")
     "1|Jonas Weber|Suite 5, Dock Street|LS1 4AP Kingsport|Dear Jonas Weber,<CR>your order is on its way to Kingsport.")
 else()
 set(expected
-  "1|Anna Berg|12 Harbour Road|40211 Kingsport|Dear Anna Berg,<CR>your order is on its way to Kingsport."
+  "1|ANNA BERG|12 Harbour Road|40211 Kingsport|Dear ANNA BERG,<CR>your order is on its way to Kingsport."
   "2|Zoë Müller|Lindenweg 4|28195 Bremen|Dear Zoë Müller,<CR>your order is on its way to Bremen."
-  "3|Oskar Lind|Address on request|75320 Uppsala|Dear Oskar Lind,<CR>your order is on its way to Uppsala."
+  "3|OSKAR LIND|Address on request|75320 Uppsala|Dear OSKAR LIND,<CR>your order is on its way to Uppsala."
   "4|Maya Patel|Suite 5, Dock Street|LS1 4AP (UK) Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
   "5|Jonas Weber|Am Markt 1|04109 Leipzig|Dear Jonas Weber,<CR>your order is on its way to Leipzig."
   "6|Clara Rossi|Via Roma 8|10121 Torino|Dear Clara Rossi,<CR>your order is on its way to Torino.")

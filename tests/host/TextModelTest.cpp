@@ -534,3 +534,33 @@ TEST_F(TextModel, AFileWhoseTextIsNotTiledIsRefused) {
     }
 }
 } // namespace
+
+TEST_F(TextModel, ChangeCaseKeepsLengthAndRunsAndUndoes) {
+    struct Case {
+        int32 mode;
+        const char* expected;
+    } cases[] = {
+        {ITextModelCmds::kLowerCase, "xx anna o'neil. åsa? ok"},
+        {ITextModelCmds::kUpperCase, "xx ANNA O'NEIL. ÅSA? ok"},
+        {ITextModelCmds::kTitleCase, "xx Anna O'neil. Åsa? ok"},
+        {ITextModelCmds::kSentenceCase, "xx Anna o'neil. Åsa? ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        InterfacePtr<ITextModel> story = NewStory("xx anNA o'NEIL. åSA? ok");
+        ApplyPointSize(story.get(), 5, 4, 14);
+        const std::vector<int32> runs = RunStarts(story.get());
+        const Lines before = host::DescribeStory(story.get());
+        InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+        ASSERT_EQ(Process(commands->ChangeCaseCmd(3, 17, c.mode)), kSuccess);
+        EXPECT_EQ(StoryText(story.get()), c.expected);
+        EXPECT_EQ(RunStarts(story.get()), runs);
+        ASSERT_EQ(Undo(), kSuccess);
+        EXPECT_EQ(host::DescribeStory(story.get()), before);
+    }
+    InterfacePtr<ITextModel> story = NewStory("abc");
+    InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+    EXPECT_EQ(commands->ChangeCaseCmd(0, 1, 4), nullptr);
+    EXPECT_NE(Process(commands->ChangeCaseCmd(2, 9, ITextModelCmds::kUpperCase)), kSuccess);
+    EXPECT_EQ(StoryText(story.get()), "abc");
+}

@@ -44,6 +44,8 @@ TEST_F(UserInterfaceSteps, ALineThatDoesNotFitItsStepStopsTheScript) {
         {"show\n", "line 1: show: an answer to a dialog follows an \"expect dialog\" line\n"},
         {"expect file-open \"T\" answer\n",
          "line 1: expect file-open: usage: expect file-open \"TITLE\" [answer \"PATH\"]\n"},
+        {"expect file-save \"T\" answer \"/tmp/x\" filter one\n",
+         "line 1: expect file-save: usage: expect file-save \"TITLE\" [answer \"PATH\" [filter N]]\n"},
         {"open dialog \"0x7F0300\" 10\n", "line 1: open dialog: plug-in 0x7F0300 has no dialog view 10\n"},
         {"panel show \"0x7F0999\"\n", "line 1: panel show: there is no panel 0x7F0999\n"},
     };
@@ -61,7 +63,7 @@ TEST_F(UserInterfaceSteps, PanelsAreShownAndHiddenByTheirWidgetID) {
 TEST_F(UserInterfaceSteps, ChoosersTakeTheirAnswersInOrder) {
     const std::string folder = fRoaming.Make("out");
     EXPECT_EQ(Run("expect file-save \"Export\" answer \"" + folder +
-                  "/list.txt\"\n"
+                  "/list.txt\" filter 2\n"
                   "expect folder \"\" answer \"" +
                   folder + "\"\n"),
               2);

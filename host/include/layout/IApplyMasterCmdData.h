@@ -21,4 +21,7 @@ public:
     virtual void Set(const UIDRef& masterSpread, int32 option) = 0;
     virtual UIDRef GetMasterSpread() const = 0;
     virtual int32 GetOption() const = 0;
+    // Whether the pages are to take the master's size. Recorded only: every page here keeps its size.
+    virtual void SetResize(bool16 resize) = 0;
+    virtual bool16 GetResize() const = 0;
 };

@@ -41,4 +41,12 @@ public:
     // defined.
     virtual ICommand* ApplyStyleCmd(TextIndex start, int32 length, UID style, ClassID strand,
                                     bool16 clearOverrides, bool16 applyNextStyle, bool16 wholeParagraphs) = 0;
+
+    // The case modes of ChangeCaseCmd.
+    enum CaseMode : int32 { kLowerCase = 0, kUpperCase = 1, kTitleCase = 2, kSentenceCase = 3 };
+    // Changes the case of the letters of [start, start + length): every letter lower or upper; title
+    // case the first letter of each word upper and the others lower; sentence case the first letter
+    // of the range and of each sentence (after ".", "!" or "?") upper and the others lower. The text's
+    // length and attributes stay. Null for a mode outside 0 to 3.
+    virtual ICommand* ChangeCaseCmd(TextIndex start, int32 length, int32 mode) = 0;
 };

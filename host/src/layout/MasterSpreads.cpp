@@ -136,10 +136,13 @@ public:
     }
     UIDRef GetMasterSpread() const override { return fMaster; }
     int32 GetOption() const override { return fOption; }
+    void SetResize(bool16 resize) override { fResize = resize ? kTrue : kFalse; }
+    bool16 GetResize() const override { return fResize; }
 
 private:
     UIDRef fMaster;
     int32 fOption = kKeepOverrides;
+    bool16 fResize = kFalse;
 };
 
 class OverrideMasterItemsCmdDataImpl : public CPMUnknown<IOverrideMasterItemsCmdData> {

@@ -24,6 +24,7 @@
 #include "InterfacePtr.h"
 #include "LayoutCopying.h"
 #include "OutputIDs.h"
+#include "SpreadSignals.h"
 #include "TextFrameModel.h"
 #include "TextStory.h"
 #include "UtilsBoss.h"
@@ -87,10 +88,12 @@ protected:
         if (position <= 0 || position >= spreads->GetSpreadCount())
             position = -1;
         UIDList copies(database);
-        for (int32 i = 0; i < GetItemList().Length(); ++i) {
-            const UID copy = CopySpread(database, GetItemList().At(i));
+        const UIDList sources = GetItemList();
+        for (int32 i = 0; i < sources.Length(); ++i) {
+            const UID copy = CopySpread(database, sources.At(i));
             if (!copy.IsValid()) {
                 SetError(PostedOr(kFailure));
+                SendDuplicateSpreadSignal(sources, copies, false);
                 return;
             }
             spreads->InsertSpread(copy, position);
@@ -99,6 +102,7 @@ protected:
             copies.Append(copy);
         }
         SetItemList(copies);
+        SendDuplicateSpreadSignal(sources, copies, true);
     }
     PMString CreateName() override { return PMString("Duplicate Spread", PMString::kNoTranslate); }
 

@@ -21,5 +21,6 @@ void RegisterPageItemOperationImplementations();
 void RegisterLayerCommandImplementations();
 void RegisterSectionImplementations();
 void RegisterSpreadCommandImplementations();
+void RegisterSpreadSignalImplementations();
 void RegisterFrameContentImplementations();
 } // namespace host

@@ -29,6 +29,7 @@ void RegisterDocumentModelImplementations() {
     RegisterLayerCommandImplementations();
     RegisterSectionImplementations();
     RegisterSpreadCommandImplementations();
+    RegisterSpreadSignalImplementations();
     RegisterTextImplementations();
     RegisterStyleImplementations();
     RegisterSwatchImplementations();

@@ -1,4 +1,5 @@
-// The text commands: replace, insert, delete and apply a style (the text model's ITextModelCmds), copy
+// The text commands: replace, insert, delete, apply a style and change case (the text model's
+// ITextModelCmds), copy
 // text between stories (ITextUtils), apply and clear attributes (ITextAttrUtils), and delete a story.
 // Each checks its range against the story before it changes anything and makes its change through
 // the story's undoable edits, inside whatever sequence the caller has open.
@@ -19,6 +20,7 @@
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "TextAttributes.h"
+#include "TextEncoding.h"
 #include "TextRegistration.h"
 #include "TextStory.h"
 
@@ -104,7 +106,7 @@ void SpliceKeepingParagraphs(TextStory& story, TextIndex start, int32 length, co
 // The text model's commands: one class, one kind each.
 class TextModelCmd : public Command {
 public:
-    enum Kind { kReplace, kInsert, kDelete, kApplyStyle };
+    enum Kind { kReplace, kInsert, kDelete, kApplyStyle, kChangeCase };
     using Command::Command;
 
     void Set(Kind kind, const UIDRef& story, TextIndex start, int32 length) {
@@ -118,6 +120,7 @@ public:
         if (overrides)
             fOverrides = AttributeListStreams::Copy(*overrides);
     }
+    void SetCaseMode(int32 mode) { fCaseMode = mode; }
     void SetStyle(UID style, ClassID strand, bool16 clearOverrides) {
         fStyle = style;
         fStrand = strand;
@@ -129,12 +132,14 @@ protected:
         TextStory* story = StoryAt(GetItemList().GetDataBase(), GetItemList().At(0));
         const ErrorCode error = !story                 ? kFailure
                                 : fKind == kApplyStyle ? ApplyStyle(*story)
+                                : fKind == kChangeCase ? ChangeCase(*story)
                                                        : ReplaceText(*story);
         if (error != kSuccess)
             SetError(error);
     }
     PMString CreateName() override {
-        static const char* const names[] = {"Replace Text", "Insert Text", "Delete Text", "Apply Style"};
+        static const char* const names[] = {"Replace Text", "Insert Text", "Delete Text", "Apply Style",
+                                            "Change Case"};
         return PMString(names[fKind], PMString::kNoTranslate);
     }
 
@@ -184,7 +189,43 @@ private:
         });
     }
 
+    static bool IsLetter(char16_t c) { return UTF16CharToUpper(c) != UTF16CharToLower(c); }
+
+    // The slice's characters in the new case; runs and owned items keep their places.
+    ErrorCode ChangeCase(TextStory& story) {
+        if (const ErrorCode error = story.CheckRange(fStart, fLength, true))
+            return error;
+        TextSlice slice = story.Slice(fStart, fLength);
+        bool capital = true;
+        for (char16_t& c : slice.text) {
+            switch (fCaseMode) {
+            case ITextModelCmds::kLowerCase:
+                c = UTF16CharToLower(c);
+                break;
+            case ITextModelCmds::kUpperCase:
+                c = UTF16CharToUpper(c);
+                break;
+            case ITextModelCmds::kTitleCase:
+                c = capital ? UTF16CharToUpper(c) : UTF16CharToLower(c);
+                capital = !IsLetter(c) && c != u'\'' && c != u'\u2019';
+                break;
+            default: {
+                const bool letter = IsLetter(c);
+                c = capital && letter ? UTF16CharToUpper(c) : UTF16CharToLower(c);
+                if (letter)
+                    capital = false;
+                else if (c == u'.' || c == u'!' || c == u'?' || c == kTextChar_CR)
+                    capital = true;
+            }
+            }
+        }
+        if (slice.text != story.Text().substr(static_cast<size_t>(fStart), slice.text.size()))
+            story.Splice(fStart, static_cast<int32>(slice.text.size()), slice);
+        return kSuccess;
+    }
+
     Kind fKind = kReplace;
+    int32 fCaseMode = 0;
     TextIndex fStart = 0;
     int32 fLength = 0;
     std::u16string fText;
@@ -231,6 +272,15 @@ public:
         TextModelCmd* command = Make(TextModelCmd::kApplyStyle, start, length);
         if (command)
             command->SetStyle(style, strand, clearOverrides);
+        return command;
+    }
+
+    ICommand* ChangeCaseCmd(TextIndex start, int32 length, int32 mode) override {
+        if (mode < kLowerCase || mode > kSentenceCase)
+            return nullptr;
+        TextModelCmd* command = Make(TextModelCmd::kChangeCase, start, length);
+        if (command)
+            command->SetCaseMode(mode);
         return command;
     }
 

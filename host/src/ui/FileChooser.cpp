@@ -1,9 +1,14 @@
 #include "FileChooser.h"
 
+#include "FileSaveChoice.h"
+
 #include "IdleScheduler.h"
 #include "UIScript.h"
 
 #include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <string>
 
 namespace fs = boost::filesystem;
 
@@ -12,8 +17,10 @@ namespace {
 constexpr const char* kOpenKind = "file-open chooser";
 constexpr const char* kSaveKind = "file-save chooser";
 
-// Asks the UI script. True with `*answer` (the path as the script wrote it) when a path was given.
-bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* origin, bool* expected) {
+// Asks the UI script. True with `*answer` (the path as the script wrote it) when a path was given;
+// `*filter` is the file type the answer picks, empty when it picks none.
+bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter,
+         std::string* origin, bool* expected) {
     PMString shown = title;
     shown.Translate();
     NoteActivity();
@@ -25,6 +32,7 @@ bool Ask(const char* kind, const PMString& title, std::string* answer, std::stri
     *expected = UIScript::Take(interaction, &expectation);
     *origin = expectation.origin;
     *answer = *expected && !expectation.answers.empty() ? expectation.answers.front() : "";
+    *filter = *expected && expectation.answers.size() > 1 ? expectation.answers[1] : "";
     return !answer->empty();
 }
 
@@ -34,11 +42,14 @@ std::string Record(const char* kind, const PMString& title) {
     return std::string(kind) + " " + QuoteForRecord(shown.GetUTF8String()) + " -> ";
 }
 
-bool16 Choose(const char* kind, const PMString& title, IDFile* chosen) {
-    std::string answer, origin;
+// `filterCount` is the number of file types the chooser offers; `*filterIndex` (may be null) the one
+// the answer picked, untouched when it picks none.
+bool16 Choose(const char* kind, const PMString& title, IDFile* chosen, int32 filterCount = 0,
+              int32* filterIndex = nullptr) {
+    std::string answer, filter, origin;
     bool expected = false;
     const std::string record = Record(kind, title);
-    if (!Ask(kind, title, &answer, &origin, &expected)) {
+    if (!Ask(kind, title, &answer, &filter, &origin, &expected)) {
         UIScript::Event(record + "cancel" + (expected ? "" : " (unexpected)"));
         return kFalse;
     }
@@ -57,7 +68,20 @@ bool16 Choose(const char* kind, const PMString& title, IDFile* chosen) {
         UIScript::Event(record + "cancel");
         return kFalse;
     }
-    UIScript::Event(record + QuoteForRecord(answer));
+    std::string picked;
+    if (!filter.empty()) {
+        const int32 index = std::atoi(filter.c_str());
+        if (index < 0 || index >= filterCount) {
+            UIScript::Fail((origin.empty() ? std::string() : origin + ": ") + "the " + kind + " offers " +
+                           std::to_string(filterCount) + " file types, not type " + filter);
+            UIScript::Event(record + "cancel");
+            return kFalse;
+        }
+        if (filterIndex)
+            *filterIndex = index;
+        picked = " filter " + filter;
+    }
+    UIScript::Event(record + QuoteForRecord(answer) + picked);
     *chosen = IDFile(path.lexically_normal().string());
     return kTrue;
 }
@@ -71,7 +95,7 @@ bool16 ChooseFileToSave(const PMString& title, const PMString&, const std::vecto
                         int32* filterIndex, IDFile* chosen) {
     if (filterIndex && (*filterIndex < 0 || *filterIndex >= static_cast<int32>(filters.size())))
         *filterIndex = filters.empty() ? -1 : 0;
-    return Choose(kSaveKind, title, chosen);
+    return Choose(kSaveKind, title, chosen, static_cast<int32>(filters.size()), filterIndex);
 }
 
 void ExpectFileOpen(const std::string& path, const std::string& titleContains, const std::string& origin) {
@@ -80,5 +104,13 @@ void ExpectFileOpen(const std::string& path, const std::string& titleContains, c
 
 void ExpectFileSave(const std::string& path, const std::string& titleContains, const std::string& origin) {
     UIScript::Expect(Expectation{kSaveKind, titleContains, {path}, origin});
+}
+
+void ExpectFileSaveOfType(const std::string& path, int32 filter, const std::string& titleContains,
+                          const std::string& origin) {
+    std::vector<std::string> answers{path};
+    if (!path.empty())
+        answers.push_back(std::to_string(filter));
+    UIScript::Expect(Expectation{kSaveKind, titleContains, answers, origin});
 }
 } // namespace host

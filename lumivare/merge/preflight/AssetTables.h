@@ -140,6 +140,7 @@ struct PreflightAssetRecord {
     PMString path; // the resolved file; empty when the asset was missing
     PMString data;
     PMString status;
+    int32 fileType = 0; // the asset list's kind of the file
     InlineList<AssetObject, 1> objects;
 };
 

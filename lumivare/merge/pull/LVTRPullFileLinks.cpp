@@ -228,8 +228,8 @@ OSErr LVTRPullFrameCallback::ResolveFrameLinkFile(OSErr status) {
     fileFound = resolved.found;
     assetKind = resolved.kind;
     assetIndex = resolved.index;
-    AddAssetUse(extractionRecord, reinterpret_cast<const uint8*>(value), value ? valueLength : 0,
-                valueEncoding, 0);
+    AddAssetUse(extractionRecord, 1, reinterpret_cast<const uint8*>(value), value ? valueLength : 0,
+                valueEncoding, assetIndex, nullptr, 0);
     RecordFrameAssetUse(assetIndex, pdfPage, pdfCropTo, pdfTransparent);
     if (fileFound)
         newText = UTF8Text(resolved.path);
@@ -410,8 +410,8 @@ uint8 LVTRPullFrameCallback::UseMissingAssetSubstitute() {
     fileFound = resolved.found;
     assetKind = resolved.kind;
     assetIndex = resolved.index;
-    AddAssetUse(extractionRecord, reinterpret_cast<const uint8*>(substitute), static_cast<int32>(length),
-                valueEncoding, 0);
+    AddAssetUse(extractionRecord, 1, reinterpret_cast<const uint8*>(substitute), static_cast<int32>(length),
+                valueEncoding, assetIndex, nullptr, 0);
     RecordFrameAssetUse(assetIndex, pdfPage, pdfCropTo, pdfTransparent);
     newText = fileFound ? UTF8Text(resolved.path)
                         : ValueBytesToText(substitute, static_cast<int32>(length), valueEncoding == 1);

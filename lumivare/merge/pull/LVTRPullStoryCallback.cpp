@@ -700,8 +700,9 @@ OSErr LVTRPullStoryCallback::ReportPulledLink(OSErr status) {
     if (status != noErr)
         return status;
     const int16 encoding = definition ? static_cast<int16>(definition->fixed.dataType == 1 ? 1 : 0) : 0;
-    status = AddAssetUse(fetch.extractionRecord, reinterpret_cast<const uint8*>(fetch.value), fetch.length,
-                         encoding, status);
+    // A text link resolves no asset: nothing is recorded for it.
+    status = AddAssetUse(fetch.extractionRecord, 0, reinterpret_cast<const uint8*>(fetch.value), fetch.length,
+                         encoding, -1, nullptr, status);
     if (status != noErr || !IsMergeReportOpen())
         return status;
     const uint8 change = deletePlaceholder    ? kReportLinkDeleted

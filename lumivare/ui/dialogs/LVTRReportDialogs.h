@@ -9,5 +9,3 @@ void RunVarLinkReportDialog();
 // The overset dialog, modal: mode 0 the overset report, 1 the line test's result. Its answer: non-zero
 // asks for the merge to be taken back; 0 (keep it) until a dialog sets one.
 int16 RunOversetReportDialog(int16 mode);
-// The preflight report dialog, modal.
-void RunPreflightReportDialog();

@@ -25,12 +25,12 @@
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTRPictureCacheRecord.h"
+#include "graphics/TLXGraphicHelper.h"
 #include "merge/pull/LVTRTextInsertion.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRTextCommands.h"
-#include "walkers/document/TLXGraphicHelper.h"
 #include "walkers/layout/LVTRPictureCache.h"
 
 #include <cmath>

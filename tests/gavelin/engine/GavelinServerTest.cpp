@@ -327,7 +327,8 @@ TEST_F(RulesServer, MissingRecordsAreRefusedAndNothingIsWritten) {
     auto list = std::make_unique<RuleActionList>();
     fArgs.context = context.get();
     fArgs.actionList1 = list.get();
-    for (int32 selector : {2000, 2003, 2004, 2008, 2010, 2012, 2014, 2017, 2022, 2026, 2035, 2036}) {
+    // 2036 answers for a missing document itself (-1019) and builds its report without a list.
+    for (int32 selector : {2000, 2003, 2004, 2008, 2010, 2012, 2014, 2017, 2022, 2026, 2035}) {
         SCOPED_TRACE(selector);
         EXPECT_EQ(StatusOf(selector), -1018);
     }

@@ -5,6 +5,7 @@
 #include "FakeModule.h"
 #include "InProgramGavelin.h"
 #include "PascalString.h"
+#include "RuleBuilding.h"
 #include "UIScript.h"
 #include "engine/GavelinModuleCalls.h"
 #include "engine/GavelinServer.h"
@@ -29,27 +30,6 @@ constexpr PMIID kValorinModuleIID{0x1B9B08};
 // Criterion sources and operators used below.
 constexpr int16 kLink = 1, kRecord = 2, kRequest = 5;
 constexpr int16 kIs = 1, kStartsWith = 3, kIsEmpty = 5, kIsNotEmpty = 10, kStartsWithAnyOf = 14;
-
-struct CriterionSpec {
-    int16 source;
-    int16 op;
-    std::vector<std::string> values;
-    int16 open = 0; // plus 4 for "or"
-    int16 close = 0;
-    uint8 caseFlag = 1;
-    std::string link = "";
-};
-
-struct ActionSpec {
-    int16 type;
-    std::string text;
-};
-
-struct ConditionSpec {
-    int16 combine;
-    std::vector<CriterionSpec> criteria;
-    std::vector<ActionSpec> actions;
-};
 
 std::string DataOf(Ptr data, int32 length) {
     return data ? std::string(data, static_cast<size_t>(length)) : std::string();
@@ -91,36 +71,7 @@ protected:
         FreeRuleSet(&set);
         set.rules = TLWNewHandleClear(sizeof(RuleEntry));
         RuleEntry& rule = *RuleEntriesOf(set);
-        TLWCopyPStringMax(rule.name, PStr("R"), sizeof rule.name);
-        rule.mode = mode;
-        rule.type = kLinkRuleType;
-        rule.conditions = TLWNewHandleClear(static_cast<int32>(sizeof(ConditionBlock) * conditions.size()));
-        for (size_t c = 0; c < conditions.size(); ++c) {
-            ConditionBlock& block = ConditionsOf(rule)[c];
-            block.combineMode = conditions[c].combine;
-            block.criteriaCount = static_cast<int16>(conditions[c].criteria.size());
-            for (size_t i = 0; i < conditions[c].criteria.size(); ++i) {
-                const CriterionSpec& spec = conditions[c].criteria[i];
-                RuleCriterion& criterion = block.criteria[i];
-                criterion.source = spec.source;
-                criterion.op = spec.op;
-                criterion.openCount = spec.open;
-                criterion.closeCount = spec.close;
-                criterion.caseFlag = spec.caseFlag;
-                TLWCopyPStringMax(criterion.linkName, PStr(spec.link), sizeof criterion.linkName);
-                std::string bytes;
-                for (const std::string& value : spec.values)
-                    bytes += static_cast<char>(value.size()) + value;
-                criterion.valueList = TLWNewHandle(static_cast<uint32>(bytes.size()));
-                TLWCopyPtrToHandle(criterion.valueList, bytes.data(), static_cast<int32>(bytes.size()));
-            }
-            block.actionCount = static_cast<int16>(conditions[c].actions.size());
-            for (size_t a = 0; a < conditions[c].actions.size(); ++a) {
-                block.actions[a].type = conditions[c].actions[a].type;
-                std::snprintf(block.actions[a].text, kRuleActionTextSize, "%s",
-                              conditions[c].actions[a].text.c_str());
-            }
-        }
+        FillRule(rule, "R", mode, kLinkRuleType, conditions);
         return rule;
     }
 

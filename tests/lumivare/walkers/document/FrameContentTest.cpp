@@ -30,9 +30,9 @@
 #include "SnpGraphicHelper.h"
 #include "UtilsBoss.h"
 #include "foundation/MergePrefsRecord.h"
+#include "graphics/TLXGraphicHelper.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRPlacedItems.h"
-#include "walkers/document/TLXGraphicHelper.h"
 
 #include <chrono>
 #include <filesystem>

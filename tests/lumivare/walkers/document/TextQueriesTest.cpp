@@ -102,6 +102,26 @@ TEST_F(TextQueries, AnEmptyStoryAndASurrogatePairReadWhole) {
     EXPECT_EQ(text.GetUTF8String(), "a\xF0\x9F\x98\x80z");
 }
 
+// The text of a range of a story: clipped to the story, and a range that cuts a surrogate pair reads the
+// whole character.
+TEST_F(TextQueries, ARangeStringIsClippedAndKeepsPairsWhole) {
+    InterfacePtr<ITextModel> story =
+        Story(fDocument, host::GetTextFrameStory(fDataBase, TextFrame("a\xF0\x9F\x98\x80z")));
+    struct Case {
+        int32 from;
+        int32 to;
+        const char* expected;
+    } const cases[] = {
+        {0, 1, "a"},     {-5, 1, "a"}, {1, 2, "\xF0\x9F\x98\x80"}, {2, 3, "\xF0\x9F\x98\x80"},
+        {3, 100, "z\r"}, {3, 2, ""},
+    };
+    for (const Case& c : cases) {
+        WideString text(std::u16string(u"stale"));
+        GetTextRangeString(story.get(), c.from, c.to, &text);
+        EXPECT_EQ(text.GetUTF8String(), c.expected) << c.from << ".." << c.to;
+    }
+}
+
 TEST_F(TextQueries, ItemsThatShowNoTextGiveNothing) {
     const UID textFrame = TextFrame("Hello");
     InterfacePtr<IHierarchy> hierarchy(

@@ -1,4 +1,4 @@
-#include "walkers/document/TLXGraphicHelper.h"
+#include "graphics/TLXGraphicHelper.h"
 
 #include "IApplyAttributesCmdData.h"
 #include "IGraphicAttrRealNumber.h"

@@ -1,0 +1,120 @@
+#include "merge/preflight/PreflightReport.h"
+
+#include "SDKFileHelper.h"
+#include "data/DefinitionStore.h"
+#include "data/RecordDefinition.h"
+#include "foundation/LVTRChooserTitles.h"
+#include "merge/preflight/AssetTracking.h"
+#include "merge/preflight/PreflightFiles.h"
+#include "portability/TLWFourCharCode.h"
+
+#include <new>
+
+namespace {
+PMString Translated(const char* key) {
+    PMString text(key);
+    text.Translate();
+    return text;
+}
+
+void AppendTab(PMString& text) {
+    text.Append(static_cast<UTF16TextChar>('\t'));
+}
+
+std::string EncodedText(const PMString& text, int16 encoding) {
+    if (encoding != kReportUTF8 && encoding != kReportUTF8WithBOM)
+        return text.GetPlatformString();
+    std::string bytes = encoding == kReportUTF8WithBOM ? std::string("\xEF\xBB\xBF") : std::string();
+    bytes += text.GetUTF8String();
+    return bytes;
+}
+} // namespace
+
+void AppendPreflightReportLines(PMString& text) {
+    const PMString newLine = Translated("0x1B9B00kLVTRPreFltRptWriteReportNewLineStringKey");
+    PMString fileName, status, path, message;
+    int32 code = -1;
+    for (int32 n = 0; GetAssetUseDisplay(n, 1, &fileName, nullptr, nullptr, nullptr, &status, &path, &code,
+                                         &message, nullptr);
+         ++n) {
+        text.Append(fileName);
+        AppendTab(text);
+        text.Append(status);
+        AppendTab(text);
+        if (path.empty()) {
+            text.Append(fileName);
+            if (code != -1) {
+                text.Append(PMString(" [", PMString::kNoTranslate));
+                text.Append(message);
+                text.Append(static_cast<UTF16TextChar>(']'));
+            }
+        } else {
+            text.Append(path);
+        }
+        text.Append(newLine);
+    }
+}
+
+PMString MakePreflightReportText() {
+    PMString text = Translated("0x1B9B00kLVTRPreFltRptWriteReportFileNameColumnTitleKeyy");
+    AppendTab(text);
+    text.Append(Translated("0x1B9B00kLVTRPreFltRptWriteReportLinkStatusColumnTitleKey"));
+    AppendTab(text);
+    text.Append(Translated("0x1B9B00kLVTRPreFltRptWriteReportAdditionalInfoColumnTitleKey"));
+    text.Append(Translated("0x1B9B00kLVTRPreFltRptWriteReportNewLineStringKey"));
+    AppendPreflightReportLines(text);
+    return text;
+}
+
+int16 WritePreflightReportToFile(int16 refNum, int16 status, int16 encoding) {
+    if (status != noErr)
+        return status;
+    std::string bytes;
+    try {
+        bytes = EncodedText(MakePreflightReportText(), encoding);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return WriteBytes(refNum, bytes.data(), bytes.size());
+}
+
+void WritePreflightReportFile(const std::string& path, int16 encoding) {
+    int16 refNum = 0;
+    if (OpenReplacingFile(path, &refNum) != noErr)
+        return;
+    const int16 status = WritePreflightReportToFile(refNum, noErr, encoding);
+    CloseReplacingFile(path, refNum, status == noErr, status);
+}
+
+int16 SavePreflightReport(int16* saved, int16 status) {
+    if (saved)
+        *saved = 0;
+    if (status != noErr)
+        return status;
+    SDKFileSaveChooser chooser;
+    SetFileChooserTitle(chooser, PMString("0x1B9B00kLVTRPreFltRptSaveReportDialogTitleKey"));
+    SetFileChooserDefaultName(chooser, PMString("0x1B9B00kLVTRPreFltRptSaveReportFileNameStringKey"));
+    for (const char* name : {"ASCII", "UTF-8", "UTF-8 BOM"})
+        chooser.AddFilter(TLWFourCharCode("TEXT"), PMString("txt", PMString::kNoTranslate),
+                          PMString(name, PMString::kNoTranslate));
+    if (const RecordDefinition* definition = FindCurrentDefinition()) {
+        const int16 dataType = definition->fixed.dataType;
+        chooser.SetFilterIndex(dataType == 1 || dataType == 2 ? kReportUTF8 : kReportPlatformText);
+    }
+    chooser.ShowDialog();
+    if (!chooser.IsChosen())
+        return status;
+    const int32 filter = chooser.GetFilterIndex();
+    const int16 encoding =
+        filter >= 0 && filter <= kReportUTF8WithBOM ? static_cast<int16>(filter) : kReportPlatformText;
+    const std::string path = chooser.GetPath().GetUTF8String();
+    int16 refNum = 0;
+    const int16 opened = OpenReplacingFile(path, &refNum);
+    if (opened != noErr)
+        return opened;
+    status = WritePreflightReportToFile(refNum, status, encoding);
+    status = CloseReplacingFile(path, refNum, status == noErr, status);
+    if (saved)
+        *saved = 1;
+    return status;
+}
