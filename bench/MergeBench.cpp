@@ -468,7 +468,9 @@ int RunRulesCase(bool withGavelin, int32 round) {
         std::fprintf(stderr, "Gavelin is %s\n", withGavelin ? "not loaded" : "loaded");
         return 1;
     }
-    std::vector<RulesTemplate> cases = {kPlainTemplate};
+    // Without Gavelin the plain template is merged as many times as the three templates with it, so
+    // that both processes time merges at the same places in their run.
+    std::vector<RulesTemplate> cases = {kPlainTemplate, kPlainTemplate, kPlainTemplate};
     std::string paths[kRulesTemplateCount];
     paths[kPlainTemplate] = MakeBenchTemplate(BenchTemplate());
     bool made = !paths[kPlainTemplate].empty();
