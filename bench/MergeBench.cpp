@@ -22,7 +22,9 @@
 //   still asks Gavelin for the rule tag of every frame and page it pulls);
 // - the page and two of its frames tagged with a rule whose only condition does nothing ("No Action"):
 //   at most 1.25 times the merge without Gavelin.
-// The rule set is the record definition's, handed to Gavelin as choosing the definition hands it.
+// The rule set is the record definition's, handed to Gavelin as choosing the definition hands it. Each
+// process merges once untimed, then three times (with Gavelin each template once, in an order that
+// turns with the round); the fastest merge of each template over the rounds counts.
 #include "BenchHost.h"
 #include "BenchMerge.h"
 #include "BenchRuleSet.h"
@@ -57,7 +59,7 @@ constexpr double kRepeatAtMostSeconds = 60;
 constexpr int32 kMemoryCases[] = {1000, 5000, 10000};
 constexpr char kMemoryCaseArgument[] = "--memory-case";
 constexpr char kRulesCaseArgument[] = "--rules-case";
-constexpr int32 kRulesRounds = 3;
+constexpr int32 kRulesRounds = 5;
 constexpr double kRuledLinksTarget = 1.5;
 constexpr double kUntaggedTarget = 1.1;
 constexpr double kTaggedTarget = 1.25;
