@@ -23,5 +23,8 @@ mkdir -p "$roaming" "$work"
 cmake "-DROAMING=$roaming" "-DEXAMPLES=$examples" -P examples/seed-roaming.cmake
 cp examples/Template "$work/Template"
 (cd "$work" && "$tree/dtphost" --roaming "$roaming" run "$examples/merge.hostscript")
-echo "merged document: $work/Merged"
-"$tree/dtphost" dump "$work/Merged"
+# The tree goes at exit; the merged document stays in the build folder, replaced by each run.
+mkdir -p build/main-job
+cp "$work/Merged" build/main-job/Merged
+echo "merged document: $PWD/build/main-job/Merged"
+"$tree/dtphost" dump build/main-job/Merged

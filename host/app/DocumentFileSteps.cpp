@@ -44,6 +44,13 @@ bool SaveDocumentStep(const Words& arguments, StepContext& context) {
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
         return false;
+    // An alert or prompt nobody expected means the work before the save did not go as written (a merge
+    // that stopped at an error, a data file not found): its document is not what the script meant to
+    // write, so nothing is written.
+    // Failures() ends with one entry for each expectation still queued, which are no failures yet.
+    const std::vector<std::string> failures = UIScript::Failures();
+    if (failures.size() > static_cast<size_t>(UIScript::PendingExpectations()))
+        return context.Fail("not saved, the run went wrong before it: " + failures.front());
     std::string problem;
     ErrorCode result = kSuccess;
     std::string done = "saved";

@@ -199,6 +199,11 @@ int Main(int argc, char** argv) {
                 return Refuse(argument + " needs a " + (argument == "run" ? "script" : "document"));
             command = argument;
             operand = argv[++i];
+            // "dtphost run --help" asks how to run a script; no script is called that.
+            if (operand == "--help" || operand == "-h") {
+                std::fputs(kUsage, stdout);
+                return 0;
+            }
         } else {
             return Refuse("unexpected argument \"" + argument + "\"");
         }

@@ -41,6 +41,8 @@ namespace {
 constexpr int16 kLocateTitleStartMessage = 14;
 constexpr int16 kIndexingMessage = 16;
 constexpr int16 kLocateTitleEndMessage = 17;
+// After the question: the path the definition names, where the file is not.
+constexpr char kLookedForKey[] = "0x1B9E00kLVTRDataFileLookedForKey";
 constexpr int16 kUtf8DataMessage = 229;
 constexpr int16 kUtf16DataMessage = 230;
 constexpr int16 kNotUtf8DataMessage = 236;
@@ -1542,6 +1544,14 @@ OSErr ChooseDataFile(ConstStringPtr definitionName, const char* candidatePath, s
     TLWAppendPString(title, titleEnd);
     PMString titleText;
     TLWPlatformPStringToPMString(titleText, title, 0);
+    // The user must know which file is missing to find it, or to mend the definition's path.
+    if (candidatePath && *candidatePath) {
+        PMString lookedFor(kLookedForKey);
+        lookedFor.Translate();
+        const PMString pathText(candidatePath, PMString::kNoTranslate);
+        ReplacePlaceholders(lookedFor, &pathText);
+        titleText.Append(lookedFor);
+    }
     SDKFileOpenChooser chooser;
     SetFileChooserTitle(chooser, titleText);
     chooser.ShowDialog();

@@ -3,8 +3,10 @@
 
 #include "ICommandSequence.h"
 #include "IDocument.h"
+#include "IPageList.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "StatusLine.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRBarcodeClients.h"
@@ -44,10 +46,14 @@
 #include "widgets/TLWFrontDocument.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
 constexpr char kChunkProgressKey[] = "0x1B9B00kLVTRExecutingPreFlightMessageStringKey";
+// "^0: ^1 records from ^2 -> ^3 pages": definition, records merged, data file, pages of the document.
+constexpr char kMergeSummaryKey[] = "0x1B9E00kLVTRMergeSummaryKey";
 constexpr char kChunkProgressDoneKey[] = "0x1B9B00kLVTRLoadingPreFlightRptDlgMessageStringKey";
 constexpr int16 kMissingValueWarning = 198;
 constexpr int16 kRulesCancelled = -2000;
@@ -337,6 +343,39 @@ OSErr RunChunkLoop(MergeType type, OSErr status) {
     return status;
 }
 
+// A template that carries its own copy of a definition merges that copy's data file, not the one the
+// user's definitions name; the summary says which definition and file the pages came from.
+void ShowMergeSummary() {
+    const MergeState& state = gMergeState;
+    if (!state.definition)
+        return;
+    // A merge into the template itself has no output document of its own: the front one holds the pages.
+    IDataBase* database = state.outputDocument.GetDataBase();
+    const UID root = database ? database->GetRootUID() : kInvalidUID;
+    InterfacePtr<IDocument> output(
+        database && database->IsValidUID(root)
+            ? static_cast<IDocument*>(database->Instantiate(root, IDocument::kDefaultIID))
+            : nullptr);
+    IDocument* document = output ? output.get() : GetFrontDocument();
+    InterfacePtr<IPageList> list(document, UseDefaultIID());
+    const int32 pages = list ? list->GetPageCount() : 0;
+    const DefinitionFixedPart& fixed = state.definition->fixed;
+    const std::string path(fixed.databaseFullPath, strnlen(fixed.databaseFullPath, kDefinitionPathSize));
+    const size_t slash = path.find_last_of("/\\:");
+    const std::string definitionName(reinterpret_cast<const char*>(fixed.name + 1), fixed.name[0]);
+    const std::string dataFile = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string records = std::to_string(state.slotsDone);
+    const std::string pageCount = std::to_string(pages);
+    const PMString name(definitionName.c_str(), PMString::kNoTranslate);
+    const PMString file(dataFile.c_str(), PMString::kNoTranslate);
+    const PMString recordText(records.c_str(), PMString::kNoTranslate);
+    const PMString pageText(pageCount.c_str(), PMString::kNoTranslate);
+    PMString text(kMergeSummaryKey);
+    text.Translate();
+    ReplacePlaceholders(text, &name, &recordText, &file, &pageText);
+    host::ShowStatus(text);
+}
+
 void ClearMergeRecordState() {
     MergeState& state = gMergeState;
     if (state.missingValueOnUsedPage == 1 && state.warnMissingValues == 1)
@@ -487,6 +526,9 @@ OSErr MergeStageFinish(OSErr status) {
     const MergeType type = GetMergeType();
 
     RecomposeDocumentByRef(state.outputDocument, 0);
+    if (status == noErr && state.cancel == 0 &&
+        (type == kMergeBuildDocument || type == kMergeCurrentDocument))
+        ShowMergeSummary();
     int32 pdfPage = 1;
     if (GetPdfPlacePrefs(&pdfPage, nullptr, nullptr) == 0)
         SetPdfPlacePrefs(pdfPage, static_cast<uint32>(state.savedPDFCropSetting),

@@ -5,6 +5,7 @@
 #include "IPageList.h"
 #include "InterfacePtr.h"
 #include "data/DataAccess.h"
+#include "data/DataFileStartCheck.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordRanges.h"
 #include "data/TransTable.h"
@@ -354,6 +355,8 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
         *stopped = status == noErr;
         return AbandonStart(status);
     }
+    // The mistakes that merge without an error into wrong pages are told before the pages are made.
+    WarnAboutDataFileStart(state.definition, state.headerOffset == 1);
     if (!SettleRecordRange(remaining, false))
         return AbandonStart(kStartRangeErr);
     if (type != kMergeProofLinks && !LoadDefinitionTranslationTables(state.definition))

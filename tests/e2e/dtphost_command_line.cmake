@@ -12,6 +12,8 @@ set(cases
   "help short|-h|0|stdout|dtphost [OPTIONS] dump DOCUMENT"
   "help names the options|--help|0|stdout|--reverse-load-order"
   "help after options|--roaming,${WORK}/roaming,--help|0|stdout|--install DIR"
+  "help asked of run|run,--help|0|stdout|dtphost [OPTIONS] run SCRIPT"
+  "help asked of dump|dump,-h|0|stdout|dtphost [OPTIONS] dump DOCUMENT"
   "version|--version|0|stdout|dtphost "
   "unknown option|--verbose|1|stderr|unknown option \"--verbose\""
   "option without value|--install|1|stderr|--install needs a folder"

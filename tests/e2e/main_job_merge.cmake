@@ -49,8 +49,11 @@ if(MISSING_STYLE)
 endif()
 
 set(action "0x1B9D35 \"Build Document\"")
+# The build's summary names the definition, the records, the data file and the pages it made.
+set(summary "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
 if(LINE_TEST STREQUAL "longest")
   set(action "0x1B9D3A \"Longest Line Test\"")
+  set(summary "")
   file(READ "${examples}/merge.hostscript" script)
   string(REPLACE "run action \"0x1B9D35\"" "run action \"0x1B9D3A\"" script "${script}")
   file(WRITE "${examples}/merge.hostscript" "${script}")
@@ -72,6 +75,7 @@ endif()
 foreach(line
     "dialog 0x1B9B00 view 311 \"Verify Data File\" closed -> OK"
     "action ${action} run"
+    ${summary}
     "document \"Template\" saved as \"Merged\"")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)

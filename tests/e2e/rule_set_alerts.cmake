@@ -26,7 +26,7 @@ foreach(case good version5 cut)
   endif()
   set(definitions "${roaming}/Talvern/Lumivare/Record Definitions")
   file(READ "${definitions}" text)
-  string(REPLACE "\t2 osType;" "\t\"\n\t${${case}}\n\t\" ruleSetData2;\n\t2 osType;" text "${text}")
+  string(REPLACE "\t3 osType;" "\t\"\n\t${${case}}\n\t\" ruleSetData2;\n\t3 osType;" text "${text}")
   file(WRITE "${definitions}" "${text}")
 
   if(case STREQUAL "version5")

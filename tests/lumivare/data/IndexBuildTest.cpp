@@ -561,6 +561,22 @@ TEST_F(IndexBuildTest, LocatingAsksWithTheDefinitionsNameAndCancelCreatesNothing
         CheckUIScriptRecord();
     }
 
+    // A data file that is not where the definition says is asked for naming the path looked at.
+    const std::string missing = data.Path() + "/moved.csv";
+    host::ExpectFileOpen("", title + " It is not at \"" + missing + "\".");
+    {
+        char indexPath[kSourcePathSize];
+        std::strcpy(indexPath, IndexPath("Old").c_str());
+        uint8 cancelled = 0;
+        int16 answer = 0;
+        EXPECT_EQ(LocateDataFile(&pool, definition->fixed.name, indexPath, nullptr, 0, &cancelled, &answer,
+                                 missing.c_str(), noErr),
+                  noErr);
+        EXPECT_EQ(cancelled, 1);
+        TLWPoolDisposeAll(&pool);
+        CheckUIScriptRecord();
+    }
+
     // An old index outside "Index Files" is never queued for deletion.
     const std::string outside = data.Path() + "/outside.idx";
     WriteWholeFile(outside, "outside");

@@ -184,6 +184,22 @@ TEST_F(Messages, TextsByNumber) {
     EXPECT_EQ(FromPString(text), keyy.GetPlatformString());
 }
 
+// A user shown a bare "Error 191" learns nothing: every numbered error says what went wrong in words.
+// The texts fit a Pascal string with room for an argument, and the ones that are whole messages (not
+// the fragments the report lines build on) carry their number for support.
+TEST_F(Messages, EveryErrorTextIsASentence) {
+    for (int16 n = 1; n <= 377; ++n) {
+        Str255 text;
+        GetErrorText(text, n);
+        const std::string got = FromPString(text);
+        EXPECT_NE(got, "Error " + std::to_string(n)) << n;
+        EXPECT_GT(got.size(), 10u) << n;
+        EXPECT_LT(got.size(), 245u) << n;
+        if (got.find("(error ") != std::string::npos)
+            EXPECT_NE(got.find("(error " + std::to_string(n) + ")"), std::string::npos) << got;
+    }
+}
+
 TEST_F(Messages, ErrorAlertsShowTheTextTheyWereGiven) {
     PStr own("File ^1 in ^2^");
     PStr a("a.txt"), b("/data");

@@ -83,10 +83,13 @@ TEST_F(MergeStart, TheRangeIsSettledAgainstTheDataAndTheActiveIndex) {
     EXPECT_EQ(gActiveRecordList.count, 0) << "an earlier merge's index";
     EXPECT_EQ(gMergeState.lastRecord, 15);
 
+    // The fixture's data has no header line: each start with one asked for says so, and goes on.
     gMergePrefs.headerOption = 1;
+    host::UIScript::ExpectAlert("holds none of the record definition's field names", "OK");
     EXPECT_EQ(Start(0, 0), noErr);
     EXPECT_EQ(gMergeState.headerOffset, 1);
     EXPECT_EQ(gMergeState.lastRecord, 14) << "the field names are no record";
+    host::UIScript::ExpectAlert("holds none of the record definition's field names", "OK");
     EXPECT_EQ(Start(15, 15), kStartRangeErr);
     CheckUIScriptRecord();
 }
@@ -117,9 +120,9 @@ TEST_F(MergeStart, NoLinksForTheChosenPassesStopsWithItsError) {
         int16 mode;
         const char* alert; // null: the merge starts
     } cases[] = {
-        {"no links", false, false, 0, "Error 331"},
-        {"text links, frames only", true, false, 2, "Error 333"},
-        {"frame links, text only", false, true, 1, "Error 332"},
+        {"no links", false, false, 0, "(error 331)"},
+        {"text links, frames only", true, false, 2, "(error 333)"},
+        {"frame links, text only", false, true, 1, "(error 332)"},
         {"text links, both passes", true, false, 0, nullptr},
         {"frame links, frames only", false, true, 2, nullptr},
     };

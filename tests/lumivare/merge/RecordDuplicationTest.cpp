@@ -250,7 +250,7 @@ TEST_F(RecordDuplication, ACopiesListThatCannotBeFilledIsLeftAsItWas) {
     CheckUIScriptRecord();
 
     // A link that cannot be found is the lookup error.
-    host::UIScript::ExpectAlert("Error 196", "OK");
+    host::UIScript::ExpectAlert("(error 196)", "OK");
     EXPECT_EQ(
         CollectCopyCounts(definition, source, kImposeNUp, 0, PMString("Nope", PMString::kNoTranslate), 1), 1);
     CheckUIScriptRecord();

@@ -1,0 +1,60 @@
+# docs/own-merge.md as a newcomer follows it: its `sh` blocks, run as written one after the other in a
+# scratch folder, merge an own three-column CSV into an own one-frame template. The merge must print its
+# summary line and the merged document must hold one page per record with that record's values.
+#
+#   cmake -DTREE=<installed host tree> -DSOURCE=<repository> -DWORK=<scratch folder> -P own_merge.cmake
+cmake_minimum_required(VERSION 3.20)
+foreach(var TREE SOURCE WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "own_merge.cmake needs -D${var}=...")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# The page's `sh` blocks, in order (awk: CMake lists would split the definitions text at its ";").
+execute_process(COMMAND awk "/^```sh$/ { inside = 1; blocks++; next } /^```$/ { inside = 0 } inside { print }
+                             END { exit blocks < 4 }" "${SOURCE}/docs/own-merge.md"
+                OUTPUT_FILE "${WORK}/blocks.sh" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "docs/own-merge.md has fewer than 4 sh blocks; the page's commands were not found")
+endif()
+file(READ "${WORK}/blocks.sh" blocks)
+file(WRITE "${WORK}/page.sh" "set -euo pipefail\n${blocks}")
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DTPHOST=${TREE}/dtphost" "LUMIVARE=${SOURCE}"
+                        bash "${WORK}/page.sh"
+                WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("--- the page's commands (exit ${rc})\n${out}--- stderr\n${err}---")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the commands of docs/own-merge.md failed")
+endif()
+set(failed FALSE)
+foreach(line
+    "document \"Template\" saved as \"Template\""
+    "status \"Embedded Definition: 3 records from pets.csv -> 3 pages\""
+    "saved as \"Merged\"")
+  string(FIND "${out}" "${line}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "the page's commands did not print: ${line}")
+    set(failed TRUE)
+  endif()
+endforeach()
+file(READ "${WORK}/own-merge/merged.txt" dump)
+foreach(text "Ida Holm walks Rex in Oslo." "Leo Park walks Mia in Turku." "Sara Lund walks Bo in Aarhus.")
+  string(FIND "${dump}" "${text}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "the merged document does not hold \"${text}\"")
+    set(failed TRUE)
+  endif()
+endforeach()
+string(REGEX MATCHALL "\npage [0-9]+ \"[^\"]+\"" pages "\n${dump}")
+list(LENGTH pages page_count)
+if(NOT page_count EQUAL 3)
+  message(SEND_ERROR "the merged document has ${page_count} pages, not one per record (3)")
+  set(failed TRUE)
+endif()
+if(failed)
+  message(FATAL_ERROR "the merge of docs/own-merge.md is not what the page says")
+endif()
