@@ -52,6 +52,14 @@ constexpr ClassID kLVTRRulesFrameTagAdornmentBoss{kGavelinPrefix + 0x20};
 
 // Actions.
 constexpr ActionID kGavelinAboutActionID{kGavelinPrefix + 0x00};
+// Developer entries: one rule action on the first selected frame, or on the page the front view shows.
+constexpr ActionID kGavelinTestFrameColorActionID{kGavelinPrefix + 0x02};
+constexpr ActionID kGavelinTestStrokeColorActionID{kGavelinPrefix + 0x03};
+constexpr ActionID kGavelinTestStrokeWidthActionID{kGavelinPrefix + 0x04};
+constexpr ActionID kGavelinTestDeleteFrameActionID{kGavelinPrefix + 0x05};
+constexpr ActionID kGavelinTestFrameShadeActionID{kGavelinPrefix + 0x06};
+constexpr ActionID kGavelinTestStrokeShadeActionID{kGavelinPrefix + 0x07};
+constexpr ActionID kGavelinTestParentPageActionID{kGavelinPrefix + 0x08};
 
 // The rules palette: its panel and the hidden button that makes it refresh itself.
 constexpr WidgetID kRulesPalettePanelWidgetID{kGavelinPrefix + 0x93};

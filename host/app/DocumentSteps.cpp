@@ -973,8 +973,9 @@ bool UndoRedoStep(const Words& arguments, StepContext& context, bool undo) {
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
     if (!processor)
         return context.Fail("the host has no command processor");
-    const PMString name =
-        undo ? processor->GetUndoStepName(database, 0) : processor->GetRedoStepName(database, 0);
+    // A plug-in names its commands by string-table key, as the Edit menu would show them translated.
+    PMString name = undo ? processor->GetUndoStepName(database, 0) : processor->GetRedoStepName(database, 0);
+    name.Translate();
     if (!(undo ? processor->CanUndo(database) : processor->CanRedo(database)))
         return context.Fail(undo ? "there is nothing to undo" : "there is nothing to redo");
     if ((undo ? processor->Undo(database) : processor->Redo(database)) != kSuccess)

@@ -10,8 +10,16 @@
 # The examples are copied into a folder whose name holds blanks, quotes and shell syntax first, so the
 # definitions' data path must survive being written into the definitions text and read back.
 #
+# With -DRULE_TAGS=ON (and -DTEST_MODULES=<folder of the test modules>) a script first tags the
+# template through the TestRuleTags module as a caller of the rules plug-in would: it adds the master
+# "B-Letter" and an empty frame, tags the frame with the box rule "DraftOnly" (Delete Frame) and page 1
+# with the page rule "Letter" (Apply Parent Page: "Letter"), saves, closes and reopens it and reads both
+# tags back. The merge then gives every page the master "B-Letter" and the page's tag, and no copy of the
+# frame, while the texts stay as the main job's.
+#
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] -P main_job_merge.cmake
+#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] [-DRULE_TAGS=ON -DTEST_MODULES=<folder>]
+#         -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
   if(NOT DEFINED ${var})
@@ -48,6 +56,37 @@ if(MISSING_STYLE)
   file(WRITE "${examples}/merge.hostscript" "${script}")
 endif()
 
+# The tagging script's frame: its UID is the template's next, and its bounds name it in the dump.
+set(tagged_frame 43)
+set(tagged_bounds "400 600 500 700")
+set(install_options "")
+if(RULE_TAGS)
+  file(COPY "${TREE}/Plug-Ins" "${TREE}/Resources" DESTINATION "${WORK}/install")
+  file(COPY "${TEST_MODULES}/TestRuleTags.so" "${TEST_MODULES}/TestRuleTags.json"
+       DESTINATION "${WORK}/install/Plug-Ins")
+  set(install_options --install "${WORK}/install")
+  # One call of the module's dialog: selector, frame UID or page number, rule name, what the alert says.
+  function(tag_call selector target rule answer)
+    set(call "expect dialog \"Rule Tag Call\"\nset \"0x7F0611\" \"${selector}\"\n")
+    string(APPEND call "set \"0x7F0612\" \"${target}\"\nset \"0x7F0613\" \"${rule}\"\npress ok\n")
+    string(APPEND call "expect alert \"${answer}\" answer \"OK\"\nopen dialog \"0x7F0600\" 1\n")
+    set(calls "${calls}${call}" PARENT_SCOPE)
+  endfunction()
+  set(calls "")
+  tag_call(2003 ${tagged_frame} DraftOnly "2003 frame ${tagged_frame}: status 0")
+  tag_call(2004 1 Letter "2004 page 1: status 0")
+  set(tagging "${calls}")
+  set(calls "")
+  tag_call(2001 ${tagged_frame} "" "2001 frame ${tagged_frame}: status 0")
+  tag_call(2002 1 "" "2002 page 1: status 0")
+  set(reading "${calls}")
+  file(READ "${examples}/merge.hostscript" script)
+  string(REPLACE "open document \"Template\"\n"
+         "open document \"Template\"\nadd master \"B-Letter\"\nadd frame spread 1 bounds ${tagged_bounds}\n${tagging}save document\nclose document\nopen document \"Template\"\n${reading}"
+         script "${script}")
+  file(WRITE "${examples}/merge.hostscript" "${script}")
+endif()
+
 set(action "0x1B9D35 \"Build Document\"")
 # The build's summary names the definition, the records, the data file and the pages it made.
 set(summary "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
@@ -65,14 +104,22 @@ execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "seeding the roaming folder failed:\n${err}")
 endif()
-execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" run "${examples}/merge.hostscript"
+execute_process(COMMAND "${TREE}/dtphost" ${install_options} --roaming "${WORK}/roaming" run "${examples}/merge.hostscript"
                 WORKING_DIRECTORY "${WORK}/run"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("--- merge (exit ${rc})\n${out}--- stderr\n${err}---")
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the merge script failed")
 endif()
+set(tag_lines "")
+if(RULE_TAGS)
+  # Both tags read back after the reopen as they were stored.
+  set(tag_lines
+    "alert information \"2001 frame ${tagged_frame}: status 0, version 2 rule \\\"DraftOnly\\\" key \\\"\\\" actions 13\" -> OK"
+    "alert information \"2002 page 1: status 0, version 2 rule \\\"Letter\\\" key \\\"\\\" actions 23\" -> OK")
+endif()
 foreach(line
+    ${tag_lines}
     "dialog 0x1B9B00 view 311 \"Verify Data File\" closed -> OK"
     "action ${action} run"
     ${summary}
@@ -104,6 +151,31 @@ foreach(line IN LISTS lines)
     fail("the merged document holds copy-fit data: ${line}")
   endif()
 endforeach()
+
+if(RULE_TAGS)
+  # Every page shows "B-Letter" and carries the page tag of "Letter"; the frame the rule "DraftOnly"
+  # deletes has no copy.
+  set(letter_master "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^master ([0-9]+) \"B-Letter\" ")
+      set(letter_master "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(lettered 0)
+  set(tagged 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "bounds ${tagged_bounds} ")
+      fail("the merged document holds a copy of the tagged frame: ${line}")
+    elseif(line MATCHES "^page [0-9]+ \"[0-9]+\" spread .* master ${letter_master}( |$)")
+      math(EXPR lettered "${lettered} + 1")
+    elseif(line MATCHES "^data [0-9]+ 0xE6324 .*064C6574746572")
+      math(EXPR tagged "${tagged} + 1")
+    endif()
+  endforeach()
+  if(letter_master STREQUAL "" OR NOT lettered EQUAL 6 OR NOT tagged EQUAL 6)
+    fail("of six pages ${lettered} show the master \"B-Letter\" (${letter_master}) and ${tagged} carry the tag of \"Letter\"")
+  endif()
+endif()
 
 # Pages by name; text frames by the page they lie on; stories by their frame, in story-list order.
 set(pages "")

@@ -195,8 +195,9 @@ TEST_F(Messages, EveryErrorTextIsASentence) {
         EXPECT_NE(got, "Error " + std::to_string(n)) << n;
         EXPECT_GT(got.size(), 10u) << n;
         EXPECT_LT(got.size(), 245u) << n;
-        if (got.find("(error ") != std::string::npos)
+        if (got.find("(error ") != std::string::npos) {
             EXPECT_NE(got.find("(error " + std::to_string(n) + ")"), std::string::npos) << got;
+        }
     }
 }
 
