@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -16,6 +18,12 @@ std::string& Root() {
 
 std::string BenchFolder() {
     return Root() + "/files";
+}
+
+std::string BenchProgramPath() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 bool InstallModule(const std::string& folder, const char* name) {

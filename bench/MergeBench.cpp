@@ -12,39 +12,28 @@
 // process is the base. Target: the three figures of peak memory above the base per page differ by at
 // most 25 %.
 //
-// The data check dialog that a merge shows by default is switched off (preference byte 8621): a
-// benchmark has nobody to answer it.
+// Rules: the same merge with the rules plug-in Gavelin loaded (the built module, installed beside the
+// main plug-in), in fresh processes of this program (`--rules-case with|without ROUND`) taken in turns,
+// each merge timed on its own:
+// - each of the ten text links naming a rule of five conditions (four tests of the link's own value
+//   that do not hold and the default condition, which adds a suffix): at most 1.5 times the merge of the
+//   same template without rule names, with Gavelin loaded;
+// - the template without rule names or tags, at most 1.1 times the merge without Gavelin (the merge then
+//   still asks Gavelin for the rule tag of every frame and page it pulls);
+// - the page and two of its frames tagged with a rule whose only condition does nothing ("No Action"):
+//   at most 1.25 times the merge without Gavelin.
+// The rule set is the record definition's, handed to Gavelin as choosing the definition hands it. Each
+// process merges once untimed, then three times (with Gavelin each template once, in an order that
+// turns with the round); the fastest merge of each template over the rounds counts.
 #include "BenchHost.h"
+#include "BenchMerge.h"
+#include "BenchRuleSet.h"
 
-#include "CmdUtils.h"
 #include "FastestRuns.h"
-#include "HostDocumentFiles.h"
-#include "HostDocuments.h"
-#include "HostIDs.h"
-#include "HostImageFiles.h"
-#include "HostPlacedContent.h"
-#include "HostText.h"
-#include "IDataBase.h"
 #include "IDocument.h"
-#include "IHierarchy.h"
-#include "IPageList.h"
-#include "ISpreadList.h"
-#include "ITextModel.h"
-#include "InterfacePtr.h"
-#include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
-#include "links/LVTRSelectionWrappers.h"
-#include "merge/MergeMenu.h"
-#include "merge/MergeStages.h"
-#include "merge/MergeState.h"
-#include "merge/pull/LVTRPullFrameCallback.h"
-#include "portability/TLWFileLayer.h"
+#include "foundation/LVTRRulesClient.h"
+#include "modules/ModuleCallBlock.h"
+#include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/layout/LVTRThreadOrder.h"
 
@@ -56,14 +45,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 constexpr int32 kRecords = 10000;
-constexpr int32 kPictures = 10;
 constexpr double kTargetRecordsPerSecond = 1000;
 // A preflight of the same records takes at most this times the fastest build merge.
 constexpr double kPreflightRatio = 1.0;
@@ -71,37 +58,28 @@ constexpr double kMemorySpread = 0.25;
 constexpr double kRepeatAtMostSeconds = 60;
 constexpr int32 kMemoryCases[] = {1000, 5000, 10000};
 constexpr char kMemoryCaseArgument[] = "--memory-case";
+constexpr char kRulesCaseArgument[] = "--rules-case";
+constexpr int32 kRulesRounds = 5;
+constexpr double kRuledLinksTarget = 1.5;
+constexpr double kUntaggedTarget = 1.1;
+constexpr double kTaggedTarget = 1.25;
 
-// The ten text fields, one a text frame, and the picture field after them; the key field Id first.
-const char* const kTextFields[] = {"Name",    "Company", "Street", "City",  "Zip",
-                                   "Country", "Phone",   "Email",  "Title", "Note"};
-constexpr int32 kTextFieldCount = sizeof kTextFields / sizeof kTextFields[0];
-constexpr char kPictureField[] = "Picture";
-
-RecordDefinitionSet* gRing = nullptr;
-IDocument* gDocument = nullptr;
 std::string gTemplatePath;
 
-// A C string as the engine takes names: a Pascal string.
-class PascalName {
-public:
-    explicit PascalName(const char* text) { TLWCStringToPString(fText, text); }
-    operator ConstStringPtr() const { return fText; }
-
-private:
-    Str255 fText;
-};
-
-void SetField(StringPtr field, int32 size, const char* text) {
-    CopyPStringToField(field, PascalName(text), size);
+// What the last page of a merge of `records` records shows: each field's value and the picture.
+std::vector<std::string> WantedOnLastPage(int32 records, const std::string& suffix = std::string()) {
+    std::vector<std::string> wanted;
+    for (int32 field = 0; field < kBenchTextFieldCount; ++field)
+        wanted.push_back(NumberedFieldValue(field, records) + suffix);
+    wanted.push_back("\"" + BenchPictureName(records) + "\"");
+    return wanted;
 }
 
-std::string FieldValue(int32 field, int32 record) {
-    return std::string(kTextFields[field]) + ' ' + std::to_string(record);
-}
-
-std::string PictureName(int32 record) {
-    return "photo" + std::to_string(record % kPictures) + ".png";
+bool SetUp() {
+    if (!SetUpMergeData(kRecords, NumberedFieldValue))
+        return false;
+    gTemplatePath = MakeBenchTemplate(BenchTemplate());
+    return !gTemplatePath.empty();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -182,252 +160,6 @@ int32 __wrap__Z22RecomposeDocumentByRefRK6UIDRefs(const UIDRef& document, int16 
 
 namespace {
 // ---------------------------------------------------------------------------------------------------
-// The files: ten PNG files, the data file and the template.
-
-bool WritePictures() {
-    for (int32 i = 0; i < kPictures; ++i) {
-        const uint32_t colour = 0x204080FFu + static_cast<uint32_t>(i) * 0x18000000u;
-        if (!host::WriteImageFile(BenchFolder() + "/" + PictureName(i), host::ImageFileKind::kPNG, 64, 48,
-                                  [colour](int32, int32) { return colour; }))
-            return false;
-    }
-    return true;
-}
-
-std::string WriteData() {
-    const std::string path = BenchFolder() + "/addresses.csv";
-    std::ofstream out(path, std::ios::binary);
-    for (int32 record = 1; record <= kRecords; ++record) {
-        out << record;
-        for (int32 field = 0; field < kTextFieldCount; ++field)
-            out << ',' << FieldValue(field, record);
-        out << ",./" << PictureName(record) << '\n';
-    }
-    return out ? path : std::string();
-}
-
-ExtractionRecord* AddExtraction(RecordDefinitionSet* set, RecordDefinition* definition, const char* field) {
-    ExtractionRecord* extraction = NewExtractionRecord(set, PascalName(field));
-    if (!extraction)
-        return nullptr;
-    SetField(extraction->field, sizeof(Str31), field);
-    InsertExtractionRecordByName(definition, extraction);
-    return extraction;
-}
-
-// A definition of the data file's fields with one variable link per field, made current, its data file
-// opened once so that its index exists before any merge.
-bool MakeDefinition(const std::string& dataPath) {
-    SetPrefsDefaults(0);
-    gMergePrefs.checkDataFileLayout = 0;
-    gMergePrefs.headerOption = 0;
-    gMergePrefs.locateDataFile = 0;
-    RecordDefinitionSet* set = nullptr;
-    if (NewDefinitionSet(PascalName("Record Definitions"), &gRing, &set, noErr) != noErr)
-        return false;
-    gDefinitionSets = gRing;
-    ResetDataAccessGlobals();
-    if (AllocateDatabaseHeaderBuffer(noErr) != noErr)
-        return false;
-    const PascalName name("Addresses");
-    DefinitionNode* node = nullptr;
-    if (CreateRecordDefinition(set, name, nullptr, nullptr, nullptr, nullptr, &node, noErr) != noErr)
-        return false;
-    RecordDefinition* definition = &node->definition;
-    int16 position = 1;
-    InsertFieldNameEntry(definition, position++, PascalName("Id"));
-    for (const char* field : kTextFields)
-        InsertFieldNameEntry(definition, position++, PascalName(field));
-    InsertFieldNameEntry(definition, position, PascalName(kPictureField));
-    SetField(definition->fixed.keyField, sizeof(Str31), "Id");
-    definition->fixed.fileType = 1;
-    definition->fixed.osType = 2;
-    for (const char* field : kTextFields)
-        if (!AddExtraction(set, definition, field))
-            return false;
-    ExtractionRecord* picture = AddExtraction(set, definition, kPictureField);
-    if (!picture)
-        return false;
-    picture->type = kFrameLinkFile;
-    TLWCopyPStringMax(GetCurrentDefinitionName(), name, 256);
-
-    OpenSource* source = nullptr;
-    int16 answer = 0;
-    if (OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr, nullptr, noErr,
-                                    dataPath.c_str()) != noErr ||
-        !source)
-        return false;
-    TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, source->indexPath,
-                         std::strlen(source->indexPath));
-    const bool synced = SyncDefinitionWithDataSource(name, source, &definition, noErr) == noErr && definition;
-    // The merge opens its source itself, as it would after a start-up.
-    CloseAllDataSources(noErr);
-    return synced;
-}
-
-dbLinkRec LinkOf(const char* extraction) {
-    dbLinkRec link{};
-    SetField(link.extractionRecord, sizeof link.extractionRecord, extraction);
-    SetField(link.key, sizeof link.key, "1");
-    return link;
-}
-
-// One page: a column of ten text frames, each holding one text link of key 1 (its field's name as its
-// placeholder), and a graphic frame with the picture link beside them; saved, for frame links need a
-// document with a file.
-bool MakeTemplate() {
-    host::NewDocumentSettings settings;
-    settings.name = PMString("Merge bench", PMString::kNoTranslate);
-    IDocument* document = host::DocumentFile::New(settings);
-    if (!document)
-        return false;
-    IDataBase* database = GetDataBase(document);
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    const UIDRef spread(database, spreads->GetNthSpreadUID(0));
-    for (int32 field = 0; field < kTextFieldCount; ++field) {
-        const PMReal top = 20 + 60 * field;
-        const UID frame = host::AddTextFrame(spread, PMRect{36, top, 336, top + 50});
-        InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
-            database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
-        const dbLinkRec link = LinkOf(kTextFields[field]);
-        const PMString placeholder((std::string("<") + kTextFields[field] + ">").c_str(),
-                                   PMString::kNoTranslate);
-        int32 start = 0;
-        int32 length = 0;
-        if (!story || InsertLinkIntoTextModel(story.get(), 0, 0, &placeholder, 0, &link, &start, &length,
-                                              noErr) != noErr)
-            return false;
-    }
-    const UID picture = host::AddPageItem(spread, kSplineItemBoss, PMRect{360, 20, 560, 170});
-    const dbLinkRec link = LinkOf(kPictureField);
-    if (WriteFrameLink(UIDRef(database, picture), &link) != noErr)
-        return false;
-    gTemplatePath = BenchFolder() + "/Template";
-    std::string problem;
-    if (host::DocumentFile::SaveAs(document, IDFile(gTemplatePath), &problem) != kSuccess) {
-        std::fprintf(stderr, "the template could not be saved: %s\n", problem.c_str());
-        return false;
-    }
-    return host::DocumentFile::Close(document) == kSuccess;
-}
-
-bool SetUp() {
-    gOperatingMode = 0;
-    const std::string data = WriteData();
-    if (!WritePictures() || data.empty() || !MakeDefinition(data) || !MakeTemplate()) {
-        std::fprintf(stderr, "the template, its data or its pictures could not be made\n");
-        return false;
-    }
-    return true;
-}
-
-void TearDown() {
-    ShutdownDataSources(noErr);
-    gDefinitionSets = nullptr;
-    DisposeDefinitionRing(&gRing);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The merge.
-
-bool OpenTemplate() {
-    std::string problem;
-    gDocument = host::DocumentFile::Open(IDFile(gTemplatePath), true, &problem);
-    if (!gDocument)
-        std::fprintf(stderr, "the template could not be opened: %s\n", problem.c_str());
-    return gDocument != nullptr;
-}
-
-void CloseMerged() {
-    if (gDocument)
-        host::DocumentFile::Close(gDocument);
-    gDocument = nullptr;
-}
-
-// A build-document merge of records 1 to `records` into the open template, as the menu starts it, run
-// by the idle task until it is over. False (with a message) when it did not end cleanly.
-bool Merge(int32 records, MergeType type = kMergeBuildDocument) {
-    gMergePrefs.mergeUsesRangeString = 1;
-    gMergePrefs.rangeFirstRecord = 1;
-    gMergePrefs.rangeLastRecord = records;
-    host::UIScript::Reset();
-    gParts = MergeParts();
-    LastStatus = noErr;
-    const int32 started = MergeToOutput(type, kNoOutputDevice);
-    if (started != 0 || GetMergeState() != kMergeSetUp) {
-        std::fprintf(stderr, "the merge did not start: %d\n", started);
-        return false;
-    }
-    // The idle task's merge step, as the task calls it; the task's other work (saving definitions, the
-    // palette) belongs to the plug-in that the host loaded, not to this program's copy of the engine.
-    for (int32 run = 0; run < 100 && GetMergeState() != kMergeIdle && LastStatus == noErr; ++run)
-        LastStatus = MergeIdleStep(LastStatus);
-    const int16 status = LastStatus;
-    const std::vector<std::string> failures = host::UIScript::Failures();
-    for (const std::string& failure : failures)
-        std::fprintf(stderr, "%s\n", failure.c_str());
-    if (GetMergeState() != kMergeIdle || status != noErr || !failures.empty()) {
-        std::fprintf(stderr, "the merge did not end cleanly: stage %d, status %d\n", int(GetMergeState()),
-                     int(status));
-        return false;
-    }
-    return true;
-}
-
-int32 PageCount() {
-    InterfacePtr<IPageList> pages(gDocument, UseDefaultIID());
-    return pages ? pages->GetPageCount() : 0;
-}
-
-// What the page items under `item` show: each text frame's story and each placed picture.
-void DescribeItems(IDataBase* database, UID item, std::vector<std::string>* lines) {
-    const UID story = host::GetTextFrameStory(database, item);
-    if (story != kInvalidUID) {
-        InterfacePtr<ITextModel> model(
-            static_cast<ITextModel*>(database->Instantiate(story, IID_ITEXTMODEL)));
-        WideString text;
-        if (model)
-            model->CopyText(0, model->TotalLength() - 1, &text);
-        lines->push_back(text.GetUTF8String());
-    }
-    const std::string placed = host::DescribePlacedContent(database, item);
-    if (!placed.empty())
-        lines->push_back(placed);
-    InterfacePtr<IHierarchy> hierarchy(static_cast<IHierarchy*>(database->Instantiate(item, IID_IHIERARCHY)));
-    for (int32 i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
-        DescribeItems(database, hierarchy->GetChildUID(i), lines);
-}
-
-// The merged document has one page per record, and the page of the last record shows its values and
-// its picture.
-bool CheckMerged(int32 records) {
-    if (PageCount() != records) {
-        std::fprintf(stderr, "the merge made %d pages for %d records\n", PageCount(), records);
-        return false;
-    }
-    IDataBase* database = GetDataBase(gDocument);
-    InterfacePtr<ISpreadList> spreads(gDocument, UseDefaultIID());
-    std::vector<std::string> lines;
-    DescribeItems(database, spreads->GetNthSpreadUID(spreads->GetSpreadCount() - 1), &lines);
-    std::vector<std::string> wanted;
-    for (int32 field = 0; field < kTextFieldCount; ++field)
-        wanted.push_back(FieldValue(field, records));
-    wanted.push_back("\"" + PictureName(records) + "\"");
-    for (const std::string& value : wanted) {
-        const bool shown = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line == value || (value[0] == '"' && line.find(value) != std::string::npos);
-        });
-        if (!shown) {
-            std::fprintf(stderr, "the last page does not show %s; it shows:\n", value.c_str());
-            for (const std::string& line : lines)
-                std::fprintf(stderr, "  %s\n", line.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // The timed merge: a freshly opened template merged; only the merge itself is timed. The merged
 // document is checked and closed afterwards.
 
@@ -441,22 +173,20 @@ struct TimedMerge {
 
 TimedMerge MergeTemplate(int32 records) {
     TimedMerge result;
-    if (!OpenTemplate())
+    IDocument* document = OpenBenchTemplate(gTemplatePath);
+    if (!document)
         return result;
+    gParts = MergeParts();
     const auto start = std::chrono::steady_clock::now();
-    const bool merged = Merge(records);
+    const bool merged = RunBenchMerge(records);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.parts = gParts;
-    result.ok = merged && CheckMerged(records);
-    std::string problem;
+    result.ok = merged && CheckLastMergedPage(document, records, WantedOnLastPage(records));
     const auto saveStart = std::chrono::steady_clock::now();
-    if (result.ok &&
-        host::DocumentFile::SaveAs(gDocument, IDFile(BenchFolder() + "/Merged"), &problem) != kSuccess) {
-        std::fprintf(stderr, "the merged document could not be saved: %s\n", problem.c_str());
+    if (result.ok && !SaveBenchDocument(document, "Merged"))
         result.ok = false;
-    }
     result.saving = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
-    CloseMerged();
+    CloseBenchDocument(document);
     return result;
 }
 
@@ -512,14 +242,8 @@ int RunMemoryCase(int32 records) {
         std::printf(kMemoryCaseLine, records, static_cast<long long>(PeakResidentKiB()), merge.seconds,
                     merge.parts.building, merge.parts.rethreading, merge.parts.passes);
     std::printf("\n");
-    TearDown();
+    TearDownMergeData();
     return merge.ok ? 0 : 1;
-}
-
-std::string ProgramPath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 struct MemoryCase {
@@ -530,7 +254,7 @@ struct MemoryCase {
 MemoryCase MeasureMemoryCase(int32 records) {
     MemoryCase result;
     const std::string command =
-        "'" + ProgramPath() + "' " + kMemoryCaseArgument + " " + std::to_string(records);
+        "'" + BenchProgramPath() + "' " + kMemoryCaseArgument + " " + std::to_string(records);
     std::fflush(stdout);
     FILE* child = popen(command.c_str(), "r");
     if (!child)
@@ -588,12 +312,13 @@ int CheckMemoryLinearity() {
 // A preflight of the same template and records, as the menu starts it, beside the build merge of the
 // same run: it places nothing, so it may take at most as long. 1 when it fails or takes longer.
 int CheckPreflight(double buildSeconds) {
-    if (!OpenTemplate())
+    IDocument* document = OpenBenchTemplate(gTemplatePath);
+    if (!document)
         return 1;
     const auto start = std::chrono::steady_clock::now();
-    const bool done = Merge(kRecords, kMergePreflight);
+    const bool done = RunBenchMerge(kRecords, kMergePreflight);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    CloseMerged();
+    CloseBenchDocument(document);
     if (!done) {
         std::fprintf(stderr, "the preflight of %d records failed\n", kRecords);
         return 1;
@@ -643,11 +368,237 @@ int CheckRate(double* fastestSeconds) {
     std::printf("%-60s %8.1f MiB\n", "peak memory of this process", PeakResidentKiB() / 1024.0);
     return slow;
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Rules: each configuration of the host in a process of its own, which merges its templates once each
+// and prints the times of each merge.
+
+// The merged templates of a rules case.
+enum RulesTemplate { kPlainTemplate, kRuledTemplate, kTaggedTemplate, kRulesTemplateCount };
+const char* const kRulesTemplateNames[kRulesTemplateCount] = {"plain", "ruled", "tagged"};
+
+constexpr char kNoActionRule[] = "Leave As Is";
+constexpr char kNoActionPageRule[] = "Leave Page As Is";
+constexpr char kRuledSuffix[] = ".";
+constexpr int16 kActionNone = 1;
+constexpr int16 kActionSetData = 6;
+constexpr int16 kActionAddPrefix = 8;
+constexpr int16 kActionAddSuffix = 9;
+constexpr int16 kActionEmptyData = 22;
+constexpr int16 kSourceOwnData = 5;
+constexpr int16 kOpIsEmpty = 5;
+constexpr int16 kOpStartsWith = 3;
+constexpr int16 kOpEndsWith = 4;
+constexpr int16 kOpIsAnyOf = 11;
+
+std::string LinkRuleName(int32 field) {
+    return std::string("Rule of ") + kBenchTextFields[field];
+}
+
+// A rule for each text link: four tests of the link's value, none of which holds for the generated
+// values, so that every condition is evaluated before the default one adds a suffix; a frame rule and
+// a page rule that do nothing.
+std::string BenchRuleSetBytes() {
+    std::vector<BenchRule> rules;
+    for (int32 field = 0; field < kBenchTextFieldCount; ++field) {
+        BenchRule rule{LinkRuleName(field), kLinkRuleType, {}};
+        rule.conditions.push_back({"Empty", {{kSourceOwnData, kOpIsEmpty, {}}}, {{kActionSetData, "n/a"}}});
+        rule.conditions.push_back(
+            {"Unknown", {{kSourceOwnData, kOpIsAnyOf, {"none", "unknown", "-"}}}, {{kActionEmptyData, ""}}});
+        rule.conditions.push_back(
+            {"Marked", {{kSourceOwnData, kOpStartsWith, {"#"}}}, {{kActionAddPrefix, "* "}}});
+        rule.conditions.push_back(
+            {"Asked", {{kSourceOwnData, kOpEndsWith, {"?"}}}, {{kActionAddSuffix, "!"}}});
+        rule.conditions.push_back(DefaultCondition({{kActionAddSuffix, kRuledSuffix}}));
+        rules.push_back(rule);
+    }
+    rules.push_back({kNoActionRule, kBoxRuleType, {DefaultCondition({{kActionNone, ""}})}});
+    rules.push_back({kNoActionPageRule, kPageRuleType, {DefaultCondition({{kActionNone, ""}})}});
+    return SerializeBenchRuleSet(BenchDefinitionName(), rules);
+}
+
+// Hands the rule set to Gavelin with the definition and checks that Gavelin holds exactly that set.
+bool GiveRules() {
+    const std::string bytes = BenchRuleSetBytes();
+    if (!GiveDefinitionRuleSet(bytes))
+        return false;
+    Ptr held = nullptr;
+    int32 length = 0;
+    const int16 status = RulesSerializeRuleSet(&held, &length);
+    const bool same = status == 0 && held && std::string(held, static_cast<size_t>(length)) == bytes;
+    if (held)
+        TLWDisposePtr(held);
+    if (!same)
+        std::fprintf(stderr, "Gavelin does not hold the rule set it was given (status %d, %d bytes of %zu)\n",
+                     int(status), int(length), bytes.size());
+    return same;
+}
+
+objectRuleSlugRec RuleTag(const char* rule) {
+    objectRuleSlugRec tag;
+    ZeroModuleRecord(&tag);
+    TLWCStringToPString(tag.ruleName, rule);
+    return tag;
+}
+
+// The template's page and its first two frames get rule tags, through Gavelin as the tag commands do.
+bool TagPageAndTwoFrames(IDocument* document, const std::vector<UIDRef>& frames) {
+    for (int32 i = 0; i < 2; ++i) {
+        objectRuleSlugRec tag = RuleTag(kNoActionRule);
+        if (RulesSetItemRuleTag(frames[static_cast<size_t>(i)], &tag) != 0)
+            return false;
+    }
+    objectRuleSlugRec tag = RuleTag(kNoActionPageRule);
+    if (RulesSetPageRuleTag(document, 1, &tag) != 0)
+        return false;
+    // The tags read back as the merge reads them.
+    objectRuleSlugRec read;
+    ZeroModuleRecord(&read);
+    return RulesGetItemRuleTag(frames[1], &read, nullptr) == 0 &&
+           RulesGetPageRuleTag(document, 1, &read, nullptr) == 0;
+}
+
+constexpr char kRulesCaseLine[] = "rules-case %15s seconds %lf cpu %lf";
+
+int RunRulesCase(bool withGavelin, int32 round) {
+    BenchHost host;
+    if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") ||
+        (withGavelin && !InstallModule(LUMIVARE_PLUGIN_DIR, "Gavelin")) || !host.Start() ||
+        !SetUpMergeData(kRecords, NumberedFieldValue))
+        return 1;
+    if (withGavelin != (IsRuleSetAvailable() != 0)) {
+        std::fprintf(stderr, "Gavelin is %s\n", withGavelin ? "not loaded" : "loaded");
+        return 1;
+    }
+    // Without Gavelin the plain template is merged as many times as the three templates with it, so
+    // that both processes time merges at the same places in their run.
+    std::vector<RulesTemplate> cases = {kPlainTemplate, kPlainTemplate, kPlainTemplate};
+    std::string paths[kRulesTemplateCount];
+    paths[kPlainTemplate] = MakeBenchTemplate(BenchTemplate());
+    bool made = !paths[kPlainTemplate].empty();
+    if (withGavelin && made) {
+        made = GiveRules();
+        BenchTemplate ruled;
+        ruled.name = "Ruled";
+        for (int32 field = 0; field < kBenchTextFieldCount; ++field)
+            ruled.linkRules.push_back(LinkRuleName(field));
+        paths[kRuledTemplate] = made ? MakeBenchTemplate(ruled) : std::string();
+        BenchTemplate tagged;
+        tagged.name = "Tagged";
+        tagged.prepare = TagPageAndTwoFrames;
+        paths[kTaggedTemplate] = made ? MakeBenchTemplate(tagged) : std::string();
+        made = !paths[kRuledTemplate].empty() && !paths[kTaggedTemplate].empty();
+        cases = {kPlainTemplate, kRuledTemplate, kTaggedTemplate};
+    }
+    if (!made)
+        return 1;
+    // A whole merge first, untimed: the first merge of a process is slower by far than the next (the
+    // heap grows into fresh pages), and no timed merge may pay for it. Each round starts with another
+    // template.
+    IDocument* warming = OpenBenchTemplate(paths[kPlainTemplate]);
+    const bool warmed = warming && RunBenchMerge(kRecords);
+    CloseBenchDocument(warming);
+    if (!warmed)
+        return 1;
+    std::rotate(cases.begin(), cases.begin() + round % static_cast<int32>(cases.size()), cases.end());
+    int status = 0;
+    for (const RulesTemplate which : cases) {
+        IDocument* document = OpenBenchTemplate(paths[which]);
+        // The main plug-in the host loaded answers the document's opening by choosing the definition it
+        // knows, which hands Gavelin another rule set; this program's engine chooses its own again, as
+        // the one plug-in would in a user's session.
+        if (!document || (withGavelin && !GiveRules()))
+            return 1;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        const bool merged = RunBenchMerge(kRecords);
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool ok =
+            merged &&
+            CheckLastMergedPage(document, kRecords,
+                                WantedOnLastPage(kRecords, which == kRuledTemplate ? kRuledSuffix : ""));
+        CloseBenchDocument(document);
+        if (!ok) {
+            std::fprintf(stderr, "the %s merge failed\n", kRulesTemplateNames[which]);
+            status = 1;
+            continue;
+        }
+        std::printf(kRulesCaseLine,
+                    (std::string(withGavelin ? "with-" : "without-") + kRulesTemplateNames[which]).c_str(),
+                    seconds, cpu);
+        std::printf("\n");
+    }
+    TearDownMergeData();
+    return status;
+}
+
+struct RulesTimes {
+    double seconds = 0; // the fastest merge
+    double cpu = 0;     // the least processor time of a merge
+    int32 runs = 0;
+};
+
+// Runs one rules case in a fresh process and keeps the fastest of each of its merges; false when it
+// failed.
+bool MeasureRulesCase(bool withGavelin, int32 round, std::map<std::string, RulesTimes>* times) {
+    const std::string command = "'" + BenchProgramPath() + "' " + kRulesCaseArgument + " " +
+                                (withGavelin ? "with" : "without") + " " + std::to_string(round);
+    std::fflush(stdout);
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    char line[512];
+    while (std::fgets(line, sizeof line, child)) {
+        char name[16] = {0};
+        double seconds = 0, cpu = 0;
+        if (std::sscanf(line, kRulesCaseLine, name, &seconds, &cpu) != 3)
+            continue;
+        RulesTimes& kept = (*times)[name];
+        kept.seconds = kept.runs == 0 ? seconds : std::min(kept.seconds, seconds);
+        kept.cpu = kept.runs == 0 ? cpu : std::min(kept.cpu, cpu);
+        ++kept.runs;
+    }
+    return pclose(child) == 0;
+}
+
+int CheckRules() {
+    std::printf("\nRules: merges of %d records, each host in a fresh process, %d rounds taken in turns:\n",
+                kRecords, kRulesRounds);
+    std::map<std::string, RulesTimes> times;
+    for (int32 round = 0; round < kRulesRounds; ++round)
+        for (const bool withGavelin : {round % 2 == 0, round % 2 != 0})
+            if (!MeasureRulesCase(withGavelin, round, &times)) {
+                std::printf("%-60s failed\n",
+                            withGavelin ? "the merges with Gavelin" : "the merge without Gavelin");
+                return 1;
+            }
+    for (const auto& [name, kept] : times)
+        std::printf("%-60s %8.0f ms (processor %.0f ms), fastest of %d\n", name.c_str(), kept.seconds * 1000,
+                    kept.cpu * 1000, kept.runs);
+    const auto fastest = [&](const char* name) { return times[name].seconds; };
+    const auto leastCpu = [&](const char* name) { return times[name].cpu; };
+    std::printf("\nRatio in this run (fastest merge; processor time beside it):\n");
+    int failed = 0;
+    failed |= PrintRatioTarget("ten links with five-condition rules, against no rules", fastest("with-ruled"),
+                               fastest("with-plain"), kRuledLinksTarget);
+    std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-ruled") / leastCpu("with-plain"));
+    failed |= PrintRatioTarget("Gavelin loaded, nothing tagged, against no Gavelin", fastest("with-plain"),
+                               fastest("without-plain"), kUntaggedTarget);
+    std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-plain") / leastCpu("without-plain"));
+    failed |= PrintRatioTarget("page and two frames tagged No Action, against no Gavelin",
+                               fastest("with-tagged"), fastest("without-plain"), kTaggedTarget);
+    std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-tagged") / leastCpu("without-plain"));
+    return failed;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], kMemoryCaseArgument) == 0)
         return RunMemoryCase(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], kRulesCaseArgument) == 0)
+        return RunRulesCase(std::strcmp(argv[2], "with") == 0, std::atoi(argv[3]));
 
     benchmark::Initialize(&argc, argv);
     int failed = 0;
@@ -659,9 +610,10 @@ int main(int argc, char** argv) {
         const int slow = CheckRate(&buildSeconds);
         failed |= slow;
         failed |= buildSeconds > 0 ? CheckPreflight(buildSeconds) : 1;
-        TearDown();
+        TearDownMergeData();
     }
     failed |= CheckMemoryLinearity();
+    failed |= CheckRules();
     std::printf("%s\n", failed ? "Some targets were not met." : "Every target was met.");
     benchmark::Shutdown();
     return failed;
