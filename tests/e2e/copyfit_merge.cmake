@@ -118,8 +118,9 @@ foreach(story IN LISTS stories)
   endif()
 endforeach()
 if(PANEL)
-  # The fit of the typed frame fitted it; its undo gave the text its 12 pt back.
-  foreach(pattern "composition 24 frames 1 overset none" "undo \"Copy Fit\"" "run 24 character 0 12 [^\n]*0x1B03=12 ")
+  # The fit of the typed frame fitted it; its undo took every attribute it set back: the text is at the
+  # default 12 pt again.
+  foreach(pattern "composition 24 frames 1 overset none" "undo \"Copy Fit\"" "run 24 character 0 12 style root\n")
     if(NOT merged_out MATCHES "${pattern}")
       fail("the panel's script did not print ${pattern}")
     endif()
