@@ -1,5 +1,5 @@
 // The filtered actions' pairs: a plain holder, and the one on the session workspace that marks itself
-// dirty before each change and streams its pairs.
+// dirty before a pair is removed or the list cleared, and streams its pairs.
 #include "CPMUnknown.h"
 #include "IPMStream.h"
 #include "registration/ImplementationRegistration.h"
@@ -16,8 +16,9 @@ class BrimsetActionFilterData : public CPMUnknown<IBrimsetActionFilterData> {
 public:
     using CPMUnknown::CPMUnknown;
 
+    // The filter records every pair again at each start: a record asks for no save of the workspace of
+    // its own, and the pairs go with the workspace whenever it is saved.
     void Record(int32 actionID, int32 componentClass) override {
-        BeforeChange();
         auto pair = Find(actionID);
         if (pair != fPairs.end())
             pair->second = componentClass;

@@ -33,6 +33,8 @@ void TagSelectionFromPanel();
 bool16 RenameFitSet();
 void UpdateBrimsetPanelButtons();
 
+// The plug-in's dialog of view `view`, in the host's locale, not yet open (counted), or null.
+IDialog* CreateBrimsetDialog(int32 view);
 // Opens the plug-in's dialog of view `view` modally: true when it was made.
 bool16 OpenBrimsetDialog(int32 view, int16 flag);
 // Alerts: true for Yes.

@@ -193,12 +193,7 @@ bool16 RenameFitSet() {
     const int16 current = gFitPrefs.currentSet;
     if (current < 0 || current >= kFitSetCount)
         return kFalse;
-    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
-    RsrcSpec spec;
-    spec.locale = WLocaleSetting::GetLocale();
-    spec.plugin = kBrimsetPluginID;
-    spec.number = kBrimsetGetNameDialogView;
-    InterfacePtr<IDialog> dialog(manager ? manager->CreateNewDialog(spec, IDialog::kMovableModal) : nullptr);
+    InterfacePtr<IDialog> dialog(CreateBrimsetDialog(kBrimsetGetNameDialogView));
     InterfacePtr<IStringData> data(dialog.get(), UseDefaultIID());
     if (!data)
         return kFalse;

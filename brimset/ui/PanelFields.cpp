@@ -174,15 +174,19 @@ bool BuildFrameTagFromPanel(brimsetslug* tag, IPanelControlData* panel) {
     return ReadFitSetFromPanel(&tag->settings, panel) != 0;
 }
 
-bool16 OpenBrimsetDialog(int32 view, int16) {
+IDialog* CreateBrimsetDialog(int32 view) {
     InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
     if (!manager)
-        return kFalse;
+        return nullptr;
     RsrcSpec spec;
     spec.locale = WLocaleSetting::GetLocale();
     spec.plugin = kBrimsetPluginID;
     spec.number = view;
-    InterfacePtr<IDialog> dialog(manager->CreateNewDialog(spec, IDialog::kMovableModal));
+    return manager->CreateNewDialog(spec, IDialog::kMovableModal);
+}
+
+bool16 OpenBrimsetDialog(int32 view, int16) {
+    InterfacePtr<IDialog> dialog(CreateBrimsetDialog(view));
     if (!dialog)
         return kFalse;
     dialog->Open();

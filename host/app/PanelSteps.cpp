@@ -36,28 +36,6 @@ std::string Shown(PMString text) {
     return text.GetUTF8String();
 }
 
-void ListWidgets(IPanelControlData* panel, int32 depth, const std::string& name) {
-    for (int32 i = 0; i < panel->Length(); ++i) {
-        IControlView* widget = panel->GetWidget(i);
-        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + DescribeWidget(widget));
-        InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
-        if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
-            ListWidgets(inner.get(), depth + 1, name);
-    }
-}
-
-bool ParseState(const std::string& word, ITriStateControlData::TriState* state) {
-    if (word == "on")
-        *state = ITriStateControlData::kSelected;
-    else if (word == "off")
-        *state = ITriStateControlData::kUnselected;
-    else if (word == "mixed")
-        *state = ITriStateControlData::kUnknown;
-    else
-        return false;
-    return true;
-}
-
 // `panel PANEL show` and `panel PANEL set|check|select|press WIDGET …`.
 bool PanelActionStep(const Words& arguments, StepContext& context) {
     if (arguments.size() < 2)
@@ -82,7 +60,7 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
         UIScript::Event(name + ": shows " +
                         QuoteForRecord(palettes ? Shown(palettes->GetPaletteTitle(panelID)) : std::string()));
         if (widgets)
-            ListWidgets(widgets.get(), 1, name);
+            RecordWidgetTree(widgets.get(), 1, name);
         return true;
     }
     if (arguments.size() < 3)
@@ -100,7 +78,7 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
         done = widget && UserTypeText(widget, arguments[3], &problem);
     } else if (verb == "check" && arguments.size() == 4) {
         ITriStateControlData::TriState state;
-        if (!ParseState(arguments[3], &state))
+        if (!ParseUserState(arguments[3], &state))
             return context.FailUsage();
         UIScript::Event(name + ": check " + widgetName + " " + arguments[3]);
         done = widget && UserSetState(widget, state, &problem);

@@ -198,4 +198,25 @@ std::string DescribeWidget(IControlView* widget) {
         line += " hidden";
     return line;
 }
+bool ParseUserState(const std::string& word, ITriStateControlData::TriState* state) {
+    if (word == "on")
+        *state = ITriStateControlData::kSelected;
+    else if (word == "off")
+        *state = ITriStateControlData::kUnselected;
+    else if (word == "mixed")
+        *state = ITriStateControlData::kUnknown;
+    else
+        return false;
+    return true;
+}
+
+void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name) {
+    for (int32 i = 0; i < panel->Length(); ++i) {
+        IControlView* widget = panel->GetWidget(i);
+        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + DescribeWidget(widget));
+        InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
+        if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
+            RecordWidgetTree(inner.get(), depth + 1, name);
+    }
+}
 } // namespace host
