@@ -78,6 +78,8 @@ set(lumivare_layers
   "ui/dialogs: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
      merge/batch merge/module ui/menus"
+  "ui/adornments: foundation data links links/suites links/tags links/keywords walkers/document
+     walkers/callbacks walkers/assets walkers/layout merge"
   "drivers: *"
   "pending: *")
 

@@ -1,11 +1,18 @@
 #include "ScriptSteps.h"
 
 #include "DocumentSteps.h"
+#include "HostDocumentFiles.h"
+#include "HostDrawing.h"
+#include "IAdornmentShape.h"
+#include "IDataBase.h"
 #include "IDocument.h"
+#include "IGeometry.h"
+#include "InterfacePtr.h"
 #include "ScriptRequests.h"
 #include "UIScript.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 namespace {
@@ -50,9 +57,55 @@ bool ScriptStep(const Words& arguments, StepContext& context) {
     context.Print(line);
     return true;
 }
+
+// draw item UID [print|offscreen] [zoom X Y]
+bool DrawStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() < 2 || arguments[0] != "item")
+        return context.FailUsage();
+    int64 uid = 0;
+    if (!ParseScriptNumber(arguments[1], 1, INT32_MAX, &uid))
+        return context.Fail(QuoteForRecord(arguments[1]) + " is not a UID");
+    DrawSettings settings;
+    size_t next = 2;
+    if (next < arguments.size() && arguments[next] == "print") {
+        settings.flags = kDrawFlagPrinting;
+        ++next;
+    } else if (next < arguments.size() && arguments[next] == "offscreen") {
+        settings.flags = kDrawFlagScreen | kDrawFlagOffscreen;
+        ++next;
+    }
+    if (next < arguments.size()) {
+        if (arguments[next] != "zoom" || arguments.size() != next + 3)
+            return context.FailUsage();
+        for (size_t axis = 0; axis < 2; ++axis) {
+            const std::string& text = arguments[next + 1 + axis];
+            char* end = nullptr;
+            const double zoom = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(zoom >= -64 && zoom <= 64) || zoom == 0)
+                return context.Fail(QuoteForRecord(text) + " is not a zoom (a number from -64 to 64, not 0)");
+            (axis == 0 ? settings.zoomX : settings.zoomY) = zoom;
+        }
+    }
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    IDataBase* database = GetDataBase(document);
+    const UIDRef item(database, UID(static_cast<uint32>(uid)));
+    InterfacePtr<IGeometry> geometry(
+        database->IsValidUID(item.GetUID())
+            ? static_cast<IGeometry*>(database->Instantiate(item.GetUID(), IID_IGEOMETRY))
+            : nullptr);
+    if (!geometry)
+        return context.Fail("there is no page item " + arguments[1]);
+    for (const std::string& line : DrawPageItemAdornments(item, settings))
+        context.Print(line);
+    context.Print("item " + arguments[1] + " painted " + FormatBounds(GetPaintedBounds(item)));
+    return true;
+}
 } // namespace
 
 void AddScriptSteps(const AddStepFunction& add) {
     add("script", "script ITEM get|set \"CODE\" [\"TEXT\"]", ScriptStep);
+    add("draw", "draw item UID [print|offscreen] [zoom X Y]", DrawStep);
 }
 } // namespace host

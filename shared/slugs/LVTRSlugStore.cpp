@@ -280,6 +280,14 @@ int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uin
     return 1;
 }
 
+int16 IsWellFormedSlugBlob(Ptr blob) {
+    SlugWalk walk;
+    if (!OpenSlugBlob(blob, &walk))
+        return 0;
+    WalkSlugRecords(&walk, 0, true);
+    return walk.offset == walk.length ? 1 : 0;
+}
+
 int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* size, int16 mode) {
     ClearOutputs(data, size);
     InterfacePtr<IPageItemTagData> storage = InstantiateAt<IPageItemTagData>(item, ItemStorage(mode));

@@ -91,6 +91,10 @@ int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size);
 // no memory for the copy.
 int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size);
 
+// 1 when the blob is valid and its record area is whole: every record's header and data fit and the
+// last one ends where the area does. 0 for anything else, which some records of could not be read.
+int16 IsWellFormedSlugBlob(Ptr blob);
+
 // The read operations set *data (when given) to null and *size to 0 on failure. Mode 1 is the
 // Catalog mode, any other the VDP mode.
 int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uint32* size, int16 mode);

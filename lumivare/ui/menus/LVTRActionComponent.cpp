@@ -6,7 +6,9 @@
 #include "merge/MergeMenu.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
+#include "walkers/document/LVTRDocumentData.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {
@@ -22,6 +24,18 @@ void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, 
         ConvertTextTagsToVarLinks(GetFrontDocument());
         return;
     }
+    if (action == kLVTRConvertVarLinksToTextTagsActionID) {
+        ConvertVarLinksToTextTags(GetFrontDocument());
+        return;
+    }
+    if (action == kLVTRTraceLinksActionID) {
+        TraceLinks();
+        return;
+    }
+    if (action == kLVTRToggleLinkDisplayActionID) {
+        ToggleLinkDisplayMode();
+        return;
+    }
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
             RunReportDialog();
@@ -35,9 +49,18 @@ void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, 
 
 void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,
                                              IPMUnknown*) {
-    for (int32 n = 0; n < list->Length(); ++n)
-        if (list->GetNthAction(n) == kLVTRReportActionID)
-            list->SetNthActionState(n, GetFrontDocument() ? kEnabledAction : kDisabled_Unselected);
+    const bool withDocument = GetFrontDocument() != nullptr;
+    for (int32 n = 0; n < list->Length(); ++n) {
+        const ActionID action = list->GetNthAction(n);
+        if (action == kLVTRReportActionID || action == kLVTRConvertTextTagsToVarLinksActionID ||
+            action == kLVTRConvertVarLinksToTextTagsActionID)
+            list->SetNthActionState(n, withDocument ? kEnabledAction : kDisabled_Unselected);
+        else if (action == kLVTRTraceLinksActionID && withDocument)
+            list->SetNthActionState(n, kEnabledAction);
+        else if (action == kLVTRToggleLinkDisplayActionID && withDocument)
+            list->SetNthActionState(n, GetLinkDisplayMode() != 0 ? kEnabledAction | kSelectedAction
+                                                                 : kEnabledAction);
+    }
 }
 
 REGISTER_IMPLEMENTATION(LVTRActionComponent, kLVTRActionComponentImpl);
