@@ -466,9 +466,11 @@ OSErr CloseWorkingDocument(OSErr status) {
         if (!IsOpenDocument(gMergeState.workingDocument) ||
             helper.CloseDocument(gMergeState.workingDocument) != kSuccess)
             return FailForModule(kWorkingDocumentCloseError);
+        gMergeState.outputDocument = UIDRef();
     }
+    // A document the merge did not open (the front document, or one a module named) stays open, and so
+    // stays the output of the next chunk: no working copy of it was saved to reopen in its place.
     gMergeState.workingDocument = UIDRef();
-    gMergeState.outputDocument = UIDRef();
     return status;
 }
 

@@ -24,8 +24,14 @@
 # merges. Only Oskar Lind's page (Uppsala) keeps both frames; Maya Patel's page (Leeds) is flagged as
 # omitted from output, which keeps the page, so the pages and texts stay as the main job's.
 #
+# With -DUNDEFINED_RULE=ON (and -DTEST_MODULES) the merge script first adds a frame to the template and
+# tags it with the box rule "Nope", which the set lacks: the copy of the frame on each page puts the
+# rules plug-in's "not defined" (-1014) to the user, "Continue" merges on, and every page keeps its copy
+# of the frame while the texts stay as the main job's.
+#
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON] [-DRULE_TAGS=ON|-DRULE_REPORT=ON -DTEST_MODULES=<folder>]
+#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON]
+#         [-DRULE_TAGS=ON|-DRULE_REPORT=ON|-DUNDEFINED_RULE=ON -DTEST_MODULES=<folder>]
 #         -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
 foreach(var TREE EXAMPLES WORK)
@@ -67,7 +73,7 @@ endif()
 set(tagged_frame 43)
 set(tagged_bounds "400 600 500 700")
 set(install_options "")
-if(RULE_TAGS OR RULE_REPORT)
+if(RULE_TAGS OR RULE_REPORT OR UNDEFINED_RULE)
   # The installed tree is linked rather than copied: the sanitised plug-ins are large and never written.
   file(GLOB_RECURSE tree_files RELATIVE "${TREE}" "${TREE}/Plug-Ins/*" "${TREE}/Resources/*")
   foreach(tree_file IN LISTS tree_files)
@@ -100,6 +106,23 @@ if(RULE_TAGS)
   string(REPLACE "open document \"Template\"\n"
          "open document \"Template\"\nadd master \"B-Letter\"\nadd frame spread 1 bounds ${tagged_bounds}\n${tagging}save document\nclose document\nopen document \"Template\"\n${reading}"
          script "${script}")
+  file(WRITE "${examples}/merge.hostscript" "${script}")
+endif()
+
+if(UNDEFINED_RULE)
+  set(calls "")
+  # No master is added first: the frame's UID is the template's next.
+  tag_call(2003 39 Nope "2003 frame 39: status 0")
+  set(prompt "The rule \\\"Nope\\\" of a frame failed: the rule is not defined. Continue the merge?")
+  set(answers "")
+  foreach(page RANGE 1 6)
+    string(APPEND answers "expect alert \"${prompt}\" answer \"Continue\"\n")
+  endforeach()
+  file(READ "${examples}/merge.hostscript" script)
+  # The answers go after the merge's own "press ok" first, before the tag call brings one of its own.
+  string(REPLACE "press ok\n" "press ok\n${answers}" script "${script}")
+  string(REPLACE "open document \"Template\"\n"
+         "open document \"Template\"\nadd frame spread 1 bounds ${tagged_bounds}\n${calls}" script "${script}")
   file(WRITE "${examples}/merge.hostscript" "${script}")
 endif()
 
@@ -317,16 +340,28 @@ foreach(entry IN LISTS expected)
     fail("page ${page} holds [${page_texts_${page}}], expected [${fields}]")
   endif()
 endforeach()
+# The pages (by name) that hold a frame at the given bounds, for the frame tests below.
+function(pages_holding bounds out)
+  set(on_pages "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^item [0-9]+ class .* bounds ${bounds} .*owner page ([0-9]+)$")
+      list(APPEND on_pages "${page_name_${CMAKE_MATCH_1}}")
+    endif()
+  endforeach()
+  set(${out} "${on_pages}" PARENT_SCOPE)
+endfunction()
+if(UNDEFINED_RULE)
+  # The undefined rule did nothing to the frame: each page holds its copy.
+  pages_holding("${tagged_bounds}" on_pages)
+  if(NOT on_pages STREQUAL "1;2;3;4;5;6")
+    fail("the tagged frame lies on the pages [${on_pages}], expected [1;2;3;4;5;6]")
+  endif()
+endif()
 if(RULE_REPORT)
   # "NordicOnly" deleted both frames on every page but Oskar Lind's (Uppsala, page 3). "SkipLeeds" only
   # flags Maya Patel's page as omitted from output: a flagged page is kept, so all six pages stay.
   foreach(bounds "${nordic_bounds}" "${copied_bounds}")
-    set(on_pages "")
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^item [0-9]+ class .* bounds ${bounds} .*owner page ([0-9]+)$")
-        list(APPEND on_pages "${page_name_${CMAKE_MATCH_1}}")
-      endif()
-    endforeach()
+    pages_holding("${bounds}" on_pages)
     if(NOT on_pages STREQUAL "3")
       fail("the frame at ${bounds} lies on the pages [${on_pages}], expected [3]")
     endif()

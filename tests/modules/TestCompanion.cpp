@@ -1,7 +1,8 @@
-// A companion module of the kind that drives the main plug-in from outside ('AQMf'): its one action asks
+// A companion module of the kind that drives the main plug-in from outside ('AQMf'): its first action asks
 // the main plug-in, through 'ZidM', for the current definition's name, link values by record number and
-// by key, whether a link is known, and a text with field tokens expanded, and shows each answer in an
-// alert, so that a host script sees what another module gets.
+// by key, whether a link is known, and a text with field tokens expanded; its second asks for link values
+// as named rules of the rules plug-in leave them. Each answer is shown in an alert, so that a host script
+// sees what another module gets.
 #include "CActionComponent.h"
 #include "CAlert.h"
 #include "CPMUnknown.h"
@@ -100,10 +101,57 @@ void AskExpansion(const char* text, int32 record) {
         Show("1275 at " + std::to_string(record) + ": " + expanded.GetUTF8String());
 }
 
+// Selector 1208: a link's value for a record number (1-based, the header line counted) as the named
+// rule leaves it; an empty rule name runs none.
+void AskRuledValue(const char* link, int32 number, const char* rule) {
+    ModuleResultRecord record;
+    ModuleDataBlock data;
+    ZeroModuleRecord(&record);
+    ZeroModuleRecord(&data);
+    uint8 linkName[256], ruleName[256];
+    SetText(linkName, link);
+    SetText(ruleName, rule);
+    uint8 resolve = 0;
+    Ptr value = nullptr, resolved = nullptr;
+    int32 length = 0;
+    SetModuleSlot(data.slots, 1, &number);
+    SetModuleSlot(data.slots, 2, linkName);
+    SetModuleSlot(data.slots, 3, &resolve);
+    SetModuleSlot(data.slots, 4, &value);
+    SetModuleSlot(data.slots, 5, &length);
+    SetModuleSlot(data.slots, 6, &resolved);
+    SetModuleSlot(data.slots, 7, ruleName);
+    if (!Ask(1208, &record, &data))
+        return;
+    const int16 answer = ModuleResultCode(record);
+    std::string line =
+        "1208 " + std::string(link) + " of record " + std::to_string(number) + " by rule \"" + rule + "\": ";
+    if (answer != 0)
+        line += std::to_string(answer);
+    else
+        line += "\"" + std::string(value ? value : "", value ? static_cast<size_t>(length) : 0) + "\"";
+    Show(line);
+    for (Ptr block : {value, resolved})
+        if (block)
+            TLWDisposePtr(block);
+}
+
+constexpr ActionID kAskRuledValuesAction(0x101E04);
+
 class TestCompanionActions : public CActionComponent {
 public:
     using CActionComponent::CActionComponent;
-    void DoAction(IActiveContext*, ActionID, GSysPoint, IPMUnknown*) override {
+    void DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) override {
+        if (action == kAskRuledValuesAction) {
+            // The plain value first, through 525, which links the definition's data file.
+            AskLinkValue("Name", 2, "");
+            AskRuledValue("Name", 2, "");
+            AskRuledValue("Street", 4, "Street");
+            AskRuledValue("Zip", 5, "Zip");
+            AskRuledValue("Name", 2, "Blank");
+            AskRuledValue("Name", 2, "Nope");
+            return;
+        }
         AskDefinitionName();
         AskLinkValue("City", 5, "");
         AskLinkValue("City", 0, "Jonas Weber");

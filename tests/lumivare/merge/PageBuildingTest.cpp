@@ -535,6 +535,25 @@ TEST_F(WorkingCopy, SavedBuiltClosedAndReopenedWithItsTables) {
     EXPECT_EQ(CloseWorkingDocumentTo(nullptr, noErr), kWorkingDocumentCloseError);
 }
 
+// A document open before the merge (the front one, or one a module named) is no working copy: closing a
+// chunk leaves it open and the output of the next, which finds it rather than a copy never saved.
+TEST_F(WorkingCopy, ADocumentOpenBeforeTheMergeStaysTheOutputOfEveryChunk) {
+    gMergeState.outputDocument = fTemplate;
+    gMergeState.chunkSize = 1;
+    for (int32 chunk = 1; chunk <= 2; ++chunk) {
+        SCOPED_TRACE(chunk);
+        ASSERT_EQ(PrepareOutputChunk(0, noErr), noErr);
+        EXPECT_EQ(gMergeState.workingDocumentOpenedHere, 0);
+        EXPECT_EQ(gMergeState.outputDocument, fTemplate);
+        ASSERT_EQ(CloseWorkingDocument(noErr), noErr);
+        EXPECT_EQ(gMergeTables.pairCount, 0);
+        EXPECT_EQ(gMergeState.outputDocument, fTemplate);
+        EXPECT_FALSE(gMergeState.workingDocument.IsValid());
+    }
+    EXPECT_EQ(gMergeState.workingCopySaved, 0);
+    EXPECT_GE(PagesOf(fTemplate), 2) << "still open";
+}
+
 TEST_F(WorkingCopy, FailuresGiveTheirCodes) {
     // No document, or one without a file.
     EXPECT_EQ(SetTemplateFile(UIDRef(), noErr), kTemplateFileError);

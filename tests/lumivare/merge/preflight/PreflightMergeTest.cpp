@@ -5,12 +5,16 @@
 
 #include "IStoryList.h"
 #include "ITextModel.h"
+#include "foundation/LVTRMessages.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeStart.h"
 #include "merge/preflight/AssetTables.h"
 #include "merge/preflight/AssetTracking.h"
+#include "merge/preflight/PreflightRun.h"
 #include "walkers/assets/LVTRAssetList.h"
+#include "walkers/document/LVTRDocumentData.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,5 +87,43 @@ TEST_F(PreflightMerge, RecordsTheAssetsOfEachRecordAndLeavesTheTextsAlone) {
     EXPECT_EQ(IsAssetTrackingOn(), 1) << "until the next merge starts";
     EXPECT_TRUE(gFrameAssetUses.empty());
     EXPECT_EQ(GetAssetEntry(0, nullptr, nullptr, nullptr, nullptr, nullptr), 1) << "the list stays readable";
+}
+// A preflight runs one record a chunk on the document that is already open: that document stays the
+// output of every chunk, so the second record is not looked for in a working copy that was never saved,
+// and a module's stored results land in it after the last chunk.
+TEST_F(PreflightMerge, RecordsEveryRecordOfARangeOnTheOpenDocument) {
+    const UID picture = LinkedGraphicFrame("Picture", "1");
+    SaveDocument();
+    gMergePrefs.mergeType = kMergePreflight;
+    ASSERT_EQ(Start(1, 3), noErr);
+    gModuleMode = 1;
+    const int32 noDownload = -1;
+    const uint8 noPlaceTest = 0, store = 1;
+    SetPreflightOptions(nullptr, nullptr, &noDownload, &noPlaceTest, &store);
+
+    EXPECT_EQ(MergeStageSetup(noErr), noErr);
+    EXPECT_EQ(MergeStageRun(noErr), noErr);
+    EXPECT_EQ(gMergeState.slotsDone, 3);
+    EXPECT_EQ(gMergeState.finished, 1) << "the module's end ran";
+
+    // Records 1-3 hold "12345", a rich-text value and "z" in Extra: three assets, one use each.
+    std::set<std::string> names;
+    PMString name;
+    for (uint32 i = 0; GetAssetEntry(i, &name, nullptr, nullptr, nullptr, nullptr); ++i)
+        names.insert(name.GetUTF8String());
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.count("12345"), 1u);
+    EXPECT_EQ(names.count("z"), 1u);
+    const FrameAssetUseEntry* entry = FindFrameAssetUses(static_cast<int32>(picture.Get()));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->uses.Length(), 3);
+
+    PMString stored;
+    const UIDRef documentRef = ::GetUIDRef(document);
+    ASSERT_EQ(GetDocumentPreflightResults(&documentRef, &stored), 0);
+    EXPECT_NE(stored.GetUTF8String().find("\"data\":\"z\""), std::string::npos) << stored.GetUTF8String();
+
+    EXPECT_EQ(MergeStageFinish(noErr), noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
 }
 } // namespace

@@ -263,6 +263,56 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
     EXPECT_EQ(info.verified, kAssetNotVerified);
 }
 
+// Verifying test-places each asset that has a file: a picture is placed, a damaged or lost file is
+// not, an asset without a file keeps its mark; names, paths and kinds stay.
+TEST_F(PreflightFiles, VerifyingMarksEachFileByItsPlaceTest) {
+    ASSERT_TRUE(host::WriteImageFile(File("src/a.png"), host::ImageFileKind::kPNG, 4, 4,
+                                     [](int32, int32) { return 0xFF0000FFu; }));
+    WriteWholeFile(File("src/damaged.png"), "\x89PNG not really");
+    WriteWholeFile(File("src/lost.png"), "soon gone");
+    const std::string src = folder.Path() + "/src/";
+    Asset("a.png", src + "a.png");
+    Asset("damaged.png", src + "damaged.png");
+    Asset("lost.png", src + "lost.png");
+    Asset("clara.png", "");
+    EXPECT_EQ(CollectAssets("", -1, 1, 0), 0);
+    AssetFetchInfo info;
+    GetAssetEntry(2, nullptr, nullptr, nullptr, nullptr, &info);
+    ASSERT_EQ(info.verified, kAssetVerifiedMissing) << "not a picture";
+    fs::remove(src + "lost.png");
+    // A picture now where the place test failed before: verifying marks it anew.
+    ASSERT_TRUE(host::WriteImageFile(src + "lost.png", host::ImageFileKind::kPNG, 4, 4,
+                                     [](int32, int32) { return 0xFF0000FFu; }));
+    fs::remove(src + "a.png");
+
+    VerifyAssets();
+    const struct {
+        const char* name;
+        std::string path;
+        int32 verified;
+    } expected[] = {
+        {"a.png", src + "a.png", kAssetVerifiedMissing},
+        {"damaged.png", src + "damaged.png", kAssetVerifiedMissing},
+        {"lost.png", src + "lost.png", kAssetVerifiedPlaced},
+        {"clara.png", "", kAssetNotVerified},
+    };
+    for (uint32 i = 0; i < 4; ++i) {
+        PMString name, path;
+        int32 kind = -1;
+        ASSERT_EQ(GetAssetEntry(i, &name, &path, nullptr, &kind, &info), 1);
+        EXPECT_EQ(name.GetUTF8String(), expected[i].name);
+        EXPECT_EQ(path.GetUTF8String(), expected[i].path) << expected[i].name;
+        EXPECT_EQ(kind, kAssetGenericFile) << expected[i].name;
+        EXPECT_EQ(info.verified, expected[i].verified) << expected[i].name;
+    }
+    EXPECT_EQ(GetAssetEntry(4, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+
+    ClearAssetList();
+    VerifyAssets();
+    EXPECT_EQ(GetAssetEntry(0, nullptr, nullptr, nullptr, nullptr, nullptr), 0)
+        << "an empty list stays empty";
+}
+
 TEST_F(PreflightFiles, AListThatCannotBeMadeKeepsTheOldOneAndNoListCopiesNothing) {
     WriteWholeFile(File("src/a.png"), "a");
     Asset("a.png", folder.Path() + "/src/a.png");
