@@ -17,7 +17,6 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/ChartSort.h"
 #include "merge/MergeState.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/suites/LVTRSuiteSupport.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
@@ -46,6 +45,124 @@ UIDList LiveItems(const UIDList& items) {
         if (IsLive(items.GetRef(i)))
             live.Append(items[i]);
     return live;
+}
+
+// Frame links and chart tags are records of page items kept alike through the data tag manager; the
+// same loops apply, read and remove both.
+struct FrameLinkStore {
+    using Record = dbLinkRec;
+    static int16 Encode(const Record* record, Ptr* block) { return EncodeLinkTag(record, block, noErr); }
+    static int16 Decode(Ptr block, Record* record) { return DecodeLinkTag(block, 1, record, noErr); }
+    static void SetState(Record* record, int16 state) { record->status = state; }
+    static int32 Write(ILVTRDataTagManager* manager, const UIDRef& item, tagDataRec* identity, Ptr block) {
+        return manager->SetFrameLinkData(item, identity, block);
+    }
+    static void Read(ILVTRDataTagManager* manager, const UIDRef& item, tagDataRec* identity, Ptr* block) {
+        manager->GetFrameLinkData(item, identity, block);
+    }
+    static void Remove(ILVTRDataTagManager* manager, const UIDRef& item) {
+        manager->RemoveFrameLinkData(item);
+    }
+};
+
+struct ChartTagStore {
+    using Record = scrivelTagRec;
+    static int16 Encode(const Record* record, Ptr* block) { return NewChartTagRecordBlock(record, block, 0); }
+    static int16 Decode(Ptr block, Record* record) { return TakeChartTagRecord(block, 1, record, 0); }
+    static void SetState(Record* record, int16 state) { record->state = state; }
+    static int32 Write(ILVTRDataTagManager* manager, const UIDRef& item, tagDataRec* identity, Ptr block) {
+        return manager->SetChartTagData(item, identity, block);
+    }
+    static void Read(ILVTRDataTagManager* manager, const UIDRef& item, tagDataRec* identity, Ptr* block) {
+        manager->GetChartTagData(item, identity, block);
+    }
+    static void Remove(ILVTRDataTagManager* manager, const UIDRef& item) {
+        manager->RemoveChartTagData(item);
+    }
+};
+
+// Writes the record on every item; an encoding error ends the loop and is returned, a failed write is
+// told and the loop goes on.
+template <class Store>
+int16 ApplyRecord(LVTRSuiteFrameCSB* suite, const UIDList& items, int16 select,
+                  const typename Store::Record* record, int16 status) {
+    if (status != 0)
+        return status;
+    if (!record)
+        return 0;
+    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
+    int16 result = 0;
+    for (int32 i = 0; manager && i < items.Length(); ++i) {
+        const UIDRef item = items.GetRef(i);
+        if (!IsLive(item))
+            continue;
+        ModeIdentity identity;
+        Ptr block = nullptr;
+        result = Store::Encode(record, &block);
+        if (result != 0)
+            return result;
+        if (block && Store::Write(manager.get(), item, identity.Get(), block) != 0)
+            ShowErrorAlert(kApplyFailedKey);
+    }
+    suite->SelectItems(items, select);
+    return result;
+}
+
+// Decodes the record of the first item that has one (state 0); the state stays -1 without one, and a
+// decoding error is returned at once.
+template <class Store>
+int16 ReadRecord(LVTRSuiteFrameCSB* suite, const UIDList& items, int16 select, typename Store::Record* record,
+                 int16 status) {
+    if (status != 0)
+        return status;
+    if (!record)
+        return 0;
+    Store::SetState(record, -1);
+    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
+    for (int32 i = 0; manager && i < items.Length(); ++i) {
+        const UIDRef item = items.GetRef(i);
+        if (!IsLive(item))
+            continue;
+        ModeIdentity identity;
+        Ptr block = nullptr;
+        Store::Read(manager.get(), item, identity.Get(), &block);
+        if (!block)
+            continue;
+        const int16 decoded = Store::Decode(block, record);
+        if (decoded != 0) {
+            Store::SetState(record, -1);
+            return decoded;
+        }
+        Store::SetState(record, 0);
+        break;
+    }
+    suite->SelectItems(items, select);
+    return 0;
+}
+
+// Items have no next or previous record.
+template <class Store>
+int16 ReadNoRecord(LVTRSuiteFrameCSB* suite, const UIDList& items, int16 select,
+                   typename Store::Record* record, int16 status) {
+    if (status != 0)
+        return status;
+    if (record) {
+        Store::SetState(record, -1);
+        suite->SelectItems(items, select);
+    }
+    return 0;
+}
+
+template <class Store>
+int16 RemoveRecords(LVTRSuiteFrameCSB* suite, const UIDList& items, int16 select, int16 status) {
+    if (status != 0)
+        return status;
+    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
+    for (int32 i = 0; manager && i < items.Length(); ++i)
+        if (IsLive(items.GetRef(i)))
+            Store::Remove(manager.get(), items.GetRef(i));
+    suite->SelectItems(items, select);
+    return 0;
 }
 } // namespace
 
@@ -77,80 +194,24 @@ int32 LVTRSuiteFrameCSB::GetSelectedPageItems(UIDList& items, int16 keepFrames) 
 // Frame links.
 
 int16 LVTRSuiteFrameCSB::ApplyLinkToFrames(UIDList items, int16 select, const dbLinkRec* link, int16 status) {
-    if (status != 0)
-        return status;
-    if (!link)
-        return 0;
-    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
-    OSErr result = noErr;
-    for (int32 i = 0; manager && i < items.Length(); ++i) {
-        const UIDRef item = items.GetRef(i);
-        if (!IsLive(item))
-            continue;
-        ModeIdentity identity;
-        Ptr blob = nullptr;
-        result = EncodeLinkTag(link, &blob, noErr);
-        if (result != noErr)
-            return result;
-        if (blob && manager->SetFrameLinkData(item, identity.Get(), blob) != 0)
-            ShowErrorAlert(kApplyFailedKey);
-    }
-    SelectItems(items, select);
-    return result;
+    return ApplyRecord<FrameLinkStore>(this, items, select, link, status);
 }
 
 int16 LVTRSuiteFrameCSB::ReadLinkOfFrames(UIDList items, int16 select, dbLinkRec* link, int16 status) {
-    if (status != 0)
-        return status;
-    if (!link)
-        return 0;
-    link->status = -1;
-    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
-    for (int32 i = 0; manager && i < items.Length(); ++i) {
-        const UIDRef item = items.GetRef(i);
-        if (!IsLive(item))
-            continue;
-        ModeIdentity identity;
-        Ptr blob = nullptr;
-        manager->GetFrameLinkData(item, identity.Get(), &blob);
-        if (!blob)
-            continue;
-        const OSErr decoded = DecodeLinkTag(blob, 1, link, noErr);
-        if (decoded != noErr) {
-            link->status = -1;
-            return decoded;
-        }
-        link->status = 0;
-        break;
-    }
-    SelectItems(items, select);
-    return 0;
+    return ReadRecord<FrameLinkStore>(this, items, select, link, status);
 }
 
 int16 LVTRSuiteFrameCSB::ReadNextLinkOfFrames(UIDList items, int16 select, dbLinkRec* link, int16 status) {
-    if (status != 0)
-        return status;
-    if (link) {
-        link->status = -1;
-        SelectItems(items, select);
-    }
-    return 0;
+    return ReadNoRecord<FrameLinkStore>(this, items, select, link, status);
 }
 
 int16 LVTRSuiteFrameCSB::ReadPreviousLinkOfFrames(UIDList items, int16 select, dbLinkRec* link,
                                                   int16 status) {
-    return ReadNextLinkOfFrames(items, select, link, status);
+    return ReadNoRecord<FrameLinkStore>(this, items, select, link, status);
 }
 
 int16 LVTRSuiteFrameCSB::RemoveLinksFromFrames(UIDList items, int16 select, int16 status) {
-    if (status != 0)
-        return status;
-    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
-    for (int32 i = 0; manager && i < items.Length(); ++i)
-        if (IsLive(items.GetRef(i)))
-            manager->RemoveFrameLinkData(items.GetRef(i));
-    SelectItems(items, select);
-    return 0;
+    return RemoveRecords<FrameLinkStore>(this, items, select, status);
 }
 
 // Merge, new keys and proof.
@@ -168,29 +229,17 @@ int16 LVTRSuiteFrameCSB::PullFrames(UIDList items, int16 select, int16 status) {
     if (processor.GetStatus() != 0)
         return LastStatus;
     gMergeState.recomposeWanted = 0;
-    delete currentFirstOnTracker;
-    currentFirstOnTracker = new FirstOnLinkTracker(DocumentOf(live.GetDataBase()));
-    bool failed = false;
-    for (int32 pass = 1; pass <= 2 && !failed; ++pass) {
-        gMergeState.magicKeyLinkCount = 0;
-        gMergeState.magicKeyPass = pass == 2 ? 1 : 0;
+    const bool completed = RunPullPasses(DocumentOf(live.GetDataBase()), [&live] {
         for (int32 i = 0; i < live.Length(); ++i) {
             InterfacePtr<IHierarchy> item(live.GetRef(i), UseDefaultIID());
             if (!item)
                 break;
-            if (PullPageItem(live.GetRef(i)) != 0) {
-                failed = true;
-                break;
-            }
+            if (PullPageItem(live.GetRef(i)) != 0)
+                return false;
         }
-        if (gMergeState.magicKeyLinkCount == 0)
-            break;
-    }
-    gMergeState.magicKeyPass = 0;
-    gMergeState.magicKeyLinkCount = 0;
-    delete currentFirstOnTracker;
-    currentFirstOnTracker = nullptr;
-    if (failed)
+        return true;
+    });
+    if (!completed)
         return LastStatus;
     SelectItems(items, select);
     if (gMergeState.recomposeWanted) {
@@ -292,81 +341,25 @@ int32 LVTRSuiteFrameCSB::ProofFrameItem(IHierarchy* hierarchy) {
 
 int16 LVTRSuiteFrameCSB::ApplyChartTagToFrames(UIDList items, int16 select, const scrivelTagRec* tag,
                                                int16 status) {
-    if (status != 0)
-        return status;
-    if (!tag)
-        return 0;
-    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
-    int16 result = 0;
-    for (int32 i = 0; manager && i < items.Length(); ++i) {
-        const UIDRef item = items.GetRef(i);
-        if (!IsLive(item))
-            continue;
-        ModeIdentity identity;
-        Ptr block = nullptr;
-        result = NewChartTagRecordBlock(tag, &block, 0);
-        if (result != 0)
-            return result;
-        if (block && manager->SetChartTagData(item, identity.Get(), block) != 0)
-            ShowErrorAlert(kApplyFailedKey);
-    }
-    SelectItems(items, select);
-    return result;
+    return ApplyRecord<ChartTagStore>(this, items, select, tag, status);
 }
 
 int16 LVTRSuiteFrameCSB::ReadChartTagOfFrames(UIDList items, int16 select, scrivelTagRec* tag, int16 status) {
-    if (status != 0)
-        return status;
-    if (!tag)
-        return 0;
-    tag->state = -1;
-    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
-    for (int32 i = 0; manager && i < items.Length(); ++i) {
-        const UIDRef item = items.GetRef(i);
-        if (!IsLive(item))
-            continue;
-        ModeIdentity identity;
-        Ptr block = nullptr;
-        manager->GetChartTagData(item, identity.Get(), &block);
-        if (!block)
-            continue;
-        const int16 taken = TakeChartTagRecord(block, 1, tag, 0);
-        if (taken != 0) {
-            tag->state = -1;
-            return taken;
-        }
-        tag->state = 0;
-        break;
-    }
-    SelectItems(items, select);
-    return 0;
+    return ReadRecord<ChartTagStore>(this, items, select, tag, status);
 }
 
 int16 LVTRSuiteFrameCSB::ReadNextChartTagOfFrames(UIDList items, int16 select, scrivelTagRec* tag,
                                                   int16 status) {
-    if (status != 0)
-        return status;
-    if (tag) {
-        tag->state = -1;
-        SelectItems(items, select);
-    }
-    return 0;
+    return ReadNoRecord<ChartTagStore>(this, items, select, tag, status);
 }
 
 int16 LVTRSuiteFrameCSB::ReadPreviousChartTagOfFrames(UIDList items, int16 select, scrivelTagRec* tag,
                                                       int16 status) {
-    return ReadNextChartTagOfFrames(items, select, tag, status);
+    return ReadNoRecord<ChartTagStore>(this, items, select, tag, status);
 }
 
 int16 LVTRSuiteFrameCSB::RemoveChartTagsFromFrames(UIDList items, int16 select, int16 status) {
-    if (status != 0)
-        return status;
-    InterfacePtr<ILVTRDataTagManager> manager = TagManager();
-    for (int32 i = 0; manager && i < items.Length(); ++i)
-        if (IsLive(items.GetRef(i)))
-            manager->RemoveChartTagData(items.GetRef(i));
-    SelectItems(items, select);
-    return 0;
+    return RemoveRecords<ChartTagStore>(this, items, select, status);
 }
 
 // Action-frame attributes.

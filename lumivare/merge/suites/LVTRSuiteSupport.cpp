@@ -68,15 +68,14 @@ UIDRef DocumentOf(IDataBase* database) {
     return database ? UIDRef(database, database->GetRootUID()) : UIDRef();
 }
 
-void RunPricePasses(ILVTRDataTagManager* manager, ITextModel* model, IStoryCallback* processor,
-                    const char* sequenceKey, int32* start, int32* length) {
+bool RunPullPasses(const UIDRef& document, const std::function<bool()>& pass) {
     delete currentFirstOnTracker;
-    currentFirstOnTracker = new FirstOnLinkTracker(DocumentOf(::GetDataBase(model)));
-    for (int32 pass = 1; pass <= 2; ++pass) {
+    currentFirstOnTracker = new FirstOnLinkTracker(document);
+    bool completed = true;
+    for (int32 round = 1; round <= 2 && completed; ++round) {
         gMergeState.magicKeyLinkCount = 0;
-        gMergeState.magicKeyPass = pass == 2 ? 1 : 0;
-        ModeIdentity identity;
-        manager->ProcessTaggedRange(model, identity.Get(), processor, sequenceKey, start, length);
+        gMergeState.magicKeyPass = round == 2 ? 1 : 0;
+        completed = pass();
         if (gMergeState.magicKeyLinkCount == 0)
             break;
     }
@@ -84,5 +83,15 @@ void RunPricePasses(ILVTRDataTagManager* manager, ITextModel* model, IStoryCallb
     gMergeState.magicKeyLinkCount = 0;
     delete currentFirstOnTracker;
     currentFirstOnTracker = nullptr;
+    return completed;
+}
+
+void RunPricePasses(ILVTRDataTagManager* manager, ITextModel* model, IStoryCallback* processor,
+                    const char* sequenceKey, int32* start, int32* length) {
+    RunPullPasses(DocumentOf(::GetDataBase(model)), [&] {
+        ModeIdentity identity;
+        manager->ProcessTaggedRange(model, identity.Get(), processor, sequenceKey, start, length);
+        return true;
+    });
 }
 } // namespace link_suites

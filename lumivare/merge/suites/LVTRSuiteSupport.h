@@ -11,6 +11,8 @@
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWTypes.h"
 
+#include <functional>
+
 class IStoryCallback;
 
 namespace link_suites {
@@ -49,9 +51,12 @@ bool GetSelectedText(const IPMUnknown* suite, SelectedText* text, bool alerts);
 // With `flag` set, makes [start, start + length) of the target's story the text selection.
 void SelectTextRange(ITextTarget* target, int16 flag, int32 start, int32 length);
 
-// The price's runs over one range: a first-on tracker for the story's document, then the pull through
-// the manager once, and a second time when the first run left links whose key waits for other links.
-// The range follows what the runs changed.
+// The passes of a pull: a first-on tracker for the document, installed for the pull, then `pass` once,
+// and a second time when the first left links whose key waits for other links. `pass` answers false to
+// stop. The tracker and the pass counters are cleared on the way out. False when a pass stopped.
+bool RunPullPasses(const UIDRef& document, const std::function<bool()>& pass);
+// The price's runs over one range: the pull through the manager in those passes. The range follows
+// what the runs changed.
 void RunPricePasses(ILVTRDataTagManager* manager, ITextModel* model, IStoryCallback* processor,
                     const char* sequenceKey, int32* start, int32* length);
 // The document of a database: its root.

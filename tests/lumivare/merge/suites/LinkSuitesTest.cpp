@@ -254,9 +254,12 @@ TEST_F(LinkSuites, ChangeKeysNamesItsUndoStepByTheModeAndProofShowsTheLink) {
         SCOPED_TRACE(mode);
         gOperatingMode = mode;
         InterfacePtr<ITextModel> story = FramedStory("aaa bbb");
-        const char* owner = mode == 0 ? "Tessaro" : "Valorin";
-        ASSERT_EQ(TagLink(story.get(), 4, 3, Link("Name", "1"), owner), kSuccess);
-        InterfacePtr<ILVTRSuiteText> suite = SelectText(story.get(), 0, 7);
+        InterfacePtr<ILVTRSuiteText> suite = SelectText(story.get(), 4, 3);
+        const dbLinkRec link = Link("Name", "1");
+        int32 linkStart = 0;
+        int32 linkLength = 0;
+        ASSERT_EQ(suite->InsertLink(4, 3, nullptr, 1, &link, linkStart, linkLength, 0), 0);
+        ASSERT_EQ(KeyAt(story.get(), 5), "1");
         EXPECT_EQ(suite->ChangeKeys(0, 7, 0, key, 0), 0);
         EXPECT_EQ(KeyAt(story.get(), 5), "7");
         EXPECT_EQ(processor->GetUndoStepName(database, 0).GetUTF8String(), name);
@@ -278,7 +281,7 @@ TEST_F(LinkSuites, ClearLinkAttributesActionTakesTheLinkOffTheSelectionAndUndoBr
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
     const int32 steps = processor->CountUndoSteps(database);
     InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
-    ASSERT_TRUE(actions->PerformAction(context.get(), 0x1B9B2A));
+    ASSERT_TRUE(actions->PerformAction(context.get(), ActionID(0x1B9B2A)));
     EXPECT_EQ(KeyAt(story.get(), 6), "");
     EXPECT_EQ(StoryText(story.get()), "Dear Name,");
     EXPECT_EQ(processor->CountUndoSteps(database), steps + 1);
@@ -409,8 +412,9 @@ TEST_F(LinkSuites, PullFramesMergesTheTextOfTheSelectedFramesInOneOrTwoPasses) {
         const UID frame = host::AddTextFrame(UIDRef(database, FirstSpread(document)), PMRect{0, 0, 300, 300});
         InterfacePtr<ITextModel> story = Story(document, host::GetTextFrameStory(database, frame));
         ASSERT_EQ(Insert(story.get(), 0, "aaa x bbb"), kSuccess);
-        if (c.waiting)
+        if (c.waiting) {
             ASSERT_EQ(TagLink(story.get(), 0, 3, Link("Magic", "")), kSuccess);
+        }
         ASSERT_EQ(TagLink(story.get(), 6, 3, Link("Name", "1"), "Tessaro", 2), kSuccess);
         UIDList items(database);
         items.Append(frame);
