@@ -136,7 +136,8 @@ TEST_F(LinkSuites, InsertLinkTagsTheRangeOrAPlaceholderShortOfItsLastCharacterWi
         std::pair<int32, int32> selected;
     } cases[] = {
         {"an empty placeholder on a word", 6, 5, &empty, 1, "Hello world", {6, 5}, {6, 5}},
-        {"a placeholder on a caret, select 0", 6, 0, &name, 0, "Hello Nameworld", {6, 3}, {6, 0}},
+        // Without select the caret stays where the inserted text pushed it.
+        {"a placeholder on a caret, select 0", 6, 0, &name, 0, "Hello Nameworld", {6, 3}, {10, 0}},
         {"a placeholder on a caret, select 1", 6, 0, &name, 1, "Hello Nameworld", {6, 4}, {6, 4}},
     };
     for (const Case& c : cases) {
@@ -260,9 +261,15 @@ TEST_F(LinkSuites, ChangeKeysNamesItsUndoStepByTheModeAndProofShowsTheLink) {
         int32 linkLength = 0;
         ASSERT_EQ(suite->InsertLink(4, 3, nullptr, 1, &link, linkStart, linkLength, 0), 0);
         ASSERT_EQ(KeyAt(story.get(), 5), "1");
-        EXPECT_EQ(suite->ChangeKeys(0, 7, 0, key, 0), 0);
+        // The concrete suite alone: the abstract one's sequence around it has no name of its own.
+        InterfacePtr<ILVTRSuiteText> concrete(
+            static_cast<ILVTRSuiteText*>(selection->QueryConcreteSelection(IID_ILVTRSUITETEXT)));
+        ASSERT_NE(concrete, nullptr);
+        EXPECT_EQ(concrete->ChangeKeys(0, 7, 0, key, 0), 0);
         EXPECT_EQ(KeyAt(story.get(), 5), "7");
-        EXPECT_EQ(processor->GetUndoStepName(database, 0).GetUTF8String(), name);
+        PMString shown = processor->GetUndoStepName(database, 0);
+        shown.Translate();
+        EXPECT_EQ(shown.GetUTF8String(), name) << "as the Edit menu shows it";
     }
     gOperatingMode = 0;
     InterfacePtr<ITextModel> story = FramedStory("aaa bbb");
@@ -368,11 +375,14 @@ TEST_F(LinkSuites, FrameLinksAreReadFromTheFirstFrameThatHasOne) {
         frames.Append(host::AddPageItem(UIDRef(database, FirstSpread(document)), kSplineItemBoss, bounds));
     InterfacePtr<ILVTRSuiteFrame> suite = SelectItems(frames);
     ASSERT_NE(suite, nullptr);
-    EXPECT_EQ(suite->AnySelectedFrameTagged(), 0);
-    EXPECT_EQ(suite->SetSelectedFrameTagName(PMString("Tag", PMString::kNoTranslate)), 1);
+    // Every page item carries the tag storage, so a selection of items can take a tag name.
+    EXPECT_EQ(suite->AnySelectedFrameTagged(), 1);
+    EXPECT_EQ(suite->CanSetFrameTagName(), 1);
+    EXPECT_EQ(suite->SetSelectedFrameTagName(PMString("Tag", PMString::kNoTranslate)), 0);
     std::vector<PMString> names{PMString("kept", PMString::kNoTranslate)};
     suite->CollectSelectedFrameTagNames(names);
-    EXPECT_EQ(names.size(), 1u);
+    ASSERT_EQ(names.size(), 2u) << "both items' name, once";
+    EXPECT_EQ(names[1].GetUTF8String(), "Tag");
 
     dbLinkRec read{};
     EXPECT_EQ(suite->ReadLinkOfFrames(frames, 0, &read, 0), 0);
