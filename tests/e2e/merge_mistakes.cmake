@@ -17,6 +17,8 @@ file(READ "${EXAMPLES}/Record Definitions" definitions)
 string(REGEX REPLACE "\n[^\n]*signature;" "" unsigned "${definitions}")
 # The examples detect the line end; a definition written for LF files says 2.
 string(REPLACE "\t3 osType;" "\t2 osType;" lf_only "${definitions}")
+string(REPLACE "databaseFullPath;" "databseFullPath;" misspelled "${definitions}")
+string(REPLACE "0 lastUpdate;" "0 lastUpdate" no_semicolon "${definitions}")
 
 # name | what the data file holds | what the definitions hold | text the alert must hold (the file's
 # name is in each warning's text)
@@ -25,7 +27,13 @@ set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "definitions without signature|FULL|UNSIGNED|(error 1)"
           "CR LF data file under an LF definition|CRLF|LF|ends in CR LF"
           "semicolons where the definition says commas|SEMICOLONS|GOOD|holds none of the record definition's field names"
-          "no header line|HEADERLESS|GOOD|holds none of the record definition's field names")
+          "no header line|HEADERLESS|GOOD|holds none of the record definition's field names"
+          "misspelled keyword in the definitions|FULL|MISSPELLED|Line 4 of the record definitions file"
+          "semicolon missing in the definitions|FULL|NOSEMICOLON|Line 5 of the record definitions file"
+          "saved before the merge ran|FULL|NOIDLE|A merge was started and has not run yet")
+# The examples' merge script without its wait for the merge.
+file(READ "${EXAMPLES}/merge.hostscript" merge_script)
+string(REPLACE "idle until-quiet\n" "" no_idle_script "${merge_script}")
 set(failed FALSE)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -57,6 +65,10 @@ foreach(case IN LISTS cases)
   endif()
   if(kind STREQUAL "UNSIGNED")
     file(WRITE "${dir}/Record Definitions" "${unsigned}")
+  elseif(kind STREQUAL "MISSPELLED")
+    file(WRITE "${dir}/Record Definitions" "${misspelled}")
+  elseif(kind STREQUAL "NOSEMICOLON")
+    file(WRITE "${dir}/Record Definitions" "${no_semicolon}")
   elseif(kind STREQUAL "LF")
     file(WRITE "${dir}/Record Definitions" "${lf_only}")
   else()
@@ -67,7 +79,12 @@ foreach(case IN LISTS cases)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}: seeding the roaming folder failed:\n${err}")
   endif()
-  execute_process(COMMAND "${TREE}/dtphost" --roaming "${dir}/roaming" run "${EXAMPLES}/merge.hostscript"
+  set(script "${EXAMPLES}/merge.hostscript")
+  if(kind STREQUAL "NOIDLE")
+    set(script "${dir}/merge.hostscript")
+    file(WRITE "${script}" "${no_idle_script}")
+  endif()
+  execute_process(COMMAND "${TREE}/dtphost" --roaming "${dir}/roaming" run "${script}"
                   WORKING_DIRECTORY "${dir}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(problems "")
   if(rc EQUAL 0)
@@ -77,7 +94,8 @@ foreach(case IN LISTS cases)
   if(at EQUAL -1)
     string(APPEND problems " no alert holds \"${expected}\";")
   endif()
-  if(NOT err MATCHES "line [0-9]+: save document: not saved, the run went wrong before it: unexpected alert")
+  # A save the plug-in refuses fails in the save itself; a save after an unexpected alert, before it.
+  if(NOT err MATCHES "line [0-9]+: save document: " OR NOT err MATCHES "unexpected alert")
     string(APPEND problems " standard error does not name the refused save and its alert;")
   endif()
   if(EXISTS "${dir}/run/Merged")
