@@ -63,6 +63,8 @@ set(lumivare_layers
      walkers/assets walkers/layout"
   "merge/pull: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
+  "merge/suites: foundation data links links/suites links/tags links/keywords walkers/document
+     walkers/callbacks walkers/assets walkers/layout merge merge/pull"
   "merge/preflight: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull"
   "merge/reports: foundation data links links/suites links/tags links/keywords walkers/document

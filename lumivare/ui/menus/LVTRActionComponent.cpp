@@ -6,6 +6,7 @@
 #include "merge/MergeMenu.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -19,7 +20,11 @@ bool DocumentDefinitionChecked() {
 }
 } // namespace
 
-void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) {
+void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSysPoint, IPMUnknown*) {
+    if (action == kLVTRClearSelectionRangeActionID) {
+        ClearSelectionRange(context);
+        return;
+    }
     if (action == kLVTRConvertTextTagsToVarLinksActionID) {
         ConvertTextTagsToVarLinks(GetFrontDocument());
         return;

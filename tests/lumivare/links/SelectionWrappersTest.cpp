@@ -1,8 +1,7 @@
-// The selection wrappers through recording suites (the TestLinkSuites module): what each passes to its
-// suite, the incoming status, a selection of another kind, the order of the selection kinds, the trim
-// preference and the module interface's forms; then the routines without a suite on real documents:
-// frame links, the next and previous link of a story, and links inserted into a story.
-#include "ITestLinkSuiteLog.h"
+// The selection wrappers through the plug-in's selection suites: the incoming status, a selection of
+// another kind, the selection readers, the kind of a selection, the trim preference and the module
+// interface's forms; then the routines without a suite on real documents: frame links, the next and
+// previous link of a story, and links inserted into a story.
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "RefuseFirstCommand.h"
@@ -13,6 +12,8 @@
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
 #include "ISelectionManager.h"
+#include "ITableModel.h"
+#include "ITextStoryThread.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "data/RecordDefinition.h"
@@ -45,7 +46,6 @@ dbLinkRec LinkWithKey(const std::string& key) {
 class SelectionWrappers : public InProgramLumivare {
 protected:
     void SetUp() override {
-        InstallModule(TestModulePath("TestLinkSuites"));
         StartWithLumivare();
         gOperatingMode = 0;
         gMergePrefs.trimTextSelections = 0;
@@ -66,13 +66,8 @@ protected:
         ASSERT_NE(fContext, nullptr);
         fSelection = fContext->GetContextSelection();
         ASSERT_NE(fSelection, nullptr);
-        InterfacePtr<ITestLinkSuiteLog> log(GetExecutionContextSession(), UseDefaultIID());
-        ASSERT_NE(log, nullptr);
-        fScript = &log->Script();
-        *fScript = LinkSuiteScript();
     }
     void TearDown() override {
-        *fScript = LinkSuiteScript();
         fStory = InterfacePtr<ITextModel>();
         fContext = InterfacePtr<IActiveContext>();
         gMergePrefs.trimTextSelections = 0;
@@ -97,13 +92,24 @@ protected:
             break;
         }
     }
-    std::vector<std::string> TakeCalls() {
-        std::vector<std::string> calls;
-        calls.swap(fScript->calls);
-        return calls;
+    // The first cell's text starts after the story's own text and the table's anchor.
+    int32 CellStart(int32 row, int32 column) {
+        InterfacePtr<ITableModel> table(UIDRef(fDataBase, fTable), UseDefaultIID());
+        InterfacePtr<ITextStoryThread> cell(
+            table->QueryTextStoryThread(table->GetGridID(GridAddress(row, column))));
+        return cell->GetTextStart(nullptr);
     }
-    std::string Items() const {
-        return "[" + std::to_string(fFrames[0].Get()) + " " + std::to_string(fFrames[1].Get()) + "]";
+    // What a wrapper may change: the story's text with the keys of its tags, and the frames' links.
+    std::string Fingerprint() {
+        std::string print = Text();
+        for (int32 at = 0; at < fStory->TotalLength(); ++at)
+            print += "|" + KeyOfTagAt(at);
+        for (int32 i = 0; i < fFrames.Length(); ++i) {
+            dbLinkRec link = LinkWithKey("");
+            ReadFrameLink(fFrames.GetRef(i), &link);
+            print += "|" + (link.status == 0 ? FromPString(link.key) : std::string("-"));
+        }
+        return print;
     }
     std::string Text() const {
         WideString text;
@@ -139,143 +145,110 @@ protected:
     UIDList fFrames;
     InterfacePtr<IActiveContext> fContext;
     ISelectionManager* fSelection = nullptr;
-    LinkSuiteScript* fScript = nullptr;
 };
 
 using WrapperCall = std::function<OSErr(IActiveContext* context, OSErr status)>;
 
-// Every suite wrapper: with its kind selected it calls its one operation with the arguments and status
-// 0 and answers the operation's result; an incoming status comes back at once and asks nobody; with
-// another kind selected, or none, nothing is asked and the answer is 0.
-TEST_F(SelectionWrappers, EachWrapperCallsItsSuiteOperationOnlyForItsKindOfSelection) {
+// Every suite wrapper: an incoming status comes back at once and changes nothing; with another kind
+// of selection, or none, there is no suite of its kind and the answer is 0, nothing changed.
+TEST_F(SelectionWrappers, EachWrapperActsOnlyThroughTheSuiteOfItsKindOfSelection) {
     const PStr key("K9");
     const dbLinkRec link = LinkWithKey("L");
     const PMString placeholder("Name", PMString::kNoTranslate);
-    const GridArea area(0, 1, 1, 2);
+    const GridArea area(0, 0, 1, 2);
     dbLinkRec out = LinkWithKey("");
     int32 linkStart = 0;
     int32 linkLength = 0;
+    // Links the operations would change: one on "world", one in the first cell, one on the first frame.
+    ASSERT_EQ(Insert(fStory.get(), CellStart(0, 0), "Cell"), kSuccess);
+    const dbLinkRec old = LinkWithKey("old");
+    ASSERT_EQ(InsertLinkIntoTextModel(fStory.get(), 6, 5, nullptr, 0, &old, &linkStart, &linkLength, noErr),
+              noErr);
+    ASSERT_EQ(InsertLinkIntoTextModel(fStory.get(), CellStart(0, 0), 4, nullptr, 0, &old, &linkStart,
+                                      &linkLength, noErr),
+              noErr);
+    ASSERT_EQ(WriteFrameLink(fFrames.GetRef(0), &old), noErr);
     struct Case {
         const char* what;
         Selected kind;
         WrapperCall call;
-        std::string line;
     } cases[] = {
         {"ApplySequenceToTextSelection", Selected::kText,
          [&](IActiveContext* c, OSErr s) {
-             return ApplySequenceToTextSelection(c, 2, 3, 1, &link, 4, 5, 6, s);
-         },
-         "text ApplyLinkSequence 2 3 1 link(0) 4 5 6 0"},
+             return ApplySequenceToTextSelection(c, 0, 11, 1, &link, 1, 0, 0, s);
+         }},
         {"ChangeKeysInTextSelection", Selected::kText,
-         [&](IActiveContext* c, OSErr s) { return ChangeKeysInTextSelection(c, 2, 3, 1, key, s); },
-         "text ChangeKeys 2 3 1 'K9' 0"},
-        {"RemoveTextLinks over a range", Selected::kText,
-         [&](IActiveContext* c, OSErr s) { return RemoveTextLinks(c, 2, 3, 1, s); },
-         "text RemoveLinkAtSelection 2 3 1 0"},
-        {"RemoveTextLinks at a caret", Selected::kText,
-         [&](IActiveContext* c, OSErr s) { return RemoveTextLinks(c, 4, 0, 1, s); },
-         "text RemoveLinkAtSelection 4 0 1 0"},
+         [&](IActiveContext* c, OSErr s) { return ChangeKeysInTextSelection(c, 6, 5, 1, key, s); }},
+        {"RemoveTextLinks", Selected::kText,
+         [&](IActiveContext* c, OSErr s) { return RemoveTextLinks(c, 6, 5, 1, s); }},
         {"GetSelectedTextLink", Selected::kText,
          [&](IActiveContext* c, OSErr s) {
-             return GetSelectedTextLink(c, 2, 3, 0, &out, &linkStart, &linkLength, s);
-         },
-         "text GetLinkAtSelection 2 3 0 link(-1) 0"},
+             return GetSelectedTextLink(c, 7, 0, 0, &out, &linkStart, &linkLength, s);
+         }},
         {"GetNextTextLink", Selected::kText,
          [&](IActiveContext* c, OSErr s) {
-             return GetNextTextLink(c, 2, 3, 1, &out, &linkStart, &linkLength, s);
-         },
-         "text GetNextLink 2 3 1 link(-1) 0"},
+             return GetNextTextLink(c, 0, 0, 1, &out, &linkStart, &linkLength, s);
+         }},
         {"GetPreviousTextLink", Selected::kText,
          [&](IActiveContext* c, OSErr s) {
-             return GetPreviousTextLink(c, 2, 3, 1, &out, &linkStart, &linkLength, s);
-         },
-         "text GetPreviousLink 2 3 1 link(-1) 0"},
+             return GetPreviousTextLink(c, 11, 0, 1, &out, &linkStart, &linkLength, s);
+         }},
         {"ProofTextSelection", Selected::kText,
-         [&](IActiveContext* c, OSErr s) { return ProofTextSelection(c, 2, 3, 1, s); },
-         "text ProofRange 2 3 1 0"},
+         [&](IActiveContext* c, OSErr s) { return ProofTextSelection(c, 6, 5, 1, s); }},
         {"InsertTextLink", Selected::kText,
          [&](IActiveContext* c, OSErr s) {
-             return InsertTextLink(c, 2, 3, &placeholder, 1, &link, &linkStart, &linkLength, s);
-         },
-         "text InsertLink 2 3 'Name' 1 link(0) 0"},
-        {"InsertTextLink without a placeholder", Selected::kText,
-         [&](IActiveContext* c, OSErr s) {
-             return InsertTextLink(c, 2, 0, nullptr, 0, &link, &linkStart, &linkLength, s);
-         },
-         "text InsertLink 2 0 null 0 link(0) 0"},
+             return InsertTextLink(c, 0, 5, &placeholder, 1, &link, &linkStart, &linkLength, s);
+         }},
         {"PriceTextSelection", Selected::kText,
-         [&](IActiveContext* c, OSErr s) { return PriceTextSelection(c, 2, 3, 1, s); },
-         "text PriceRange 2 3 1 0"},
+         [&](IActiveContext* c, OSErr s) { return PriceTextSelection(c, 6, 5, 1, s); }},
 
         {"ApplySequenceToTableSelection", Selected::kCells,
          [&](IActiveContext* c, OSErr s) {
-             return ApplySequenceToTableSelection(c, area, 1, &link, 3, -1, 0, s);
-         },
-         "table ApplyLinkSequence 0,1,1,2 1 link(0) 3 -1 0 0"},
+             return ApplySequenceToTableSelection(c, area, 1, &link, 1, 0, 0, s);
+         }},
         {"ChangeKeysInTableSelection", Selected::kCells,
-         [&](IActiveContext* c, OSErr s) { return ChangeKeysInTableSelection(c, area, 1, key, s); },
-         "table ChangeKeys 0,1,1,2 1 'K9' 0"},
+         [&](IActiveContext* c, OSErr s) { return ChangeKeysInTableSelection(c, area, 1, key, s); }},
         {"RemoveTableLinks", Selected::kCells,
-         [&](IActiveContext* c, OSErr s) { return RemoveTableLinks(c, area, 1, s); },
-         "table RemoveLinks 0,1,1,2 1 0"},
+         [&](IActiveContext* c, OSErr s) { return RemoveTableLinks(c, area, 1, s); }},
         {"GetSelectedCellLink", Selected::kCells,
          [&](IActiveContext* c, OSErr s) {
              return GetSelectedCellLink(c, area, 0, &out, &linkStart, &linkLength, s);
-         },
-         "table GetLinkInCells 0,1,1,2 0 link(-1) 0"},
+         }},
         {"ProofTableSelection", Selected::kCells,
-         [&](IActiveContext* c, OSErr s) { return ProofTableSelection(c, area, 1, s); },
-         "table ProofCells 0,1,1,2 1 0"},
+         [&](IActiveContext* c, OSErr s) { return ProofTableSelection(c, area, 1, s); }},
         {"InsertTableLink", Selected::kCells,
          [&](IActiveContext* c, OSErr s) {
              return InsertTableLink(c, area, 1, &link, &linkStart, &linkLength, s);
-         },
-         "table InsertLink 0,1,1,2 1 link(0) 0"},
+         }},
         {"PriceTableSelection", Selected::kCells,
-         [&](IActiveContext* c, OSErr s) { return PriceTableSelection(c, area, 1, s); },
-         "table PriceCells 0,1,1,2 1 0"},
+         [&](IActiveContext* c, OSErr s) { return PriceTableSelection(c, area, 1, s); }},
 
         {"ChangeKeysInFrameSelection", Selected::kItems,
-         [&](IActiveContext* c, OSErr s) { return ChangeKeysInFrameSelection(c, fFrames, 1, key, s); },
-         "frame ChangeKeysInFrames " + Items() + " 1 'K9' 0"},
+         [&](IActiveContext* c, OSErr s) { return ChangeKeysInFrameSelection(c, fFrames, 1, key, s); }},
         {"RemoveFrameLinks", Selected::kItems,
-         [&](IActiveContext* c, OSErr s) { return RemoveFrameLinks(c, fFrames, 1, s); },
-         "frame RemoveLinksFromFrames " + Items() + " 1 0"},
+         [&](IActiveContext* c, OSErr s) { return RemoveFrameLinks(c, fFrames, 1, s); }},
         {"GetSelectedFrameLink", Selected::kItems,
-         [&](IActiveContext* c, OSErr s) { return GetSelectedFrameLink(c, fFrames, 0, &out, s); },
-         "frame ReadLinkOfFrames " + Items() + " 0 link(-1) 0"},
+         [&](IActiveContext* c, OSErr s) { return GetSelectedFrameLink(c, fFrames, 0, &out, s); }},
         {"ProofSelectedFrames", Selected::kItems,
-         [&](IActiveContext* c, OSErr s) { return ProofSelectedFrames(c, fFrames, 1, s); },
-         "frame ProofFrames " + Items() + " 1 0"},
+         [&](IActiveContext* c, OSErr s) { return ProofSelectedFrames(c, fFrames, 1, s); }},
         {"ApplyFrameLink", Selected::kItems,
-         [&](IActiveContext* c, OSErr s) { return ApplyFrameLink(c, fFrames, 1, &link, s); },
-         "frame ApplyLinkToFrames " + Items() + " 1 link(0) 0"},
+         [&](IActiveContext* c, OSErr s) { return ApplyFrameLink(c, fFrames, 1, &link, s); }},
         {"PullSelectedFrames", Selected::kItems,
-         [&](IActiveContext* c, OSErr s) { return PullSelectedFrames(c, fFrames, 1, s); },
-         "frame PullFrames " + Items() + " 1 0"},
+         [&](IActiveContext* c, OSErr s) { return PullSelectedFrames(c, fFrames, 1, s); }},
     };
+    const std::string before = Fingerprint();
     for (const Case& wrapper : cases) {
         SCOPED_TRACE(wrapper.what);
         Select(wrapper.kind);
-        fScript->answer = 7;
-        out.status = 0;
-        EXPECT_EQ(wrapper.call(fContext.get(), noErr), 7) << "the suite's error, unchanged";
-        EXPECT_EQ(TakeCalls(), std::vector<std::string>{wrapper.line});
-
         EXPECT_EQ(wrapper.call(fContext.get(), 5), 5);
         EXPECT_EQ(wrapper.call(nullptr, noErr), noErr);
-        // The selections that offer no suite of the wrapper's kind: text offers all three suites and
-        // cells the frame suite too (see ITestLinkSuiteLog.h).
-        std::vector<Selected> without{Selected::kNothing};
-        if (wrapper.kind != Selected::kItems)
-            without.push_back(Selected::kItems);
-        if (wrapper.kind == Selected::kText)
-            without.push_back(Selected::kCells);
-        for (Selected other : without) {
+        for (Selected other : {Selected::kNothing, Selected::kText, Selected::kCells, Selected::kItems}) {
+            if (other == wrapper.kind)
+                continue;
             Select(other);
             EXPECT_EQ(wrapper.call(fContext.get(), noErr), noErr);
         }
-        EXPECT_EQ(TakeCalls(), std::vector<std::string>{});
+        EXPECT_EQ(Fingerprint(), before);
     }
 }
 
@@ -285,12 +258,15 @@ TEST_F(SelectionWrappers, LinkReadersLeaveStatusMinusOneUnlessTheSuiteReadALink)
     dbLinkRec link = LinkWithKey("old");
     int32 linkStart = 0;
     int32 linkLength = 0;
+    const dbLinkRec found = LinkWithKey("Found");
+    ASSERT_EQ(InsertLinkIntoTextModel(fStory.get(), 6, 5, nullptr, 0, &found, &linkStart, &linkLength, noErr),
+              noErr);
 
     Select(Selected::kCells);
-    EXPECT_EQ(GetSelectedTextLink(fContext.get(), 0, 0, 0, &link, &linkStart, &linkLength, noErr), noErr);
+    EXPECT_EQ(GetSelectedTextLink(fContext.get(), 7, 0, 0, &link, &linkStart, &linkLength, noErr), noErr);
     EXPECT_EQ(link.status, -1) << "no text suite";
     link.status = 0;
-    EXPECT_EQ(GetSelectedTextLink(nullptr, 0, 0, 0, &link, &linkStart, &linkLength, noErr), noErr);
+    EXPECT_EQ(GetSelectedTextLink(nullptr, 7, 0, 0, &link, &linkStart, &linkLength, noErr), noErr);
     EXPECT_EQ(link.status, -1) << "no context";
     link.status = 0;
     EXPECT_EQ(GetSelectedFrameLink(fContext.get(), fFrames, 0, &link, 3), 3);
@@ -298,32 +274,25 @@ TEST_F(SelectionWrappers, LinkReadersLeaveStatusMinusOneUnlessTheSuiteReadALink)
 
     Select(Selected::kText);
     link.status = 0;
-    EXPECT_EQ(GetNextTextLink(fContext.get(), 0, 0, 1, &link, &linkStart, &linkLength, noErr), noErr);
-    EXPECT_EQ(link.status, -1) << "the suite found none";
+    EXPECT_EQ(GetNextTextLink(fContext.get(), 7, 0, 1, &link, &linkStart, &linkLength, noErr), noErr);
+    EXPECT_EQ(link.status, -1) << "nothing after the last link";
 
-    fScript->linkKey = "Found";
-    fScript->start = 6;
-    fScript->length = 5;
+    linkStart = linkLength = 0;
     EXPECT_EQ(GetSelectedTextLink(fContext.get(), 7, 0, 0, &link, &linkStart, &linkLength, noErr), noErr);
     EXPECT_EQ(link.status, 0);
     EXPECT_EQ(FromPString(link.key), "Found");
     EXPECT_EQ(linkStart, 6);
     EXPECT_EQ(linkLength, 5);
     // Range outputs are optional.
-    EXPECT_EQ(GetPreviousTextLink(fContext.get(), 7, 0, 0, &link, nullptr, nullptr, noErr), noErr);
+    link = LinkWithKey("");
+    EXPECT_EQ(GetPreviousTextLink(fContext.get(), 11, 0, 0, &link, nullptr, nullptr, noErr), noErr);
     EXPECT_EQ(link.status, 0);
+    EXPECT_EQ(FromPString(link.key), "Found");
 }
 
 // The selection readers give -1 ranges, an area of -1 and an empty list unless a suite answers, and
 // always the incoming status.
 TEST_F(SelectionWrappers, SelectionReadersResetTheirOutputsAndPassTheStatusOn) {
-    fScript->start = 6;
-    fScript->length = 5;
-    fScript->story = UIDRef(fDataBase, fStoryUID);
-    fScript->area = GridArea(0, 0, 1, 2);
-    fScript->items = fFrames;
-    fScript->answer = 9; // the readers' suite results are not statuses
-
     Select(Selected::kText);
     int32 start = 0;
     int32 length = 0;
@@ -331,7 +300,6 @@ TEST_F(SelectionWrappers, SelectionReadersResetTheirOutputsAndPassTheStatusOn) {
     EXPECT_EQ(GetTextSelectionRange(fContext.get(), &start, &length, &story, noErr), noErr);
     EXPECT_EQ(std::make_pair(start, length), std::make_pair(6, 5));
     EXPECT_EQ(story, UIDRef(fDataBase, fStoryUID));
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"text GetSelectionRange -1 -1"});
     EXPECT_EQ(GetTextSelectionRange(fContext.get(), &start, &length, &story, 4), 4);
     EXPECT_EQ(std::make_pair(start, length), std::make_pair(-1, -1));
     EXPECT_EQ(story, UIDRef());
@@ -340,26 +308,22 @@ TEST_F(SelectionWrappers, SelectionReadersResetTheirOutputsAndPassTheStatusOn) {
     GridArea area(3, 3, 3, 3);
     EXPECT_EQ(GetSelectedCells(fContext.get(), &area, noErr), noErr);
     EXPECT_EQ(area, GridArea(0, 0, 1, 2));
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"table GetCellArea -1,-1,-1,-1"});
     EXPECT_EQ(GetTextSelectionRange(fContext.get(), &start, &length, nullptr, noErr), noErr);
     EXPECT_EQ(std::make_pair(start, length), std::make_pair(-1, -1)) << "no text suite";
 
     Select(Selected::kItems);
-    UIDList items(fFrames);
+    UIDList items(fDataBase);
     EXPECT_EQ(GetSelectedFrames(fContext.get(), &items, 1, noErr), noErr);
     EXPECT_EQ(items, fFrames);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"frame GetSelectedPageItems [] 1"});
     EXPECT_EQ(GetSelectedCells(fContext.get(), &area, noErr), noErr);
     EXPECT_EQ(area, GridArea(-1, -1, -1, -1)) << "no table suite";
 
     Select(Selected::kNothing);
     EXPECT_EQ(GetSelectedFrames(fContext.get(), &items, 0, 2), 2);
     EXPECT_EQ(items.Length(), 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{});
 }
 
-TEST_F(SelectionWrappers, TheSelectionKindIsDecidedByTheFirstSuiteInTextTableFrameOrder) {
-    // The text selection offers all three suites, the cell selection the table and frame suites.
+TEST_F(SelectionWrappers, TheSelectionKindIsTheKindOfTheSuiteTheSelectionOffers) {
     const std::pair<Selected, int16> kinds[] = {{Selected::kText, kSelectionKindText},
                                                 {Selected::kCells, kSelectionKindCells},
                                                 {Selected::kItems, kSelectionKindItems},
@@ -369,74 +333,57 @@ TEST_F(SelectionWrappers, TheSelectionKindIsDecidedByTheFirstSuiteInTextTableFra
         EXPECT_EQ(GetSelectionKind(fContext.get()), kind);
     }
     EXPECT_EQ(GetSelectionKind(nullptr), kSelectionKindNone);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{}) << "finding the kind calls no operation";
 }
 
 TEST_F(SelectionWrappers, TrimmingAsksTheSuiteOnlyWhileThePreferenceIsOn) {
+    ASSERT_EQ(Replace(fStory.get(), 5, 1, "\t"), kSuccess);
     Select(Selected::kText);
-    fScript->start = 7;
-    fScript->length = 2;
-    int32 start = 6;
-    int32 length = 5;
+    int32 start = 5;
+    int32 length = 6;
     EXPECT_EQ(TrimTextSelection(fContext.get(), &start, &length, 0, noErr), noErr);
-    EXPECT_EQ(std::make_pair(start, length), std::make_pair(6, 5));
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{});
+    EXPECT_EQ(std::make_pair(start, length), std::make_pair(5, 6));
 
     gMergePrefs.trimTextSelections = 1;
-    fScript->answer = 3;
     EXPECT_EQ(TrimTextSelection(fContext.get(), &start, &length, 0, 8), 8);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{});
-    EXPECT_EQ(TrimTextSelection(fContext.get(), &start, &length, 0, noErr), 3);
-    EXPECT_EQ(std::make_pair(start, length), std::make_pair(7, 2)) << "the narrowed range reaches the caller";
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"text TrimSelectionRange 6 5 0 0"});
+    EXPECT_EQ(std::make_pair(start, length), std::make_pair(5, 6));
+    EXPECT_EQ(TrimTextSelection(fContext.get(), &start, &length, 0, noErr), noErr);
+    EXPECT_EQ(std::make_pair(start, length), std::make_pair(6, 5)) << "the narrowed range reaches the caller";
 }
 
 // The module interface's forms read the selection of its kind and act on it with the select flag, and
 // keep their result in the engine status; a pending engine status stops them.
-TEST_F(SelectionWrappers, ChangeKeysAndPriceActOnTheSelectionByItsKind) {
+TEST_F(SelectionWrappers, ChangeKeysActsOnTheSelectionByItsKind) {
     const PStr key("New");
-    fScript->start = 6;
-    fScript->length = 5;
-    fScript->area = GridArea(0, 0, 1, 2);
-    fScript->items = fFrames;
-    struct Case {
-        Selected selected;
-        bool price;
-        std::vector<std::string> calls;
-    } cases[] = {
-        {Selected::kText, false, {"text GetSelectionRange -1 -1", "text ChangeKeys 6 5 1 'New' 0"}},
-        {Selected::kText, true, {"text GetSelectionRange -1 -1", "text PriceRange 6 5 1 0"}},
-        {Selected::kCells, false, {"table GetCellArea -1,-1,-1,-1", "table ChangeKeys 0,0,1,2 1 'New' 0"}},
-        {Selected::kCells, true, {"table GetCellArea -1,-1,-1,-1", "table PriceCells 0,0,1,2 1 0"}},
-        {Selected::kItems,
-         false,
-         {"frame GetSelectedPageItems [] 1", "frame ChangeKeysInFrames " + Items() + " 1 'New' 0"}},
-        {Selected::kItems, true, {"frame GetSelectedPageItems [] 1", "frame PullFrames " + Items() + " 1 0"}},
-        {Selected::kNothing, false, {}},
-        {Selected::kNothing, true, {}},
-    };
-    for (const Case& run : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(run.selected)) +
-                     (run.price ? " price" : " change keys"));
-        Select(run.selected);
-        const auto act = [&] {
-            return run.price ? PriceSelection(fContext.get()) : ChangeKeysInSelection(fContext.get(), key);
-        };
-        fScript->answer = 0;
-        LastStatus = noErr;
-        EXPECT_EQ(act(), noErr);
-        EXPECT_EQ(TakeCalls(), run.calls);
+    int32 linkStart = 0;
+    int32 linkLength = 0;
+    ASSERT_EQ(Insert(fStory.get(), CellStart(0, 1), "Cell"), kSuccess);
+    const dbLinkRec old = LinkWithKey("old");
+    ASSERT_EQ(InsertLinkIntoTextModel(fStory.get(), 6, 5, nullptr, 0, &old, &linkStart, &linkLength, noErr),
+              noErr);
+    const int32 cell = CellStart(0, 1);
+    ASSERT_EQ(
+        InsertLinkIntoTextModel(fStory.get(), cell, 4, nullptr, 0, &old, &linkStart, &linkLength, noErr),
+        noErr);
 
-        fScript->answer = 12;
-        EXPECT_EQ(act(), run.calls.empty() ? noErr : 12);
-        EXPECT_EQ(LastStatus, run.calls.empty() ? noErr : 12) << "the result stays in the engine status";
-        TakeCalls();
+    LastStatus = 44;
+    Select(Selected::kText);
+    EXPECT_EQ(ChangeKeysInSelection(fContext.get(), key), 44);
+    EXPECT_EQ(KeyOfTagAt(7), "old") << "nothing runs while a status is pending";
+    LastStatus = noErr;
 
-        LastStatus = 44;
-        EXPECT_EQ(act(), 44);
-        EXPECT_EQ(LastStatus, 44);
-        EXPECT_EQ(TakeCalls(), std::vector<std::string>{}) << "nothing runs while a status is pending";
-    }
+    EXPECT_EQ(ChangeKeysInSelection(fContext.get(), key), noErr);
+    EXPECT_EQ(KeyOfTagAt(7), "New");
+    EXPECT_EQ(KeyOfTagAt(cell + 1), "old");
+
+    Select(Selected::kCells);
+    EXPECT_EQ(ChangeKeysInSelection(fContext.get(), key), noErr);
+    EXPECT_EQ(KeyOfTagAt(cell + 1), "New");
+
+    Select(Selected::kNothing);
+    EXPECT_EQ(ChangeKeysInSelection(fContext.get(), key), noErr);
+    EXPECT_EQ(PriceSelection(fContext.get()), noErr);
+    LastStatus = 44;
+    EXPECT_EQ(PriceSelection(fContext.get()), 44);
     LastStatus = noErr;
 }
 

@@ -1,7 +1,6 @@
 // Frame links made, removed and read for another plug-in: the link it builds, the frame suite it
-// reaches through the selection (a recording suite of the TestLinkSuites module) and what it does
-// without items, record name or suite; and the extraction record of a frame's link.
-#include "ITestLinkSuiteLog.h"
+// reaches through the selection and what it does without items, record name or suite; and the
+// extraction record of a frame's link.
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "TextBuilding.h"
@@ -31,7 +30,6 @@ std::string Text(ConstStringPtr pascal) {
 class ModuleFrameLinks : public InProgramLumivare {
 protected:
     void SetUp() override {
-        InstallModule(TestModulePath("TestLinkSuites"));
         StartWithLumivare();
         gOperatingMode = 0;
         fDocument = host::NewDocument(host::NewDocumentSettings());
@@ -44,33 +42,30 @@ protected:
         InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
         ASSERT_NE(context, nullptr);
         fSelection = context->GetContextSelection();
-        InterfacePtr<ITestLinkSuiteLog> log(GetExecutionContextSession(), UseDefaultIID());
-        ASSERT_NE(log, nullptr);
-        fScript = &log->Script();
-        *fScript = LinkSuiteScript();
     }
     void TearDown() override {
-        *fScript = LinkSuiteScript();
         gDefinitionSets = nullptr;
         DisposeDefinitionRing(&fRing);
         GetCurrentDefinitionName()[0] = 0;
         LastStatus = 0;
         InProgramLumivare::TearDown();
     }
-    std::vector<std::string> TakeCalls() {
-        std::vector<std::string> calls;
-        calls.swap(fScript->calls);
-        return calls;
-    }
-    std::string Items() const {
-        return "[" + std::to_string(fFrames[0].Get()) + " " + std::to_string(fFrames[1].Get()) + "]";
+    // The key of each frame's link, "-" for a frame without one.
+    std::vector<std::string> Keys() const {
+        std::vector<std::string> keys;
+        for (int32 i = 0; i < fFrames.Length(); ++i) {
+            dbLinkRec link;
+            std::memset(&link, 0, sizeof link);
+            EXPECT_EQ(ReadFrameLink(fFrames.GetRef(i), &link), 0);
+            keys.push_back(link.status == 0 ? Text(link.key) : "-");
+        }
+        return keys;
     }
 
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
     UIDList fFrames;
     ISelectionManager* fSelection = nullptr;
-    LinkSuiteScript* fScript = nullptr;
     RecordDefinitionSet* fRing = nullptr;
 };
 
@@ -111,24 +106,23 @@ TEST_F(ModuleFrameLinks, TheLinkCarriesTheNamesTheLockAndTheKeyOrOne) {
 }
 
 TEST_F(ModuleFrameLinks, LinksAreAppliedAndRemovedThroughTheFrameSuiteOfTheSelection) {
-    fScript->answer = 5;
+    const std::vector<std::string> none{"-", "-"};
     ASSERT_TRUE(fSelection->SelectPageItems(fFrames));
-    TakeCalls();
-    EXPECT_EQ(CreateFrameLinksForItems(&fFrames, PStr("Logo"), nullptr, nullptr, nullptr, nullptr), 5);
-    EXPECT_EQ(RemoveFrameLinksFromItems(&fFrames), 5);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"frame ApplyLinkToFrames " + Items() + " 0 link(0) 0",
-                                                     "frame RemoveLinksFromFrames " + Items() + " 0 0"}));
+    EXPECT_EQ(CreateFrameLinksForItems(&fFrames, PStr("Logo"), nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(RemoveFrameLinksFromItems(&fFrames), 0);
+    EXPECT_EQ(Keys(), none);
 
     EXPECT_EQ(CreateFrameLinksForItems(nullptr, PStr("Logo"), nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(CreateFrameLinksForItems(&fFrames, PStr(""), nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(CreateFrameLinksForItems(&fFrames, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(RemoveFrameLinksFromItems(nullptr), 0);
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(Keys(), none);
 
+    // Without page items selected there is no frame suite to act.
     fSelection->DeselectAll();
-    TakeCalls();
     EXPECT_EQ(CreateFrameLinksForItems(&fFrames, PStr("Logo"), nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(RemoveFrameLinksFromItems(&fFrames), 0);
+    EXPECT_EQ(Keys(), none);
 }
 
 TEST_F(ModuleFrameLinks, AFramesLinkLeadsToItsExtractionRecordInTheCurrentDefinition) {

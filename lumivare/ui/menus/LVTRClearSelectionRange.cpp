@@ -1,0 +1,20 @@
+#include "ui/menus/LVTRClearSelectionRange.h"
+
+#include "IActiveContext.h"
+#include "ISelectionManager.h"
+#include "InterfacePtr.h"
+#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/ILVTRSuiteText.h"
+
+int16 ClearSelectionRange(IActiveContext* context) {
+    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    InterfacePtr<ILVTRSuiteText> suite(selection, UseDefaultIID());
+    if (!suite)
+        return 0;
+    int32 start = -1;
+    int32 length = -1;
+    const OSErr status = GetTextSelectionRange(context, &start, &length, nullptr, noErr);
+    if (status != noErr || start < 0 || length < 0)
+        return status;
+    return suite->ClearLinkAttributes(start, length, 0, noErr);
+}
