@@ -3,6 +3,7 @@
 
 #include "IControlView.h"
 #include "IPanelControlData.h"
+#include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "UserActions.h"
 
@@ -30,6 +31,21 @@ bool ParseIndex(const std::string& word, int32* index) {
     return true;
 }
 
+// A list box's rows, one line each: the row number (from 0) and the text of each of its cell's
+// widgets that shows one, in order.
+void ListRows(IPanelControlData* rows, int32 depth, const std::string& name) {
+    for (int32 row = 0; row < rows->Length(); ++row) {
+        std::string line = "row " + std::to_string(row) + ":";
+        InterfacePtr<IPanelControlData> cell(rows->GetWidget(row), UseDefaultIID());
+        for (int32 i = 0; cell && i < cell->Length(); ++i) {
+            InterfacePtr<ITextControlData> text(cell->GetWidget(i), UseDefaultIID());
+            if (text)
+                line += " " + QuoteForRecord(ShownText(cell->GetWidget(i)));
+        }
+        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + line);
+    }
+}
+
 // Every widget of the tree, depth first, as `show` lists them.
 void ListWidgets(IPanelControlData* panel, int32 depth, const std::string& name) {
     for (int32 i = 0; i < panel->Length(); ++i) {
@@ -38,6 +54,8 @@ void ListWidgets(IPanelControlData* panel, int32 depth, const std::string& name)
         InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
         if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
             ListWidgets(inner.get(), depth + 1, name);
+        else if (inner)
+            ListRows(inner.get(), depth + 1, name);
     }
 }
 

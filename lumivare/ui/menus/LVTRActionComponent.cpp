@@ -1,6 +1,7 @@
 #include "ui/menus/LVTRActionComponent.h"
 
 #include "IActionStateList.h"
+#include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/MergeMenu.h"
@@ -22,6 +23,8 @@ void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, 
         ConvertTextTagsToVarLinks(GetFrontDocument());
         return;
     }
+    if (RunDefinitionDialogAction(action))
+        return;
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
             RunReportDialog();
