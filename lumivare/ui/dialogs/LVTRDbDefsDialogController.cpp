@@ -24,6 +24,7 @@
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"
+#include "widgets/TLWWidgetHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,8 +190,7 @@ void LVTRDbDefsDialogController::ShowDataSourceStatus() {
                                                          : mode == 2 ? "HTTP"
                                                                      : "Text File",
                                                          PMString::kNoTranslate));
-    if (IControlView* open = FindWidget(kLVTRDbDefsOpenDataWidgetID))
-        mode == 2 ? open->Disable() : open->Enable();
+    TLWEnableWidget(this, kLVTRDbDefsOpenDataWidgetID, mode == 2 ? 0 : 1);
     if (fRestoreName[0] == 0)
         TLWCopyPStringMax(fRestoreName, fWorkCopy->name, sizeof fRestoreName);
 }
@@ -324,11 +324,9 @@ void LVTRDbDefsDialogController::RenameSelectedDefinition(int16* refused, String
 }
 
 void LVTRDbDefsDialogController::EnableDefinitionButtons() {
-    const bool unlocked = gMergePrefs.fixedEmbeddedName == 0;
     for (WidgetID id : {kLVTRDbDefsDuplicateWidgetID, kLVTRDbDefsDeleteWidgetID, kLVTRDbDefsNewWidgetID,
                         kLVTRDbDefsRenameWidgetID})
-        if (IControlView* view = FindWidget(id))
-            unlocked ? view->Enable() : view->Disable();
+        TLWEnableWidget(this, id, gMergePrefs.fixedEmbeddedName == 0 ? 1 : 0);
 }
 
 void LVTRDbDefsDialogController::SelectionChanged() {

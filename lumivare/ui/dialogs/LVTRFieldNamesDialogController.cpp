@@ -17,6 +17,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "widgets/TLWFrontDocument.h"
+#include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 
 #include <algorithm>
@@ -194,13 +195,9 @@ void LVTRFieldNamesDialogController::Refresh() {
     count.AppendNumber(rows);
     SetTextControlData(kLVTRFieldNamesCountWidgetID, count);
     SetTextControlData(kLVTRFieldNamesDefinitionWidgetID, Literal(GetCurrentDefinitionName()));
-    const auto enable = [this](WidgetID id, bool on) {
-        if (IControlView* view = FindWidget(id))
-            on ? view->Enable() : view->Disable();
-    };
-    enable(kLVTRFieldNamesNameWidgetID, list.GetSelectedListIndex() >= 0);
-    enable(kLVTRFieldNamesAddWidgetID, rows < kMaxFieldNames);
-    enable(kLVTRFieldNamesInsertWidgetID, rows < kMaxFieldNames);
+    TLWEnableWidget(this, kLVTRFieldNamesNameWidgetID, list.GetSelectedListIndex() >= 0 ? 1 : 0);
+    TLWEnableWidget(this, kLVTRFieldNamesAddWidgetID, rows < kMaxFieldNames ? 1 : 0);
+    TLWEnableWidget(this, kLVTRFieldNamesInsertWidgetID, rows < kMaxFieldNames ? 1 : 0);
 }
 
 void LVTRFieldNamesDialogController::ClearRows() {

@@ -7,6 +7,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 #include "ui/dialogs/LVTRSearchPathSupport.h"
+#include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 
 #include <algorithm>
@@ -126,12 +127,9 @@ void LVTRGlobalSearchPathsDialogController::RemoveFolder() {
 
 void LVTRGlobalSearchPathsDialogController::UpdateButtonStates() {
     TLXListBoxHelper list = PathList(this);
-    const auto enable = [this](WidgetID id, bool on) {
-        if (IControlView* view = FindWidget(id))
-            on ? view->Enable() : view->Disable();
-    };
-    enable(kLVTRGlobalSearchPathsAddWidgetID, list.GetListItemCount() < kLVTRGlobalSearchPathSlots);
-    enable(kLVTRGlobalSearchPathsRemoveWidgetID, list.GetSelectedListIndex() >= 0);
+    TLWEnableWidget(this, kLVTRGlobalSearchPathsAddWidgetID,
+                    list.GetListItemCount() < kLVTRGlobalSearchPathSlots ? 1 : 0);
+    TLWEnableWidget(this, kLVTRGlobalSearchPathsRemoveWidgetID, list.GetSelectedListIndex() >= 0 ? 1 : 0);
 }
 
 REGISTER_IMPLEMENTATION(LVTRGlobalSearchPathsDialogController,

@@ -2,18 +2,8 @@
 // source's state it shows, the operations the set keeps at once (new, rename, delete), the refusals
 // that leave every definition as it was, the definition Cancel makes current again, and the lock of
 // the preference that always uses the document's definition.
-#include "DialogActions.h"
-#include "HostIDs.h"
-#include "InProgramLumivare.h"
-#include "PascalString.h"
+#include "DefinitionDialogsFixture.h"
 #include "TempFolder.h"
-#include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/DefinitionFixture.h"
-#include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 
 #include <boost/filesystem.hpp>
@@ -25,59 +15,30 @@
 namespace {
 using host::DialogAction;
 
-constexpr WidgetID kGetNameField{0x1B9B67};
-constexpr int32 kGetNameView = 253;
-const DialogAction kOK = Act(DialogAction::kPress, kOKButtonWidgetID);
-const DialogAction kCancel = Act(DialogAction::kPress, kCancelButton_WidgetID);
-const DialogAction kShow = Act(DialogAction::kShow);
-
-DialogAction Press(WidgetID widget) {
-    return Act(DialogAction::kPress, widget);
-}
 DialogAction Choose(const std::string& name) {
     return Act(DialogAction::kSelectText, kLVTRDbDefsNamesWidgetID, name);
 }
 
 // The set: the default definition "Embedded Definition" and "People" over a comma-separated file,
 // "People" current.
-class DefinitionsListDialog : public InProgramLumivare {
+class DefinitionsListDialog : public DefinitionDialogsFixture {
 protected:
     void SetUp() override {
-        StartWithLumivare();
-        gMergePrefs.fixedEmbeddedName = 0;
+        DefinitionDialogsFixture::SetUp();
         gMergePrefs.locateDataFile = 0;
-        GetCurrentDefinitionName()[0] = 0;
-        ResetDataAccessGlobals();
-        ASSERT_EQ(AllocateDatabaseHeaderBuffer(noErr), noErr);
-        uint8 answer = 0;
-        Str255 name = {0};
-        ASSERT_EQ(LoadCurrentDefinitions(0, &answer, name, noErr), noErr);
         dataPath = dataFolder.Path() + "/people.csv";
         WriteWholeFile(dataPath, "1,Ann\n2,Bob\n");
-        AddDefinition("People", 0);
-        TLWCopyPString(GetCurrentDefinitionName(), PStr("People"));
-        FindCurrentDefinition();
-        host::UIScript::Reset();
+        AddFileDefinition("People");
+        MakeCurrent("People");
     }
 
-    void TearDown() override {
-        ShutdownDataSources(noErr);
-        DisposeDefinitionRing(&gDefinitionSets);
-        gCurrentDefinition = nullptr;
-        GetCurrentDefinitionName()[0] = 0;
-        InProgramLumivare::TearDown();
-    }
-
-    void AddDefinition(const char* name, int16 mode) {
-        DefinitionNode* node = nullptr;
-        ASSERT_EQ(CreateRecordDefinition(GetCurrentDefinitionSet(), PStr(name), PStr("SIG"), nullptr, nullptr,
-                                         nullptr, &node, noErr),
-                  noErr);
-        InsertFieldNameEntry(&node->definition, 1, PStr("Id"));
-        node->definition.fixed.fileType = 1;
-        node->definition.fixed.osType = 2;
-        node->definition.fixed.dataAccessMode = mode;
-        std::strcpy(node->definition.fixed.databaseFullPath, dataPath.c_str());
+    void AddFileDefinition(const char* name) {
+        RecordDefinition* definition = AddDefinition(name);
+        ASSERT_NE(definition, nullptr);
+        InsertFieldNameEntry(definition, 1, PStr("Id"));
+        definition->fixed.fileType = 1;
+        definition->fixed.osType = 2;
+        std::strcpy(definition->fixed.databaseFullPath, dataPath.c_str());
     }
 
     static std::vector<std::string> Names() {
@@ -92,23 +53,6 @@ protected:
     }
 
     static std::string Current() { return FromPString(GetCurrentDefinitionName()); }
-
-    static bool HasEvent(const std::string& part) {
-        for (const std::string& event : host::UIScript::Events())
-            if (event.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    static void ExpectScriptDone() {
-        EXPECT_TRUE(host::UIScript::Failures().empty()) << host::UIScript::Failures().front();
-        EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
-    }
-
-    static void ExpectName(const std::string& name) {
-        host::UIScript::ExpectDialog(kLVTRPluginID, kGetNameView,
-                                     {Act(DialogAction::kSet, kGetNameField, name), kOK});
-    }
 
     TempFolder dataFolder{"lumivare-defslist"};
     std::string dataPath;
@@ -129,7 +73,7 @@ TEST_F(DefinitionsListDialog, ShowsTheSourceAndOpensItsData) {
     EXPECT_TRUE(HasEvent("widget 0x1B9B64 static-text \"people.csv\""));
 
     // The state follows the selection: a definition whose data file is gone has no source.
-    AddDefinition("Remote", 0);
+    AddFileDefinition("Remote");
     RecordDefinition* remote = nullptr;
     FindDefinitionByName(PStr("Remote"), &remote, noErr);
     std::strcpy(remote->fixed.databaseFullPath, (dataFolder.Path() + "/gone.csv").c_str());

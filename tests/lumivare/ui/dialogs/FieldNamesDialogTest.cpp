@@ -1,16 +1,8 @@
 // The field names dialog on a real current definition, answered from the UI script: the rows it loads
 // and stores at their column positions, the row operations, names refused as duplicates, the column
 // labels, and the variable links made from the names (kept by Cancel, refused without names).
-#include "DialogActions.h"
-#include "HostIDs.h"
-#include "InProgramLumivare.h"
-#include "PascalString.h"
-#include "UIScript.h"
+#include "DefinitionDialogsFixture.h"
 #include "data/DefinitionFixture.h"
-#include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 
 #include <algorithm>
@@ -21,54 +13,29 @@
 namespace {
 using host::DialogAction;
 
-constexpr WidgetID kGetNameField{0x1B9B67};
-constexpr int32 kGetNameView = 253;
-const DialogAction kOK = Act(DialogAction::kPress, kOKButtonWidgetID);
-const DialogAction kCancel = Act(DialogAction::kPress, kCancelButton_WidgetID);
-const DialogAction kShow = Act(DialogAction::kShow);
-
-DialogAction Press(WidgetID widget) {
-    return Act(DialogAction::kPress, widget);
-}
 DialogAction SelectRow(int row) {
     return Act(DialogAction::kSelect, kLVTRFieldNamesListWidgetID, std::to_string(row));
 }
 
 // The current definition "People" with the fields Id (column 1) and City (column 3) and the links
 // "Town" and "Copies".
-class FieldNamesDialog : public InProgramLumivare {
+class FieldNamesDialog : public DefinitionDialogsFixture {
 protected:
     void SetUp() override {
-        StartWithLumivare();
-        gMergePrefs.fixedEmbeddedName = 0;
-        GetCurrentDefinitionName()[0] = 0;
-        uint8 answer = 0;
-        Str255 name = {0};
-        ASSERT_EQ(LoadCurrentDefinitions(0, &answer, name, noErr), noErr);
-        DefinitionNode* node = nullptr;
-        ASSERT_EQ(CreateRecordDefinition(GetCurrentDefinitionSet(), PStr("People"), PStr("SIG"), nullptr,
-                                         nullptr, nullptr, &node, noErr),
-                  noErr);
-        InsertFieldNameEntry(&node->definition, 1, PStr("Id"));
-        InsertFieldNameEntry(&node->definition, 3, PStr("City"));
+        DefinitionDialogsFixture::SetUp();
+        RecordDefinition* people = AddDefinition("People");
+        ASSERT_NE(people, nullptr);
+        InsertFieldNameEntry(people, 1, PStr("Id"));
+        InsertFieldNameEntry(people, 3, PStr("City"));
         for (const char* link : {"Town", "Copies"}) {
             ExtractionRecord record{};
             SetPString(record.field, sizeof(Str31), "Id");
             int16 result = -1;
-            ASSERT_EQ(StoreExtractionRecord(GetCurrentDefinitionSet(), &node->definition, PStr(link), &record,
-                                            &result, noErr),
-                      noErr);
+            ASSERT_EQ(
+                StoreExtractionRecord(GetCurrentDefinitionSet(), people, PStr(link), &record, &result, noErr),
+                noErr);
         }
-        TLWCopyPString(GetCurrentDefinitionName(), PStr("People"));
-        FindCurrentDefinition();
-        host::UIScript::Reset();
-    }
-
-    void TearDown() override {
-        DisposeDefinitionRing(&gDefinitionSets);
-        gCurrentDefinition = nullptr;
-        GetCurrentDefinitionName()[0] = 0;
-        InProgramLumivare::TearDown();
+        MakeCurrent("People");
     }
 
     static RecordDefinition* People() {
@@ -113,15 +80,7 @@ protected:
         return rows;
     }
 
-    static void ExpectScriptDone() {
-        EXPECT_TRUE(host::UIScript::Failures().empty()) << host::UIScript::Failures().front();
-        EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
-    }
-
-    static void ExpectNameDialog(const std::string& name) {
-        host::UIScript::ExpectDialog(kLVTRPluginID, kGetNameView,
-                                     {Act(DialogAction::kSet, kGetNameField, name), kOK});
-    }
+    static void ExpectNameDialog(const std::string& name) { ExpectName(name); }
 };
 
 TEST_F(FieldNamesDialog, RowsKeepTheirColumnPositions) {

@@ -1,17 +1,8 @@
 // The search path dialogs answered from the UI script: the definition's picture search folder (stored
 // on OK, kept by a cancelled chooser, refused when its path does not fit) and the global search paths
 // of the preferences (ten at most, compacted on OK, nothing kept by Cancel).
-#include "DialogActions.h"
-#include "HostIDs.h"
-#include "InProgramLumivare.h"
-#include "PascalString.h"
+#include "DefinitionDialogsFixture.h"
 #include "TempFolder.h"
-#include "UIScript.h"
-#include "data/DefinitionFixture.h"
-#include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 
 #include <algorithm>
@@ -22,39 +13,15 @@
 namespace {
 using host::DialogAction;
 
-const DialogAction kOK = Act(DialogAction::kPress, kOKButtonWidgetID);
-const DialogAction kCancel = Act(DialogAction::kPress, kCancelButton_WidgetID);
-const DialogAction kShow = Act(DialogAction::kShow);
-
-DialogAction Press(WidgetID widget) {
-    return Act(DialogAction::kPress, widget);
-}
-
-class SearchPathDialogs : public InProgramLumivare {
+class SearchPathDialogs : public DefinitionDialogsFixture {
 protected:
     void SetUp() override {
-        StartWithLumivare();
-        gMergePrefs.fixedEmbeddedName = 0;
-        GetCurrentDefinitionName()[0] = 0;
-        uint8 answer = 0;
-        Str255 name = {0};
-        ASSERT_EQ(LoadCurrentDefinitions(0, &answer, name, noErr), noErr);
-        DefinitionNode* node = nullptr;
-        ASSERT_EQ(CreateRecordDefinition(GetCurrentDefinitionSet(), PStr("People"), PStr("SIG"), nullptr,
-                                         nullptr, nullptr, &node, noErr),
-                  noErr);
-        std::strcpy(node->definition.fixed.pictureSearch.searchPath, "/old/pictures");
-        TLWCopyPString(GetCurrentDefinitionName(), PStr("People"));
-        FindCurrentDefinition();
+        DefinitionDialogsFixture::SetUp();
+        RecordDefinition* people = AddDefinition("People");
+        ASSERT_NE(people, nullptr);
+        std::strcpy(people->fixed.pictureSearch.searchPath, "/old/pictures");
+        MakeCurrent("People");
         std::memset(gMergePrefs.globalSearchPaths, 0, sizeof gMergePrefs.globalSearchPaths);
-        host::UIScript::Reset();
-    }
-
-    void TearDown() override {
-        DisposeDefinitionRing(&gDefinitionSets);
-        gCurrentDefinition = nullptr;
-        GetCurrentDefinitionName()[0] = 0;
-        InProgramLumivare::TearDown();
     }
 
     static const PictureSearchEntry& Pictures() {
@@ -78,13 +45,6 @@ protected:
             std::strcpy(gMergePrefs.globalSearchPaths[i], paths[i].c_str());
     }
 
-    static bool HasEvent(const std::string& part) {
-        for (const std::string& event : host::UIScript::Events())
-            if (event.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
     // A folder that exists, whose path is `length` bytes long (0: any short one), under the test's folder.
     std::string Folder(const std::string& name, size_t length = 0) {
         std::string relative = name;
@@ -102,11 +62,6 @@ protected:
     }
 
     TempFolder fFolders{"lumivare-searchpaths"};
-
-    static void ExpectScriptDone() {
-        EXPECT_TRUE(host::UIScript::Failures().empty()) << host::UIScript::Failures().front();
-        EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
-    }
 };
 
 TEST_F(SearchPathDialogs, PictureFolderIsStoredOnOKOnly) {
