@@ -210,6 +210,23 @@ bool ParseUserState(const std::string& word, ITriStateControlData::TriState* sta
     return true;
 }
 
+namespace {
+// A list box's rows, one line each: the row number (from 0) and the text of each of its cell's
+// widgets that shows one, in order.
+void RecordListRows(IPanelControlData* rows, int32 depth, const std::string& name) {
+    for (int32 row = 0; row < rows->Length(); ++row) {
+        std::string line = "row " + std::to_string(row) + ":";
+        InterfacePtr<IPanelControlData> cell(rows->GetWidget(row), UseDefaultIID());
+        for (int32 i = 0; cell && i < cell->Length(); ++i) {
+            InterfacePtr<ITextControlData> text(cell->GetWidget(i), UseDefaultIID());
+            if (text)
+                line += " " + QuoteForRecord(ShownText(cell->GetWidget(i)));
+        }
+        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + line);
+    }
+}
+} // namespace
+
 void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name) {
     for (int32 i = 0; i < panel->Length(); ++i) {
         IControlView* widget = panel->GetWidget(i);
@@ -217,6 +234,8 @@ void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& 
         InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
         if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
             RecordWidgetTree(inner.get(), depth + 1, name);
+        else if (inner)
+            RecordListRows(inner.get(), depth + 1, name);
     }
 }
 } // namespace host

@@ -1,6 +1,7 @@
 #include "ui/menus/LVTRActionComponent.h"
 
 #include "IActionStateList.h"
+#include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/MergeMenu.h"
@@ -41,6 +42,8 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         ToggleLinkDisplayMode();
         return;
     }
+    if (RunDefinitionDialogAction(action))
+        return;
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
             RunReportDialog();

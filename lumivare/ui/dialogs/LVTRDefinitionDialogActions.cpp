@@ -1,0 +1,44 @@
+// The definition dialogs' actions: each checks the front document's definition first and points the
+// dialog's opener flag at the definitions' changed flag, so that lists showing links refresh.
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRDefinitionDialogs.h"
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRID.h"
+#include "ui/dialogs/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/LVTRFieldNamesDialog.h"
+#include "ui/dialogs/LVTRSearchPathDialogs.h"
+
+namespace {
+constexpr ActionID kLVTRDefinitionsListActionID{kLVTRPrefix + 0x19};
+constexpr ActionID kLVTRFieldNamesActionID{kLVTRPrefix + 0x1B};
+constexpr ActionID kLVTRPicSearchPathActionID{kLVTRPrefix + 0x21};
+constexpr ActionID kLVTRDDFSearchPathActionID{kLVTRPrefix + 0x205};
+constexpr ActionID kLVTRGlobalSearchPathsActionID{kLVTRPrefix + 0x206};
+} // namespace
+
+bool16 RunDefinitionDialogAction(ActionID action) {
+    if (action == kLVTRDefinitionsListActionID) {
+        // The list goes on without the document's definition: it is where the user picks another.
+        RestoreMissingDocumentDefinition(&gDefinitionsChanged);
+        if (CheckDataPreviewLock(1))
+            return kTrue;
+        int16 changed = 0;
+        RunDefinitionsListDialog(&changed);
+        gDefinitionsChanged |= static_cast<uint8>(changed);
+        return kTrue;
+    }
+    if (action == kLVTRFieldNamesActionID) {
+        if (RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0)
+            RunFieldNamesDialog(&gDefinitionsChanged);
+        return kTrue;
+    }
+    if (action == kLVTRPicSearchPathActionID || action == kLVTRDDFSearchPathActionID) {
+        RunPicSearchPathDialog(nullptr);
+        return kTrue;
+    }
+    if (action == kLVTRGlobalSearchPathsActionID) {
+        RunGlobalSearchPathsDialog(nullptr);
+        return kTrue;
+    }
+    return kFalse;
+}
