@@ -6,6 +6,7 @@
 #include "merge/MergeMenu.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRDocumentActionMenus.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "widgets/TLWFrontDocument.h"
 
@@ -17,7 +18,9 @@ bool DocumentDefinitionChecked() {
 }
 } // namespace
 
-void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) {
+void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSysPoint, IPMUnknown*) {
+    if (RunDocumentActionMenu(action, context))
+        return;
     if (action == kLVTRConvertTextTagsToVarLinksActionID) {
         ConvertTextTagsToVarLinks(GetFrontDocument());
         return;
@@ -35,9 +38,13 @@ void LVTRActionComponent::DoAction(IActiveContext*, ActionID action, GSysPoint, 
 
 void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,
                                              IPMUnknown*) {
-    for (int32 n = 0; n < list->Length(); ++n)
-        if (list->GetNthAction(n) == kLVTRReportActionID)
+    for (int32 n = 0; n < list->Length(); ++n) {
+        int32 state = 0;
+        if (GetDocumentActionMenuState(list->GetNthAction(n), GetFrontDocument() != nullptr, &state))
+            list->SetNthActionState(n, state);
+        else if (list->GetNthAction(n) == kLVTRReportActionID)
             list->SetNthActionState(n, GetFrontDocument() ? kEnabledAction : kDisabled_Unselected);
+    }
 }
 
 REGISTER_IMPLEMENTATION(LVTRActionComponent, kLVTRActionComponentImpl);
