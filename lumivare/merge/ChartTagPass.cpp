@@ -44,7 +44,7 @@ void AllPageNames(IDocument* document, StringPtr names) {
         TLWPMStringToPlatformPString(name, platform, kPascalMax);
         if (i > 0)
             Append(names, ',');
-        for (uint8 n = 1; n <= platform[0]; ++n)
+        for (int32 n = 1; n <= platform[0]; ++n)
             Append(names, platform[n]);
     }
 }
@@ -55,7 +55,7 @@ void ParseChartTagDocumentName(ConstStringPtr documentName, StringPtr effortCode
     enum class Part { kEffortCode, kBeforeGroup, kPages } part = Part::kEffortCode;
     effortCode[0] = 0;
     pageList[0] = 0;
-    for (uint8 i = 1; i <= documentName[0]; ++i) {
+    for (int32 i = 1; i <= documentName[0]; ++i) {
         const uint8 byte = documentName[i];
         if (byte == '-' || byte == '.')
             return;

@@ -70,6 +70,11 @@ protected:
         CreateFixedVariableLayers(::GetUIDRef(fDocument));
     }
 
+    void TearDown() override {
+        fProcessor.reset();
+        LinkDocument::TearDown();
+    }
+
     InterfacePtr<ICommandProcessor> fProcessor;
 };
 

@@ -3,15 +3,18 @@
 #include "../callbacks/LinkDocumentFixture.h"
 
 #include "FakeModule.h"
+#include "HostPlacedContent.h"
 #include "HostText.h"
 #include "IAttributeStrand.h"
 #include "ICommandProcessor.h"
 #include "IHierarchy.h"
 #include "IPageItemAdornmentList.h"
 #include "ISession.h"
+#include "foundation/MergePrefsRecord.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentActions.h"
+#include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/layout/LVTRPageItemActions.h"
 
@@ -21,17 +24,8 @@ namespace {
 using namespace link_documents;
 
 constexpr PMIID kScriptingModuleIID{0x12D800};
-
-std::string FrameKeyOf(const UIDRef& item) {
-    Ptr data = nullptr;
-    uint32 size = 0;
-    if (!ReadSlugRecord(item, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0))
-        return "(none)";
-    ProcessorLinkRecord link;
-    EXPECT_EQ(DecodeLinkTag(data, 1, &link, 0), 0);
-    TLWDisposePtr(data);
-    return FromPString(link.key);
-}
+constexpr PMIID kGroupPictureModuleIID{0x129A00};
+constexpr int32 kGroupPictureBuildSelector = 56;
 
 std::string TextKeyOf(ITextModel* story, int32 index) {
     InterfacePtr<IAttributeStrand> runs(
@@ -41,7 +35,7 @@ std::string TextKeyOf(ITextModel* story, int32 index) {
     if (!tag)
         return "(none)";
     Ptr blob = static_cast<Ptr>(tag->CopyData());
-    ProcessorLinkRecord link;
+    dbLinkRec link{};
     EXPECT_EQ(DecodeLinkTag(blob, 1, &link, 0), 0);
     return FromPString(link.key);
 }
@@ -63,12 +57,23 @@ protected:
         fProcessor = InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), UseDefaultIID());
         return fProcessor.get();
     }
+    // A frame shows a graphic once it holds one.
+    void PlaceImage(const UIDRef& frame) {
+        UID placed;
+        std::string problem;
+        EXPECT_EQ(host::PlaceFileInFrame(
+                      frame, IDFile(std::string(LUMIVARE_FIXTURE_DIR) + "/host/placed/red-40x30.png"), 1,
+                      &placed, &problem),
+                  kSuccess)
+            << problem;
+    }
     // A group of a graphic frame, a text frame with a frame link and a text link, and another graphic
     // frame, every link keyed "1".
     void BuildGroup() {
         fGroup = UIDRef(fDataBase, host::AddPageItem(Spread(), kGroupItemBoss, PMRect{0, 0, 500, 300}));
         fFirst = UIDRef(fDataBase, host::AddPageItem(fGroup, kSplineItemBoss, PMRect{0, 0, 80, 80}));
         SetFrameLink(fFirst, {"1", "Name"});
+        PlaceImage(fFirst);
         fText = UIDRef(fDataBase, host::AddTextFrame(fGroup, PMRect{100, 0, 300, 200}));
         SetFrameLink(fText, {"1", "Name"});
         InterfacePtr<ITextModel> story = StoryOf(fText);
@@ -76,6 +81,12 @@ protected:
         ASSERT_EQ(Tag(story.get(), 0, 2, "Tessaro", 1, LinkBlob("1", "Name")), kSuccess);
         fLast = UIDRef(fDataBase, host::AddPageItem(fGroup, kSplineItemBoss, PMRect{400, 0, 480, 80}));
         SetFrameLink(fLast, {"1", "Name"});
+        PlaceImage(fLast);
+    }
+
+    void TearDown() override {
+        fProcessor.reset();
+        LinkDocument::TearDown();
     }
 
     UIDRef fGroup, fFirst, fText, fLast;
@@ -113,8 +124,12 @@ TEST_F(PageItemActions, ChangeKeysVisitsTheChildrenFromTheLastToTheFirst) {
     std::vector<UID> asked;
     ScopedFakeModule<0> scripting(kScriptingModuleIID, [&](ModuleCallBlock* block) {
         auto* data = static_cast<ModuleDataBlock*>(block->data);
-        if (block->selector == 1236)
-            asked.push_back(static_cast<UIDRef*>(GetModuleSlot(data->slots, 1))->GetUID());
+        if (block->selector != 1236)
+            return;
+        // The label is asked for when a frame is tested and again when it is processed.
+        const UID item = static_cast<UIDRef*>(GetModuleSlot(data->slots, 1))->GetUID();
+        if (asked.empty() || asked.back() != item)
+            asked.push_back(item);
     });
     ASSERT_EQ(ChangeKeysInPageItem(Node(fGroup).get(), PStr("7"), kChangeKeysGraphicFrames), 0);
     const std::vector<UID> expected{fLast.GetUID(), fFirst.GetUID()};
@@ -127,6 +142,27 @@ TEST_F(PageItemActions, TheTextFrameCallerSeesTheNewKeys) {
     InterfacePtr<ITextModel> story = StoryOf(frame);
     EXPECT_EQ(TextKeyOf(story.get(), 0), "12");
     EXPECT_EQ(TextKeyOf(story.get(), 3), "12");
+}
+
+TEST_F(PageItemActions, AGroupPictureTheModuleBuildsTakesTheKeyOfItsRecord) {
+    BuildGroup();
+    ScopedFakeModule<1> groupPicture(kGroupPictureModuleIID, [&](ModuleCallBlock* block) {
+        if (block->selector != kGroupPictureBuildSelector)
+            return;
+        auto* data = static_cast<ModuleDataBlock*>(block->data);
+        *static_cast<UIDRef*>(GetModuleSlot(data->slots, 2)) = fGroup;
+        block->status = 0;
+    });
+    const uint8 saved = gMergePrefs.rekeyGroupPictures;
+    gMergePrefs.rekeyGroupPictures = 1;
+    int32 added = 0;
+    EXPECT_EQ(ImportGroupPicture(UIDRef(fDataBase, fDataBase->GetRootUID()), 1, IDFile(), PMString(), 0, 0,
+                                 PStr("42"), &added, GroupPictureParameters(), nullptr),
+              0);
+    gMergePrefs.rekeyGroupPictures = saved;
+    EXPECT_EQ(FrameKeyOf(fFirst), "42");
+    EXPECT_EQ(FrameKeyOf(fText), "42");
+    EXPECT_EQ(TextKeyOf(StoryOf(fText).get(), 0), "42");
 }
 
 TEST_F(PageItemActions, AKeyTooLongForALinkIsTheFirstFailureAndStopsThePass) {

@@ -19,17 +19,6 @@
 namespace {
 using namespace link_documents;
 
-std::string FrameKeyOf(const UIDRef& item) {
-    Ptr data = nullptr;
-    uint32 size = 0;
-    if (!ReadSlugRecord(item, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0))
-        return "-";
-    ProcessorLinkRecord link;
-    EXPECT_EQ(DecodeLinkTag(data, 1, &link, 0), 0);
-    TLWDisposePtr(data);
-    return FromPString(link.key);
-}
-
 class Sequencing : public LinkDocument {
 protected:
     void TearDown() override {
@@ -60,7 +49,7 @@ protected:
     static std::vector<std::string> Keys(const std::vector<UIDRef>& items) {
         std::vector<std::string> keys;
         for (const UIDRef& item : items)
-            keys.push_back(FrameKeyOf(item));
+            keys.push_back(FrameKeyOf(item, "-"));
         return keys;
     }
     using Keys_ = std::vector<std::string>;
