@@ -87,6 +87,53 @@ void DiscardTokens(DefinitionTokenState* state) {
         FreeDefinitionToken(token);
 }
 
+// ---- where the text went wrong ----
+
+DefinitionTextProblem gProblem = {};
+// The latest finished value, when it is a keyword: if its line ends here, the ";" may be missing.
+char gKeywordCandidate[sizeof gProblem.word] = {};
+
+void CopyWord(const char* bytes, int32 length, char* word) {
+    const int32 count =
+        TokenText(reinterpret_cast<const uint8*>(bytes), length, reinterpret_cast<uint8*>(word),
+                  static_cast<int32>(sizeof gProblem.word) - 1);
+    word[count] = 0;
+}
+
+void NoteProblem(DefinitionTextProblemKind kind, int32 lineIndex, const char* word) {
+    if (gProblem.kind != kDefinitionTextRead)
+        return;
+    gProblem.kind = kind;
+    gProblem.line = lineIndex + 1;
+    std::strncpy(gProblem.word, word ? word : "", sizeof gProblem.word - 1);
+    gProblem.word[sizeof gProblem.word - 1] = 0;
+}
+
+bool IsStatementKeyword(const char* bytes, int32 length);
+
+// A value byte is about to be added: a keyword that ended an earlier line without ";" swallowed it.
+void NoteValueByte(DefinitionTokenState* state) {
+    if (state->keywordEndsLine) {
+        NoteProblem(kDefinitionMissingSemicolon, state->keywordLine, gKeywordCandidate);
+        state->keywordEndsLine = 0;
+    }
+    state->tokenLine = state->line;
+}
+
+void NoteLineEnd(DefinitionTokenState* state) {
+    if (state->quoted || state->keywordEndsLine)
+        return;
+    if (state->length > 0) {
+        if (!IsStatementKeyword(state->buffer, state->length))
+            return;
+        CopyWord(state->buffer, state->length, gKeywordCandidate);
+    } else if (gKeywordCandidate[0] == 0) {
+        return;
+    }
+    state->keywordEndsLine = 1;
+    state->keywordLine = state->tokenLine;
+}
+
 // ---- definition statements ----
 
 DefinitionReadingState& Reading() {
@@ -411,6 +458,11 @@ OSErr EndStatement(DefinitionTokenState* state) {
     if (!keyword)
         return noErr;
     DefinitionStatementHandler handler = FindStatement(keyword);
+    if (!handler) {
+        char word[sizeof gProblem.word];
+        CopyWord(keyword->bytes, keyword->length, word);
+        NoteProblem(kDefinitionUnknownWord, state->line, word);
+    }
     FreeDefinitionToken(keyword);
     OSErr status = noErr;
     // Every statement but the one that opens a definition needs a definition being read.
@@ -421,7 +473,16 @@ OSErr EndStatement(DefinitionTokenState* state) {
     DiscardTokens(state);
     return status;
 }
+
+bool IsStatementKeyword(const char* bytes, int32 length) {
+    DefinitionToken token{nullptr, const_cast<Ptr>(bytes), length};
+    return FindStatement(&token) != nullptr;
+}
 } // namespace
+
+const DefinitionTextProblem& LastDefinitionTextProblem() {
+    return gProblem;
+}
 
 // ---- values ----
 
@@ -528,35 +589,57 @@ OSErr ParseDefinitionStatements(const uint8* chunk, int32 length, int32* positio
         const uint8 byte = chunk[(*position)++];
         const bool escaped = state->escape != 0;
         state->escape = 0;
+        const bool afterCr = state->afterCr != 0;
+        state->afterCr = byte == '\r' ? 1 : 0;
         if (IsDefinitionSeparator(byte)) {
             if (state->quoted) {
+                NoteValueByte(state);
                 status = AddTokenByte(state, byte);
             } else {
+                const bool ending = state->length > 0;
+                if (ending && IsStatementKeyword(state->buffer, state->length))
+                    CopyWord(state->buffer, state->length, gKeywordCandidate);
+                else if (ending)
+                    gKeywordCandidate[0] = 0;
                 status = FinishToken(state);
-                if (status == noErr && byte == ';')
+                if (status == noErr && byte == ';') {
+                    gKeywordCandidate[0] = 0;
+                    state->keywordEndsLine = 0;
                     status = EndStatement(state);
+                }
             }
         } else if (byte == '\r' || byte == '\n') {
             // Line breaks never belong to a value.
+            if (byte == '\r' || !afterCr) {
+                NoteLineEnd(state);
+                ++state->line;
+            }
         } else if (byte == '"' || byte == '\'') {
+            NoteValueByte(state);
             if (escaped) {
                 status = AddTokenByte(state, byte);
             } else {
                 state->quoted = !state->quoted;
+                if (state->quoted)
+                    state->quoteLine = state->line;
                 status = AddTokenPair(state, kTokenQuoteMarker);
             }
         } else if (byte == 0) {
             // Only an escaped NUL is a byte of the value. Older writers put a bare one wherever a value
             // had held a quote marker, so these are dropped, which also brings such values back to
             // what they were.
-            if (escaped)
+            if (escaped) {
+                NoteValueByte(state);
                 status = AddTokenPair(state, kTokenNulByte);
+            }
         } else if (byte == '\\') {
+            NoteValueByte(state);
             if (escaped)
                 status = AddTokenByte(state, byte);
             else
                 state->escape = 1;
         } else {
+            NoteValueByte(state);
             status = AddTokenByte(state, byte);
         }
         if (status != noErr)
@@ -608,12 +691,32 @@ void ConsumeHandleFront(Handle handle, int32 count) {
 }
 } // namespace
 
+namespace {
+// What the text left open at its end.
+void NoteTextEnd(const DefinitionTokenState* state) {
+    if (state->quoted) {
+        NoteProblem(kDefinitionOpenQuote, state->quoteLine, "");
+        return;
+    }
+    char word[sizeof gProblem.word] = {};
+    if (state->length > 0)
+        CopyWord(state->buffer, state->length, word);
+    else if (state->stack)
+        CopyWord(state->stack->bytes, state->stack->length, word);
+    else
+        return;
+    NoteProblem(kDefinitionCutStatement, state->tokenLine, word);
+}
+} // namespace
+
 OSErr ReadDefinitionsStream(int16 fileRef, Handle handle, RecordDefinitionSet* set,
                             DefinitionTokenState* state, OSErr status) {
     if (status != noErr)
         return status;
     gDefinitionReading = DefinitionReadingState{};
     gDefinitionReading.set = set;
+    gProblem = DefinitionTextProblem{};
+    gKeywordCandidate[0] = 0;
     uint8 chunk[kDefinitionChunkSize];
     int32 total = 0, handleOffset = 0;
     for (;;) {
@@ -633,8 +736,10 @@ OSErr ReadDefinitionsStream(int16 fileRef, Handle handle, RecordDefinitionSet* s
             status = kDefinitionNoSignatureErr;
             break;
         }
-        if (ended && done)
+        if (ended && done) {
+            NoteTextEnd(state);
             break;
+        }
     }
     ConsumeHandleFront(handle, handleOffset);
     ResetDefinitionTokenState(state);

@@ -212,6 +212,19 @@ DefinitionPasswords PasswordsForDefinitionsFile(const char* path) {
 
 // ---- loading ----
 
+void ReportDefinitionTextProblem(const char* path) {
+    const DefinitionTextProblem& problem = LastDefinitionTextProblem();
+    static const char* const kKeys[] = {
+        nullptr, "0x1B9E00kLVTRDefinitionUnknownWordKey", "0x1B9E00kLVTRDefinitionMissingSemicolonKey",
+        "0x1B9E00kLVTRDefinitionCutStatementKey", "0x1B9E00kLVTRDefinitionOpenQuoteKey"};
+    if (problem.kind <= kDefinitionTextRead || problem.kind > kDefinitionOpenQuote || !path)
+        return;
+    const PMString file(path, PMString::kNoTranslate);
+    const PMString line(std::to_string(problem.line).c_str(), PMString::kNoTranslate);
+    const PMString word(problem.word, PMString::kNoTranslate);
+    ShowErrorByKeyWithArgs(kKeys[problem.kind], &file, &line, &word);
+}
+
 OSErr ReadDefinitionSet(ConstStringPtr name, int16 fileRef, Handle handle, RecordDefinitionSet** ring,
                         RecordDefinitionSet** set, uint8 tolerateMissingSignature, OSErr status) {
     if (status != noErr)
@@ -265,6 +278,7 @@ OSErr LoadRecordDefinitionsFile(uint8 recreate, RecordDefinitionSet** ring, uint
     status = ReadDefinitionSet(name, fileRef, nullptr, ring, &set, createdNow, noErr);
     if (status != noErr)
         return status;
+    ReportDefinitionTextProblem(path);
     status = EnsureDefaultDefinition(set, noErr);
     if (status == noErr)
         CopyPathToField(set->path, sizeof set->path, path);
@@ -356,6 +370,8 @@ OSErr OpenDefinitionsFileAsSet(RecordDefinitionSet** ring, RecordDefinitionSet**
     gImportingDefinitions = 1;
     status = ReadDefinitionSet(name, fileRef, nullptr, ring, set, 0, noErr);
     gImportingDefinitions = 0;
+    if (status == noErr)
+        ReportDefinitionTextProblem(chosen.c_str());
     if (status == noErr)
         TLWCopyTextToCString((*set)->path, sizeof(*set)->path, chosen.data(), chosen.size());
     return status;

@@ -70,6 +70,9 @@ OSErr ExportCurrentDefinitions(uint8* cancelled, OSErr status);
 // Creates a set of that name in the ring and reads the text from the open file (closed afterwards)
 // or from the handle (consumed). 0 also for a text without signature when tolerated; any other error
 // disposes the set.
+// Tells the user where the definitions text read last from the file at `path` was not read as written
+// (an alert naming the file, line and word); nothing when it was.
+void ReportDefinitionTextProblem(const char* path);
 OSErr ReadDefinitionSet(ConstStringPtr name, int16 fileRef, Handle handle, RecordDefinitionSet** ring,
                         RecordDefinitionSet** set, uint8 tolerateMissingSignature, OSErr status);
 // Reads a definitions file (the UTF-8 path, or the one the user chooses when null) into a new set of

@@ -34,7 +34,34 @@ struct DefinitionTokenState {
     DefinitionToken* stack; // the top token
     uint8 quoted;
     uint8 escape;
+    // Where the reader is in the text, for telling the user where a statement went wrong.
+    int32 line;      // line breaks passed
+    int32 tokenLine; // line of the latest value byte
+    int32 quoteLine; // line of the quote that is open
+    uint8 afterCr;   // the previous byte was a CR, so a LF after it ends no further line
+    // A keyword that ended its line without ";" and the line it stands on: the next value shows the
+    // ";" was forgotten.
+    uint8 keywordEndsLine;
+    int32 keywordLine;
 };
+
+// The first thing in a definitions text that was not read as its writer meant. A user's hand-made
+// file is read on regardless (unknown statements skipped, as always); this only lets the caller say
+// where it went wrong.
+enum DefinitionTextProblemKind : int16 {
+    kDefinitionTextRead = 0,
+    kDefinitionUnknownWord,      // a statement's keyword no statement has
+    kDefinitionMissingSemicolon, // a keyword ends a line, and the next line goes on its statement
+    kDefinitionCutStatement,     // the text ends inside a statement
+    kDefinitionOpenQuote         // the text ends inside quotes
+};
+struct DefinitionTextProblem {
+    int16 kind;
+    int32 line; // counted from 1
+    char word[64];
+};
+// What the latest ReadDefinitionsStream found; kind 0 when the text read as written.
+const DefinitionTextProblem& LastDefinitionTextProblem();
 
 // While a definitions file is imported, path statements are ignored.
 extern uint8 gImportingDefinitions;

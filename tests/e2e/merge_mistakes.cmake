@@ -17,6 +17,8 @@ file(READ "${EXAMPLES}/Record Definitions" definitions)
 string(REGEX REPLACE "\n[^\n]*signature;" "" unsigned "${definitions}")
 # The examples detect the line end; a definition written for LF files says 2.
 string(REPLACE "\t3 osType;" "\t2 osType;" lf_only "${definitions}")
+string(REPLACE "databaseFullPath;" "databseFullPath;" misspelled "${definitions}")
+string(REPLACE "0 lastUpdate;" "0 lastUpdate" no_semicolon "${definitions}")
 
 # name | what the data file holds | what the definitions hold | text the alert must hold (the file's
 # name is in each warning's text)
@@ -25,7 +27,9 @@ set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "definitions without signature|FULL|UNSIGNED|(error 1)"
           "CR LF data file under an LF definition|CRLF|LF|ends in CR LF"
           "semicolons where the definition says commas|SEMICOLONS|GOOD|holds none of the record definition's field names"
-          "no header line|HEADERLESS|GOOD|holds none of the record definition's field names")
+          "no header line|HEADERLESS|GOOD|holds none of the record definition's field names"
+          "misspelled keyword in the definitions|FULL|MISSPELLED|Line 4 of the record definitions file"
+          "semicolon missing in the definitions|FULL|NOSEMICOLON|Line 5 of the record definitions file")
 set(failed FALSE)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -57,6 +61,10 @@ foreach(case IN LISTS cases)
   endif()
   if(kind STREQUAL "UNSIGNED")
     file(WRITE "${dir}/Record Definitions" "${unsigned}")
+  elseif(kind STREQUAL "MISSPELLED")
+    file(WRITE "${dir}/Record Definitions" "${misspelled}")
+  elseif(kind STREQUAL "NOSEMICOLON")
+    file(WRITE "${dir}/Record Definitions" "${no_semicolon}")
   elseif(kind STREQUAL "LF")
     file(WRITE "${dir}/Record Definitions" "${lf_only}")
   else()

@@ -220,6 +220,10 @@ TEST_F(DefinitionStore, ADamagedFileGetsItsStatusAndStaysAsItWas) {
         WriteWholeFile(DefinitionsPath(), c.text);
         uint8 answer = 0;
         Str255 name = {0};
+        // The first mistake of a file that reads is named with its line and word.
+        if (c.status == noErr)
+            host::UIScript::ExpectAlert("Line 1 of the record definitions file \"" + DefinitionsPath() +
+                                        "\" ends a statement with \"bogus\"");
         EXPECT_EQ(LoadCurrentDefinitions(0, &answer, name, noErr), c.status) << c.what;
         EXPECT_EQ(ReadWholeFile(DefinitionsPath()), c.text) << c.what;
         if (c.status != noErr) {

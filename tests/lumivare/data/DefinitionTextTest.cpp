@@ -338,6 +338,7 @@ TEST_F(DefinitionText, AFullDefinitionSurvivesWriteAndRead) {
     RecordDefinitionSet* readSet = ReadIntoNewSet(text);
     ASSERT_NE(readSet, nullptr);
     ASSERT_NE(readSet->definitions, nullptr);
+    EXPECT_EQ(LastDefinitionTextProblem().kind, kDefinitionTextRead) << LastDefinitionTextProblem().word;
     ExpectSameDefinition(full, &readSet->definitions->definition);
     EXPECT_EQ(Write(&readSet->definitions->definition), text) << "a second save writes the same text";
 
@@ -958,3 +959,51 @@ TEST_F(DefinitionText, MemoryFailuresWhileReadingGiveTheirStatus) {
     }
 }
 } // namespace
+
+// A hand-made file is read on past its mistakes, but the first one is kept with its line and word so
+// that the user can be told where to look.
+TEST_F(DefinitionText, TheFirstMistakeOfAHandMadeTextIsKeptWithItsLineAndWord) {
+    const std::string head = "\"Mine\" recordDefinition;\n\tTALVERNJNT signature;\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        DefinitionTextProblemKind kind;
+        int32 line;
+        const char* word;
+    } cases[] = {
+        {"as written", head + "\t0 lastUpdate;\n\t\"Name\" keyField;\n", kDefinitionTextRead, 0, ""},
+        {"misspelled keyword", head + "\t\"/d/p.csv\" databseFullPath;\n\t0 lastUpdate;\n",
+         kDefinitionUnknownWord, 3, "databseFullPath"},
+        {"missing semicolon, LF", head + "\t0 lastUpdate\n\t\"Name\" keyField;\n",
+         kDefinitionMissingSemicolon, 3, "lastUpdate"},
+        {"missing semicolon, CR LF, blank line after", head + "\t0 lastUpdate \r\n\r\n\"Name\" keyField;\r\n",
+         kDefinitionMissingSemicolon, 3, "lastUpdate"},
+        {"missing semicolon, no indentation", head + "\t0 lastUpdate\n\"Name\" keyField;\n",
+         kDefinitionMissingSemicolon, 3, "lastUpdate"},
+        {"cut statement at the end", head + "\t0 lastUpdate;\n\t\"Name\" keyField\n", kDefinitionCutStatement,
+         4, "keyField"},
+        {"open quote", head + "\t0 lastUpdate;\n\t\"Name keyField;\n\t1 dataType;\n", kDefinitionOpenQuote, 4,
+         ""},
+        {"first of two mistakes", head + "\tfoo bar;\n\t0 lastUpdate\n\t1 dataType;\n",
+         kDefinitionUnknownWord, 3, "bar"},
+        // A keyword as a value on its statement's own line (a key field named like a keyword) is no
+        // mistake; neither is a quoted keyword or a keyword inside a quoted value that spans lines.
+        {"keyword as a value", head + "\tfileType keyField;\n\t\"lastUpdate\"\n\t\"x\" httpDataSourceName;\n",
+         kDefinitionTextRead, 0, ""},
+        {"multi-line quoted value", head + "\t\"x\n\tlastUpdate\n\t\" httpDataSourceName;\n",
+         kDefinitionTextRead, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(ReadIntoNewSet(c.text), nullptr) << c.name;
+        const DefinitionTextProblem& problem = LastDefinitionTextProblem();
+        EXPECT_EQ(problem.kind, c.kind) << c.name;
+        EXPECT_EQ(problem.line, c.line) << c.name;
+        EXPECT_STREQ(problem.word, c.word) << c.name;
+    }
+    // The statements around the mistakes were read on.
+    RecordDefinitionSet* readSet =
+        ReadIntoNewSet(head + "\t\"/d/p.csv\" databseFullPath;\n\t7 lastUpdate;\n");
+    ASSERT_NE(readSet, nullptr);
+    ASSERT_NE(readSet->definitions, nullptr);
+    EXPECT_EQ(readSet->definitions->definition.fixed.lastUpdate, 7);
+}
