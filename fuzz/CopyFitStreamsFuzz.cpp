@@ -1,7 +1,9 @@
 // The copy-fit plug-in's stored records: the input is read as the stream of a frame-tag holder and of a
 // preference-block holder (int32 format, int16 valid flag, the record), and as the text a script sets
-// through 'BRsd'. A stream of another format or cut short must hold no record and read nothing past its
-// end; a text must decode to whole bytes or be refused, and a whole tag must read back as it was written.
+// through 'BRsd'; and as the streams of the panel's detail levels, the filtered actions' pairs and the
+// action component's own components. A stream of another format or cut short must hold no record and
+// read nothing past its end; a text must decode to whole bytes or be refused, and a whole tag must read
+// back as it was written. A table read must write and read back as it was.
 #include "FuzzHost.h"
 
 #include "IPMStream.h"
@@ -10,6 +12,8 @@
 #include "engine/FitPrefs.h"
 #include "engine/FrameTag.h"
 #include "engine/HolderStreams.h"
+#include "ui/OwnComponentTable.h"
+#include "ui/PanelStreams.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,52 @@ void ParseTagText(const uint8_t* data, size_t size) {
     if (!ParseFrameTagHex(text, &again) || again != bytes)
         std::abort();
 }
+// Reads the input with `xfer`, writes what was read, reads that again: the two reads must agree.
+template <class Table, class Xfer, class Same>
+void ReadTable(const uint8_t* data, size_t size, Xfer xfer, Same same) {
+    Table first;
+    {
+        InterfacePtr<IPMStream> stream(
+            StreamUtil::CreateMemoryStreamRead(std::vector<uint8>(data, data + size)));
+        if (!stream)
+            std::abort();
+        xfer(stream.get(), &first);
+    }
+    std::vector<uint8> bytes;
+    {
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
+        xfer(stream.get(), &first);
+    }
+    Table second;
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(bytes));
+    xfer(stream.get(), &second);
+    if (!same(first, second))
+        std::abort();
+}
+
+void ReadPanelStreams(const uint8_t* data, size_t size) {
+    ReadTable<DetailLevelState>(
+        data, size, &XferDetailLevels, [](const DetailLevelState& a, const DetailLevelState& b) {
+            return a.levels == b.levels &&
+                   (a.levels.empty() || (a.current == b.current && a.second == b.second));
+        });
+    ReadTable<std::vector<std::pair<int32, int32>>>(
+        data, size, &XferInt32Pairs,
+        [](const std::vector<std::pair<int32, int32>>& a, const std::vector<std::pair<int32, int32>>& b) {
+            return a == b;
+        });
+    ReadTable<std::vector<OwnComponentEntry>>(
+        data, size, &XferOwnComponents,
+        [](const std::vector<OwnComponentEntry>& a, const std::vector<OwnComponentEntry>& b) {
+            if (a.size() != b.size())
+                return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].componentClass != b[i].componentClass || a[i].created != b[i].created ||
+                    a[i].uid != b[i].uid)
+                    return false;
+            return true;
+        });
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadHolder(data, size, sizeof(brimsetslug));
     ReadHolder(data, size, sizeof(FitPrefsRecord));
     ParseTagText(data, size);
+    ReadPanelStreams(data, size);
     return 0;
 }

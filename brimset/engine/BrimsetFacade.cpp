@@ -83,10 +83,10 @@ public:
         return CollectTextItems(items, &settings, ignoreWhiteSpace, kFitLayerName, nullptr);
     }
 
-    int32 FitSpread(const UIDRef& spread, const prm& settings, bool16 ignoreWhiteSpace) override {
+    int32 FitSpread(const UIDRef& spread, const prm* settings, bool16 ignoreWhiteSpace) override {
         UIDList items(spread.GetDataBase());
         GatherSpreadItems(spread, &items);
-        return CollectTextItems(items, &settings, ignoreWhiteSpace, kFitSpreadName, nullptr);
+        return CollectTextItems(items, settings, ignoreWhiteSpace, kFitSpreadName, nullptr);
     }
 
     int32 FitPage(const UIDRef& page, const prm* settings, bool16 ignoreWhiteSpace) override {

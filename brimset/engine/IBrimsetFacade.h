@@ -25,8 +25,8 @@ public:
                             int16* processed, int16* truncated) = 0;
     virtual int32 FitFrames(const UIDList& items, const prm& settings, bool16 ignoreWhiteSpace) = 0;
     virtual int32 FitLayer(const UIDRef& spreadLayer, const prm& settings, bool16 ignoreWhiteSpace) = 0;
-    virtual int32 FitSpread(const UIDRef& spread, const prm& settings, bool16 ignoreWhiteSpace) = 0;
     // Null settings fit each frame with its story's own tag.
+    virtual int32 FitSpread(const UIDRef& spread, const prm* settings, bool16 ignoreWhiteSpace) = 0;
     virtual int32 FitPage(const UIDRef& page, const prm* settings, bool16 ignoreWhiteSpace) = 0;
     virtual int32 FitDocument(IDocument* document, const prm* settings, bool16 ignoreWhiteSpace,
                               int32 firstPage, int32 lastPage) = 0;

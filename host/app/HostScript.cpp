@@ -13,6 +13,7 @@
 #include "MenuSteps.h"
 #include "MissingFonts.h"
 #include "PMString.h"
+#include "PanelSteps.h"
 #include "ScriptSteps.h"
 #include "SelectionSteps.h"
 #include "SequenceSteps.h"
@@ -144,6 +145,7 @@ StepTable BuiltInSteps() {
     add("print", "print \"TEXT\"", PrintStep);
     add("quit", "quit", QuitStep);
     AddUserInterfaceSteps(add);
+    AddPanelSteps(add);
     AddDocumentSteps(add);
     AddDocumentFileSteps(add);
     AddSequenceSteps(add);

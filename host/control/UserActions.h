@@ -8,6 +8,7 @@
 #include <string>
 
 class IControlView;
+class IPanelControlData;
 
 namespace host {
 bool UserTypeText(IControlView* widget, const std::string& utf8, std::string* problem);
@@ -22,4 +23,9 @@ bool UserPress(IControlView* widget, std::string* problem);
 std::string DescribeWidget(IControlView* widget);
 // The widget's text as shown: translated.
 std::string ShownText(IControlView* widget);
+// "on", "off" or "mixed" as a state; false for any other word.
+bool ParseUserState(const std::string& word, ITriStateControlData::TriState* state);
+// Records every widget of the tree, depth first, one event line each: `name`, ": ", two blanks a
+// level from `depth`, and DescribeWidget's line.
+void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name);
 } // namespace host

@@ -7,11 +7,13 @@
 #include "IResponder.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRCommandHelpers.h"
 #include "drivers/LVTRDocWatch.h"
+#include "drivers/LVTRIdleTask.h"
+#include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/module/AsyncReplies.h"
 #include "registration/ImplementationRegistration.h"
@@ -20,6 +22,7 @@
 namespace {
 constexpr char kPreviewSaveErrorKey[] = "0x1B9D00kLVTRDataPreviewSaveDocErrorKey";
 constexpr char kPreviewRevertErrorKey[] = "0x1B9D00kLVTRDataPreviewRevertDocErrorKey";
+constexpr char kMergeQueuedSaveErrorKey[] = "0x1B9D00kLVTRMergeQueuedSaveErrorKey";
 constexpr ErrorCode kRefusedByDocWatch = 1;
 
 // The open document the signal names, or null (before new and open, after close).
@@ -38,6 +41,17 @@ bool RefuseForDataPreview(const UIDRef& document, const char* errorKey) {
     if (!gMergePrefs.protectDataPreview || !IsOpenPreviewDocument(document))
         return false;
     ShowErrorByKey(errorKey);
+    ErrorUtils::PMSetGlobalErrorCode(kRefusedByDocWatch);
+    return true;
+}
+
+// A merge that was asked for has not begun until the idle task takes it up: a save in between would
+// keep the document as it was before the merge, which is never what the one who started it meant.
+// The merge's own saves run inside the task and pass.
+bool RefuseWhileMergeQueued() {
+    if (GetMergeState() != kMergeSetUp || IsIdleTaskRunning())
+        return false;
+    ShowErrorByKey(kMergeQueuedSaveErrorKey);
     ErrorUtils::PMSetGlobalErrorCode(kRefusedByDocWatch);
     return true;
 }
@@ -87,7 +101,7 @@ void LVTRDocWatchResponder::Respond(ISignalMgr* signalMgr) {
     case 3600: // before save
     case 3602: // before save as
         // A refused save leaves the document as it is.
-        if (!RefuseForDataPreview(reference, kPreviewSaveErrorKey))
+        if (!RefuseWhileMergeQueued() && !RefuseForDataPreview(reference, kPreviewSaveErrorKey))
             UpdateDocumentDefinitionLink(document);
         break;
     case 3601: // after save
@@ -95,7 +109,8 @@ void LVTRDocWatchResponder::Respond(ISignalMgr* signalMgr) {
         ReplyToCallerModule(0, 0);
         break;
     case 3604: // before save a copy
-        UpdateDocumentDefinitionLink(document);
+        if (!RefuseWhileMergeQueued())
+            UpdateDocumentDefinitionLink(document);
         break;
     case 3607: // before revert
         RefuseForDataPreview(reference, kPreviewRevertErrorKey);

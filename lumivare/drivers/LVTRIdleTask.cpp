@@ -76,6 +76,10 @@ uint32 RunIdleTask() {
     return kIdleTaskInterval;
 }
 
+bool IsIdleTaskRunning() {
+    return gIdleTaskRunning != 0;
+}
+
 void ResetIdleTaskProbe() {
     gCopyFitProbeDone = 0;
 }

@@ -14,6 +14,8 @@ constexpr uint32 kIdleTaskInterval = 500;
 // One run of the task; the delay before the next. A run that arrives while one is in progress returns
 // at once.
 uint32 RunIdleTask();
+// True while a run of the task is in progress: what happens then is the task's own work.
+bool IsIdleTaskRunning();
 // The copy-fit probe runs once per process start-up; start-up makes it due again.
 void ResetIdleTaskProbe();
 // Shows the engine status once, when it is not 0 (with the pending error parameter in its "^1" when

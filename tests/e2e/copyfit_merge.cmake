@@ -32,11 +32,18 @@ endif()
 execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" run "${SCRIPT}"
                 WORKING_DIRECTORY "${WORK}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("--- merge (exit ${rc})\n${out}--- stderr\n${err}---")
+set(merged_out "${out}")
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the merge script failed")
 endif()
+# The panel's script tags the frame from the panel and renames set 1; the plain one sets the tag itself.
+if(PANEL)
+  set(tagged "panel 0xF4B00: press 0xF4B17 \"Tag\"")
+else()
+  set(tagged "script 22 set \"BRsd\": ok")
+endif()
 foreach(line
-    "script 22 set \"BRsd\": ok"
+    "${tagged}"
     "script 22 get \"BRsd\": \"0006000000000000000000000000000000000000000000000001000000030000"
     "action 0x1B9D35 \"Build Document\" run"
     "document \"Template\" saved as \"Merged\"")
@@ -110,6 +117,21 @@ foreach(story IN LISTS stories)
     fail("${name_${story}} (story ${story}) does not fit its frame:\n${out}")
   endif()
 endforeach()
+if(PANEL)
+  # The fit of the typed frame fitted it; its undo took every attribute it set back: the text is at the
+  # default 12 pt again.
+  foreach(pattern "composition 24 frames 1 overset none" "undo \"Copy Fit\"" "run 24 character 0 12 style root\n")
+    if(NOT merged_out MATCHES "${pattern}")
+      fail("the panel's script did not print ${pattern}")
+    endif()
+  endforeach()
+  file(READ "${WORK}/roaming/Talvern/Config/TLW Brimset.prf" prefs HEX)
+  string(HEX "Names" names)
+  string(FIND "${prefs}" "05${names}" at)
+  if(NOT at EQUAL 80)
+    fail("TLW Brimset.prf does not name set 1 \"Names\": ${at}")
+  endif()
+endif()
 if(failed)
   message(FATAL_ERROR "the copy-fit merge is not as expected")
 endif()

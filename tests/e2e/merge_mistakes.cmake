@@ -29,7 +29,11 @@ set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "semicolons where the definition says commas|SEMICOLONS|GOOD|holds none of the record definition's field names"
           "no header line|HEADERLESS|GOOD|holds none of the record definition's field names"
           "misspelled keyword in the definitions|FULL|MISSPELLED|Line 4 of the record definitions file"
-          "semicolon missing in the definitions|FULL|NOSEMICOLON|Line 5 of the record definitions file")
+          "semicolon missing in the definitions|FULL|NOSEMICOLON|Line 5 of the record definitions file"
+          "saved before the merge ran|FULL|NOIDLE|A merge was started and has not run yet")
+# The examples' merge script without its wait for the merge.
+file(READ "${EXAMPLES}/merge.hostscript" merge_script)
+string(REPLACE "idle until-quiet\n" "" no_idle_script "${merge_script}")
 set(failed FALSE)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -75,7 +79,12 @@ foreach(case IN LISTS cases)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}: seeding the roaming folder failed:\n${err}")
   endif()
-  execute_process(COMMAND "${TREE}/dtphost" --roaming "${dir}/roaming" run "${EXAMPLES}/merge.hostscript"
+  set(script "${EXAMPLES}/merge.hostscript")
+  if(kind STREQUAL "NOIDLE")
+    set(script "${dir}/merge.hostscript")
+    file(WRITE "${script}" "${no_idle_script}")
+  endif()
+  execute_process(COMMAND "${TREE}/dtphost" --roaming "${dir}/roaming" run "${script}"
                   WORKING_DIRECTORY "${dir}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(problems "")
   if(rc EQUAL 0)
@@ -85,7 +94,8 @@ foreach(case IN LISTS cases)
   if(at EQUAL -1)
     string(APPEND problems " no alert holds \"${expected}\";")
   endif()
-  if(NOT err MATCHES "line [0-9]+: save document: not saved, the run went wrong before it: unexpected alert")
+  # A save the plug-in refuses fails in the save itself; a save after an unexpected alert, before it.
+  if(NOT err MATCHES "line [0-9]+: save document: " OR NOT err MATCHES "unexpected alert")
     string(APPEND problems " standard error does not name the refused save and its alert;")
   endif()
   if(EXISTS "${dir}/run/Merged")

@@ -31,6 +31,9 @@ public:
     virtual int32 GetActionState(ActionID id) const = 0;
     // The component of the action (counted), or null.
     virtual IActionComponent* QueryActionComponent(ActionID id) const = 0;
+    // The session's one component of class `cls` (counted), made when none exists yet; null when the
+    // class has no action component.
+    virtual IActionComponent* QueryComponentOfClass(ClassID cls) = 0;
 
     // Asks the action's component for its state, as before a shortcut runs it, and runs it when it is
     // enabled, in `context` or, when null, the session's. False when it is not registered or not

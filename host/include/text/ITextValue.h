@@ -17,4 +17,9 @@ public:
     virtual bool16 IsValid() const = 0;
     virtual int32 GetDecimals() const = 0;
     virtual void SetDecimals(int32 decimals) = 0;
+    // The range a typed number is held to (a number typed beyond it shows the nearer limit); none until
+    // set. A minimum above the maximum takes the maximum as both.
+    virtual void SetLimits(PMReal minimum, PMReal maximum) = 0;
+    // False while the edit has no limits.
+    virtual bool16 GetLimits(PMReal* minimum, PMReal* maximum) const = 0;
 };

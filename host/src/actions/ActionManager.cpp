@@ -6,10 +6,12 @@
 #include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "HostRegistration.h"
+#include "IActionFilter.h"
 #include "IActionManager.h"
 #include "IActionStateList.h"
 #include "ILayoutUIUtils.h"
 #include "ISession.h"
+#include "ServiceRegistry.h"
 #include "StylesInternal.h"
 #include "UtilsBoss.h"
 
@@ -62,14 +64,27 @@ public:
     InterfacePtr<IActionComponent> ComponentOf(const Action& action) {
         if (action.component)
             return action.component;
-        const uint32 cls = action.definition.component.Get();
+        return ComponentOfClass(action.definition.component);
+    }
+
+    InterfacePtr<IActionComponent> ComponentOfClass(ClassID componentClass) {
+        const uint32 cls = componentClass.Get();
         auto found = fComponents.find(cls);
-        if (found == fComponents.end())
-            found = fComponents
-                        .emplace(cls, InterfacePtr<IActionComponent>(
-                                          CreateObject2<IActionComponent>(action.definition.component)))
-                        .first;
+        if (found == fComponents.end()) {
+            if (!BossTable::Get().FindImplementation(componentClass, IID_IACTIONCOMPONENT).IsValid())
+                return InterfacePtr<IActionComponent>();
+            found =
+                fComponents
+                    .emplace(cls,
+                             InterfacePtr<IActionComponent>(CreateObject2<IActionComponent>(componentClass)))
+                    .first;
+        }
         return found->second;
+    }
+
+    template <class Visit> void ForEach(Visit visit) {
+        for (auto& [id, action] : fActions)
+            visit(action);
     }
 
     // A component handed over at registration serves the other actions of its class too.
@@ -127,6 +142,30 @@ private:
     std::vector<Entry> fEntries;
 };
 
+// Filters are known once the service providers are: the actions registered before then are filtered
+// together, each one registered later as it comes.
+bool gFiltersReady = false;
+
+void FilterAction(Action& action) {
+    for (const ServiceEntry* entry : ServiceRegistry::Get().ProvidersOf(kActionFilterService)) {
+        InterfacePtr<IActionFilter> filter(entry->provider, UseDefaultIID());
+        if (!filter)
+            continue;
+        ClassID cls = action.definition.component;
+        try {
+            filter->FilterAction(&cls, action.definition.id, action.name, action.area);
+        } catch (...) {
+            Report("an action filter failed");
+            continue;
+        }
+        if (cls != action.definition.component &&
+            BossTable::Get().FindImplementation(cls, IID_IACTIONCOMPONENT).IsValid()) {
+            action.definition.component = cls;
+            action.component.reset();
+        }
+    }
+}
+
 class ActionManagerImpl : public CPMUnknown<IActionManager> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -144,6 +183,8 @@ public:
         action.name = name;
         action.area = area;
         ActionTable::Get().RememberComponent(component);
+        if (gFiltersReady)
+            FilterAction(action);
         return ActionTable::Get().Add(std::move(action)) ? kTrue : kFalse;
     }
 
@@ -164,6 +205,9 @@ public:
     }
     IActionComponent* QueryActionComponent(ActionID id) const override {
         return GetActionComponent(id).forget();
+    }
+    IActionComponent* QueryComponentOfClass(ClassID cls) override {
+        return ActionTable::Get().ComponentOfClass(cls).forget();
     }
 
     bool16 PerformAction(IActiveContext* context, ActionID id) override {
@@ -196,6 +240,7 @@ public:
 } // namespace
 
 void RegisterActionImplementations() {
+    RegisterFileActionImplementations();
     RegisterHostImplementation<ActionManagerImpl>(kActionManagerImpl);
     RegisterHostImplementation<ActiveContextImpl>(kActiveContextImpl);
     RegisterHostImplementation<CActionComponent>(kActionComponentImpl);
@@ -206,6 +251,20 @@ void StartActionsAndMenus(const std::vector<std::pair<std::string, const Resourc
                           const std::function<void(const std::string&)>& problem) {
     EndActionsAndMenus();
     std::unordered_map<uint32, std::string> owners;
+    // The host's own file actions come first; modules may filter them but not take their IDs.
+    const std::pair<ActionID, const char*> hostActions[] = {{kSaveActionID, "Save"},
+                                                            {kSaveAsActionID, "Save As"},
+                                                            {kPrintActionID, "Print"},
+                                                            {kExportActionID, "Export"}};
+    for (const auto& [id, title] : hostActions) {
+        Action action;
+        action.definition.id = id;
+        action.definition.component = kHostFileActionsBoss;
+        action.name = PMString(title, PMString::kNoTranslate);
+        action.area = PMString("File", PMString::kNoTranslate);
+        ActionTable::Get().Add(std::move(action));
+        owners.emplace(id.Get(), "the host kit");
+    }
     for (const auto& [name, resources] : modules)
         for (const ActionDefinition& definition : resources->actions) {
             const std::string refused = name + ": action " + FormatID(definition.id) + " refused: ";
@@ -230,7 +289,13 @@ void StartActionsAndMenus(const std::vector<std::pair<std::string, const Resourc
         AddModuleMenuItems(name, resources->menus, problem);
 }
 
+void FilterActions() {
+    gFiltersReady = true;
+    ActionTable::Get().ForEach([](Action& action) { FilterAction(action); });
+}
+
 void EndActionsAndMenus() {
+    gFiltersReady = false;
     ClearMenus();
     ActionTable::Get().Clear();
 }

@@ -30,6 +30,10 @@ bool ParseMenuPath(const std::string& utf8, MenuPath* path, std::string* problem
 
 void RegisterActionImplementations();
 void RegisterMenuManagerImplementation();
+void RegisterFileActionImplementations();
+// Once the service providers are known: hands every registered action to the modules' action filters,
+// and every action registered from then on as it comes.
+void FilterActions();
 // Once every module's bosses are defined: registers the modules' actions and adds their menu items;
 // refused ones go to `problem` by module and ID, the rest load.
 void StartActionsAndMenus(const std::vector<std::pair<std::string, const ResourceFile*>>& modules,

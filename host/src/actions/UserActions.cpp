@@ -10,6 +10,7 @@
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITextEditSelection.h"
+#include "ITextValue.h"
 #include "IWidgetParent.h"
 #include "UIScript.h"
 #include "WidgetSupport.h"
@@ -76,6 +77,14 @@ bool UserTypeText(IControlView* widget, const std::string& utf8, std::string* pr
         return Refuse(widget, "has no text", problem);
     // What a user types is data, never a string key.
     text->SetString(PMString::FromUTF8(utf8, PMString::kNoTranslate));
+    // A number typed beyond the edit's limits shows the nearer limit, as the edit box corrects it.
+    InterfacePtr<ITextValue> value(widget, UseDefaultIID());
+    PMReal minimum = 0, maximum = 0;
+    if (value && value->IsValid() && value->GetLimits(&minimum, &maximum)) {
+        const PMReal typed = value->GetTextAsValue();
+        if (typed < minimum || typed > maximum)
+            value->SetTextFromValue(typed < minimum ? minimum : maximum);
+    }
     if (selection)
         selection->Select(PMString::kToEnd, PMString::kToEnd);
     return true;
@@ -188,5 +197,26 @@ std::string DescribeWidget(IControlView* widget) {
     if (!widget->IsVisible())
         line += " hidden";
     return line;
+}
+bool ParseUserState(const std::string& word, ITriStateControlData::TriState* state) {
+    if (word == "on")
+        *state = ITriStateControlData::kSelected;
+    else if (word == "off")
+        *state = ITriStateControlData::kUnselected;
+    else if (word == "mixed")
+        *state = ITriStateControlData::kUnknown;
+    else
+        return false;
+    return true;
+}
+
+void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name) {
+    for (int32 i = 0; i < panel->Length(); ++i) {
+        IControlView* widget = panel->GetWidget(i);
+        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + DescribeWidget(widget));
+        InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
+        if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
+            RecordWidgetTree(inner.get(), depth + 1, name);
+    }
 }
 } // namespace host

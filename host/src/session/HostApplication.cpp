@@ -1,6 +1,7 @@
 #include "HostApplication.h"
 #include "UndoHistoryControl.h"
 
+#include "ActionsAndMenus.h"
 #include "BossTable.h"
 #include "CommandProcessing.h"
 #include "CreateObject.h"
@@ -202,6 +203,7 @@ void HostApplication::State::DefineModuleBosses() {
 
 void HostApplication::State::RunStartupServices() {
     ServiceRegistry::Get().Build();
+    FilterActions();
     for (const ServiceEntry* entry : ServiceRegistry::Get().ProvidersOf(kStartupShutdownService)) {
         // The object model hands out no implementation of another kind than the interface asked: a
         // start-up interface bound to one is reported where it is refused, and its service does not run.

@@ -11,34 +11,11 @@
 
 namespace host {
 namespace {
-bool ParseState(const std::string& word, ITriStateControlData::TriState* state) {
-    if (word == "on")
-        *state = ITriStateControlData::kSelected;
-    else if (word == "off")
-        *state = ITriStateControlData::kUnselected;
-    else if (word == "mixed")
-        *state = ITriStateControlData::kUnknown;
-    else
-        return false;
-    return true;
-}
-
 bool ParseIndex(const std::string& word, int32* index) {
     if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
         return false;
     *index = std::stoi(word);
     return true;
-}
-
-// Every widget of the tree, depth first, as `show` lists them.
-void ListWidgets(IPanelControlData* panel, int32 depth, const std::string& name) {
-    for (int32 i = 0; i < panel->Length(); ++i) {
-        IControlView* widget = panel->GetWidget(i);
-        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + DescribeWidget(widget));
-        InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
-        if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
-            ListWidgets(inner.get(), depth + 1, name);
-    }
 }
 
 // One action on its way to a dialog named `name` in the record; `problem` says why the user could not
@@ -77,7 +54,7 @@ bool Check(const ActionStep& step) {
     if (!widget)
         return step.NoWidget();
     ITriStateControlData::TriState state;
-    if (!ParseState(step.action.value, &state))
+    if (!ParseUserState(step.action.value, &state))
         return step.Fail(QuoteForRecord(step.action.value) + " is not on, off or mixed");
     return UserSetState(widget, state, step.problem);
 }
@@ -121,7 +98,7 @@ bool Show(const ActionStep& step) {
     step.Event("shows " + QuoteForRecord(ShownTitle(step.dialog)));
     InterfacePtr<IPanelControlData> panel(step.dialog, UseDefaultIID());
     if (panel)
-        ListWidgets(panel.get(), 1, step.name);
+        RecordWidgetTree(panel.get(), 1, step.name);
     return true;
 }
 

@@ -75,6 +75,19 @@ public:
     int32 GetDecimals() const override { return fDecimals; }
     void SetDecimals(int32 decimals) override { fDecimals = std::clamp(decimals, 0, 10); }
 
+    void SetLimits(PMReal minimum, PMReal maximum) override {
+        fMinimum = std::min(minimum, maximum);
+        fMaximum = maximum;
+        fLimited = true;
+    }
+    bool16 GetLimits(PMReal* minimum, PMReal* maximum) const override {
+        if (!fLimited)
+            return kFalse;
+        *minimum = fMinimum;
+        *maximum = fMaximum;
+        return kTrue;
+    }
+
 private:
     bool IsInteger() const { return KindOf(this) == WidgetKind::kIntEdit; }
 
@@ -107,6 +120,9 @@ private:
     }
 
     int32 fDecimals = 4;
+    bool fLimited = false;
+    PMReal fMinimum = 0;
+    PMReal fMaximum = 0;
 };
 
 class TextEditSelectionImpl : public CPMUnknown<ITextEditSelection> {

@@ -14,6 +14,7 @@ void RegisterUserInterfaceImplementations() {
     RegisterTabPanelImplementation();
     RegisterProgressBarImplementation();
     RegisterTextWidgetImplementations();
+    RegisterStringDataImplementation();
     RegisterChoiceWidgetImplementations();
     RegisterListWidgetImplementations();
     RegisterDialogImplementation();

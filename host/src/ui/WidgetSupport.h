@@ -47,4 +47,5 @@ void RegisterDialogMgrImplementation();
 void RegisterDialogBaseImplementations();
 void RegisterPanelMgrImplementations();
 void RegisterLocaleImplementations();
+void RegisterStringDataImplementation();
 } // namespace host

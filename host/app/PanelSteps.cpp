@@ -1,0 +1,124 @@
+#include "PanelSteps.h"
+
+#include "IControlView.h"
+#include "IPaletteUtils.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "PlatformControls.h"
+#include "UIScript.h"
+#include "UserActions.h"
+#include "UtilsBoss.h"
+
+namespace host {
+namespace {
+using Words = std::vector<std::string>;
+
+// Lets the keys a press held go however the press ends.
+class HeldKeys {
+public:
+    explicit HeldKeys(const std::vector<Key>& keys) : fKeys(keys) {
+        for (Key key : fKeys)
+            KeyboardControl::SetKeyDown(key, true);
+    }
+    ~HeldKeys() {
+        for (Key key : fKeys)
+            KeyboardControl::SetKeyDown(key, false);
+    }
+
+private:
+    std::vector<Key> fKeys;
+};
+
+std::string Shown(PMString text) {
+    text.Translate();
+    return text.GetUTF8String();
+}
+
+// `panel PANEL show` and `panel PANEL set|check|select|press WIDGET …`.
+bool PanelActionStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() < 2)
+        return context.FailUsage();
+    uint32 id = 0;
+    if (!ParseID(arguments[0], &id))
+        return context.Fail(QuoteForRecord(arguments[0]) + " is not a panel's widget ID");
+    const WidgetID panelID{id};
+    InterfacePtr<IPanelMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    IControlView* panel = manager ? manager->GetPanelFromWidgetID(panelID) : nullptr;
+    if (!panel)
+        return context.Fail("there is no panel " + FormatID(panelID));
+    if (!manager->IsPanelWithWidgetIDShown(panelID))
+        return context.Fail("the panel " + FormatID(panelID) + " is not shown");
+    const std::string name = "panel " + FormatID(panelID);
+    InterfacePtr<IPanelControlData> widgets(panel, UseDefaultIID());
+    const std::string& verb = arguments[1];
+    if (verb == "show") {
+        if (arguments.size() != 2)
+            return context.FailUsage();
+        InterfacePtr<IPaletteUtils> palettes(UtilsBoss::QueryUtils<IPaletteUtils>());
+        UIScript::Event(name + ": shows " +
+                        QuoteForRecord(palettes ? Shown(palettes->GetPaletteTitle(panelID)) : std::string()));
+        if (widgets)
+            RecordWidgetTree(widgets.get(), 1, name);
+        return true;
+    }
+    if (arguments.size() < 3)
+        return context.FailUsage();
+    uint32 widgetNumber = 0;
+    if (!ParseID(arguments[2], &widgetNumber))
+        return context.Fail(QuoteForRecord(arguments[2]) + " is not a widget ID (\"0x…\")");
+    const WidgetID widgetID{widgetNumber};
+    IControlView* widget = widgets ? widgets->FindWidget(widgetID) : nullptr;
+    const std::string widgetName = FormatID(widgetID);
+    std::string problem;
+    bool done = false;
+    if (verb == "set" && arguments.size() == 4) {
+        UIScript::Event(name + ": set " + widgetName + " " + QuoteForRecord(arguments[3]));
+        done = widget && UserTypeText(widget, arguments[3], &problem);
+    } else if (verb == "check" && arguments.size() == 4) {
+        ITriStateControlData::TriState state;
+        if (!ParseUserState(arguments[3], &state))
+            return context.FailUsage();
+        UIScript::Event(name + ": check " + widgetName + " " + arguments[3]);
+        done = widget && UserSetState(widget, state, &problem);
+    } else if (verb == "select" && arguments.size() == 5 && arguments[3] == "text") {
+        UIScript::Event(name + ": select " + widgetName + " text " + QuoteForRecord(arguments[4]));
+        done = widget && UserSelectText(widget, arguments[4], &problem);
+    } else if (verb == "select" && arguments.size() == 4) {
+        int64 index = 0;
+        if (!ParseScriptNumber(arguments[3], 0, 0x7FFFFFFF, &index))
+            return context.Fail(QuoteForRecord(arguments[3]) + " is not an item number (0 or more)");
+        UIScript::Event(name + ": select " + widgetName + " " + arguments[3]);
+        done = widget && UserSelect(widget, static_cast<int32>(index), &problem);
+    } else if (verb == "press") {
+        std::vector<Key> keys;
+        std::string held;
+        for (size_t i = 3; i < arguments.size(); ++i) {
+            if (arguments[i] == "alt")
+                keys.push_back(Key::kAlt);
+            else if (arguments[i] == "shift")
+                keys.push_back(Key::kShift);
+            else
+                return context.FailUsage();
+            held += " " + arguments[i];
+        }
+        UIScript::Event(name + ": press " + widgetName +
+                        (widget ? " " + QuoteForRecord(ShownText(widget)) : "") + held);
+        HeldKeys holding(keys);
+        done = widget && UserPress(widget, &problem);
+    } else {
+        return context.FailUsage();
+    }
+    if (!widget)
+        return context.Fail("the panel " + FormatID(panelID) + " has no widget " + widgetName);
+    if (!done)
+        return context.Fail(problem);
+    return true;
+}
+} // namespace
+
+void AddPanelSteps(const AddStepFunction& add) {
+    add("panel", "panel PANEL show | panel PANEL set|check|select|press WIDGET …", PanelActionStep);
+}
+} // namespace host
