@@ -2,11 +2,14 @@
 // of memory blocks, and the two lists of the chart-tag sort pass.
 #pragma once
 
+#include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
 
 #include <vector>
+
+class IDocument;
 
 // The chart-tag record, stored as it lies in memory (machine byte order), exactly 268 bytes.
 struct scrivelTagRec {
@@ -56,8 +59,31 @@ void ClearChartSortLists();
 // Inserts the pair in its sorted place; a pair already listed is not inserted again.
 void AddChartTagNumber(int32 pageIndex, int32 number);
 
-// The chart-tag sort pass of a processed document: collects the chart-tagged frames of the named
-// definition's document and sorts their charts. *stop is set when the user stopped it. Its status.
-int16 RunChartTagSortPass(ConstStringPtr definitionName, uint8 report, uint8 batch, int16* stop);
-// Forgets the chart-tag names the sort pass collected.
+// The chart-tag settings: an effort code and a page list (page names separated by commas).
+struct ChartTagSettings {
+    Str255 effortCode;
+    Str255 pageList;
+};
+// Remembered after a confirmed prompt; while both are set the prompt is not shown again.
+extern ChartTagSettings gChartTagSettings;
+// What the settings dialog shows and edits.
+extern ChartTagSettings gChartTagDialogFields;
+
+// The chart-tag sort pass of a processed document: when enabled and the report kind is 3, after the
+// settings prompt and only while no frames are sorted yet, walks the document with the chart-frame sort
+// processor. The caller's *status is set when the user cancels. Always 1.
+int16 RunChartTagSortPass(IDocument* document, ConstStringPtr documentName, uint8 enabled, uint8 unattended,
+                          int16* status);
+// 1 to go on, 0 when the user cancelled. Reads the effort code and page list from the document name
+// ("1234P7G3_10.indd": effort code 1234, pages 3,10) unless settings are stored; unattended, nothing is
+// asked or stored.
+int16 PromptChartTagSettings(IDocument* document, ConstStringPtr documentName, uint8 unattended,
+                             int16* status);
+// The effort code and page list a document name gives, as the prompt reads it.
+void ParseChartTagDocumentName(ConstStringPtr documentName, StringPtr effortCode, StringPtr pageList);
+// The number of frames of pages first to last (1-based; 0 and 0 for all) that carry the chart tag, whose
+// records are removed when `remove` is set; 0 without a document.
+int32 CountChartTaggedFrames(IDocument* document, const PMString& tagName, int32 firstPage, int32 lastPage,
+                             int16 remove);
+// Empties the settings and the sorted frames.
 void ClearChartTagNames();

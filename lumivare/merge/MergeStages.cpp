@@ -35,6 +35,7 @@
 #include "portability/TLWPlatformServices.h"
 #include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "ui/dialogs/LVTRReportDialogs.h"
+#include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
 #include "walkers/document/LVTRControlBoxes.h"
 #include "walkers/document/LVTRFrameContent.h"
@@ -541,6 +542,8 @@ OSErr MergeStageFinish(OSErr status) {
     else if (type == kMergeOversetReport)
         ClearOversetReportList();
     ClearPreflightFlags();
+    // A sequencing run with proofing leaves the proof texts showing every key until a merge is done.
+    showLinkKeys = 0;
 
     status = CloseAllDataSources(status);
     ReleaseModuleMergeRequest();

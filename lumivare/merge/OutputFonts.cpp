@@ -115,12 +115,16 @@ template <class T> InterfacePtr<T> AtRoot(IDataBase* database, PMIID iid) {
                                     : nullptr);
 }
 
+} // namespace
+
 UIDRef FindLayer(IDocument* document, const PMString& name) {
     IDataBase* database = DataBaseOf(document);
     InterfacePtr<ILayerList> layers = AtRoot<ILayerList>(database, IID_ILAYERLIST);
     const int32 index = layers ? layers->FindByName(name) : -1;
     return index >= 0 ? UIDRef(database, layers->GetNthLayerUID(index)) : UIDRef();
 }
+
+namespace {
 
 int16 AddFontBoxPage(IDocument* document, UIDRef* page, UIDRef* spread) {
     IDataBase* database = DataBaseOf(document);

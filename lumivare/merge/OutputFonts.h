@@ -47,6 +47,8 @@ int16 CopyDocumentFontsFolder(const UIDRef& document, int16 status);
 // file system's message in `errorText` (or a missing source).
 int16 CopyFolderTree(const IDFile& source, const IDFile& destination, int16 recurse, PMString& errorText);
 
+// The document's layer of exactly that name, or the invalid reference.
+UIDRef FindLayer(IDocument* document, const PMString& name);
 // The layer of that name: 0 and the new layer in *layer (may be null) when it was made; 1 when the
 // document or name is missing or a layer of that name exists (*layer stays invalid); else the
 // new-layer command's status.

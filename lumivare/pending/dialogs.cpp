@@ -89,3 +89,10 @@ void AddOversetReportEntry(const UIDRef&, const PMString&, int16, int16, int32) 
 uint8 ReportDialogWasCancelled() {
     return 1;
 }
+
+#include "foundation/LVTRChartTagDialogs.h"
+
+// Without the dialogs the working effort code and page list stand as they are, as an OK would leave them.
+void RunChartTagSettingsDialog(int16*) {}
+
+void RunPageNumberWarningDialog(StringPtr, int16*) {}

@@ -56,14 +56,6 @@ int32 GetBatchCurrentIndex() {
     return -1;
 }
 
-#include "merge/ChartSort.h"
-
-int16 RunChartTagSortPass(ConstStringPtr, uint8, uint8, int16*) {
-    return 1;
-}
-
-void ClearChartTagNames() {}
-
 #include "merge/ProcessState.h"
 #include "merge/reports/ReportFile.h"
 

@@ -1,11 +1,3 @@
-#include "walkers/document/LVTRDocumentActions.h"
-
-int32 ChangeKeysInPageItem(IHierarchy*, ConstStringPtr, int16) {
-    return 0;
-}
-
-void ToggleImagePassThroughMark(const UIDRef&) {}
-
 #include "walkers/document/LVTRControlBoxes.h"
 
 void CollectControlBoxNames(IDocument*) {}

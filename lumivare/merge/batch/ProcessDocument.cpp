@@ -237,7 +237,7 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
             resultCode = kProcessDefinitionNotFound;
             reportFlag = -1;
         } else {
-            RunChartTagSortPass(definitionName, gProcessState.processReport, gProcessState.processBatchList,
+            RunChartTagSortPass(document, name, gProcessState.processReport, gProcessState.processBatchList,
                                 &stop);
             DeleteFirstOnTracker();
             currentFirstOnTracker = new FirstOnLinkTracker(::GetUIDRef(document));

@@ -9,6 +9,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRLinkDisplayCommands.h"
+#include "ui/menus/LVTRDocumentActionMenus.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "widgets/TLWFrontDocument.h"
@@ -22,6 +23,8 @@ bool DocumentDefinitionChecked() {
 } // namespace
 
 void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSysPoint, IPMUnknown*) {
+    if (RunDocumentActionMenu(action, context))
+        return;
     if (action == kLVTRClearSelectionRangeActionID) {
         ClearSelectionRange(context);
         return;
@@ -60,8 +63,11 @@ void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* 
     const bool withDocument = GetFrontDocument() != nullptr;
     for (int32 n = 0; n < list->Length(); ++n) {
         const ActionID action = list->GetNthAction(n);
-        if (action == kLVTRReportActionID || action == kLVTRConvertTextTagsToVarLinksActionID ||
-            action == kLVTRConvertVarLinksToTextTagsActionID)
+        int32 state = 0;
+        if (GetDocumentActionMenuState(action, withDocument, &state))
+            list->SetNthActionState(n, state);
+        else if (action == kLVTRReportActionID || action == kLVTRConvertTextTagsToVarLinksActionID ||
+                 action == kLVTRConvertVarLinksToTextTagsActionID)
             list->SetNthActionState(n, withDocument ? kEnabledAction : kDisabled_Unselected);
         else if (action == kLVTRTraceLinksActionID && withDocument)
             list->SetNthActionState(n, kEnabledAction);

@@ -651,6 +651,53 @@ int16 FindLinksInPageItem(const UIDRef& item, IFrameCallback* frameCallback, ISt
     return 0;
 }
 
+int32 RunPageItemTree(const UIDRef& item, IFrameCallback* frameCallback, IStoryCallback* storyCallback,
+                      int16 processText, PageItemFrameTest takesFrame) {
+    IDataBase* database = item.GetDataBase();
+    if (!database || !item.GetUID().IsValid())
+        return 0;
+    const ClassID itemClass = database->GetClass(item.GetUID());
+    int16 cancel = 0;
+    int32 result = 0;
+    if (itemClass == kMultiColumnItemBoss && processText) {
+        InterfacePtr<IMultiColumnTextFrame> columns(item, UseDefaultIID());
+        InterfacePtr<ITextModel> model(columns ? columns->QueryTextModel() : nullptr);
+        if (!model)
+            return 1;
+        result = ProcessWholeStory(model.get(), storyCallback, item);
+        if (result == 0)
+            result = WalkAnchoredItems(model.get(), 0, model->TotalLength(), frameCallback, storyCallback,
+                                       nullptr, nullptr, &cancel);
+    } else if (itemClass == kSplineItemBoss) {
+        if (processText && CarriesPathText(item)) {
+            UIDRef pathText;
+            InterfacePtr<ITextModel> model;
+            if (!GetPathText(item, &pathText, &model))
+                return 0;
+            result = ProcessWholeStory(model.get(), storyCallback, item);
+        }
+        if (result == 0 && frameCallback && (!takesFrame || takesFrame(item))) {
+            UIDRef processed = item;
+            result = frameCallback->ProcessFrame(&processed, &cancel);
+        }
+    }
+    if (result != 0)
+        return result;
+    // The processors may have replaced children: the count is asked again for each.
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+    if (!node)
+        return 0;
+    for (int32 i = node->GetChildCount() - 1; i >= 0; --i) {
+        if (i >= node->GetChildCount())
+            continue;
+        result = RunPageItemTree(UIDRef(database, node->GetChildUID(i)), frameCallback, storyCallback,
+                                 processText, takesFrame);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
 namespace {
 
 // The class decides: any frame, empty or holding text too, since a text frame's frame link lies on it

@@ -62,6 +62,16 @@ int32 WalkInlineItem(IDataBase* database, UID item, IFrameCallback* frameCallbac
 // The story processor over every story of the document, final character included; the first non-zero
 // result ends the walk and is returned.
 int32 WalkDocumentStories(IDocument* document, IStoryCallback* storyCallback);
+// Which spline items a page-item pass hands to its frame processor.
+using PageItemFrameTest = int16 (*)(const UIDRef& item);
+// One page item and its children, the last child first, through a story and a frame processor (either
+// may be null): a text column's whole story and then its anchored items; a spline item's text on its
+// path and then the item itself, when `takesFrame` (null: every spline item) takes it. With processText
+// 0 no text is run. The first non-zero result ends the pass and is returned; a column without its text
+// model answers 1; a spline item that carries path text that cannot be reached ends the pass with 0,
+// its children left alone.
+int32 RunPageItemTree(const UIDRef& item, IFrameCallback* frameCallback, IStoryCallback* storyCallback,
+                      int16 processText, PageItemFrameTest takesFrame);
 // Merges the current record into one page item and its children, the frame pull and the text pull
 // made for it (a graphic frame's link, a text frame's story, the text on a path). 1 when the pulls
 // cannot be made or a text frame's story is missing; otherwise the item's result.

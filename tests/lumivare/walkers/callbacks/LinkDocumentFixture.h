@@ -57,6 +57,17 @@ struct Link {
     std::string record;
 };
 
+// The key of the item's frame link; `none` when it has none.
+inline std::string FrameKeyOf(const UIDRef& item, const std::string& none = "(none)") {
+    Ptr data = nullptr;
+    uint32 size = 0;
+    if (!ReadSlugRecord(item, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0))
+        return none;
+    dbLinkRec link{};
+    EXPECT_EQ(DecodeLinkTag(data, 1, &link, 0), 0); // frees the record
+    return FromPString(link.key);
+}
+
 // The ranges of one owner's data tags in a story, as a scan finds them.
 class OwnerLinkRanges : public LVTRStoryCallback {
 public:
