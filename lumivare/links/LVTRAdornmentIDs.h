@@ -8,6 +8,8 @@ constexpr ClassID kLVVariableItemAdornmentBoss{0xE2C0B};
 constexpr ClassID kLVChartTagAdornmentBoss{0xE2C0F};
 constexpr ClassID kLVChartTagTextAdornmentBoss{0xE2C10};
 constexpr ClassID kLVControlBoxTextAdornmentBoss{0xE2C18};
+// The pass-through image mark.
+constexpr ClassID kLVTRPassThruImageAdornmentBoss{0xE2C15};
 
 // The implementations, each an IAdornmentShape.
 constexpr ImplementationID kLVTRControlBoxTextAdornmentImpl{0x1B9E29};

@@ -177,7 +177,7 @@ int32 ProofPageItem(IHierarchy* item) {
 }
 
 void ToggleVariableMark(const UIDRef& item) {
-    ToggleMark(item, IsMarkedAsVariable, kSlugVariableItem, kLVTRVariableItemAdornmentBoss,
+    ToggleMark(item, IsMarkedAsVariable, kSlugVariableItem, kLVVariableItemAdornmentBoss,
                "0x1B9D00kLVTRMarkAsVariableMenuKey", "0x1B9D00kLVTRUnMarkAsVariableMenuKey");
 }
 

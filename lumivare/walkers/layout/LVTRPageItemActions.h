@@ -7,13 +7,10 @@
 
 #include "HostIDs.h"
 #include "UIDRef.h"
+#include "links/LVTRAdornmentIDs.h"
 #include "portability/TLWTypes.h"
 
 class IHierarchy;
-
-// The adornments that show the two marks.
-constexpr ClassID kLVTRVariableItemAdornmentBoss{0xE2C0B};
-constexpr ClassID kLVTRPassThruImageAdornmentBoss{0xE2C15};
 
 // The change-keys item types: which links of an item and its children take the new key.
 constexpr int16 kChangeKeysAllFrames = 1;

@@ -192,7 +192,7 @@ TEST_F(PageItemActions, EachToggleIsItsOwnStepAndTwoLeaveNeitherRecordNorAdornme
         ClassID adornment;
     };
     const Case cases[] = {
-        {"variable", ToggleVariableMark, IsMarkedAsVariable, kLVTRVariableItemAdornmentBoss},
+        {"variable", ToggleVariableMark, IsMarkedAsVariable, kLVVariableItemAdornmentBoss},
         {"pass-through", ToggleImagePassThroughMark, IsImagePassThrough, kLVTRPassThruImageAdornmentBoss},
     };
     for (const Case& c : cases) {
