@@ -6,38 +6,7 @@
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P document_layers.cmake
 cmake_minimum_required(VERSION 3.20)
-foreach(var TREE EXAMPLES WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "document_layers.cmake needs -D${var}=...")
-  endif()
-endforeach()
-macro(fail message)
-  message(SEND_ERROR "${message}")
-  set(failed TRUE)
-endmacro()
-set(failed FALSE)
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/examples" "${WORK}/run")
-file(COPY "${EXAMPLES}/people.csv" "${EXAMPLES}/Record Definitions" "${EXAMPLES}/seed-roaming.cmake"
-     DESTINATION "${WORK}/examples")
-file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
-execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES=${WORK}/examples"
-                        -P "${WORK}/examples/seed-roaming.cmake"
-                RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "seeding the roaming folder failed:\n${err}")
-endif()
-
-function(run_script name text out)
-  file(WRITE "${WORK}/${name}.hostscript" "${text}")
-  execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" run "${WORK}/${name}.hostscript"
-                  WORKING_DIRECTORY "${WORK}/run"
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE printed ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
-    message(FATAL_ERROR "the script ${name} failed (exit ${rc}):\n${printed}--- stderr\n${err}")
-  endif()
-  set(${out} "${printed}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
 
 # The part of the output between two printed markers (to the end without `until`).
 function(part_of text from until out)
