@@ -614,15 +614,6 @@ PMString ValueText(Ptr value, int32 length, int16 textKind) {
     return PMString(bytes.c_str(), PMString::kNoTranslate);
 }
 
-bool IsExtractionRecordName(const RecordDefinition* definition, ConstStringPtr name) {
-    ExtractionRecord* record = nullptr;
-    for (int32 index = 0; GetExtractionRecordByIndex(definition, index, &record, noErr) == noErr && record;
-         ++index)
-        if (!PStringsDiffer(record->name, name))
-            return true;
-    return false;
-}
-
 } // namespace
 
 int32 RemovePlaceholderEscapes(PMString& text, UTF16TextChar escape, const PMString& open,
@@ -783,4 +774,13 @@ void NormalizePlaceholderDashes(PMString& text) {
                             text.IsTranslatable() ? PMString::kTranslatable : PMString::kNoTranslate);
         text = normalized;
     }
+}
+
+bool IsExtractionRecordName(const RecordDefinition* definition, ConstStringPtr name) {
+    ExtractionRecord* record = nullptr;
+    for (int32 index = 0; GetExtractionRecordByIndex(definition, index, &record, noErr) == noErr && record;
+         ++index)
+        if (!PStringsDiffer(record->name, name))
+            return true;
+    return false;
 }

@@ -13,8 +13,12 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
+#include "data/DefinitionStore.h"
+#include "data/FieldValues.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextHelpers.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
@@ -328,6 +332,33 @@ enum class NodeOutcome { kConverted, kFailed, kStop };
 
 // The closing part deleted, the link laid over the text and the opening deleted, all in one sequence
 // that is taken back whole when a step fails.
+bool gCollectingUnknownNames = false;
+std::vector<std::string> gUnknownLinkNames;
+
+void NoteConvertedLinkName(ConstStringPtr name) {
+    if (!gCollectingUnknownNames || !name || name[0] == 0)
+        return;
+    RecordDefinition* definition = nullptr;
+    FindDefinitionByName(GetCurrentDefinitionName(), &definition, noErr);
+    if (!definition || IsExtractionRecordName(definition, name))
+        return;
+    // A definition with no variable link but the default one every new definition gets is not set up
+    // yet: every name would be listed.
+    Str255 defaultName;
+    GetMessageText(defaultName, kDefaultExtractionRecordMessage);
+    bool linksMade = false;
+    ExtractionRecord* record = nullptr;
+    for (int32 index = 0;
+         !linksMade && GetExtractionRecordByIndex(definition, index, &record, noErr) == noErr && record;
+         ++index)
+        linksMade = PStringsDiffer(record->name, defaultName) != 0;
+    if (!linksMade)
+        return;
+    std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (std::find(gUnknownLinkNames.begin(), gUnknownLinkNames.end(), text) == gUnknownLinkNames.end())
+        gUnknownLinkNames.push_back(std::move(text));
+}
+
 NodeOutcome ConvertNode(ITextModel* model, ILVTRDataTagManager* manager, const TypedTagNode* node) {
     Ptr blob = nullptr;
     if (EncodeLinkTag(&node->link, &blob, 0) != 0 || !blob)
@@ -358,6 +389,7 @@ NodeOutcome ConvertNode(ITextModel* model, ILVTRDataTagManager* manager, const T
         return NodeOutcome::kFailed;
     }
     CmdUtils::EndCommandSequence(sequence);
+    NoteConvertedLinkName(node->link.extractionRecord);
     return NodeOutcome::kConverted;
 }
 
@@ -581,4 +613,18 @@ void ChangeKeysInTextFrame(IHierarchy* item, ConstStringPtr key) {
     InterfacePtr<ITextModel> story = QueryTextFrameStory(::GetUIDRef(item));
     if (story)
         ChangeKeysInPageItem(item, key, 1);
+}
+
+void StartCollectingUnknownLinkNames() {
+    gUnknownLinkNames.clear();
+    gCollectingUnknownNames = true;
+}
+
+std::vector<std::string> StopCollectingUnknownLinkNames() {
+    gCollectingUnknownNames = false;
+    std::vector<std::string> names;
+    names.swap(gUnknownLinkNames);
+    // The tags are converted from the end of each story: the list reads in name order instead.
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -14,6 +14,9 @@
 // break a field that way.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "PMString.h"
 #include "links/LVTRLinkRecord.h"
 #include "portability/TLWTypes.h"
@@ -79,6 +82,12 @@ int32 InsertLinkAsTextTag(ITextModel* model, int32 position, int32 length, const
                           int32* openingLength, int32* closingLength);
 // The opening of a link's typed tag, its fields escaped.
 PMString TypedTagOpening(const dbLinkRec* link);
+
+// While collecting, the link names of the tags converted that the current definition has no variable
+// link of, each once and in name order: a misspelled name would otherwise show only when a merge cannot
+// fill it. Nothing is collected without a current definition or for one that has no variable link yet.
+void StartCollectingUnknownLinkNames();
+std::vector<std::string> StopCollectingUnknownLinkNames();
 
 // For a text frame: its story but the final character through ParseTaggedText.
 void ParseTaggedTextInFrame(IHierarchy* item);

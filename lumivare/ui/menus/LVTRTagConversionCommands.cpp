@@ -5,7 +5,9 @@
 #include "IDocument.h"
 #include "UIDRef.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
+#include "links/tags/LVTRTypedTags.h"
 #include "walkers/callbacks/IFrameCallback.h"
 #include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
 #include "walkers/callbacks/LVTRConvertStoryCallback.h"
@@ -13,9 +15,12 @@
 #include "walkers/document/LVTRTextCommands.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr const char* kConvertSequenceFailedKey = "0x1B9B00kLVTRErrorConvertSequenceFailed";
+constexpr const char* kUnknownLinkNamesKey = "0x1B9E00kLVTRConvertedUnknownLinkNamesKey";
 
 int32 WalkAllPageItems(IDocument* document, IFrameCallback* callback) {
     return WalkDocumentPageItems(document, callback, nullptr, 0, 0, kWalkAllPages, 0, 0, nullptr, nullptr,
@@ -70,8 +75,22 @@ ErrorCode RunConversion(IDocument* document, const char* sequenceName, const cha
 } // namespace
 
 ErrorCode ConvertTextTagsToVarLinks(IDocument* document) {
-    return RunConversion<LVTRConvertStoryCallback>(document, "0x1B9B00kLVTRConvertTextTagsToVarLinksMenuKey",
-                                                   "0x1B9B00kLVTRConvertingTaggedTextMessageStringKey", true);
+    StartCollectingUnknownLinkNames();
+    const ErrorCode result =
+        RunConversion<LVTRConvertStoryCallback>(document, "0x1B9B00kLVTRConvertTextTagsToVarLinksMenuKey",
+                                                "0x1B9B00kLVTRConvertingTaggedTextMessageStringKey", true);
+    const std::vector<std::string> unknown = StopCollectingUnknownLinkNames();
+    if (!unknown.empty()) {
+        std::string list;
+        for (const std::string& name : unknown)
+            list += (list.empty() ? "\"" : ", \"") + name + "\"";
+        const ConstStringPtr current = GetCurrentDefinitionName();
+        const std::string definitionName(reinterpret_cast<const char*>(current + 1), current[0]);
+        const PMString definition(definitionName.c_str(), PMString::kNoTranslate);
+        const PMString names(list.c_str(), PMString::kNoTranslate);
+        ShowErrorByKeyWithArgs(kUnknownLinkNamesKey, &definition, &names, nullptr);
+    }
+    return result;
 }
 
 ErrorCode ConvertVarLinksToTextTags(IDocument* document) {

@@ -5,7 +5,9 @@
 #include "IActionManager.h"
 #include "ICommandProcessor.h"
 #include "ISession.h"
+#include "UIScript.h"
 
+#include "links/tags/LVTRTypedTags.h"
 #include "ui/menus/LVTRActionComponent.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 
@@ -29,6 +31,20 @@ TEST_F(TagConversion, TheActionConvertsTheTypedTagsOfTheFrontDocumentInOneStep) 
     EXPECT_EQ(processor->Undo(fDataBase), kSuccess);
     EXPECT_EQ(StoryText(first.get()), "Dear <!$1;Name:Name>!");
     EXPECT_EQ(StoryText(second.get()), "[!$2;Price:9.99] each");
+}
+
+// A misspelled name converts like any other, but is named at once: otherwise only a merge that
+// cannot fill it would show it.
+TEST_F(TagConversion, NamesNoVariableLinkHasAreListedOnceAfterTheConversion) {
+    InterfacePtr<ITextModel> story =
+        NewFrameStory(fDocument, "<!$1;Givn:Given> <!$1;Name:Name> <!$2;Givn:Again> [!$3;Nmae:Typo]");
+    ASSERT_TRUE(story);
+    host::UIScript::ExpectAlert(
+        "The converted tags name links that the record definition \"People\" has no variable link of: "
+        "\"Givn\", \"Nmae\".");
+    EXPECT_EQ(ConvertTextTagsToVarLinks(fDocument), 0);
+    EXPECT_EQ(StoryText(story.get()), "Given Name Again Typo");
+    EXPECT_TRUE(StopCollectingUnknownLinkNames().empty()) << "the list ends with the conversion";
 }
 
 TEST_F(TagConversion, WithoutADocumentNothingHappens) {
