@@ -94,9 +94,12 @@ void LVTRRulesRulesBuilderDialogController::InitializeDialogFields() {
     ShowRule(current);
 }
 
+// OK (and Return) commits here, so that a commit that runs out of memory keeps the dialog and its edits.
+WidgetID LVTRRulesRulesBuilderDialogController::ValidateDialogFields() {
+    return Commit() ? kInvalidWidgetID : kOKButtonWidgetID;
+}
+
 void LVTRRulesRulesBuilderDialogController::ApplyDialogFields(WidgetID) {
-    if (!Commit())
-        return;
     SaveRecordDefinitionWithRules();
     RulesChangedFlag = 1;
     RulesReloadedFlag = 1;

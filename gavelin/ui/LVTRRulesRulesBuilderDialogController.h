@@ -10,6 +10,7 @@ public:
     using CDialogController::CDialogController;
 
     void InitializeDialogFields() override;
+    WidgetID ValidateDialogFields() override;
     void ApplyDialogFields(WidgetID widget) override;
     void ClosingDialog() override;
 

@@ -314,7 +314,8 @@ int16 DeleteRule(RuleSet& set, int32 rule) {
     return 0;
 }
 
-bool CleanRuleName(StringPtr name) {
+namespace {
+bool CleanOnce(StringPtr name) {
     const uint8 length = name[0];
     uint8 kept = 0;
     bool leading = true;
@@ -329,6 +330,15 @@ bool CleanRuleName(StringPtr name) {
     }
     name[0] = kept;
     return kept != length;
+}
+} // namespace
+
+// Until nothing changes: the field cleans again what its own cleaning put back ("-\r-" becomes "-").
+bool CleanRuleName(StringPtr name) {
+    bool changed = false;
+    while (CleanOnce(name))
+        changed = true;
+    return changed;
 }
 
 bool IsUsableRuleName(ConstStringPtr name) {

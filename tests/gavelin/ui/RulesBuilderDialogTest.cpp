@@ -56,6 +56,11 @@ protected:
         ASSERT_NE(gRuleSetStore, nullptr);
         fMain = std::make_unique<ScopedFakeModule<1>>(kValorinModuleIID,
                                                       [this](ModuleCallBlock* block) { Answer(block); });
+        FillStore();
+        SetUpFlags();
+    }
+    // Set 0: "Check" (if/else-if: City is "", then the default) and "Other" (a box rule on Street).
+    static void FillStore() {
         RuleSet& set = gRuleSetStore->sets[0];
         FreeRuleSet(&set);
         set.rules = TLWNewHandleClear(2 * sizeof(RuleEntry));
@@ -65,6 +70,8 @@ protected:
                  {{0, {Link("Street", {"Main"})}, {{kSetData, "x"}}}, kDefault});
         gCurrentRuleSetIndex = 0;
         gCurrentRuleIndex = 0;
+    }
+    void SetUpFlags() {
         RulesChangedFlag = 0;
         RulesReloadedFlag = 0;
     }
@@ -124,10 +131,191 @@ protected:
     std::unique_ptr<ScopedFakeModule<1>> fMain;
 };
 
+// The row lines the last `show` of the builder printed for the list.
+std::vector<std::string> Rows(const std::string& list) {
+    std::vector<std::string> rows;
+    bool in = false;
+    for (const std::string& event : host::UIScript::Events()) {
+        if (event.find("view 250: shows") != std::string::npos)
+            rows.clear(), in = false;
+        if (event.find("widget " + list) != std::string::npos) {
+            in = true;
+            continue;
+        }
+        if (in && event.find("row ") != std::string::npos && event.find("widget") == std::string::npos)
+            rows.push_back(event.substr(event.find("row ")));
+        else if (in)
+            in = false;
+    }
+    return rows;
+}
+
 TEST_F(RulesBuilder, ShowsTheSetItsRulesAndTheSelectedRulesConditions) {
-    Run({kShow, Select(kRulesConditionListWidgetID, 1), kShow, kCancel});
+    Run({kShow, kCancel});
     OpenRulesBuilderDialog();
-    for (const std::string& line : host::UIScript::Events())
-        std::cout << line << "\n";
+    EXPECT_EQ(Rows("0xE6303"),
+              (std::vector<std::string>{"row 0: \"\" \"Check\" \"Link\"", "row 1: \"\" \"Other\" \"Box\""}));
+    EXPECT_EQ(Rows("0xE630C"),
+              (std::vector<std::string>{"row 0: \"\" \"1\" \"If <<City>> is \\\"\\\", then No Action\"",
+                                        "row 1: \"\" \"2\" \"else if Default Condition, then No Action\""}));
+    EXPECT_EQ(
+        Lines("widget 0xE6308").back(),
+        "dialog 0xE6300 view 250:   widget 0xE6308 static-text \"If <<City>> is \\\"\\\"\\nthen No Action\"");
+
+    // The default row: its criteria cannot be edited, nor the row copied or deleted; the other rule,
+    // its if/else-if box off, then on; all conditions shown.
+    host::UIScript::Reset();
+    Run({Select(kRulesConditionListWidgetID, 1), kShow, Select(kRulesRuleListWidgetID, 1),
+         Act(DialogAction::kCheck, kRulesIfElseWidgetID, "on"),
+         Act(DialogAction::kCheck, kRulesShowAllWidgetID, "on"), kShow, kCancel});
+    OpenRulesBuilderDialog();
+    for (const char* disabled : {"0xE630A", "0xE630E", "0xE630F"})
+        EXPECT_NE(Lines(std::string("widget ") + disabled)[0].find("disabled"), std::string::npos)
+            << disabled;
+    EXPECT_EQ(Lines("widget 0xE630B")[0].find("disabled"), std::string::npos);
+    EXPECT_EQ(Rows("0xE630C"),
+              (std::vector<std::string>{
+                  "row 0: \"\" \"1\" \"If <<Street>> is \\\"Main\\\", then Set Data to: \\\"x\\\"\"",
+                  "row 1: \"\" \"2\" \"else if Default Condition, then No Action\""}));
+    EXPECT_EQ(Lines("widget 0xE6308").back(), "dialog 0xE6300 view 250:   widget 0xE6308 static-text \"If "
+                                              "<<Street>> is \\\"Main\\\"\\nthen Set Data to: "
+                                              "\\\"x\\\"\\nelse if Default Condition\\nthen No Action\"");
+    EXPECT_TRUE(gRulesShowAllConditions) << "kept for the next builder";
+    EXPECT_EQ(RuleEntriesOf(gRuleSetStore->sets[0])[1].mode, 0) << "Cancel keeps the store";
+    gRulesShowAllConditions = false;
+}
+
+TEST_F(RulesBuilder, NamesOfNewRulesAreCleanedCutAndAskedAboutWhenTaken) {
+    struct Case {
+        const char* name;
+        std::vector<DialogAction> answers; // in the name dialog after the name is typed
+        const char* alert;                 // the replace question, answered "Yes" or "No"
+        const char* answer;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"--New", {kOK}, nullptr, nullptr, {"New/1/1", "Check/1/2", "Other/2/2"}},
+        {"--Check",
+         {kOK},
+         "That name already exists. Do you want to replace it?",
+         "Yes",
+         {"Check/1/1", "Other/2/2"}},
+        {"Check",
+         {kOK, kCancel},
+         "That name already exists. Do you want to replace it?",
+         "No",
+         {"Check/1/2", "Other/2/2"}},
+        {"", {kReturn, kCancel}, nullptr, nullptr, {"Check/1/2", "Other/2/2"}},
+        {"--", {kReturn, kCancel}, nullptr, nullptr, {"Check/1/2", "Other/2/2"}},
+        {"A name of forty characters, cut to 31",
+         {kOK},
+         nullptr,
+         nullptr,
+         {"A name of forty characters, cut/1/1", "Check/1/2", "Other/2/2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillStore();
+        host::UIScript::Reset();
+        Run({Press(kRulesNewRuleWidgetID), kOK});
+        std::vector<DialogAction> name{Type(kRulesGetNameTextWidgetID, c.name)};
+        name.insert(name.end(), c.answers.begin(), c.answers.end());
+        NameDialog(name);
+        if (c.alert)
+            host::UIScript::ExpectAlert(c.alert, c.answer);
+        OpenRulesBuilderDialog();
+        EXPECT_EQ(StoredRules(), c.stored);
+        EXPECT_TRUE(host::UIScript::Failures().empty());
+        if (c.answers[0].kind == DialogAction::kReturn)
+            EXPECT_EQ(Lines("invalid 0xE6325").size(), 1u) << "Return with no name keeps the dialog open";
+    }
+}
+
+TEST_F(RulesBuilder, RenameRefusesATakenNameAndSaveAsAsksBeforeItResetsActions) {
+    // Rename onto "Other": the OK-only alert, the dialog stays; onto its own name: nothing asked.
+    Run({Press(kRulesRenameRuleWidgetID), Press(kRulesRenameRuleWidgetID), Select(kRulesRuleListWidgetID, 1),
+         Press(kRulesRenameRuleWidgetID), kOK});
+    NameDialog({Type(kRulesGetNameTextWidgetID, "Other"), kOK, kCancel});
+    host::UIScript::ExpectAlert("A rule of that name already exists.", "OK");
+    NameDialog({kOK});
+    NameDialog({Type(kRulesGetNameTextWidgetID, "Last"), kOK});
+    OpenRulesBuilderDialog();
+    EXPECT_EQ(StoredRules(), (std::vector<std::string>{"Last/2/2", "Check/1/2"}));
+
+    // Save As "Copy" as a page rule: No keeps everything; Yes makes the copy, whose actions are reset.
+    for (const char* answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        host::UIScript::Reset();
+        Run({Press(kRulesSaveRuleAsWidgetID), kOK});
+        NameDialog({Type(kRulesGetNameTextWidgetID, "Copy"),
+                    Act(DialogAction::kSelect, kRulesGetNameTypeWidgetID, "2"), kOK});
+        host::UIScript::ExpectAlert("Changing the rule's type resets the actions", answer);
+        OpenRulesBuilderDialog();
+    }
+    EXPECT_EQ(StoredRules(), (std::vector<std::string>{"Copy/3/2", "Last/2/2", "Check/1/2"}));
+    const RuleEntry* rules = RuleEntriesOf(gRuleSetStore->sets[0]);
+    EXPECT_EQ(ConditionsOf(rules[0])[0].actions[0].type, kNoAction);
+    EXPECT_EQ(ConditionsOf(rules[1])[0].actions[0].type, kSetData) << "the rule copied keeps its actions";
+}
+
+TEST_F(RulesBuilder, ConditionsAreAddedCopiedAndDeletedAndDeletingARuleAsksFirst) {
+    Run({Press(kRulesAddConditionWidgetID), Select(kRulesConditionListWidgetID, 0),
+         Press(kRulesDuplicateConditionWidgetID), Select(kRulesConditionListWidgetID, 1),
+         Press(kRulesDeleteConditionWidgetID), kShow, Press(kRulesDeleteRuleWidgetID),
+         Press(kRulesDeleteRuleWidgetID), kShow, kOK});
+    host::UIScript::ExpectAlert("Do you want to delete the rule \"Check\"?", "No");
+    host::UIScript::ExpectAlert("Do you want to delete the rule \"Check\"?", "Yes");
+    OpenRulesBuilderDialog();
+    const std::vector<std::string> rows = Lines("row ");
+    EXPECT_NE(std::find(rows.begin(), rows.end(),
+                        "dialog 0xE6300 view 250:     row 1: \"\" \"2\" \"else if <<City>> is \\\"\\\", then "
+                        "No Action\""),
+              rows.end());
+    EXPECT_EQ(StoredRules(), (std::vector<std::string>{"Other/2/2"}));
+    EXPECT_NE(Lines("widget 0xE6316").back().find("disabled"), std::string::npos) << "the last rule stays";
+    EXPECT_EQ(RulesChangedFlag, 1);
+    EXPECT_EQ(RulesReloadedFlag, 1);
+    EXPECT_NE(std::find(fCalls.begin(), fCalls.end(), 2024), fCalls.end());
+    EXPECT_EQ(fCalls.back(), 2021) << "closing saves the definition";
+}
+
+TEST_F(RulesBuilder, EditsThatRunOutOfMemoryKeepBothSets) {
+    // The allocation after the pressed button's line fails: its edit shows the alert and changes nothing.
+    std::string armed;
+    host::UIScript::SetEventPrinter([&](const std::string& line) {
+        if (!armed.empty() && line.find(armed) != std::string::npos)
+            host::MemoryServiceControl::FailNthAllocation(1);
+    });
+    struct Case {
+        std::string armed;
+        DialogAction press;
+    } cases[] = {{"press 0xE630D", Press(kRulesAddConditionWidgetID)},
+                 {"press 0xE630E", Press(kRulesDuplicateConditionWidgetID)},
+                 {"press 0xFE0101", kOK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.armed);
+        host::UIScript::Reset();
+        armed = c.armed;
+        Run({c.press, kShow, kCancel});
+        host::UIScript::ExpectAlert("There is not enough memory", "OK");
+        OpenRulesBuilderDialog();
+        host::MemoryServiceControl::FailNthAllocation(0);
+        EXPECT_EQ(Rows("0xE630C").size(), 2u);
+        EXPECT_TRUE(host::UIScript::Failures().empty());
+    }
+    host::UIScript::SetEventPrinter(nullptr);
+    EXPECT_EQ(StoredRules(), (std::vector<std::string>{"Check/1/2", "Other/2/2"}));
+}
+
+TEST_F(RulesBuilder, TheViewDialogShowsTheWholeRuleAndCopiesIt) {
+    Run({Press(kRulesViewRuleWidgetID), kCancel});
+    host::UIScript::ExpectDialog(kGavelinPluginID, kRulesViewRuleDialogRsrcID,
+                                 {kShow, Press(kRulesViewRuleCopyWidgetID), kOK});
+    OpenRulesBuilderDialog();
+    const std::string whole =
+        "Check\n \nIf <<City>> is \"\"\nthen No Action\nelse if Default Condition\nthen No Action";
+    std::string copied;
+    ASSERT_TRUE(host::Clipboard::GetPlatformText(&copied));
+    EXPECT_EQ(copied, whole);
+    EXPECT_EQ(Lines("widget 0xE6329").size(), 1u);
 }
 } // namespace

@@ -135,7 +135,8 @@ TEST_F(TestRule, ShowsRecordsOneToNineAndGivesTheEngineTwoToTen) {
     actions.push_back(kDone);
     Expect(actions);
     OpenTestRuleDialog();
-    EXPECT_EQ(fAsked, (std::vector<int32>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // Each evaluation asks for the record's City twice: the engine, then the rendering of its values.
+    EXPECT_EQ(fAsked, (std::vector<int32>{2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10}));
     EXPECT_EQ(host::BeepCount(), 4);
     EXPECT_EQ(Shown(kRulesTestRecordWidgetID), " edit-text \"1\"");
     EXPECT_EQ(RuleTrace, nullptr) << "the trace lives while the dialog does";
@@ -200,7 +201,7 @@ TEST_F(TestRule, AskingAnswersThroughTheRecordAndItsBoxFlipsTheContextsByte) {
     RunTestRuleDialog(&ask);
     EXPECT_EQ(context.rulesOption, 0);
     EXPECT_EQ(Shown(kRulesTestRecordWidgetID), " edit-text \"3\" disabled");
-    EXPECT_EQ(fAsked, (std::vector<int32>{4, 4, 4, 4}));
+    EXPECT_EQ(fAsked, std::vector<int32>(8, 4)) << "the caller's record, for the engine and the rendering";
 }
 
 TEST_F(TestRule, ReopensWhereItClosedAlsoAfterARestart) {
