@@ -7,6 +7,7 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/ConditionDragDrop.h"
 #include "ui/LVTRRulesRulesBuilderDialogController.h"
 #include "ui/RulesDialogIDs.h"
 
@@ -55,8 +56,8 @@ private:
     static void Dispatch(LVTRRulesRulesBuilderDialogController* controller, ClassID change, ISubject* subject,
                          PMIID protocol, void* data) {
         if (change == kRulesMoveConditionMessage) {
-            if (const auto* move = static_cast<const int32*>(data))
-                controller->MoveCondition(move[0], move[1]);
+            if (const auto* move = static_cast<const RulesRowMove*>(data))
+                controller->MoveCondition(move->from, move->to);
             return;
         }
         InterfacePtr<IControlView> view(subject, UseDefaultIID());
