@@ -75,6 +75,14 @@ PMString RuleNameText(const RuleEntry& rule) {
 PMString Key(const char* key) {
     return PMString(key, PMString::kTranslatable);
 }
+// Asks for a name starting from the rule's own; true when the user confirmed one.
+bool AskRuleName(const RuleEntry& rule, const char* titleKey, int16 alertKind, const PMString& alertText,
+                 int16* type, StringPtr name, StringPtr previous) {
+    TLWCopyPStringMax(previous, rule.name, kRuleNameFieldSize);
+    TLWCopyPString(name, previous);
+    return RunGetNameDialog(name, previous, Key(titleKey), kMaximumNameLength, WorkingRuleNameExists,
+                            alertKind, alertText, type, type ? 1 : 0) == 0;
+}
 } // namespace
 
 void LVTRRulesRulesBuilderDialogController::InitializeDialogFields() {
@@ -282,11 +290,8 @@ void LVTRRulesRulesBuilderDialogController::RenameRule() {
     if (!entry)
         return;
     Str255 name, previous;
-    TLWCopyPStringMax(previous, entry->name, kRuleNameFieldSize);
-    TLWCopyPString(name, previous);
-    if (RunGetNameDialog(name, previous, Key("0xE6300kLVTRRulesRenameRuleNameDialogTitleKey"),
-                         kMaximumNameLength, WorkingRuleNameExists, kAlertKindOK,
-                         Key("0xE6300kLVTRRulesErrorNameAlreadyExistsKey"), nullptr, 0) != 0)
+    if (!AskRuleName(*entry, "0xE6300kLVTRRulesRenameRuleNameDialogTitleKey", kAlertKindOK,
+                     Key("0xE6300kLVTRRulesErrorNameAlreadyExistsKey"), nullptr, name, previous))
         return;
     if (TLWComparePStrings(name, previous) == 0 ||
         !Done(::RenameRule(Working(), gRulesBuilder.currentRule, name)))
@@ -301,12 +306,9 @@ void LVTRRulesRulesBuilderDialogController::SaveRuleAs() {
     if (!entry)
         return;
     Str255 name, previous;
-    TLWCopyPStringMax(previous, entry->name, kRuleNameFieldSize);
-    TLWCopyPString(name, previous);
     int16 type = entry->type;
-    if (RunGetNameDialog(name, previous, Key("0xE6300kLVTRRulesSaveRuleAsNameDialogTitleKey"),
-                         kMaximumNameLength, WorkingRuleNameExists, kAlertKindYesNoQuestion,
-                         Key("0xE6300kLVTRRulesWarningNameAlreadyExistsReplaceKey"), &type, 1) != 0)
+    if (!AskRuleName(*entry, "0xE6300kLVTRRulesSaveRuleAsNameDialogTitleKey", kAlertKindYesNoQuestion,
+                     Key("0xE6300kLVTRRulesWarningNameAlreadyExistsReplaceKey"), &type, name, previous))
         return;
     if (type != entry->type) {
         Str255 question;

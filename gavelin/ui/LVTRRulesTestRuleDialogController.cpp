@@ -15,6 +15,7 @@
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/RuleRowText.h"
 #include "ui/RulesDialogIDs.h"
 #include "ui/TestRuleDialog.h"
 #include "ui/TestRuleState.h"
@@ -52,19 +53,6 @@ PMString KeyText(const char* key) {
 std::string FieldName(const uint8* field) {
     return std::string(reinterpret_cast<const char*>(field + 1),
                        std::min<size_t>(field[0], kRuleNameFieldSize - 1));
-}
-
-// The Pascal strings of a value list, each cut where the handle ends.
-std::vector<std::string> Values(Handle values) {
-    std::vector<std::string> strings;
-    const uint32 size = values ? TLWGetHandleSize(values) : 0;
-    if (size == 0 || !*values)
-        return strings;
-    const auto* bytes = reinterpret_cast<const uint8*>(*values);
-    for (uint32 at = 0; at < size; at += 1 + static_cast<uint32>(bytes[at]))
-        strings.emplace_back(reinterpret_cast<const char*>(bytes + at + 1),
-                             std::min<uint32>(bytes[at], size - at - 1));
-    return strings;
 }
 
 // A value of the rule with its references expanded for the record when the use-data flag is on.
@@ -142,14 +130,14 @@ PMString CriterionText(const RuleCriterion& criterion, const RuleContextRecord& 
     AppendPString(text, op, false);
     text.Append(" ");
     if (OperatorTakesValue(criterion.op)) {
-        const std::vector<std::string> values = Values(criterion.valueList);
+        const std::vector<std::string> values = ValueListStrings(criterion.valueList, false);
         text.Append("\"");
         text.Append(ValueText(values.empty() ? std::string() : values[0], context));
         text.Append("\"");
     } else if (IsListOperator(criterion.op)) {
         text.Append("[");
         bool first = true;
-        for (const std::string& value : Values(criterion.valueList)) {
+        for (const std::string& value : ValueListStrings(criterion.valueList, false)) {
             if (!first)
                 text.Append(",");
             text.Append("\"");

@@ -28,24 +28,6 @@ std::string NameOf(const uint8* field, int32 fieldSize) {
     return std::string(reinterpret_cast<const char*>(field + 1), length);
 }
 
-// The Pascal strings of a value list, each cut where the handle ends; only the first with `firstOnly`.
-std::vector<std::string> ValueStrings(Handle values, bool firstOnly) {
-    std::vector<std::string> strings;
-    const uint32 size = values ? TLWGetHandleSize(values) : 0;
-    if (size == 0 || !*values)
-        return strings;
-    const auto* bytes = reinterpret_cast<const uint8*>(*values);
-    uint32 at = 0;
-    while (at < size) {
-        const uint32 length = std::min<uint32>(bytes[at], size - at - 1);
-        strings.emplace_back(reinterpret_cast<const char*>(bytes + at + 1), length);
-        if (firstOnly)
-            break;
-        at += 1 + static_cast<uint32>(bytes[at]);
-    }
-    return strings;
-}
-
 std::string SourceText(const RuleCriterion& criterion) {
     const std::string name = NameOf(criterion.linkName, kRuleNameFieldSize);
     return name == kDefaultConditionName ? name : "<<" + name + ">>";
@@ -61,14 +43,15 @@ std::string ValuePart(const RuleCriterion& criterion) {
     if (OperatorTakesValue(criterion.op)) {
         const Handle handle = criterion.valueList;
         const bool has = handle && TLWGetHandleSize(handle) > 1;
-        const std::vector<std::string> values = has ? ValueStrings(handle, true) : std::vector<std::string>();
+        const std::vector<std::string> values =
+            has ? ValueListStrings(handle, true) : std::vector<std::string>();
         return " \"" + (values.empty() ? std::string() : values[0]) + "\"";
     }
     if (!IsListOperator(criterion.op))
         return std::string();
     std::string part = " [";
     bool first = true;
-    for (const std::string& value : ValueStrings(criterion.valueList, false)) {
+    for (const std::string& value : ValueListStrings(criterion.valueList, false)) {
         if (!first)
             part += ",";
         part += "\"" + value + "\"";
@@ -187,4 +170,19 @@ void FormatRuleViewText(const RuleEntry& rule, bool all, int32 selected, bool he
         AppendLineFeed(text);
         FormatConditionActions(conditions[c], true, text, -1, false, UIDRef());
     }
+}
+
+std::vector<std::string> ValueListStrings(Handle values, bool firstOnly) {
+    std::vector<std::string> strings;
+    const uint32 size = values ? TLWGetHandleSize(values) : 0;
+    if (size == 0 || !*values)
+        return strings;
+    const auto* bytes = reinterpret_cast<const uint8*>(*values);
+    for (uint32 at = 0; at < size; at += 1 + static_cast<uint32>(bytes[at])) {
+        strings.emplace_back(reinterpret_cast<const char*>(bytes + at + 1),
+                             std::min<uint32>(bytes[at], size - at - 1));
+        if (firstOnly)
+            break;
+    }
+    return strings;
 }

@@ -7,6 +7,9 @@
 #include "engine/RuleModel.h"
 #include "portability/TLWTypes.h"
 
+#include <string>
+#include <vector>
+
 // The condition as a list row, beginning "If "; `last` marks the rule's default condition, whose
 // criteria show their source alone. Value lists are read only within their handles.
 void FormatConditionRow(const ConditionBlock& condition, bool last, StringPtr row);
@@ -19,3 +22,7 @@ void FormatRuleRows(const RuleEntry& rule, Str255* rows, int32 count);
 // The view text: with `header` the rule's name and a blank line first; every condition with `all`, else
 // only condition `selected`, which then begins "If ".
 void FormatRuleViewText(const RuleEntry& rule, bool all, int32 selected, bool header, PMString& text);
+
+// The Pascal strings of a value list, each cut where the handle ends (a last string that claims more
+// bytes than are left); only the first with `firstOnly`. None for a missing or empty handle.
+std::vector<std::string> ValueListStrings(Handle values, bool firstOnly);
