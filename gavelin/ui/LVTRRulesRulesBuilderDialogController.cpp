@@ -1,6 +1,8 @@
 #include "ui/LVTRRulesRulesBuilderDialogController.h"
 
 #include "IDialog.h"
+#include "IListBoxDragDrop.h"
+#include "InterfacePtr.h"
 #include "engine/GavelinModuleCalls.h"
 #include "engine/GavelinServer.h"
 #include "engine/RuleStore.h"
@@ -98,6 +100,10 @@ void LVTRRulesRulesBuilderDialogController::InitializeDialogFields() {
     const int32 current = gCurrentRuleIndex >= 0 && gCurrentRuleIndex < shown ? gCurrentRuleIndex : 0;
     FillRules();
     TLWSetTriState(this, kRulesShowAllWidgetID, gRulesShowAllConditions ? 2 : 1);
+    // The default condition stays the last row when rows are dragged.
+    InterfacePtr<IListBoxDragDrop> dragDrop(FindWidget(kRulesConditionListWidgetID), UseDefaultIID());
+    if (dragDrop)
+        dragDrop->SetKeepLast(kTrue);
     gRulesBuilder.currentRule = -1;
     ShowRule(current);
 }

@@ -4,6 +4,7 @@
 #include "CDialogObserver.h"
 #include "IControlView.h"
 #include "IDialogController.h"
+#include "IListBoxDragDrop.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
@@ -26,6 +27,7 @@ public:
     using CDialogObserver::CDialogObserver;
 
     void AutoAttach() override {
+        AttachToWidget(kRulesConditionListWidgetID, IID_ILISTBOXDRAGDROP);
         for (WidgetID list : kLists)
             AttachToWidget(list, IID_ILISTBOXCONTROLLER);
         for (WidgetID box : kBoxes)
@@ -35,6 +37,7 @@ public:
     }
 
     void AutoDetach() override {
+        DetachFromWidget(kRulesConditionListWidgetID, IID_ILISTBOXDRAGDROP);
         for (WidgetID list : kLists)
             DetachFromWidget(list, IID_ILISTBOXCONTROLLER);
         for (WidgetID box : kBoxes)

@@ -20,6 +20,9 @@ constexpr ImplementationID kLVTRRulesViewRuleDialogObserverImpl{kGavelinPrefix +
 constexpr ImplementationID kLVTRRulesViewRuleDialogControllerImpl{kGavelinPrefix + 0x12};
 constexpr ImplementationID kLVTRRulesTestRuleDialogObserverImpl{kGavelinPrefix + 0x1A};
 constexpr ImplementationID kLVTRRulesTestRuleDialogControllerImpl{kGavelinPrefix + 0x1B};
+constexpr ImplementationID kLVTRListDEHandlerImpl{kGavelinPrefix + 0x27};
+constexpr ImplementationID kLVTRListBoxDDSourceImpl{kGavelinPrefix + 0x28};
+constexpr ImplementationID kLVTRListBoxDDTargetImpl{kGavelinPrefix + 0x29};
 
 // The rules builder (view 250).
 constexpr WidgetID kRulesSetNameWidgetID{kGavelinPrefix + 0x19};

@@ -1,5 +1,6 @@
 # The rules builder on the examples' definitions, in four runs of dtphost on one roaming folder: a new
-# box rule "--Check" (named "Check") with a condition on the first field, a rename onto an existing name
+# box rule "--Check" (named "Check") with a condition on the first field, the default condition dragged
+# and a row dropped below it (each refused with its alert), a rename onto an existing name
 # refused with the OK-only alert, a test of record 3 with the record's data, and OK; a second run shows
 # the rule's two conditions, a third adds one and cancels, and a fourth shows two again.
 #
@@ -24,12 +25,16 @@ endfunction()
 run_script(first "${builder}  press \"0xE6312\"
   press \"0xE630D\"
   show
+  drag \"0xE630C\" 1 before 0
+  drag \"0xE630C\" 0 before 2
   press \"0xE6315\"
   press \"0xE6317\"
   press ok
 ${name}  set \"0xE6325\" \"--Check\"
   select \"0xE6327\" 1
   press ok
+expect alert \"The Default Condition cannot be moved.\" answer \"OK\"
+expect alert \"A condition cannot be moved below the Default Condition.\" answer \"OK\"
 ${name}  set \"0xE6325\" \"Street\"
   press ok
   press cancel

@@ -36,6 +36,12 @@ DialogAction Press(WidgetID widget) {
 DialogAction Select(WidgetID widget, int row) {
     return Act(DialogAction::kSelect, widget, std::to_string(row));
 }
+DialogAction Drag(int row, int before) {
+    DialogAction action = Act(DialogAction::kDrag, kRulesConditionListWidgetID);
+    action.row = row;
+    action.beforeRow = before;
+    return action;
+}
 DialogAction Type(WidgetID widget, const std::string& text) {
     return Act(DialogAction::kSet, widget, text);
 }
@@ -317,5 +323,22 @@ TEST_F(RulesBuilder, TheViewDialogShowsTheWholeRuleAndCopiesIt) {
     ASSERT_TRUE(host::Clipboard::GetPlatformText(&copied));
     EXPECT_EQ(copied, whole);
     EXPECT_EQ(Lines("widget 0xE6329").size(), 1u);
+}
+TEST_F(RulesBuilder, DraggedConditionsMoveButTheDefaultConditionStaysLast) {
+    // Rows: City (1), City added (2), default (3); the added one is named Zip to tell them apart.
+    fField = "Zip";
+    Run({Press(kRulesAddConditionWidgetID), Drag(2, 0), Drag(0, 3), Drag(1, 1), Drag(1, 0), Drag(0, 2),
+         Drag(1, 0), kShow, kOK});
+    host::UIScript::ExpectAlert("The Default Condition cannot be moved.", "OK");
+    host::UIScript::ExpectAlert("A condition cannot be moved below the Default Condition.", "OK");
+    OpenRulesBuilderDialog();
+    EXPECT_EQ(Rows("0xE630C"),
+              (std::vector<std::string>{"row 0: \"\" \"1\" \"If <<Zip>> is \\\"\\\", then No Action\"",
+                                        "row 1: \"\" \"2\" \"else if <<City>> is \\\"\\\", then No Action\"",
+                                        "row 2: \"\" \"3\" \"else if Default Condition, then No Action\""}));
+    const RuleEntry& rule = RuleEntriesOf(gRuleSetStore->sets[0])[0];
+    EXPECT_EQ(Name(ConditionsOf(rule)[0].criteria[0].linkName), "Zip");
+    EXPECT_EQ(Name(ConditionsOf(rule)[2].criteria[0].linkName), "Default Condition");
+    EXPECT_EQ(Lines("drag 0xE630C: no drag").size(), 1u) << "the default row starts no drag";
 }
 } // namespace
