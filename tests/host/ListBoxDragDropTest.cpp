@@ -11,6 +11,7 @@
 #include "IDragDropController.h"
 #include "IListBoxController.h"
 #include "IListBoxDragDrop.h"
+#include "IObserver.h"
 #include "IPanelControlData.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
