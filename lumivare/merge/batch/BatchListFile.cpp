@@ -1,0 +1,71 @@
+#include "merge/batch/BatchListFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+std::vector<std::string> ParseBatchListText(const uint8* bytes, size_t size) {
+    std::vector<std::string> paths;
+    size_t at = 0;
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        at = 3;
+    std::string line;
+    for (; at < size; ++at) {
+        const uint8 c = bytes[at];
+        if (c != '\r' && c != '\n') {
+            line.push_back(static_cast<char>(c));
+            continue;
+        }
+        // An LF right after a CR ends no second line; the empty line it would end is skipped anyway.
+        if (!line.empty())
+            paths.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        paths.push_back(line);
+    return paths;
+}
+
+std::string FormatBatchListText(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) {
+        text += path;
+        text += '\n';
+    }
+    return text;
+}
+
+bool ReadBatchListFile(const std::string& path, std::vector<std::string>* paths) {
+    paths->clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    *paths = ParseBatchListText(reinterpret_cast<const uint8*>(bytes.data()), bytes.size());
+    return true;
+}
+
+bool WriteBatchListFile(const std::string& path, const std::vector<std::string>& paths) {
+    if (path.empty())
+        return false;
+    const std::string temporary = path + ".writing";
+    const std::string text = FormatBatchListText(paths);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
