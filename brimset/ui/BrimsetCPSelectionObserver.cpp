@@ -3,6 +3,8 @@
 // front document's undo history changes.
 #include "ActiveSelectionObserver.h"
 #include "IControlView.h"
+#include "ICommandProcessor.h"
+#include "ISession.h"
 #include "IPanelControlData.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
@@ -21,6 +23,7 @@ public:
         ActiveSelectionObserver::AutoAttach();
         Watch(kBrimsetFitButtonWidgetID, IID_ITEXTCONTROLDATA, true);
         Watch(kBrimsetModePopupWidgetID, IID_IDROPDOWNLISTCONTROLLER, true);
+        WatchCommands(true);
         UpdateBrimsetPanelButtons();
     }
 
@@ -28,6 +31,7 @@ public:
         ActiveSelectionObserver::AutoDetach();
         Watch(kBrimsetFitButtonWidgetID, IID_ITEXTCONTROLDATA, false);
         Watch(kBrimsetModePopupWidgetID, IID_IDROPDOWNLISTCONTROLLER, false);
+        WatchCommands(false);
     }
 
     void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
@@ -49,6 +53,14 @@ private:
     void Watch(WidgetID id, PMIID protocol, bool attach) {
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
         InterfacePtr<ISubject> subject(panel ? panel->FindWidget(id) : nullptr, UseDefaultIID());
+        Watch(subject.get(), protocol, attach);
+    }
+    // The undo button follows the front document's undo history, which the session tells about.
+    void WatchCommands(bool attach) {
+        InterfacePtr<ISubject> subject(GetExecutionContextSession(), UseDefaultIID());
+        Watch(subject.get(), IID_ICOMMANDPROCESSOR, attach);
+    }
+    void Watch(ISubject* subject, PMIID protocol, bool attach) {
         if (!subject)
             return;
         const bool attached = subject->IsAttached(this, protocol, GetAttachIID());

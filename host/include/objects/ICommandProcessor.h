@@ -12,6 +12,10 @@ class ICommandInterceptor;
 class ICommandSequence;
 class IDataBase;
 
+// The session tells this on the command processor's protocol (IID_ICOMMANDPROCESSOR) whenever a
+// document's undo history changed: a step kept, undone, redone or forgotten. The database changes by.
+constexpr ClassID kUndoHistoryChangedMessage{0xFE0212};
+
 class ICommandProcessor : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ICOMMANDPROCESSOR;

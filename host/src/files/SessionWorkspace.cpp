@@ -14,6 +14,7 @@
 #include "PersistentFiles.h"
 #include "RawFileIO.h"
 #include "StreamUtil.h"
+#include "UserInterface.h"
 #include "WideString.h"
 
 #include <rapidjson/document.h>
@@ -35,12 +36,18 @@ constexpr char kFolderName[] = "dtphost";
 constexpr char kFileName[] = "SessionWorkspace.json";
 // Where a file this host could not read is kept when the workspace is next written.
 constexpr char kRefusedSuffix[] = ".refused";
+// The panels' detail levels, by panel widget ID.
+constexpr char kPanelsField[] = "panels";
 
 struct State {
     IWorkspace* workspace = nullptr;
     std::unique_ptr<PersistentDataBase> database;
     // Stored states of implementations nobody registered this session, written back unchanged.
     std::map<uint32, std::vector<uint8>> carried;
+    // The panels' detail levels as read, so that a session that changed none leaves the file alone;
+    // states of panels nobody built this session are written back unchanged.
+    StreamMap panelsRead;
+    StreamMap panelsCarried;
     // The file was refused, or some of it was damaged: it is set aside before it is next replaced, so
     // nothing of it is lost.
     bool keepFile = false;
@@ -57,24 +64,32 @@ void Problem(const std::string& what) {
 
 // The whole file checked before anything of it is used: a file is taken whole or not at all.
 bool ParseWorkspaceFile(const std::string& text, std::map<uint32, std::vector<uint8>>* states,
-                        std::string* problem) {
+                        StreamMap* panels, std::string* problem) {
     rapidjson::Document document;
-    if (!ParseFileWithHeader(text, kFormatName, kFormatVersion, {"format", "version", kStreamsField},
-                             &document, problem))
+    if (!ParseFileWithHeader(text, kFormatName, kFormatVersion,
+                             {"format", "version", kStreamsField, kPanelsField}, &document, problem))
         return false;
     // An absent field reads as null, refused like any other value that is no object.
     static const rapidjson::Value kAbsent;
     auto implementations = document.FindMember(kStreamsField);
-    return ReadStreams(implementations == document.MemberEnd() ? kAbsent : implementations->value, "", states,
-                       problem);
+    if (!ReadStreams(implementations == document.MemberEnd() ? kAbsent : implementations->value, "", states,
+                     problem))
+        return false;
+    // Files of sessions before panels kept their levels have none.
+    auto kept = document.FindMember(kPanelsField);
+    return kept == document.MemberEnd() || ReadStreams(kept->value, "panels", panels, problem);
 }
 
-std::string WorkspaceFileText(const std::map<uint32, std::vector<uint8>>& states) {
+std::string WorkspaceFileText(const std::map<uint32, std::vector<uint8>>& states, const StreamMap& panels) {
     rapidjson::StringBuffer buffer;
     FileWriter writer(buffer);
     WriteFileHeader(writer, kFormatName, kFormatVersion);
     writer.Key(kStreamsField);
     WriteStreams(writer, states);
+    if (!panels.empty()) {
+        writer.Key(kPanelsField);
+        WriteStreams(writer, panels);
+    }
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
@@ -142,6 +157,9 @@ IWorkspace* QuerySessionWorkspace() {
 void LoadSessionWorkspace() {
     State& state = Session();
     state.carried.clear();
+    state.panelsRead.clear();
+    state.panelsCarried.clear();
+    state.panelsRead = PanelDetailStates();
     state.keepFile = false;
     const std::string path = SessionWorkspacePath();
     RecoverInterruptedSave(path);
@@ -159,7 +177,8 @@ void LoadSessionWorkspace() {
         return;
     }
     std::map<uint32, std::vector<uint8>> states;
-    if (!ParseWorkspaceFile(text, &states, &problem)) {
+    StreamMap panels;
+    if (!ParseWorkspaceFile(text, &states, &panels, &problem)) {
         state.keepFile = true;
         Problem(problem + "; the workspace starts with its defaults and the file is kept as " + kFileName +
                 kRefusedSuffix + " when the workspace is next saved");
@@ -183,6 +202,20 @@ void LoadSessionWorkspace() {
         }
     }
     workspace->Release();
+    const StreamMap built = PanelDetailStates();
+    for (auto& stored : panels) {
+        if (!built.count(stored.first)) {
+            state.panelsCarried.emplace(stored.first, std::move(stored.second));
+            continue;
+        }
+        if (!RestorePanelDetailState(stored.first, stored.second)) {
+            state.keepFile = true;
+            Problem("the detail levels of panel " + FormatID(stored.first) +
+                    " are damaged; the panel keeps its own and the file is kept as " + kFileName +
+                    kRefusedSuffix + " when the workspace is next saved");
+        }
+    }
+    state.panelsRead = PanelDetailStates();
 }
 
 bool SaveSessionWorkspace() {
@@ -192,6 +225,9 @@ bool SaveSessionWorkspace() {
         for (const CreatedImplementation& created : GetCreatedImplementations(state.workspace))
             if (created.readWrite)
                 states[created.id.Get()] = StreamOutImplementation(created);
+    StreamMap panels = state.panelsCarried;
+    for (auto& built : PanelDetailStates())
+        panels[built.first] = std::move(built.second);
 
     const fs::path file(SessionWorkspacePath());
     if (!FileUtils::CreateFolderIfNeeded(IDFile(file.parent_path().string()), kTrue)) {
@@ -206,20 +242,26 @@ bool SaveSessionWorkspace() {
         }
         state.keepFile = false;
     }
-    if (!WriteFileReplacing(file.string(), WorkspaceFileText(states))) {
+    if (!WriteFileReplacing(file.string(), WorkspaceFileText(states, panels))) {
         Problem("could not be written");
         return false;
     }
     if (state.database)
         state.database->SetModified(kFalse);
+    state.panelsRead = PanelDetailStates();
     return true;
 }
 
 void CloseSessionWorkspace() {
     State& state = Session();
+    const bool panelsChanged = PanelDetailStates() != state.panelsRead;
     if (!state.workspace) {
+        if (panelsChanged)
+            SaveSessionWorkspace();
         state.database.reset();
         state.carried.clear();
+        state.panelsRead.clear();
+        state.panelsCarried.clear();
         return;
     }
     if (state.database && state.database->GetTransactionDepth() > 0) {
@@ -227,7 +269,7 @@ void CloseSessionWorkspace() {
         while (state.database->GetTransactionDepth() > 0)
             state.database->AbortTransaction();
     }
-    if (state.database && state.database->IsModified())
+    if ((state.database && state.database->IsModified()) || panelsChanged)
         SaveSessionWorkspace();
     IWorkspace* workspace = state.workspace;
     state.workspace = nullptr;
@@ -236,6 +278,8 @@ void CloseSessionWorkspace() {
     workspace->Release();
     state.database.reset();
     state.carried.clear();
+    state.panelsRead.clear();
+    state.panelsCarried.clear();
     state.keepFile = false;
 }
 } // namespace host

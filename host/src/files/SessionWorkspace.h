@@ -1,6 +1,6 @@
 // The session workspace and its file: the workspace boss of the running session with its database,
 // read from "<roaming>/dtphost/SessionWorkspace.json" before start-up services run and written back
-// at shutdown when anything changed.
+// at shutdown when anything changed, with the panels' detail levels.
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
 #include "ISession.h"
+#include "ISubject.h"
 #include "PersistentDataBase.h"
 #include "UndoHistoryControl.h"
 #include "WidgetSupport.h"
@@ -195,23 +196,32 @@ void KeepWithinBound(History& history) {
     }
 }
 
+// Panels that show what Undo would take (a button's state, a step's name) follow the history through
+// the session's notification; the database goes with it.
+void NotifyUndoHistoryChanged(IDataBase* database) {
+    InterfacePtr<ISubject> subject(GetExecutionContextSession(), UseDefaultIID());
+    if (subject)
+        subject->Change(kUndoHistoryChangedMessage, IID_ICOMMANDPROCESSOR, database);
+}
+
 // A step for each database that the outermost frame changed, or that one of its commands worked on (an
 // undoable command is a step even when it found nothing to change).
-void KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, const Frame& frame) {
+// True when the database's history changed.
+bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, const Frame& frame) {
     CommandList told;
     for (ICommand* command : frame.commands.Commands())
         if (command->GetTarget() == database)
             told.Add(command);
     if (changes.empty() && told.Commands().empty())
-        return;
+        return false;
     History& history = Processor().histories[database];
     if (!frame.undoable) {
         // Steps taken before it cannot be undone past changes that cannot be taken back.
-        if (!changes.empty()) {
-            ForgetAll(history, history.undo);
-            ForgetAll(history, history.redo);
-        }
-        return;
+        if (changes.empty() || (history.undo.empty() && history.redo.empty()))
+            return false;
+        ForgetAll(history, history.undo);
+        ForgetAll(history, history.redo);
+        return true;
     }
     ForgetAll(history, history.redo);
     Step step;
@@ -223,6 +233,7 @@ void KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedB
     history.bytes += step.bytes;
     history.undo.push_back(std::move(step));
     KeepWithinBound(history);
+    return true;
 }
 
 // Ends the innermost frame keeping its changes: the outermost frame's become undo steps, an inner
@@ -234,6 +245,7 @@ void EndFrame() {
     if (frame.sequence && frame.sequence->GetUndoability() == ICommand::kNotUndoable)
         frame.undoable = false;
     const bool outermost = state.frames.empty();
+    std::vector<PersistentDataBase*> changed;
     for (PersistentDataBase* database : frame.databases) {
         if (!outermost) {
             database->EndTransaction();
@@ -241,8 +253,9 @@ void EndFrame() {
         }
         ChangeList changes;
         bool16 modifiedBefore = kFalse;
-        if (database->EndTransactionKeeping(&changes, &modifiedBefore))
-            KeepStep(database, std::move(changes), modifiedBefore, frame);
+        if (database->EndTransactionKeeping(&changes, &modifiedBefore) &&
+            KeepStep(database, std::move(changes), modifiedBefore, frame))
+            changed.push_back(database);
     }
     if (!outermost) {
         Frame& outer = state.frames.back();
@@ -252,6 +265,9 @@ void EndFrame() {
     KeepSpare(std::move(frame.databases));
     if (frame.sequence)
         frame.sequence->Release();
+    // Told once the frame is gone, so that what is told sees the history as it now stands.
+    for (PersistentDataBase* database : changed)
+        NotifyUndoHistoryChanged(database);
 }
 
 // Ends the innermost frame taking back everything changed in it; its commands then tell their
@@ -456,7 +472,8 @@ public:
     int32 CountInterceptors() const override { return static_cast<int32>(Processor().interceptors.size()); }
 
     void ClearHistory(IDataBase* database) override {
-        Processor().histories.erase(static_cast<const PersistentDataBase*>(database));
+        if (Processor().histories.erase(static_cast<const PersistentDataBase*>(database)) > 0)
+            NotifyUndoHistoryChanged(database);
     }
 
 private:
@@ -498,6 +515,7 @@ private:
         for (ICommand* command : told)
             command->Release();
         KeepWithinBound(history);
+        NotifyUndoHistoryChanged(database);
         return kSuccess;
     }
 };

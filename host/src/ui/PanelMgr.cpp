@@ -10,9 +10,13 @@
 #include "IControlView.h"
 #include "ILocaleSetting.h"
 #include "IObserver.h"
+#include "IPMStream.h"
+#include "IPanelDetailController.h"
 #include "ISession.h"
 #include "IdleScheduler.h"
+#include "StreamUtil.h"
 #include "UIScript.h"
+#include "UserInterface.h"
 #include "ViewBuilder.h"
 #include "ViewTable.h"
 #include "WidgetSupport.h"
@@ -162,6 +166,52 @@ void ReleasePanels() {
         gUtilities = nullptr;
         utilities->Release();
     }
+}
+
+std::map<uint32_t, std::vector<uint8_t>> PanelDetailStates() {
+    std::map<uint32_t, std::vector<uint8_t>> states;
+    for (const Palette& palette : gPalettes) {
+        InterfacePtr<IPanelDetailController> detail(palette.panel, UseDefaultIID());
+        if (!detail)
+            continue;
+        std::vector<uint8_t> bytes;
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
+        if (!stream)
+            continue;
+        CallPlugIn("a panel's detail levels", [&] { detail->ReadWrite(stream.get()); });
+        stream->Close();
+        states[palette.panel->GetWidgetID().Get()] = std::move(bytes);
+    }
+    return states;
+}
+
+bool RestorePanelDetailState(uint32_t panel, const std::vector<uint8_t>& bytes) {
+    Palette* palette = FindPalette(WidgetID(panel));
+    InterfacePtr<IPanelDetailController> detail(palette ? palette->panel : nullptr, UseDefaultIID());
+    if (!detail)
+        return false;
+    auto read = [&](const std::vector<uint8_t>& state) {
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(state));
+        if (!stream)
+            return false;
+        CallPlugIn("a panel's detail levels", [&] { detail->ReadWrite(stream.get()); });
+        bool whole = stream->IsGood() != kFalse;
+        uchar rest;
+        if (whole && stream->XferByte(&rest, 1) > 0)
+            whole = false;
+        stream->Close();
+        return whole;
+    };
+    // A damaged state would leave the controller half read: it goes back to the levels it had.
+    const auto before = PanelDetailStates();
+    const bool whole = read(bytes);
+    if (!whole) {
+        auto own = before.find(panel);
+        if (own != before.end())
+            read(own->second);
+    }
+    CallPlugIn("a panel's detail levels", [&] { detail->ShowCurrentDetailLevel(); });
+    return whole;
 }
 
 void RegisterPanelMgrImplementations() {

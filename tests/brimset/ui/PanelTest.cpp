@@ -9,6 +9,8 @@
 #include "IPanelDetailController.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
+#include "ITableModel.h"
+#include "ITextStoryThread.h"
 #include "ISpreadList.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -93,6 +95,17 @@ protected:
         prm settings{};
         EXPECT_EQ(ReadFitSetFromPanel(&settings, fPanel.get()), 1);
         return settings;
+    }
+    // A 1 x 1 table at the start of `frame`'s story with `text` in its cell: where the cell's text
+    // starts.
+    TextIndex CellTextStart(const UIDRef& frame, const std::string& text) {
+        InterfacePtr<ITextModel> story = StoryOf(frame);
+        const UID table = host::AddTable(story.get(), 0, 1, 1);
+        InterfacePtr<ITableModel> model(fDataBase, table, UseDefaultIID());
+        InterfacePtr<ITextStoryThread> cell(model->QueryTextStoryThread(model->GetGridID(GridAddress(0, 0))));
+        const TextIndex start = cell->GetTextStart(nullptr);
+        EXPECT_EQ(text_building::Insert(story.get(), start, text), kSuccess);
+        return start;
     }
     InterfacePtr<IBrimsetFacade> Facade() {
         return InterfacePtr<IBrimsetFacade>(UtilsBoss::QueryUtils<IBrimsetFacade>());
@@ -204,6 +217,8 @@ TEST_F(Panel, ButtonStatesFollowTheSelectionAndTheDisabledByte) {
     Select({tagged});
     TagSelectionFromPanel();
     InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+    const UIDRef holder = Frame("", 80, 120, 0, 400);
+    const TextIndex inCell = CellTextStart(holder, "Jonas Weber Jonas Weber Jonas Weber") + 1;
 
     enum Buttons { kPrev, kNext, kFit, kFirst, kLoad, kUntag, kTag, kUndo };
     const WidgetID ids[] = {kBrimsetPreviousButtonWidgetID, kBrimsetNextButtonWidgetID,
@@ -232,6 +247,12 @@ TEST_F(Panel, ButtonStatesFollowTheSelectionAndTheDisabledByte) {
          },
          false,
          {false, false, true, true, false, true, true, false}},
+        // The text suite answers for the cell's own text: its frame steps and it takes a tag on its
+        // story; the cell grew to its text, so there is nothing to fit.
+        {"caret in a cell",
+         [&] { ASSERT_TRUE(fSelection->SelectText(StoryRef(holder), RangeData(inCell, inCell))); },
+         false,
+         {true, true, false, true, false, false, true, false}},
         {"disabled",
          [&] { Select({tagged}); },
          true,
@@ -395,6 +416,68 @@ TEST_F(Panel, DetailLevelsShowTheirWidgetsAndSizeThePanel) {
     EXPECT_EQ(detail->GetDetailLevel(), 2);
     Press(kBrimsetDetailButtonWidgetID);
     EXPECT_EQ(detail->GetDetailLevel(), 1);
+}
+
+TEST_F(Panel, TheUndoButtonFollowsTheUndoHistoryWithoutBeingAsked) {
+    const UIDRef frame = Frame("Jonas Weber Jonas Weber", 60, 40);
+    Select({frame});
+    ASSERT_EQ(FitFromPanel(), 0);
+    ASSERT_TRUE(Enabled(kBrimsetUndoButtonWidgetID));
+    // Undo and redo outside the panel: only the history's notification can tell it.
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(processor->Undo(fDataBase), kSuccess);
+    EXPECT_FALSE(Enabled(kBrimsetUndoButtonWidgetID));
+    ASSERT_EQ(processor->Redo(fDataBase), kSuccess);
+    EXPECT_TRUE(Enabled(kBrimsetUndoButtonWidgetID));
+    processor->ClearHistory(fDataBase);
+    EXPECT_FALSE(Enabled(kBrimsetUndoButtonWidgetID));
+}
+
+TEST_F(Panel, TheDetailLevelComesBackInTheNextSessionAndADamagedOneIsSetAside) {
+    Press(kBrimsetDetailButtonWidgetID);
+    InterfacePtr<IControlView> view(fPanel.get(), UseDefaultIID());
+    const PMRect frame = view->GetFrame();
+    const auto restart = [&] {
+        view.reset();
+        fPanel.reset();
+        fSelection = nullptr;
+        EndSession();
+        StartHost();
+        ShowBrimsetPanel(1);
+        fPanel = InterfacePtr<IPanelControlData>(QueryBrimsetPanelControls());
+        ASSERT_TRUE(fPanel);
+    };
+    restart();
+    InterfacePtr<IPanelDetailController> detail(fPanel.get(), UseDefaultIID());
+    EXPECT_EQ(detail->GetDetailLevel(), 1);
+    EXPECT_EQ(InterfacePtr<IControlView>(fPanel.get(), UseDefaultIID())->GetFrame(), frame);
+    EXPECT_FALSE(Widget(kBrimsetModePopupWidgetID)->IsVisible());
+
+    // Bytes that are no detail levels: the panel keeps its own, and the file is kept beside.
+    const std::string path = fRoaming.Path() + "/dtphost/SessionWorkspace.json";
+    std::string text;
+    {
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = text.find("\"0xF4B00\": \"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::string("\"0xF4B00\": \"").size(), "\"0xF4B00\": \"FFFF");
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << text;
+    }
+    detail.reset();
+    restart();
+    EXPECT_TRUE(HasProblemContaining("detail levels of panel 0xF4B00 are damaged"));
+    detail = InterfacePtr<IPanelDetailController>(fPanel.get(), UseDefaultIID());
+    EXPECT_EQ(detail->CountDetailLevels(), 3);
+    EXPECT_EQ(detail->GetDetailLevel(), 2);
+    Press(kBrimsetDetailButtonWidgetID);
+    detail.reset();
+    restart();
+    EXPECT_TRUE(boost::filesystem::exists(path + ".refused")) << "set aside when the workspace was saved";
+    EXPECT_EQ(InterfacePtr<IPanelDetailController>(fPanel.get(), UseDefaultIID())->GetDetailLevel(), 1);
 }
 
 std::vector<uint8> Written(const std::function<void(IPMStream*)>& write) {
