@@ -1,0 +1,40 @@
+// The name preferences: how output files are named, edited in an opener's copy only. No dialog opens
+// it; the output preferences edit the same bytes.
+#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/MergePrefsRecord.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/LVTRSubPrefsDialogController.h"
+
+#include <cstring>
+
+MergePrefsRecord* gNamePrefsOpenerCopy = nullptr;
+
+namespace {
+constexpr PrefsField kFields[] = {
+    {WidgetID(0x1B9D10), PrefsField::kCheckBox, 8756, 1},
+    {WidgetID(0x1B9D12), PrefsField::kDropDown, 8758, 2},
+    {WidgetID(0x1B9D14), PrefsField::kText, 8760, 4},
+};
+
+class LVTRNamePrefsDialogController : public LVTRSubPrefsDialogController {
+public:
+    explicit LVTRNamePrefsDialogController(IPMUnknown* boss)
+        : LVTRSubPrefsDialogController(boss, kFields, sizeof kFields / sizeof kFields[0],
+                                       &gNamePrefsOpenerCopy, kFromOpenerCopy) {}
+
+protected:
+    void Store(MergePrefsRecord& copy, MergePrefsRecord* opener) override {
+        std::memcpy(opener, &copy, sizeof copy);
+    }
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRNamePrefsDialogController, kLVTRNamePrefsDialogControllerImpl.Get());
+
+bool16 RunNamePrefsDialog(MergePrefsRecord* openerCopy) {
+    gNamePrefsOpenerCopy = openerCopy;
+    const bool16 ran = RunDialogById(kLVTRNamePrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
+    gNamePrefsOpenerCopy = nullptr;
+    return ran;
+}
