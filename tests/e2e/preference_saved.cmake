@@ -10,7 +10,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
 
 set(prefs "${WORK}/roaming/Talvern/Config/Lumivare.prf")
 run_script(change [=[
-run action "0x1B9B18"
 expect dialog "0x1B9B00" 251
 check "0x1B9BF8" off
 press "0x1B9BEF"
@@ -21,6 +20,7 @@ set "0x1B9E52" "10"
 select "0x1B9E48" 0
 set "0x1B9E4A" "ab"
 press ok
+run action "0x1B9B18"
 ]=] out)
 
 # Bytes at an offset of the file, as hex.
@@ -40,7 +40,6 @@ foreach(expected "8621 1 00" "8764 1 00" "8768 4 0a000000" "8758 2 0100" "8760 3
 endforeach()
 
 run_script(check [=[
-run action "0x1B9B18"
 expect dialog "0x1B9B00" 251
 show
 press "0x1B9BEF"
@@ -48,6 +47,7 @@ press cancel
 expect dialog "0x1B9B00" 287
 show
 press cancel
+run action "0x1B9B18"
 open document "Template"
 run action "0x1B9D35"
 idle until-quiet

@@ -1,12 +1,8 @@
 // The error preferences: how a merge handles overset stories and missing pictures, edited in the main
 // dialog's working copy only.
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRSubPrefsDialogController.h"
-
-#include <cstring>
 
 MergePrefsRecord* gErrorPrefsOpenerCopy = nullptr;
 
@@ -23,19 +19,11 @@ public:
     explicit LVTRErrorPrefsDialogController(IPMUnknown* boss)
         : LVTRSubPrefsDialogController(boss, kFields, sizeof kFields / sizeof kFields[0],
                                        &gErrorPrefsOpenerCopy, kFromOpenerCopy) {}
-
-protected:
-    void Store(MergePrefsRecord& copy, MergePrefsRecord* opener) override {
-        std::memcpy(opener, &copy, sizeof copy);
-    }
 };
 } // namespace
 
 REGISTER_IMPLEMENTATION(LVTRErrorPrefsDialogController, kLVTRErrorPrefsDialogControllerImpl.Get());
 
 bool16 RunErrorPrefsDialog(MergePrefsRecord* openerCopy) {
-    gErrorPrefsOpenerCopy = openerCopy;
-    const bool16 ran = RunDialogById(kLVTRErrorPrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    gErrorPrefsOpenerCopy = nullptr;
-    return ran;
+    return RunPrefsDialogOver(kLVTRErrorPrefsDialogRsrcID, &gErrorPrefsOpenerCopy, openerCopy);
 }

@@ -1,6 +1,5 @@
 // The export preferences: OK writes the live record and the preference file, and the export bytes into
 // the opener's copy.
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
@@ -62,8 +61,5 @@ void EnableExportWidgets(IDialogController* dialog) {
 REGISTER_IMPLEMENTATION(LVTRExportPrefsDialogController, kLVTRExportPrefsDialogControllerImpl.Get());
 
 bool16 RunExportPrefsDialog(MergePrefsRecord* openerCopy) {
-    gExportPrefsOpenerCopy = openerCopy;
-    const bool16 ran = RunDialogById(kLVTRExportPrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    gExportPrefsOpenerCopy = nullptr;
-    return ran;
+    return RunPrefsDialogOver(kLVTRExportPrefsDialogRsrcID, &gExportPrefsOpenerCopy, openerCopy);
 }

@@ -1,12 +1,8 @@
 // The name preferences: how output files are named, edited in an opener's copy only. No dialog opens
 // it; the output preferences edit the same bytes.
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRSubPrefsDialogController.h"
-
-#include <cstring>
 
 MergePrefsRecord* gNamePrefsOpenerCopy = nullptr;
 
@@ -22,19 +18,11 @@ public:
     explicit LVTRNamePrefsDialogController(IPMUnknown* boss)
         : LVTRSubPrefsDialogController(boss, kFields, sizeof kFields / sizeof kFields[0],
                                        &gNamePrefsOpenerCopy, kFromOpenerCopy) {}
-
-protected:
-    void Store(MergePrefsRecord& copy, MergePrefsRecord* opener) override {
-        std::memcpy(opener, &copy, sizeof copy);
-    }
 };
 } // namespace
 
 REGISTER_IMPLEMENTATION(LVTRNamePrefsDialogController, kLVTRNamePrefsDialogControllerImpl.Get());
 
 bool16 RunNamePrefsDialog(MergePrefsRecord* openerCopy) {
-    gNamePrefsOpenerCopy = openerCopy;
-    const bool16 ran = RunDialogById(kLVTRNamePrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    gNamePrefsOpenerCopy = nullptr;
-    return ran;
+    return RunPrefsDialogOver(kLVTRNamePrefsDialogRsrcID, &gNamePrefsOpenerCopy, openerCopy);
 }

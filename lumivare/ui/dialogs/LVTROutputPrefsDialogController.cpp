@@ -1,6 +1,5 @@
 #include "ui/dialogs/LVTROutputPrefsDialogController.h"
 
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
@@ -12,6 +11,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
+#include "ui/dialogs/LVTRSubPrefsDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 
@@ -208,8 +208,5 @@ void LVTROutputPrefsDialogController::ClosingDialog() {
 REGISTER_IMPLEMENTATION(LVTROutputPrefsDialogController, kLVTROutputPrefsDialogControllerImpl.Get());
 
 bool16 RunOutputPrefsDialog(MergePrefsRecord* openerCopy) {
-    gOutputPrefsOpenerCopy = openerCopy;
-    const bool16 ran = RunDialogById(kLVTROutputPrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    gOutputPrefsOpenerCopy = nullptr;
-    return ran;
+    return RunPrefsDialogOver(kLVTROutputPrefsDialogRsrcID, &gOutputPrefsOpenerCopy, openerCopy);
 }

@@ -1,13 +1,13 @@
 // The PDF place preferences: the default crop-to setting and transparent background of placed PDF
 // pages, edited in a copy of the main dialog's working copy and given back to it on OK.
 #include "CDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
+#include "ui/dialogs/LVTRSubPrefsDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <cstring>
@@ -74,8 +74,5 @@ void UpdatePDFPlacePrefsStates(IDialogController* dialog) {
 }
 
 bool16 RunPDFPlacePrefsDialog(MergePrefsRecord* openerCopy) {
-    gPDFPlacePrefsOpenerCopy = openerCopy;
-    const bool16 ran = RunDialogById(kLVTRPDFPlacePrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    gPDFPlacePrefsOpenerCopy = nullptr;
-    return ran;
+    return RunPrefsDialogOver(kLVTRPDFPlacePrefsDialogRsrcID, &gPDFPlacePrefsOpenerCopy, openerCopy);
 }

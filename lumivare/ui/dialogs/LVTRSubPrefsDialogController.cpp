@@ -1,5 +1,6 @@
 #include "ui/dialogs/LVTRSubPrefsDialogController.h"
 
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
@@ -64,6 +65,11 @@ void LVTRSubPrefsDialogController::ApplyDialogFields(WidgetID) {
     *fOpener = nullptr;
 }
 
+void LVTRSubPrefsDialogController::Store(MergePrefsRecord& copy, MergePrefsRecord* opener) {
+    if (opener)
+        std::memcpy(opener, &copy, sizeof copy);
+}
+
 void LVTRSubPrefsDialogController::ClosingDialog() {
     *fOpener = nullptr;
 }
@@ -71,4 +77,11 @@ void LVTRSubPrefsDialogController::ClosingDialog() {
 void CopyPrefsBytes(MergePrefsRecord& to, const MergePrefsRecord& from, int32 first, int32 last) {
     std::memcpy(reinterpret_cast<uint8*>(&to) + first, reinterpret_cast<const uint8*>(&from) + first,
                 static_cast<size_t>(last - first + 1));
+}
+
+bool16 RunPrefsDialogOver(int32 view, MergePrefsRecord** opener, MergePrefsRecord* copy) {
+    *opener = copy;
+    const bool16 ran = RunDialogById(view, kLVTRModalDialogKind, 1, -1, -1, 0);
+    *opener = nullptr;
+    return ran;
 }

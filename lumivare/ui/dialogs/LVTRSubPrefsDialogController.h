@@ -22,8 +22,9 @@ public:
     void ClosingDialog() override;
 
 protected:
-    // After the widgets were read into the copy: writes the copy where the dialog's OK writes it.
-    virtual void Store(MergePrefsRecord& copy, MergePrefsRecord* opener) = 0;
+    // After the widgets were read into the copy: writes the copy where the dialog's OK writes it; unless
+    // a dialog says otherwise, over the opener's copy.
+    virtual void Store(MergePrefsRecord& copy, MergePrefsRecord* opener);
     // Before the widgets are read: the copy still holds the values at open.
     virtual void BeforeReading(const MergePrefsRecord&) {}
     virtual void AfterShowing() {}
@@ -39,6 +40,10 @@ private:
     Source fSource;
     MergePrefsRecord* fCopy = nullptr;
 };
+
+// Runs the preference dialog of `view` modally with `*opener` pointing at `copy` (may be null) while it
+// runs. True when the dialog was made.
+bool16 RunPrefsDialogOver(int32 view, MergePrefsRecord** opener, MergePrefsRecord* copy);
 
 // Bytes [first, last] of the record copied from one record into another.
 void CopyPrefsBytes(MergePrefsRecord& to, const MergePrefsRecord& from, int32 first, int32 last);

@@ -1,6 +1,5 @@
 // The table tagger preferences: how link keys are cleaned up when links are placed into text and table
 // cells. OK writes the live record and the preference file, and its own bytes into the opener's copy.
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
@@ -62,8 +61,5 @@ REGISTER_IMPLEMENTATION(LVTRTableTaggerPrefsDialogController,
                         kLVTRTableTaggerPrefsDialogControllerImpl.Get());
 
 bool16 RunTableTaggerPrefsDialog(MergePrefsRecord* openerCopy) {
-    gTableTaggerPrefsOpenerCopy = openerCopy;
-    const bool16 ran = RunDialogById(kLVTRTableTaggerPrefsDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    gTableTaggerPrefsOpenerCopy = nullptr;
-    return ran;
+    return RunPrefsDialogOver(kLVTRTableTaggerPrefsDialogRsrcID, &gTableTaggerPrefsOpenerCopy, openerCopy);
 }

@@ -5,6 +5,7 @@
 #include "FakeModule.h"
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
+#include "foundation/DocumentCopyFixture.h"
 #include "foundation/LVTROperatingMode.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
@@ -426,5 +427,23 @@ TEST_F(PrefsDialogs, WithoutAWorkingCopyEachDialogBeepsAndStoresNothing) {
         EXPECT_EQ(FileBytes(), file);
         EXPECT_EQ(std::memcmp(&copy, &gMergePrefs, sizeof copy), 0);
     }
+}
+using PrefsAdoption = DocumentCopyFixture;
+
+TEST_F(PrefsAdoption, SwitchingOnTheDocumentDefinitionAdoptsTheEmbeddedCopyAsTheDefault) {
+    IDocument* document = NewDocument("Letter");
+    ASSERT_NE(document, nullptr);
+    WriteLink(document, "Shop");
+    WriteCopy(document, ForeignCopyText("Shop", "Sku"));
+    host::UIScript::Reset();
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRMainPrefsDialogRsrcID,
+                                 {Act(DialogAction::kCheck, kLVTRMainPrefsFixedEmbeddedWidgetID, "on"),
+                                  Act(DialogAction::kPress, kOKButtonWidgetID)});
+    EXPECT_TRUE(RunMainPrefsDialog(nullptr, nullptr));
+    EXPECT_TRUE(host::UIScript::Failures().empty()) << host::UIScript::Failures().front();
+    EXPECT_EQ(gMergePrefs.fixedEmbeddedName, 1);
+    EXPECT_EQ(Current(), FixedName());
+    EXPECT_EQ(KeyFieldOf(FixedName()), "Sku") << "the default definition has the document's content";
+    EXPECT_EQ(FromPString(gDocumentDDFLink.definitionName), FixedName());
 }
 } // namespace
