@@ -4,12 +4,13 @@
 #include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRPreferencesDialog.h"
 #include "merge/MergeMenu.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
-#include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "ui/menus/LVTRDocumentActionMenus.h"
+#include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "widgets/TLWFrontDocument.h"
@@ -47,6 +48,10 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     }
     if (RunDefinitionDialogAction(action))
         return;
+    if (action == kLVTRPreferencesActionID) {
+        RunPreferencesAction();
+        return;
+    }
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
             RunReportDialog();
