@@ -2,11 +2,13 @@
 // is parsed (the first byte's bit 0 forces list mode, bit 1 takes the text as UTF-8 rather than
 // platform text). A range that parses into a list is formatted back, as the filter formats the
 // numbers users see, and that text must parse into the same list. The first 24 bytes of the text
-// also stand for a recent range of the preferences, whose description is built.
+// also stand for a recent range of the preferences, whose description is built, and the text is taken
+// as a range file's content, its line breaks removed.
 #include "FuzzHost.h"
 
 #include "PMString.h"
 #include "UIScript.h"
+#include "data/RangeImport.h"
 #include "data/RecordRanges.h"
 #include "foundation/MergePrefsRecord.h"
 
@@ -59,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     RecordRangeCovers(text, &first, &last);
+
+    // The same text as a range file's content: no line break is left, and what passes is short
+    // enough and parses (or reports) as typed text does.
+    PMString imported = text;
+    const bool fits = PrepareImportedRangeText(imported);
+    const std::string rest = imported.GetUTF8String();
+    if (rest.find_first_of("\r\n") != std::string::npos ||
+        fits != (imported.CharCount() <= kRangeImportLimit))
+        std::abort();
+    if (fits)
+        ParseRecordRange(imported, &first, &last, nullptr, nullptr);
 
     RecentRecordRange recent{};
     std::memcpy(&recent, bytes.data(), std::min(bytes.size(), sizeof recent));

@@ -197,6 +197,53 @@ bool OpenDialogStep(const Words& arguments, StepContext& context) {
     return true;
 }
 
+// `dialog PLUGIN VIEW ANSWER…`: one answer, written as its `expect dialog` line would be, given at
+// once to an open modeless dialog, which stays beside the script's other steps.
+bool OpenDialogAnswerStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() < 3)
+        return context.FailUsage();
+    PluginID plugin;
+    int32 view = 0;
+    if (!ReadView(arguments, &plugin, &view, context))
+        return false;
+    const Words answer(arguments.begin() + 3, arguments.end());
+    const std::string& verb = arguments[2];
+    DialogAction action;
+    if (verb == "set" && answer.size() == 2) {
+        action.kind = DialogAction::kSet;
+        action.value = answer[1];
+    } else if (verb == "check" && answer.size() == 2 &&
+               (answer[1] == "on" || answer[1] == "off" || answer[1] == "mixed")) {
+        action.kind = DialogAction::kCheck;
+        action.value = answer[1];
+    } else if (verb == "select" && answer.size() == 3 && answer[1] == "text") {
+        action.kind = DialogAction::kSelectText;
+        action.value = answer[2];
+    } else if (verb == "select" && answer.size() == 2) {
+        int64 index = 0;
+        if (!ParseScriptNumber(answer[1], 0, 0x7FFFFFFF, &index))
+            return context.Fail(QuoteForRecord(answer[1]) + " is not an item number (0 or more)");
+        action.kind = DialogAction::kSelect;
+        action.value = answer[1];
+    } else if (verb == "press" && answer.size() == 1) {
+        action.kind = DialogAction::kPress;
+    } else if (verb == "key" && answer.size() == 1 && (answer[0] == "return" || answer[0] == "escape")) {
+        action.kind = answer[0] == "return" ? DialogAction::kReturn : DialogAction::kEscape;
+    } else if (verb == "show" && answer.empty()) {
+        action.kind = DialogAction::kShow;
+    } else {
+        return context.FailUsage();
+    }
+    const bool needsWidget = action.kind != DialogAction::kReturn && action.kind != DialogAction::kEscape &&
+                             action.kind != DialogAction::kShow;
+    if (needsWidget && !ReadWidget(answer[0], &action.widget, context))
+        return false;
+    std::string problem;
+    if (!AnswerOpenDialog(plugin, view, action, &problem))
+        return context.Fail(problem);
+    return true;
+}
+
 bool PanelStep(const Words& arguments, StepContext& context, bool show) {
     WidgetID panel;
     uint32 id = 0;
@@ -227,6 +274,10 @@ void AddUserInterfaceSteps(const AddStepFunction& add) {
     add("expect file-save", "expect file-save \"TITLE\" [answer \"PATH\" [filter N]]", ExpectFileSaveStep);
     add("expect folder", "expect folder \"TITLE\" [answer \"PATH\"]", ExpectFolderStep);
     add("open dialog", "open dialog PLUGIN VIEW", OpenDialogStep);
+    add("dialog",
+        "dialog PLUGIN VIEW set|check|select|press WIDGET … | dialog PLUGIN VIEW key return|escape | "
+        "dialog PLUGIN VIEW show",
+        OpenDialogAnswerStep);
     add("panel show", "panel show PANEL",
         [](const Words& a, StepContext& c) { return PanelStep(a, c, true); });
     add("panel hide", "panel hide PANEL",

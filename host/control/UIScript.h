@@ -90,6 +90,12 @@ public:
     static void Reset();
 };
 
+// Gives the open modeless dialog built from view `view` of plug-in `plugin` (the front one when
+// several are) one action at once, as the user would, with its event line. False with `problem` when
+// no such dialog is open, or the user could not do the action; a modal dialog is answered through
+// its expectations instead.
+bool AnswerOpenDialog(PluginID plugin, int32 view, const DialogAction& action, std::string* problem);
+
 // Queue the answer to the next file chooser whose title contains `titleContains`; an empty path
 // cancels. A relative path is taken from the current folder.
 void ExpectFileOpen(const std::string& path, const std::string& titleContains = "",

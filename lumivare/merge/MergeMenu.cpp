@@ -31,8 +31,8 @@ void TakeOutputRange() {
     gMergeRequest.allRecords = 1;
 }
 
-// What the merge dialog's confirmation sets: apply the data, no report, no batch list, and open the
-// record definition.
+} // namespace
+
 void ConfirmAsTheMergeDialog() {
     gProcessState.processApplyData = 1;
     gMergePrefs.batchReport = 0;
@@ -40,7 +40,6 @@ void ConfirmAsTheMergeDialog() {
     gProcessState.processBatchList = 0;
     gMergeState.openDefinitionRequested = 1;
 }
-} // namespace
 
 const MergeMenuAction kMergeMenuActions[kMergeMenuActionCount] = {
     {ActionID(0x1B9D30), kMergePrintStream, kOutputDevicePostScript},
@@ -90,4 +89,15 @@ int32 MergeToOutput(MergeType type, int32 outputDevice) {
 int32 PerformMergeMenuAction(ActionID action) {
     const MergeMenuAction* entry = FindMergeMenuAction(action);
     return entry ? MergeToOutput(entry->type, entry->outputDevice) : 0;
+}
+
+int32 MergeThroughDialog() {
+    if (!GetFrontDocument()) {
+        CAlert::InformationAlert(PMString(kNoOpenDocumentKey, PMString::kTranslatable));
+        return 0;
+    }
+    if (gMergeState.stage != kMergeIdle)
+        return 0;
+    gMergeState.lastMergeError = StartMerge(noErr, 1);
+    return gMergeState.lastMergeError;
 }

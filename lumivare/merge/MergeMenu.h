@@ -40,3 +40,12 @@ int32 MergeToOutputThrough(MergeType type, int32 outputDevice, MergeStartRoutine
 int32 MergeToOutput(MergeType type, int32 outputDevice);
 // The merge of a menu action of the table; 0 and nothing done for any other action.
 int32 PerformMergeMenuAction(ActionID action);
+
+// The menu entry that opens the merge dialog, which settles type and range before the merge starts.
+constexpr ActionID kMergeDialogActionID{0x1B9D03};
+// What an OK of the merge dialog leaves for the start: apply the data, no report, no batch list, and
+// open the record definition.
+void ConfirmAsTheMergeDialog();
+// Starts a merge through the merge dialog: without a front document an information alert and 0; while
+// another merge runs, nothing and 0; else the start's status, also the merge's last error.
+int32 MergeThroughDialog();

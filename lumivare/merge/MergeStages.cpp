@@ -497,7 +497,7 @@ OSErr MergeStageRun(OSErr status) {
             if (type == kMergeLinkReport)
                 RunVarLinkReportDialog();
             else
-                RunOversetReportDialog(0);
+                OpenOversetReportDialog();
         }
     }
 

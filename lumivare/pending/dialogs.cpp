@@ -33,18 +33,6 @@ bool16 RunIDTagsPreviewDialog() {
     return kFalse;
 }
 
-#include "ui/dialogs/LVTRMergeDialog.h"
-
-uint8 RunMergeDialog() {
-    return 0;
-}
-
-#include "ui/dialogs/LVTRLabelSortDialogController.h"
-
-uint8 RunLabelSortDialog(LabelSortSettings*) {
-    return 0;
-}
-
 OSErr OpenDataPreviewForMerge(OSErr status) {
     return status;
 }
@@ -64,11 +52,6 @@ void RunVarLinkReportDialog() {
     SignalMergeRunDone();
 }
 
-int16 RunOversetReportDialog(int16) {
-    SignalMergeRunDone();
-    return 0;
-}
-
 #include "foundation/LVTRDialogOpeners.h"
 
 #include "merge/MergeStages.h"
@@ -79,10 +62,6 @@ uint8 RunPreflightReportDialog(int16 mode) {
         SignalMergeRunDone();
     return 0;
 }
-
-void ClearOversetReportList() {}
-
-void AddOversetReportEntry(const UIDRef&, const PMString&, int16, int16, int32) {}
 
 #include "foundation/LVTRDialogOpeners.h"
 

@@ -4,8 +4,10 @@
 # definition's rules change them (names ending in Berg or Lind upper-cased, the paragraphs of Leeds in
 # the style "Highlight"), and the empty street shows its link's no-data text.
 #
-# With -DLINE_TEST=longest the same script runs the longest line test (0x1B9D3A) in place of the build:
-# the template's one page keeps, after the merge has ended, each link's widest value.
+# With -DLINE_TEST=longest the same script runs the longest line test (0x1B9D3A) in place of the build,
+# and the overset report that ends it is answered with its keep button: the template's one page keeps,
+# after the merge has ended, each link's widest value. With -DLINE_TEST=undo the report's OK takes the
+# test back: the page shows the template's own texts.
 #
 # The examples are copied into a folder whose name holds blanks, quotes and shell syntax first, so the
 # definitions' data path must survive being written into the definitions text and read back.
@@ -30,7 +32,7 @@
 # of the frame while the texts stay as the main job's.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest] [-DMISSING_STYLE=ON]
+#         [-DLINE_TEST=longest|undo] [-DMISSING_STYLE=ON]
 #         [-DRULE_TAGS=ON|-DRULE_REPORT=ON|-DUNDEFINED_RULE=ON -DTEST_MODULES=<folder>]
 #         -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -129,11 +131,19 @@ endif()
 set(action "0x1B9D35 \"Build Document\"")
 # The build's summary names the definition, the records, the data file and the pages it made.
 set(summary "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
-if(LINE_TEST STREQUAL "longest")
+if(LINE_TEST)
   set(action "0x1B9D3A \"Longest Line Test\"")
   set(summary "")
+  # The test's end shows the overset report with the undo offered: the keep button keeps what it
+  # merged, OK takes it back.
+  if(LINE_TEST STREQUAL "longest")
+    set(answer "press \"0x1B9D69\"")
+  else()
+    set(answer "press ok")
+  endif()
   file(READ "${examples}/merge.hostscript" script)
-  string(REPLACE "run action \"0x1B9D35\"" "run action \"0x1B9D3A\"" script "${script}")
+  string(REPLACE "run action \"0x1B9D35\""
+         "expect dialog \"0x1B9B00\" 309\n${answer}\nrun action \"0x1B9D3A\"" script "${script}")
   file(WRITE "${examples}/merge.hostscript" "${script}")
 endif()
 
@@ -280,7 +290,7 @@ foreach(line IN LISTS lines)
     set(story_text_${text_story} "${text}")
   endif()
 endforeach()
-if(LINE_TEST STREQUAL "longest")
+if(LINE_TEST)
   set(expected_pages "1")
 else()
   set(expected_pages "1;2;3;4;5;6")
@@ -310,7 +320,7 @@ foreach(run IN LISTS styled_runs)
     list(APPEND highlighted "${story_page_${story}}:${story_ordinal_${story}}:${start}")
   endif()
 endforeach()
-if(LINE_TEST STREQUAL "longest" OR MISSING_STYLE)
+if(LINE_TEST OR MISSING_STYLE)
   set(expected_highlighted "")
 else()
   set(expected_highlighted "4:3:0;4:4:17")
@@ -320,7 +330,10 @@ if(highlight STREQUAL "" OR NOT "${highlighted}" STREQUAL "${expected_highlighte
 endif()
 
 # Page | the stories of that page, in story-list order: name, street, zip and city, the letter.
-if(LINE_TEST STREQUAL "longest")
+if(LINE_TEST STREQUAL "undo")
+  # Taken back: the template's own texts, each link showing its name.
+  set(expected "1|Name|Street|Zip City|Dear Name,<CR>your order is on its way to City.")
+elseif(LINE_TEST STREQUAL "longest")
   # Each link on its widest value: Jonas Weber's name, Maya Patel's street and zip, Anna Berg's city.
   set(expected
     "1|Jonas Weber|Suite 5, Dock Street|LS1 4AP Kingsport|Dear Jonas Weber,<CR>your order is on its way to Kingsport.")

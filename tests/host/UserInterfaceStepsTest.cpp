@@ -2,6 +2,9 @@
 #include "HostFixture.h"
 
 #include "HostScript.h"
+#include "IDialogMgr.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "UIScript.h"
 
 #include <sstream>
@@ -48,11 +51,57 @@ TEST_F(UserInterfaceSteps, ALineThatDoesNotFitItsStepStopsTheScript) {
          "line 1: expect file-save: usage: expect file-save \"TITLE\" [answer \"PATH\" [filter N]]\n"},
         {"open dialog \"0x7F0300\" 10\n", "line 1: open dialog: plug-in 0x7F0300 has no dialog view 10\n"},
         {"panel show \"0x7F0999\"\n", "line 1: panel show: there is no panel 0x7F0999\n"},
+        {"dialog \"0x7F0300\" 1 show\n", "line 1: dialog: dialog 0x7F0300 view 1 is not open\n"},
+        {"dialog \"0x7F0300\" 1 key tab\n",
+         "line 1: dialog: usage: dialog PLUGIN VIEW set|check|select|press WIDGET … | dialog PLUGIN VIEW key "
+         "return|escape | dialog PLUGIN VIEW show\n"},
+        {"dialog \"0x7F0300\" 1 press here\n",
+         "line 1: dialog: \"here\" is not a widget ID (\"0x…\", ok or cancel)\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.script), 1) << c.script;
         EXPECT_EQ(fErr.str().substr(0, fErr.str().find('\n') + 1), c.error) << c.script;
     }
+}
+
+// A modeless dialog stays open beside the script: each `dialog` line answers it at once.
+TEST_F(UserInterfaceSteps, AnOpenModelessDialogTakesOneAnswerALine) {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    RsrcSpec spec;
+    spec.locale = WLocaleSetting::GetLocale();
+    spec.plugin = PluginID(0x7F0300);
+    spec.number = 1;
+    InterfacePtr<IDialog> dialog(manager->CreateNewDialog(spec, IDialog::kModeless));
+    ASSERT_TRUE(dialog);
+    dialog->Open();
+    fOut.str("");
+    host::HostScript script(fOut, fErr);
+    EXPECT_EQ(script.Run("dialog \"0x7F0300\" 1 set \"0x7F0311\" \"\"\n"
+                         "expect alert \"A name is required.\"\n"
+                         "dialog \"0x7F0300\" 1 key return\n"
+                         "dialog \"0x7F0300\" 1 check \"0x7F0313\" on\n"
+                         "dialog \"0x7F0300\" 1 select \"0x7F0314\" 2\n"
+                         "dialog \"0x7F0300\" 1 press \"0x7F0399\"\n"),
+              1);
+    EXPECT_EQ(fOut.str(), "dialog 0x7F0300 view 1: set 0x7F0311 \"\"\n"
+                          "dialog 0x7F0300 view 1: key return\n"
+                          "alert error \"A name is required.\" -> OK\n"
+                          "dialog 0x7F0300 view 1: invalid 0x7F0311\n"
+                          "dialog 0x7F0300 view 1: check 0x7F0313 on\n"
+                          "dialog 0x7F0300 view 1: select 0x7F0314 2\n"
+                          "dialog 0x7F0300 view 1: press 0x7F0399\n");
+    EXPECT_EQ(fErr.str(), "line 6: dialog: dialog 0x7F0300 view 1: it has no widget 0x7F0399\n");
+    ASSERT_TRUE(dialog->IsOpen());
+
+    fOut.str("");
+    fErr.str("");
+    EXPECT_EQ(Run("dialog \"0x7F0300\" 1 set \"0x7F0311\" \"Anna\"\n"
+                  "dialog \"0x7F0300\" 1 press ok\n"
+                  "dialog \"0x7F0300\" 1 show\n"),
+              1);
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetCloseReason(), IDialog::kClosedByOK);
+    EXPECT_EQ(fErr.str(), "line 3: dialog: dialog 0x7F0300 view 1 is not open\n");
 }
 
 TEST_F(UserInterfaceSteps, PanelsAreShownAndHiddenByTheirWidgetID) {

@@ -2,7 +2,9 @@
 #include "DialogSupport.h"
 
 #include "IControlView.h"
+#include "IDialogMgr.h"
 #include "IPanelControlData.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 #include "UserActions.h"
 
@@ -141,5 +143,33 @@ void AnswerDialog(IDialog* dialog, const Expectation& expectation) {
         if (!Perform(ActionStep{dialog, action, name, &problem}))
             UIScript::Fail(where + name + ": " + problem);
     }
+}
+
+bool AnswerOpenDialog(PluginID plugin, int32 view, const DialogAction& action, std::string* problem) {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    IDialog* found = nullptr;
+    bool modal = false;
+    for (int32 i = manager ? manager->CountOpenDialogs() - 1 : -1; i >= 0 && !found; --i) {
+        IDialog* dialog = manager->GetNthOpenDialog(i);
+        if (dialog->GetPluginID() != plugin || dialog->GetViewNumber() != view)
+            continue;
+        if (dialog->GetDialogType() == IDialog::kModeless)
+            found = dialog;
+        else
+            modal = true;
+    }
+    const std::string name = "dialog " + FormatID(plugin) + " view " + std::to_string(view);
+    if (!found) {
+        *problem =
+            name + (modal ? " is modal: its answers follow an \"expect dialog\" line" : " is not open");
+        return false;
+    }
+    // The action may close the dialog and so drop the manager's reference.
+    InterfacePtr<IDialog> holder(found, UseDefaultIID());
+    std::string why;
+    if (Perform(ActionStep{found, action, name, &why}))
+        return true;
+    *problem = name + ": " + why;
+    return false;
 }
 } // namespace host

@@ -6,6 +6,18 @@
 
 // The variable-link report dialog, modal.
 void RunVarLinkReportDialog();
-// The overset dialog, modal: mode 0 the overset report, 1 the line test's result. Its answer: non-zero
-// asks for the merge to be taken back; 0 (keep it) until a dialog sets one.
-int16 RunOversetReportDialog(int16 mode);
+// The overset dialog (view 309), run modally; `undoPossible` 1 after a line test, whose changes the
+// dialog then offers to undo. Its answer: 1 undo the run's changes (OK, Cancel, Escape), 0 keep them
+// (the keep button). Without the dialog the answer is 1.
+int16 RunOversetReportDialog(int16 undoPossible);
+// Opens the overset dialog modeless with nothing to undo, for the overset report merge, which it ends
+// (SignalMergeRunDone) when it closes. False when it could not be opened (the run is then ended).
+bool16 OpenOversetReportDialog();
+// What the dialog's last run answered; 1 until a run answers.
+int16 GetOversetReportAnswer();
+
+// The overset report list (the report walk adds to it: LVTRReportEntries.h).
+int32 GetOversetReportCount();
+// 1 with the entry's values (each output may be null) for an index below the count, else 0.
+int16 GetOversetReportEntry(int32 index, UIDRef* frame, PMString* text, int16* hasLinks, int16* copyFitTag,
+                            int32* page);

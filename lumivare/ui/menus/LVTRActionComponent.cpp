@@ -6,6 +6,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRPreferencesDialog.h"
 #include "merge/MergeMenu.h"
+#include "merge/MergeStages.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
@@ -57,6 +58,11 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
             RunReportDialog();
         return;
     }
+    if (action == kMergeDialogActionID) {
+        if (DocumentDefinitionChecked())
+            LastStatus = static_cast<int16>(MergeThroughDialog());
+        return;
+    }
     if (!FindMergeMenuAction(action) || !DocumentDefinitionChecked())
         return;
     // The idle task shows a failed start through the pending-error mechanism.
@@ -74,6 +80,8 @@ void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* 
         else if (action == kLVTRReportActionID || action == kLVTRConvertTextTagsToVarLinksActionID ||
                  action == kLVTRConvertVarLinksToTextTagsActionID)
             list->SetNthActionState(n, withDocument ? kEnabledAction : kDisabled_Unselected);
+        else if (action == kMergeDialogActionID)
+            list->SetNthActionState(n, IsMergeIdle() ? kEnabledAction : kDisabled_Unselected);
         else if (action == kLVTRTraceLinksActionID && withDocument)
             list->SetNthActionState(n, kEnabledAction);
         else if (action == kLVTRToggleLinkDisplayActionID && withDocument)

@@ -3,6 +3,7 @@
 // output module ends with the module's failure; a chunk that moves nothing on ends the merge; the
 // range arithmetic of every imposition mode; and a line test places each link's chosen record.
 #include "merge/MergeStages.h"
+#include "DialogActions.h"
 #include "data/DataAccess.h"
 
 #include "MergeFixture.h"
@@ -219,6 +220,9 @@ TEST_F(MergeStages, ALongestLineMergePlacesEachLinksChosenRecord) {
     EXPECT_EQ(PageCount(), 2) << "one slot";
     EXPECT_EQ(StoryTexts(), (std::vector<std::string>{"Bruno", "Oslo"}))
         << "the widest name is Bruno's, the only city Oslo";
+    // The overset report that ends the test offers the undo: its keep button keeps the merge.
+    host::UIScript::ExpectDialog(PluginID(0x1B9B00), 309,
+                                 {Act(host::DialogAction::kPress, WidgetID(0x1B9D69))});
     MergeStageFinish(noErr);
     EXPECT_EQ(gMergeState.stage, kMergeIdle);
     EXPECT_EQ(FindLineTestRecord(PStr("Name")), -1) << "the results go with the merge";

@@ -4,6 +4,7 @@
 // of the module start, and the question a start from the merge dialog asks while copy-fit is off and
 // the template has linked frames with a copy-fit tag.
 #include "merge/MergeStart.h"
+#include "DialogActions.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
 
@@ -318,6 +319,10 @@ TEST_F(MergeStart, WithCopyFitOffATaggedLinkedFrameIsWarnedOfOnce) {
         copyFit.selectors.clear();
         gMergeState.fitChoice = -1;
         gMergeState.documentParameters.copyFitFrameCount = 0;
+        host::UIScript::ExpectDialog(
+            PluginID(0x1B9B00), 269,
+            {Act(host::DialogAction::kSelectText, WidgetID(0x1B9D30), "Merge Current Document"),
+             Act(host::DialogAction::kPress, kOKButtonWidgetID)});
         if (c.answer)
             host::UIScript::ExpectAlert("Copy-fit is switched off", c.answer);
         EXPECT_EQ(startFromDialog(), noErr);
