@@ -1,6 +1,7 @@
 #include "ui/menus/LVTRActionComponent.h"
 
 #include "IActionStateList.h"
+#include "foundation/LVTRAttrRecordActions.h"
 #include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
@@ -46,6 +47,8 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         return;
     }
     if (RunDefinitionDialogAction(action))
+        return;
+    if (RunAttrRecordAction(action, context))
         return;
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
