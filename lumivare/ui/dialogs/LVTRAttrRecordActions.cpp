@@ -3,7 +3,6 @@
 #include "IActiveContext.h"
 #include "ISelectionManager.h"
 #include "InterfacePtr.h"
-#include "UIDList.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRMessages.h"
