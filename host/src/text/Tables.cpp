@@ -306,6 +306,14 @@ int32 TableThreads(const TextStory& story, UID table, int32* count) {
     return first;
 }
 
+// The one table a table command's item list names, or null.
+ITableModel* QueryTable(const UIDList& items) {
+    IDataBase* database = items.GetDataBase();
+    return database && items.Length() == 1
+               ? static_cast<ITableModel*>(database->Instantiate(items.At(0), IID_ITABLEMODEL))
+               : nullptr;
+}
+
 class DeleteTableRowsCmd : public Command {
 public:
     using Command::Command;
@@ -316,11 +324,7 @@ public:
 
 protected:
     void Do() override {
-        IDataBase* database = GetItemList().GetDataBase();
-        InterfacePtr<ITableModel> model(
-            database && GetItemList().Length() == 1
-                ? static_cast<ITableModel*>(database->Instantiate(GetItemList().At(0), IID_ITABLEMODEL))
-                : nullptr);
+        InterfacePtr<ITableModel> model(QueryTable(GetItemList()));
         TableModelImpl* table = dynamic_cast<TableModelImpl*>(model.get());
         TextStory* story = model ? StoryOfTable(model.get()) : nullptr;
         const int32 end = fFirst + fCount;
@@ -362,10 +366,7 @@ public:
 protected:
     void Do() override {
         IDataBase* database = GetItemList().GetDataBase();
-        InterfacePtr<ITableModel> model(
-            database && GetItemList().Length() == 1
-                ? static_cast<ITableModel*>(database->Instantiate(GetItemList().At(0), IID_ITABLEMODEL))
-                : nullptr);
+        InterfacePtr<ITableModel> model(QueryTable(GetItemList()));
         TextStory* story = model ? StoryOfTable(model.get()) : nullptr;
         const TextIndex anchor = model ? model->GetAnchorIndex() : -1;
         if (!story || anchor < 0) {

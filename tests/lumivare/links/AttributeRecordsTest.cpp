@@ -3,6 +3,7 @@
 // and reopen), and the collection of a story's action frames with a bad record among them.
 #include "HostDocumentFiles.h"
 #include "InProgramLumivare.h"
+#include "links/AttrRecordItems.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
 #include "links/ILVTRDataTagManager.h"
@@ -29,27 +30,12 @@ std::string Bytes(Ptr block) {
     return text;
 }
 
-CritActionItem Item(int32 code, const std::string& utf8 = std::string(), int32 context = 0) {
-    CritActionItem item;
-    item.item = code;
-    item.arg = PMString::FromUTF8(utf8, PMString::kNoTranslate);
-    item.context = context;
-    return item;
-}
-
 template <typename Record>
 Record Make(std::vector<CritActionItem> criteria, std::vector<CritActionItem> actions) {
     Record record;
     record.critList = std::move(criteria);
     record.actionList = std::move(actions);
     return record;
-}
-
-std::string Describe(const std::vector<CritActionItem>& list) {
-    std::string text;
-    for (const CritActionItem& item : list)
-        text += std::to_string(item.item) + ":" + item.arg.GetUTF8String() + ":" + std::to_string(item.context) + ";";
-    return text;
 }
 
 constexpr const char* kExample = "{\"version\":1,\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":1,"

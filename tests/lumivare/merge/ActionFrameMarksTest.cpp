@@ -6,6 +6,7 @@
 #include "HostDocumentFiles.h"
 #include "ISpreadList.h"
 #include "InProgramLumivare.h"
+#include "links/AttrRecordItems.h"
 #include "TextBuilding.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRActionFrames.h"
@@ -19,13 +20,6 @@ namespace {
 using namespace text_building;
 
 constexpr int32 kPages = 4;
-
-CritActionItem Item(int32 code, const std::string& utf8 = std::string()) {
-    CritActionItem item;
-    item.item = code;
-    item.arg = PMString::FromUTF8(utf8, PMString::kNoTranslate);
-    return item;
-}
 
 class ActionFrameMarks : public InProgramLumivare {
 protected:

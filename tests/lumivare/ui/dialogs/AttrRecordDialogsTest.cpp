@@ -8,6 +8,7 @@
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
 #include "InProgramLumivare.h"
+#include "links/AttrRecordItems.h"
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
@@ -22,21 +23,6 @@ using host::DialogAction;
 const DialogAction kOK = Act(DialogAction::kPress, kOKButtonWidgetID);
 const DialogAction kCancel = Act(DialogAction::kPress, kCancelButton_WidgetID);
 const DialogAction kShow = Act(DialogAction::kShow);
-
-CritActionItem Item(int32 code, const std::string& utf8 = std::string(), int32 context = 0) {
-    CritActionItem item;
-    item.item = code;
-    item.arg = PMString::FromUTF8(utf8, PMString::kNoTranslate);
-    item.context = context;
-    return item;
-}
-
-std::string Describe(const std::vector<CritActionItem>& list) {
-    std::string text;
-    for (const CritActionItem& item : list)
-        text += std::to_string(item.item) + ":" + item.arg.GetUTF8String() + ":" + std::to_string(item.context) + ";";
-    return text;
-}
 
 bool HasEventContaining(const std::string& part) {
     for (const std::string& event : host::UIScript::Events())
