@@ -107,7 +107,7 @@ TEST_F(AttrRecordDialogs, AContainsCriterionOpensAndNeedsItsCompareString) {
         ASSERT_TRUE(RunDialogById(view, kLVTRModalDialogKind, 0, -1, -1, 0));
         std::string shown;
         for (const std::string& event : host::UIScript::Events())
-            if (event.find("widget " + FormatID(compare)) != std::string::npos)
+            if (event.find("widget " + host::FormatID(compare)) != std::string::npos)
                 shown = event;
         EXPECT_EQ(shown.size() > 9 && shown.compare(shown.size() - 9, 9, " disabled") == 0, !c.contains) << shown;
         const CritActionItem criterion =
