@@ -151,12 +151,17 @@ int Decode(Ptr text, int16 freeText, Record* record, const RecordNames& names, i
         Alert(names.parseError, alerts);
         return 1;
     }
-    const auto body = document.IsObject() ? document.FindMember(names.record) : document.MemberEnd();
-    if (!document.IsObject() || body == document.MemberEnd() || !body->value.IsObject()) {
+    const rapidjson::Value* body = nullptr;
+    if (document.IsObject()) {
+        const auto member = document.FindMember(names.record);
+        if (member != document.MemberEnd() && member->value.IsObject())
+            body = &member->value;
+    }
+    if (!body) {
         AlertMissing(names, names.record, alerts);
         return 0;
     }
-    const rapidjson::Value& lists = body->value;
+    const rapidjson::Value& lists = *body;
     const auto criteria = lists.FindMember(names.critList);
     if (criteria == lists.MemberEnd() || !ReadList(criteria->value, record ? &record->critList : nullptr)) {
         AlertMissing(names, names.critList, alerts);

@@ -93,12 +93,14 @@ TEST_F(AttrRecordDialogs, AContainsCriterionOpensAndNeedsItsCompareString) {
         const WidgetID list = c.frame ? kLVTRActionFrameCriterionWidgetID : kLVTRVarTableCriterionWidgetID;
         const WidgetID compare = c.frame ? kLVTRActionFrameCompareWidgetID : kLVTRVarTableCompareWidgetID;
         const int32 view = c.frame ? kLVTRActionFrameEditAttrDialogRsrcID : kLVTRVarTableEditAttrDialogRsrcID;
-        std::vector<DialogAction> actions{Act(DialogAction::kSelect, list, std::to_string(c.index)), kShow,
-                                          Act(DialogAction::kSet, compare, ""), kOK};
+        // A disabled compare string cannot be typed into: it keeps what it shows.
+        std::vector<DialogAction> actions{Act(DialogAction::kSelect, list, std::to_string(c.index)), kShow};
         if (c.contains) {
-            actions.push_back(Act(DialogAction::kSet, compare, "x"));
+            actions.push_back(Act(DialogAction::kSet, compare, ""));
             actions.push_back(kOK);
+            actions.push_back(Act(DialogAction::kSet, compare, "x"));
         }
+        actions.push_back(kOK);
         host::UIScript::ExpectDialog(kLVTRPluginID, view, actions);
         if (c.contains)
             host::UIScript::ExpectAlert(c.frame ? "the frame must contain" : "the cells must contain");
@@ -113,7 +115,7 @@ TEST_F(AttrRecordDialogs, AContainsCriterionOpensAndNeedsItsCompareString) {
         const CritActionItem criterion =
             c.frame ? gActionFrameDialogExchange.result.critList.at(0) : gVarTableDialogExchange.result.critList.at(0);
         EXPECT_EQ(criterion.item, c.index + 1);
-        EXPECT_EQ(criterion.arg.GetUTF8String(), c.contains ? "x" : "");
+        EXPECT_EQ(criterion.arg.GetUTF8String(), c.contains ? "x" : c.frame ? "" : "(none)");
         CheckUIScriptRecord();
     }
 }
