@@ -39,8 +39,8 @@ void RoundTrip(const uint8_t* data, size_t size, int (*decode)(Ptr, int16, Recor
     if (encode(&first, &again) != 0 || !again)
         std::abort();
     Record second;
-    if (decode(again, 1, &second, 0) != 0 || second.status != 0 || !SameList(first.critList, second.critList) ||
-        !SameList(first.actionList, second.actionList))
+    if (decode(again, 1, &second, 0) != 0 || second.status != 0 ||
+        !SameList(first.critList, second.critList) || !SameList(first.actionList, second.actionList))
         std::abort();
 }
 } // namespace

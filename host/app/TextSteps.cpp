@@ -387,14 +387,15 @@ bool TableRowsStep(const Words& arguments, StepContext& context) {
     int64 footer = 0;
     if (arguments.size() != 5 || arguments[1] != "header" || arguments[3] != "footer")
         return context.FailUsage();
-    if (!FindObject(arguments[0], "table", &table, context) || !Number(arguments[2], 1000, &header, context) ||
-        !Number(arguments[4], 1000, &footer, context))
+    if (!FindObject(arguments[0], "table", &table, context) ||
+        !Number(arguments[2], 1000, &header, context) || !Number(arguments[4], 1000, &footer, context))
         return false;
     InterfacePtr<ITableCommands> rows(table.get(), UseDefaultIID());
     return InSequence("Table Rows", context, [&] {
         if (!rows || !rows->SetHeaderFooterRows(static_cast<int32>(header), static_cast<int32>(footer)))
-            return context.Fail("the header and footer rows do not fit: together they hold at most the table's "
-                                "rows, and no merged cell reaches across their edge");
+            return context.Fail(
+                "the header and footer rows do not fit: together they hold at most the table's "
+                "rows, and no merged cell reaches across their edge");
         context.Print("table " + arguments[0] + ": header " + arguments[2] + " footer " + arguments[4]);
         return true;
     });

@@ -4,9 +4,9 @@
 #include "IFrameList.h"
 #include "ITableCommands.h"
 #include "ITableModel.h"
-#include "ITextStoryThread.h"
 #include "ITextColumnFrame.h"
 #include "ITextModel.h"
+#include "ITextStoryThread.h"
 #include "InterfacePtr.h"
 #include "UnicodeClass.h"
 #include "WideString.h"
@@ -27,8 +27,8 @@ int32 StoryFrameItems(ITextModel* story, std::vector<UIDRef>* items) {
         return 0;
     UID previous = kInvalidUID;
     for (int32 i = 0; i < frames->GetFrameCount(); ++i) {
-        InterfacePtr<ITextColumnFrame> column(
-            static_cast<ITextColumnFrame*>(database->Instantiate(frames->GetNthFrameUID(i), IID_ITEXTCOLUMNFRAME)));
+        InterfacePtr<ITextColumnFrame> column(static_cast<ITextColumnFrame*>(
+            database->Instantiate(frames->GetNthFrameUID(i), IID_ITEXTCOLUMNFRAME)));
         if (!column)
             return 1;
         const UID item = column->GetGraphicFrameUID();
@@ -73,7 +73,8 @@ int32 CollectActionFrames(ITextModel* story, int16 append, int32* count) {
 }
 
 int16 AppendPendingActionFrames() {
-    gMergeActionFrames.insert(gMergeActionFrames.end(), gPendingActionFrames.begin(), gPendingActionFrames.end());
+    gMergeActionFrames.insert(gMergeActionFrames.end(), gPendingActionFrames.begin(),
+                              gPendingActionFrames.end());
     return 0;
 }
 
@@ -94,7 +95,8 @@ bool IsBlankText(const WideString& text) {
     const std::u16string& units = text.GetUTF16();
     for (size_t i = 0; i < units.size(); ++i) {
         UTF32TextChar c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
         if (!UnicodeClass::IsWhiteSpace(c))
             return false;
@@ -240,8 +242,9 @@ private:
         InterfacePtr<ITableCommands> commands(fTable, UseDefaultIID());
         if (!commands)
             return 1;
-        const int32 result = atTop && end - start + 1 == fBodyCount ? commands->DeleteTable()
-                                                                    : commands->DeleteRows(start, end - start + 1);
+        const int32 result = atTop && end - start + 1 == fBodyCount
+                                 ? commands->DeleteTable()
+                                 : commands->DeleteRows(start, end - start + 1);
         if (result != 0)
             return 1;
         SetTableChanged(1);
@@ -283,7 +286,8 @@ int16 ApplyVarTables(ITextModel* model) {
     for (int32 n = 0; n < model->CountTables(); ++n)
         tables.push_back(model->GetNthTableUID(n));
     for (auto uid = tables.rbegin(); uid != tables.rend(); ++uid) {
-        InterfacePtr<ITableModel> table(static_cast<ITableModel*>(database->Instantiate(*uid, IID_ITABLEMODEL)));
+        InterfacePtr<ITableModel> table(
+            static_cast<ITableModel*>(database->Instantiate(*uid, IID_ITABLEMODEL)));
         if (!table)
             return 1;
         const int16 applied = ApplyVarTable(table.get());

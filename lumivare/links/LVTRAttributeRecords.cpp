@@ -75,8 +75,7 @@ void WriteList(Writer& writer, const char* name, const std::vector<CritActionIte
     writer.EndArray();
 }
 
-template <typename Record>
-int Encode(const Record* record, Ptr* out, const RecordNames& names) {
+template <typename Record> int Encode(const Record* record, Ptr* out, const RecordNames& names) {
     if (!record || !out)
         return 1;
     *out = nullptr;

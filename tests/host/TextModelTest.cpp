@@ -486,7 +486,8 @@ TEST_F(TextModel, TableRowsAndTablesAreDeletedWithTheirCellsInOneUndoableStepEac
     ASSERT_NE(commands, nullptr);
     // Cell texts "r0".."r4" in column 0, column 1 empty; rows 2 and 3 merged in column 1.
     for (int32 row = 4; row >= 0; --row) {
-        InterfacePtr<ITextStoryThread> thread(table->QueryTextStoryThread(table->GetGridID(GridAddress(row, 0))));
+        InterfacePtr<ITextStoryThread> thread(
+            table->QueryTextStoryThread(table->GetGridID(GridAddress(row, 0))));
         ASSERT_EQ(Insert(story.get(), thread->GetTextStart(nullptr), "r" + std::to_string(row)), kSuccess);
     }
     ASSERT_TRUE(host::MergeTableCells(fDataBase, uid, GridArea(2, 1, 4, 2)));
@@ -497,7 +498,8 @@ TEST_F(TextModel, TableRowsAndTablesAreDeletedWithTheirCellsInOneUndoableStepEac
     CmdUtils::EndCommandSequence(rows);
     const Lines before = host::DescribeStory(story.get());
     EXPECT_NE(std::find(before.begin(), before.end(),
-                        "table " + std::to_string(uid.Get()) + " story " + std::to_string(GetUID(story.get()).Get()) +
+                        "table " + std::to_string(uid.Get()) + " story " +
+                            std::to_string(GetUID(story.get()).Get()) +
                             " anchor 1 rows 5 columns 2 header 1 footer 1"),
               before.end());
 
@@ -508,7 +510,8 @@ TEST_F(TextModel, TableRowsAndTablesAreDeletedWithTheirCellsInOneUndoableStepEac
     EXPECT_EQ(table->GetTotalRows(), 2);
     EXPECT_EQ(commands->GetHeaderRowCount(), 1);
     EXPECT_EQ(commands->GetFooterRowCount(), 1);
-    EXPECT_EQ(TextOf(story.get()), u"a\x16" u"b\rr0\r\rr4\r\r");
+    EXPECT_EQ(TextOf(story.get()), u"a\x16"
+                                   u"b\rr0\r\rr4\r\r");
     UID cellTable;
     int32 row = -1;
     int32 column = -1;

@@ -6,11 +6,11 @@
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CreateObject.h"
-#include "ICommand.h"
-#include "ITableCommands.h"
 #include "HostRegistration.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IPMStream.h"
+#include "ITableCommands.h"
 #include "ITableUtils.h"
 #include "ITextStoryThread.h"
 #include "InterfacePtr.h"
@@ -92,7 +92,8 @@ public:
     int32 HeaderRows() const { return fHeaderRows; }
     int32 FooterRows() const { return fFooterRows; }
     bool16 SetHeaderFooterRows(int32 header, int32 footer) {
-        if (header < 0 || footer < 0 || header + footer > fRows || CutsRows(header) || CutsRows(fRows - footer))
+        if (header < 0 || footer < 0 || header + footer > fRows || CutsRows(header) ||
+            CutsRows(fRows - footer))
             return kFalse;
         PreDirty();
         fHeaderRows = header;

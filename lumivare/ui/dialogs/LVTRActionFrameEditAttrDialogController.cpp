@@ -6,8 +6,10 @@ namespace {
 class LVTRActionFrameEditAttrDialogController : public LVTRAttrRecordDialogController<ActionFrameAttrRec> {
 public:
     explicit LVTRActionFrameEditAttrDialogController(IPMUnknown* boss)
-        : LVTRAttrRecordDialogController<ActionFrameAttrRec>(boss, kActionFrameDialogKind, gActionFrameDialogExchange) {}
+        : LVTRAttrRecordDialogController<ActionFrameAttrRec>(boss, kActionFrameDialogKind,
+                                                             gActionFrameDialogExchange) {}
 };
 } // namespace
 
-REGISTER_IMPLEMENTATION(LVTRActionFrameEditAttrDialogController, kLVTRActionFrameEditAttrDialogControllerImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRActionFrameEditAttrDialogController,
+                        kLVTRActionFrameEditAttrDialogControllerImpl.Get());

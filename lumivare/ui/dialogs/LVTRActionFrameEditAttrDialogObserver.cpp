@@ -5,8 +5,10 @@
 namespace {
 class LVTRActionFrameEditAttrDialogObserver : public LVTRAttrRecordDialogObserver {
 public:
-    explicit LVTRActionFrameEditAttrDialogObserver(IPMUnknown* boss) : LVTRAttrRecordDialogObserver(boss, kActionFrameDialogKind) {}
+    explicit LVTRActionFrameEditAttrDialogObserver(IPMUnknown* boss)
+        : LVTRAttrRecordDialogObserver(boss, kActionFrameDialogKind) {}
 };
 } // namespace
 
-REGISTER_IMPLEMENTATION(LVTRActionFrameEditAttrDialogObserver, kLVTRActionFrameEditAttrDialogObserverImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRActionFrameEditAttrDialogObserver,
+                        kLVTRActionFrameEditAttrDialogObserverImpl.Get());

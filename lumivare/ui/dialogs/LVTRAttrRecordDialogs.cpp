@@ -58,9 +58,8 @@ void WriteDefaultArgument(const PMString& text, char (&field)[1024]) {
 }
 
 template <typename Record>
-LVTRAttrRecordDialogController<Record>::LVTRAttrRecordDialogController(IPMUnknown* boss,
-                                                                       const AttrRecordDialogKind& kind,
-                                                                       AttrRecordDialogExchange<Record>& exchange)
+LVTRAttrRecordDialogController<Record>::LVTRAttrRecordDialogController(
+    IPMUnknown* boss, const AttrRecordDialogKind& kind, AttrRecordDialogExchange<Record>& exchange)
     : CDialogController(boss), fKind(kind), fExchange(exchange) {
     fPrefs = reinterpret_cast<MergePrefsRecord*>(TLWNewPtr(sizeof(MergePrefsRecord)));
 }
@@ -160,7 +159,8 @@ template <typename Record> int32 LVTRAttrRecordDialogController<Record>::Selecte
     return dropDown ? dropDown->GetSelected() + 1 : 0;
 }
 
-template <typename Record> void LVTRAttrRecordDialogController<Record>::SelectCode(WidgetID list, int32 code) {
+template <typename Record>
+void LVTRAttrRecordDialogController<Record>::SelectCode(WidgetID list, int32 code) {
     InterfacePtr<IDropDownListController> dropDown(FindWidget(list), UseDefaultIID());
     if (dropDown)
         dropDown->Select(code - 1);

@@ -33,8 +33,7 @@ constexpr WidgetID kLVTRActionFrameDefaultWidgetID{0x1DB44F};
 
 // What the action component hands a dialog and reads back: the item's record before (status -1 for
 // none) and, after a confirmed dialog, the edited one; the working copy; whether the user cancelled.
-template <typename Record>
-struct AttrRecordDialogExchange {
+template <typename Record> struct AttrRecordDialogExchange {
     Record result;
     Record edit;
     int16 cancelled = 0;
@@ -64,8 +63,7 @@ PMString ReadDefaultArgument(const char (&field)[1024]);
 void WriteDefaultArgument(const PMString& text, char (&field)[1024]);
 
 // The controller of both dialogs, over its kind and the exchange of its record type.
-template <typename Record>
-class LVTRAttrRecordDialogController : public CDialogController {
+template <typename Record> class LVTRAttrRecordDialogController : public CDialogController {
 public:
     LVTRAttrRecordDialogController(IPMUnknown* boss, const AttrRecordDialogKind& kind,
                                    AttrRecordDialogExchange<Record>& exchange);

@@ -6,8 +6,10 @@ namespace {
 class LVTRVarTableEditAttrDialogController : public LVTRAttrRecordDialogController<VarTableAttrRec> {
 public:
     explicit LVTRVarTableEditAttrDialogController(IPMUnknown* boss)
-        : LVTRAttrRecordDialogController<VarTableAttrRec>(boss, kVarTableDialogKind, gVarTableDialogExchange) {}
+        : LVTRAttrRecordDialogController<VarTableAttrRec>(boss, kVarTableDialogKind,
+                                                          gVarTableDialogExchange) {}
 };
 } // namespace
 
-REGISTER_IMPLEMENTATION(LVTRVarTableEditAttrDialogController, kLVTRVarTableEditAttrDialogControllerImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRVarTableEditAttrDialogController,
+                        kLVTRVarTableEditAttrDialogControllerImpl.Get());

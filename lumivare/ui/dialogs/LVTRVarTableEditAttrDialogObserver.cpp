@@ -5,7 +5,8 @@
 namespace {
 class LVTRVarTableEditAttrDialogObserver : public LVTRAttrRecordDialogObserver {
 public:
-    explicit LVTRVarTableEditAttrDialogObserver(IPMUnknown* boss) : LVTRAttrRecordDialogObserver(boss, kVarTableDialogKind) {}
+    explicit LVTRVarTableEditAttrDialogObserver(IPMUnknown* boss)
+        : LVTRAttrRecordDialogObserver(boss, kVarTableDialogKind) {}
 };
 } // namespace
 

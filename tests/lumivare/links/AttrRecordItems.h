@@ -18,7 +18,7 @@ inline CritActionItem Item(int32 code, const std::string& utf8 = std::string(), 
 inline std::string Describe(const std::vector<CritActionItem>& list) {
     std::string text;
     for (const CritActionItem& item : list)
-        text += std::to_string(item.item) + ":" + item.arg.GetUTF8String() + ":" + std::to_string(item.context) +
-                ";";
+        text += std::to_string(item.item) + ":" + item.arg.GetUTF8String() + ":" +
+                std::to_string(item.context) + ";";
     return text;
 }

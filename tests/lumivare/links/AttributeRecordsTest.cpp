@@ -3,9 +3,9 @@
 // and reopen), and the collection of a story's action frames with a bad record among them.
 #include "HostDocumentFiles.h"
 #include "InProgramLumivare.h"
-#include "links/AttrRecordItems.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
+#include "links/AttrRecordItems.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRActionFrames.h"
 #include "links/LVTRAttributeRecords.h"
@@ -38,9 +38,10 @@ Record Make(std::vector<CritActionItem> criteria, std::vector<CritActionItem> ac
     return record;
 }
 
-constexpr const char* kExample = "{\"version\":1,\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":1,"
-                                 "\"arg\":\"\",\"context\":0}],\"actionFrameActionList\":[{\"item\":1,\"arg\":"
-                                 "\"\",\"context\":0}]}}";
+constexpr const char* kExample =
+    "{\"version\":1,\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":1,"
+    "\"arg\":\"\",\"context\":0}],\"actionFrameActionList\":[{\"item\":1,\"arg\":"
+    "\"\",\"context\":0}]}}";
 
 class AttributeRecords : public InProgramLumivare {
 protected:
@@ -56,18 +57,22 @@ TEST_F(AttributeRecords, RecordsEncodeByteForByteAndReadBack) {
 
     const ActionFrameAttrRec empty;
     ASSERT_EQ(EncodeActionFrameAttrRec(&empty, &out), 0);
-    EXPECT_EQ(Bytes(out),
-              "{\"version\":1,\"actionFrameAttrRec\":{\"actionFrameCritList\":[],\"actionFrameActionList\":[]}}");
+    EXPECT_EQ(
+        Bytes(out),
+        "{\"version\":1,\"actionFrameAttrRec\":{\"actionFrameCritList\":[],\"actionFrameActionList\":[]}}");
     const VarTableAttrRec emptyTable;
     ASSERT_EQ(EncodeVarTableAttrRec(&emptyTable, &out), 0);
-    EXPECT_EQ(Bytes(out), "{\"version\":1,\"varTableAttrRec\":{\"varTableCritList\":[],\"varTableActionList\":[]}}");
+    EXPECT_EQ(Bytes(out),
+              "{\"version\":1,\"varTableAttrRec\":{\"varTableCritList\":[],\"varTableActionList\":[]}}");
 
     // Quote and backslash are escaped, "Zoë" stays UTF-8, negative codes keep their sign.
     const auto escaped = Make<VarTableAttrRec>({Item(4, "a\"b\\c Zo\xC3\xAB", -7)}, {Item(4)});
     ASSERT_EQ(EncodeVarTableAttrRec(&escaped, &out), 0);
     const std::string text = Bytes(out);
-    EXPECT_EQ(text, "{\"version\":1,\"varTableAttrRec\":{\"varTableCritList\":[{\"item\":4,\"arg\":\"a\\\"b\\\\c "
-                    "Zo\xC3\xAB\",\"context\":-7}],\"varTableActionList\":[{\"item\":4,\"arg\":\"\",\"context\":0}]}}");
+    EXPECT_EQ(
+        text,
+        "{\"version\":1,\"varTableAttrRec\":{\"varTableCritList\":[{\"item\":4,\"arg\":\"a\\\"b\\\\c "
+        "Zo\xC3\xAB\",\"context\":-7}],\"varTableActionList\":[{\"item\":4,\"arg\":\"\",\"context\":0}]}}");
     VarTableAttrRec back;
     EXPECT_EQ(DecodeVarTableAttrRec(Text(text), 1, &back), 0);
     EXPECT_EQ(back.status, 0);
@@ -96,19 +101,22 @@ TEST_F(AttributeRecords, TheDecodersTellParsedTextsFromReadRecords) {
          0, 0, "", "3:q:5;"},
         {"no record member", "{\"version\":1}", 0, -1, "'actionFrameAttrRec'", ""},
         {"root not an object", "[1]", 0, -1, "'actionFrameAttrRec'", ""},
-        {"no criteria", "{\"actionFrameAttrRec\":{\"actionFrameActionList\":[]}}", 0, -1, "'actionFrameCritList'",
-         ""},
+        {"no criteria", "{\"actionFrameAttrRec\":{\"actionFrameActionList\":[]}}", 0, -1,
+         "'actionFrameCritList'", ""},
         {"no actions: the criteria stay",
-         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":2,\"arg\":\"x\",\"context\":0}]}}", 0, -1,
-         "'actionFrameActionList'", "2:x:0;"},
-        {"criteria not an array", "{\"actionFrameAttrRec\":{\"actionFrameCritList\":{},\"actionFrameActionList\":[]}}",
-         0, -1, "'actionFrameCritList'", ""},
+         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":2,\"arg\":\"x\",\"context\":0}]}}", 0,
+         -1, "'actionFrameActionList'", "2:x:0;"},
+        {"criteria not an array",
+         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":{},\"actionFrameActionList\":[]}}", 0, -1,
+         "'actionFrameCritList'", ""},
         {"item past int32",
-         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":2147483648,\"arg\":\"\",\"context\":0}],"
+         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":[{\"item\":2147483648,\"arg\":\"\",\"context\":0}]"
+         ","
          "\"actionFrameActionList\":[]}}",
          0, -1, "'actionFrameCritList'", ""},
         {"arg not a string",
-         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":[],\"actionFrameActionList\":[{\"item\":1,\"arg\":1,"
+         "{\"actionFrameAttrRec\":{\"actionFrameCritList\":[],\"actionFrameActionList\":[{\"item\":1,\"arg\":"
+         "1,"
          "\"context\":0}]}}",
          0, -1, "'actionFrameActionList'", ""},
         {"not JSON", "{\"version\":", 1, -1, "Cannot parse actionFrameAttrRec JSON buffer.", ""},
@@ -151,7 +159,8 @@ protected:
         fDataBase = GetDataBase(fDocument);
     }
     UIDRef Frame(const std::string& text) {
-        const UID frame = host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 0, 200, 100});
+        const UID frame =
+            host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 0, 200, 100});
         InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
         EXPECT_EQ(Insert(story.get(), 0, text), kSuccess);
         return UIDRef(fDataBase, frame);
@@ -182,7 +191,8 @@ TEST_F(AttributeStores, FramesAndTablesKeepTheirRecords) {
 
     InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, frame.GetUID()));
     const UID tableUID = host::AddTable(story.get(), 0, 2, 2);
-    InterfacePtr<ITableModel> table(static_cast<ITableModel*>(fDataBase->Instantiate(tableUID, IID_ITABLEMODEL)));
+    InterfacePtr<ITableModel> table(
+        static_cast<ITableModel*>(fDataBase->Instantiate(tableUID, IID_ITABLEMODEL)));
     ASSERT_NE(table, nullptr);
     VarTableAttrRec tableRecord;
     EXPECT_EQ(GetVarTableAttrRec(table.get(), &tableRecord), 0);
@@ -213,8 +223,8 @@ TEST_F(AttributeStores, AStorysActionFramesAreCollectedAndABadRecordAlertsOnce) 
     // One story over two threaded frames, the first with two columns: each frame counts once.
     const UIDRef first = Frame("one");
     ASSERT_EQ(host::SetTextFrameOptions(first, 2, 12, TextInsets()), kSuccess);
-    const UIDRef second(fDataBase, host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)),
-                                                      PMRect{0, 200, 200, 300}));
+    const UIDRef second(
+        fDataBase, host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 200, 200, 300}));
     ASSERT_EQ(host::ThreadTextFrames(first, second.GetUID()), kSuccess);
     const UIDRef bad = Frame("bad");
     auto record = Make<ActionFrameAttrRec>({Item(1)}, {Item(1)});
@@ -265,9 +275,15 @@ TEST_F(AttributeRecords, CriteriaTestBlankAndContainedText) {
         bool hits;
     };
     const Case cases[] = {
-        {0, "", "", false},           {1, "", "", true},          {1, "", " \t\xE3\x80\x80\r", true},
-        {1, "", " x ", false},        {3, "", "  ", true},        {2, "street", "(no street)", true},
-        {2, "Street", "(no street)", false}, {2, "", "abc", true}, {4, "", "", false},
+        {0, "", "", false},
+        {1, "", "", true},
+        {1, "", " \t\xE3\x80\x80\r", true},
+        {1, "", " x ", false},
+        {3, "", "  ", true},
+        {2, "street", "(no street)", true},
+        {2, "Street", "(no street)", false},
+        {2, "", "abc", true},
+        {4, "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " \"" + c.text + "\"");

@@ -26,7 +26,8 @@ protected:
         fDocument = host::DocumentFile::New(host::NewDocumentSettings());
         ASSERT_NE(fDocument, nullptr);
         fDataBase = GetDataBase(fDocument);
-        const UID frame = host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 0, 400, 400});
+        const UID frame =
+            host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{0, 0, 400, 400});
         fStory = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
         ASSERT_EQ(Insert(fStory.get(), 0, "ab"), kSuccess);
         SetTableChanged(0);
@@ -100,14 +101,22 @@ TEST_F(VarTables, RunsOfMatchingRowsGoByTheFirstAction) {
     };
     const Rows blankEnds = {{"", ""}, {"x", ""}, {"", " "}, {"y", "z"}, {"", ""}};
     const Case cases[] = {
-        {"blank rows 3 and 4 in the middle, always", 1, "", 4, kSeven,
+        {"blank rows 3 and 4 in the middle, always",
+         1,
+         "",
+         4,
+         kSeven,
          {{"0", "a"}, {"1", "b"}, {"2", "c"}, {"5", ""}, {"6", "g"}}},
         {"the same run from the top only", 1, "", 1, kSeven, kSeven},
         {"from the top", 1, "", 1, blankEnds, {{"x", ""}, {"", " "}, {"y", "z"}, {"", ""}}},
         {"at the bottom", 1, "", 2, blankEnds, {{"", ""}, {"x", ""}, {"", " "}, {"y", "z"}}},
         {"top or bottom", 1, "", 3, blankEnds, {{"x", ""}, {"", " "}, {"y", "z"}}},
         {"any blank cell", 2, "", 4, blankEnds, {{"y", "z"}}},
-        {"every cell contains", 3, "no", 4, {{"no a", "no b"}, {"no c", "d"}, {"e", "f"}},
+        {"every cell contains",
+         3,
+         "no",
+         4,
+         {{"no a", "no b"}, {"no c", "d"}, {"e", "f"}},
          {{"no c", "d"}, {"e", "f"}}},
         {"a cell contains", 4, "no", 4, {{"no a", "b"}, {"c", "d"}, {"e", "no"}}, {{"c", "d"}}},
         {"blank, never all", 5, "", 4, {{"", ""}, {"x", "y"}}, {{"x", "y"}}},

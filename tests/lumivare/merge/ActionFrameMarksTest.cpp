@@ -6,9 +6,9 @@
 #include "HostDocumentFiles.h"
 #include "ISpreadList.h"
 #include "InProgramLumivare.h"
-#include "links/AttrRecordItems.h"
 #include "TextBuilding.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/AttrRecordItems.h"
 #include "links/LVTRActionFrames.h"
 #include "merge/MergeState.h"
 #include "merge/MergeTables.h"
@@ -52,8 +52,8 @@ protected:
     // A text frame on the page (from 0) showing the text, evaluated with the criterion and the action.
     UIDRef AddActionFrame(int32 page, const std::string& text, CritActionItem criterion, int32 action) {
         InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
-        const UID frame = host::AddTextFrame(UIDRef(fDataBase, spreads->GetNthSpreadUID(page)),
-                                             PMRect{10, 10, 200, 100});
+        const UID frame =
+            host::AddTextFrame(UIDRef(fDataBase, spreads->GetNthSpreadUID(page)), PMRect{10, 10, 200, 100});
         InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
         if (!text.empty())
             EXPECT_EQ(Insert(story.get(), 0, text), kSuccess);
@@ -79,12 +79,12 @@ protected:
 } // namespace
 
 TEST_F(ActionFrameMarks, PagesOfHittingFramesAreFlaggedOnce) {
-    AddActionFrame(0, "   ", Item(1), 1);                  // blank: hits
-    AddActionFrame(1, "abc", Item(2, "x"), 1);             // no hit
+    AddActionFrame(0, "   ", Item(1), 1);                   // blank: hits
+    AddActionFrame(1, "abc", Item(2, "x"), 1);              // no hit
     AddActionFrame(1, "(no street)", Item(2, "street"), 1); // hits: page 1 once
-    AddActionFrame(1, "", Item(3), 1);                     // hits too
-    AddActionFrame(2, "", Item(1), 2);                     // another action: nothing
-    AddActionFrame(3, "ab", Item(2, "b\r"), 1); // the story's closing return is not tested
+    AddActionFrame(1, "", Item(3), 1);                      // hits too
+    AddActionFrame(2, "", Item(1), 2);                      // another action: nothing
+    AddActionFrame(3, "ab", Item(2, "b\r"), 1);             // the story's closing return is not tested
     EXPECT_EQ(ApplyActionFrames(fDocument), 0);
     EXPECT_EQ(Flags(), (std::vector<int16>{1, 1, 0, 0}));
     EXPECT_TRUE(MergeActionFrames().empty());

@@ -8,11 +8,11 @@
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
 #include "InProgramLumivare.h"
-#include "links/AttrRecordItems.h"
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/AttrRecordItems.h"
 #include "ui/dialogs/LVTRAttrRecordDialogs.h"
 
 #include <cstring>
@@ -73,7 +73,8 @@ TEST_F(AttrRecordDialogs, AnItemWithoutARecordStartsFromTheDefaultsAndIsEditedAf
     CheckUIScriptRecord();
 
     // With the record: the edit title and the record's own choices; Cancel leaves the record.
-    RunActionFrameDialog({kShow, Act(DialogAction::kSelect, kLVTRActionFrameCriterionWidgetID, "0"), kCancel});
+    RunActionFrameDialog(
+        {kShow, Act(DialogAction::kSelect, kLVTRActionFrameCriterionWidgetID, "0"), kCancel});
     EXPECT_TRUE(HasEventContaining("shows \"Edit Action Frame\""));
     EXPECT_TRUE(HasEventContaining("edit-text \"(no street)\""));
     EXPECT_EQ(gActionFrameDialogExchange.cancelled, 1);
@@ -111,9 +112,10 @@ TEST_F(AttrRecordDialogs, AContainsCriterionOpensAndNeedsItsCompareString) {
         for (const std::string& event : host::UIScript::Events())
             if (event.find("widget " + host::FormatID(compare)) != std::string::npos)
                 shown = event;
-        EXPECT_EQ(shown.size() > 9 && shown.compare(shown.size() - 9, 9, " disabled") == 0, !c.contains) << shown;
-        const CritActionItem criterion =
-            c.frame ? gActionFrameDialogExchange.result.critList.at(0) : gVarTableDialogExchange.result.critList.at(0);
+        EXPECT_EQ(shown.size() > 9 && shown.compare(shown.size() - 9, 9, " disabled") == 0, !c.contains)
+            << shown;
+        const CritActionItem criterion = c.frame ? gActionFrameDialogExchange.result.critList.at(0)
+                                                 : gVarTableDialogExchange.result.critList.at(0);
         EXPECT_EQ(criterion.item, c.index + 1);
         EXPECT_EQ(criterion.arg.GetUTF8String(), c.contains ? "x" : c.frame ? "" : "(none)");
         CheckUIScriptRecord();
@@ -135,18 +137,21 @@ TEST_F(AttrRecordDialogs, TheDefaultButtonReachesThePreferenceFileOnlyThroughOK)
     const auto pressDefault = Act(DialogAction::kPress, kLVTRActionFrameDefaultWidgetID);
     RunActionFrameDialog({Act(DialogAction::kSelect, kLVTRActionFrameCriterionWidgetID, "1"),
                           Act(DialogAction::kSet, kLVTRActionFrameCompareWidgetID, "Zo\xC3\xAB"),
-                          Act(DialogAction::kSelect, kLVTRActionFrameActionWidgetID, "1"), pressDefault, kCancel});
+                          Act(DialogAction::kSelect, kLVTRActionFrameActionWidgetID, "1"), pressDefault,
+                          kCancel});
     EXPECT_EQ(gMergePrefs.actionFrameDefaults.criterionCode, 3);
     ASSERT_EQ(LoadPrefsFile(), 0);
     EXPECT_EQ(gMergePrefs.actionFrameDefaults.criterionCode, 3) << "the file is as it was";
 
     RunActionFrameDialog({Act(DialogAction::kSelect, kLVTRActionFrameCriterionWidgetID, "1"),
                           Act(DialogAction::kSet, kLVTRActionFrameCompareWidgetID, "Zo\xC3\xAB"),
-                          Act(DialogAction::kSelect, kLVTRActionFrameActionWidgetID, "1"), pressDefault, kOK});
+                          Act(DialogAction::kSelect, kLVTRActionFrameActionWidgetID, "1"), pressDefault,
+                          kOK});
     gMergePrefs.actionFrameDefaults.criterionCode = 0;
     ASSERT_EQ(LoadPrefsFile(), 0);
     EXPECT_EQ(gMergePrefs.actionFrameDefaults.criterionCode, 2);
-    EXPECT_EQ(ReadDefaultArgument(gMergePrefs.actionFrameDefaults.criterionArgument).GetUTF8String(), "Zo\xC3\xAB");
+    EXPECT_EQ(ReadDefaultArgument(gMergePrefs.actionFrameDefaults.criterionArgument).GetUTF8String(),
+              "Zo\xC3\xAB");
     EXPECT_EQ(gMergePrefs.actionFrameDefaults.actionCode, 2);
 }
 
