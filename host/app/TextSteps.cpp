@@ -11,6 +11,7 @@
 #include "IDocument.h"
 #include "IMemoryService.h"
 #include "ISession.h"
+#include "ITableCommands.h"
 #include "ITableModel.h"
 #include "ITagAttr.h"
 #include "ITextAttrUtils.h"
@@ -380,6 +381,26 @@ bool MergeCellsStep(const Words& arguments, StepContext& context) {
     });
 }
 
+bool TableRowsStep(const Words& arguments, StepContext& context) {
+    InterfacePtr<ITableModel> table;
+    int64 header = 0;
+    int64 footer = 0;
+    if (arguments.size() != 5 || arguments[1] != "header" || arguments[3] != "footer")
+        return context.FailUsage();
+    if (!FindObject(arguments[0], "table", &table, context) ||
+        !Number(arguments[2], 1000, &header, context) || !Number(arguments[4], 1000, &footer, context))
+        return false;
+    InterfacePtr<ITableCommands> rows(table.get(), UseDefaultIID());
+    return InSequence("Table Rows", context, [&] {
+        if (!rows || !rows->SetHeaderFooterRows(static_cast<int32>(header), static_cast<int32>(footer)))
+            return context.Fail(
+                "the header and footer rows do not fit: together they hold at most the table's "
+                "rows, and no merged cell reaches across their edge");
+        context.Print("table " + arguments[0] + ": header " + arguments[2] + " footer " + arguments[4]);
+        return true;
+    });
+}
+
 bool CellTextStep(const Words& arguments, StepContext& context) {
     InterfacePtr<ITableModel> table;
     int64 row = 0;
@@ -476,6 +497,7 @@ void AddTextSteps(const AddStepFunction& add) {
     add("add table", "add table STORY AT ROWS COLUMNS", AddTableStep);
     add("merge cells", "merge cells TABLE TOP LEFT BOTTOM RIGHT", MergeCellsStep);
     add("cell text", "cell text TABLE ROW COLUMN \"TEXT\"", CellTextStep);
+    add("table rows", "table rows TABLE header N footer N", TableRowsStep);
     add("tag table", "tag table TABLE \"OWNER\" ID [\"HEX\"]", TagTableStep);
     add("list story", "list story STORY", ListStoryStep);
     add("delete story", "delete story STORY", DeleteStoryStep);

@@ -5,6 +5,7 @@
 #include "UIDRef.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRActionFrames.h"
+#include "merge/ActionFrameMarks.h"
 #include "merge/LinkKeyTable.h"
 #include "merge/MergeState.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
@@ -242,6 +243,8 @@ int32 CollectDocumentParameters(const UIDRef& documentRef) {
     params = DocumentParameters{};
     params.copyFitFrameCount = copyFitFrames;
     ClearLinkKeyTable();
+    // A merge starts: a record that does not decode is reported once more.
+    ResetActionFrameAlerts();
     InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
     if (!document)
         return 1;

@@ -11,11 +11,15 @@
 #include "IMultiIndexRunStrand.h"
 #include "IOwnedItemStrand.h"
 #include "IStoryList.h"
+#include "ITableCommands.h"
+#include "ITableModel.h"
 #include "ITableUtils.h"
+#include "ITextStoryThread.h"
 #include "ITextUtils.h"
 #include "TempFolder.h"
 #include "TextBuilding.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -470,6 +474,89 @@ TEST_F(TextModel, TheCopyCommandCarriesTextAndAttributesAndTheDeleteCommandTakes
     ASSERT_EQ(Undo(), kSuccess);
     EXPECT_EQ(stories->GetStoryIndex(uid), 0);
     EXPECT_TRUE(fDataBase->IsValidUID(table));
+}
+
+TEST_F(TextModel, TableRowsAndTablesAreDeletedWithTheirCellsInOneUndoableStepEach) {
+    InterfacePtr<ITextModel> story = NewStory("ab");
+    ICommandSequence* build = CmdUtils::BeginCommandSequence();
+    const UID uid = host::AddTable(story.get(), 1, 5, 2); // "a", table, "b"
+    CmdUtils::EndCommandSequence(build);
+    InterfacePtr<ITableModel> table(fDataBase, uid, UseDefaultIID());
+    InterfacePtr<ITableCommands> commands(table.get(), UseDefaultIID());
+    ASSERT_NE(commands, nullptr);
+    // Cell texts "r0".."r4" in column 0, column 1 empty; rows 2 and 3 merged in column 1.
+    for (int32 row = 4; row >= 0; --row) {
+        InterfacePtr<ITextStoryThread> thread(
+            table->QueryTextStoryThread(table->GetGridID(GridAddress(row, 0))));
+        ASSERT_EQ(Insert(story.get(), thread->GetTextStart(nullptr), "r" + std::to_string(row)), kSuccess);
+    }
+    ASSERT_TRUE(host::MergeTableCells(fDataBase, uid, GridArea(2, 1, 4, 2)));
+    EXPECT_FALSE(commands->SetHeaderFooterRows(3, 0)) << "the merged cell reaches across the edge";
+    EXPECT_FALSE(commands->SetHeaderFooterRows(3, 3));
+    ICommandSequence* rows = CmdUtils::BeginCommandSequence();
+    ASSERT_TRUE(commands->SetHeaderFooterRows(1, 1));
+    CmdUtils::EndCommandSequence(rows);
+    const Lines before = host::DescribeStory(story.get());
+    EXPECT_NE(std::find(before.begin(), before.end(),
+                        "table " + std::to_string(uid.Get()) + " story " +
+                            std::to_string(GetUID(story.get()).Get()) +
+                            " anchor 1 rows 5 columns 2 header 1 footer 1"),
+              before.end());
+
+    EXPECT_EQ(commands->DeleteRows(3, 1), kFailure) << "half of a merged cell";
+    EXPECT_EQ(commands->DeleteRows(0, 5), kFailure) << "every row";
+    EXPECT_EQ(commands->DeleteRows(4, 2), kFailure);
+    ASSERT_EQ(commands->DeleteRows(1, 3), kSuccess);
+    EXPECT_EQ(table->GetTotalRows(), 2);
+    EXPECT_EQ(commands->GetHeaderRowCount(), 1);
+    EXPECT_EQ(commands->GetFooterRowCount(), 1);
+    EXPECT_EQ(TextOf(story.get()), u"a\x16"
+                                   u"b\rr0\r\rr4\r\r");
+    UID cellTable;
+    int32 row = -1;
+    int32 column = -1;
+    ASSERT_TRUE(story->GetStoryThreadCell(3, &cellTable, &row, &column));
+    EXPECT_EQ(row, 1) << "the last row moved up";
+    EXPECT_EQ(table->CountRegions(), 4);
+    ASSERT_EQ(Undo(), kSuccess);
+    EXPECT_EQ(host::DescribeStory(story.get()), before);
+    ASSERT_EQ(Redo(), kSuccess);
+    ASSERT_EQ(commands->DeleteRows(1, 1), kSuccess) << "the footer row";
+    EXPECT_EQ(commands->GetFooterRowCount(), 0);
+
+    const Lines kept = host::DescribeStory(story.get());
+    commands.reset();
+    table.reset();
+    InterfacePtr<ITableCommands> whole(fDataBase, uid, UseDefaultIID());
+    ASSERT_EQ(whole->DeleteTable(), kSuccess);
+    whole.reset();
+    EXPECT_FALSE(fDataBase->IsValidUID(uid));
+    EXPECT_EQ(TextOf(story.get()), u"ab\r");
+    EXPECT_EQ(story->GetStoryThreadCount(), 1);
+    ASSERT_EQ(Undo(), kSuccess);
+    EXPECT_EQ(host::DescribeStory(story.get()), kept);
+}
+
+TEST_F(TextModel, HeaderAndFooterRowsLiveInTheFile) {
+    InterfacePtr<ITextModel> story = NewStory("x");
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    const UID uid = host::AddTable(story.get(), 0, 4, 1);
+    InterfacePtr<ITableCommands> table(fDataBase, uid, UseDefaultIID());
+    ASSERT_TRUE(table->SetHeaderFooterRows(2, 1));
+    CmdUtils::EndCommandSequence(sequence);
+    table.reset();
+    const std::string path = fRoaming.Path() + "/rows.dtpdoc";
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
+    const Lines before = host::DocumentFile::Dump(fDocument);
+    ASSERT_EQ(host::DocumentFile::Close(fDocument), kSuccess);
+    fDocument = host::DocumentFile::Open(IDFile(path), false, &problem);
+    ASSERT_NE(fDocument, nullptr) << problem;
+    fDataBase = GetDataBase(fDocument);
+    EXPECT_EQ(host::DocumentFile::Dump(fDocument), before);
+    InterfacePtr<ITableCommands> reopened(fDataBase, uid, UseDefaultIID());
+    EXPECT_EQ(reopened->GetHeaderRowCount(), 2);
+    EXPECT_EQ(reopened->GetFooterRowCount(), 1);
 }
 
 TEST_F(TextModel, AStoryListsTheFramesThatShowItAndIsNotDeletedFromUnderThem) {

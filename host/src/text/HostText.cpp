@@ -15,6 +15,7 @@
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "IStoryList.h"
+#include "ITableCommands.h"
 #include "ITableModel.h"
 #include "ITagAttr.h"
 #include "ITextAttrValues.h"
@@ -329,6 +330,15 @@ bool MergeTableCells(IDataBase* database, UID table, const GridArea& area) {
 }
 
 namespace {
+// " header H footer F" for a table that has header or footer rows; nothing otherwise.
+std::string HeaderFooterWords(const ITableModel* model) {
+    InterfacePtr<ITableCommands> table(model, UseDefaultIID());
+    if (!table || (table->GetHeaderRowCount() == 0 && table->GetFooterRowCount() == 0))
+        return std::string();
+    return " header " + std::to_string(table->GetHeaderRowCount()) + " footer " +
+           std::to_string(table->GetFooterRowCount());
+}
+
 // `text-frame FRAME columns N gutter G insets T L B R` for each frame the story runs through (once, at
 // its first column), then `column STORY INDEX ENTRY frame FRAME area L T R B` (`path` for text on a
 // path) for each entry of its frame list, in thread order.
@@ -424,7 +434,7 @@ std::vector<std::string> DescribeStory(ITextModel* model) {
         lines.push_back("table " + std::to_string(table.Get()) + " story " + uid + " anchor " +
                         std::to_string(tableModel->GetAnchorIndex()) + " rows " +
                         std::to_string(tableModel->GetTotalRows()) + " columns " +
-                        std::to_string(tableModel->GetTotalCols()));
+                        std::to_string(tableModel->GetTotalCols()) + HeaderFooterWords(tableModel.get()));
         for (int32 row = 0; row < tableModel->GetTotalRows(); ++row) {
             for (int32 column = 0; column < tableModel->GetTotalCols(); ++column) {
                 const GridAddress cell(row, column);

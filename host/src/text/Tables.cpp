@@ -3,9 +3,14 @@
 #include "ITableModel.h"
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "Command.h"
+#include "CreateObject.h"
 #include "HostRegistration.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IPMStream.h"
+#include "ITableCommands.h"
 #include "ITableUtils.h"
 #include "ITextStoryThread.h"
 #include "InterfacePtr.h"
@@ -81,6 +86,50 @@ public:
         fRows = rows;
         fColumns = columns;
         fMerged.clear();
+        fHeaderRows = 0;
+        fFooterRows = 0;
+    }
+    int32 HeaderRows() const { return fHeaderRows; }
+    int32 FooterRows() const { return fFooterRows; }
+    bool16 SetHeaderFooterRows(int32 header, int32 footer) {
+        if (header < 0 || footer < 0 || header + footer > fRows || CutsRows(header) ||
+            CutsRows(fRows - footer))
+            return kFalse;
+        PreDirty();
+        fHeaderRows = header;
+        fFooterRows = footer;
+        return kTrue;
+    }
+    // Whether a merged area holds rows on both sides of the edge above row `edge`.
+    bool CutsRows(int32 edge) const {
+        for (const GridArea& merged : fMerged)
+            if (merged.topRow < edge && edge < merged.bottomRow)
+                return true;
+        return false;
+    }
+    // The model's part of a row deletion; the caller has checked the rows and removes their threads.
+    void RemoveRows(int32 first, int32 count) {
+        PreDirty();
+        const int32 end = first + count;
+        std::vector<GridArea> kept;
+        for (GridArea area : fMerged) {
+            if (area.topRow >= first && area.bottomRow <= end)
+                continue;
+            if (area.topRow >= end) {
+                area.topRow -= count;
+                area.bottomRow -= count;
+            }
+            kept.push_back(area);
+        }
+        fMerged = std::move(kept);
+        const auto overlap = [first, end](int32 from, int32 to) {
+            return std::max(0, std::min(end, to) - std::max(first, from));
+        };
+        const int32 header = fHeaderRows - overlap(0, fHeaderRows);
+        const int32 footer = fFooterRows - overlap(fRows - fFooterRows, fRows);
+        fRows -= count;
+        fHeaderRows = header;
+        fFooterRows = footer;
     }
     bool16 MergeCells(const GridArea& area) override {
         if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > fRows ||
@@ -143,7 +192,15 @@ public:
                 merged.push_back(area);
         }
         AttributeListStreams::Xfer(stream, attributes);
+        int32 header = fHeaderRows;
+        int32 footer = fFooterRows;
+        stream->XferInt32(header);
+        stream->XferInt32(footer);
+        if (stream->IsReading() && (header < 0 || footer < 0 || header > rows || footer > rows - header))
+            stream->SetStreamState(IPMStream::kStreamEnd);
         if (stream->IsReading() && stream->IsGood()) {
+            fHeaderRows = header;
+            fFooterRows = footer;
             fStory = story;
             fRows = rows;
             fColumns = columns;
@@ -165,6 +222,8 @@ private:
     UID fStory;
     int32 fRows = 0;
     int32 fColumns = 0;
+    int32 fHeaderRows = 0;
+    int32 fFooterRows = 0;
     std::vector<GridArea> fMerged;
     AttributeBossList fAttributes;
 };
@@ -226,6 +285,145 @@ public:
     }
 };
 
+TextStory* StoryOfTable(const ITableModel* table) {
+    IDataBase* database = GetDataBase(table);
+    const UID uid = table->GetStoryUID();
+    if (!database || !uid.IsValid() || !database->IsValidUID(uid))
+        return nullptr;
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(database->Instantiate(uid, IID_ITEXTMODEL)));
+    return GetTextStory(model.get());
+}
+
+// The first of the table's cell threads in its story and how many follow it: they are contiguous.
+int32 TableThreads(const TextStory& story, UID table, int32* count) {
+    int32 first = -1;
+    *count = 0;
+    for (int32 n = 1; n < story.GetStoryThreadCount(); ++n)
+        if (story.Threads()[static_cast<size_t>(n)].table == table) {
+            if (first < 0)
+                first = n;
+            ++*count;
+        }
+    return first;
+}
+
+// The one table a table command's item list names, or null.
+ITableModel* QueryTable(const UIDList& items) {
+    IDataBase* database = items.GetDataBase();
+    return database && items.Length() == 1
+               ? static_cast<ITableModel*>(database->Instantiate(items.At(0), IID_ITABLEMODEL))
+               : nullptr;
+}
+
+class DeleteTableRowsCmd : public Command {
+public:
+    using Command::Command;
+    void Set(int32 first, int32 count) {
+        fFirst = first;
+        fCount = count;
+    }
+
+protected:
+    void Do() override {
+        InterfacePtr<ITableModel> model(QueryTable(GetItemList()));
+        TableModelImpl* table = dynamic_cast<TableModelImpl*>(model.get());
+        TextStory* story = model ? StoryOfTable(model.get()) : nullptr;
+        const int32 end = fFirst + fCount;
+        if (!table || !story || fFirst < 0 || fCount < 1 || end > table->GetTotalRows() ||
+            fCount == table->GetTotalRows() || table->CutsRows(fFirst) || table->CutsRows(end)) {
+            SetError(kFailure);
+            return;
+        }
+        const UID uid = GetUID(model.get());
+        int32 count = 0;
+        const int32 first = TableThreads(*story, uid, &count);
+        // The rows' threads lie together: the table's threads go row by row.
+        int32 from = -1;
+        int32 gone = 0;
+        for (int32 n = first; n >= 0 && n < first + count; ++n) {
+            const int32 row = story->Threads()[static_cast<size_t>(n)].row;
+            if (row >= fFirst && row < end) {
+                if (from < 0)
+                    from = n;
+                ++gone;
+            }
+        }
+        if (from >= 0)
+            story->RemoveThreads(from, gone);
+        story->ShiftTableRows(uid, end, -fCount);
+        table->RemoveRows(fFirst, fCount);
+    }
+    PMString CreateName() override { return PMString("Delete Rows", PMString::kNoTranslate); }
+
+private:
+    int32 fFirst = 0;
+    int32 fCount = 0;
+};
+
+class DeleteTableCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override {
+        IDataBase* database = GetItemList().GetDataBase();
+        InterfacePtr<ITableModel> model(QueryTable(GetItemList()));
+        TextStory* story = model ? StoryOfTable(model.get()) : nullptr;
+        const TextIndex anchor = model ? model->GetAnchorIndex() : -1;
+        if (!story || anchor < 0) {
+            SetError(kFailure);
+            return;
+        }
+        const UID uid = GetUID(model.get());
+        int32 count = 0;
+        const int32 first = TableThreads(*story, uid, &count);
+        if (first > 0)
+            story->RemoveThreads(first, count);
+        // The anchor character takes the table's place in the owned items along.
+        story->Splice(anchor, 1, TextSlice());
+        model.reset();
+        database->DeleteUID(uid);
+    }
+    PMString CreateName() override { return PMString("Delete Table", PMString::kNoTranslate); }
+};
+
+class TableCommandsImpl : public CPMUnknown<ITableCommands> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetHeaderRowCount() const override {
+        const TableModelImpl* table = TableOf(this);
+        return table ? table->HeaderRows() : 0;
+    }
+    int32 GetFooterRowCount() const override {
+        const TableModelImpl* table = TableOf(this);
+        return table ? table->FooterRows() : 0;
+    }
+    bool16 SetHeaderFooterRows(int32 header, int32 footer) override {
+        TableModelImpl* table = TableOf(this);
+        return table ? table->SetHeaderFooterRows(header, footer) : kFalse;
+    }
+    ErrorCode DeleteRows(int32 first, int32 count) override {
+        InterfacePtr<ICommand> command(CreateObject2<ICommand>(kDeleteTableRowsCmdBoss));
+        auto* rows = dynamic_cast<DeleteTableRowsCmd*>(command.get());
+        if (!rows)
+            return kFailure;
+        rows->Set(first, count);
+        return Run(command.get());
+    }
+    ErrorCode DeleteTable() override {
+        InterfacePtr<ICommand> command(CreateObject2<ICommand>(kDeleteTableCmdBoss));
+        return command ? Run(command.get()) : kFailure;
+    }
+
+private:
+    ErrorCode Run(ICommand* command) {
+        if (!GetDataBase(this))
+            return kFailure;
+        command->SetItemList(UIDList(::GetUIDRef(this)));
+        return CmdUtils::ProcessCommand(command);
+    }
+};
+
 class TableUtilsImpl : public CPMUnknown<ITableUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -248,5 +446,8 @@ void RegisterTableImplementations() {
     RegisterHostImplementation<TableAttrAccessorImpl>(kTableAttrAccessorImpl);
     RegisterHostImplementation<TableAttrModifierImpl>(kTableAttrModifierImpl);
     RegisterHostImplementation<TableUtilsImpl>(kTableUtilsImpl);
+    RegisterHostImplementation<TableCommandsImpl>(kTableCommandsImpl);
+    RegisterHostImplementation<DeleteTableRowsCmd>(kDeleteTableRowsCmdImpl);
+    RegisterHostImplementation<DeleteTableCmd>(kDeleteTableCmdImpl);
 }
 } // namespace host

@@ -396,6 +396,20 @@ void TextStory::RemoveThreads(int32 n, int32 count) {
     DoRemoveThreads(n, count);
 }
 
+void TextStory::DoShiftTableRows(UID table, int32 from, int32 delta) {
+    for (ThreadRecord& thread : fThreads)
+        if (thread.table == table && thread.row >= from)
+            thread.row += delta;
+}
+
+void TextStory::ShiftTableRows(UID table, int32 from, int32 delta) {
+    PreDirtyDelta<TextStory>(
+        [table, from, delta](TextStory& story) { story.DoShiftTableRows(table, from + delta, -delta); },
+        [table, from, delta](TextStory& story) { story.DoShiftTableRows(table, from, delta); },
+        sizeof(table) + 2 * sizeof(int32));
+    DoShiftTableRows(table, from, delta);
+}
+
 void TextStory::DoInsertOwned(const OwnedItemData& item) {
     const auto at = std::lower_bound(fOwnedItems.begin(), fOwnedItems.end(), item.at,
                                      [](const OwnedItemData& o, TextIndex i) { return o.at < i; });

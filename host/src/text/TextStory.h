@@ -96,6 +96,8 @@ public:
     // Adds threads before thread `n` (n from 1), with their text and runs.
     void InsertThreads(int32 n, const std::vector<ThreadRecord>& threads, const TextSlice& text);
     void RemoveThreads(int32 n, int32 count);
+    // Moves the rows of the table's cell threads from row `from` on by `delta`.
+    void ShiftTableRows(UID table, int32 from, int32 delta);
     // The owned item at `item.at`, whose character is already in place.
     void AddOwnedItem(const OwnedItemData& item);
     void AddFrame(UID frame);
@@ -116,6 +118,7 @@ private:
     TextSlice DoSplice(TextIndex start, int32 length, const TextSlice& inserted);
     void DoInsertThreads(int32 n, const std::vector<ThreadRecord>& threads, const TextSlice& text);
     void DoRemoveThreads(int32 n, int32 count);
+    void DoShiftTableRows(UID table, int32 from, int32 delta);
     void DoInsertOwned(const OwnedItemData& item);
     void DoRemoveOwned(TextIndex at);
     void Reset(const std::u16string& text);

@@ -163,14 +163,12 @@ int32 LVTRPullStoryCallback::ProcessInlineItem(IDataBase* database, UID item, IF
     return RunPageItemTextPass(database, item, storyCallback, frameCallback, cancelFlag);
 }
 
-int16 LVTRPullStoryCallback::BeginStory(ITextModel* model, int32* start, int32*) {
+int16 LVTRPullStoryCallback::BeginStory(ITextModel* model, int32*, int32*) {
     const int32 round = GetTextPassRound();
     if (round == 0)
         return 1;
-    UIDRef frame;
-    FindFrameOfTextIndex(model, start ? *start : 0, &frame);
     int32 actionFrames = 0;
-    CollectActionFrames(frame, round == 2 ? 1 : 0, &actionFrames);
+    CollectActionFrames(model, round == 2 ? 1 : 0, &actionFrames);
     return (actionFrames > 0) == (round == 2) ? 1 : 0;
 }
 

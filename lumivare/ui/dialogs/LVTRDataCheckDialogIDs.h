@@ -15,7 +15,7 @@ constexpr WidgetID kLVTRDuplicationCopiesWidgetID{0x1DB43C};
 constexpr WidgetID kLVTRDuplicationSwitchWidgetID{0x1DB43D};
 
 // Record list
-constexpr int32 kLVTRRecordListDialogRsrcID = 316;
+constexpr int32 kLVTRRecordListDialogRsrcID = 322;
 constexpr ClassID kLVTRRecordListDialogBoss{0x1B9B49};
 constexpr ImplementationID kLVTRRecordListDialogControllerImpl{0x1B9B49};
 constexpr ImplementationID kLVTRRecordListDialogObserverImpl{0x1B9B4A};

@@ -1,6 +1,7 @@
 #include "ui/menus/LVTRActionComponent.h"
 
 #include "IActionStateList.h"
+#include "foundation/LVTRAttrRecordActions.h"
 #include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
@@ -53,6 +54,8 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         RunPreferencesAction();
         return;
     }
+    if (RunAttrRecordAction(action, context))
+        return;
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
             RunReportDialog();

@@ -163,9 +163,7 @@ LVTRGetTrTextParamsCallback::LVTRGetTrTextParamsCallback(int16 showProgressFlag,
 int32 LVTRGetTrTextParamsCallback::EndStory(ITextModel* model) {
     if (!actionFrameCount || !model)
         return 0;
-    IDataBase* database = ::GetDataBase(model);
-    if (database)
-        CollectActionFrames(UIDRef(database, database->GetRootUID()), 0, actionFrameCount);
+    CollectActionFrames(model, 0, actionFrameCount);
     return 0;
 }
 

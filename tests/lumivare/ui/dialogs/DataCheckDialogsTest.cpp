@@ -423,7 +423,7 @@ TEST_F(DataCheckDialogs, TheRecordListShowsTheChosenRecordsOfTheRangeAndCopiesTh
     EXPECT_TRUE(RunRecordListDialog());
     ExpectScriptDone();
     const std::string expected = "-2, 3, 7";
-    EXPECT_TRUE(HasEvent("dialog 0x1B9B00 view 316:   widget 0x1DB467 static-text \"" + expected + "\""))
+    EXPECT_TRUE(HasEvent("dialog 0x1B9B00 view 322:   widget 0x1DB467 static-text \"" + expected + "\""))
         << "one number per record: Town and Copies share record 9";
     std::u16string copied;
     ASSERT_TRUE(host::Clipboard::GetUnicodeText(&copied));
