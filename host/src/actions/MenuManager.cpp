@@ -83,8 +83,8 @@ public:
     }
 
     // A path as it was added: a menu's path removes its items of `id` whatever their kind, a
-    // separator's path only its separators of `id`, a submenu's path the submenu it declares (with
-    // what it holds), whatever action the declaration carried.
+    // separator's path only its separators of `id`, a submenu's path the submenu it declares once it
+    // holds nothing (what another module put there keeps it), whatever action the declaration carried.
     void Remove(const MenuPath& path, ActionID id) {
         if (path.end == MenuPath::kSubmenu) {
             const std::vector<MenuPath::Level> parentLevels(path.levels.begin(), path.levels.end() - 1);
@@ -93,7 +93,8 @@ public:
                 return;
             const std::string& name = path.levels.back().name;
             EraseIf(*parent, [&name](const MenuItem& item) {
-                return item.kind == MenuItem::kSubmenu && item.level.name == name;
+                return item.kind == MenuItem::kSubmenu && item.level.name == name &&
+                       item.submenu->items.empty();
             });
             return;
         }

@@ -359,9 +359,11 @@ template <size_t N> void AddItems(IMenuManager* menus, const MenuItemRow (&rows)
         AddItem(menus, row);
 }
 
+// Last added first: a submenu goes once its items went, and one that holds the dynamic Options
+// entries of the resources stays for the next mode to place.
 template <size_t N> void RemoveItems(IMenuManager* menus, const MenuItemRow (&rows)[N]) {
-    for (const MenuItemRow& row : rows)
-        menus->RemoveMenuItem(Path(row.path), ActionID(row.action));
+    for (size_t i = N; i-- > 0;)
+        menus->RemoveMenuItem(Path(rows[i].path), ActionID(rows[i].action));
 }
 
 // The resources normally register the actions; what is missing is registered disabled, for the

@@ -14,6 +14,7 @@
 #include "UtilsBoss.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTROutputFormatMenu.h"
 #include "foundation/MergePrefsRecord.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRMenuInstall.h"
@@ -172,10 +173,10 @@ TEST_F(ModeMenus, StatesFollowTheDocumentThePreferencesAndThePalette) {
     gMergePrefs.drawTagBars = 0;
     // Without a document: the merges and the link utilities are off, the set-up stays on.
     const Case withoutDocument[] = {
-        {0x1B9D34, kPopup, "13 0x1B9D34 \"Merge Document\" disabled"},
+        {0x1B9D34, kPopup, "13 0x1B9D34 \"Merge Current Document\" disabled"},
         {0x1B9D03, kPopup, "12.1 0x1B9D03 \"Merge...\" enabled"},
         {0x1B9B19, setup, "1 0x1B9B19 \"Record Definitions...\" enabled"},
-        {0x1B9C01, link, "9 0x1B9C01 \"Convert Links to Text Tags\" disabled"},
+        {0x1B9C01, link, "9 0x1B9C01 \"Convert Variable Links to Text Tags\" disabled"},
         {0x1B9B2A, link, "1 0x1B9B2A \"Clear Selection Range\" disabled"},
         {0x1B9D10, view, "1 0x1B9D10 \"Lumivare Palette\" enabled"},
     };
