@@ -481,10 +481,11 @@ void RemovePlugInMenus() {
     Managers managers;
     if (!GetManagers(&managers))
         return;
+    // The mode sets before the shared one: a shared submenu goes only once the mode's items in it went.
     RemoveStartupMenus(managers.menus.get());
-    RemoveCommonMenus(managers);
     RemoveCatalogMenus(managers);
     RemoveVdpMenus(managers);
+    RemoveCommonMenus(managers);
 }
 
 void RebuildMenusForMode(int16 mode) {
