@@ -57,10 +57,13 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
         if (arguments.size() != 2)
             return context.FailUsage();
         InterfacePtr<IPaletteUtils> palettes(UtilsBoss::QueryUtils<IPaletteUtils>());
+        const PMRect frame = panel->GetFrame();
         UIScript::Event(name + ": shows " +
-                        QuoteForRecord(palettes ? Shown(palettes->GetPaletteTitle(panelID)) : std::string()));
+                        QuoteForRecord(palettes ? Shown(palettes->GetPaletteTitle(panelID)) : std::string()) +
+                        " " + FormatReal(frame.Width()) + " x " + FormatReal(frame.Height()) +
+                        (manager->IsPanelResizable(panelID) ? " resizable" : ""));
         if (widgets)
-            RecordWidgetTree(widgets.get(), 1, name);
+            RecordWidgetTree(widgets.get(), 1, name, true);
         return true;
     }
     if (arguments.size() < 3)

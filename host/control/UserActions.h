@@ -31,5 +31,6 @@ std::string ShownText(IControlView* widget);
 bool ParseUserState(const std::string& word, ITriStateControlData::TriState* state);
 // Records every widget of the tree, depth first, one event line each: `name`, ": ", two blanks a
 // level from `depth`, and DescribeWidget's line.
-void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name);
+// With `frames`, each line ends in the widget's frame: "at LEFT TOP RIGHT BOTTOM".
+void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name, bool frames = false);
 } // namespace host

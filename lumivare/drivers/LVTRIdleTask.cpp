@@ -11,6 +11,7 @@
 #include "merge/MergeStages.h"
 #include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "widgets/TLWFrontDocument.h"
 
@@ -63,6 +64,7 @@ uint32 RunIdleTask() {
         return kIdleTaskInterval;
     gIdleTaskRunning = 1;
     IdleRefreshPaletteAndPreview();
+    RefreshPreviewDialog();
     RedrawViewsOnRequest();
     // Definitions are written before queued index files go, and errors are shown before the batch and
     // merge steps can leave new ones.

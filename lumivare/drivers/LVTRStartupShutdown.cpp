@@ -13,6 +13,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
@@ -115,6 +116,11 @@ void StartupLumivare() {
     ReadInterfaceLanguage();
     RemovePlugInMenus();
     InstallMainMenus();
+    // The saved mode's menus and actions replace the skeleton before anything can pick a menu item; a
+    // fresh record (-1) or a value no mode has gets the VDP mode.
+    SwitchModuleMode(gMergePrefs.activeOptionsMode == kOperatingModeCatalog ? kOperatingModeCatalog
+                                                                            : kOperatingModeVDP,
+                     0);
 }
 
 void ShutdownLumivare() {

@@ -222,8 +222,7 @@ void TLWShowPanel(WidgetID panel, uint16 flag) {
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), UseDefaultIID());
     if (!panels)
         return;
-    if (flag)
-        panels->ShowPanelByWidgetID(panel);
-    else
-        panels->HidePanelByWidgetID(panel);
+    // The flag says whether the palette may be resized (a collapsed palette keeps its height); whether
+    // it is shown is the user's and stays so.
+    panels->SetPanelResizable(panel, flag != 0 ? kTrue : kFalse);
 }

@@ -76,5 +76,6 @@ struct TLWPaletteHolder {
 // The widget inside the holder's palette panel (uncounted), or null when the panel or the widget is
 // missing.
 IControlView* TLWFindPanelWidget(const TLWPaletteHolder* holder, WidgetID widget);
-// Shows (flag non-zero) or hides the palette panel through the application's panel manager.
+// Tells the application's panel manager whether the palette panel may be resized (flag non-zero); the
+// palette stays shown or hidden as it was.
 void TLWShowPanel(WidgetID panel, uint16 flag);

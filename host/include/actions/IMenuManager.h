@@ -20,7 +20,9 @@ public:
     // nothing changes, for a path with an empty level.
     virtual bool16 AddMenuItem(ActionID id, const PMString& menuPath, PMReal position,
                                bool16 isDynamic = kFalse) = 0;
-    // Removes every item of action `id` from the menu `menuPath` itself (a submenu with what it holds);
-    // nothing when there is none.
+    // Removes, under the path it was added with, every item of action `id` from the menu `menuPath`
+    // itself (a submenu with what it holds); a path ending in ":-" removes only its separators of `id`,
+    // one ending in ":" the submenu it declares when it holds nothing (an item another module put
+    // there keeps it). Nothing when there is none.
     virtual void RemoveMenuItem(const PMString& menuPath, ActionID id) = 0;
 };

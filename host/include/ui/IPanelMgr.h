@@ -19,4 +19,9 @@ public:
     virtual bool16 ShowPanelByWidgetID(WidgetID panel) = 0;
     virtual bool16 HidePanelByWidgetID(WidgetID panel) = 0;
     virtual bool16 IsPanelWithWidgetIDShown(WidgetID panel) const = 0;
+    // Whether the user may resize the panel's palette, as its module says (a palette that collapses to
+    // a fixed height says no); a palette is not resizable until then. Shown or hidden, the palette
+    // stays so. False when there is no such panel.
+    virtual bool16 SetPanelResizable(WidgetID panel, bool16 resizable) = 0;
+    virtual bool16 IsPanelResizable(WidgetID panel) const = 0;
 };

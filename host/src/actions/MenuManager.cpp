@@ -82,13 +82,29 @@ public:
         Place(*menu, std::move(item), position);
     }
 
+    // A path as it was added: a menu's path removes its items of `id` whatever their kind, a
+    // separator's path only its separators of `id`, a submenu's path the submenu it declares once it
+    // holds nothing (what another module put there keeps it), whatever action the declaration carried.
     void Remove(const MenuPath& path, ActionID id) {
+        if (path.end == MenuPath::kSubmenu) {
+            const std::vector<MenuPath::Level> parentLevels(path.levels.begin(), path.levels.end() - 1);
+            Menu* parent = Find(parentLevels, false);
+            if (!parent)
+                return;
+            const std::string& name = path.levels.back().name;
+            EraseIf(*parent, [&name](const MenuItem& item) {
+                return item.kind == MenuItem::kSubmenu && item.level.name == name &&
+                       item.submenu->items.empty();
+            });
+            return;
+        }
         Menu* menu = Find(path.levels, false);
         if (!menu)
             return;
-        menu->items.erase(std::remove_if(menu->items.begin(), menu->items.end(),
-                                         [id](const MenuItem& item) { return item.action == id; }),
-                          menu->items.end());
+        const bool separatorsOnly = path.end == MenuPath::kSeparator;
+        EraseIf(*menu, [id, separatorsOnly](const MenuItem& item) {
+            return item.action == id && (!separatorsOnly || item.kind == MenuItem::kSeparator);
+        });
     }
 
     void Clear() {
@@ -97,6 +113,10 @@ public:
     }
 
 private:
+    template <typename Test> static void EraseIf(Menu& menu, Test test) {
+        menu.items.erase(std::remove_if(menu.items.begin(), menu.items.end(), test), menu.items.end());
+    }
+
     static MenuItem* FindSubmenu(Menu& menu, const std::string& name) {
         for (MenuItem& item : menu.items)
             if (item.kind == MenuItem::kSubmenu && item.level.name == name)
@@ -198,7 +218,7 @@ public:
 
     void RemoveMenuItem(const PMString& menuPath, ActionID id) override {
         MenuPath path;
-        if (ParseForUse(menuPath, &path) && path.end == MenuPath::kMenu)
+        if (ParseForUse(menuPath, &path))
             MenuTree::Get().Remove(path, id);
     }
 };

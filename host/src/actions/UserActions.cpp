@@ -1,4 +1,5 @@
 #include "UserActions.h"
+#include "HostDocumentFiles.h"
 
 #include "IBooleanControlData.h"
 #include "IControlView.h"
@@ -245,13 +246,17 @@ void RecordListRows(IPanelControlData* rows, int32 depth, const std::string& nam
 }
 } // namespace
 
-void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name) {
+void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name, bool frames) {
     for (int32 i = 0; i < panel->Length(); ++i) {
         IControlView* widget = panel->GetWidget(i);
-        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + DescribeWidget(widget));
+        std::string line = DescribeWidget(widget);
+        if (frames) {
+            line += " at " + FormatBounds(widget->GetFrame());
+        }
+        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + line);
         InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
         if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
-            RecordWidgetTree(inner.get(), depth + 1, name);
+            RecordWidgetTree(inner.get(), depth + 1, name, frames);
         else if (inner)
             RecordListRows(inner.get(), depth + 1, name);
     }

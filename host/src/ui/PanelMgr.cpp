@@ -30,6 +30,7 @@ struct Palette {
     PMString title;
     PMString menuName;
     bool shown = false;
+    bool resizable = false;
 };
 
 std::vector<Palette> gPalettes;
@@ -91,6 +92,17 @@ public:
     bool16 IsPanelWithWidgetIDShown(WidgetID panel) const override {
         Palette* palette = FindPalette(panel);
         return palette && palette->shown ? kTrue : kFalse;
+    }
+    bool16 SetPanelResizable(WidgetID panel, bool16 resizable) override {
+        Palette* palette = FindPalette(panel);
+        if (!palette)
+            return kFalse;
+        palette->resizable = resizable != kFalse;
+        return kTrue;
+    }
+    bool16 IsPanelResizable(WidgetID panel) const override {
+        Palette* palette = FindPalette(panel);
+        return palette && palette->resizable ? kTrue : kFalse;
     }
 };
 

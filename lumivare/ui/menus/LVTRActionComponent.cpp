@@ -10,9 +10,11 @@
 #include "merge/MergeStages.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRDocumentActionMenus.h"
 #include "ui/menus/LVTRLinkDisplayCommands.h"
+#include "ui/menus/LVTRPaletteMenuActions.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "widgets/TLWFrontDocument.h"
@@ -27,6 +29,8 @@ bool DocumentDefinitionChecked() {
 
 void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSysPoint, IPMUnknown*) {
     if (RunDocumentActionMenu(action, context))
+        return;
+    if (RunPaletteMenuAction(action))
         return;
     if (action == kLVTRClearSelectionRangeActionID) {
         ClearSelectionRange(context);
@@ -72,25 +76,9 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     LastStatus = static_cast<int16>(PerformMergeMenuAction(action));
 }
 
-void LVTRActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,
+void LVTRActionComponent::UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint,
                                              IPMUnknown*) {
-    const bool withDocument = GetFrontDocument() != nullptr;
-    for (int32 n = 0; n < list->Length(); ++n) {
-        const ActionID action = list->GetNthAction(n);
-        int32 state = 0;
-        if (GetDocumentActionMenuState(action, withDocument, &state))
-            list->SetNthActionState(n, state);
-        else if (action == kLVTRReportActionID || action == kLVTRConvertTextTagsToVarLinksActionID ||
-                 action == kLVTRConvertVarLinksToTextTagsActionID)
-            list->SetNthActionState(n, withDocument ? kEnabledAction : kDisabled_Unselected);
-        else if (action == kMergeDialogActionID)
-            list->SetNthActionState(n, IsMergeIdle() ? kEnabledAction : kDisabled_Unselected);
-        else if (action == kLVTRTraceLinksActionID && withDocument)
-            list->SetNthActionState(n, kEnabledAction);
-        else if (action == kLVTRToggleLinkDisplayActionID && withDocument)
-            list->SetNthActionState(n, GetLinkDisplayMode() != 0 ? kEnabledAction | kSelectedAction
-                                                                 : kEnabledAction);
-    }
+    UpdateLumivareActionStates(this, context, list);
 }
 
 REGISTER_IMPLEMENTATION(LVTRActionComponent, kLVTRActionComponentImpl);

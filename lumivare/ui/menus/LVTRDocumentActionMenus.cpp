@@ -1,7 +1,6 @@
 #include "ui/menus/LVTRDocumentActionMenus.h"
 
 #include "CAlert.h"
-#include "IActionStateList.h"
 #include "IActiveContext.h"
 #include "IDocument.h"
 #include "foundation/LVTRMessages.h"
@@ -34,18 +33,6 @@ bool RunDocumentActionMenu(ActionID action, IActiveContext* context) {
             document = GetFrontDocument();
         if (document)
             CreateFixedVariableLayers(::GetUIDRef(document));
-        return true;
-    }
-    return false;
-}
-
-bool GetDocumentActionMenuState(ActionID action, bool withDocument, int32* state) {
-    if (action == kLVTRRemoveInfoActionID && withDocument) {
-        *state = kEnabledAction;
-        return true;
-    }
-    if (action == kLVTRCreateLayersActionID) {
-        *state = withDocument ? kEnabledAction : kDisabled_Unselected;
         return true;
     }
     return false;

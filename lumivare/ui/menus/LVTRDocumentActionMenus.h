@@ -12,6 +12,3 @@ constexpr ActionID kLVTRCreateLayersActionID{kLVTRPrefix + 0x21C};
 
 // Runs the action when it is one of these; false for any other.
 bool RunDocumentActionMenu(ActionID action, IActiveContext* context);
-// Sets *state for these actions: enabled with a front document; false (nothing set) for any other, and
-// for the removal without a document, whose state is then left as it was.
-bool GetDocumentActionMenuState(ActionID action, bool withDocument, int32* state);

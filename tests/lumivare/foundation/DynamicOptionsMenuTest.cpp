@@ -23,7 +23,8 @@ std::string MenuFile(const std::string& items, const std::string& declaration = 
            "</tlwMenu></tlwMenuSet></tlwMenus>";
 }
 
-std::string Entry(const std::string& name, const std::string& script = "") {
+// An entry without a script is disabled: by default each runs one.
+std::string Entry(const std::string& name, const std::string& script = "run.jsx") {
     return R"(<tlwMenuItem name=")" + name + R"(" script=")" + script + R"("/>)";
 }
 
@@ -59,9 +60,16 @@ protected:
         std::string problem;
         if (!host::ShowMenu(path, &entries, &problem))
             return {"problem: " + problem};
+        // The plug-in's own items of the mode, with what their submenus hold, stand around the entries.
         Lines lines;
-        for (const host::MenuEntry& entry : entries)
-            lines.push_back(host::DescribeMenuEntry(entry));
+        bool own = false;
+        for (const host::MenuEntry& entry : entries) {
+            if (entry.depth == 0)
+                own = entry.action.Get() < kLVTRFirstDynamicOptionsActionID.Get() ||
+                      entry.action.Get() > kLVTRLastDynamicOptionsActionID.Get();
+            if (!own)
+                lines.push_back(host::DescribeMenuEntry(entry));
+        }
         return lines;
     }
     std::string ScriptOf(uint32 id) const {
@@ -162,11 +170,11 @@ TEST_F(DynamicOptionsMenu, TheMenuSetAndTheMenuAreChosenAsTheFileSays) {
 
 TEST_F(DynamicOptionsMenu, EntriesSeparatorsAndSubmenusTakeIDsAndPositionsInTurn) {
     WriteMenus("VDP", MenuFile(Entry("One", "one.jsx") + R"(<tlwMenuItem type="submenu" name="Sub">)" +
-                               Entry("A", "a.jsx") + Entry("B") + "</tlwMenuItem>" + Entry("-") +
+                               Entry("A", "a.jsx") + Entry("B", "") + "</tlwMenuItem>" + Entry("-", "") +
                                R"(<tlwMenuItem type="entry" name="Two" script="two.jsx"/>)"));
     const Lines main = {
-        "11 0x1B9B39 \"One\" enabled", "12 0x1B9B3A \"Sub\" submenu", "  13 0x1B9B3A \"A\" enabled",
-        "  14 0x1B9B3B \"B\" enabled", "15 0x1B9B3C \"-\" separator", "16 0x1B9B3D \"Two\" enabled",
+        "11 0x1B9B39 \"One\" enabled",  "12 0x1B9B3A \"Sub\" submenu", "  13 0x1B9B3A \"A\" enabled",
+        "  14 0x1B9B3B \"B\" disabled", "15 0x1B9B3C \"-\" separator", "16 0x1B9B3D \"Two\" enabled",
     };
     EXPECT_EQ(Show(), main);
     EXPECT_EQ(ScriptOf(0x1B9B39) + " " + ScriptOf(0x1B9B3A) + " " + ScriptOf(0x1B9B3B) + " " +

@@ -265,7 +265,7 @@ TEST_F(WidgetHelpers, EditSelectionsStateFramesAndFlags) {
     EXPECT_EQ(rows->GetSelectionFlag(), 0);
 }
 
-TEST_F(WidgetHelpers, PalettesAreFoundShownAndHidden) {
+TEST_F(WidgetHelpers, PalettesAreFoundAndTheirResizingSet) {
     const TLWPaletteHolder palette{kTestPaletteWidget};
     IControlView* showTags = TLWFindPanelWidget(&palette, kTestShowTagsWidget);
     ASSERT_NE(showTags, nullptr);
@@ -275,10 +275,16 @@ TEST_F(WidgetHelpers, PalettesAreFoundShownAndHidden) {
     EXPECT_EQ(TLWFindPanelWidget(&missing, kTestShowTagsWidget), nullptr);
     EXPECT_EQ(TLWFindPanelWidget(nullptr, kTestShowTagsWidget), nullptr);
 
+    // The flag is the palette's resizing: a collapsing palette that passes 0 stays where the user had it.
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(panels->ShowPanelByWidgetID(kTestPaletteWidget));
     TLWShowPanel(kTestPaletteWidget, 1);
-    EXPECT_TRUE(panels->IsPanelWithWidgetIDShown(kTestPaletteWidget));
+    EXPECT_TRUE(panels->IsPanelResizable(kTestPaletteWidget));
     TLWShowPanel(kTestPaletteWidget, 0);
+    EXPECT_FALSE(panels->IsPanelResizable(kTestPaletteWidget));
+    EXPECT_TRUE(panels->IsPanelWithWidgetIDShown(kTestPaletteWidget));
+    panels->HidePanelByWidgetID(kTestPaletteWidget);
+    TLWShowPanel(kTestPaletteWidget, 1);
     EXPECT_FALSE(panels->IsPanelWithWidgetIDShown(kTestPaletteWidget));
 }
 

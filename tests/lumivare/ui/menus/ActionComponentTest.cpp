@@ -56,10 +56,9 @@ TEST_F(ActionComponent, AMissingDefinitionThatCannotBeRestoredStopsTheMerge) {
     EXPECT_EQ(gMergeState.stage, kMergeIdle);
 }
 
-TEST_F(ActionComponent, WithoutADocumentAMergeActionOnlyTellsTheUser) {
+TEST_F(ActionComponent, WithoutADocumentAMergeActionIsDisabledAndStartsNothing) {
     gMergePrefs.mergeType = kMergeProofLinks;
-    host::UIScript::ExpectAlert("Open a document first");
-    EXPECT_TRUE(fActions->PerformAction(nullptr, ActionID(0x1B9D30)));
+    EXPECT_FALSE(fActions->PerformAction(nullptr, ActionID(0x1B9D30)));
     CheckUIScriptRecord();
     EXPECT_EQ(int32(gMergePrefs.mergeType), kMergeProofLinks);
     EXPECT_EQ(LastStatus, noErr);

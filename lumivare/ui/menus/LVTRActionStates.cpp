@@ -1,0 +1,251 @@
+#include "ui/menus/LVTRActionStates.h"
+
+#include "IActionStateList.h"
+#include "IActiveContext.h"
+#include "IPageItemTypeUtils.h"
+#include "ISelectionManager.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+#include "data/DefinitionStore.h"
+#include "data/RecordDefinition.h"
+#include "foundation/ITLWActionIDToPMStringData.h"
+#include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRCopyFitClient.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRRulesClient.h"
+#include "foundation/MergePrefsRecord.h"
+#include "links/LVTRLinkRecord.h"
+#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/ILVTRSuiteFrame.h"
+#include "links/suites/ILVTRSuiteTable.h"
+#include "links/suites/ILVTRSuiteText.h"
+#include "merge/MergeStages.h"
+#include "portability/TLWSystemUtils.h"
+#include "ui/menus/LVTRMainPalette.h"
+#include "walkers/document/LVTRDocumentData.h"
+#include "widgets/TLWFrontDocument.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+constexpr int32 kChecked = kEnabledAction | kSelectedAction;
+// The modifier flag of Ctrl+F2, which imports tagged text as it is.
+constexpr uint32 kCtrlF2Flag = 0x800;
+constexpr int16 kHTTPAccessMode = 2;
+
+// Always enabled: the dialogs, set-up and module entries that need nothing, with About and quick
+// setup, which would otherwise never be enabled.
+constexpr uint32 kAlwaysEnabled[] = {
+    0x1B9B00, 0x1B9B05, 0x1B9B06, 0x1B9B0E, 0x1B9B14, 0x1B9B18, 0x1B9B19, 0x1B9B1B, 0x1B9B1C, 0x1B9B1D,
+    0x1B9B1E, 0x1B9B21, 0x1B9B22, 0x1B9B32, 0x1B9BA1, 0x1B9BA6, 0x1B9C03, 0x1B9D04, 0x1B9D05, 0x1B9D06,
+    0x1B9D14, 0x1B9D1B, 0x1B9D1E, 0x1B9D20, 0x1B9D28, 0x1B9D29, 0x1B9D3F, 0x1B9D47, 0x1B9D48, 0x1B9D49,
+    0x1B9D4A, 0x1B9D4B, 0x1B9D0D, 0x1B9D22, 0x1B9D2C, 0x1B9D40, 0x1B9D43};
+// Separators and IDs that stand for no action: their state stays as registered.
+constexpr uint32 kLeftAlone[] = {0x1B9B02, 0x1B9B04, 0x1B9B07, 0x1B9B0A, 0x1B9B0D, 0x1B9B0F, 0x1B9B10,
+                                 0x1B9B13, 0x1B9B17, 0x1B9B1A, 0x1B9B20, 0x1B9B23, 0x1B9BA4, 0x1B9BA7,
+                                 0x1B9BAC, 0x1B9C02, 0x1B9D13, 0x1B9D17, 0x1B9D1A, 0x1B9D1F, 0x1B9D2E,
+                                 0x1B9D3D, 0x1B9D46, 0x1B9D4C, 0x1B9D4D};
+constexpr uint32 kAlwaysDisabled[] = {0x1B9B1F, 0x1B9B27, 0x1B9B28, 0x1B9B2D,
+                                      0x1B9B2F, 0x1B9B31, 0x1B9D0A, 0x1B9D0B};
+// Enabled with a front document; without one left as registered.
+constexpr uint32 kWithDocumentOrLeft[] = {0x1B9B08, 0x1B9B09, 0x1B9B25, 0x1B9B36, 0x1B9D00, 0x1B9D26};
+// Enabled with a front document, else disabled.
+constexpr uint32 kWithDocument[] = {0x1B9B15, 0x1B9B2B, 0x1B9C00, 0x1B9C01, 0x1B9C04, 0x1B9D07, 0x1B9D1C};
+constexpr uint32 kGroupPictureActions[] = {0x1B9D15, 0x1B9D16, 0x1B9D18, 0x1B9D19};
+
+template <size_t N> bool Lists(const uint32 (&ids)[N], ActionID action) {
+    return std::find(std::begin(ids), std::end(ids), action.Get()) != std::end(ids);
+}
+
+int32 Checked(bool on) {
+    return on ? kChecked : kEnabledAction;
+}
+
+// What the states read of the world, gathered anew for every entry.
+struct StateInputs {
+    bool document;
+    IActiveContext* context;
+};
+
+bool IsTextFrame(const UIDRef& item) {
+    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
+    return types && types->IsTextFrame(item);
+}
+
+// A failing suite call leaves the action disabled; its status is no news for the user, who only
+// opened a menu, so the engine status the idle task reports is left alone.
+bool SelectionRuleA(ActionID action, IActiveContext* context) {
+    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    if (!selection)
+        return false;
+    const uint32 id = action.Get();
+    if (InterfacePtr<ILVTRSuiteText> text{selection, UseDefaultIID()}) {
+        if (!text->CanProcess())
+            return false;
+        int32 start = -1;
+        int32 length = -1;
+        if (GetTextSelectionRange(context, &start, &length, nullptr, noErr) != noErr)
+            return false;
+        if (length != 0)
+            return true;
+        if (id == 0x1B9B2A)
+            return false;
+        dbLinkRec link = {};
+        link.status = -1;
+        int32 linkStart = -1;
+        int32 linkLength = -1;
+        GetSelectedTextLink(context, start, length, 0, &link, &linkStart, &linkLength, noErr);
+        return link.status == 0;
+    }
+    if (InterfacePtr<ILVTRSuiteTable> table{selection, UseDefaultIID()})
+        return table->CanProcess() != 0;
+    if (InterfacePtr<ILVTRSuiteFrame> frames{selection, UseDefaultIID()}) {
+        UIDList items;
+        const bool assign = id == 0x1B9B11;
+        GetSelectedFrames(context, &items, assign ? 0 : 1, noErr);
+        if (assign)
+            for (int32 i = 0; i < items.Length(); ++i)
+                if (IsTextFrame(items.GetRef(i)))
+                    return false;
+        return items.Length() > 0;
+    }
+    return false;
+}
+
+// With the text suite, or one selected frame that is a text frame.
+bool CanImportTaggedText(IActiveContext* context) {
+    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    if (!selection)
+        return false;
+    if (InterfacePtr<ILVTRSuiteText> text{selection, UseDefaultIID()})
+        return true;
+    if (InterfacePtr<ILVTRSuiteFrame> frames{selection, UseDefaultIID()}) {
+        UIDList items;
+        GetSelectedFrames(context, &items, 1, noErr);
+        return items.Length() == 1 && IsTextFrame(items.GetRef(0));
+    }
+    return false;
+}
+
+bool CurrentDefinitionIsHTTP() {
+    const RecordDefinition* definition = FindCurrentDefinition();
+    return definition && definition->fixed.dataAccessMode == kHTTPAccessMode;
+}
+
+// The state of `action`, or false when the entry keeps the state it has.
+bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int32* state) {
+    if (Lists(kLeftAlone, action))
+        return false;
+    if (Lists(kAlwaysEnabled, action)) {
+        *state = kEnabledAction;
+        return true;
+    }
+    if (Lists(kAlwaysDisabled, action)) {
+        *state = kDisabled_Unselected;
+        return true;
+    }
+    if (Lists(kWithDocumentOrLeft, action)) {
+        *state = kEnabledAction;
+        return in.document;
+    }
+    if (Lists(kWithDocument, action)) {
+        *state = in.document ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    }
+    const uint32 id = action.Get();
+    if (Lists(kGroupPictureActions, action)) {
+        uint8 flags[4] = {0};
+        const int16 status = GroupPictureGetActionStates(flags);
+        const size_t index = std::find(std::begin(kGroupPictureActions), std::end(kGroupPictureActions), id) -
+                             std::begin(kGroupPictureActions);
+        *state = status == -1018 || flags[index] ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    }
+    switch (id) {
+    case 0x1B9B03:
+        *state = CurrentDefinitionIsHTTP() ? kDisabled_Unselected : kEnabledAction;
+        return true;
+    case 0x1B9B0B:
+        *state = Checked(GetLinkDisplayMode() != 0);
+        return in.document;
+    case 0x1B9B0C:
+        *state = Checked(gMergePrefs.drawTagBars != 0);
+        return true;
+    case 0x1B9BA5:
+        *state = Checked(gMergePrefs.showValuesAfterAssign != 0);
+        return true;
+    case 0x1B9BB3:
+        *state = Checked(gMergePrefs.drawRuleAndStyleBars == 0);
+        return true;
+    case 0x1B9D03:
+        *state = IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    case 0x1B9D10:
+        *state = Checked(IsMainPaletteVisible() != kFalse);
+        return true;
+    case 0x1B9D11:
+        *state = RulesHello() != 0 ? kDisabled_Unselected : Checked(RulesIsPaletteVisible() != kFalse);
+        return true;
+    case 0x1B9D12:
+        *state = FitHello() == -1 ? kDisabled_Unselected : Checked(FitIsPanelShown() != kFalse);
+        return true;
+    case 0x1B9B11:
+    case 0x1B9B12:
+    case 0x1B9B2A:
+    case 0x1B9D01:
+        *state = kEnabledAction;
+        return SelectionRuleA(action, in.context);
+    case 0x1B9B34:
+        *state = kEnabledAction;
+        return in.document && CanImportTaggedText(in.context);
+    default:
+        break;
+    }
+    if (id >= 0x1B9D30 && id <= 0x1B9D3C) {
+        *state = in.document && IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    }
+    // The Options entries read from the menu description files: enabled when they run a script.
+    InterfacePtr<ITLWActionIDToPMStringData> entries(component, UseDefaultIID());
+    PMString script;
+    PMString name;
+    if (entries && entries->Find(action, script, name)) {
+        *state = script.empty() ? kDisabled_Unselected : kEnabledAction;
+        return true;
+    }
+    return false;
+}
+
+// The text shown for `action`, or null when it keeps its own.
+const char* TextOf(ActionID action) {
+    switch (action.Get()) {
+    case 0x1B9B34:
+        return (TLWGetModifierKeys() & kCtrlF2Flag) != 0
+                   ? "0x1B9B00kLVTRImportXPressTagsWithoutConvertingMenuKey"
+                   : "0x1B9B00kLVTRImportXPressTagsMenuKey";
+    case 0x1B9D0D:
+        return "0x1B9D00kLVTRControlBoxCreateMenuKey";
+    case 0x1B9D22:
+        return "0x1B9D00kLVTR2DBarCodeCreateMenuKey";
+    case 0x1B9D40:
+        return "0x1B9D00kLVTRVarTableCreateMenuKey";
+    case 0x1B9D43:
+        return "0x1B9D00kLVTRActionFrameCreateMenuKey";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void UpdateLumivareActionStates(IPMUnknown* component, IActiveContext* context, IActionStateList* list) {
+    for (int32 n = 0; n < list->Length(); ++n) {
+        const ActionID action = list->GetNthAction(n);
+        const StateInputs inputs{GetFrontDocument() != nullptr, context};
+        int32 state = kDisabled_Unselected;
+        if (StateOf(action, inputs, component, &state))
+            list->SetNthActionState(n, state);
+        if (const char* text = TextOf(action))
+            list->SetNthActionName(n, PMString(text));
+    }
+}
