@@ -369,11 +369,13 @@ TEST_F(LinkSuites, PriceCellsPricesEveryCellInAStepOfItsOwn) {
     InterfacePtr<ITextModel> story = FramedStory("Intro");
     const UID table = AddTable(story.get(), 2, 3, {"w", "x", "", "y", "z", ""});
     const char* keys[] = {"1", "2", "", "1", "2", ""};
-    for (int32 n = 5; n >= 0; --n)
-        if (*keys[n])
+    for (int32 n = 5; n >= 0; --n) {
+        if (*keys[n]) {
             ASSERT_EQ(TagLink(story.get(), CellStart(table, n / 3, n % 3), 1, Link("Name", keys[n]),
                               "Tessaro", 10 + n),
                       kSuccess);
+        }
+    }
     SelectCells(table, GridArea(0, 0, 2, 3));
     InterfacePtr<ILVTRSuiteTable> suite = Concrete<ILVTRSuiteTable>(IID_ILVTRSUITETABLE);
     ASSERT_NE(suite, nullptr);
@@ -511,8 +513,9 @@ TEST_F(LinkSuites, ProofingAGroupProofsItsChildrenLastFirst) {
     bool firstBack = false;
     while (processor->CountUndoSteps(database) > steps) {
         ASSERT_EQ(processor->Undo(database), kSuccess);
-        if (StoryText(stories[1].get()) != proofed)
+        if (StoryText(stories[1].get()) != proofed) {
             EXPECT_TRUE(firstBack) << "the second child's proof was undone before the first child's";
+        }
         firstBack = StoryText(stories[0].get()) == "aaa bbb";
     }
     EXPECT_EQ(StoryText(stories[1].get()), "aaa bbb");
