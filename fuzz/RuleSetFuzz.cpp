@@ -1,12 +1,13 @@
 // A serialised rule set as the main plug-in hands it over (from a definitions file, a document or any
 // plug-in's selector 2015): the input is the buffer, loaded into the store. Whatever status it gets,
 // the store must hold one whole set within its records' bounds, and what loads must serialise, load
-// and serialise again to the same bytes.
+// and serialise again to the same bytes. Every rule loaded is also rendered as the rules builder shows it.
 #include "FuzzHost.h"
 
 #include "engine/RuleStore.h"
 #include "engine/SerializedRuleSet.h"
 #include "portability/TLWMemory.h"
+#include "ui/RuleRowText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,20 @@ void CheckStore() {
     }
 }
 
+// The builder's rows and view texts of every rule: each stays within 255 characters and its handles.
+void RenderRules() {
+    const RuleSet& set = gRuleSetStore->sets[0];
+    const RuleEntry* rules = RuleEntriesOf(set);
+    for (int32 r = 0; r < CountRuleEntries(set); ++r) {
+        const int32 count = CountConditions(rules[r]);
+        std::vector<Str255> rows(static_cast<size_t>(count));
+        FormatRuleRows(rules[r], rows.data(), count);
+        PMString text;
+        FormatRuleViewText(rules[r], true, 0, true, text);
+        FormatRuleViewText(rules[r], false, count - 1, false, text);
+    }
+}
+
 std::vector<uint8_t> Serialized() {
     Ptr buffer = nullptr;
     int32 length = 0;
@@ -66,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != 0 && status != kRulesDamagedRuleSet && status != kRulesUnsupportedVersion)
         std::abort();
     CheckStore();
+    RenderRules();
     std::vector<uint8_t> first = Serialized();
     if (LoadRuleSet(noName, first.empty() ? nullptr : reinterpret_cast<Ptr>(first.data()),
                     static_cast<int32>(first.size())) != 0)

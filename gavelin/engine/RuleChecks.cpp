@@ -20,10 +20,6 @@
 namespace {
 constexpr int16 kLinkSource = 1;
 
-bool TakesValue(int16 op) {
-    return (op >= 1 && op <= 4) || (op >= 6 && op <= 9) || (op >= 25 && op <= 34);
-}
-
 // The list's first string is missing or empty.
 bool LacksValue(Handle values) {
     if (!values || TLWGetHandleSize(values) < 2)
@@ -199,7 +195,7 @@ int16 CheckRule(ConstStringPtr setName, ConstStringPtr ruleName, int16 expectedT
             if (criterion.source == kLinkSource && !IsLinkNameKnown(criterion.linkName) &&
                 !problems.Add(rule.type, kProblemUnknownLink, criterion.linkName))
                 return 0;
-            if ((TakesValue(criterion.op) || IsListOperator(criterion.op)) &&
+            if ((OperatorTakesValue(criterion.op) || IsListOperator(criterion.op)) &&
                 LacksValue(criterion.valueList) && !problems.Add(rule.type, kProblemMissingValue, ""))
                 return 0;
         }

@@ -264,3 +264,7 @@ void AppendLineFeed(PMString& text) {
 bool IsListOperator(int16 op) {
     return op >= kFirstListOperator && op <= kLastListOperator;
 }
+
+bool OperatorTakesValue(int16 op) {
+    return (op >= 1 && op <= 4) || (op >= 6 && op <= 9) || (op >= 25 && op <= 34);
+}

@@ -70,3 +70,5 @@ void AppendCStringEllipsized(StringPtr text, const char* cString, int16 limit);
 void AppendLineFeed(PMString& text);
 // The list operators ("any of", "all of"): 11 to 20.
 bool IsListOperator(int16 op);
+// The operators that take one typed value: 1 to 4, 6 to 9 and 25 to 34.
+bool OperatorTakesValue(int16 op);

@@ -103,6 +103,23 @@ bool PressStep(const Words& arguments, StepContext& context) {
     return ReadWidget(arguments[0], &action.widget, context) && AddAction(action, context);
 }
 
+// `drag WIDGET ROW before ROW|none`
+bool DragStep(const Words& arguments, StepContext& context) {
+    int64 row = 0;
+    int64 before = -1;
+    if (arguments.size() != 4 || arguments[2] != "before")
+        return context.FailUsage();
+    if (!ParseScriptNumber(arguments[1], 0, 0x7FFFFFFF, &row))
+        return context.Fail(QuoteForRecord(arguments[1]) + " is not a row number (0 or more)");
+    if (arguments[3] != "none" && !ParseScriptNumber(arguments[3], 0, 0x7FFFFFFF, &before))
+        return context.Fail(QuoteForRecord(arguments[3]) + " is not a row number (0 or more) or none");
+    DialogAction action;
+    action.kind = DialogAction::kDrag;
+    action.row = static_cast<int32>(row);
+    action.beforeRow = static_cast<int32>(before);
+    return ReadWidget(arguments[0], &action.widget, context) && AddAction(action, context);
+}
+
 bool KeyStep(const Words& arguments, StepContext& context) {
     if (arguments.size() != 1 || (arguments[0] != "return" && arguments[0] != "escape"))
         return context.FailUsage();
@@ -203,6 +220,7 @@ void AddUserInterfaceSteps(const AddStepFunction& add) {
     add("check", "check WIDGET on|off|mixed", CheckStep);
     add("select", "select WIDGET N | select WIDGET text \"TEXT\"", SelectStep);
     add("press", "press WIDGET|ok|cancel", PressStep);
+    add("drag", "drag WIDGET ROW before ROW|none", DragStep);
     add("key", "key return|escape", KeyStep);
     add("show", "show", ShowStep);
     add("expect file-open", "expect file-open \"TITLE\" [answer \"PATH\"]", ExpectFileOpenStep);

@@ -22,10 +22,13 @@ struct DialogAction {
         kReturn,     // the Return key: the dialog's OK path
         kEscape,     // the Escape key: the dialog's Cancel path
         kShow,       // prints what the dialog shows, one line a widget
+        kDrag,       // drags row `row` of the list box `widget` and drops it before row `beforeRow`
     };
     Kind kind = kShow;
     WidgetID widget{};
     std::string value{};
+    int32 row = 0;       // kDrag: the row dragged
+    int32 beforeRow = 0; // kDrag: the row it is dropped before (-1: none)
 };
 
 struct Expectation {

@@ -18,6 +18,10 @@ bool UserSelect(IControlView* widget, int32 index, std::string* problem);
 // The item of a drop-down whose shown text is `utf8`.
 bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* problem);
 bool UserPress(IControlView* widget, std::string* problem);
+// Presses on row `row` of a list box (selecting it) and drags it within the list, dropping it before
+// row `beforeRow`: the row count drops below the last row, -1 on no row. `outcome` receives what
+// happened: "dropped", "drop refused" or "no drag".
+bool UserDrag(IControlView* widget, int32 row, int32 beforeRow, std::string* outcome, std::string* problem);
 
 // One line for the widget as a user sees it: ID, kind, text or state, and "disabled" or "hidden".
 std::string DescribeWidget(IControlView* widget);

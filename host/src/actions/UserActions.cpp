@@ -12,6 +12,7 @@
 #include "ITextEditSelection.h"
 #include "ITextValue.h"
 #include "IWidgetParent.h"
+#include "ListBoxDrag.h"
 #include "UIScript.h"
 #include "WidgetSupport.h"
 
@@ -157,6 +158,23 @@ bool UserPress(IControlView* widget, std::string* problem) {
     if (!button)
         return Refuse(widget, "cannot be pressed", problem);
     button->Press();
+    return true;
+}
+
+bool UserDrag(IControlView* widget, int32 row, int32 beforeRow, std::string* outcome, std::string* problem) {
+    if (widget->GetWidgetKind() != WidgetKind::kListBox)
+        return Refuse(widget, "has no rows to drag", problem);
+    if (!Reachable(widget, problem))
+        return false;
+    InterfacePtr<IPanelControlData> rows(widget, UseDefaultIID());
+    InterfacePtr<IListBoxController> list(widget, UseDefaultIID());
+    const int32 count = rows ? rows->Length() : 0;
+    if (!list || row < 0 || row >= count)
+        return Refuse(widget, "has no row " + std::to_string(row), problem);
+    if (beforeRow < -1 || beforeRow > count)
+        return Refuse(widget, "has no row " + std::to_string(beforeRow) + " to drop before", problem);
+    list->Select(row);
+    *outcome = DragOutcomeName(DragWithinListBox(widget, beforeRow));
     return true;
 }
 

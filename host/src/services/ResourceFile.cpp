@@ -169,9 +169,9 @@ private:
     }
 
     bool Widget(const Value& item, const std::string& at, int depth, WidgetDefinition* widget) {
-        if (!fCheck.Object(
-                item, at,
-                {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame", "cell"}))
+        if (!fCheck.Object(item, at,
+                           {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame",
+                            "cell", "drag"}))
             return false;
         uint32 id = 0;
         std::string kindName;
@@ -208,6 +208,12 @@ private:
             if (kindKnown && widget->kind != WidgetKind::kListBox)
                 Problem("widget " + FormatID(id) + ": only a list box has a cell view");
         }
+        if (const Value* drag = fCheck.Member(item, "drag", at, false)) {
+            if (!DragBinding(*drag, at + ".drag", widget))
+                return false;
+            if (kindKnown && widget->kind != WidgetKind::kListBox)
+                Problem("widget " + FormatID(id) + ": only a list box has drag and drop");
+        }
         if (const Value* items = fCheck.Member(item, "items", at, false)) {
             if (!items->IsArray())
                 return fCheck.Fail(at + ".items", "expected an array of texts");
@@ -229,6 +235,27 @@ private:
             if (kindKnown && !HoldsWidgets(widget->kind))
                 Problem("widget " + FormatID(id) + ": " + WithArticle(widget->kind) + " holds no widgets");
         }
+        return true;
+    }
+
+    // A list box's `"drag": {"source": "0x…", "target": "0x…", "keepLast": true}`, each part optional.
+    bool DragBinding(const Value& drag, const std::string& at, WidgetDefinition* widget) {
+        if (!fCheck.Object(drag, at, {"source", "target", "keepLast"}))
+            return false;
+        uint32 id = 0;
+        if (const Value* source = fCheck.Member(drag, "source", at, false)) {
+            if (!fCheck.ID(*source, at + ".source", &id))
+                return false;
+            widget->dragSource = ImplementationID(id);
+        }
+        if (const Value* target = fCheck.Member(drag, "target", at, false)) {
+            if (!fCheck.ID(*target, at + ".target", &id))
+                return false;
+            widget->dropTarget = ImplementationID(id);
+        }
+        if (const Value* keepLast = fCheck.Member(drag, "keepLast", at, false))
+            if (!fCheck.Boolean(*keepLast, at + ".keepLast", &widget->keepLast))
+                return false;
         return true;
     }
 

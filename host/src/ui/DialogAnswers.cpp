@@ -102,11 +102,24 @@ bool Show(const ActionStep& step) {
     return true;
 }
 
+bool Drag(const ActionStep& step) {
+    IControlView* widget = step.FindWidget();
+    const std::string before = step.action.beforeRow < 0 ? "none" : std::to_string(step.action.beforeRow);
+    step.Event("drag " + step.WidgetName() + " " + std::to_string(step.action.row) + " before " + before);
+    if (!widget)
+        return step.NoWidget();
+    std::string outcome;
+    if (!UserDrag(widget, step.action.row, step.action.beforeRow, &outcome, step.problem))
+        return false;
+    step.Event("drag " + step.WidgetName() + ": " + outcome);
+    return true;
+}
+
 // What each kind of action does, in the order of DialogAction::Kind.
 using ActionRoutine = bool (*)(const ActionStep& step);
-constexpr ActionRoutine kActionRoutines[] = {TypeText, Check,     Select,    SelectText,
-                                             Press,    KeyReturn, KeyEscape, Show};
-static_assert(std::size(kActionRoutines) == DialogAction::kShow + 1, "a routine for every kind of action");
+constexpr ActionRoutine kActionRoutines[] = {TypeText,  Check,     Select, SelectText, Press,
+                                             KeyReturn, KeyEscape, Show,   Drag};
+static_assert(std::size(kActionRoutines) == DialogAction::kDrag + 1, "a routine for every kind of action");
 
 // Performs one action; false with `problem` when the user could not do it. A kind this host does not
 // know is taken as a press.

@@ -17,6 +17,7 @@ void RegisterUserInterfaceImplementations() {
     RegisterStringDataImplementation();
     RegisterChoiceWidgetImplementations();
     RegisterListWidgetImplementations();
+    RegisterListBoxDragDropImplementation();
     RegisterDialogImplementation();
     RegisterDialogMgrImplementation();
     RegisterDialogBaseImplementations();

@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "IDropDownListController.h"
+#include "IListBoxDragDrop.h"
 #include "IPanelControlData.h"
 #include "IProgressBarControlData.h"
 #include "ISelectableDialogSwitcher.h"
@@ -93,6 +94,12 @@ IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin,
     if (definition.kind == WidgetKind::kListBox) {
         widget->SetRsrcID(definition.cell);
         widget->SetRsrcPluginID(plugin);
+        InterfacePtr<IListBoxDragDrop> dragDrop(widget, UseDefaultIID());
+        if (dragDrop) {
+            if (definition.dragSource.IsValid() || definition.dropTarget.IsValid())
+                dragDrop->Bind(definition.dragSource, definition.dropTarget);
+            dragDrop->SetKeepLast(definition.keepLast ? kTrue : kFalse);
+        }
     }
     if (!definition.text.empty()) {
         InterfacePtr<ITextControlData> text(widget, UseDefaultIID());

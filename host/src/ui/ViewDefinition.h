@@ -28,6 +28,11 @@ struct WidgetDefinition {
     bool visible = true;
     PMRect frame;
     int32 cell = 0; // a list box's cell view
+    // A list box's drag and drop: the module's source and target implementations (none when invalid)
+    // and whether its last row stays last.
+    ImplementationID dragSource;
+    ImplementationID dropTarget;
+    bool keepLast = false;
 };
 
 enum class ViewKind { kDialog, kPanel, kCell };

@@ -42,6 +42,7 @@ void RegisterProgressBarImplementation();
 void RegisterTextWidgetImplementations();
 void RegisterChoiceWidgetImplementations();
 void RegisterListWidgetImplementations();
+void RegisterListBoxDragDropImplementation();
 void RegisterDialogImplementation();
 void RegisterDialogMgrImplementation();
 void RegisterDialogBaseImplementations();

@@ -162,12 +162,10 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, GavelinLoadOrder, ::testing::Bool());
 TEST_F(GavelinStartup, TheIdleTaskPressesThePaletteUntilItHasRefreshed) {
     // A palette panel with the hidden refresh button, as the rules palette has it.
     std::string resources = GavelinResources();
-    const std::string strings = "\"strings\": {";
-    resources.replace(
-        resources.find(strings), strings.size(),
-        "\"views\": [ { \"number\": 1, \"kind\": \"panel\", \"widget\": \"0xE6393\", \"widgets\": "
-        "[ { \"id\": \"0xE63A1\", \"kind\": \"button\", \"visible\": false } ] } ],\n  " +
-            strings);
+    const std::string views = "\"views\": [";
+    resources.replace(resources.find(views), views.size(),
+                      views + " { \"number\": 1, \"kind\": \"panel\", \"widget\": \"0xE6393\", \"widgets\": "
+                              "[ { \"id\": \"0xE63A1\", \"kind\": \"button\", \"visible\": false } ] },");
     StartWithGavelin(false, resources);
     const TLWPaletteHolder palette{kRulesPalettePanelWidgetID};
     InterfacePtr<IBooleanControlData> button(TLWFindPanelWidget(&palette, kRulesPaletteRefreshButtonWidgetID),

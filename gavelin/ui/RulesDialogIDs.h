@@ -1,0 +1,80 @@
+// The identifiers of the rules dialogs: views, classes, implementations and widgets.
+#pragma once
+
+#include "engine/GavelinID.h"
+
+constexpr int32 kRulesBuilderDialogRsrcID = 250;
+constexpr int32 kRulesGetNameDialogRsrcID = 253;
+constexpr int32 kRulesViewRuleDialogRsrcID = 254;
+constexpr int32 kRulesTestRuleDialogRsrcID = 257;
+constexpr int32 kRulesConditionEditorDialogRsrcID = 710;
+// The cells the two lists of the builder build their rows from.
+constexpr int32 kRulesBuilderRuleRowRsrcID = 251;
+constexpr int32 kRulesBuilderConditionRowRsrcID = 252;
+
+constexpr ImplementationID kLVTRRulesRulesBuilderDialogObserverImpl{kGavelinPrefix + 0x0D};
+constexpr ImplementationID kLVTRRulesRulesBuilderDialogControllerImpl{kGavelinPrefix + 0x0E};
+constexpr ImplementationID kLVTRRulesGetNameDialogObserverImpl{kGavelinPrefix + 0x0F};
+constexpr ImplementationID kLVTRRulesGetNameDialogControllerImpl{kGavelinPrefix + 0x10};
+constexpr ImplementationID kLVTRRulesViewRuleDialogObserverImpl{kGavelinPrefix + 0x11};
+constexpr ImplementationID kLVTRRulesViewRuleDialogControllerImpl{kGavelinPrefix + 0x12};
+constexpr ImplementationID kLVTRRulesTestRuleDialogObserverImpl{kGavelinPrefix + 0x1A};
+constexpr ImplementationID kLVTRRulesTestRuleDialogControllerImpl{kGavelinPrefix + 0x1B};
+constexpr ImplementationID kLVTRListDEHandlerImpl{kGavelinPrefix + 0x27};
+constexpr ImplementationID kLVTRListBoxDDSourceImpl{kGavelinPrefix + 0x28};
+constexpr ImplementationID kLVTRListBoxDDTargetImpl{kGavelinPrefix + 0x29};
+
+// The rules builder (view 250).
+constexpr WidgetID kRulesSetNameWidgetID{kGavelinPrefix + 0x19};
+constexpr WidgetID kRulesRuleListWidgetID{kGavelinPrefix + 0x03};
+constexpr WidgetID kRulesRuleBlankCellWidgetID{kGavelinPrefix + 0x1A};
+constexpr WidgetID kRulesRuleNameCellWidgetID{kGavelinPrefix + 0x1B};
+constexpr WidgetID kRulesRuleTypeCellWidgetID{kGavelinPrefix + 0x1C};
+constexpr WidgetID kRulesRuleNameWidgetID{kGavelinPrefix + 0x21};
+constexpr WidgetID kRulesConditionListWidgetID{kGavelinPrefix + 0x0C};
+constexpr WidgetID kRulesConditionBlankCellWidgetID{kGavelinPrefix + 0x1D};
+constexpr WidgetID kRulesConditionNumberCellWidgetID{kGavelinPrefix + 0x1E};
+constexpr WidgetID kRulesConditionTextCellWidgetID{kGavelinPrefix + 0x1F};
+constexpr WidgetID kRulesViewTextWidgetID{kGavelinPrefix + 0x08};
+constexpr WidgetID kRulesShowAllWidgetID{kGavelinPrefix + 0x06};
+constexpr WidgetID kRulesIfElseWidgetID{kGavelinPrefix + 0x10};
+constexpr WidgetID kRulesEditCriteriaWidgetID{kGavelinPrefix + 0x0A};
+constexpr WidgetID kRulesEditActionsWidgetID{kGavelinPrefix + 0x0B};
+constexpr WidgetID kRulesAddConditionWidgetID{kGavelinPrefix + 0x0D};
+constexpr WidgetID kRulesDuplicateConditionWidgetID{kGavelinPrefix + 0x0E};
+constexpr WidgetID kRulesDeleteConditionWidgetID{kGavelinPrefix + 0x0F};
+constexpr WidgetID kRulesNewRuleWidgetID{kGavelinPrefix + 0x12};
+constexpr WidgetID kRulesRenameRuleWidgetID{kGavelinPrefix + 0x15};
+constexpr WidgetID kRulesSaveRuleAsWidgetID{kGavelinPrefix + 0x13};
+constexpr WidgetID kRulesDeleteRuleWidgetID{kGavelinPrefix + 0x16};
+constexpr WidgetID kRulesSaveWidgetID{kGavelinPrefix + 0x14};
+constexpr WidgetID kRulesViewRuleWidgetID{kGavelinPrefix + 0x11};
+constexpr WidgetID kRulesTestRuleWidgetID{kGavelinPrefix + 0x17};
+// The condition editor's two panels, which its edit buttons open on.
+constexpr WidgetID kRulesCriteriaPanelWidgetID{kGavelinPrefix + 0x36};
+constexpr WidgetID kRulesActionsPanelWidgetID{kGavelinPrefix + 0x51};
+// The message the conditions list's drop target sends: move condition from, to.
+constexpr ClassID kRulesMoveConditionMessage{kGavelinPrefix};
+
+// The rule name dialog (view 253).
+constexpr WidgetID kRulesGetNameTextWidgetID{kGavelinPrefix + 0x25};
+constexpr WidgetID kRulesGetNameTypeTitleWidgetID{kGavelinPrefix + 0x26};
+constexpr WidgetID kRulesGetNameTypeWidgetID{kGavelinPrefix + 0x27};
+
+// The view rule dialog (view 254).
+constexpr WidgetID kRulesViewRuleTextWidgetID{kGavelinPrefix + 0x29};
+constexpr WidgetID kRulesViewRuleCopyWidgetID{kGavelinPrefix + 0x2B};
+
+// The test rule dialog (view 257).
+constexpr WidgetID kRulesTestNameWidgetID{kGavelinPrefix + 0x7F};
+constexpr WidgetID kRulesTestTypeWidgetID{kGavelinPrefix + 0x81};
+constexpr WidgetID kRulesTestRecordWidgetID{kGavelinPrefix + 0x84};
+constexpr WidgetID kRulesTestPreviousWidgetID{kGavelinPrefix + 0x85};
+constexpr WidgetID kRulesTestNextWidgetID{kGavelinPrefix + 0x86};
+constexpr WidgetID kRulesTestSelectDataWidgetID{kGavelinPrefix + 0x87};
+constexpr WidgetID kRulesTestPageWidgetID{kGavelinPrefix + 0x89};
+constexpr WidgetID kRulesTestThirdWidgetID{kGavelinPrefix + 0x8B};
+constexpr WidgetID kRulesTestAskingWidgetID{kGavelinPrefix + 0x8C};
+constexpr WidgetID kRulesTestUseDataWidgetID{kGavelinPrefix + 0x8D};
+constexpr WidgetID kRulesTestResultWidgetID{kGavelinPrefix + 0x8E};
+constexpr WidgetID kRulesTestActionsWidgetID{kGavelinPrefix + 0x90};
