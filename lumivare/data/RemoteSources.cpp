@@ -619,7 +619,7 @@ OSErr Fetch(const SourceKind& kind, SourceConnection* connection, FetchRequest* 
     return status;
 }
 
-constexpr int32 kMaxListedNames = 10000;
+constexpr int32 kMaxListedNames = 1500;
 
 void ListNames(const ModuleKind& kind, ConstStringPtr sourceName, void (*add)(ConstStringPtr, void*),
                void* context) {

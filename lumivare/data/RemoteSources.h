@@ -193,7 +193,7 @@ int16 OpenOdbcSourceDialog();
 int16 OpenHttpSourceDialog();
 
 // The names of the module's stored items of the source, for the prologue, epilogue and row-count
-// popups: each name (at most 255 bytes) goes to `add`, at most 10000 names.
+// popups: each name (at most 255 bytes) goes to `add`, at most 1500 names.
 void ListOdbcStatementNames(ConstStringPtr sourceName, void (*add)(ConstStringPtr name, void* context),
                             void* context);
 void ListHttpRequestNames(ConstStringPtr sourceName, void (*add)(ConstStringPtr name, void* context),

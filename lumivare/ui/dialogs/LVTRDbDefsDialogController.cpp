@@ -21,7 +21,9 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "slugs/LVTRSlugStore.h"
+#include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/LVTREditDbDefDialog.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"
@@ -39,18 +41,10 @@ constexpr int16 kDefaultDefinitionMessage = 18;
 constexpr int16 kIndexInStepMessage = 23;
 constexpr int16 kIndexOutOfStepMessage = 24;
 constexpr int16 kOnlyDefinitionErr = 93;
-constexpr int32 kEditorDialogRsrcID = 254;
 const uchar kNewDefinitionSignature[] = "\012TALVERNJNT";
 
 void DefaultName(StringPtr name) {
     GetMessageText(name, kDefaultDefinitionMessage);
-}
-
-PMString Literal(ConstStringPtr text) {
-    PMString result;
-    TLWPlatformPStringToPMString(result, text, 0);
-    result.SetTranslatable(kFalse);
-    return result;
 }
 
 PMString Translated(const char* key) {
@@ -81,13 +75,7 @@ IPanelControlData* LVTRDbDefsDialogController::Panel() const {
 }
 
 bool LVTRDbDefsDialogController::LoadWorkCopy() {
-    if (!fWorkCopy)
-        return false;
-    std::memset(fWorkCopy.get(), 0, sizeof *fWorkCopy);
-    TLWCopyPString(fWorkCopy->name, GetCurrentDefinitionName());
-    fWorkCopy->operation = 1;
-    fWorkCopy->definition.ruleSetData2 = nullptr;
-    return AccessCurrentRecordDefinition(fWorkCopy.get(), 0) == 0 && fWorkCopy->result == 0;
+    return LoadCurrentDefinitionCopy(fWorkCopy.get());
 }
 
 OSErr LVTRDbDefsDialogController::StoreWorkCopy(int16 operation) {
@@ -113,7 +101,7 @@ void LVTRDbDefsDialogController::InitializeDialogFields() {
     EnableDefinitionButtons();
 }
 
-void LVTRDbDefsDialogController::ApplyDialogFields(WidgetID) {
+void RewriteFrontDocumentDefinitionLink() {
     if (IDocument* document = GetFrontDocument()) {
         DocumentDDFLink link{};
         AccessDdfLinkRecord(document, kSlugRead, &link, 0);
@@ -121,6 +109,10 @@ void LVTRDbDefsDialogController::ApplyDialogFields(WidgetID) {
         if (!AccessDdfLinkRecord(document, kSlugWrite, &link, 0))
             ShowErrorByKey("0x1B9B00kLVTRErrorSavingSlugWithDocument");
     }
+}
+
+void LVTRDbDefsDialogController::ApplyDialogFields(WidgetID) {
+    RewriteFrontDocumentDefinitionLink();
     fChanged = 1;
     if (gDbDefsOpenerFlag)
         *gDbDefsOpenerFlag |= 1;
@@ -171,9 +163,9 @@ void LVTRDbDefsDialogController::ShowDataSourceStatus() {
         sync = GetMessageString(found && ready ? kIndexInStepMessage : kIndexOutOfStepMessage);
     if (found) {
         if (mode == 1)
-            source = Literal(odbc);
+            source = LiteralFromPString(odbc);
         else if (mode == 2)
-            source = Literal(http);
+            source = LiteralFromPString(http);
         else {
             dataPath.resize(strnlen(dataPath.data(), dataPath.size()));
             const size_t slash = dataPath.find_last_of('/');
@@ -239,7 +231,7 @@ void LVTRDbDefsDialogController::DeleteSelectedDefinition(int16* refused, String
     Str255 defaultName;
     DefaultName(defaultName);
     if (TLWComparePStrings(GetCurrentDefinitionName(), defaultName) == 0) {
-        const PMString shown = Literal(defaultName);
+        const PMString shown = LiteralFromPString(defaultName);
         ShowErrorStringWithArgs(Translated("0x1B9B00kLVTRCantDeleteDefaultDDFMessageKey"), &shown, nullptr,
                                 nullptr);
         return;
@@ -297,7 +289,7 @@ void LVTRDbDefsDialogController::RenameSelectedDefinition(int16* refused, String
     Str255 defaultName;
     DefaultName(defaultName);
     if (TLWComparePStrings(GetCurrentDefinitionName(), defaultName) == 0) {
-        const PMString shown = Literal(defaultName);
+        const PMString shown = LiteralFromPString(defaultName);
         ShowErrorStringWithArgs(Translated("0x1B9B00kLVTRCantRenameDefaultDDFMessageKey"), &shown, nullptr,
                                 nullptr);
         return;
@@ -364,7 +356,7 @@ void LVTRDbDefsDialogController::ButtonPressed(WidgetID button) {
         RenameSelectedDefinition(&refused, name);
         fChanged = 1;
     } else if (button == kLVTRDbDefsEditWidgetID) {
-        RunDialogById(kEditorDialogRsrcID, kLVTRModalDialogKind, 0, -1, -1, 0);
+        RunDefinitionEditorDialog(&fChanged);
     } else if (button == kLVTRDbDefsOpenDataWidgetID) {
         uint8 failed = 0;
         if (OpenCurrentDefinitionData(&failed, 0, nullptr) != 0 || failed)

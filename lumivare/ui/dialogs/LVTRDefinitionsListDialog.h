@@ -26,3 +26,7 @@ constexpr WidgetID kLVTRDbDefsSourceWidgetID{0x1B9B64};
 extern int16* gDbDefsOpenerFlag;
 
 bool16 RunDefinitionsListDialog(int16* openerFlag);
+
+// Writes the current definition's name into the front document's link record, with an alert when that
+// fails; nothing without a front document.
+void RewriteFrontDocumentDefinitionLink();

@@ -25,7 +25,8 @@ constexpr WidgetID kLVTRFieldNamesNameCellWidgetID{0x1B9E71};
 
 // The flag of whoever opens the dialog: links made in it are ORed in on OK and on Cancel.
 extern uint8* gFieldNamesOpenerFlag;
-// The definition editor's flag that its field table was stored anew; set from the rows edited on OK.
+// Set when the dialog stored a new field table: on OK after row edits, and when it made variable links
+// (which store the rows at once, so a Cancel after them keeps it set). Cleared when the dialog opens.
 extern int16 gFieldNamesChanged;
 
 // The label of row `row` (from 0): "1", "2"… or, with `letters`, A…Z, AA…ZZ, AAA… as data columns

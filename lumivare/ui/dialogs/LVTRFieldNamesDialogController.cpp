@@ -15,6 +15,7 @@
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"
@@ -35,13 +36,6 @@ constexpr int16 kFieldNameBytes = 31;
 constexpr int16 kMakeLinksQuestion = 219;
 constexpr int16 kNoFieldNamesErr = 156;
 const uchar kDefaultLinkName[] = "\015__*Default*__";
-
-PMString Literal(ConstStringPtr text) {
-    PMString result;
-    TLWPlatformPStringToPMString(result, text, 0);
-    result.SetTranslatable(kFalse);
-    return result;
-}
 
 // A field name as the table keeps it: at most 31 bytes of the platform encoding.
 void ToFieldName(const PMString& text, StringPtr name) {
@@ -97,6 +91,7 @@ TLXListBoxHelper LVTRFieldNamesDialogController::List() {
 }
 
 void LVTRFieldNamesDialogController::InitializeDialogFields() {
+    gFieldNamesChanged = 0;
     fRowsEdited = 0;
     fLinksMade = 0;
     LoadFieldNames();
@@ -108,7 +103,8 @@ void LVTRFieldNamesDialogController::ApplyDialogFields(WidgetID) {
     StoreFieldNames();
     if (IDocument* document = GetFrontDocument())
         UpdateDocumentDefinitionLink(document);
-    gFieldNamesChanged = fRowsEdited;
+    if (fRowsEdited)
+        gFieldNamesChanged = 1;
     if (gFieldNamesOpenerFlag)
         *gFieldNamesOpenerFlag |= static_cast<uint8>(fLinksMade);
 }
@@ -144,7 +140,7 @@ void LVTRFieldNamesDialogController::LoadFieldNames() {
     }
     list.SetListRedrawSuspended(1);
     for (int32 i = 0; i <= last; ++i)
-        list.AddListItem(Literal(fBuffers[i]), kLVTRFieldNamesNameCellWidgetID, -1);
+        list.AddListItem(LiteralFromPString(fBuffers[i]), kLVTRFieldNamesNameCellWidgetID, -1);
     list.SetListRedrawSuspended(0);
     list.SelectListItem(0, kTrue);
 }
@@ -194,7 +190,7 @@ void LVTRFieldNamesDialogController::Refresh() {
     PMString count("", PMString::kNoTranslate);
     count.AppendNumber(rows);
     SetTextControlData(kLVTRFieldNamesCountWidgetID, count);
-    SetTextControlData(kLVTRFieldNamesDefinitionWidgetID, Literal(GetCurrentDefinitionName()));
+    SetTextControlData(kLVTRFieldNamesDefinitionWidgetID, LiteralFromPString(GetCurrentDefinitionName()));
     TLWEnableWidget(this, kLVTRFieldNamesNameWidgetID, list.GetSelectedListIndex() >= 0 ? 1 : 0);
     TLWEnableWidget(this, kLVTRFieldNamesAddWidgetID, rows < kMaxFieldNames ? 1 : 0);
     TLWEnableWidget(this, kLVTRFieldNamesInsertWidgetID, rows < kMaxFieldNames ? 1 : 0);
@@ -247,8 +243,8 @@ void LVTRFieldNamesDialogController::NameRow() {
                           sizeof name))
         return;
     Str31 cut;
-    ToFieldName(Literal(name), cut);
-    if (list.SetListItemText(Literal(cut), kLVTRFieldNamesNameCellWidgetID, row, kTrue) == -3) {
+    ToFieldName(LiteralFromPString(name), cut);
+    if (list.SetListItemText(LiteralFromPString(cut), kLVTRFieldNamesNameCellWidgetID, row, kTrue) == -3) {
         ShowErrorByKey("0x1DB400kLVTRErrorFieldNameIsNotUniqueKey");
         return;
     }
@@ -263,6 +259,8 @@ void LVTRFieldNamesDialogController::MakeVariableLinks() {
     if (!MakeLinksFromFieldNames())
         return;
     StoreFieldNames();
+    // The table is stored now, whatever closes the dialog: whoever keeps a copy of it must reload it.
+    gFieldNamesChanged = 1;
     fLinksMade = 1;
 }
 

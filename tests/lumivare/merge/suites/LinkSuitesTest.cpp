@@ -5,6 +5,7 @@
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "ICommandProcessor.h"
+#include "IDialogMgr.h"
 #include "ISelectionManager.h"
 #include "ITableModel.h"
 #include "ITextStoryThread.h"
@@ -115,6 +116,20 @@ protected:
         WideString text;
         story->CopyText(start, span - 1, &text);
         return text.GetUTF8String();
+    }
+
+    // The concrete suite of the selection alone: without the abstract suite's sequence around the call,
+    // every sequence the call opens is an undo step of its own.
+    template <class Suite> InterfacePtr<Suite> Concrete(PMIID iid) {
+        return InterfacePtr<Suite>(static_cast<Suite*>(selection->QueryConcreteSelection(iid)));
+    }
+    // How often the progress dialog was opened since the last reset of the UI script.
+    static int32 ProgressOpenings() {
+        int32 count = 0;
+        for (const std::string& event : host::UIScript::Events())
+            if (event.find(" view 250 ") != std::string::npos && event.find(" opened") != std::string::npos)
+                ++count;
+        return count;
     }
 
     ISelectionManager* selection = nullptr;
@@ -352,19 +367,80 @@ TEST_F(LinkSuites, TableSequencesTakeMinusOneAsTheLastColumnAndRefuseColumnsPast
 
 TEST_F(LinkSuites, PriceCellsPricesEveryCellInAStepOfItsOwn) {
     InterfacePtr<ITextModel> story = FramedStory("Intro");
-    const UID table = AddTable(story.get(), 2, 2, {"w", "x", "y", "z"});
-    const char* keys[] = {"1", "2", "1", "2"};
-    for (int32 n = 3; n >= 0; --n)
-        ASSERT_EQ(
-            TagLink(story.get(), CellStart(table, n / 2, n % 2), 1, Link("Name", keys[n]), "Tessaro", 10 + n),
-            kSuccess);
-    InterfacePtr<ILVTRSuiteTable> suite = SelectCells(table, GridArea(0, 0, 2, 2));
-    EXPECT_EQ(suite->PriceCells(GridArea(0, 0, 2, 2), 1, 0), 0);
+    const UID table = AddTable(story.get(), 2, 3, {"w", "x", "", "y", "z", ""});
+    const char* keys[] = {"1", "2", "", "1", "2", ""};
+    for (int32 n = 5; n >= 0; --n) {
+        if (*keys[n]) {
+            ASSERT_EQ(TagLink(story.get(), CellStart(table, n / 3, n % 3), 1, Link("Name", keys[n]),
+                              "Tessaro", 10 + n),
+                      kSuccess);
+        }
+    }
+    SelectCells(table, GridArea(0, 0, 2, 3));
+    InterfacePtr<ILVTRSuiteTable> suite = Concrete<ILVTRSuiteTable>(IID_ILVTRSUITETABLE);
+    ASSERT_NE(suite, nullptr);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    const int32 steps = processor->CountUndoSteps(database);
+    EXPECT_EQ(suite->PriceCells(GridArea(0, 0, 2, 3), 1, 0), 0);
     EXPECT_EQ(CellText(story.get(), table, 0, 0), "Anna");
     EXPECT_EQ(CellText(story.get(), table, 0, 1), "Bruno");
     EXPECT_EQ(CellText(story.get(), table, 1, 0), "Anna");
     EXPECT_EQ(CellText(story.get(), table, 1, 1), "Bruno");
+    EXPECT_EQ(CellText(story.get(), table, 1, 2), "") << "an empty cell takes nothing";
     EXPECT_EQ(currentFirstOnTracker, nullptr);
+    // Four cells with text, four sequences: the empty cells open none.
+    ASSERT_EQ(processor->CountUndoSteps(database), steps + 4);
+    PMString shown = processor->GetUndoStepName(database, 0);
+    shown.Translate();
+    EXPECT_EQ(shown.GetUTF8String(), "Merge Cells");
+    // The last step holds the last cell alone.
+    ASSERT_EQ(processor->Undo(database), kSuccess);
+    EXPECT_EQ(CellText(story.get(), table, 1, 1), "z");
+    EXPECT_EQ(CellText(story.get(), table, 1, 0), "Anna");
+    EXPECT_EQ(CellText(story.get(), table, 0, 1), "Bruno");
+}
+
+TEST_F(LinkSuites, ProgressShowsFrom1024CharactersOfTextWithTheOptionAndPast1023InCellsWhateverTheOption) {
+    const struct {
+        const char* what;
+        bool cells;
+        int32 characters;
+        uint8 option;
+        int32 openings;
+    } cases[] = {
+        {"1023 characters of text", false, 1023, 1, 0},
+        {"1024 characters of text", false, 1024, 1, 1},
+        {"1024 characters of text, the option cleared", false, 1024, 0, 0},
+        {"1023 characters over two cells", true, 1023, 0, 0},
+        {"1024 characters over two cells, the option cleared", true, 1024, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::UIScript::Reset();
+        gMergePrefs.showProgress = c.option;
+        // Words that wrap, so the composer has lines to break.
+        auto words = [](int32 count) {
+            std::string text;
+            while (static_cast<int32>(text.size()) < count)
+                text += text.size() % 8 == 7 ? ' ' : 'a';
+            return text;
+        };
+        if (c.cells) {
+            InterfacePtr<ITextModel> story = FramedStory("Intro");
+            const int32 first = c.characters / 2;
+            const UID table = AddTable(story.get(), 1, 2, {words(first), words(c.characters - first)});
+            InterfacePtr<ILVTRSuiteTable> suite = SelectCells(table, GridArea(0, 0, 1, 2));
+            EXPECT_EQ(suite->PriceCells(GridArea(0, 0, 1, 2), 0, 0), 0);
+        } else {
+            InterfacePtr<ITextModel> story = FramedStory(words(c.characters));
+            InterfacePtr<ILVTRSuiteText> suite = SelectText(story.get(), 0, c.characters);
+            EXPECT_EQ(suite->PriceRange(0, c.characters, 0, 0), 0);
+        }
+        EXPECT_EQ(ProgressOpenings(), c.openings);
+        InterfacePtr<IDialogMgr> dialogs(GetExecutionContextSession(), UseDefaultIID());
+        EXPECT_EQ(dialogs->CountOpenDialogs(), 0) << "the progress is closed again";
+    }
+    gMergePrefs.showProgress = 0;
 }
 
 // Frame suite.
@@ -407,6 +483,42 @@ TEST_F(LinkSuites, FrameLinksAreReadFromTheFirstFrameThatHasOne) {
     EXPECT_EQ(suite->ApplyLinkToFrames(stray, 1, &link, 0), 0);
     EXPECT_EQ(suite->ReadLinkOfFrames(frames, 0, &read, 0), 0);
     EXPECT_EQ(read.status, 0);
+}
+
+TEST_F(LinkSuites, ProofingAGroupProofsItsChildrenLastFirst) {
+    const UID group =
+        host::AddPageItem(UIDRef(database, FirstSpread(document)), kGroupItemBoss, PMRect{0, 0, 300, 300});
+    std::vector<InterfacePtr<ITextModel>> stories;
+    const dbLinkRec link = Link("Name", "1");
+    for (const PMRect& bounds : {PMRect{0, 0, 300, 140}, PMRect{0, 160, 300, 300}}) {
+        const UID frame = host::AddTextFrame(UIDRef(database, group), bounds);
+        stories.push_back(Story(document, host::GetTextFrameStory(database, frame)));
+        ASSERT_EQ(Insert(stories.back().get(), 0, "aaa bbb"), kSuccess);
+        ASSERT_EQ(TagLink(stories.back().get(), 4, 3, link), kSuccess);
+    }
+    UIDList items(database);
+    items.Append(group);
+    SelectItems(items);
+    InterfacePtr<ILVTRSuiteFrame> suite = Concrete<ILVTRSuiteFrame>(IID_ILVTRSUITEFRAME);
+    ASSERT_NE(suite, nullptr);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    const int32 steps = processor->CountUndoSteps(database);
+    EXPECT_EQ(suite->ProofFrames(items, 0, 0), 0);
+    const std::string proofed = "aaa " + MakeProofText(link).GetUTF8String();
+    ASSERT_EQ(StoryText(stories[0].get()), proofed);
+    ASSERT_EQ(StoryText(stories[1].get()), proofed);
+
+    // Undone step by step, the first child's proof goes first and wholly before the second's starts:
+    // the last child was proofed first.
+    bool firstBack = false;
+    while (processor->CountUndoSteps(database) > steps) {
+        ASSERT_EQ(processor->Undo(database), kSuccess);
+        if (StoryText(stories[1].get()) != proofed) {
+            EXPECT_TRUE(firstBack) << "the second child's proof was undone before the first child's";
+        }
+        firstBack = StoryText(stories[0].get()) == "aaa bbb";
+    }
+    EXPECT_EQ(StoryText(stories[1].get()), "aaa bbb");
 }
 
 TEST_F(LinkSuites, PullFramesMergesTheTextOfTheSelectedFramesInOneOrTwoPasses) {
