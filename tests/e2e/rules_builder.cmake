@@ -8,9 +8,9 @@
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
 
-# The builder opens as the main plug-in's rules action opens it: on the current definition's set. The
-# main plug-in writes the definitions it was handed at idle time.
-set(open "open dialog \"0xE6300\" 250\nidle until-quiet\n")
+# The main plug-in's rules action opens the builder on the current definition's set. The main plug-in
+# writes the definitions it was handed at idle time.
+set(open "run action \"0x1B9D04\"\nidle until-quiet\n")
 set(builder "expect dialog \"0xE6300\" 250\n")
 set(name "expect dialog \"0xE6300\" 253\n")
 set(test "expect dialog \"0xE6300\" 257\n")

@@ -20,6 +20,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRPreferencesDialog.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/LinkKeyTable.h"
 #include "merge/MergeHelpers.h"
@@ -322,6 +323,12 @@ public:
             Reset();
             break;
         case MergeDialogChange::kPreferences:
+            // The preferences edit this dialog's working copy: Cancel here takes them back too.
+            if (fWork)
+                RunMainPrefsDialog(fWork, nullptr);
+            else
+                TLWSysBeep();
+            break;
         case MergeDialogChange::kOther:
             break;
         }

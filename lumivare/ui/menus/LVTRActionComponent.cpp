@@ -2,10 +2,13 @@
 
 #include "IActionStateList.h"
 #include "foundation/LVTRAttrRecordActions.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPreferencesDialog.h"
+#include "foundation/LVTRRulesClient.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
 #include "merge/batch/ProcessDocument.h"
@@ -20,6 +23,14 @@
 #include "widgets/TLWFrontDocument.h"
 
 namespace {
+constexpr ActionID kLVTRRulesActionID{0x1B9D04};
+
+// The rules builder on the current definition's rule set: the rules plug-in opens it.
+void OpenRulesBuilder() {
+    if (RulesSelectRuleSet(GetCurrentDefinitionName(), nullptr) == -1018)
+        ShowErrorByKey("0x1B9E00kLVTRErrorGavelinNotPresent");
+}
+
 // A document whose linked record definition is gone and cannot be restored stops these actions: the
 // restore has told the user why.
 bool DocumentDefinitionChecked() {
@@ -54,6 +65,10 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     }
     if (RunDefinitionDialogAction(action))
         return;
+    if (action == kLVTRRulesActionID) {
+        OpenRulesBuilder();
+        return;
+    }
     if (action == kLVTRPreferencesActionID) {
         RunPreferencesAction();
         return;

@@ -23,6 +23,7 @@
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRMergeDialog.h"
 #include "ui/dialogs/LVTRMergeDialogIDs.h"
+#include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <boost/filesystem.hpp>
@@ -291,6 +292,22 @@ TEST_F(MergeDialog, BadEntriesAreRefusedAndKeepEveryOtherChoice) {
         ExpectScriptDone();
         EXPECT_EQ(std::memcmp(&before, &gMergePrefs, sizeof before), 0);
     }
+}
+
+TEST_F(MergeDialog, ThePreferencesButtonEditsTheWorkingCopy) {
+    // Had the preferences gone to the live record only, the merge dialog's OK would copy its older
+    // working copy back over them.
+    gMergePrefs.locateDataFile = 1;
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRMergeDialogRsrcID,
+                                 {SelectItem(kLVTRMergeDialogTabsWidgetID, 1),
+                                  Act(DialogAction::kPress, kLVTRMergePreferencesWidgetID),
+                                  SelectItem(kLVTRMergeDialogTabsWidgetID, 0),
+                                  SelectText(kLVTRMergeResultsWidgetID, "Proof Links"), kOK});
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRMainPrefsDialogRsrcID,
+                                 {Act(DialogAction::kCheck, kLVTRMainPrefsVerifyDataFileWidgetID, "off"), kOK});
+    EXPECT_EQ(RunMergeDialog(), 0);
+    ExpectScriptDone();
+    EXPECT_EQ(gMergePrefs.locateDataFile, 0);
 }
 
 TEST_F(MergeDialog, TheStepPopupMovesTheRangePopup) {
