@@ -22,8 +22,8 @@ idle until-quiet
 save document as "Merged"
 ]] out)
 foreach(line
-    "dialog 0x1B9B00 view 269 \"Merge\" closed -> OK"
-    "action 0x1B9D03 \"Merge…\" run"
+    "dialog 0x1B9B00 view 269 \"Lumivare\" closed -> OK"
+    "action 0x1B9D03 \"Merge...\" run"
     "status \"Embedded Definition: 3 records from people.csv -> 3 pages\"")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)
@@ -49,7 +49,7 @@ run action "0x1B9D03"
 foreach(line
     "widget 0x1B9D32 drop-down \"Range\" (1 of 3)"
     "widget 0x1DB420 edit-text \"2-4\""
-    "dialog 0x1B9B00 view 269 \"Merge\" closed -> Cancel")
+    "dialog 0x1B9B00 view 269 \"Lumivare\" closed -> Cancel")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)
     fail("the reopened dialog did not print: ${line}")

@@ -315,6 +315,8 @@ TEST_F(MergeStart, WithCopyFitOffATaggedLinkedFrameIsWarnedOfOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         gMergePrefs.copyFitEnabled = c.enabled ? 1 : 0;
+        // The dialog's OK stores the modules popup, item 0 while copy-fit is off.
+        gMergePrefs.copyFitSetIndex = 3;
         copyFit.tagged = c.tagged;
         copyFit.selectors.clear();
         gMergeState.fitChoice = -1;
