@@ -1,6 +1,11 @@
 // Dialog actions for the UI script, as tests write their answers.
 #pragma once
 
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "RsrcSpec.h"
 #include "UIScript.h"
 
 #include <string>
@@ -14,4 +19,17 @@ inline host::DialogAction Act(host::DialogAction::Kind kind, WidgetID widget = W
     action.widget = widget;
     action.value = std::move(value);
     return action;
+}
+
+// Opens the plug-in's dialog view without waiting, so that a test can read its widgets while it is
+// open; null when the view makes no dialog.
+inline IDialog* OpenDialogWithoutWaiting(PluginID plugin, int32 view) {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    RsrcSpec spec;
+    spec.plugin = plugin;
+    spec.number = view;
+    IDialog* dialog = manager ? manager->CreateNewDialog(spec, IDialog::kMovableModal) : nullptr;
+    if (dialog)
+        dialog->Open();
+    return dialog;
 }

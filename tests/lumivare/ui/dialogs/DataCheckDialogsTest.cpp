@@ -134,14 +134,9 @@ protected:
 
     // Opens a view without waiting, so that its widgets can be read while it is open.
     IDialogController* Open(int32 view) {
-        InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
-        RsrcSpec spec;
-        spec.plugin = kLVTRPluginID;
-        spec.number = view;
-        fDialog.reset(manager->CreateNewDialog(spec, IDialog::kMovableModal));
+        fDialog.reset(OpenDialogWithoutWaiting(kLVTRPluginID, view));
         if (!fDialog)
             return nullptr;
-        fDialog->Open();
         fController.reset(fDialog->QueryDialogController());
         return fController.get();
     }

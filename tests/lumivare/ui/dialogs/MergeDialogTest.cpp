@@ -90,14 +90,9 @@ protected:
 
     // Opens the dialog without waiting, so that its widgets can be read while it is open.
     IDialogController* Open() {
-        InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
-        RsrcSpec spec;
-        spec.plugin = kLVTRPluginID;
-        spec.number = kLVTRMergeDialogRsrcID;
-        fDialog.reset(manager->CreateNewDialog(spec, IDialog::kMovableModal));
+        fDialog.reset(OpenDialogWithoutWaiting(kLVTRPluginID, kLVTRMergeDialogRsrcID));
         if (!fDialog)
             return nullptr;
-        fDialog->Open();
         fController.reset(fDialog->QueryDialogController());
         return fController.get();
     }
