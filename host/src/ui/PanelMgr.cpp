@@ -180,20 +180,23 @@ void ReleasePanels() {
     }
 }
 
-std::map<uint32_t, std::vector<uint8_t>> PanelDetailStates() {
-    std::map<uint32_t, std::vector<uint8_t>> states;
-    for (const Palette& palette : gPalettes) {
-        InterfacePtr<IPanelDetailController> detail(palette.panel, UseDefaultIID());
-        if (!detail)
-            continue;
-        std::vector<uint8_t> bytes;
-        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
-        if (!stream)
-            continue;
+namespace {
+std::vector<uint8_t> StreamedDetailLevels(IPanelDetailController* detail) {
+    std::vector<uint8_t> bytes;
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
+    if (stream) {
         CallPlugIn("a panel's detail levels", [&] { detail->ReadWrite(stream.get()); });
         stream->Close();
-        states[palette.panel->GetWidgetID().Get()] = std::move(bytes);
     }
+    return bytes;
+}
+} // namespace
+
+std::map<uint32_t, std::vector<uint8_t>> PanelDetailStates() {
+    std::map<uint32_t, std::vector<uint8_t>> states;
+    for (const Palette& palette : gPalettes)
+        if (InterfacePtr<IPanelDetailController> detail{palette.panel, UseDefaultIID()})
+            states[palette.panel->GetWidgetID().Get()] = StreamedDetailLevels(detail.get());
     return states;
 }
 
@@ -215,13 +218,10 @@ bool RestorePanelDetailState(uint32_t panel, const std::vector<uint8_t>& bytes) 
         return whole;
     };
     // A damaged state would leave the controller half read: it goes back to the levels it had.
-    const auto before = PanelDetailStates();
+    const std::vector<uint8_t> before = StreamedDetailLevels(detail.get());
     const bool whole = read(bytes);
-    if (!whole) {
-        auto own = before.find(panel);
-        if (own != before.end())
-            read(own->second);
-    }
+    if (!whole)
+        read(before);
     CallPlugIn("a panel's detail levels", [&] { detail->ShowCurrentDetailLevel(); });
     return whole;
 }
