@@ -221,6 +221,15 @@ bool GiveDefinitionRuleSet(const std::string& bytes) {
     return true;
 }
 
+bool InsertBenchTextLink(ITextModel* story, int32 at, int32 field, const std::string& rule) {
+    const dbLinkRec link = LinkOf(kBenchTextFields[field], rule);
+    const PMString placeholder((std::string("<") + kBenchTextFields[field] + ">").c_str(),
+                               PMString::kNoTranslate);
+    int32 start = 0;
+    int32 length = 0;
+    return InsertLinkIntoTextModel(story, at, 0, &placeholder, 0, &link, &start, &length, noErr) == noErr;
+}
+
 // One page: a column of ten text frames, each holding one text link of key 1 (its field's name as its
 // placeholder), and a graphic frame with the picture link beside them; saved, for frame links need a
 // document with a file.
@@ -244,13 +253,7 @@ std::string MakeBenchTemplate(const BenchTemplate& layout) {
             database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
         const std::string rule =
             field < static_cast<int32>(layout.linkRules.size()) ? layout.linkRules[field] : "";
-        const dbLinkRec link = LinkOf(kBenchTextFields[field], rule);
-        const PMString placeholder((std::string("<") + kBenchTextFields[field] + ">").c_str(),
-                                   PMString::kNoTranslate);
-        int32 start = 0;
-        int32 length = 0;
-        made = story && InsertLinkIntoTextModel(story.get(), 0, 0, &placeholder, 0, &link, &start, &length,
-                                                noErr) == noErr;
+        made = story && InsertBenchTextLink(story.get(), 0, field, rule);
     }
     if (made && layout.picture) {
         const UID picture = host::AddPageItem(spread, kSplineItemBoss, PMRect{360, 20, 560, 170});
@@ -320,6 +323,18 @@ bool CheckLastMergedPage(IDocument* document, int32 records, const std::vector<s
     DescribeItems(database, spreads->GetNthSpreadUID(spreads->GetSpreadCount() - 1), &lines);
     for (const std::string& value : wanted) {
         const bool shown = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            if (value[0] == '*') {
+                // Parts that one line holds together, in any place (a table's cells).
+                size_t from = 1;
+                for (size_t bar = value.find('|', from);; bar = value.find('|', from)) {
+                    const std::string part = value.substr(from, bar == std::string::npos ? bar : bar - from);
+                    if (line.find(part) == std::string::npos)
+                        return false;
+                    if (bar == std::string::npos)
+                        return true;
+                    from = bar + 1;
+                }
+            }
             return line == value || (value[0] == '"' && line.find(value) != std::string::npos);
         });
         if (!shown) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class IDocument;
+class ITextModel;
 
 constexpr int32 kBenchTextFieldCount = 10;
 // The ten text fields, in the order of their frames; the key field Id comes first in the data file.
@@ -53,6 +54,10 @@ struct BenchTemplate {
     std::function<bool(IDocument*, const std::vector<UIDRef>&)> prepare;
 };
 
+// Inserts at `at` of the story a text link of the field, key 1, its name in angle brackets as its
+// placeholder, naming the rule when one is given; false when it cannot.
+bool InsertBenchTextLink(ITextModel* story, int32 at, int32 field, const std::string& rule = std::string());
+
 // Makes and saves the template; its path, or empty (with a message) on failure.
 std::string MakeBenchTemplate(const BenchTemplate& layout);
 
@@ -63,7 +68,8 @@ IDocument* OpenBenchTemplate(const std::string& path);
 // did not end cleanly.
 bool RunBenchMerge(int32 records, MergeType type = kMergeBuildDocument);
 // The merged document has one page per record and the last page's frames show `wanted` (a quoted text
-// is looked for within a line, as a placed picture's description holds its file's name).
+// is looked for within a line, as a placed picture's description holds its file's name; "*A|B" asks for
+// a line holding both A and B, as a table's story holds its cells).
 bool CheckLastMergedPage(IDocument* document, int32 records, const std::vector<std::string>& wanted);
 // Saves the document under `name` in the run's folder; false (with a message) when it cannot.
 bool SaveBenchDocument(IDocument* document, const std::string& name);

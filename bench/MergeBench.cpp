@@ -25,13 +25,33 @@
 // The rule set is the record definition's, handed to Gavelin as choosing the definition hands it. Each
 // process merges once untimed, then three times (with Gavelin each template once, in an order that
 // turns with the round); the fastest merge of each template over the rounds counts.
+//
+// Tables and action frames: a template that adds to the plain one a text frame holding a variable table
+// of five rows and three columns (a label, the link of one of the first five fields, a note), whose
+// criterion never holds, and makes the Street frame an action frame whose criterion never holds either.
+// Each chunk then walks its stories twice (action frames are collected in a round of their own) and
+// tests every row of each page's table. Target: at least 0.5 times the plain merge's records/s. The
+// plain merge is timed beside it with the table and action-frame steps skipped (their entry points,
+// wrapped below, return at once), as it ran before there were any: the plain merge within 5 % of that.
+// The three merges take turns over five rounds in this process; the fastest of each counts.
 #include "BenchHost.h"
 #include "BenchMerge.h"
 #include "BenchRuleSet.h"
 
+#include "CmdUtils.h"
 #include "FastestRuns.h"
+#include "HostText.h"
+#include "IDataBase.h"
+#include "ICommand.h"
 #include "IDocument.h"
+#include "ISpreadList.h"
+#include "ITableModel.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "ITextStoryThread.h"
+#include "InterfacePtr.h"
 #include "foundation/LVTRRulesClient.h"
+#include "links/LVTRAttributeRecords.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
@@ -46,6 +66,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +84,9 @@ constexpr int32 kRulesRounds = 5;
 constexpr double kRuledLinksTarget = 1.5;
 constexpr double kUntaggedTarget = 1.1;
 constexpr double kTaggedTarget = 1.25;
+constexpr double kTablesRateShare = 0.5;
+constexpr double kPlainBeforeTarget = 1.05;
+constexpr int32 kTablesRounds = 5;
 
 std::string gTemplatePath;
 
@@ -144,6 +168,21 @@ void __wrap__Z16RunFramePullPassP9IDocumentPsPhhS1_(IDocument* document, int16* 
         __real__Z16RunFramePullPassP9IDocumentPsPhhS1_(document, state, key, countFirst, status);
         return 0;
     });
+}
+// CollectActionFrames(ITextModel*, int16, int32*) and ApplyVarTables(ITextModel*): skipped while the plain
+// merge is timed as it ran before variable tables and action frames.
+bool gSkipTableSteps = false;
+int32 __real__Z19CollectActionFramesP10ITextModelsPi(ITextModel*, int16, int32*);
+int32 __wrap__Z19CollectActionFramesP10ITextModelsPi(ITextModel* story, int16 append, int32* count) {
+    if (!gSkipTableSteps)
+        return __real__Z19CollectActionFramesP10ITextModelsPi(story, append, count);
+    if (count)
+        *count = 0;
+    return 0;
+}
+int16 __real__Z14ApplyVarTablesP10ITextModel(ITextModel*);
+int16 __wrap__Z14ApplyVarTablesP10ITextModel(ITextModel* story) {
+    return gSkipTableSteps ? 0 : __real__Z14ApplyVarTablesP10ITextModel(story);
 }
 // RecomposeDocument(IDocument*, int16) and RecomposeDocumentByRef(const UIDRef&, int16).
 int32 __real__Z17RecomposeDocumentP9IDocuments(IDocument*, int16);
@@ -592,6 +631,119 @@ int CheckRules() {
     std::printf("%-60s %8.2f\n", "  in processor time", leastCpu("with-tagged") / leastCpu("without-plain"));
     return failed;
 }
+// ---------------------------------------------------------------------------------------------------
+// Tables and action frames.
+
+constexpr int32 kTableRows = 5;
+constexpr int32 kTableColumns = 3;
+constexpr char kNeverContained[] = "(none)";
+constexpr int32 kCriterionContains = 2;     // an action frame's text contains the argument
+constexpr int32 kCriterionCellContains = 4; // a variable table's row: a cell contains the argument
+constexpr int32 kActionMarkPage = 1;
+constexpr int32 kActionDeleteAlways = 4;
+
+CritActionItem Item(int32 code, const char* arg = "") {
+    CritActionItem item;
+    item.item = code;
+    item.arg = PMString(arg, PMString::kNoTranslate);
+    return item;
+}
+
+// A text frame below the others holding the variable table, and the Street frame an action frame.
+bool AddTableAndActionFrame(IDocument* document, const std::vector<UIDRef>& frames) {
+    IDataBase* database = frames[0].GetDataBase();
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    const UID frame =
+        host::AddTextFrame(UIDRef(database, spreads->GetNthSpreadUID(0)), PMRect{360, 200, 660, 500});
+    InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
+        database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
+    if (!story)
+        return false;
+    const UID uid = host::AddTable(story.get(), 0, kTableRows, kTableColumns);
+    InterfacePtr<ITableModel> table(database, uid, UseDefaultIID());
+    if (!table)
+        return false;
+    // From the last cell back, so that the text inserted does not move the cells still to fill.
+    for (int32 row = kTableRows - 1; row >= 0; --row)
+        for (int32 cell = kTableColumns - 1; cell >= 0; --cell) {
+            InterfacePtr<ITextStoryThread> thread(
+                table->QueryTextStoryThread(table->GetGridID(GridAddress(row, cell))));
+            const TextIndex at = thread->GetTextStart(nullptr);
+            bool made = true;
+            if (cell == 1) {
+                made = InsertBenchTextLink(story.get(), at, row);
+            } else {
+                const std::string text = cell == 0 ? "Row " + std::to_string(row + 1) : std::string("kept");
+                InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+                InterfacePtr<ICommand> command(
+                    commands->InsertCmd(at, std::make_shared<WideString>(WideString::FromUTF8(text))));
+                made = command && CmdUtils::ProcessCommand(command.get()) == kSuccess;
+            }
+            if (!made)
+                return false;
+        }
+    VarTableAttrRec tableRecord;
+    tableRecord.critList.push_back(Item(kCriterionCellContains, kNeverContained));
+    tableRecord.actionList.push_back(Item(kActionDeleteAlways));
+    ActionFrameAttrRec frameRecord;
+    frameRecord.critList.push_back(Item(kCriterionContains, kNeverContained));
+    frameRecord.actionList.push_back(Item(kActionMarkPage));
+    return SetVarTableAttrRec(table.get(), &tableRecord) == 0 &&
+           SetActionFrameAttrRec(frames[2], &frameRecord) == 0;
+}
+
+enum TablesCase { kPlainMerge, kPlainBefore, kTablesMerge, kTablesCaseCount };
+const char* const kTablesCaseNames[kTablesCaseCount] = {
+    "the plain merge", "the plain merge, table and action-frame steps skipped",
+    "with a variable table and an action frame"};
+
+int CheckTables() {
+    BenchTemplate tables;
+    tables.name = "Tables";
+    tables.prepare = AddTableAndActionFrame;
+    const std::string tablesPath = MakeBenchTemplate(tables);
+    if (tablesPath.empty())
+        return 1;
+    std::vector<std::string> wantedWithTable = WantedOnLastPage(kRecords);
+    for (int32 row = 0; row < kTableRows; ++row)
+        wantedWithTable.push_back("*Row " + std::to_string(row + 1) + "|" +
+                                  NumberedFieldValue(row, kRecords) + "|kept");
+    double fastest[kTablesCaseCount] = {0, 0, 0};
+    for (int32 round = 0; round < kTablesRounds; ++round)
+        for (int32 turn = 0; turn < kTablesCaseCount; ++turn) {
+            const auto which = static_cast<TablesCase>((turn + round) % kTablesCaseCount);
+            IDocument* document = OpenBenchTemplate(which == kTablesMerge ? tablesPath : gTemplatePath);
+            if (!document)
+                return 1;
+            gSkipTableSteps = which == kPlainBefore;
+            const auto start = std::chrono::steady_clock::now();
+            const bool merged = RunBenchMerge(kRecords);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            gSkipTableSteps = false;
+            const bool ok = merged && CheckLastMergedPage(document, kRecords,
+                                                          which == kTablesMerge ? wantedWithTable
+                                                                                : WantedOnLastPage(kRecords));
+            CloseBenchDocument(document);
+            if (!ok) {
+                std::fprintf(stderr, "%s failed\n", kTablesCaseNames[which]);
+                return 1;
+            }
+            fastest[which] = round == 0 ? seconds : std::min(fastest[which], seconds);
+        }
+    std::printf("\nVariable tables and action frames: merges of %d records, fastest of %d:\n", kRecords,
+                kTablesRounds);
+    for (int32 which = 0; which < kTablesCaseCount; ++which)
+        std::printf("%-60s %8.0f ms, %6.0f records/s\n", kTablesCaseNames[which], fastest[which] * 1000,
+                    kRecords / fastest[which]);
+    int failed = 0;
+    // A share of the rate is the inverse ratio of the times.
+    failed |= PrintRatioTarget("table and action frame, time against the plain merge", fastest[kTablesMerge],
+                               fastest[kPlainMerge], 1 / kTablesRateShare);
+    failed |= PrintRatioTarget("the plain merge against its steps skipped", fastest[kPlainMerge],
+                               fastest[kPlainBefore], kPlainBeforeTarget);
+    return failed;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -610,6 +762,7 @@ int main(int argc, char** argv) {
         const int slow = CheckRate(&buildSeconds);
         failed |= slow;
         failed |= buildSeconds > 0 ? CheckPreflight(buildSeconds) : 1;
+        failed |= CheckTables();
         TearDownMergeData();
     }
     failed |= CheckMemoryLinearity();
