@@ -16,6 +16,7 @@ PlacedPictureIssueList gPlacedPictureIssueList;
 TextFrameIssueList gTextFrameIssueList;
 ResourceCheckCounters gResourceCheckCounters;
 MergeProblemJournal gMergeProblemJournal;
+UnfilledLinkList gUnfilledLinkList;
 
 namespace {
 constexpr const char* kTextFrameMessageKey = "0x1B9B00kLVTRCheckRsrcsTextFrameMessageStringKey";
@@ -127,6 +128,13 @@ void ClearMergeProblemLists() {
     Empty(gPictureProblemList);
     Empty(gOversetItemList);
     gMergeProblemJournal.Clear();
+    gUnfilledLinkList.clear();
+}
+
+void NoteUnfilledLink(ConstStringPtr name) {
+    const PMString text = name ? FromPlatform(name) : PMString();
+    if (std::find(gUnfilledLinkList.begin(), gUnfilledLinkList.end(), text) == gUnfilledLinkList.end())
+        gUnfilledLinkList.push_back(text);
 }
 
 int32 JoinPStringList(Handle strings, PMString& text) {

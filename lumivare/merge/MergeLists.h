@@ -82,6 +82,10 @@ private:
     int32 fCount = 0;
 };
 
+// The variable links (by name, each once, in the order met) whose value a merge could not look up: the
+// merge fills every other link and names these at its end.
+using UnfilledLinkList = std::vector<PMString>;
+
 // The process-wide lists.
 extern FrameProblemList gPictureProblemList;
 extern FrameProblemList gOversetItemList;
@@ -91,6 +95,11 @@ extern PlacedPictureIssueList gPlacedPictureIssueList;
 extern TextFrameIssueList gTextFrameIssueList;
 extern ResourceCheckCounters gResourceCheckCounters;
 extern MergeProblemJournal gMergeProblemJournal;
+extern UnfilledLinkList gUnfilledLinkList;
+
+// Adds the link's name (a Pascal string; empty for a link without one) to the unfilled links unless
+// it is there already.
+void NoteUnfilledLink(ConstStringPtr name);
 
 // Appends the pair to the process-wide journal: 1, or 0 when it cannot grow.
 int32 JournalMergeProblem(int32 kind, int32 index);

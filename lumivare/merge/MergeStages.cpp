@@ -1,5 +1,7 @@
 #include "merge/MergeStages.h"
 #include "IDataBase.h"
+#include "merge/MergeLists.h"
+#include "portability/TLWStringUtils.h"
 
 #include "ICommandSequence.h"
 #include "IDocument.h"
@@ -55,6 +57,8 @@ namespace {
 constexpr char kChunkProgressKey[] = "0x1B9B00kLVTRExecutingPreFlightMessageStringKey";
 // "^0: ^1 records from ^2 -> ^3 pages": definition, records merged, data file, pages of the document.
 constexpr char kMergeSummaryKey[] = "0x1B9E00kLVTRMergeSummaryKey";
+// "…could not be filled … ^0 … (error 196)": the names of the links a merge could not fill.
+constexpr char kUnfilledLinksKey[] = "0x1B9E00kLVTRUnfilledLinksKey";
 constexpr char kChunkProgressDoneKey[] = "0x1B9B00kLVTRLoadingPreFlightRptDlgMessageStringKey";
 constexpr int16 kMissingValueWarning = 198;
 constexpr int16 kRulesCancelled = -2000;
@@ -377,6 +381,25 @@ void ShowMergeSummary() {
     host::ShowStatus(text);
 }
 
+// The links whose values could not be looked up, named once at the merge's end; the other links were
+// filled.
+void ShowUnfilledLinks() {
+    if (gUnfilledLinkList.empty())
+        return;
+    std::vector<PMString> quoted;
+    for (const PMString& name : gUnfilledLinkList) {
+        PMString text("\"", PMString::kNoTranslate);
+        text.Append(name);
+        text.Append("\"");
+        quoted.push_back(text);
+    }
+    PMString names;
+    TLWJoinPMStrings(names, std::move(quoted), ", ");
+    names.SetTranslatable(kFalse);
+    gUnfilledLinkList.clear();
+    ShowErrorByKeyWithArgs(kUnfilledLinksKey, &names, nullptr, nullptr);
+}
+
 void ClearMergeRecordState() {
     MergeState& state = gMergeState;
     if (state.missingValueOnUsedPage == 1 && state.warnMissingValues == 1)
@@ -530,6 +553,7 @@ OSErr MergeStageFinish(OSErr status) {
     if (status == noErr && state.cancel == 0 &&
         (type == kMergeBuildDocument || type == kMergeCurrentDocument))
         ShowMergeSummary();
+    ShowUnfilledLinks();
     int32 pdfPage = 1;
     if (GetPdfPlacePrefs(&pdfPage, nullptr, nullptr) == 0)
         SetPdfPlacePrefs(pdfPage, static_cast<uint32>(state.savedPDFCropSetting),

@@ -350,6 +350,8 @@ int16 ServeLinkData(const ModuleCall& call) {
 int16 ServeLinkDataByNumber(const ModuleCall& call) {
     const int32 number = call.Int32(1);
     int32 count = 0;
+    // The count is the data file's: a first call of the session finds it linked, as the fetch would.
+    LinkCurrentDataFile();
     CountCurrentDefinitionRecords(1, &count, nullptr, nullptr);
     if (number > count) {
         for (int n : {4, 6})

@@ -19,6 +19,9 @@
 #include "merge/MergeState.h"
 #include "merge/RecordOrder.h"
 #include "merge/SlotRecords.h"
+#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "merge/pull/LVTRPullSetup.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
@@ -27,9 +30,6 @@
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemTests.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
-#include "merge/pull/LVTRPullSetup.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -392,7 +392,8 @@ OSErr LVTRPullFrameCallback::SettleFrameLinkOutcome(OSErr status) {
         return status;
     hasValue = value != nullptr ? 1 : 0;
     deleteFrame = 0;
-    if (TallyLinkValueStatus(valueStatus, extractionRecord, &hasValue, &deleteFrame))
+    if (TallyLinkValueStatus(valueStatus, extractionRecord, &hasValue, &deleteFrame,
+                             linkRecord.extractionRecord))
         SetCancelBit();
     locked = linkRecord.locked || (extractionRecord && extractionRecord->locked) ? 1 : 0;
     associate = linkRecord.associateMe || (extractionRecord && extractionRecord->associateMe) ? 1 : 0;

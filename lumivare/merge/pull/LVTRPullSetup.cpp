@@ -10,10 +10,11 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeLists.h"
 #include "merge/MergeState.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,7 +105,7 @@ OSErr CopyNoDataSubstitute(const ExtractionRecord* extraction, uint8 utf8, Ptr* 
 }
 
 bool TallyLinkValueStatus(int16 valueStatus, const ExtractionRecord* extraction, uint8* hasValue,
-                          uint8* deletePlaceholder) {
+                          uint8* deletePlaceholder, ConstStringPtr linkName) {
     if (valueStatus == kPullRecordNotFound)
         CountUnresolvedLink();
     if (valueStatus == kPullEmptyValue && extraction) {
@@ -120,9 +121,10 @@ bool TallyLinkValueStatus(int16 valueStatus, const ExtractionRecord* extraction,
         if (gOperatingMode == 1) {
             gMergeState.deferredLookupError = 1;
         } else {
-            ShowNumberedError(nullptr, 196);
+            // One misspelled link name must not cost the user every other link of the document: the
+            // merge goes on and names the links it could not fill when it ends.
+            NoteUnfilledLink(linkName);
             SetLastMergeError(-6029);
-            stop = true;
         }
         CountLinkLookupError();
     }

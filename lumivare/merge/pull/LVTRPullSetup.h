@@ -30,8 +30,10 @@ OSErr CopyNoDataSubstitute(const ExtractionRecord* extraction, uint8 utf8, Ptr* 
                            OSErr status);
 
 // What the merge makes of a link's settled value status: an unresolved record, an empty value under
-// no-data option 0 and a lookup error are counted; a lookup error is shown, or in module mode kept for
-// the merge's end. An empty value clears *hasValue under option 1 and sets *deletePlaceholder under
-// option 2. True when the merge must stop: a lookup error shown, or a stop.
+// no-data option 0 and a lookup error are counted. A lookup error does not stop the merge: in the
+// Catalog mode it is kept for the end of the processing, otherwise the link's name (`linkName`, a
+// Pascal string) joins the unfilled links that the merge names at its end, and every other link is
+// still filled. An empty value clears *hasValue under option 1 and sets *deletePlaceholder under
+// option 2. True when the merge must stop.
 bool TallyLinkValueStatus(int16 valueStatus, const ExtractionRecord* extraction, uint8* hasValue,
-                          uint8* deletePlaceholder);
+                          uint8* deletePlaceholder, ConstStringPtr linkName = nullptr);

@@ -516,7 +516,7 @@ void LVTRPullStoryCallback::TallyPullOutcome() {
     const ExtractionRecord* extraction = fetch.extractionRecord;
     // An empty field is a value too: it empties the link unless the no-data mode says otherwise.
     hasValue = fetch.value != nullptr || valueStatus == kPullEmptyValue ? 1 : 0;
-    if (TallyLinkValueStatus(valueStatus, extraction, &hasValue, &deletePlaceholder))
+    if (TallyLinkValueStatus(valueStatus, extraction, &hasValue, &deletePlaceholder, link.extractionRecord))
         SetCancelBit();
     deleteLineMode = extraction ? extraction->deleteline : 0;
     locked = link.locked || (extraction && extraction->locked) ? 1 : 0;

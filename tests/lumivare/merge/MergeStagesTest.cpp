@@ -1,7 +1,8 @@
-// The merge stages: a built document goes from set-up to idle in one idle run; the rules' cancel ends
-// a chunk before its passes; a preview waits in stage 2 for its dialog; a print stream without its
-// output module ends with the module's failure; a chunk that moves nothing on ends the merge; the
-// range arithmetic of every imposition mode; and a line test places each link's chosen record.
+// The merge stages: a built document goes from set-up to idle in one idle run, naming at its end the
+// links it could not fill; the rules' cancel ends a chunk before its passes; a preview waits in stage 2
+// for its dialog; a print stream without its output module ends with the module's failure; a chunk
+// that moves nothing on ends the merge; the range arithmetic of every imposition mode; and a line test
+// places each link's chosen record.
 #include "merge/MergeStages.h"
 #include "DialogActions.h"
 #include "data/DataAccess.h"
@@ -75,6 +76,28 @@ TEST_F(MergeStages, ABuiltDocumentGoesFromSetUpBackToIdleInOneIdleRun) {
     // The next run finds nothing to do.
     EXPECT_EQ(MergeIdleStep(noErr), noErr);
     EXPECT_EQ(PageCount(), 4);
+}
+
+TEST_F(MergeStages, ALinkThatCannotBeFilledIsNamedAtTheEndAndTheOthersAreFilled) {
+    AddTextLink();
+    // A second frame whose link names no variable link of the definition, met on every page.
+    const UID frame = host::AddTextFrame(Ref(FirstSpread(document)), PMRect{10, 100, 200, 170});
+    InterfacePtr<ITextModel> story = FrameStory(frame);
+    ASSERT_EQ(Insert(story.get(), 0, "<Givn>"), kSuccess);
+    ASSERT_EQ(TagLink(story.get(), 0, 6, Link("Givn", "1")), kSuccess);
+    StartMergeOf(kMergeBuildDocument);
+
+    host::UIScript::ExpectAlert("\"Givn\"");
+    EXPECT_EQ(MergeIdleStep(noErr), noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_EQ(PageCount(), 4);
+    EXPECT_EQ(StoryTexts(), (std::vector<std::string>{"<Givn>", "<Givn>", "Anna", "Bruno"}));
+    EXPECT_EQ(gMergeState.lastMergeError, -6029);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0) << "one alert for the two pages";
+    EXPECT_TRUE(host::UIScript::Failures().empty());
+    for (const std::string& event : host::UIScript::Events())
+        if (event.find("alert") != std::string::npos)
+            EXPECT_NE(event.find("(error 196)"), std::string::npos) << event;
 }
 
 TEST_F(MergeStages, TheRulesCancelEndsTheChunkBeforeItsPassesAndFinishesInTheSameRun) {

@@ -580,6 +580,30 @@ TEST_F(ModuleServer, LinkValueByNumberRefusesARecordPastTheCountWithoutFetching)
     }
 }
 
+TEST_F(ModuleServer, LinkValueByNumberFirstInASessionLinksTheDataFileBeforeCounting) {
+    // As after a start-up: the definition names its data file, no source is open and no index is known.
+    CloseAllDataSources(noErr);
+    const std::string dataPath = data.Path() + "/people.csv";
+    std::memset(definition->fixed.databaseFullPath, 0, kDefinitionPathSize);
+    std::memcpy(definition->fixed.databaseFullPath, dataPath.data(), dataPath.size());
+    std::memset(definition->fixed.databasePath, 0, kDefinitionPathSize);
+    Areas areas;
+    int32 number = 5;
+    uint8 name[256] = {0};
+    SetText(name, "City");
+    Ptr value = nullptr;
+    int32 length = -1;
+    areas.Slot(1, &number);
+    areas.Slot(2, name);
+    areas.Slot(4, &value);
+    areas.Slot(5, &length);
+    EXPECT_EQ(Send(kZidM, 1208, areas), 0);
+    EXPECT_EQ(ModuleResultCode(*areas.record), 0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::string(value, length), "Leeds");
+    TLWDisposePtr(value);
+}
+
 TEST_F(ModuleServer, LinkValuesOverAllRecordsClearTheModuleModeOnEveryEnd) {
     struct Case {
         const char* match;

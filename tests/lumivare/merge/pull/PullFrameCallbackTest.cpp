@@ -11,6 +11,7 @@
 #include "ISpreadList.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTROperatingMode.h"
+#include "merge/MergeLists.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRPageItemOperations.h"
@@ -119,24 +120,27 @@ TEST_F(FramePullFixture, LinkRulesChangeTheValueAndItsStatus) {
     }
 }
 
-TEST_F(FramePullFixture, ALookupErrorStopsTheWalkOnlyInTheVDPMode) {
+TEST_F(FramePullFixture, ALookupErrorIsNotedAndTheWalkGoesOn) {
     gMergePrefs.rulesEnabled = 1;
     FakeRules rules;
     const UID frame = GraphicFrame();
     StoreFrameLink(frame, RuledLink("Name", "1", "Missing"));
 
-    host::UIScript::ExpectAlert("");
+    // The link is named at the merge's end, not now: no alert, and the walk is not cancelled.
+    ClearMergeProblemLists();
     int16 cancel = 0;
-    {
+    for (int32 pass = 0; pass < 2; ++pass) {
         FramePullProbe pull(this);
         pull.SetCancelFlagForTest(&cancel);
         ASSERT_TRUE(pull.Evaluate(Ref(frame), nullptr));
         EXPECT_EQ(pull.valueStatus, -1);
     }
-    EXPECT_EQ(cancel & 1, 1);
+    EXPECT_EQ(cancel, 0);
     EXPECT_EQ(gMergeState.lastMergeError, -6029);
-    EXPECT_EQ(gMergeState.linkLookupErrors, 1);
-    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+    EXPECT_EQ(gMergeState.linkLookupErrors, 2);
+    ASSERT_EQ(gUnfilledLinkList.size(), 1u) << "a link met twice is named once";
+    EXPECT_EQ(gUnfilledLinkList[0], PMString("Name", PMString::kNoTranslate));
+    ClearMergeProblemLists();
 
     // The Catalog mode shows the error once, at the end of the processing.
     gOperatingMode = 1;
@@ -146,7 +150,8 @@ TEST_F(FramePullFixture, ALookupErrorStopsTheWalkOnlyInTheVDPMode) {
     ASSERT_TRUE(pull.Evaluate(Ref(frame), nullptr));
     EXPECT_EQ(cancel, 0);
     EXPECT_EQ(gMergeState.deferredLookupError, 1);
-    EXPECT_EQ(gMergeState.linkLookupErrors, 2);
+    EXPECT_EQ(gMergeState.linkLookupErrors, 3);
+    EXPECT_TRUE(gUnfilledLinkList.empty());
     gOperatingMode = 0;
 }
 
@@ -221,8 +226,7 @@ TEST_F(FramePullFixture, TheMagicKeyPassGivesFirstOnLinksTheirKey) {
 }
 
 TEST_F(FramePullFixture, APulledFrameReportsToTheCallerAndARetypedOneIsPassedOver) {
-    // A link that names no variable link is a bad tag: processed (the flag says so), reported.
-    host::UIScript::ExpectAlert("196");
+    // A link that names no variable link is a bad tag: processed (the flag says so), noted.
     const UID linked = LinkedGraphicFrame("No Such Link", "1");
     const UID bare = GraphicFrame();
     int16 processed = 0;

@@ -183,9 +183,8 @@ TEST_F(PullFixture, RulesEmptyReplaceAndStyleTheLink) {
         }
     }
 
-    // A rule the set does not define is the link's lookup error: reported, and the walk stops after
-    // the link took its value.
-    host::UIScript::ExpectAlert("");
+    // A rule the set does not define is the link's lookup error: noted for the merge's end, and the
+    // walk goes on after the link took its value.
     InterfacePtr<ITextModel> story = FramedStory("A xx B");
     dbLinkRec link = Link("Name", "2");
     SetPString(link.ruleName, sizeof link.ruleName, "Missing");
@@ -195,7 +194,7 @@ TEST_F(PullFixture, RulesEmptyReplaceAndStyleTheLink) {
     int32 start = 0;
     int32 length = story->TotalLength() - 1;
     pull.ProcessStory(story.get(), &start, &length, nullptr, &cancel);
-    EXPECT_EQ(cancel & 1, 1);
+    EXPECT_EQ(cancel & 1, 0);
     EXPECT_EQ(gMergeState.linkLookupErrors, 1);
     EXPECT_EQ(gMergeState.lastMergeError, -6029);
     EXPECT_EQ(StoryText(story.get()), "A Bruno B");
