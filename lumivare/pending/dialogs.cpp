@@ -1,24 +1,8 @@
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
-
-bool16 IsDataPreviewOpen() {
-    return kFalse;
-}
-
 #include "ui/dialogs/LVTRVariableLinkNameDialog.h"
 
 uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr, int32, StringPtr,
                                  StringPtr) {
     return 1;
-}
-
-bool16 IsDataPreviewSuspended() {
-    return kFalse;
-}
-
-void CloseDataPreview() {}
-
-UIDRef GetDataPreviewDocument() {
-    return UIDRef();
 }
 
 #include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
@@ -32,16 +16,6 @@ uint8 ConsecutiveNumberingDialogWasCancelled() {
 bool16 RunIDTagsPreviewDialog() {
     return kFalse;
 }
-
-OSErr OpenDataPreviewForMerge(OSErr status) {
-    return status;
-}
-
-bool16 IsDataPreviewVisible() {
-    return kFalse;
-}
-
-void RefreshPreviewDialog() {}
 
 #include "ui/dialogs/LVTRReportDialogs.h"
 

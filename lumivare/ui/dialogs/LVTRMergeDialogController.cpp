@@ -13,7 +13,6 @@
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/RangeImport.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -32,13 +31,13 @@
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTREditRecordRangeDialog.h"
 #include "ui/dialogs/LVTRMergeDialog.h"
 #include "ui/dialogs/LVTRMergeDialogIDs.h"
+#include "ui/dialogs/LVTRRangeFileImport.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"
-
-#include <boost/filesystem.hpp>
 
 #include <cstring>
 #include <string>
@@ -53,8 +52,6 @@ constexpr char kCustomRangeKey[] = "0x1B9D00kLVTRTessaroRecordsCustomRangePopupM
 constexpr char kStepItem2Key[] = "0x1B9D00kLVTRTessaroRecordsStepByPopupItem2Key";
 constexpr char kModulesItem11Key[] = "0x1B9D00kLVTRTessaroModulesBrimsetPopupItem11Key";
 constexpr char kModulesAbsentKey[] = "0x1B9D00kLVTRTessaroModulesBrimsetPopupItem13Key";
-constexpr char kImportTitleKey[] = "0x1B9E00kLVTREditRecordRangeDialogImportDialogTitleKey";
-constexpr char kImportTooLargeKey[] = "0x1B9E00kLVTRRecordRangeImportFileTooLargeErrorKey";
 constexpr char kSaveAsTitleKey[] = "0x1B9D00kLVTRTessaroSaveDocumentTitleKey";
 constexpr char kVpsPromptKey[] = "0x1B9E00kTRVPSOuputFormatNotSupported";
 // The fixed entries of the merge results popup after the output devices, in order.
@@ -573,35 +570,18 @@ private:
             EditRange();
     }
 
-    // The edit record range dialog is not in this build: the typed text stays as it is.
-    void EditRange() { TLWSysBeep(); }
+    // The edit record range dialog edits the typed range with this dialog's skip-first state.
+    void EditRange() {
+        PMString text = Text(kLVTRMergeRangeTextWidgetID);
+        if (!EditRecordRange(&text, Check(kLVTRMergeSkipFirstWidgetID) ? 1 : 0))
+            return;
+        Select(kLVTRMergeRangePopupWidgetID, kMergeRangeTypedItem);
+        SetText(kLVTRMergeRangeTextWidgetID, text);
+    }
 
     void ImportRangeFile() {
-        IDFile file;
-        const std::vector<host::FileFilter> filters = {
-            {0, "", Literal("TEXT file(text)")},
-            {0, "txt", Literal("TEXT file(txt)")},
-        };
-        if (!host::ChooseFileToOpen(PMString(kImportTitleKey, PMString::kTranslatable), filters, &file))
-            return;
-        const PMString limit = Literal(std::to_string(kRangeImportLimit));
-        boost::system::error_code error;
-        const uintmax_t size = boost::filesystem::file_size(file.GetPath(), error);
-        if (!error && size > kRangeImportFileLimit) {
-            ShowErrorByKeyWithArgs(kImportTooLargeKey, nullptr, &limit, nullptr);
-            return;
-        }
         PMString text;
-        ReadTextFileToString(text, file);
-        if (text.empty())
-            return;
-        if (!PrepareImportedRangeText(text)) {
-            ShowErrorByKeyWithArgs(kImportTooLargeKey, nullptr, &limit, nullptr);
-            return;
-        }
-        int32 first = 0;
-        int32 last = 0;
-        if (ParseRecordRange(text, &first, &last, nullptr, nullptr) != kRangeOK)
+        if (!ImportRecordRangeFile(&text))
             return;
         Select(kLVTRMergeRangePopupWidgetID, kMergeRangeTypedItem);
         SetText(kLVTRMergeRangeTextWidgetID, text);

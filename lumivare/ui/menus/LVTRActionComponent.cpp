@@ -4,6 +4,7 @@
 #include "foundation/LVTRAttrRecordActions.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDefinitionDialogs.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
@@ -24,6 +25,9 @@
 
 namespace {
 constexpr ActionID kLVTRRulesActionID{0x1B9D04};
+// The label sort dialog on its own: the layout it stores serves the next label-sort merge.
+constexpr ActionID kLVTRLabelSortActionID{0x1B9D3F};
+constexpr int32 kLabelSortDialogView = 314;
 
 // The rules builder on the current definition's rule set: the rules plug-in opens it.
 void OpenRulesBuilder() {
@@ -67,6 +71,10 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         return;
     if (action == kLVTRRulesActionID) {
         OpenRulesBuilder();
+        return;
+    }
+    if (action == kLVTRLabelSortActionID) {
+        RunDialogById(kLabelSortDialogView, kLVTRModalDialogKind, 0, -1, -1, 0);
         return;
     }
     if (action == kLVTRPreferencesActionID) {

@@ -21,6 +21,7 @@
 #include "merge/MergeRequest.h"
 #include "merge/MergeState.h"
 #include "portability/TLWStringUtils.h"
+#include "ui/dialogs/LVTREditRecordRangeDialog.h"
 #include "ui/dialogs/LVTRMergeDialog.h"
 #include "ui/dialogs/LVTRMergeDialogIDs.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
@@ -298,8 +299,9 @@ TEST_F(MergeDialog, ThePreferencesButtonEditsTheWorkingCopy) {
                                   Act(DialogAction::kPress, kLVTRMergePreferencesWidgetID),
                                   SelectItem(kLVTRMergeDialogTabsWidgetID, 0),
                                   SelectText(kLVTRMergeResultsWidgetID, "Proof Links"), kOK});
-    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRMainPrefsDialogRsrcID,
-                                 {Act(DialogAction::kCheck, kLVTRMainPrefsVerifyDataFileWidgetID, "off"), kOK});
+    host::UIScript::ExpectDialog(
+        kLVTRPluginID, kLVTRMainPrefsDialogRsrcID,
+        {Act(DialogAction::kCheck, kLVTRMainPrefsVerifyDataFileWidgetID, "off"), kOK});
     EXPECT_EQ(RunMergeDialog(), 0);
     ExpectScriptDone();
     EXPECT_EQ(gMergePrefs.locateDataFile, 0);
@@ -329,6 +331,33 @@ TEST_F(MergeDialog, TheStepPopupMovesTheRangePopup) {
         fDialog->Close();
     }
     host::UIScript::Reset();
+}
+
+// The range actions' first item edits the typed range in the edit record range dialog, with the skip
+// first box's state: its OK puts the edited range in, its Cancel leaves the typed range as it was.
+TEST_F(MergeDialog, TheEditRecordRangeDialogEditsTheTypedRange) {
+    struct Case {
+        DialogAction close;
+        const char* text;
+    };
+    const Case cases[] = {{kOK, "3-5"}, {kCancel, "1-2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(Open(), nullptr);
+        TLWSetTriState(fController.get(), kLVTRMergeSkipFirstWidgetID, 2);
+        TLWSetWidgetText(fController.get(), kLVTRMergeRangeTextWidgetID,
+                         PMString("1-2", PMString::kNoTranslate));
+        host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditRecordRangeDialogRsrcID,
+                                     {Type(kLVTRRangeTextWidgetID, "3-5"), c.close});
+        TLWSelectDropDownItem(fController.get(), kLVTRMergeRangeActionsWidgetID, kMergeRangeEditItem, kTrue,
+                              1);
+        EXPECT_EQ(gSharedRecordRange.skipFirst, 1);
+        EXPECT_EQ(TLWGetDropDownSelection(fController.get(), kLVTRMergeRangePopupWidgetID),
+                  kMergeRangeTypedItem);
+        EXPECT_EQ(TLWGetWidgetText(fController.get(), kLVTRMergeRangeTextWidgetID).GetUTF8String(), c.text);
+        fDialog->Close();
+        ExpectScriptDone();
+    }
 }
 
 TEST_F(MergeDialog, ARangeFileIsTakenUpTo1024CharactersWithoutItsLineBreaks) {

@@ -2,11 +2,13 @@
 // after the document's record definition was checked.
 #include "foundation/DocumentCopyFixture.h"
 
+#include "DialogActions.h"
 #include "IActionManager.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
 
+#include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeState.h"
@@ -62,5 +64,18 @@ TEST_F(ActionComponent, WithoutADocumentAMergeActionIsDisabledAndStartsNothing) 
     CheckUIScriptRecord();
     EXPECT_EQ(int32(gMergePrefs.mergeType), kMergeProofLinks);
     EXPECT_EQ(LastStatus, noErr);
+}
+
+// The label sort action opens the label sort dialog on its own; its OK stores the layout.
+TEST_F(ActionComponent, TheLabelSortActionRunsTheLabelSortDialog) {
+    NewDocument("Labels");
+    gMergeState.recordsPerPage = 0;
+    gMergePrefs.labelSortAcross = 1;
+    host::UIScript::ExpectDialog(
+        kLVTRPluginID, 314,
+        {Act(host::DialogAction::kSelect, WidgetID(0x1DB42D), "2"), Act(host::DialogAction::kReturn)});
+    EXPECT_TRUE(fActions->PerformAction(nullptr, ActionID(0x1B9D3F)));
+    CheckUIScriptRecord();
+    EXPECT_EQ(int32(gMergePrefs.labelSortAcross), 3);
 }
 } // namespace

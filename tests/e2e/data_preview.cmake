@@ -1,0 +1,111 @@
+# The data preview (0x1B9D36) of the main job's template on the installed tree: the preview dialog lists
+# each link of the definition with its field number and its value for record 1; one step forward shows
+# record 2 in the list; going to "9" goes to the last record, 6, which the document shows at idle time.
+# Closing with print simulation on (the default) gives the template back; with it off the document keeps
+# record 6.
+#
+#   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
+#         -P data_preview.cmake
+cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
+
+set(preview [[
+open document "Template"
+expect dialog "0x1B9B00" 311
+press ok
+run action "0x1B9D36"
+idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DB2"
+idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 set "0x1B9DC2" "9"
+dialog "0x1B9B00" 278 press "0x1B9DB4"
+idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DAF"
+idle until-quiet
+]])
+
+# Each of the lines must come, in this order.
+function(expect_in_order out what)
+  set(from 0)
+  foreach(line ${ARGN})
+    string(SUBSTRING "${out}" ${from} -1 rest)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      fail("${what}: no \"${line}\" after character ${from}")
+      return()
+    endif()
+    math(EXPR from "${from} + ${at} + 1")
+  endforeach()
+endfunction()
+
+run_script(simulated "${preview}save document as \"Simulated\"\n" out)
+expect_in_order("${out}" "the preview"
+  "dialog 0x1B9B00 view 278 \"Data Preview\" opened"
+  "widget 0x1B9DC2 edit-text \"1\""
+  "row 0: \"\" \"City\" \"003\" \"Kingsport\""
+  "press 0x1B9DB2"
+  "widget 0x1B9DC2 edit-text \"2\""
+  "\"Name\" \"001\" \"Zoë Müller\""
+  "press 0x1B9DB4"
+  "widget 0x1B9DC2 edit-text \"6\""
+  "\"Name\" \"001\" \"Clara Rossi\""
+  "dialog 0x1B9B00 view 278 \"Data Preview\" closed")
+
+# Print simulation off: the preferences' protect box.
+run_script(kept [[
+expect dialog "0x1B9B00" 251
+check "0x1B9C1D" off
+press ok
+run action "0x1B9B18"
+open document "Template"
+expect dialog "0x1B9B00" 311
+press ok
+run action "0x1B9D36"
+idle until-quiet
+dialog "0x1B9B00" 278 set "0x1B9DC2" "9"
+dialog "0x1B9B00" 278 press "0x1B9DB4"
+idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DAF"
+idle until-quiet
+save document as "Kept"
+]] out)
+if(NOT out MATCHES "widget 0x1B9DAD static-text \"Print simulation: off\"")
+  fail("the preview does not say that print simulation is off:\n${out}")
+endif()
+
+function(dump name out)
+  execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/${name}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE printed ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dtphost dump ${name} failed (exit ${rc}):\n${err}")
+  endif()
+  set(${out} "${printed}" PARENT_SCOPE)
+endfunction()
+dump(Template template)
+dump(Simulated simulated)
+dump(Kept kept)
+foreach(name "Anna" "Zoë Müller" "Clara Rossi" "Torino")
+  string(FIND "${simulated}" "${name}" at)
+  if(NOT at EQUAL -1)
+    fail("with print simulation on, the closed preview left \"${name}\" in the document")
+  endif()
+endforeach()
+# The template's text frames are back as they were.
+string(REGEX MATCHALL "\n *text \"[^\n]*" template_texts "${template}")
+string(REGEX MATCHALL "\n *text \"[^\n]*" simulated_texts "${simulated}")
+if(NOT template_texts STREQUAL simulated_texts)
+  fail("with print simulation on, the texts differ from the template's:\n${simulated_texts}\n---\n${template_texts}")
+endif()
+foreach(name "CLARA ROSSI|Clara Rossi" "Torino")
+  if(NOT kept MATCHES "${name}")
+    fail("with print simulation off, the document does not keep record 6 (${name})")
+  endif()
+endforeach()
+
+if(failed)
+  message(FATAL_ERROR "data_preview failed")
+endif()
