@@ -70,6 +70,16 @@ std::vector<std::string> Values(IDialogController* dialog) {
     return values;
 }
 
+// The path of a text file the user chose to read or write; empty when cancelled.
+template <class Chooser> std::string ChooseTextFile() {
+    Chooser chooser;
+    chooser.AddFilter(0x54455854, PMString("txt", PMString::kNoTranslate),
+                      PMString("Text", PMString::kNoTranslate));
+    chooser.AddAllFiles();
+    chooser.ShowDialog();
+    return chooser.IsChosen() ? chooser.GetPath().GetUTF8String() : std::string();
+}
+
 void AppendRow(TLXListBoxHelper& list, const PMString& value) {
     list.AddListItem(value, kRulesCritListValueCellWidgetID, -1);
 }
@@ -152,16 +162,12 @@ void ChooseValueFileName(IDialogController* dialog) {
 }
 
 void ImportValueList(IDialogController* dialog) {
-    SDKFileOpenChooser chooser;
-    chooser.AddFilter(0x54455854, PMString("txt", PMString::kNoTranslate),
-                      PMString("Text", PMString::kNoTranslate));
-    chooser.AddAllFiles();
-    chooser.ShowDialog();
-    if (!chooser.IsChosen())
+    const std::string path = ChooseTextFile<SDKFileOpenChooser>();
+    if (path.empty())
         return;
     // The file is read before the list is cleared: one that cannot be opened leaves the list alone.
     ValueListImport imported;
-    if (!ReadValueListFile(chooser.GetPath().GetUTF8String(), &imported))
+    if (!ReadValueListFile(path, &imported))
         return;
     TLXListBoxHelper list = List(dialog);
     list.RemoveAllListItems();
@@ -175,12 +181,9 @@ void ImportValueList(IDialogController* dialog) {
 }
 
 void ExportValueList(IDialogController* dialog) {
-    SDKFileSaveChooser chooser;
-    chooser.AddFilter(0x54455854, PMString("txt", PMString::kNoTranslate),
-                      PMString("Text", PMString::kNoTranslate));
-    chooser.ShowDialog();
-    if (chooser.IsChosen())
-        WriteValueListFile(chooser.GetPath().GetUTF8String(), Values(dialog));
+    const std::string path = ChooseTextFile<SDKFileSaveChooser>();
+    if (!path.empty())
+        WriteValueListFile(path, Values(dialog));
 }
 
 void StoreValueListAndClose(IDialogController* dialog) {
