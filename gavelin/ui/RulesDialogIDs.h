@@ -78,3 +78,21 @@ constexpr WidgetID kRulesTestAskingWidgetID{kGavelinPrefix + 0x8C};
 constexpr WidgetID kRulesTestUseDataWidgetID{kGavelinPrefix + 0x8D};
 constexpr WidgetID kRulesTestResultWidgetID{kGavelinPrefix + 0x8E};
 constexpr WidgetID kRulesTestActionsWidgetID{kGavelinPrefix + 0x90};
+
+// The value lists dialog (view 255): its default button adds the entry to the list.
+constexpr int32 kRulesEditCritListDialogRsrcID = 255;
+constexpr int32 kRulesEditCritListRowRsrcID = 2551;
+constexpr ImplementationID kLVTRRulesEditCritListDialogControllerImpl{kGavelinPrefix + 0x13};
+constexpr ImplementationID kLVTRRulesEditCritListDialogObserverImpl{kGavelinPrefix + 0x14};
+constexpr WidgetID kRulesCritListWidgetID{kGavelinPrefix + 0x6B};
+constexpr WidgetID kRulesCritListBlankCellWidgetID{kGavelinPrefix + 0x74};
+constexpr WidgetID kRulesCritListNumberCellWidgetID{kGavelinPrefix + 0x75};
+constexpr WidgetID kRulesCritListValueCellWidgetID{kGavelinPrefix + 0x76};
+constexpr WidgetID kRulesCritListEntryWidgetID{kGavelinPrefix + 0x6D};
+constexpr WidgetID kRulesCritListAddWidgetID = kOKButtonWidgetID;
+constexpr WidgetID kRulesCritListFileNameWidgetID{kGavelinPrefix + 0x6E};
+constexpr WidgetID kRulesCritListDeleteWidgetID{kGavelinPrefix + 0x6F};
+constexpr WidgetID kRulesCritListReplaceWidgetID{kGavelinPrefix + 0x70};
+constexpr WidgetID kRulesCritListDoneWidgetID{kGavelinPrefix + 0x71};
+constexpr WidgetID kRulesCritListImportWidgetID{kGavelinPrefix + 0x72};
+constexpr WidgetID kRulesCritListExportWidgetID{kGavelinPrefix + 0x73};

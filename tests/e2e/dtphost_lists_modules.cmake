@@ -11,7 +11,7 @@ if(NOT err STREQUAL "")
 endif()
 foreach(line
     "module Brimset 0xF4B00: "
-    "module Gavelin 0xE6300: 32 implementations registered; start-up services run: kLVTRRulesStartupShutdownBoss 0xE6303\n"
+    "module Gavelin 0xE6300: 34 implementations registered; start-up services run: kLVTRRulesStartupShutdownBoss 0xE6303\n"
     "module Lumivare 0x1B9B00: "
     "host shut down")
   string(FIND "${out}" "${line}" at)

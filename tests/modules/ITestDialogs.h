@@ -39,3 +39,12 @@ constexpr WidgetID kTestShowTagsWidget{0x7F0323};
 constexpr WidgetID kTestRecordsPanel{0x7F0324};
 constexpr WidgetID kTestRecordListWidget{0x7F0325};
 constexpr WidgetID kTestCellNameWidget{0x7F0330};
+// The tabbed dialog (view 20) that its creator builds with the panels of list 21 (views 22 and 23). Its
+// observer logs each switch and goes back to the first panel, unheard, while "Stay" is on.
+constexpr int32 kTestTabbedDialogView = 20;
+constexpr ClassID kTestTabbedDialogCreatorBoss{0x7F0304};
+constexpr WidgetID kTestTabbedTabsWidget{0x7F0340};
+constexpr WidgetID kTestFirstPanel{0x7F0341};
+constexpr WidgetID kTestSecondPanel{0x7F0342};
+constexpr WidgetID kTestStayWidget{0x7F0343};
+constexpr WidgetID kTestNumberWidget{0x7F0344};

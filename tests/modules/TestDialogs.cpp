@@ -3,7 +3,10 @@
 // ITestDialogs on the session.
 #include "CAlert.h"
 #include "CDialogController.h"
+#include "CDialogCreator.h"
 #include "CDialogObserver.h"
+#include "CPanelCreator.h"
+#include "CSelectableDialogObserver.h"
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "ISubject.h"
@@ -134,9 +137,47 @@ public:
             host::FormatID(theChange));
     }
 };
+class TabbedDialogObserver : public CSelectableDialogObserver {
+public:
+    using CSelectableDialogObserver::CSelectableDialogObserver;
+
+protected:
+    void PanelSwitched(WidgetID left, WidgetID shown) override {
+        Log("switch " + host::FormatID(left) + " to " + host::FormatID(shown));
+        InterfacePtr<ITriStateControlData> stay(FindWidget(kTestStayWidget), UseDefaultIID());
+        if (stay && stay->GetState() == ITriStateControlData::kSelected)
+            SelectPanel(left);
+    }
+};
+
+class TabbedDialogCreator : public CDialogCreator {
+public:
+    using CDialogCreator::CDialogCreator;
+
+protected:
+    PluginID GetRsrcPluginID() const override { return kTestDialogsPluginID; }
+    int32 GetDialogRsrcID() const override { return kTestTabbedDialogView; }
+    int32 GetPanelListRsrcID() const override { return 21; }
+};
+
+class FirstPanelCreator : public CPanelCreator {
+public:
+    using CPanelCreator::CPanelCreator;
+    int32 GetPanelRsrcID() const override { return 22; }
+};
+
+class SecondPanelCreator : public CPanelCreator {
+public:
+    using CPanelCreator::CPanelCreator;
+    int32 GetPanelRsrcID() const override { return 23; }
+};
 } // namespace
 
 REGISTER_IMPLEMENTATION(NameDialogController, 0x7F0301);
 REGISTER_IMPLEMENTATION(NameDialogObserver, 0x7F0302);
 REGISTER_IMPLEMENTATION(PaletteObserver, 0x7F0303);
 REGISTER_IMPLEMENTATION(TestDialogsImpl, 0x7F0304);
+REGISTER_IMPLEMENTATION(TabbedDialogObserver, 0x7F0305);
+REGISTER_IMPLEMENTATION(TabbedDialogCreator, 0x7F0306);
+REGISTER_IMPLEMENTATION(FirstPanelCreator, 0x7F0307);
+REGISTER_IMPLEMENTATION(SecondPanelCreator, 0x7F0308);

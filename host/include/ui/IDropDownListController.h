@@ -18,4 +18,11 @@ public:
     // The same, but sends nothing when the item was already selected.
     virtual void SelectIfChanged(int32 index, bool16 invalidate = kTrue, bool16 notify = kTrue) = 0;
     virtual void Deselect(bool16 invalidate = kTrue, bool16 notify = kTrue) = 0;
+
+    // Items are enabled one by one (all are when added); a user cannot choose a disabled item, nor an
+    // item shown "-", which is a separator. Code may still select either. Indexes outside the list are
+    // ignored (and are not enabled).
+    virtual void EnableItem(int32 index) = 0;
+    virtual void DisableItem(int32 index) = 0;
+    virtual bool16 IsItemEnabled(int32 index) const = 0;
 };

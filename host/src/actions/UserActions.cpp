@@ -119,6 +119,10 @@ bool UserSelect(IControlView* widget, int32 index, std::string* problem) {
         InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
         if (!items || !dropDown || index < 0 || index >= items->Length())
             return Refuse(widget, outside, problem);
+        if (Shown(items->GetString(index)) == "-")
+            return Refuse(widget, "item " + std::to_string(index) + " is a separator", problem);
+        if (!dropDown->IsItemEnabled(index))
+            return Refuse(widget, "item " + std::to_string(index) + " is disabled", problem);
         dropDown->Select(index);
         return true;
     }
@@ -198,6 +202,18 @@ std::string DescribeWidget(IControlView* widget) {
         const int32 selected = dropDown->GetSelected();
         line += selected < 0 ? std::string(" none") : " " + QuoteForRecord(Shown(items->GetString(selected)));
         line += " (" + std::to_string(selected) + " of " + std::to_string(items->Length()) + ")";
+        // What a user cannot choose: separators first, then the disabled items.
+        std::string separators, disabled;
+        for (int32 i = 0; i < items->Length(); ++i) {
+            if (Shown(items->GetString(i)) == "-")
+                separators += " " + std::to_string(i);
+            else if (!dropDown->IsItemEnabled(i))
+                disabled += " " + std::to_string(i);
+        }
+        if (!separators.empty())
+            line += " separators" + separators;
+        if (!disabled.empty())
+            line += " disabled items" + disabled;
     }
     InterfacePtr<IListBoxController> list(widget, UseDefaultIID());
     InterfacePtr<IPanelControlData> rows(widget, UseDefaultIID());

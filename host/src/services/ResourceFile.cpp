@@ -384,9 +384,9 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
         const std::string at = "views[" + std::to_string(i) + "]";
         const Value& item = list[i];
-        if (!check.Object(
-                item, at,
-                {"number", "locale", "kind", "title", "menu", "class", "widget", "frame", "widgets"}))
+        if (!check.Object(item, at,
+                          {"number", "locale", "kind", "title", "menu", "class", "widget", "frame", "widgets",
+                           "panels"}))
             return false;
         ViewDefinition view;
         std::string kind;
@@ -426,16 +426,38 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
         if (const Value* widgets = check.Member(item, "widgets", at, false))
             if (!reader.Widgets(*widgets, at + ".widgets", &view.widgets))
                 return false;
+        const Value* panels = check.Member(item, "panels", at, false);
+        if (panels) {
+            if (!panels->IsArray())
+                return check.Fail(at + ".panels", "expected an array");
+            for (rapidjson::SizeType p = 0; p < panels->Size(); ++p) {
+                uint32 creator = 0;
+                if (!check.ID((*panels)[p], at + ".panels[" + std::to_string(p) + "]", &creator))
+                    return false;
+                view.panels.push_back(ClassID(creator));
+            }
+        }
         if (kind == "dialog")
             view.kind = ViewKind::kDialog;
         else if (kind == "panel")
             view.kind = ViewKind::kPanel;
         else if (kind == "cell")
             view.kind = ViewKind::kCell;
+        else if (kind == "tab-panel")
+            view.kind = ViewKind::kTabPanel;
+        else if (kind == "panel-list")
+            view.kind = ViewKind::kPanelList;
         else if (problem.empty())
-            problem = "the view kind " + QuoteForRecord(kind) + " is unknown (dialog, panel or cell)";
-        if (problem.empty() && view.kind == ViewKind::kPanel && !view.widget.IsValid())
+            problem = "the view kind " + QuoteForRecord(kind) +
+                      " is unknown (dialog, panel, cell, tab-panel or panel-list)";
+        if (problem.empty() && (view.kind == ViewKind::kPanel || view.kind == ViewKind::kTabPanel) &&
+            !view.widget.IsValid())
             problem = "a panel view needs its panel's widget ID";
+        if (problem.empty() && panels && view.kind != ViewKind::kPanelList)
+            problem = "only a panel list names panels";
+        if (problem.empty() && view.kind == ViewKind::kPanelList &&
+            (!view.widgets.empty() || view.cls.IsValid()))
+            problem = "a panel list holds no widgets and has no boss class";
         if (problem.empty() && view.cls.IsValid() && view.kind == ViewKind::kCell)
             problem = "a cell view has no boss class";
         for (const ViewDefinition& earlier : out->views)

@@ -11,6 +11,7 @@
 #include "WidgetSupport.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace host {
@@ -90,16 +91,36 @@ public:
 
     void Deselect(bool16 invalidate, bool16 notify) override { Select(kNoSelection, invalidate, notify); }
 
-    // The selection stays on its item when items come or go before it; it goes with its item.
+    void EnableItem(int32 index) override { fDisabled.erase(index); }
+    void DisableItem(int32 index) override {
+        if (Selectable(index) && index != kNoSelection)
+            fDisabled.insert(index);
+    }
+    bool16 IsItemEnabled(int32 index) const override {
+        return Selectable(index) && index != kNoSelection && fDisabled.count(index) == 0;
+    }
+
+    // The selection and the disabled items stay on their items when items come or go before them; each
+    // goes with its item.
     void FollowInsert(int32 index) {
         if (fSelected >= index)
             ++fSelected;
+        std::set<int32> moved;
+        for (int32 disabled : fDisabled)
+            moved.insert(disabled >= index ? disabled + 1 : disabled);
+        fDisabled.swap(moved);
     }
     void FollowRemove(int32 index) {
         if (index < 0 || fSelected == index)
             fSelected = kNoSelection;
         else if (fSelected > index)
             --fSelected;
+        std::set<int32> kept;
+        if (index >= 0)
+            for (int32 disabled : fDisabled)
+                if (disabled != index)
+                    kept.insert(disabled > index ? disabled - 1 : disabled);
+        fDisabled.swap(kept);
     }
 
 private:
@@ -117,6 +138,7 @@ private:
     }
 
     int32 fSelected = kNoSelection;
+    std::set<int32> fDisabled;
 };
 
 DropDownListControllerImpl* DropDownOf(const IPMUnknown* boss,

@@ -5,7 +5,10 @@
 #include "HostRegistration.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
+#include "ViewDefinition.h"
 #include "WidgetSupport.h"
+
+#include <vector>
 
 namespace host {
 namespace {
@@ -37,6 +40,27 @@ private:
     WidgetID fSelected;
 };
 } // namespace
+
+IControlView* FindFirstTabPanel(const IPMUnknown* holder) {
+    std::vector<InterfacePtr<IPanelControlData>> level;
+    level.emplace_back(holder, UseDefaultIID());
+    // Resource trees are at most kMaxWidgetDepth deep; the walk goes no deeper either.
+    for (int depth = 0; depth <= kMaxWidgetDepth && !level.empty(); ++depth) {
+        std::vector<InterfacePtr<IPanelControlData>> next;
+        for (const auto& panel : level) {
+            if (!panel)
+                continue;
+            for (int32 i = 0; i < panel->Length(); ++i) {
+                IControlView* widget = panel->GetWidget(i);
+                if (widget->GetWidgetKind() == WidgetKind::kTabPanel)
+                    return widget;
+                next.emplace_back(widget, UseDefaultIID());
+            }
+        }
+        level.swap(next);
+    }
+    return nullptr;
+}
 
 void RegisterTabPanelImplementation() {
     RegisterHostImplementation<SelectableDialogSwitcherImpl>(kSelectableDialogSwitcherImpl);

@@ -35,7 +35,9 @@ struct WidgetDefinition {
     bool keepLast = false;
 };
 
-enum class ViewKind { kDialog, kPanel, kCell };
+// kTabPanel: a panel built on demand into a dialog's tab panel by the dialog's creator; kPanelList: the
+// ordered panel creators (classes) of a selectable dialog.
+enum class ViewKind { kDialog, kPanel, kCell, kTabPanel, kPanelList };
 
 struct ViewDefinition {
     int32 number = 0;
@@ -47,6 +49,7 @@ struct ViewDefinition {
     WidgetID widget;      // the root's widget ID; a panel's is required
     PMRect frame;
     std::vector<WidgetDefinition> widgets;
+    std::vector<ClassID> panels; // a panel list's panel creators, in order
 };
 
 const char* ViewKindName(ViewKind kind);

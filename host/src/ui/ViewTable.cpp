@@ -11,6 +11,10 @@ const char* ViewKindName(ViewKind kind) {
         return "panel";
     case ViewKind::kCell:
         return "cell";
+    case ViewKind::kTabPanel:
+        return "tab-panel";
+    case ViewKind::kPanelList:
+        return "panel-list";
     }
     return "";
 }

@@ -19,6 +19,8 @@ IDialog* QueryOwningDialog(const IPMUnknown* widget);
 void ForgetListRow(const IPMUnknown* listBox, const IControlView* row);
 // A drop-down's selection follows its items: `removed` is the index removed, or -1 for all of them.
 void FollowRemovedItem(const IPMUnknown* dropDown, int32 removed);
+// The first tab panel in the tree of `holder`'s boss, breadth first (uncounted), or null.
+IControlView* FindFirstTabPanel(const IPMUnknown* holder);
 // The keyboard focus forgets a widget that goes.
 void ForgetFocus(const IPMUnknown* widget);
 
