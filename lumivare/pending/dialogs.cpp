@@ -52,6 +52,9 @@ void RunVarLinkReportDialog() {
     SignalMergeRunDone();
 }
 
+// Without the dialog the caller's options stand as they are, as a Cancel would leave them.
+void RunReportOptionsDialog(MergePrefsRecord*) {}
+
 #include "foundation/LVTRDialogOpeners.h"
 
 #include "merge/MergeStages.h"
