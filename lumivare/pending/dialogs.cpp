@@ -21,12 +21,6 @@ UIDRef GetDataPreviewDocument() {
     return UIDRef();
 }
 
-#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
-
-uint8 ConsecutiveNumberingDialogWasCancelled() {
-    return 0;
-}
-
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 
 bool16 RunIDTagsPreviewDialog() {

@@ -9,6 +9,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPreferencesDialog.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/LVTRUtilityDialogActions.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
 #include "merge/batch/ProcessDocument.h"
@@ -42,6 +43,8 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     if (RunDocumentActionMenu(action, context))
         return;
     if (RunPaletteMenuAction(action))
+        return;
+    if (RunUtilityDialogAction(action, context))
         return;
     if (action == kLVTRClearSelectionRangeActionID) {
         ClearSelectionRange(context);
