@@ -51,17 +51,6 @@ void RunReportOptionsDialog(MergePrefsRecord*) {}
 
 #include "foundation/LVTRDialogOpeners.h"
 
-#include "merge/MergeStages.h"
-
-// Without the dialog the report closes at once, as its OK closes it: a preflight merge then ends.
-uint8 RunPreflightReportDialog(int16 mode) {
-    if (mode == kPreflightReportNormalMode)
-        SignalMergeRunDone();
-    return 0;
-}
-
-#include "foundation/LVTRDialogOpeners.h"
-
 uint8 ReportDialogWasCancelled() {
     return 1;
 }
