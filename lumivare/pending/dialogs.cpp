@@ -5,12 +5,6 @@ uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr
     return 1;
 }
 
-#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
-
-uint8 ConsecutiveNumberingDialogWasCancelled() {
-    return 0;
-}
-
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 
 bool16 RunIDTagsPreviewDialog() {
@@ -26,16 +20,8 @@ void RunVarLinkReportDialog() {
     SignalMergeRunDone();
 }
 
-#include "foundation/LVTRDialogOpeners.h"
-
-#include "merge/MergeStages.h"
-
-// Without the dialog the report closes at once, as its OK closes it: a preflight merge then ends.
-uint8 RunPreflightReportDialog(int16 mode) {
-    if (mode == kPreflightReportNormalMode)
-        SignalMergeRunDone();
-    return 0;
-}
+// Without the dialog the caller's options stand as they are, as a Cancel would leave them.
+void RunReportOptionsDialog(MergePrefsRecord*) {}
 
 #include "foundation/LVTRDialogOpeners.h"
 

@@ -4,8 +4,14 @@
 #include "portability/TLWTypes.h"
 #include "walkers/callbacks/LVTRReportEntries.h"
 
+struct MergePrefsRecord;
+
 // The variable-link report dialog, modal.
 void RunVarLinkReportDialog();
+// The report dialog (262) as another dialog's report options: it starts from the live record, shows
+// and stores the report switch in `callerRecord` (that dialog's working copy), and on OK also gives
+// the caller's record the batch options it edits.
+void RunReportOptionsDialog(MergePrefsRecord* callerRecord);
 // The overset dialog (view 309), run modally; `undoPossible` 1 after a line test, whose changes the
 // dialog then offers to undo. Its answer: 1 undo the run's changes (OK, Cancel, Escape), 0 keep them
 // (the keep button). Without the dialog the answer is 1.

@@ -10,6 +10,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPreferencesDialog.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/LVTRUtilityDialogActions.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
 #include "merge/batch/ProcessDocument.h"
@@ -46,6 +47,8 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     if (RunDocumentActionMenu(action, context))
         return;
     if (RunPaletteMenuAction(action))
+        return;
+    if (RunUtilityDialogAction(action, context))
         return;
     if (action == kLVTRClearSelectionRangeActionID) {
         ClearSelectionRange(context);

@@ -70,6 +70,35 @@ public:
         BatchOwnership::title.clear();
         return 0;
     }
+    int32 GetItemCount(int32, int32* count) override {
+        *count = 0;
+        return 0;
+    }
+    int32 EditList(int32) override { return 0; }
+    bool16 IsOwner(int32) override { return kFalse; }
+    int32 GetInterfaceVersion(int32* version) override {
+        *version = 1;
+        return 0;
+    }
+    int32 GetOwner(int32*, PMString*) override { return 0; }
+    int32 GetTitle(PMString*) override { return 0; }
+    int32 GetItem(int32, int32, int16*, IDFile*) override { return 1; }
+    int32 GetItemName(int32, int32, PMString*) override { return 1; }
+    int32 GetItemFile(int32, int32, IDFile*) override { return 1; }
+    int32 GetCurrentIndex(int32, int32* index) override {
+        *index = -1;
+        return 1;
+    }
+    int32 GetCurrentItemName(int32, PMString*) override { return 1; }
+    int32 GetCurrentItemFile(int32, IDFile*) override { return 1; }
+    int32 ClearList(int32) override { return 0; }
+    int32 BatchStart(int32, int16, int16, ITLXBatchItemCallback*) override { return 0; }
+    int32 BatchStep(int32, int16* running) override {
+        *running = 0;
+        return 0;
+    }
+    int32 BatchFinish(int32, int16, int16*) override { return 0; }
+    bool16 IsRunning(int32) override { return kFalse; }
 };
 
 } // namespace

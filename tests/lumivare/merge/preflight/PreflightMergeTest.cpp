@@ -3,8 +3,11 @@
 // after the merge's end, which empties the object table.
 #include "merge/MergeFixture.h"
 
+#include "DialogActions.h"
 #include "IStoryList.h"
 #include "ITextModel.h"
+#include "UIScript.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeStart.h"
@@ -40,6 +43,7 @@ TEST_F(PreflightMerge, RecordsTheAssetsOfEachRecordAndLeavesTheTextsAlone) {
 
     EXPECT_EQ(MergeStageSetup(noErr), noErr);
     EXPECT_EQ(IsAssetTrackingOn(), 1);
+    host::UIScript::ExpectDialog(kLVTRPluginID, 299, {Act(host::DialogAction::kReturn)});
     EXPECT_EQ(MergeStageRun(noErr), noErr);
     EXPECT_EQ(gMergeState.slotsDone, 1);
     EXPECT_EQ(gMergeState.reportShown, 1) << "the report dialog came once";

@@ -3,6 +3,8 @@
 // and the synchronous run's record range.
 #include "FileSaveChoice.h"
 #include "InProgramLumivare.h"
+#include "foundation/LVTRID.h"
+#include "DialogActions.h"
 #include "PascalString.h"
 #include "TempFolder.h"
 #include "UIScript.h"
@@ -364,7 +366,8 @@ TEST_F(PreflightFiles, ARunAskingForNoRecordsEndsAtOnce) {
     gMergeState.recordCursor = 2;
     Asset("a.png", "/p/a.png");
     uint8 cancelled = 9;
-    // The last record before the first: no chunk, the report dialog, and everything reset.
+    // The last record before the first: no chunk, the report dialog (Continue), and everything reset.
+    host::UIScript::ExpectDialog(kLVTRPluginID, 299, {Act(host::DialogAction::kReturn)});
     RunPreflight(UIDRef(), 9, 3, 1, 0, &cancelled);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(gMergeState.recordCursor, 2) << "a first record past the count leaves the cursor";

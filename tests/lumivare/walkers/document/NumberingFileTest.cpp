@@ -1,8 +1,10 @@
 // The numbering data file to the byte, counting up, down and to the ends of int32, and the padded
 // number rule it shares with the consecutive-number keyword.
+#include "DialogActions.h"
 #include "InProgramLumivare.h"
 
 #include "UIScript.h"
+#include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "walkers/document/LVTRNumberingFile.h"
 
@@ -116,6 +118,7 @@ TEST_F(NumberingFile, ReplacesAnEarlierFileAndLeavesItWhenCancelled) {
     EXPECT_EQ(ReadWholeFile(path), "Number\r\n1\r\n");
 }
 
-TEST_F(NumberingFile, TheConsecutiveNumberingDialogIsNotConfirmedWhenItCannotRun) {
+TEST_F(NumberingFile, TheConsecutiveNumberingDialogIsNotConfirmedWhenCancelled) {
+    host::UIScript::ExpectDialog(kLVTRPluginID, 296, {Act(host::DialogAction::kEscape)});
     EXPECT_EQ(RunConsecutiveNumberingDialog(), 0);
 }
