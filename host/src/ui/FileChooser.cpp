@@ -19,8 +19,8 @@ constexpr const char* kSaveKind = "file-save chooser";
 
 // Asks the UI script. True with `*answer` (the path as the script wrote it) when a path was given;
 // `*filter` is the file type the answer picks, empty when it picks none.
-bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter,
-         std::string* origin, bool* expected) {
+// The UI script's expectation for a chooser of `kind` under `title`; false when none was queued.
+bool TakeChooser(const char* kind, const PMString& title, Expectation* expectation) {
     PMString shown = title;
     shown.Translate();
     NoteActivity();
@@ -28,8 +28,13 @@ bool Ask(const char* kind, const PMString& title, std::string* answer, std::stri
     interaction.kind = kind;
     interaction.detail = "choose";
     interaction.text = shown.GetUTF8String();
+    return UIScript::Take(interaction, expectation);
+}
+
+bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter,
+         std::string* origin, bool* expected) {
     Expectation expectation;
-    *expected = UIScript::Take(interaction, &expectation);
+    *expected = TakeChooser(kind, title, &expectation);
     *origin = expectation.origin;
     *answer = *expected && !expectation.answers.empty() ? expectation.answers.front() : "";
     *filter = *expected && expectation.answers.size() > 1 ? expectation.answers[1] : "";
@@ -92,15 +97,8 @@ bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>&, I
 }
 
 bool16 ChooseFilesToOpen(const PMString& title, const std::vector<FileFilter>&, std::vector<IDFile>* chosen) {
-    PMString shown = title;
-    shown.Translate();
-    NoteActivity();
-    Interaction interaction;
-    interaction.kind = kOpenKind;
-    interaction.detail = "choose";
-    interaction.text = shown.GetUTF8String();
     Expectation expectation;
-    const bool expected = UIScript::Take(interaction, &expectation);
+    const bool expected = TakeChooser(kOpenKind, title, &expectation);
     const std::string record = Record(kOpenKind, title);
     if (!expected || expectation.answers.empty() || expectation.answers.front().empty()) {
         UIScript::Event(record + "cancel" + (expected ? "" : " (unexpected)"));
