@@ -12,6 +12,7 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,11 @@ protected:
         gBatchProcessor.items.clear();
         InProgramLumivare::TearDown();
     }
-    static void Edit(std::vector<DialogAction> actions) {
+    // The dialog answered with `actions`, the choosers it opens with `choosers` (queued after it).
+    static void Edit(std::vector<DialogAction> actions, const std::function<void()>& choosers = nullptr) {
         host::UIScript::ExpectDialog(kLVTRPluginID, kBatchListEditorRsrcID, std::move(actions));
+        if (choosers)
+            choosers();
         InterfacePtr<ITLXBatchProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
         ASSERT_TRUE(processor);
         EXPECT_EQ(processor->EditList(0x1B9B00), 0);
@@ -169,12 +173,14 @@ TEST_F(BatchListEditorDialog, OKStoresWhatTheUserPutTogether) {
     const std::string a = File("A"), b = File("B"), c = File("C"), d = File("D");
     const std::string list = fFolder.Path() + "/list.txt";
     WriteWholeFile(list, a + "\r\n" + b + "\n\n" + c + "\r");
-    host::ExpectFileOpen(list, "Import Batch List");
-    // Added files skip what is listed while the box is on.
-    host::ExpectFilesOpen({d, a}, "Add Documents");
     Edit({Press(0x1B9D74), Press(0x1B9D6F), Drag(0, 4), Act(DialogAction::kSelect, WidgetID(0x1B9D77), "0"),
           Press(0x1B9D76), Act(DialogAction::kSelect, WidgetID(0x1B9D77), "3"), Press(0x1B9D71),
-          Act(DialogAction::kShow), Press(kOKButtonWidgetID.Get())});
+          Act(DialogAction::kShow), Press(kOKButtonWidgetID.Get())},
+         [&] {
+             host::ExpectFileOpen(list, "Import Batch List");
+             // Added files skip what is listed while the box is on.
+             host::ExpectFilesOpen({d, a}, "Add Documents");
+         });
     // Import A B C, add D; A dragged below the last: B C D A; B moved down: C B D A; A removed.
     EXPECT_EQ(Names(gBatchProcessor.items), (std::vector<std::string>{"C", "B", "D"}));
     bool counted = false;
@@ -187,8 +193,8 @@ TEST_F(BatchListEditorDialog, CancelKeepsTheBatchListAndExportWritesTheWorkingOn
     gBatchProcessor.items = ListOf({File("b.doc"), File("A.doc")});
     gBatchProcessor.items[0].status = 1;
     const std::string exported = fFolder.Path() + "/out.txt";
-    host::ExpectFileSave(exported, "Export Batch List");
-    Edit({Press(0x1B9D80), Press(0x1B9D73), Press(0x1B9D72), Press(kCancelButton_WidgetID.Get())});
+    Edit({Press(0x1B9D80), Press(0x1B9D73), Press(0x1B9D72), Press(kCancelButton_WidgetID.Get())},
+         [&] { host::ExpectFileSave(exported, "Export Batch List"); });
     EXPECT_EQ(Names(gBatchProcessor.items), (std::vector<std::string>{"b.doc", "A.doc"}));
     EXPECT_EQ(gBatchProcessor.items[0].status, 1);
     EXPECT_EQ(ReadWholeFile(exported), fFolder.Path() + "/A.doc\n" + fFolder.Path() + "/b.doc\n");

@@ -4,6 +4,7 @@
 #include "InProgramLumivare.h"
 
 #include "DialogActions.h"
+#include "IControlView.h"
 #include "IDocumentList.h"
 #include "IPanelControlData.h"
 #include "ITextControlData.h"

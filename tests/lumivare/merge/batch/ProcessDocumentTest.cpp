@@ -11,6 +11,7 @@
 #include "SDKLayoutHelper.h"
 #include "TempFolder.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRID.h"
 #include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
