@@ -157,8 +157,18 @@ bool ExpectChooserStep(const Words& arguments, StepContext& context,
     return true;
 }
 
+// Several answers pick several files, for a chooser that takes them; a chooser of one file refuses them.
 bool ExpectFileOpenStep(const Words& arguments, StepContext& context) {
-    return ExpectChooserStep(arguments, context, &ExpectFileOpen);
+    if (arguments.size() <= 3)
+        return ExpectChooserStep(arguments, context, &ExpectFileOpen);
+    if (arguments[1] != "answer")
+        return context.FailUsage();
+    const std::vector<std::string> paths(arguments.begin() + 2, arguments.end());
+    for (const std::string& path : paths)
+        if (path.empty())
+            return context.FailUsage();
+    ExpectFilesOpen(paths, arguments[0], context.Origin());
+    return true;
 }
 
 // `expect file-save "TITLE" [answer "PATH" [filter N]]`: N picks the chooser's file type, from 0.
@@ -270,7 +280,7 @@ void AddUserInterfaceSteps(const AddStepFunction& add) {
     add("drag", "drag WIDGET ROW before ROW|none", DragStep);
     add("key", "key return|escape", KeyStep);
     add("show", "show", ShowStep);
-    add("expect file-open", "expect file-open \"TITLE\" [answer \"PATH\"]", ExpectFileOpenStep);
+    add("expect file-open", "expect file-open \"TITLE\" [answer \"PATH\" …]", ExpectFileOpenStep);
     add("expect file-save", "expect file-save \"TITLE\" [answer \"PATH\" [filter N]]", ExpectFileSaveStep);
     add("expect folder", "expect folder \"TITLE\" [answer \"PATH\"]", ExpectFolderStep);
     add("open dialog", "open dialog PLUGIN VIEW", OpenDialogStep);

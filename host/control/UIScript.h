@@ -102,6 +102,9 @@ void ExpectFileOpen(const std::string& path, const std::string& titleContains = 
                     const std::string& origin = "");
 void ExpectFileSave(const std::string& path, const std::string& titleContains = "",
                     const std::string& origin = "");
+// The answer to a chooser that lets the user pick several files to open: all of `paths`, none cancels.
+void ExpectFilesOpen(const std::vector<std::string>& paths, const std::string& titleContains = "",
+                     const std::string& origin = "");
 // The same for the next folder chooser.
 void ExpectFolderChoice(const std::string& path, const std::string& titleContains = "",
                         const std::string& origin = "");

@@ -10,12 +10,6 @@ int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
     return 1;
 }
 
-#include "merge/batch/BatchProcessing.h"
-
-uint8 IsBatchRunInProgress() {
-    return 0;
-}
-
 int32 CountPictureCacheSlots() {
     return 0;
 }
@@ -39,31 +33,5 @@ void ClearVarLinkReportList() {}
 
 int16 AddVarLinkReportRecord(const RecordDefinition*, const dbLinkRec*, const UIDRef&, int32, int32,
                              ConstStringPtr, int16 status) {
-    return status;
-}
-
-#include "merge/BatchList.h"
-
-int32 GetBatchItemCount() {
-    return 0;
-}
-
-void GetBatchItemName(int32, StringPtr name) {
-    name[0] = 0;
-}
-
-int32 GetBatchCurrentIndex() {
-    return -1;
-}
-
-#include "merge/ProcessState.h"
-#include "merge/reports/ReportFile.h"
-
-// Without the batch processor a batch run ends at once, with nothing processed and no report kept.
-OSErr RunBatchListStep(OSErr status) {
-    CloseReportFile();
-    gProcessState.processBatchList = 0;
-    gProcessState.processReport = 0;
-    gProcessState.processRunning = 0;
     return status;
 }

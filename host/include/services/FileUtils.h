@@ -23,4 +23,8 @@ public:
 
     static PMString IDFileToPMString(const IDFile& file);
     static IDFile PMStringToIDFile(const PMString& path);
+
+    // 1 for a file the host opens as a document (told by its first bytes, not its name), else 0: a
+    // folder, a file that cannot be read, any other file.
+    static int32 GetOpenFileType(const IDFile& file);
 };

@@ -19,6 +19,10 @@ struct FileFilter {
 // Asks for an existing file under `title` (translated when a key). True with `*chosen` set (an
 // absolute path) when a file was chosen; false on cancel, `*chosen` untouched.
 bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>& filters, IDFile* chosen);
+// The same chooser letting the user pick several files: true with `*chosen` set (in the order picked)
+// when at least one was chosen; false on cancel, `*chosen` untouched.
+bool16 ChooseFilesToOpen(const PMString& title, const std::vector<FileFilter>& filters,
+                         std::vector<IDFile>* chosen);
 // Asks for a file to write, proposing `defaultName`. `*filterIndex` is the filter the chooser starts
 // with, and the one chosen; the file need not exist, its folder must.
 bool16 ChooseFileToSave(const PMString& title, const PMString& defaultName,

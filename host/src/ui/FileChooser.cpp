@@ -19,8 +19,8 @@ constexpr const char* kSaveKind = "file-save chooser";
 
 // Asks the UI script. True with `*answer` (the path as the script wrote it) when a path was given;
 // `*filter` is the file type the answer picks, empty when it picks none.
-bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter,
-         std::string* origin, bool* expected) {
+// The UI script's expectation for a chooser of `kind` under `title`; false when none was queued.
+bool TakeChooser(const char* kind, const PMString& title, Expectation* expectation) {
     PMString shown = title;
     shown.Translate();
     NoteActivity();
@@ -28,8 +28,13 @@ bool Ask(const char* kind, const PMString& title, std::string* answer, std::stri
     interaction.kind = kind;
     interaction.detail = "choose";
     interaction.text = shown.GetUTF8String();
+    return UIScript::Take(interaction, expectation);
+}
+
+bool Ask(const char* kind, const PMString& title, std::string* answer, std::string* filter,
+         std::string* origin, bool* expected) {
     Expectation expectation;
-    *expected = UIScript::Take(interaction, &expectation);
+    *expected = TakeChooser(kind, title, &expectation);
     *origin = expectation.origin;
     *answer = *expected && !expectation.answers.empty() ? expectation.answers.front() : "";
     *filter = *expected && expectation.answers.size() > 1 ? expectation.answers[1] : "";
@@ -91,6 +96,33 @@ bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>&, I
     return Choose(kOpenKind, title, chosen);
 }
 
+bool16 ChooseFilesToOpen(const PMString& title, const std::vector<FileFilter>&, std::vector<IDFile>* chosen) {
+    Expectation expectation;
+    const bool expected = TakeChooser(kOpenKind, title, &expectation);
+    const std::string record = Record(kOpenKind, title);
+    if (!expected || expectation.answers.empty() || expectation.answers.front().empty()) {
+        UIScript::Event(record + "cancel" + (expected ? "" : " (unexpected)"));
+        return kFalse;
+    }
+    std::vector<IDFile> files;
+    std::string picked;
+    for (const std::string& answer : expectation.answers) {
+        boost::system::error_code error;
+        const fs::path path = fs::absolute(answer);
+        if (!fs::is_regular_file(path, error)) {
+            UIScript::Fail((expectation.origin.empty() ? std::string() : expectation.origin + ": ") + "the " +
+                           kOpenKind + " cannot choose " + QuoteForRecord(answer) + ", which is not a file");
+            UIScript::Event(record + "cancel");
+            return kFalse;
+        }
+        picked += (picked.empty() ? "" : " ") + QuoteForRecord(answer);
+        files.emplace_back(path.lexically_normal().string());
+    }
+    UIScript::Event(record + picked);
+    *chosen = files;
+    return kTrue;
+}
+
 bool16 ChooseFileToSave(const PMString& title, const PMString&, const std::vector<FileFilter>& filters,
                         int32* filterIndex, IDFile* chosen) {
     if (filterIndex && (*filterIndex < 0 || *filterIndex >= static_cast<int32>(filters.size())))
@@ -100,6 +132,11 @@ bool16 ChooseFileToSave(const PMString& title, const PMString&, const std::vecto
 
 void ExpectFileOpen(const std::string& path, const std::string& titleContains, const std::string& origin) {
     UIScript::Expect(Expectation{kOpenKind, titleContains, {path}, origin});
+}
+
+void ExpectFilesOpen(const std::vector<std::string>& paths, const std::string& titleContains,
+                     const std::string& origin) {
+    UIScript::Expect(Expectation{kOpenKind, titleContains, paths, origin});
 }
 
 void ExpectFileSave(const std::string& path, const std::string& titleContains, const std::string& origin) {

@@ -1,14 +1,22 @@
 #include "merge/batch/BatchProcessing.h"
 
+#include "IDialog.h"
 #include "IDocument.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "data/DataAccess.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/ChartSort.h"
 #include "merge/MergeScripts.h"
 #include "merge/MergeState.h"
 #include "merge/ProcessState.h"
+#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ProcessDocCallback.h"
 #include "merge/batch/ProcessDocument.h"
 #include "merge/reports/ReportFile.h"
 #include "merge/reports/ReportRecords.h"
@@ -16,6 +24,12 @@
 #include "widgets/TLWFrontDocument.h"
 
 namespace {
+constexpr int32 kBatchProcessDialogRsrcID = 270;
+
+InterfacePtr<ITLXBatchProcessor> BatchProcessor() {
+    return InterfacePtr<ITLXBatchProcessor>(GetExecutionContextSession(), UseDefaultIID());
+}
+
 void ClearRunFlags() {
     gMergePrefs.batchReport = 0;
     gProcessState.processBatchList = 0;
@@ -61,13 +75,54 @@ OSErr RunOneDocument() {
     gProcessState.processPercent = 100;
     return status;
 }
+
+// The end of a batch run: what the run opened is closed and the notice due is shown once.
+OSErr EndBatchRun() {
+    OSErr status = CloseAllDataSources(noErr);
+    status = CloseReport(status);
+    if (gMergeState.deferredLookupError) {
+        ShowNumberedError(nullptr, kProcessNoticeBatch);
+        gMergeState.deferredLookupError = 0;
+    }
+    ClearRunFlags();
+    gMergeState.askAgainGroupPictures = 1;
+    gMergeState.askAgainFiles = 1;
+    gProcessState.processPercent = 100;
+    return status;
+}
+
+// Hands the run to the batch processor, which opens, processes and closes one document a step. Without
+// a processor this plug-in owns, the run ends at once.
+OSErr StartBatchRun() {
+    InterfacePtr<ITLXBatchProcessor> processor = BatchProcessor();
+    if (!processor || !processor->IsOwner(kLVTRPrefix))
+        return EndBatchRun();
+    processor->BatchStart(kLVTRPrefix, gMergePrefs.batchHideWindows ? 0 : 1, 1, new LVTRProcessDocCallback);
+    return noErr;
+}
+
+OSErr StepBatchRun() {
+    InterfacePtr<ITLXBatchProcessor> processor = BatchProcessor();
+    int16 running = 0;
+    if (processor)
+        processor->BatchStep(kLVTRPrefix, &running);
+    // A copy that could not be saved is told once; the other outcomes are in the report.
+    const OSErr told = LastStatus == kProcessCopyNotSaved ? LastStatus : noErr;
+    if (running)
+        return told;
+    int16 cancelled = 0;
+    if (processor)
+        processor->BatchFinish(kLVTRPrefix, 1, &cancelled);
+    const OSErr ended = EndBatchRun();
+    return told != noErr ? told : ended;
+}
 } // namespace
 
 OSErr RunBatchProcessing(OSErr status) {
     if (status != noErr)
         return status;
     if (gProcessState.processRunning)
-        return gProcessState.processBatchList ? RunBatchListStep(noErr) : noErr;
+        return gProcessState.processBatchList ? StepBatchRun() : noErr;
     if (!gProcessState.processRequested)
         return noErr;
     gProcessState.processRequested = 0;
@@ -84,8 +139,33 @@ OSErr RunBatchProcessing(OSErr status) {
         return status;
     }
     if (gProcessState.processBatchList)
-        return RunBatchListStep(noErr);
+        return StartBatchRun();
     return RunOneDocument();
+}
+
+uint8 IsBatchRunInProgress() {
+    return gProcessState.processRunning && gProcessState.processBatchList ? 1 : 0;
+}
+
+bool16 OwnsBatchProcessor() {
+    InterfacePtr<ITLXBatchProcessor> processor = BatchProcessor();
+    return processor && processor->IsOwner(kLVTRPrefix) ? kTrue : kFalse;
+}
+
+int16 RunBatchProcessDialog() {
+    InterfacePtr<IDialog> dialog(CreateDialogById(kBatchProcessDialogRsrcID, kLVTRModalDialogKind));
+    if (!dialog)
+        return 0;
+    dialog->Open();
+    dialog->WaitForDialog();
+    if (dialog->GetCloseReason() != IDialog::kClosedByOK)
+        return 0;
+    gProcessState.processApplyData = gMergePrefs.option19702 != 0 ? 1 : 0;
+    gProcessState.processReport = gMergePrefs.reportUseProcessOptions != 0 ? 1 : 0;
+    gMergePrefs.batchReport = 1;
+    gProcessState.processBatchList = 1;
+    gProcessState.processRequested = 1;
+    return gProcessState.processReport;
 }
 
 uint8 IsDocumentProcessingRunning() {

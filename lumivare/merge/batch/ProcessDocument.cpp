@@ -219,6 +219,7 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
     std::unique_ptr<ProcessItemLists> lists;
     RecordDefinition* definition = nullptr;
     bool report = true;
+    bool sourceFailed = false;
 
     if (!document) {
         resultCode = cancel && *cancel ? kProcessBatchCancelled : kProcessNoDocument;
@@ -260,8 +261,10 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
                                      : LastStatus;
                     if (source && LastStatus == noErr)
                         LastStatus = SyncDefinitionWithDataSource(definitionName, source, &definition, noErr);
-                    if (!source || LastStatus != noErr)
+                    if (!source || LastStatus != noErr) {
                         report = false;
+                        sourceFailed = true;
+                    }
                 }
                 ICommandSequence* sequence = nullptr;
                 if (report) {
@@ -316,6 +319,14 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
             if (!(single && !last))
                 reportStatus = WriteExceptionReport(reportStatus);
         }
+    }
+    // A batch report names every listed document: one whose data could not be opened gets its line with
+    // the error as its result, where a single run tells the user directly.
+    if (sourceFailed && batch && !stop) {
+        const int16 error = LastStatus != noErr ? LastStatus : kProcessSourceNotOpened;
+        reportStatus = WriteDataExportReport(-1, error, message, GetEffectiveDefinitionName(), name);
+        if (!(single && !last))
+            reportStatus = WriteExceptionReport(reportStatus);
     }
     gMergeState.mergeRunning = 0;
     lists.reset();

@@ -11,6 +11,10 @@ class IDocument;
 // Result codes of one document (numbered errors the report prints).
 constexpr int16 kProcessNoDocument = 94;
 constexpr int16 kProcessDefinitionNotFound = 109;
+// A data source that would not open without saying why.
+constexpr int16 kProcessSourceNotOpened = 121;
+// A batch document's copy that could not be saved; the batch is cancelled.
+constexpr int16 kProcessCopyNotSaved = 118;
 constexpr int16 kProcessBatchCancelled = 307;
 constexpr int16 kProcessNoticeOneDocument = 357;
 constexpr int16 kProcessNoticeBatch = 358;

@@ -13,6 +13,7 @@
 #include "foundation/LVTRUtilityDialogActions.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
+#include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRActionStates.h"
@@ -89,6 +90,10 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     if (action == kLVTRReportActionID) {
         if (DocumentDefinitionChecked())
             RunReportDialog();
+        return;
+    }
+    if (action == kLVTRBatchProcessActionID) {
+        RunBatchProcessDialog();
         return;
     }
     if (action == kMergeDialogActionID) {

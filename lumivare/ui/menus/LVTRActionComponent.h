@@ -16,6 +16,8 @@ constexpr ActionID kLVTRTraceLinksActionID{kLVTRPrefix + 0x09};
 constexpr ActionID kLVTRToggleLinkDisplayActionID{kLVTRPrefix + 0x0B};
 // The report run of the front document, through the report dialog; enabled with a front document.
 constexpr ActionID kLVTRReportActionID{kLVTRPrefix + 0x15};
+// A batch run over the batch list, through the batch process dialog; enabled with no document open.
+constexpr ActionID kLVTRBatchProcessActionID{kLVTRPrefix + 0x16};
 
 class LVTRActionComponent : public CActionComponent {
 public:

@@ -20,6 +20,7 @@
 #include "links/suites/ILVTRSuiteTable.h"
 #include "links/suites/ILVTRSuiteText.h"
 #include "merge/MergeStages.h"
+#include "merge/batch/BatchProcessing.h"
 #include "portability/TLWSystemUtils.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -180,6 +181,9 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
         return true;
     case 0x1B9D03:
         *state = IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    case 0x1B9B16:
+        *state = !in.document && OwnsBatchProcessor() ? kEnabledAction : kDisabled_Unselected;
         return true;
     case 0x1B9D10:
         *state = Checked(IsMainPaletteVisible() != kFalse);

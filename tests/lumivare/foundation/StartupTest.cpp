@@ -49,58 +49,6 @@ protected:
     std::string DefinitionsPath() const { return fRoaming.Path() + "/Talvern/Lumivare/Record Definitions"; }
 };
 
-// A batch processor on the session that records who owns it.
-struct BatchOwnership {
-    static int32 owner;
-    static std::string title;
-};
-int32 BatchOwnership::owner = 0;
-std::string BatchOwnership::title;
-
-class FakeBatchProcessor : public CPMUnknown<ITLXBatchProcessor> {
-public:
-    using CPMUnknown::CPMUnknown;
-    int32 SetOwner(int32 ownerID, PMString title) override {
-        BatchOwnership::owner = ownerID;
-        BatchOwnership::title = title.GetUTF8String();
-        return 0;
-    }
-    int32 ClearOwner(int32) override {
-        BatchOwnership::owner = 0;
-        BatchOwnership::title.clear();
-        return 0;
-    }
-    int32 GetItemCount(int32, int32* count) override {
-        *count = 0;
-        return 0;
-    }
-    int32 EditList(int32) override { return 0; }
-    bool16 IsOwner(int32) override { return kFalse; }
-    int32 GetInterfaceVersion(int32* version) override {
-        *version = 1;
-        return 0;
-    }
-    int32 GetOwner(int32*, PMString*) override { return 0; }
-    int32 GetTitle(PMString*) override { return 0; }
-    int32 GetItem(int32, int32, int16*, IDFile*) override { return 1; }
-    int32 GetItemName(int32, int32, PMString*) override { return 1; }
-    int32 GetItemFile(int32, int32, IDFile*) override { return 1; }
-    int32 GetCurrentIndex(int32, int32* index) override {
-        *index = -1;
-        return 1;
-    }
-    int32 GetCurrentItemName(int32, PMString*) override { return 1; }
-    int32 GetCurrentItemFile(int32, IDFile*) override { return 1; }
-    int32 ClearList(int32) override { return 0; }
-    int32 BatchStart(int32, int16, int16, ITLXBatchItemCallback*) override { return 0; }
-    int32 BatchStep(int32, int16* running) override {
-        *running = 0;
-        return 0;
-    }
-    int32 BatchFinish(int32, int16, int16*) override { return 0; }
-    bool16 IsRunning(int32) override { return kFalse; }
-};
-
 } // namespace
 
 TEST_F(Startup, AFreshRoamingFolderGetsPreferencesAndDefinitionsThatTheNextStartReads) {
@@ -226,18 +174,21 @@ TEST_F(Startup, ShutdownWithAStatusStillFreesEverything) {
 
 TEST_F(Startup, ThePlugInOwnsTheBatchProcessorWhileItRuns) {
     StartWithLumivare(StartupState::kKeep);
+    InterfacePtr<ITLXBatchProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(processor);
+    const auto owner = [&processor] {
+        int32 id = -1;
+        PMString title;
+        processor->GetOwner(&id, &title);
+        return std::to_string(id) + " " + title.GetUTF8String();
+    };
+    EXPECT_EQ(owner(), std::to_string(0x1B9B00) + " Lumivare");
     ShutdownLumivare();
-    std::string problem;
-    ASSERT_TRUE(host::AddSessionImplementation(
-        host::SessionImplementationOf<FakeBatchProcessor>(IID_ITLXBATCHPROCESSOR, ImplementationID(0x7D0200)),
-        &problem))
-        << problem;
+    EXPECT_EQ(owner(), "0 ");
     StartupLumivare();
-    EXPECT_EQ(BatchOwnership::owner, 0x1B9B00);
-    EXPECT_EQ(BatchOwnership::title, "Lumivare");
+    EXPECT_TRUE(processor->IsOwner(0x1B9B00));
     ShutdownLumivare();
-    EXPECT_EQ(BatchOwnership::owner, 0);
-    EXPECT_TRUE(host::RemoveSessionImplementation(IID_ITLXBATCHPROCESSOR, &problem)) << problem;
+    EXPECT_FALSE(processor->IsOwner(0x1B9B00));
 }
 
 class IdleTask : public Startup {

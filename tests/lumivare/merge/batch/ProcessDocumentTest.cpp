@@ -1,23 +1,33 @@
 // A document processed in place with a report: the one-document run of the idle task from request to
 // end, the result codes, the passes by mode, a module's document, rules that stop the run, and a run
-// whose report document cannot be made.
+// whose report document cannot be made; the batch run over listed document files with their copies,
+// a Cancel, a copy that cannot be saved, and where copies go.
 #include "merge/batch/ProcessDocument.h"
 
 #include "ClockControl.h"
+#include "DialogActions.h"
 #include "FakeModule.h"
 #include "MemoryServiceControl.h"
+#include "SDKLayoutHelper.h"
 #include "TempFolder.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRID.h"
 #include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
+#include "merge/batch/BatchProgress.h"
+#include "merge/batch/ProcessDocCallback.h"
+#include "merge/batch/TLXBatchProcessor.h"
 #include "merge/pull/FramePullFixture.h"
 #include "merge/reports/ReportFile.h"
 #include "merge/reports/ReportRecords.h"
 #include "modules/ModuleCallBlock.h"
 #include "modules/RulesModuleRecords.h"
 
+#include <boost/filesystem.hpp>
+
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,5 +248,142 @@ TEST_F(ProcessDocumentRun, NoDocumentOrNoDefinitionIsNotReportedForOneDocument) 
     EXPECT_EQ(ProcessDocument(document, PStr("Doc"), 1, &cancel, &processed, noErr), 0);
     EXPECT_EQ(StoryText(story.get()), "<city> <name>");
     EXPECT_EQ(ProcessDocument(document, PStr("Doc"), 1, &cancel, &processed, 3), 3);
+}
+
+TEST(BatchCopyPaths, TheSuffixGoesBeforeTheFileNamesLastDot) {
+    struct Case {
+        const char* path;
+        const char* suffix;
+        const char* copy;
+    };
+    for (const Case c :
+         {Case{"/Jobs/Cat.indd", ".P", "/Jobs/Cat.P.indd"}, Case{"/A.B/Doc", ".P", "/A.B/Doc.P"},
+          Case{"/AB/Doc", ".P", "/AB/Doc.P"}, Case{"/Jobs/Cat.indd", "", "/Jobs/Cat.P.indd"},
+          Case{"/Jobs/a.b.c", "-x", "/Jobs/a.b-x.c"}, Case{"Doc", "_2", "Doc_2"}})
+        EXPECT_EQ(BatchCopyPath(c.path, c.suffix), c.copy) << c.path << " " << c.suffix;
+}
+
+class BatchRun : public ProcessDocumentRun {
+protected:
+    void SetUp() override {
+        ProcessDocumentRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        gMergePrefs.batchUseDocumentDefinition = 0;
+        SetPString(gMergePrefs.batchDefinitionName, sizeof gMergePrefs.batchDefinitionName, "Catalog");
+        gMergePrefs.batchSaveCopy = 1;
+        SetPString(gMergePrefs.batchCopySuffix, sizeof gMergePrefs.batchCopySuffix, ".P");
+        gMergePrefs.batchHideWindows = 1;
+        gMergePrefs.batchSingleReport = 0;
+        gMergePrefs.batchOpenErrors = 0;
+        gBatchProcessor.items.clear();
+    }
+    void TearDown() override {
+        gBatchProcessor.items.clear();
+        ProcessDocumentRun::TearDown();
+    }
+    std::string DocumentFile(const std::string& name) {
+        SDKLayoutHelper helper;
+        const UIDRef made = helper.CreateDocument(1, 1, kFalse);
+        const std::string file = folder.Path() + "/" + name;
+        EXPECT_EQ(helper.SaveDocumentAs(made, IDFile(file)), kSuccess);
+        EXPECT_EQ(helper.CloseDocument(made), kSuccess);
+        return file;
+    }
+    void List(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            gBatchProcessor.items.push_back(BatchItem{0, IDFile(folder.Path() + "/" + name)});
+    }
+    // What the batch dialog requests, the report file answered.
+    void Request() {
+        gProcessState.processApplyData = 0;
+        gProcessState.processReport = 1;
+        gMergePrefs.batchReport = 1;
+        gProcessState.processBatchList = 1;
+        gProcessState.processRequested = 1;
+        host::ExpectFileSave(path);
+    }
+    // The idle runs until the run ends, `midway` once after the first document opened; the errors the
+    // runs left, as the idle task shows and clears them.
+    std::vector<int16> RunIdle(const std::function<void()>& midway = nullptr) {
+        std::vector<int16> shown;
+        bool done = false;
+        for (int i = 0; i < 200 && (i == 0 || gProcessState.processRunning); ++i) {
+            const int16 status = RunBatchProcessing(noErr);
+            if (status != noErr)
+                shown.push_back(status);
+            LastStatus = noErr;
+            if (midway && !done && gBatchProcessor.currentDocument.GetDataBase()) {
+                midway();
+                done = true;
+            }
+        }
+        return shown;
+    }
+    bool Exists(const std::string& name) const {
+        return boost::filesystem::exists(folder.Path() + "/" + name);
+    }
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+};
+
+TEST_F(BatchRun, EveryListedDocumentIsProcessedCopiedAndReported) {
+    const std::string first = DocumentFile("Cat1.indd");
+    DocumentFile("Cat2");
+    WriteWholeFile(folder.Path() + "/Cat3", "{\"format\": \"dtphost document\", \"objects\": [");
+    List({"Cat1.indd", "Cat2", "Cat3"});
+    const std::string original = ReadWholeFile(first);
+    Request();
+    EXPECT_TRUE(IsBatchRunInProgress() == 0);
+    EXPECT_TRUE(RunIdle().empty());
+    EXPECT_EQ(gProcessState.processRunning, 0);
+    EXPECT_EQ(IsBatchRunInProgress(), 0);
+    EXPECT_EQ(gMergePrefs.batchReport, 0);
+    EXPECT_TRUE(Exists("Cat1.P.indd"));
+    EXPECT_TRUE(Exists("Cat2.P"));
+    EXPECT_FALSE(Exists("Cat3.P"));
+    EXPECT_EQ(ReadWholeFile(first), original);
+    const std::string report = ReadWholeFile(path);
+    EXPECT_TRUE(Has(report, "(3):  Cat1.indd, Cat2, Cat3")) << report;
+    EXPECT_TRUE(Has(report, "The document could not be opened.")) << report;
+    EXPECT_FALSE(IsMergeReportOpen());
+}
+
+TEST_F(BatchRun, CancelInTheFirstDocumentReportsTheRestUnopened) {
+    DocumentFile("Cat1");
+    DocumentFile("Cat2");
+    DocumentFile("Cat3");
+    List({"Cat1", "Cat2", "Cat3"});
+    Request();
+    RunIdle([] {
+        std::string problem;
+        EXPECT_TRUE(host::AnswerOpenDialog(kLVTRPluginID, kBatchProgressDialogRsrcID,
+                                           Act(host::DialogAction::kPress, WidgetID(0x1B9D88)), &problem))
+            << problem;
+    });
+    EXPECT_TRUE(Exists("Cat1.P"));
+    EXPECT_FALSE(Exists("Cat2.P"));
+    EXPECT_FALSE(Exists("Cat3.P"));
+    const std::string report = ReadWholeFile(path);
+    const std::string cancelled = "The batch was cancelled before this document was opened.";
+    const size_t once = report.find(cancelled);
+    ASSERT_NE(once, std::string::npos) << report;
+    EXPECT_NE(report.find(cancelled, once + 1), std::string::npos) << report;
+}
+
+TEST_F(BatchRun, ACopyThatCannotBeSavedCancelsTheRest) {
+    DocumentFile("Cat1");
+    DocumentFile("Cat2");
+    // The copy's place is taken by a folder.
+    boost::filesystem::create_directories(folder.Path() + "/Cat1.P");
+    List({"Cat1", "Cat2"});
+    Request();
+    EXPECT_EQ(RunIdle(), (std::vector<int16>{kProcessCopyNotSaved}));
+    EXPECT_FALSE(Exists("Cat2.P"));
+    EXPECT_TRUE(boost::filesystem::is_directory(folder.Path() + "/Cat1.P"));
+    const std::string report = ReadWholeFile(path);
+    EXPECT_TRUE(Has(report, "The batch was cancelled before this document was opened.")) << report;
+    EXPECT_EQ(gProcessState.processRunning, 0);
 }
 } // namespace
