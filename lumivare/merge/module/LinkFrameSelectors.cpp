@@ -143,8 +143,8 @@ int16 ServeWriteTextLink(const ModuleCall& call) {
     InterfacePtr<ITextModel> story(call.Ref(1), UseDefaultIID());
     const int32 start = call.Int32(2);
     const int32 end = call.Int32(3);
-    // Only a forward range inside the story is tagged.
-    if (!story || start < 0 || end <= start || end > story->TotalLength())
+    // Only a forward range of the story's text (its closing character left out) is tagged.
+    if (!story || start < 0 || end <= start || end > story->TotalLength() - 1)
         return kLinkFailed;
     dbLinkRec link;
     const bool built =

@@ -4,6 +4,7 @@
 // link walk reads.
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
+#include "UIScript.h"
 
 #include "HostText.h"
 #include "IDataBase.h"
@@ -76,10 +77,12 @@ protected:
         return Ref(host::GetTextFrameStory(fDataBase, frame.GetUID()));
     }
 
+    // The result the server wrote for the call; the call itself must go through.
     static int32 Send(int32 selector, Areas& areas) {
         ModuleCallBlock block = MakeModuleCallBlock(-1, selector, areas.record.get(), areas.data.get());
         EXPECT_EQ(CallModuleThrough(kGavelinModuleCodes, kZidL, &block), 0);
-        return block.status;
+        EXPECT_EQ(block.status, 0) << selector;
+        return static_cast<uint16>(ModuleResultCode(*areas.record));
     }
     // 1244: a frame link on the item.
     int32 WriteFrameLink(UIDRef item, const std::string& key, const std::string& extraction,
@@ -310,7 +313,7 @@ TEST_F(LinkFrameSelectors, ControlBoxesAreCollectedFilteredAndQueried) {
     ASSERT_EQ(kept.Length(), 1);
     EXPECT_EQ(kept.GetRef(0), onThird);
     filter.Slot(1, nullptr);
-    EXPECT_EQ(Send(589, filter), -1);
+    EXPECT_EQ(Send(589, filter), 0xFFFF) << "-1";
 
     int8 isBox = -1;
     int32 kind = -1;

@@ -15,6 +15,7 @@
 #include "ISwatchUtils.h"
 #include "InterfacePtr.h"
 #include "TextBuilding.h"
+#include "UIScript.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRAdornmentIDs.h"
