@@ -69,8 +69,9 @@ protected:
         const PMReal left = (page - 1) * 612 + 50;
         const UID frame = host::AddTextFrame(Spread(), PMRect{left, 50, left + 300, 150});
         InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
-        if (!text.empty())
+        if (!text.empty()) {
             EXPECT_EQ(Insert(story.get(), 0, text), kSuccess);
+        }
         return Ref(frame);
     }
     UIDRef StoryOf(const UIDRef& frame) const {
@@ -351,16 +352,19 @@ TEST_F(LinkFrameSelectors, TheCopiesControlFrameHoldsANumberOrOneLinkAlone) {
         SCOPED_TRACE(c.name);
         const UIDRef frame = TextFrame(1, c.text);
         const UIDRef story = StoryOf(frame);
-        if (c.links == 1 || c.links == 4)
+        if (c.links == 1 || c.links == 4) {
             ASSERT_EQ(WriteTextLink(story, 0, 6, "Copies"), 0);
+        }
         if (c.links == 2) {
             ASSERT_EQ(WriteTextLink(story, 0, 6, "Copies"), 0);
             ASSERT_EQ(WriteTextLink(story, 7, 12, "Other"), 0);
         }
-        if (c.links == 3)
+        if (c.links == 3) {
             ASSERT_EQ(WriteTextLink(story, 0, 6, "Copies", "Double"), 0);
-        if (c.links == 5)
+        }
+        if (c.links == 5) {
             ASSERT_EQ(WriteFrameLink(frame, "3", "Copies"), 0);
+        }
         if (c.alert)
             host::UIScript::ExpectAlert(c.alert);
         int32 copies = -1;
