@@ -111,6 +111,17 @@ const SelectorSlots kSelectors[] = {
     {1251, "icppvvp"},
     {1252, "pppccp"},
     {1253, "iiic"},
+    // The link, name and control-box selectors on the items a peer names (here none).
+    {1244, "rpppppbbpc"},
+    {1270, "rppppb"},
+    {557, "riipppppbbpc"},
+    {1271, "riippppb"},
+    {591, "rppppppppvpib"},
+    {598, "rppppppppvpib"},
+    {1217, "rpir"},
+    {1218, "rp"},
+    {1219, "rp"},
+    {1406, "rbi"},
 };
 constexpr size_t kSelectorCount = sizeof kSelectors / sizeof kSelectors[0];
 

@@ -39,7 +39,7 @@
 #include "ui/dialogs/LVTRReportDialogs.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
-#include "walkers/document/LVTRControlBoxes.h"
+#include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPageItemTests.h"

@@ -32,7 +32,7 @@
 #include "ui/dialogs/LVTRRecordDuplicationDialogController.h"
 #include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 #include "walkers/assets/LVTRAssetList.h"
-#include "walkers/document/LVTRControlBoxes.h"
+#include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRNumberingFile.h"
 #include "walkers/layout/LVTRMasterPages.h"

@@ -25,7 +25,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
-#include "walkers/document/LVTRControlBoxes.h"
+#include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/TLXLayoutHelper.h"
 #include "walkers/layout/LVTRMasterPages.h"

@@ -2,13 +2,6 @@
 #include "merge/MergePictureSlots.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeState.h"
-#include "merge/module/FrameLinkWalk.h"
-
-int32 WalkFrameLinks(const UIDRef&, std::vector<FrameLinkFound>* links) {
-    if (links)
-        links->clear();
-    return 1;
-}
 
 int32 CountPictureCacheSlots() {
     return 0;

@@ -31,7 +31,8 @@ bool InRange(PMReal value, double most) {
 }
 
 bool IsPathStroker(ClassID stroker) {
-    return stroker == kSolidPathStrokerBoss || stroker == kDashedPathStrokerBoss;
+    return stroker == kSolidPathStrokerBoss || stroker == kDashedPathStrokerBoss ||
+           stroker == kStripedPathStrokerBoss || stroker == kThinPathStrokerBoss;
 }
 
 IGraphicAttrRealNumber* MakeReal(ClassID cls, PMReal value, double most) {

@@ -24,7 +24,7 @@
 #include "merge/module/OutputDevices.h"
 #include "portability/TLWMemory.h"
 #include "walkers/assets/LVTRAssetList.h"
-#include "walkers/document/LVTRControlBoxes.h"
+#include "walkers/layout/LVTRControlBoxes.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 #include "merge/module/SelectorTable.h"
 
+#include "merge/module/LinkFrameSelectors.h"
 #include "merge/module/ModuleSelectors.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@ constexpr uint8 D = kNeedsData;
 constexpr uint8 None = kNeedsNothing;
 
 // Ascending by number. The output modules' page-table selectors other than 542, their resource check
-// and the link, frame and document selectors other than those the rules plug-in asks for are not
-// served yet.
+// and some of the link, frame and document selectors are not served yet.
 constexpr SelectorRow kRows[] = {
     {302, U, Any, 0, R, 0, ServeRegisterOutputDevice},
     {305, U, Any, 0, R, 0, ServeRegisterOutputDevice},
@@ -42,6 +42,7 @@ constexpr SelectorRow kRows[] = {
     {542, G, Any, 0, None, 1, ServeSlotInfo},
     {546, U, Any, 0, R, 1, ServeRestoreDocumentDefinition},
     {549, G, Any, 0, None, 1, ServeDefinitionsDialog},
+    {557, G, C, 1271, None, 1, ServeWriteTextLink},
     {558, G, C, 1207, None, 1, ServeLinkDefinitionToDocument},
     {559, G, C, 1209, None, 1, ServeOpenDataFileCount},
     {567, G, C, 1206, None, 1, ServeMergeProgress},
@@ -49,13 +50,20 @@ constexpr SelectorRow kRows[] = {
     {572, G, Any, 0, None, 1, ServeExtractDocumentFonts},
     {573, G, Any, 0, None, 1, ServeBuildRecordPages},
     {576, G, Any, 0, None, 1, ServeSetStackRange},
+    {582, G, Any, 0, None, 1, ServeCreateFrameLinks},
+    {583, G, Any, 0, None, 1, ServeRemoveFrameLinks},
     {584, G, Any, 0, None, 1, ServeLinkType},
+    {588, G, Any, 0, None, 1, ServeCollectControlBoxes},
+    {589, G, Any, 0, None, 1, ServeFilterControlBoxes},
     {590, G, C, 594, None, 1, ServeLinkInfo},
+    {591, G, C, 598, None, 1, ServeReadFrameLink},
     {593, G, V, 599, None, 1, ServeDefinitionInfo},
     {594, G, V, 590, None, 1, ServeLinkInfo},
     {595, G, Any, 1237, None, 1, ServeFieldLookup},
+    {598, G, V, 591, None, 1, ServeReadFrameLink},
     {599, G, C, 593, None, 1, ServeDefinitionInfo},
     {610, G, V, 0, None, 1, ServeSetRangeText},
+    {611, G, V, 0, None, 1, ServeLabelSortSettings},
     {622, G, Any, 0, None, 1, ServeSearchCriteriaInfo},
     {623, G, Any, 0, None, 1, ServeSearchCriteriaDialog},
     {1204, G, V, 0, None, 1, ServeErrorLogPath},
@@ -68,6 +76,9 @@ constexpr SelectorRow kRows[] = {
     {1211, G, V, 0, None, 1, ServeStartModuleMerge},
     {1212, G, V, 0, None, 1, ServeStartModuleMerge},
     {1213, G, V, 0, None, 1, ServeAllowPrompts},
+    {1217, G, Any, 0, None, 1, ServeFindNamedObject},
+    {1218, G, Any, 0, None, 1, ServeWriteObjectName},
+    {1219, G, Any, 0, None, 1, ServeReadObjectName},
     {1221, G, V, 1266, None, 1, ServeClearSearchFolders},
     {1222, G, V, 1265, None, 1, ServeAddSearchFolder},
     {1223, G, Any, 0, None, 1, ServeAddModuleId},
@@ -80,6 +91,7 @@ constexpr SelectorRow kRows[] = {
     {1238, G, C, 1208, None, 1, ServeLinkDataByNumber},
     {1239, G, Any, 0, None, 1, ServeEditDataStringDialog},
     {1242, G, C, 0, None, 1, ServeLinkDataByKey},
+    {1244, G, C, 1270, None, 1, ServeWriteFrameLink},
     {1246, G, V, 0, None, 1, ServeStartModuleMerge},
     {1248, G, V, 0, None, 1, ServeStartModuleMerge},
     {1250, G, V, 0, None, 1, ServeStartModuleMerge},
@@ -98,6 +110,8 @@ constexpr SelectorRow kRows[] = {
     {1266, G, C, 1221, None, 1, ServeClearSearchFolders},
     {1267, G, C, 1232, None, 1, ServeMaintenance},
     {1269, G, C, 1255, None, 1, ServeGetSearchFolders},
+    {1270, G, V, 1244, None, 1, ServeWriteFrameLink},
+    {1271, G, V, 557, None, 1, ServeWriteTextLink},
     {1272, G, C, 0, None, 1, ServeSetCatalogOptions},
     {1275, G, Any, 0, None, 1, ServeExpandTokens},
     {1279, G, Any, 0, None, 1, ServeSetPdfPageNumber},
@@ -112,6 +126,7 @@ constexpr SelectorRow kRows[] = {
     {1306, G, Any, 0, None, 1, ServeNothing},
     {1404, G, Any, 0, None, 1, ServeExportDefinitions},
     {1405, G, Any, 0, None, 1, ServeImportDefinitions},
+    {1406, G, Any, 0, None, 1, ServeQueryControlBoxKind},
     {1407, G, Any, 0, None, 1, ServeParentPageHasTags},
     {1408, G, Any, 0, None, 1, ServeVersionText},
     {2021, U, Any, 0, None, 0, ServeSaveDefinition},

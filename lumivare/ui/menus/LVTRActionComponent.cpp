@@ -18,6 +18,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
+#include "ui/menus/LVTRControlBoxAction.h"
 #include "ui/menus/LVTRDocumentActionMenus.h"
 #include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "ui/menus/LVTRPaletteMenuActions.h"
@@ -53,6 +54,10 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         return;
     if (action == kLVTRClearSelectionRangeActionID) {
         ClearSelectionRange(context);
+        return;
+    }
+    if (action == kLVTRControlBoxActionID) {
+        RunControlBoxAction(context);
         return;
     }
     if (action == kLVTRConvertTextTagsToVarLinksActionID) {
