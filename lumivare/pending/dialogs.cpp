@@ -27,12 +27,6 @@ uint8 ConsecutiveNumberingDialogWasCancelled() {
     return 0;
 }
 
-#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
-
-bool16 RunIDTagsPreviewDialog() {
-    return kFalse;
-}
-
 OSErr OpenDataPreviewForMerge(OSErr status) {
     return status;
 }

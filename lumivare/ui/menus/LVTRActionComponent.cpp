@@ -9,6 +9,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPreferencesDialog.h"
 #include "foundation/LVTRRulesClient.h"
+#include "links/LVTRSelectionWrappers.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
 #include "merge/batch/ProcessDocument.h"
@@ -20,10 +21,12 @@
 #include "ui/menus/LVTRPaletteMenuActions.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
+#include "walkers/document/LVTRPdfImportOptions.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {
 constexpr ActionID kLVTRRulesActionID{0x1B9D04};
+constexpr ActionID kLVTRSetPDFPageNumberActionID{0x1B9D3E};
 
 // The rules builder on the current definition's rule set: the rules plug-in opens it.
 void OpenRulesBuilder() {
@@ -71,6 +74,13 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     }
     if (action == kLVTRPreferencesActionID) {
         RunPreferencesAction();
+        return;
+    }
+    if (action == kLVTRSetPDFPageNumberActionID) {
+        UIDList frames;
+        GetSelectedFrames(context, &frames, 1, noErr);
+        if (frames.Length() == 1)
+            OpenPDFPageDialog(frames.GetRef(0));
         return;
     }
     if (RunAttrRecordAction(action, context))

@@ -1,0 +1,79 @@
+# The PDF page dialog as a user reaches it: on a copy of the examples' template a two-page PDF is placed
+# into a new frame, the frame selected and "Set PDF Page Number" run. Page 2 with OK gives the frame its
+# page options and the page-number mark; a page that is no number keeps the dialog open; Remove takes
+# both away and closes; opened again, Remove is disabled and Cancel changes nothing.
+#
+#   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
+#         -P pdf_page_dialog.cmake
+cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
+
+set(add "open document \"Template\"\nadd frame spread 1 bounds 400 600 500 700\n")
+run_script(probe "${add}" out)
+if(NOT out MATCHES "\nframe ([0-9]+) added to spread 1")
+  message(FATAL_ERROR "no frame added in:\n${out}")
+endif()
+set(frame "${CMAKE_MATCH_1}")
+set(open "${add}place \"${TREE}/Images/two-pages.pdf\" into frame ${frame}\nselect items ${frame}\n")
+set(action "run action \"0x1B9D3E\"\n")
+
+# The options of the frame in a dump: its page-item records and adornments.
+function(frame_marks dump out)
+  string(REGEX MATCHALL "[^\n]*(zidQ|pageNumber|0x1B9E18)[^\n]*" marks "${dump}")
+  set(${out} "${marks}" PARENT_SCOPE)
+endfunction()
+
+run_script(set "${open}expect dialog \"0x1B9B00\" 312
+show
+set \"0x1DB40A\" \"x\"
+press ok
+set \"0x1DB40A\" \"0\"
+press ok
+set \"0x1DB40A\" \"2\"
+press ok
+${action}save document as \"set.dtpdoc\"
+" out)
+foreach(expected "widget 0x1DB40A edit-text \"1\"" "widget 0x1DB40B button \"Remove\" disabled")
+  if(NOT out MATCHES "${expected}")
+    fail("the dialog on a frame without options does not show ${expected}:\n${out}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "press 0xFE0101 \"OK\"" oks "${out}")
+list(LENGTH oks okCount)
+if(NOT out MATCHES "view 312 \"PDF Page\" closed -> OK" OR NOT okCount EQUAL 3)
+  fail("the page numbers x and 0 did not keep the dialog open:\n${out}")
+endif()
+execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/set.dtpdoc" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+frame_marks("${dump}" marks)
+if(NOT marks MATCHES "\"pageNumber\":2" OR NOT marks MATCHES "0x1B9E18")
+  fail("the frame lacks its page options or its mark after OK: [${marks}]\n${dump}")
+endif()
+
+run_script(remove "open document \"set.dtpdoc\"\nselect items ${frame}\nexpect dialog \"0x1B9B00\" 312
+show
+press \"0x1DB40B\"
+${action}save document as \"removed.dtpdoc\"
+expect dialog \"0x1B9B00\" 312
+show
+press cancel
+${action}save document as \"cancelled.dtpdoc\"
+" out)
+if(NOT out MATCHES "widget 0x1DB40A edit-text \"2\"")
+  fail("the dialog does not show the frame's page 2:\n${out}")
+endif()
+string(FIND "${out}" "widget 0x1DB40B button \"Remove\" disabled" disabledAt)
+string(FIND "${out}" "press 0x1DB40B" removeAt)
+if(disabledAt LESS removeAt)
+  fail("Remove is disabled on a frame with options, or enabled after the remove:\n${out}")
+endif()
+foreach(saved removed cancelled)
+  execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/${saved}.dtpdoc" OUTPUT_VARIABLE dump)
+  frame_marks("${dump}" marks)
+  if(NOT marks STREQUAL "")
+    fail("the ${saved} document still holds the frame's options: [${marks}]")
+  endif()
+endforeach()
+
+if(failed)
+  message(FATAL_ERROR "pdf_page_dialog failed")
+endif()

@@ -1,0 +1,139 @@
+// The edit data string dialog (view 305) as another plug-in opens it: the caller's string and title,
+// templates that replace the string, a file name appended, the check of the tokens' variable links
+// (OK keeps the string, Cancel keeps the dialog), typed em dashes stored as "--", and a Cancel that
+// leaves the caller's string alone.
+#include "DefinitionDialogsFixture.h"
+#include "IDialog.h"
+#include "TempFolder.h"
+#include "data/DefinitionFixture.h"
+#include "foundation/LVTRDataStringDialog.h"
+#include "ui/dialogs/LVTREditDataStringDialog.h"
+#include "widgets/TLWWidgetHelpers.h"
+
+#include <fstream>
+#include <string>
+
+namespace {
+using host::DialogAction;
+
+DialogAction Type(const std::string& text) {
+    return Act(DialogAction::kSet, kLVTRDataStringTextWidgetID, text);
+}
+
+class EditDataString : public DefinitionDialogsFixture {
+protected:
+    void SetUp() override {
+        DefinitionDialogsFixture::SetUp();
+        ASSERT_NE(AddDefinition("People"), nullptr);
+        MakeCurrent("People");
+        for (const char* name : {"Name", "City"}) {
+            ExtractionRecordRequest link{};
+            SetPString(link.name, sizeof(Str31), name);
+            SetPString(link.record.name, sizeof(Str31), name);
+            link.operation = kRequestStore;
+            ASSERT_EQ(AccessCurrentExtractionRecord(&link, noErr), noErr);
+        }
+    }
+    void TearDown() override {
+        if (fDialog)
+            fDialog->Close();
+        fController.reset();
+        fDialog.reset();
+        DefinitionDialogsFixture::TearDown();
+    }
+
+    // The dialog run on `text` with the answers; the caller's string afterwards and the result.
+    static std::pair<std::string, int16> Run(const std::string& text, std::vector<DialogAction> answers,
+                                             const std::string& title = "") {
+        host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditDataStringDialogRsrcID, std::move(answers));
+        PMString value = PMString::FromUTF8(text, PMString::kNoTranslate);
+        const PMString caption = PMString::FromUTF8(title, PMString::kNoTranslate);
+        const int16 result = RunEditDataStringDialog(&value, caption);
+        return {value.GetUTF8String(), result};
+    }
+
+    IDialogController* Open(const std::string& text) {
+        gEditDataStringText = PMString::FromUTF8(text, PMString::kNoTranslate);
+        gEditDataStringTitle = PMString();
+        fDialog.reset(OpenDialogWithoutWaiting(kLVTRPluginID, kLVTREditDataStringDialogRsrcID));
+        if (fDialog)
+            fController.reset(fDialog->QueryDialogController());
+        return fController.get();
+    }
+    std::string Text() const {
+        return TLWGetWidgetText(fController.get(), kLVTRDataStringTextWidgetID).GetUTF8String();
+    }
+
+    InterfacePtr<IDialog> fDialog;
+    InterfacePtr<IDialogController> fController;
+};
+
+TEST_F(EditDataString, OKCopiesTheEditedStringBackAndCancelLeavesIt) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<DialogAction> answers;
+        std::string result;
+        int16 status;
+    } cases[] = {
+        {"typed over, OK", "old", {Type("TEL:<$City>"), kOK}, "TEL:<$City>", 0},
+        {"a typed em dash is stored as two hyphens", "", {Type("<$Name\u2014>"), kOK}, "<$Name-->", 0},
+        {"no tokens, no warning", "", {Type("plain text"), kOK}, "plain text", 0},
+        {"edited, Cancel", std::string(3000, 'x'), {Type("changed"), kCancel}, std::string(3000, 'x'), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run(c.text, c.answers), std::make_pair(c.result, c.status));
+        ExpectScriptDone();
+    }
+}
+
+TEST_F(EditDataString, ATokenNamingNoVariableLinkIsWarnedAbout) {
+    // OK on the warning keeps the string; Cancel keeps the dialog open for the user to mend it.
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditDataStringDialogRsrcID,
+                                 {Type("<$Nope> <$Name>"), kOK});
+    host::UIScript::ExpectAlert("does not have", "OK");
+    PMString value("", PMString::kNoTranslate);
+    EXPECT_EQ(RunEditDataStringDialog(&value, PMString()), 0);
+    EXPECT_EQ(value.GetUTF8String(), "<$Nope> <$Name>");
+    ExpectScriptDone();
+
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditDataStringDialogRsrcID,
+                                 {Type("<$Nope++>"), kOK, Type("<$Name++>"), kOK});
+    host::UIScript::ExpectAlert("does not have", "Cancel");
+    value = PMString("old", PMString::kNoTranslate);
+    EXPECT_EQ(RunEditDataStringDialog(&value, PMString()), 0);
+    EXPECT_EQ(value.GetUTF8String(), "<$Name++>");
+    ExpectScriptDone();
+}
+
+TEST_F(EditDataString, TitleTemplatesAndFileNames) {
+    EXPECT_EQ(Run("x", {kShow, kCancel}, "Barcode \"A\"").second, -1);
+    EXPECT_TRUE(HasEvent("view 305: shows \"Barcode \\\"A\\\"\""));
+    host::UIScript::Reset();
+    EXPECT_EQ(Run("x", {kShow, kCancel}).second, -1);
+    EXPECT_TRUE(HasEvent("view 305: shows \"Edit Data String\""));
+    host::UIScript::Reset();
+
+    ASSERT_NE(Open("typed so far"), nullptr);
+    EXPECT_EQ(TLWGetListItemCount(fController.get(), kLVTRDataStringLinkPopupWidgetID), 3);
+    TLWSelectDropDownItem(fController.get(), kLVTRDataStringTemplatePopupWidgetID, 6, kTrue, 1);
+    EXPECT_EQ(Text(), "https://<$URL>") << "the template replaces everything";
+    EXPECT_EQ(TLWGetDropDownSelection(fController.get(), kLVTRDataStringTemplatePopupWidgetID), 0);
+    TLWSelectDropDownItem(fController.get(), kLVTRDataStringTemplatePopupWidgetID, 0, kTrue, 1);
+    EXPECT_EQ(Text(), "https://<$URL>") << "entry 0 changes nothing";
+
+    TempFolder folder{"lumivare-datastring"};
+    const std::string path = folder.Path() + "/logo \xc3\xa9.png";
+    std::ofstream(path) << "x";
+    host::ExpectFileOpen(path, "whose name to insert");
+    host::ExpectFileOpen("", "whose name to insert");
+    TLWSetWidgetText(fController.get(), kLVTRDataStringTextWidgetID,
+                     PMString("FILE:", PMString::kNoTranslate));
+    InsertFileNameIntoDataString(fController.get());
+    EXPECT_EQ(Text(), "FILE:logo \xc3\xa9.png") << "the name without its folder, appended";
+    InsertFileNameIntoDataString(fController.get());
+    EXPECT_EQ(Text(), "FILE:logo \xc3\xa9.png") << "a cancelled chooser adds nothing";
+    ExpectScriptDone();
+}
+} // namespace
