@@ -8,20 +8,30 @@
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
 
+file(COPY "${CMAKE_CURRENT_LIST_DIR}/../fixtures/host/placed/two-pages.pdf" DESTINATION "${WORK}/run")
 set(add "open document \"Template\"\nadd frame spread 1 bounds 400 600 500 700\n")
 run_script(probe "${add}" out)
 if(NOT out MATCHES "\nframe ([0-9]+) added to spread 1")
   message(FATAL_ERROR "no frame added in:\n${out}")
 endif()
 set(frame "${CMAKE_MATCH_1}")
-set(open "${add}place \"${TREE}/Images/two-pages.pdf\" into frame ${frame}\nselect items ${frame}\n")
+set(open "${add}place \"two-pages.pdf\" into frame ${frame}\nselect items ${frame}\n")
 set(action "run action \"0x1B9D3E\"\n")
 
-# The options of the frame in a dump: its page-item records and adornments.
+# The frame's page-item records (hex) and adornments in a dump. The options are the record 'zidQ'
+# (hex 7A696451), the page-number label the adornment class 0x1B9E18 (1809944).
 function(frame_marks dump out)
-  string(REGEX MATCHALL "[^\n]*(zidQ|pageNumber|0x1B9E18)[^\n]*" marks "${dump}")
+  string(REGEX MATCHALL "field ${frame} (pageItemTagData.blob|adornmentList.adornments) [^\n]*" lines "${dump}")
+  set(marks "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "7A696451" OR line MATCHES "1809944")
+      list(APPEND marks "${line}")
+    endif()
+  endforeach()
   set(${out} "${marks}" PARENT_SCOPE)
 endfunction()
+# '"pageNumber":2' in hex.
+set(page2 "22706167654E756D626572223A32")
 
 run_script(set "${open}expect dialog \"0x1B9B00\" 312
 show
@@ -45,8 +55,8 @@ if(NOT out MATCHES "view 312 \"PDF Page\" closed -> OK" OR NOT okCount EQUAL 3)
 endif()
 execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/set.dtpdoc" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 frame_marks("${dump}" marks)
-if(NOT marks MATCHES "\"pageNumber\":2" OR NOT marks MATCHES "0x1B9E18")
-  fail("the frame lacks its page options or its mark after OK: [${marks}]\n${dump}")
+if(NOT marks MATCHES "${page2}" OR NOT marks MATCHES "1809944")
+  fail("the frame lacks its page options or its mark after OK: [${marks}]")
 endif()
 
 run_script(remove "open document \"set.dtpdoc\"\nselect items ${frame}\nexpect dialog \"0x1B9B00\" 312
