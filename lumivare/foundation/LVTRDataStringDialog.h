@@ -5,6 +5,7 @@
 #include "PMString.h"
 #include "portability/TLWTypes.h"
 
-// Runs the dialog modally on `text` with `title` (empty: the dialog's own). After OK *text holds the
-// edited string and the answer is 0; after Cancel *text is as it was and the answer is -1.
-int16 RunEditDataStringDialog(PMString* text, const PMString& title);
+// Runs the dialog modally on `text` with `title` (empty: the dialog's own): 0 when it ran, -1 when it
+// could not. After OK *text holds the edited string; after Cancel it is as it was and *cancelled (may
+// be null) is set.
+int16 EditDataStringInDialog(PMString* text, const PMString& title, bool16* cancelled);

@@ -173,15 +173,21 @@ void InsertFileNameIntoDataString(IDialogController* dialog) {
     TLWSetWidgetText(dialog, kLVTRDataStringTextWidgetID, text);
 }
 
-int16 RunEditDataStringDialog(PMString* text, const PMString& title) {
+int16 EditDataStringInDialog(PMString* text, const PMString& title, bool16* cancelled) {
+    if (cancelled)
+        *cancelled = kFalse;
     if (!text)
         return -1;
     gEditDataStringText = *text;
     gEditDataStringTitle = title;
     gEditDataStringCancelled = 1;
-    RunDialogById(kLVTREditDataStringDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    if (gEditDataStringCancelled)
+    if (!RunDialogById(kLVTREditDataStringDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0))
         return -1;
-    *text = gEditDataStringText;
+    if (gEditDataStringCancelled) {
+        if (cancelled)
+            *cancelled = kTrue;
+    } else {
+        *text = gEditDataStringText;
+    }
     return 0;
 }

@@ -42,14 +42,16 @@ protected:
         DefinitionDialogsFixture::TearDown();
     }
 
-    // The dialog run on `text` with the answers; the caller's string afterwards and the result.
-    static std::pair<std::string, int16> Run(const std::string& text, std::vector<DialogAction> answers,
+    // The dialog run on `text` with the answers; the caller's string afterwards and whether the dialog
+    // was cancelled.
+    static std::pair<std::string, bool> Run(const std::string& text, std::vector<DialogAction> answers,
                                              const std::string& title = "") {
         host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditDataStringDialogRsrcID, std::move(answers));
         PMString value = PMString::FromUTF8(text, PMString::kNoTranslate);
         const PMString caption = PMString::FromUTF8(title, PMString::kNoTranslate);
-        const int16 result = RunEditDataStringDialog(&value, caption);
-        return {value.GetUTF8String(), result};
+        bool16 cancelled = kFalse;
+        EXPECT_EQ(EditDataStringInDialog(&value, caption, &cancelled), 0);
+        return {value.GetUTF8String(), cancelled != kFalse};
     }
 
     IDialogController* Open(const std::string& text) {
@@ -74,16 +76,16 @@ TEST_F(EditDataString, OKCopiesTheEditedStringBackAndCancelLeavesIt) {
         std::string text;
         std::vector<DialogAction> answers;
         std::string result;
-        int16 status;
+        bool cancelled;
     } cases[] = {
-        {"typed over, OK", "old", {Type("TEL:<$City>"), kOK}, "TEL:<$City>", 0},
-        {"a typed em dash is stored as two hyphens", "", {Type("<$Name\u2014>"), kOK}, "<$Name-->", 0},
-        {"no tokens, no warning", "", {Type("plain text"), kOK}, "plain text", 0},
-        {"edited, Cancel", std::string(3000, 'x'), {Type("changed"), kCancel}, std::string(3000, 'x'), -1},
+        {"typed over, OK", "old", {Type("TEL:<$City>"), kOK}, "TEL:<$City>", false},
+        {"a typed em dash is stored as two hyphens", "", {Type("<$Name\u2014>"), kOK}, "<$Name-->", false},
+        {"no tokens, no warning", "", {Type("plain text"), kOK}, "plain text", false},
+        {"edited, Cancel", std::string(3000, 'x'), {Type("changed"), kCancel}, std::string(3000, 'x'), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Run(c.text, c.answers), std::make_pair(c.result, c.status));
+        EXPECT_EQ(Run(c.text, c.answers), std::make_pair(c.result, c.cancelled));
         ExpectScriptDone();
     }
 }
@@ -94,7 +96,7 @@ TEST_F(EditDataString, ATokenNamingNoVariableLinkIsWarnedAbout) {
                                  {Type("<$Nope> <$Name>"), kOK});
     host::UIScript::ExpectAlert("does not have", "OK");
     PMString value("", PMString::kNoTranslate);
-    EXPECT_EQ(RunEditDataStringDialog(&value, PMString()), 0);
+    EXPECT_EQ(EditDataStringInDialog(&value, PMString(), nullptr), 0);
     EXPECT_EQ(value.GetUTF8String(), "<$Nope> <$Name>");
     ExpectScriptDone();
 
@@ -102,16 +104,16 @@ TEST_F(EditDataString, ATokenNamingNoVariableLinkIsWarnedAbout) {
                                  {Type("<$Nope++>"), kOK, Type("<$Name++>"), kOK});
     host::UIScript::ExpectAlert("does not have", "Cancel");
     value = PMString("old", PMString::kNoTranslate);
-    EXPECT_EQ(RunEditDataStringDialog(&value, PMString()), 0);
+    EXPECT_EQ(EditDataStringInDialog(&value, PMString(), nullptr), 0);
     EXPECT_EQ(value.GetUTF8String(), "<$Name++>");
     ExpectScriptDone();
 }
 
 TEST_F(EditDataString, TitleTemplatesAndFileNames) {
-    EXPECT_EQ(Run("x", {kShow, kCancel}, "Barcode \"A\"").second, -1);
+    EXPECT_TRUE(Run("x", {kShow, kCancel}, "Barcode \"A\"").second);
     EXPECT_TRUE(HasEvent("view 305: shows \"Barcode \\\"A\\\"\""));
     host::UIScript::Reset();
-    EXPECT_EQ(Run("x", {kShow, kCancel}).second, -1);
+    EXPECT_TRUE(Run("x", {kShow, kCancel}).second);
     EXPECT_TRUE(HasEvent("view 305: shows \"Edit Data String\""));
     host::UIScript::Reset();
 
