@@ -45,7 +45,7 @@ protected:
     // The dialog run on `text` with the answers; the caller's string afterwards and whether the dialog
     // was cancelled.
     static std::pair<std::string, bool> Run(const std::string& text, std::vector<DialogAction> answers,
-                                             const std::string& title = "") {
+                                            const std::string& title = "") {
         host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditDataStringDialogRsrcID, std::move(answers));
         PMString value = PMString::FromUTF8(text, PMString::kNoTranslate);
         const PMString caption = PMString::FromUTF8(title, PMString::kNoTranslate);

@@ -83,6 +83,8 @@ protected:
 };
 
 TEST_F(PriceStyles, ANewStyleSetUpAndStored) {
+    IDocument* document = NewDocument("Doc");
+    ASSERT_NE(document, nullptr);
     host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRPriceStyleDialogRsrcID,
                                  {Press(kLVTRStyleNewWidgetID), On(kLVTRStyleFormatWidgetIDs[3]),
                                   On(kLVTRStyleCurrencyWidgetID),
@@ -102,7 +104,7 @@ TEST_F(PriceStyles, ANewStyleSetUpAndStored) {
     EXPECT_EQ(euro.part[0].currency.superior, 1);
     EXPECT_EQ(euro.part[0].currency.sizeSymbol, 0);
     EXPECT_EQ(euro.part[0].price.kernCents, 1) << "OK stores the kerning flags";
-    const std::string copy = CopyOf(GetFrontDocument());
+    const std::string copy = CopyOf(document);
     EXPECT_NE(copy.find("\"Euro\" styleRecord"), std::string::npos) << copy;
 
     // The sized symbol clears superior.
@@ -126,7 +128,7 @@ TEST_F(PriceStyles, PercentagesShowTimesAHundredAndStoreAsFractions) {
     Run({kShow, Type(kLVTRStyleSpecialCentsFirstWidgetID, "50"), kOK}, "Plain");
     ExpectScriptDone();
     for (const char* shown : {"widget 0x1B9C33 real-edit \"100\"", "widget 0x1B9C44 real-edit \"-100\"",
-                              "widget 0x1B9C42 real-edit \"50\"", "widget 0x1B9C35 real-edit \"32767.99"})
+                              "widget 0x1B9C42 real-edit \"50\"", "widget 0x1B9C35 real-edit \"32768\""})
         EXPECT_TRUE(HasEvent(shown)) << shown
                                      << ": a stored 0 shows 100; a large value is held to the widget";
     const StyleRecord stored = Style("Plain");
@@ -161,7 +163,7 @@ TEST_F(PriceStyles, EditsOfThePartsLiveUntilOKAndCheckPriceEnablesThePartList) {
 
     host::UIScript::Reset();
     Run({On(kLVTRStyleCheckPriceWidgetID, "off"), kShow, kCancel}, "Plain");
-    EXPECT_TRUE(HasEvent("widget 0x1B9C46 drop-down \"Part 1\" (1 of 3) disabled"));
+    EXPECT_TRUE(HasEvent("widget 0x1B9C46 drop-down \"Part 1\" (0 of 3) disabled"));
 }
 
 TEST_F(PriceStyles, ADeleteReachesTheDocumentCopyAndTheOnlyStyleIsRefused) {

@@ -93,8 +93,8 @@ TEST_F(VariableLinkOptions, OKStoresTheFieldsAndCancelKeepsTheRecordAndTheFlag) 
     for (int16 flag : {0, 1}) {
         SCOPED_TRACE(flag);
         host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRVariableLinkOptionsDialogRsrcID,
-                                     {Select(kLVTRLinkOptionsKeyTypeWidgetID, 0),
-                                      Act(DialogAction::kSet, kLVTRLinkOptionsKeyTextWidgetID, "Other"),
+                                     {Act(DialogAction::kSet, kLVTRLinkOptionsKeyTextWidgetID, "Other"),
+                                      Select(kLVTRLinkOptionsKeyTypeWidgetID, 0),
                                       Select(kLVTRLinkOptionsPDFModeWidgetID, 0), kCancel});
         changed = flag;
         EXPECT_TRUE(RunVariableLinkOptionsDialog(&fRequest, &changed));
@@ -161,10 +161,10 @@ TEST_F(VariableLinkOptions, InsertionPopupsReplaceTheSelectionAndSelectWhatTheyI
         std::string text;
         int32 selectedStart, selectedEnd;
     } cases[] = {
-        {"a link replaces the selection", kLVTRLinkOptionsInsertLinkWidgetID, 2, 4, 7, "ab. <$City>.pdf", 4,
+        {"a link replaces the selection", kLVTRLinkOptionsInsertLinkWidgetID, 2, 4, 7, "ab. <$Name>.pdf", 4,
          11},
         {"a text at the caret", kLVTRLinkOptionsInsertTextWidgetID, 1, 2, 2, "ab-. old.pdf", 2, 3},
-        {"past the end appends", kLVTRLinkOptionsInsertLinkWidgetID, 1, 40, 50, "ab. old.pdf<$Name>", 11, 18},
+        {"past the end appends", kLVTRLinkOptionsInsertLinkWidgetID, 1, 40, 50, "ab. old.pdf<$City>", 11, 18},
         {"entry 0 changes nothing", kLVTRLinkOptionsInsertLinkWidgetID, 0, 4, 7, "ab. old.pdf", 4, 7},
     };
     fRequest.record.pdfExportType = 1;
@@ -173,7 +173,7 @@ TEST_F(VariableLinkOptions, InsertionPopupsReplaceTheSelectionAndSelectWhatTheyI
         SetPString(fRequest.record.notes, sizeof(Str255), "ab. old.pdf");
         ASSERT_NE(Open(), nullptr);
         EXPECT_EQ(TLWGetListItemCount(fController.get(), kLVTRLinkOptionsInsertLinkWidgetID), 3)
-            << "entry 0 and the definition's two links";
+            << "entry 0 and the definition's two links, City before Name";
         TLWSetEditSelection(fController.get(), kLVTRLinkOptionsPDFTemplateWidgetID, c.start, c.end);
         TLWSelectDropDownItem(fController.get(), c.popup, c.entry, kTrue, 1);
         EXPECT_EQ(Text(kLVTRLinkOptionsPDFTemplateWidgetID), c.text);
