@@ -1,7 +1,7 @@
 # The PDF page dialog as a user reaches it: on a copy of the examples' template a two-page PDF is placed
 # into a new frame, the frame selected and "Set PDF Page Number" run. Page 2 with OK gives the frame its
-# page options and the page-number mark; a page that is no number keeps the dialog open; Remove takes
-# both away and closes; opened again, Remove is disabled and Cancel changes nothing.
+# page options and the page-number mark; a page that is no number keeps the dialog open; Cancel after
+# edits changes nothing; Remove takes both away and closes; opened again, Remove is disabled.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
 #         -P pdf_page_dialog.cmake
@@ -60,14 +60,18 @@ if(NOT marks MATCHES "${page2}" OR NOT marks MATCHES "1809944")
 endif()
 
 run_script(remove "open document \"set.dtpdoc\"\nselect items ${frame}\nexpect dialog \"0x1B9B00\" 312
+set \"0x1DB40A\" \"3\"
+check \"0x1DB463\" off
+press cancel
+${action}save document as \"cancelled.dtpdoc\"
+expect dialog \"0x1B9B00\" 312
 show
 press \"0x1DB40B\"
 ${action}save document as \"removed.dtpdoc\"
 expect dialog \"0x1B9B00\" 312
 show
 press cancel
-${action}save document as \"cancelled.dtpdoc\"
-" out)
+${action}" out)
 if(NOT out MATCHES "widget 0x1DB40A edit-text \"2\"")
   fail("the dialog does not show the frame's page 2:\n${out}")
 endif()
@@ -76,13 +80,16 @@ string(FIND "${out}" "press 0x1DB40B" removeAt)
 if(disabledAt LESS removeAt)
   fail("Remove is disabled on a frame with options, or enabled after the remove:\n${out}")
 endif()
-foreach(saved removed cancelled)
-  execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/${saved}.dtpdoc" OUTPUT_VARIABLE dump)
-  frame_marks("${dump}" marks)
-  if(NOT marks STREQUAL "")
-    fail("the ${saved} document still holds the frame's options: [${marks}]")
-  endif()
-endforeach()
+execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/cancelled.dtpdoc" OUTPUT_VARIABLE dump)
+frame_marks("${dump}" cancelled)
+if(NOT cancelled STREQUAL marks)
+  fail("Cancel changed the frame's options: [${cancelled}], before [${marks}]")
+endif()
+execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/removed.dtpdoc" OUTPUT_VARIABLE dump)
+frame_marks("${dump}" removed)
+if(NOT removed STREQUAL "")
+  fail("Remove left the frame's options: [${removed}]")
+endif()
 
 if(failed)
   message(FATAL_ERROR "pdf_page_dialog failed")
