@@ -65,16 +65,6 @@ else()
 endif()
 
 # Cancel after edits: the roaming folder's files and the document as they were.
-function(snapshot out)
-  file(GLOB_RECURSE files RELATIVE "${WORK}/roaming" "${WORK}/roaming/*")
-  list(SORT files)
-  set(sums "")
-  foreach(file IN LISTS files)
-    file(SHA256 "${WORK}/roaming/${file}" sum)
-    string(APPEND sums "${file} ${sum}\n")
-  endforeach()
-  set(${out} "${sums}" PARENT_SCOPE)
-endfunction()
 snapshot(before)
 run_script(cancel "open document \"Styled\"
 expect dialog \"0x1B9B00\" 261

@@ -17,6 +17,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/LVTRNamedRecordDialogs.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
@@ -102,17 +103,11 @@ public:
             StoreStyleRecord();
             ShowStyleRecord();
         } else if (button == kLVTRStyleStoreAsWidgetID || button == kLVTRStyleNewWidgetID) {
+            const bool copy = button == kLVTRStyleStoreAsWidgetID;
             Str31 name;
-            if (button == kLVTRStyleStoreAsWidgetID)
-                TLWCopyPStringMax(name, gStyleRequest.name, sizeof name);
-            else
-                TLWGetTranslatedPString("0x1B9B00kLVTRUntitledStringKey", name);
-            name[0] = static_cast<uint8>(std::min<int>(name[0], kNameBytes));
-            uint8 cancelled = 0;
-            if (GetUserRecordName(kUserRecordPriceStyle, name, &cancelled, 0, nullptr, nullptr) == 0 &&
-                !cancelled) {
+            if (AskRecordName(kUserRecordPriceStyle, copy ? gStyleRequest.name : nullptr, name)) {
                 TLWCopyPStringMax(gStyleRequest.name, name, sizeof gStyleRequest.name);
-                if (button == kLVTRStyleStoreAsWidgetID)
+                if (copy)
                     StoreStyleRecord();
                 else
                     CreateDefaultStyle();
@@ -290,26 +285,13 @@ private:
             ShowNumberedError(nullptr, kOnlyStyleErr);
             return;
         }
-        Str255 question;
-        Str255 part;
-        GetMessageText(question, kDeleteQuestionStart);
-        TLWAppendPString(question, gStyleRequest.name);
-        GetMessageText(part, kDeleteQuestionEnd);
-        TLWAppendPString(question, part);
-        if (!AskYesNoPString(question, 1, 0))
+        if (!ConfirmRecordDelete(kDeleteQuestionStart, kDeleteQuestionEnd, gStyleRequest.name))
             return;
         gStyleRequest.operation = kRequestDelete;
         gStyleRequest.result = 0;
         StoreDefinitionInFrontDocument(AccessCurrentStyleRecord(&gStyleRequest, 0));
         TLXListBoxHelper list = List();
-        const int32 row = list.GetSelectedListIndex();
-        gStyleRequest.name[0] = 0;
-        if (row < 0)
-            return;
-        const int32 next = row + 1 < list.GetListItemCount() ? row + 1 : row - 1;
-        if (next >= 0)
-            TLWPMStringToPlatformPString(list.GetListItemText(kLVTRStyleNameCellWidgetID, next),
-                                         gStyleRequest.name, kNameBytes);
+        NameAfterDeletedRow(list, kLVTRStyleNameCellWidgetID, gStyleRequest.name);
     }
 
     // Set while the controller itself changes the list, whose notifications are then not the user's.

@@ -26,13 +26,7 @@ protected:
         DefinitionDialogsFixture::SetUp();
         ASSERT_NE(AddDefinition("People"), nullptr);
         MakeCurrent("People");
-        for (const char* name : {"Name", "City"}) {
-            ExtractionRecordRequest link{};
-            SetPString(link.name, sizeof(Str31), name);
-            SetPString(link.record.name, sizeof(Str31), name);
-            link.operation = kRequestStore;
-            ASSERT_EQ(AccessCurrentExtractionRecord(&link, noErr), noErr);
-        }
+        StoreVariableLinks({"Name", "City"});
     }
     void TearDown() override {
         if (fDialog)

@@ -24,13 +24,7 @@ protected:
         DefinitionDialogsFixture::SetUp();
         ASSERT_NE(AddDefinition("People"), nullptr);
         MakeCurrent("People");
-        for (const char* name : {"Name", "City"}) {
-            ExtractionRecordRequest link{};
-            SetPString(link.name, sizeof(Str31), name);
-            SetPString(link.record.name, sizeof(Str31), name);
-            link.operation = kRequestStore;
-            ASSERT_EQ(AccessCurrentExtractionRecord(&link, noErr), noErr);
-        }
+        StoreVariableLinks({"Name", "City"});
         SetPString(fRequest.name, sizeof(Str31), "Name");
         SetPString(fRequest.record.name, sizeof(Str31), "Name");
         SetPString(fRequest.record.magicKeyText, sizeof(Str255), "Old key");
