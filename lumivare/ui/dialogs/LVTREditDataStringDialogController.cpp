@@ -17,6 +17,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTREditDataStringDialog.h"
+#include "ui/dialogs/LVTRGetRecordReferenceDialog.h"
 #include "widgets/TLWAlertsSwitchedOn.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWWidgetHelpers.h"
@@ -115,20 +116,13 @@ private:
 
 REGISTER_IMPLEMENTATION(LVTREditDataStringDialogController, kLVTREditDataStringDialogControllerImpl.Get());
 
-// The record a token addresses, asked with the record reference dialog: 0 previous, 1 current, 2 next;
-// false when the user cancelled.
-static bool AskRecordReference(int16* choice) {
-    *choice = 1;
-    return false;
-}
-
 // The selected characters are removed only once the record reference was given: a Cancel there
-// leaves the string as it was.
+// leaves the string as it was. The token goes to the end of the string.
 void InsertVariableLinkToken(IDialogController* dialog) {
     int32 entry = -1;
     const PMString name = TLWGetDropDownItemText(dialog, kLVTRDataStringLinkPopupWidgetID, entry);
-    int16 choice = 1;
-    if (entry > 0 && AskRecordReference(&choice)) {
+    PMString token;
+    if (entry > 0 && AskRecordReferenceTag(name, &token)) {
         PMString text = TLWGetWidgetText(dialog, kLVTRDataStringTextWidgetID);
         int32 start = 0;
         int32 end = 0;
@@ -138,13 +132,7 @@ void InsertVariableLinkToken(IDialogController* dialog) {
         end = std::clamp(end, start, length);
         if (end > start)
             text.Remove(start, end - start);
-        text.Append(Literal("<$"));
-        text.Append(name);
-        if (choice == 0)
-            text.Append(Literal("--"));
-        else if (choice == 2)
-            text.Append(Literal("++"));
-        text.Append(Literal(">"));
+        text.Append(token);
         TLWSetWidgetText(dialog, kLVTRDataStringTextWidgetID, text);
     }
     TLWSelectDropDownItem(dialog, kLVTRDataStringLinkPopupWidgetID, 0, kTrue, 0);

@@ -1,7 +1,8 @@
 // The edit data string dialog (view 305) as another plug-in opens it: the caller's string and title,
-// templates that replace the string, a file name appended, the check of the tokens' variable links
-// (OK keeps the string, Cancel keeps the dialog), typed em dashes stored as "--", and a Cancel that
-// leaves the caller's string alone.
+// templates that replace the string, a file name appended, link tokens for the previous, current or
+// next record (the selection removed only when the record reference was given), the check of the tokens'
+// variable links (OK keeps the string, Cancel keeps the dialog), typed em dashes stored as "--", and a Cancel
+// that leaves the caller's string alone.
 #include "DefinitionDialogsFixture.h"
 #include "IDialog.h"
 #include "TempFolder.h"
@@ -130,6 +131,37 @@ TEST_F(EditDataString, TitleTemplatesAndFileNames) {
     EXPECT_EQ(Text(), "FILE:logo \xc3\xa9.png") << "the name without its folder, appended";
     InsertFileNameIntoDataString(fController.get());
     EXPECT_EQ(Text(), "FILE:logo \xc3\xa9.png") << "a cancelled chooser adds nothing";
+    ExpectScriptDone();
+}
+TEST_F(EditDataString, ALinkTokenGoesToTheEndAndTakesTheSelectionOnlyAfterOK) {
+    // Entry 1 is the definition's first link, City.
+    const struct {
+        const char* what;
+        std::vector<DialogAction> answers;
+        std::string text;
+    } cases[] = {
+        {"previous record", {Act(DialogAction::kSelect, WidgetID{0x1B9D8B}, "0"), kOK}, "ab ef<$City-->"},
+        {"current record", {kOK}, "ab ef<$City>"},
+        {"next record", {Act(DialogAction::kSelect, WidgetID{0x1B9D8B}, "2"), kOK}, "ab ef<$City++>"},
+        {"cancelled: the selection stays", {kCancel}, "ab cd ef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Open("ab cd ef"), nullptr);
+        TLWSetEditSelection(fController.get(), kLVTRDataStringTextWidgetID, 3, 6);
+        host::UIScript::ExpectDialog(kLVTRPluginID, 310, c.answers);
+        TLWSelectDropDownItem(fController.get(), kLVTRDataStringLinkPopupWidgetID, 1, kTrue, 1);
+        ExpectScriptDone();
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(TLWGetDropDownSelection(fController.get(), kLVTRDataStringLinkPopupWidgetID), 0);
+        fDialog->Close();
+        fController.reset();
+        fDialog.reset();
+    }
+    // Entry 0 asks nothing and changes nothing.
+    ASSERT_NE(Open("ab cd ef"), nullptr);
+    TLWSelectDropDownItem(fController.get(), kLVTRDataStringLinkPopupWidgetID, 0, kTrue, 1);
+    EXPECT_EQ(Text(), "ab cd ef");
     ExpectScriptDone();
 }
 } // namespace
