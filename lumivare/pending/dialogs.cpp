@@ -5,12 +5,6 @@ uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr
     return 1;
 }
 
-#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
-
-bool16 RunIDTagsPreviewDialog() {
-    return kFalse;
-}
-
 #include "ui/dialogs/LVTRReportDialogs.h"
 
 #include "merge/MergeStages.h"

@@ -1,6 +1,7 @@
 # What the end-to-end scripts on the examples share: the -D variables checked, a `fail` that records a
 # problem and goes on, a work folder holding the examples' data and definitions with a seeded roaming
-# folder and a copy of Template in run/, and `run_script` to run a host script there.
+# folder and a copy of Template in run/, `run_script` to run a host script there and `snapshot` to
+# compare the roaming folder's files.
 #
 #   include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")   (with TREE, EXAMPLES and WORK set)
 get_filename_component(_script "${CMAKE_PARENT_LIST_FILE}" NAME)
@@ -37,4 +38,16 @@ function(run_script name text out)
     message(FATAL_ERROR "the script ${name} failed (exit ${rc}):\n${printed}--- stderr\n${err}")
   endif()
   set(${out} "${printed}" PARENT_SCOPE)
+endfunction()
+
+# The roaming folder's files with their checksums, one a line, for comparing it before and after.
+function(snapshot out)
+  file(GLOB_RECURSE files RELATIVE "${WORK}/roaming" "${WORK}/roaming/*")
+  list(SORT files)
+  set(sums "")
+  foreach(file IN LISTS files)
+    file(SHA256 "${WORK}/roaming/${file}" sum)
+    string(APPEND sums "${file} ${sum}\n")
+  endforeach()
+  set(${out} "${sums}" PARENT_SCOPE)
 endfunction()

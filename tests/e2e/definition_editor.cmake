@@ -76,16 +76,6 @@ endforeach()
 # Cancel, a row per dialog: the roaming folder's files (the definitions and the preference file) and the
 # document stay byte for byte as they were. The list is opened and cancelled once first: opening it
 # writes the current definition's name into the front document, which it keeps at once.
-function(snapshot out)
-  file(GLOB_RECURSE files RELATIVE "${WORK}/roaming" "${WORK}/roaming/*")
-  list(SORT files)
-  set(sums "")
-  foreach(file IN LISTS files)
-    file(SHA256 "${WORK}/roaming/${file}" sum)
-    string(APPEND sums "${file} ${sum}\n")
-  endforeach()
-  set(${out} "${sums}" PARENT_SCOPE)
-endfunction()
 run_script(settle "open document \"Template\"
 expect dialog \"0x1B9B00\" 252
 press cancel

@@ -6,11 +6,13 @@
 #include "foundation/LVTRID.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
+#include "ui/dialogs/LVTRPriceStyleDialog.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 
 namespace {
 constexpr ActionID kLVTRDefinitionsListActionID{kLVTRPrefix + 0x19};
 constexpr ActionID kLVTRFieldNamesActionID{kLVTRPrefix + 0x1B};
+constexpr ActionID kLVTRPriceStyleActionID{kLVTRPrefix + 0x1E};
 constexpr ActionID kLVTRPicSearchPathActionID{kLVTRPrefix + 0x21};
 constexpr ActionID kLVTRDDFSearchPathActionID{kLVTRPrefix + 0x205};
 constexpr ActionID kLVTRGlobalSearchPathsActionID{kLVTRPrefix + 0x206};
@@ -30,6 +32,14 @@ bool16 RunDefinitionDialogAction(ActionID action) {
     if (action == kLVTRFieldNamesActionID) {
         if (RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0)
             RunFieldNamesDialog(&gDefinitionsChanged);
+        return kTrue;
+    }
+    if (action == kLVTRPriceStyleActionID) {
+        if (RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0) {
+            int16 changed = 0;
+            RunPriceStyleDialog(nullptr, &changed);
+            gDefinitionsChanged |= static_cast<uint8>(changed);
+        }
         return kTrue;
     }
     if (action == kLVTRPicSearchPathActionID || action == kLVTRDDFSearchPathActionID) {

@@ -16,6 +16,7 @@
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
+#include "ui/dialogs/LVTRPriceStyleDialog.h"
 #include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 #include "ui/dialogs/LVTRStoredNameDropDowns.h"
@@ -33,7 +34,6 @@ int16* gEditorOpenerFlag = nullptr;
 
 constexpr int16 kCustomDelimiterKind = 5;
 constexpr int32 kQualifierNone = 2;
-constexpr int32 kPriceStyleDialogRsrcID = 261;
 const uchar kDoubleQuote[] = "\1\"";
 const uchar kSingleQuote[] = "\1'";
 
@@ -348,7 +348,7 @@ void LVTREditDbDefDialogController::ButtonPressed(WidgetID button) {
             FillKeyFieldPopup();
         }
     } else if (button == kLVTREditDbDefPriceStylesWidgetID) {
-        RunDialogById(kPriceStyleDialogRsrcID, kLVTRModalDialogKind, 0, -1, -1, 0);
+        RunPriceStyleDialog(nullptr, &gEditorChanged);
     } else if (button == kLVTREditDbDefCriteriaWidgetID) {
         RunSearchCriteriaDialog(nullptr, &gEditorChanged);
     }

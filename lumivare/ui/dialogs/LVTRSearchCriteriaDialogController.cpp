@@ -21,6 +21,7 @@
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
+#include "ui/dialogs/LVTRNamedRecordDialogs.h"
 #include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "ui/dialogs/LVTRStoredNameDropDowns.h"
 #include "widgets/TLWDropDownHelpers.h"
@@ -90,17 +91,11 @@ public:
             StoreCriteriaRecord();
             ShowCriteriaRecord();
         } else if (button == kLVTRCriteriaStoreAsWidgetID || button == kLVTRCriteriaNewWidgetID) {
+            const bool copy = button == kLVTRCriteriaStoreAsWidgetID;
             Str31 name;
-            if (button == kLVTRCriteriaStoreAsWidgetID)
-                TLWCopyPStringMax(name, gCriteriaRequest.name, sizeof name);
-            else
-                TLWGetTranslatedPString("0x1B9B00kLVTRUntitledStringKey", name);
-            name[0] = static_cast<uint8>(std::min<int>(name[0], kCriteriaTextBytes));
-            uint8 cancelled = 0;
-            if (GetUserRecordName(kUserRecordSearchCriteria, name, &cancelled, 0, nullptr, nullptr) == 0 &&
-                !cancelled) {
+            if (AskRecordName(kUserRecordSearchCriteria, copy ? gCriteriaRequest.name : nullptr, name)) {
                 TLWCopyPStringMax(gCriteriaRequest.name, name, sizeof gCriteriaRequest.name);
-                if (button == kLVTRCriteriaStoreAsWidgetID)
+                if (copy)
                     StoreCriteriaRecord();
                 else
                     CreateDefaultCriteria();
@@ -303,26 +298,13 @@ private:
             ShowNumberedError(nullptr, kOnlyCriteriaErr);
             return;
         }
-        Str255 question;
-        Str255 part;
-        GetMessageText(question, kDeleteQuestionStart);
-        TLWAppendPString(question, gCriteriaRequest.name);
-        GetMessageText(part, kDeleteQuestionEnd);
-        TLWAppendPString(question, part);
-        if (!AskYesNoPString(question, 1, 0))
+        if (!ConfirmRecordDelete(kDeleteQuestionStart, kDeleteQuestionEnd, gCriteriaRequest.name))
             return;
         gCriteriaRequest.operation = kRequestDelete;
         gCriteriaRequest.result = 0;
         StoreDefinitionInFrontDocument(AccessCurrentSearchCriteria(&gCriteriaRequest, 0));
         TLXListBoxHelper list = List();
-        const int32 row = list.GetSelectedListIndex();
-        if (row < 0)
-            return;
-        const int32 next = row + 1 < list.GetListItemCount() ? row + 1 : row - 1;
-        gCriteriaRequest.name[0] = 0;
-        if (next >= 0)
-            TLWPMStringToPlatformPString(list.GetListItemText(kLVTRCriteriaNameCellWidgetID, next),
-                                         gCriteriaRequest.name, kCriteriaTextBytes);
+        NameAfterDeletedRow(list, kLVTRCriteriaNameCellWidgetID, gCriteriaRequest.name);
     }
 
     // Set while the controller itself changes the list, whose notifications are then not the user's.

@@ -11,6 +11,7 @@
 #include "foundation/LVTRPreferencesDialog.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRUtilityDialogActions.h"
+#include "links/LVTRSelectionWrappers.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
 #include "merge/batch/BatchProcessing.h"
@@ -24,6 +25,7 @@
 #include "ui/menus/LVTRPaletteMenuActions.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
+#include "walkers/document/LVTRPdfImportOptions.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {
@@ -31,6 +33,7 @@ constexpr ActionID kLVTRRulesActionID{0x1B9D04};
 // The label sort dialog on its own: the layout it stores serves the next label-sort merge.
 constexpr ActionID kLVTRLabelSortActionID{0x1B9D3F};
 constexpr int32 kLabelSortDialogView = 314;
+constexpr ActionID kLVTRSetPDFPageNumberActionID{0x1B9D3E};
 
 // The rules builder on the current definition's rule set: the rules plug-in opens it.
 void OpenRulesBuilder() {
@@ -88,6 +91,13 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     }
     if (action == kLVTRPreferencesActionID) {
         RunPreferencesAction();
+        return;
+    }
+    if (action == kLVTRSetPDFPageNumberActionID) {
+        UIDList frames;
+        GetSelectedFrames(context, &frames, 1, noErr);
+        if (frames.Length() == 1)
+            OpenPDFPageDialog(frames.GetRef(0));
         return;
     }
     if (RunAttrRecordAction(action, context))

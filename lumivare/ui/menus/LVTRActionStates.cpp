@@ -129,6 +129,17 @@ bool CanImportTaggedText(IActiveContext* context) {
     return false;
 }
 
+// One selected frame that is no text frame: the frame whose placed PDF page the page dialog edits.
+bool OneNonTextFrameSelected(IActiveContext* context) {
+    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    InterfacePtr<ILVTRSuiteFrame> frames{selection, UseDefaultIID()};
+    if (!frames)
+        return false;
+    UIDList items;
+    GetSelectedFrames(context, &items, 1, noErr);
+    return items.Length() == 1 && !IsTextFrame(items.GetRef(0));
+}
+
 bool CurrentDefinitionIsHTTP() {
     const RecordDefinition* definition = FindCurrentDefinition();
     return definition && definition->fixed.dataAccessMode == kHTTPAccessMode;
@@ -203,6 +214,9 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
     case 0x1B9B34:
         *state = kEnabledAction;
         return in.document && CanImportTaggedText(in.context);
+    case 0x1B9D3E:
+        *state = in.document && OneNonTextFrameSelected(in.context) ? kEnabledAction : kDisabled_Unselected;
+        return true;
     default:
         break;
     }

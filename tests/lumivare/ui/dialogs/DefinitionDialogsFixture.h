@@ -13,6 +13,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 
+#include <initializer_list>
 #include <string>
 
 const host::DialogAction kOK = Act(host::DialogAction::kPress, kOKButtonWidgetID);
@@ -51,6 +52,17 @@ protected:
         CreateRecordDefinition(GetCurrentDefinitionSet(), PStr(name), PStr("SIG"), nullptr, nullptr, nullptr,
                                &node, noErr);
         return node ? &node->definition : nullptr;
+    }
+
+    // Variable links of the current definition, with nothing set but their names.
+    static void StoreVariableLinks(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            ExtractionRecordRequest link{};
+            TLWCopyPString(link.name, PStr(name));
+            TLWCopyPString(link.record.name, PStr(name));
+            link.operation = kRequestStore;
+            ASSERT_EQ(AccessCurrentExtractionRecord(&link, noErr), noErr);
+        }
     }
 
     static void MakeCurrent(const char* name) {

@@ -1,6 +1,7 @@
 // The PDF import options of a frame: the stored JSON to the byte, the older 4-byte record, defaults
 // for what a record does not say, one undo step per change with the page-number adornment, and JSON of
 // any shape from documents.
+#include "DialogActions.h"
 #include "InProgramLumivare.h"
 
 #include "CreateObject.h"
@@ -16,6 +17,7 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
@@ -246,8 +248,14 @@ TEST_F(PdfImportOptions, JsonThatSaysNothingUsableLeavesTheDefaults) {
 }
 
 TEST_F(PdfImportOptions, ThePageDialogIsRunForTheFrame) {
-    EXPECT_EQ(OpenPDFPageDialog(fFrame), 0) << "the dialog is not there yet";
-    EXPECT_EQ(gPdfPageDialogFrame, fFrame);
     int32 page = 0;
+    host::UIScript::ExpectDialog(kLVTRPluginID, kPDFPageDialogRsrcID,
+                                 {Act(host::DialogAction::kPress, kCancelButton_WidgetID)});
+    EXPECT_EQ(OpenPDFPageDialog(fFrame), 1);
+    EXPECT_EQ(gPdfPageDialogFrame, fFrame);
+    int32 crop = 0;
+    uint16 transparent = 0;
+    EXPECT_EQ(GetPDFImportOptions(fFrame, &page, &crop, &transparent, nullptr), -1)
+        << "Cancel stored nothing";
     EXPECT_EQ(GetPDFImportOptionsOfItem(nullptr, &page, nullptr, nullptr, nullptr), -1);
 }
