@@ -4,6 +4,7 @@
 #include "widgets/TLWFileSaveChooser.h"
 
 #include "FileChooser.h"
+#include "FileSaveChoice.h"
 #include "HostFixture.h"
 #include "SDKFileHelper.h"
 #include "UIScript.h"
