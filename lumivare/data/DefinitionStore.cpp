@@ -7,7 +7,6 @@
 #include "RawFileIO.h"
 #include "SDKFileHelper.h"
 #include "data/DefinitionStorePrivate.h"
-#include "foundation/LVTRChooserTitles.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRMessages.h"
@@ -16,6 +15,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
+#include "widgets/TLWFileSaveChooser.h"
 
 #include <cstring>
 #include <string>

@@ -9,7 +9,6 @@
 #include "data/DelimitedData.h"
 #include "data/IndexFile.h"
 #include "data/LVTRQuickSetupFile.h"
-#include "foundation/LVTRChooserTitles.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
@@ -21,6 +20,7 @@
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
+#include "widgets/TLWFileSaveChooser.h"
 
 #include <algorithm>
 #include <cerrno>

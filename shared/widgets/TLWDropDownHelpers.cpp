@@ -36,9 +36,13 @@ PMString Shown(PMString entry) {
     return entry;
 }
 
-// The end index in the high half, the start in the low half.
+// The end index in the high half, the start in the low half. Both are held below 32767, so that no
+// error reads as -1 (no memory) or as a negative number, whatever the length of the text.
 int32 ErrorPosition(int32 end, int32 start) {
-    return static_cast<int32>((static_cast<uint32>(end) << 16) | (static_cast<uint32>(start) & 0xFFFFu));
+    constexpr int32 kLastPosition = 32766;
+    const uint32 high = static_cast<uint32>(std::min(end, kLastPosition));
+    const uint32 low = static_cast<uint32>(std::min(start, kLastPosition));
+    return static_cast<int32>((high << 16) | low);
 }
 
 PMString FromPascal(ConstStringPtr text, int32 translatable) {
@@ -200,8 +204,10 @@ int32 ParseCommaListToPStrings(const PMString& text, Handle list) {
     int32 itemStart = 0;
     for (int32 i = 0; i <= length; ++i) {
         if (i < length && text[i] != ',') {
+            // The character that overflows ends the error, so that an item starting the text does
+            // not answer 0, which reads as success.
             if (item.size() == 255)
-                return ErrorPosition(itemStart, itemStart);
+                return ErrorPosition(i, itemStart);
             const std::string bytes =
                 PMString(std::u16string(1, text[i]), PMString::kNoTranslate).GetPlatformString();
             item.push_back(bytes.empty() ? '?' : bytes[0]);

@@ -47,7 +47,8 @@ int32 SelectOrAddBracketedDropDownItem(IPanelControlData* panel, WidgetID widget
 // Splits the text at commas into trimmed items, skipping empty ones, and stores them in the handle
 // as Pascal strings back to back. 0 done, -1 no handle or no memory; an item over 64 characters
 // gives (index of its ending comma or the text length) << 16 | index of its first character, one
-// over 255 characters its start in both halves. On an error the handle is unchanged.
+// over 255 characters (index of its 256th character) << 16 | its start. Positions are held below
+// 32767, so an error is always positive. On an error the handle is unchanged.
 int32 ParseCommaListToPStrings(const PMString& text, Handle list);
 int32 ParseCommaListFromWidget(IPanelControlData* panel, WidgetID widget, Handle list);
 // The handle's names joined by ", " as the widget's literal text; -1 for a null handle.

@@ -64,6 +64,9 @@ void TLXListBoxHelper::AddListItem(const PMString& text, WidgetID column, int32 
     InterfacePtr<ITextControlData> data(columns ? columns->FindWidget(column) : nullptr, UseDefaultIID());
     if (data)
         data->SetString(text, kTrue, kTrue);
+    // A cell's slot starts at 0, which would hand a new row the data of the list's first row.
+    if (InterfacePtr<IIntData> slot{cell.get(), UseDefaultIID()})
+        slot->Set(-1);
     if (index < 0 || index >= rows->Length())
         index = IPanelControlData::kAppend;
     rows->AddWidget(cell.get(), index, kTrue);

@@ -16,6 +16,14 @@ struct FileFilter {
     PMString name;         // shown in the chooser (translated when a key)
 };
 
+// The file family the host saves its documents as, as its file-type registry gives it.
+struct FileFamily {
+    uint32 fileType = 0;
+    uint32 creator = 0;
+    std::string extension; // without the dot
+};
+FileFamily GetPublicationFileFamily();
+
 // Asks for an existing file under `title` (translated when a key). True with `*chosen` set (an
 // absolute path) when a file was chosen; false on cancel, `*chosen` untouched.
 bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>& filters, IDFile* chosen);

@@ -92,6 +92,10 @@ bool16 Choose(const char* kind, const PMString& title, IDFile* chosen, int32 fil
 }
 } // namespace
 
+FileFamily GetPublicationFileFamily() {
+    return FileFamily{0x44545044 /* 'DTPD' */, 0x44545048 /* 'DTPH' */, "dtpd"};
+}
+
 bool16 ChooseFileToOpen(const PMString& title, const std::vector<FileFilter>&, IDFile* chosen) {
     return Choose(kOpenKind, title, chosen);
 }

@@ -3,10 +3,10 @@
 #include "SDKFileHelper.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRChooserTitles.h"
 #include "merge/preflight/AssetTracking.h"
 #include "merge/preflight/PreflightFiles.h"
 #include "portability/TLWFourCharCode.h"
+#include "widgets/TLWFileSaveChooser.h"
 
 #include <new>
 

@@ -1,6 +1,8 @@
-// The list-box helper and the drop-down routines on host widgets of the dialog test module: rows and
-// entries as the user then sees them, the data callers hang on rows, bracketed entries for stored
-// values the list lacks, and comma lists typed into a field.
+// The list-box helper, the drop-down routines and the colour sample on host widgets of the dialog test
+// module: rows and entries as the user then sees them, the data callers hang on rows, bracketed entries
+// for stored values the list lacks, comma lists typed into a field, and the colour sample's text as the
+// colour dialogs set it, with what the sample and the selectable border draw into a port that records
+// each call.
 #include "HostFixture.h"
 #include "PascalString.h"
 
@@ -8,22 +10,28 @@
 #include "IDialog.h"
 #include "IDialogController.h"
 #include "IDialogMgr.h"
+#include "IGraphicsPort.h"
 #include "IListBoxController.h"
 #include "IPanelControlData.h"
 #include "ISession.h"
 #include "IStringListControlData.h"
 #include "ISubject.h"
 #include "ITestDialogs.h"
+#include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "UserActions.h"
 #include "portability/TLWMemory.h"
+#include "widgets/SelectableBorderWidgetCV.h"
+#include "widgets/TLWColorSample.h"
 #include "widgets/TLWDropDownHelpers.h"
+#include "widgets/TLWRGBColorSample.h"
 #include "widgets/TLXListBoxHelper.h"
 
 #include <boost/filesystem.hpp>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +41,8 @@ constexpr WidgetID kFirst{0x7F0330};
 constexpr WidgetID kSecond{0x7F0331};
 constexpr WidgetID kChoices{0x7F0341};
 constexpr WidgetID kTyped{0x7F0346};
+constexpr WidgetID kSample{0x7F0347};
+constexpr WidgetID kBorder{0x7F0348};
 constexpr WidgetID kMissing{0x7F03FF};
 constexpr int32 kListsView = 4;
 
@@ -40,8 +50,46 @@ const char* const kListsViewJSON = R"({ "number": 4, "kind": "dialog", "title": 
     { "id": "0x7F0341", "kind": "drop-down", "items": ["One", "kTestRedKey", "Three"], "value": 0 },
     { "id": "0x7F0344", "kind": "list-box", "cell": 11 },
     { "id": "0x7F0346", "kind": "edit-text" },
+    { "id": "0x7F0347", "kind": "static-text", "frame": [10, 20, 50, 40] },
+    { "id": "0x7F0348", "kind": "panel", "frame": [0, 0, 30, 12] },
     { "id": "0xFE0101", "kind": "button", "text": "OK" } ] },
 )";
+
+// Records each call as one line, as the host's drawing records do.
+class RecordingPort : public IGraphicsPort {
+public:
+    std::vector<std::string> lines;
+
+    void gsave() override { Line("gsave"); }
+    void grestore() override { Line("grestore"); }
+    void setrgbcolor(PMReal r, PMReal g, PMReal b) override { Line("setrgbcolor", {r, g, b}); }
+    void setlinewidth(PMReal w) override { Line("setlinewidth", {w}); }
+    void newpath() override { Line("newpath"); }
+    void moveto(PMReal x, PMReal y) override { Line("moveto", {x, y}); }
+    void lineto(PMReal x, PMReal y) override { Line("lineto", {x, y}); }
+    void closepath() override { Line("closepath"); }
+    void stroke() override { Line("stroke"); }
+    void fill() override { Line("fill"); }
+    void rectfill(PMReal x, PMReal y, PMReal w, PMReal h) override { Line("rectfill", {x, y, w, h}); }
+    void rectstroke(PMReal x, PMReal y, PMReal w, PMReal h) override { Line("rectstroke", {x, y, w, h}); }
+    void selectfont(const PMString&, PMReal) override { Line("selectfont"); }
+    PMReal GetStringWidth(const PMString&) const override { return 0; }
+    PMReal GetAscent() const override { return 0; }
+    PMReal GetDescent() const override { return 0; }
+    void show(PMReal, PMReal, const PMString&) override { Line("show"); }
+    void drawicon(PluginID, int32, PMReal, PMReal) override { Line("drawicon"); }
+    PMReal GetViewScaleX() const override { return 1; }
+    PMReal GetViewScaleY() const override { return 1; }
+
+private:
+    void Line(const char* name, std::initializer_list<PMReal> numbers = {}) {
+        std::ostringstream line;
+        line << name;
+        for (PMReal n : numbers)
+            line << ' ' << n;
+        lines.push_back(line.str());
+    }
+};
 
 class ListHelpers : public HostFixture {
 protected:
@@ -87,6 +135,17 @@ protected:
         for (int32 i = 0; i < list->Length(); ++i)
             texts.push_back(list->GetString(i).GetUTF8String());
         return texts;
+    }
+
+    std::string SampleText() {
+        InterfacePtr<ITextControlData> text(fPanel->FindWidget(kSample), UseDefaultIID());
+        return text->GetString().GetUTF8String();
+    }
+
+    std::vector<std::string> DrawSample() {
+        RecordingPort port;
+        TLWRGBColorSample(fPanel->FindWidget(kSample)).Draw(port);
+        return port.lines;
     }
 
     InterfacePtr<IDialog> fDialog;
@@ -136,6 +195,11 @@ TEST_F(ListHelpers, RowDataFollowsItsRowAndIsForgottenWithIt) {
         list.SetListItemData(&values[row], row);
     list.SetListItemData(&values[0], 9);
     EXPECT_EQ(list.GetListItemData(9), nullptr);
+    // A row added once the others carry data has none of its own, wherever it goes.
+    list.AddListItem(Text("late"), kFirst, 0);
+    EXPECT_EQ(list.GetListItemData(0), nullptr);
+    EXPECT_EQ(list.GetListItemData(1), &values[0]);
+    list.RemoveListItem(0);
 
     // The sort's moves append slots past the four the helper holds inline.
     list.SelectListItem(2, kTrue);
@@ -245,7 +309,11 @@ TEST_F(ListHelpers, CommaListsParseIntoPackedNamesOrPointAtTheBadItem) {
         {item64 + ",x", 0, {item64, "x"}},
         {"ab," + item65 + ",c", static_cast<int32>((68u << 16) | 3u), {}},
         {"ab," + item65, static_cast<int32>((68u << 16) | 3u), {}},
-        {"a," + std::string(300, 'n'), static_cast<int32>((2u << 16) | 2u), {}},
+        {"a," + std::string(300, 'n'), static_cast<int32>((257u << 16) | 2u), {}},
+        // An overlong first item never reads as success.
+        {std::string(300, 'n'), static_cast<int32>(255u << 16), {}},
+        // Far into a long text the positions stop short of the sign bit of either half.
+        {std::string(40000, ',') + item65, static_cast<int32>((32766u << 16) | 32766u), {}},
     };
     for (const Case& c : cases) {
         Handle list = TLWNewHandle(3);
@@ -277,5 +345,59 @@ TEST_F(ListHelpers, OnlyATextLongerThanItsFieldIsWarnedOf) {
     host::UIScript::ExpectAlert("TooLong");
     EXPECT_TRUE(WarnIfFieldTextTooLong(Text("abcde"), 4, "kTestNameLabelKey"));
     EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+}
+using ColorSamples = ListHelpers;
+
+TEST_F(ColorSamples, TheSampleTextReadsBackAsTheColour) {
+    SetColorSampleWidget(fPanel.get(), kSample, 65535, 0, 0, 2.0);
+    EXPECT_EQ(SampleText(), "1,0,0");
+    EXPECT_EQ(fPanel->FindWidget(kSample)->CountInvalidations() > 0, true);
+    EXPECT_DOUBLE_EQ(TLWGetColorSampleBorder(fPanel->FindWidget(kSample)), 2.0);
+    SetColorSampleWidget(fPanel.get(), kSample, 32768, 65535, 13107, 0);
+    EXPECT_EQ(SampleText(), "0.500008,1,0.2");
+
+    struct Case {
+        const char* text;
+        bool shown;
+        PMReal red, green, blue;
+    };
+    const Case cases[] = {
+        {"1,0,0", true, 1, 0, 0},   {"0.25", true, 0.25, 0, 0}, {"0.5,,0.75", true, 0.5, 0, 0.75},
+        {"x,1,1,9", true, 0, 1, 1}, {"", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PMReal red = -1, green = -1, blue = -1;
+        EXPECT_EQ(TLWReadColorSampleText(PMString(c.text, PMString::kNoTranslate), &red, &green, &blue),
+                  c.shown);
+        EXPECT_DOUBLE_EQ(red, c.red);
+        EXPECT_DOUBLE_EQ(green, c.green);
+        EXPECT_DOUBLE_EQ(blue, c.blue);
+    }
+    // No such widget: nothing happens.
+    SetColorSampleWidget(fPanel.get(), WidgetID(0x7F03FF), 0, 0, 0, 2.0);
+    SetColorSampleWidget(nullptr, kSample, 0, 0, 0, 2.0);
+    EXPECT_EQ(SampleText(), "0.500008,1,0.2");
+}
+
+TEST_F(ColorSamples, SamplesAndBordersDrawInTheirOwnFrame) {
+    // A sample without text draws nothing, border or not.
+    EXPECT_EQ(DrawSample(), std::vector<std::string>{});
+    SetColorSampleWidget(fPanel.get(), kSample, 65535, 0, 0, 2.0);
+    EXPECT_EQ(DrawSample(), (std::vector<std::string>{"gsave", "setrgbcolor 1 0 0", "rectfill 0 0 40 20",
+                                                      "setrgbcolor 0 0 0", "setlinewidth 2",
+                                                      "rectstroke 1 1 38 18", "grestore"}));
+    SetColorSampleWidget(fPanel.get(), kSample, 0, 0, 65535, 0);
+    EXPECT_EQ(DrawSample(),
+              (std::vector<std::string>{"gsave", "setrgbcolor 0 0 1", "rectfill 0 0 40 20", "grestore"}));
+    SetColorSampleWidget(fPanel.get(), kSample, 0, 0, 0, 2.0);
+    InterfacePtr<ITextControlData>(fPanel->FindWidget(kSample), UseDefaultIID())
+        ->SetString(PMString("", PMString::kNoTranslate), kTrue, kTrue);
+    EXPECT_EQ(DrawSample(), std::vector<std::string>{});
+
+    RecordingPort port;
+    SelectableBorderWidgetCV(fPanel->FindWidget(kBorder)).Draw(port);
+    EXPECT_EQ(port.lines, (std::vector<std::string>{"gsave", "setrgbcolor 0.4 0.6 0.8", "rectfill 1 1 28 10",
+                                                    "grestore"}));
 }
 } // namespace

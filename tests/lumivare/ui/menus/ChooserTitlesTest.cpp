@@ -1,7 +1,10 @@
 // Titles and proposed names of the file choosers: keys are translated once, texts kept as they are,
-// and what the chooser already holds is not taken for a key again.
-#include "foundation/LVTRChooserTitles.h"
+// and what the chooser already holds is not taken for a key again. The plug-ins' save chooser with the
+// filters it offers and the one the user ends with.
+#include "widgets/TLWFileSaveChooser.h"
 
+#include "FileChooser.h"
+#include "FileSaveChoice.h"
 #include "HostFixture.h"
 #include "SDKFileHelper.h"
 #include "UIScript.h"
@@ -56,6 +59,42 @@ TEST_F(ChooserTitles, TheChooserShowsTheTranslatedTitle) {
     chooser.ShowDialog();
     ASSERT_TRUE(chooser.IsChosen());
     EXPECT_EQ(chooser.GetIDFile().GetPath(), file);
+}
+
+TEST_F(ChooserTitles, TheSaveChooserOffersItsFiltersOrTheHostsDocuments) {
+    const std::string folder = fRoaming.Make("files");
+    TLWFileSaveChooser documents;
+    EXPECT_EQ(documents.GetTitle().GetUTF8String(), "Save As");
+    EXPECT_EQ(documents.GetFilename().GetUTF8String(), "");
+    EXPECT_EQ(documents.GetChosenFilterIndex(), -1);
+    host::ExpectFileSaveOfType(folder + "/Letter", 0, "Save As");
+    documents.ShowSaveDialog();
+    ASSERT_TRUE(documents.IsChosen());
+    EXPECT_EQ(documents.GetIDFile().GetPath(), folder + "/Letter");
+    EXPECT_EQ(documents.GetChosenFilterIndex(), 0);
+    ASSERT_EQ(documents.GetFileTypeFilters().size(), 1u);
+    EXPECT_EQ(documents.GetFileTypeFilters()[0].fileType, host::GetPublicationFileFamily().fileType);
+
+    TLWFileSaveChooser report;
+    report.AddFileTypeFilter(0x54455854, 0x4C565452, PMString("txt", PMString::kNoTranslate),
+                             PMString("Text", PMString::kNoTranslate));
+    report.AddFileTypeFilter(0x54455854, 0x4C565452, PMString("csv", PMString::kNoTranslate),
+                             PMString(kImportKey));
+    EXPECT_EQ(report.GetFileTypeFilters()[1].displayName.GetUTF8String(), kImportText);
+    report.SetChosenFilterIndex(1);
+    SetFileChooserTitle(report, PMString(kImportKey));
+    host::ExpectFileSaveOfType(folder + "/report.txt", 0, kImportText);
+    report.ShowSaveDialog();
+    ASSERT_TRUE(report.IsChosen());
+    EXPECT_EQ(report.GetChosenFilterIndex(), 0);
+
+    // Cancelled: nothing is chosen and the filter stays the last one chosen.
+    report.SetChosenFilterIndex(1);
+    host::ExpectFileSave("", kImportText);
+    report.ShowSaveDialog();
+    EXPECT_FALSE(report.IsChosen());
+    EXPECT_EQ(report.GetChosenFilterIndex(), 1);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
 }
 
 } // namespace

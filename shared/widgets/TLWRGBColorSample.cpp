@@ -1,0 +1,28 @@
+#include "widgets/TLWRGBColorSample.h"
+
+#include "IControlView.h"
+#include "IGraphicsPort.h"
+#include "ITextControlData.h"
+#include "InterfacePtr.h"
+#include "widgets/TLWColorSample.h"
+
+void TLWRGBColorSample::Draw(IGraphicsPort& port) const {
+    InterfacePtr<ITextControlData> text(fWidget, UseDefaultIID());
+    PMReal red = 0, green = 0, blue = 0;
+    if (!text || !TLWReadColorSampleText(text->GetString(), &red, &green, &blue))
+        return;
+    const PMRect frame = fWidget->GetFrame();
+    const PMReal width = frame.Width();
+    const PMReal height = frame.Height();
+    port.gsave();
+    port.setrgbcolor(red, green, blue);
+    port.rectfill(0, 0, width, height);
+    // Below this a border would not show; it also keeps a zero width from meaning a hairline.
+    const PMReal border = TLWGetColorSampleBorder(fWidget);
+    if (border > 1e-8) {
+        port.setrgbcolor(0, 0, 0);
+        port.setlinewidth(border);
+        port.rectstroke(1, 1, width - 2, height - 2);
+    }
+    port.grestore();
+}
