@@ -136,7 +136,7 @@ bool ShowStep(const Words& arguments, StepContext& context) {
     return AddAction(action, context);
 }
 
-// `expect file-open "TITLE" [answer "PATH"]` and its kin: no answer cancels.
+// `expect file-open "TITLE" [answer "PATH" …]` and its kin: no answer cancels.
 bool ReadChooserAnswer(const Words& arguments, std::string* path, StepContext& context) {
     if (arguments.size() == 3 && arguments[1] == "answer" && !arguments[2].empty()) {
         *path = arguments[2];

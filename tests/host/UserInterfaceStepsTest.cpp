@@ -46,7 +46,7 @@ TEST_F(UserInterfaceSteps, ALineThatDoesNotFitItsStepStopsTheScript) {
         {"expect dialog \"T\"\nkey tab\n", "line 2: key: usage: key return|escape\n"},
         {"show\n", "line 1: show: an answer to a dialog follows an \"expect dialog\" line\n"},
         {"expect file-open \"T\" answer\n",
-         "line 1: expect file-open: usage: expect file-open \"TITLE\" [answer \"PATH\"]\n"},
+         "line 1: expect file-open: usage: expect file-open \"TITLE\" [answer \"PATH\" …]\n"},
         {"expect file-save \"T\" answer \"/tmp/x\" filter one\n",
          "line 1: expect file-save: usage: expect file-save \"TITLE\" [answer \"PATH\" [filter N]]\n"},
         {"open dialog \"0x7F0300\" 10\n", "line 1: open dialog: plug-in 0x7F0300 has no dialog view 10\n"},

@@ -1,12 +1,13 @@
 // The batch process dialog on the plug-in's real view: what it shows of the stored options and the
 // batch list, the refusals that keep it open (and every other entry), and what OK stores byte for byte.
-#include "CPMUnknown.h"
 #include "DefinitionDialogsFixture.h"
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
-#include "SessionImplementations.h"
+#include "TempFolder.h"
+#include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/BatchListEditor.h"
+#include "merge/batch/TLXBatchProcessor.h"
 #include "ui/dialogs/LVTRBatchProcessDialog.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
 
@@ -17,79 +18,23 @@
 namespace {
 using host::DialogAction;
 
-struct FakeList {
-    static int32 count;
-    static int32 edits;
-};
-int32 FakeList::count = 0;
-int32 FakeList::edits = 0;
-
-class FakeBatchProcessor : public CPMUnknown<ITLXBatchProcessor> {
-public:
-    using CPMUnknown::CPMUnknown;
-    int32 SetOwner(int32, PMString) override { return 0; }
-    int32 ClearOwner(int32) override { return 0; }
-    int32 GetItemCount(int32, int32* count) override {
-        *count = FakeList::count;
-        return 0;
-    }
-    // The list editor adds two documents.
-    int32 EditList(int32) override {
-        ++FakeList::edits;
-        FakeList::count += 2;
-        return 0;
-    }
-    bool16 IsOwner(int32) override { return kFalse; }
-    int32 GetInterfaceVersion(int32* version) override {
-        *version = 1;
-        return 0;
-    }
-    int32 GetOwner(int32*, PMString*) override { return 0; }
-    int32 GetTitle(PMString*) override { return 0; }
-    int32 GetItem(int32, int32, int16*, IDFile*) override { return 1; }
-    int32 GetItemName(int32, int32, PMString*) override { return 1; }
-    int32 GetItemFile(int32, int32, IDFile*) override { return 1; }
-    int32 GetCurrentIndex(int32, int32* index) override {
-        *index = -1;
-        return 1;
-    }
-    int32 GetCurrentItemName(int32, PMString*) override { return 1; }
-    int32 GetCurrentItemFile(int32, IDFile*) override { return 1; }
-    int32 ClearList(int32) override { return 0; }
-    int32 BatchStart(int32, int16, int16, ITLXBatchItemCallback*) override { return 0; }
-    int32 BatchStep(int32, int16* running) override {
-        *running = 0;
-        return 0;
-    }
-    int32 BatchFinish(int32, int16, int16*) override { return 0; }
-    bool16 IsRunning(int32) override { return kFalse; }
-};
-
 class BatchProcessDialog : public DefinitionDialogsFixture {
 protected:
     void SetUp() override {
         DefinitionDialogsFixture::SetUp();
         ASSERT_TRUE(AddDefinition("People"));
         ASSERT_TRUE(AddDefinition("Prices"));
-        FakeList::count = 3;
-        FakeList::edits = 0;
-        std::string problem;
-        ASSERT_TRUE(host::AddSessionImplementation(host::SessionImplementationOf<FakeBatchProcessor>(
-                                                       IID_ITLXBATCHPROCESSOR, ImplementationID(0x7D0210)),
-                                                   &problem))
-            << problem;
-        fProcessor = true;
+        ListDocuments(3);
     }
     void TearDown() override {
-        RemoveProcessor();
+        gBatchProcessor.items.clear();
         DefinitionDialogsFixture::TearDown();
     }
-    void RemoveProcessor() {
-        std::string problem;
-        if (fProcessor) {
-            EXPECT_TRUE(host::RemoveSessionImplementation(IID_ITLXBATCHPROCESSOR, &problem)) << problem;
-        }
-        fProcessor = false;
+    // The plug-in's batch list holds `count` documents.
+    static void ListDocuments(int32 count) {
+        gBatchProcessor.items.clear();
+        for (int32 i = 0; i < count; ++i)
+            gBatchProcessor.items.push_back(BatchItem{0, IDFile("/batch/Doc" + std::to_string(i))});
     }
 
     // Runs the dialog with the answers; whether it was cancelled.
@@ -243,7 +188,7 @@ TEST_F(BatchProcessDialog, RefusalsKeepTheOtherEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeList::count = c.listCount;
+        ListDocuments(c.listCount);
         SetPrefsByte(gMergePrefs, 19729, c.exceptions);
         SetPrefsByte(gMergePrefs, 20024, 0);
         std::vector<DialogAction> wrong = c.wrong;
@@ -259,7 +204,7 @@ TEST_F(BatchProcessDialog, RefusalsKeepTheOtherEntries) {
         EXPECT_EQ(PrefsByte(gMergePrefs, 20024), 1) << "the entry made before the refusal is kept";
     }
     // An empty list is no fault while neither box asks for the list.
-    FakeList::count = 0;
+    ListDocuments(0);
     EXPECT_EQ(Run({Check(kLVTRBatchUpdateWidgetID, "off"), Check(kLVTRBatchReportWidgetID, "off"),
                    kPickPeople, kOK}),
               0);
@@ -267,21 +212,20 @@ TEST_F(BatchProcessDialog, RefusalsKeepTheOtherEntries) {
 }
 
 TEST_F(BatchProcessDialog, TheListButtonRunsTheEditorAndTheCountFollows) {
-    EXPECT_EQ(Run({Press(kLVTRBatchListEditWidgetID), kShow, kCancel}), 1);
-    EXPECT_EQ(FakeList::edits, 1);
+    // The list editor adds two documents.
+    TempFolder folder("lumivare-batch-dialog");
+    const std::string first = folder.Path() + "/A", second = folder.Path() + "/B";
+    WriteWholeFile(first, "a");
+    WriteWholeFile(second, "b");
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRBatchProcessDialogRsrcID,
+                                 {Press(kLVTRBatchListEditWidgetID), kShow, kCancel});
+    host::UIScript::ExpectDialog(kLVTRPluginID, kBatchListEditorRsrcID, {Press(WidgetID(0x1B9D6F)), kOK});
+    host::ExpectFilesOpen({first, second});
+    EXPECT_EQ(ShowBatchProcessDialog(), 0);
+    EXPECT_TRUE(BatchProcessDialogWasCancelled());
+    EXPECT_EQ(gBatchProcessor.items.size(), 5u);
     EXPECT_TRUE(Showed("widget 0x1B9D68 static-text \"5\""));
     ExpectScriptDone();
-}
-
-// Without a batch processor there is no count to show and no list to check.
-TEST_F(BatchProcessDialog, WithoutTheBatchProcessorTheListIsNotChecked) {
-    RemoveProcessor();
-    EXPECT_EQ(Run({Check(kLVTRBatchUpdateWidgetID, "on"), Press(kLVTRBatchListEditWidgetID), kPickPeople,
-                   kShow, kOK}),
-              0);
-    EXPECT_TRUE(Showed("widget 0x1B9D68 static-text \"\""));
-    ExpectScriptDone();
-    EXPECT_EQ(PrefsByte(gMergePrefs, 19702), 2);
 }
 
 TEST_F(BatchProcessDialog, WithoutItsWorkingCopyTheDialogBeepsAndStoresNothing) {

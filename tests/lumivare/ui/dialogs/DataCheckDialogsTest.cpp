@@ -351,7 +351,8 @@ TEST_F(DataCheckDialogs, DuplicationByALinkListsTheLinksAndForgetsOneThatIsGone)
     host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRRecordDuplicationDialogRsrcID, {kShow, kCancel});
     EXPECT_EQ(RunRecordDuplicationDialog(&copies, &link), 1);
     ExpectScriptDone();
-    EXPECT_TRUE(HasEvent("dialog 0x1B9B00 view 315:   widget 0x1DB43B drop-down \"Town\" (4 of 5)"));
+    EXPECT_TRUE(
+        HasEvent("dialog 0x1B9B00 view 315:   widget 0x1DB43B drop-down \"Town\" (4 of 5) separators 2"));
 
     // A stored name the definition no longer has selects no duplication.
     SetDuplicationLinkName(gMergePrefs, PMString("Gone", PMString::kNoTranslate));
@@ -359,8 +360,8 @@ TEST_F(DataCheckDialogs, DuplicationByALinkListsTheLinksAndForgetsOneThatIsGone)
     host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRRecordDuplicationDialogRsrcID, {kShow, kOK});
     EXPECT_EQ(RunRecordDuplicationDialog(&copies, &link), 0);
     ExpectScriptDone();
-    EXPECT_TRUE(
-        HasEvent("dialog 0x1B9B00 view 315:   widget 0x1DB43B drop-down \"No duplication\" (0 of 5)"));
+    EXPECT_TRUE(HasEvent(
+        "dialog 0x1B9B00 view 315:   widget 0x1DB43B drop-down \"No duplication\" (0 of 5) separators 2"));
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(static_cast<int32>(gMergePrefs.duplication26212), 0);
 }
