@@ -1,8 +1,9 @@
 # The data preview (0x1B9D36) of the main job's template on the installed tree: the preview dialog lists
 # each link of the definition with its field number and its value for record 1; one step forward shows
-# record 2 in the list; going to "9" goes to the last record, 6, which the document shows at idle time.
-# Closing with print simulation on (the default) gives the template back; with it off the document keeps
-# record 6.
+# record 2 in the list and in the document's stories; going to "9" goes to the last record, 6, which the
+# document shows at idle time; the number column's header sorts the list by field number, and again the
+# other way. Closing with print simulation on (the default) gives the template back; with it off the
+# document keeps record 6.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
 #         -P data_preview.cmake
@@ -18,10 +19,15 @@ idle until-quiet
 dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 press "0x1B9DB2"
 idle until-quiet
+dump document
 dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 set "0x1B9DC2" "9"
 dialog "0x1B9B00" 278 press "0x1B9DB4"
 idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DB7"
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DB7"
 dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 press "0x1B9DAF"
 idle until-quiet
@@ -47,11 +53,19 @@ expect_in_order("${out}" "the preview"
   "widget 0x1B9DC2 edit-text \"1\""
   "row 0: \"\" \"City\" \"003\" \"Kingsport\""
   "press 0x1B9DB2"
+  "Dear Zoë Müller,"
   "widget 0x1B9DC2 edit-text \"2\""
   "\"Name\" \"001\" \"Zoë Müller\""
   "press 0x1B9DB4"
   "widget 0x1B9DC2 edit-text \"6\""
   "\"Name\" \"001\" \"Clara Rossi\""
+  # The number column's header sorts by field number, and again the other way.
+  "press 0x1B9DB7"
+  "row 0: \"\" \"Name\" \"001\""
+  "row 3: \"\" \"Zip\" \"004\""
+  "press 0x1B9DB7"
+  "row 0: \"\" \"Zip\" \"004\""
+  "row 3: \"\" \"Name\" \"001\""
   "dialog 0x1B9B00 view 278 \"Data Preview\" closed")
 
 # Print simulation off: the preferences' protect box.

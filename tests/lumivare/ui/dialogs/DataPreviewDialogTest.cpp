@@ -13,6 +13,7 @@
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
 #include "UIScript.h"
+#include "data/RecordRanges.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
@@ -130,6 +131,21 @@ TEST_F(DataPreviewDialog, ATypedRecordIsKeptWithinTheRange) {
     EXPECT_EQ(gMergeState.recordCursor, 1);
     EXPECT_EQ(Text(kLVTRPreviewRecordWidgetID), "2");
     EXPECT_EQ(host::BeepCount(), 1);
+}
+
+// An active record index decides the records: none can be typed, and the steps still go through it.
+TEST_F(DataPreviewDialog, AnActiveIndexLeavesNoRecordToType) {
+    AppendRecordNumber(&gActiveRecordList, 4);
+    AppendRecordNumber(&gActiveRecordList, 1);
+    ASSERT_EQ(OpenDataPreviewForMerge(noErr), noErr);
+    {
+        InterfacePtr<IDialogController> controller(QueryController());
+        EXPECT_FALSE(TLWIsWidgetEnabled(controller.get(), kLVTRPreviewRecordWidgetID));
+        EXPECT_TRUE(TLWIsWidgetEnabled(controller.get(), kLVTRPreviewForwardWidgetID));
+    }
+    Press(kLVTRPreviewForwardWidgetID);
+    EXPECT_EQ(gMergeState.recordCursor, 1);
+    FreeRecordNumberList(&gActiveRecordList);
 }
 
 TEST_F(DataPreviewDialog, FoldingShowsAStripAndUnfoldingRestoresTheSize) {
