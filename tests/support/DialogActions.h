@@ -33,3 +33,11 @@ inline IDialog* OpenDialogWithoutWaiting(PluginID plugin, int32 view) {
         dialog->Open();
     return dialog;
 }
+
+// Whether an event the UI script recorded holds `part`.
+inline bool HasEventContaining(const std::string& part) {
+    for (const std::string& event : host::UIScript::Events())
+        if (event.find(part) != std::string::npos)
+            return true;
+    return false;
+}

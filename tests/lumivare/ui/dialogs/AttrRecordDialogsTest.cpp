@@ -24,13 +24,6 @@ const DialogAction kOK = Act(DialogAction::kPress, kOKButtonWidgetID);
 const DialogAction kCancel = Act(DialogAction::kPress, kCancelButton_WidgetID);
 const DialogAction kShow = Act(DialogAction::kShow);
 
-bool HasEventContaining(const std::string& part) {
-    for (const std::string& event : host::UIScript::Events())
-        if (event.find(part) != std::string::npos)
-            return true;
-    return false;
-}
-
 class AttrRecordDialogs : public InProgramLumivare {
 protected:
     void SetUp() override {
