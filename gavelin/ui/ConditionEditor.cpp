@@ -180,7 +180,7 @@ void ShowSelected(IDialogController* dialog) {
     const int16 takesValue = OperatorTakesValue(criterion.op) ? 1 : 0;
     TLWEnableWidget(dialog, kRulesCritValueWidgetID, takesValue);
     TLWEnableWidget(dialog, kRulesCritDataWidgetID, takesValue);
-    TLWSetTriState(dialog, kRulesCritCaseWidgetID, criterion.caseFlag == 1 ? 2 : 0);
+    TLWSetTriState(dialog, kRulesCritCaseWidgetID, criterion.caseFlag == 1 ? 2 : 1);
     if (Mode() == kCombineParenthesised) {
         SelectEntry(dialog, kRulesCritConnectorWidgetID,
                     std::min<int32>(11, std::max<int32>(0, criterion.openCount + (row == 0 ? 0 : 4))));
@@ -747,6 +747,8 @@ bool StoreConditionEdit(IDialogController*) {
     // Every value is copied before anything of the condition changes: a failed copy leaves it whole.
     auto prepared = std::make_unique<ConditionBlock>();
     std::memcpy(prepared.get(), condition, sizeof(ConditionBlock));
+    // The old values are freed when the copies go in: no slot may keep one.
+    std::memset(prepared->criteria, 0, sizeof prepared->criteria);
     prepared->criteriaCount = 0;
     for (const RuleCriterion& row : gConditionEditor.criteria) {
         RuleCriterion copy{};
