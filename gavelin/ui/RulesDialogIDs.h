@@ -147,3 +147,12 @@ constexpr WidgetID kRulesActionAddWidgetID{kGavelinPrefix + 0x5A};
 constexpr WidgetID kRulesActionDeleteWidgetID{kGavelinPrefix + 0x5B};
 constexpr WidgetID kRulesActionDuplicateWidgetID{kGavelinPrefix + 0x5C};
 constexpr WidgetID kRulesActionDataWidgetID{kGavelinPrefix + 0x61};
+
+// The action data dialog (view 256).
+constexpr int32 kRulesEditActionDataDialogRsrcID = 256;
+constexpr ImplementationID kLVTRRulesEditActionDataDialogControllerImpl{kGavelinPrefix + 0x2D};
+constexpr ImplementationID kLVTRRulesEditActionDataDialogObserverImpl{kGavelinPrefix + 0x2E};
+constexpr WidgetID kRulesActionDataLinkWidgetID{kGavelinPrefix + 0xC0};
+constexpr WidgetID kRulesActionDataTextWidgetID{kGavelinPrefix + 0xC1};
+constexpr WidgetID kRulesActionDataTemplateWidgetID{kGavelinPrefix + 0xC3};
+constexpr WidgetID kRulesActionDataFileNameWidgetID{kGavelinPrefix + 0xC5};
