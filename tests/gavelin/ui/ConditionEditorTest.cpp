@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr PMIID kValorinModuleIID{0x1B9B08};
+constexpr PMIID kScriptingModuleIID{0x12D800};
 constexpr int16 kIs = 1, kIsEmpty = 5, kIsAnyOf = 11, kLessThanNumber = 25, kMoreThanChars = 32;
 constexpr int16 kNoAction = 1, kSetData = 6, kAddSuffix = 9, kFrameShade = 15, kStrokeWidth = 18;
 
@@ -103,6 +105,12 @@ protected:
         auto* result = static_cast<ModuleResultRecord*>(block->args);
         block->status = 0;
         result->result = 0;
+        if (block->selector == 1239 && !fEdited.empty()) {
+            auto* data = static_cast<ModuleDataBlock*>(block->data);
+            *static_cast<PMString*>(GetModuleSlot(data->slots, 1)) =
+                PMString(fEdited.c_str(), PMString::kNoTranslate);
+            return;
+        }
         if (block->selector != 512) {
             block->status = -1;
             return;
@@ -138,6 +146,7 @@ protected:
     }
 
     std::vector<std::string> fFields{"City", "Zip", "Country"};
+    std::string fEdited; // what the main plug-in's data-string editor gives back
     std::unique_ptr<ScopedFakeModule<1>> fMain;
 };
 
@@ -297,6 +306,10 @@ TEST_F(ConditionEditor, CancelKeepsTheConditionAndATypedValueIsCutAt255Bytes) {
 
     Edit({Type(kRulesCritValueWidgetID, std::string(300, 'v')), kOK});
     EXPECT_EQ(Values(0), std::vector<std::string>{std::string(255, 'v')});
+    // The main plug-in's editor may give back more than a value holds: cut the same way.
+    fEdited = std::string(260, 'e');
+    Edit({Press(kRulesCritDataWidgetID), kOK});
+    EXPECT_EQ(Values(0), std::vector<std::string>{std::string(255, 'e')});
 }
 
 TEST_F(ConditionEditor, ACopyThatFailsOnOKLeavesTheConditionWhole) {
@@ -417,9 +430,28 @@ TEST_F(ConditionEditor, AnActionWithChoicesClearsTheTextAndOneWithoutKeepsIt) {
     EXPECT_STREQ(Condition().actions[0].text, "lowercase");
 }
 
-TEST_F(ConditionEditor, ChoosingAScriptWithoutTheScriptsFolderAlerts) {
+TEST_F(ConditionEditor, ScriptsAreListedOnceWithOneWarningAndAMissingScriptsFolderAlerts) {
+    const std::vector<std::string> scripts{"Tidy", "Tidy", "Clean"};
+    ScopedFakeModule<2> scripting(kScriptingModuleIID, [&](ModuleCallBlock* block) {
+        auto* data = static_cast<ModuleDataBlock*>(block->data);
+        const auto index = static_cast<size_t>(*static_cast<int32*>(GetModuleSlot(data->slots, 1)));
+        block->status = block->selector == 1202 && index < scripts.size() ? 0 : -1;
+        if (block->status != 0)
+            return;
+        Ptr name = TLWNewPtr(static_cast<uint32>(scripts[index].size() + 1));
+        std::memcpy(name, scripts[index].c_str(), scripts[index].size() + 1);
+        *static_cast<Ptr*>(GetModuleSlot(data->slots, 2)) = name;
+    });
     Give({0, {Link("City")}, {{kNoAction, ""}}});
-    Edit({Choose(kRulesActionPopupWidgetID, "Launch External Script:"), kCancel}, true, 0,
-         [] { host::UIScript::ExpectAlert("Scripts folder", "OK"); });
+    Edit({Choose(kRulesActionPopupWidgetID, "Launch External Script:"), kShow,
+          Choose(kRulesActionParameterWidgetID, "Clean"), kOK},
+         true, 0, [] {
+             host::UIScript::ExpectAlert("Scripts folder", "OK");
+             host::UIScript::ExpectAlert("The script name Tidy is listed more than once.", "OK");
+         });
+    EXPECT_NE(LastShown("0xE6357").find("(0 of 2)"), std::string::npos) << LastShown("0xE6357");
+    EXPECT_EQ(CountEvents("listed more than once"), 1);
+    EXPECT_EQ(Condition().actions[0].type, 21);
+    EXPECT_STREQ(Condition().actions[0].text, "Clean");
 }
 } // namespace
