@@ -47,6 +47,8 @@ constexpr const char* kFixedSourceKeys[kFixedSources] = {
 
 // Field names the source pop-up opened with; names of criteria beyond them are not in the definition.
 int32 gFieldCount = 0;
+// Whether the user chose a source since the selected criterion was shown.
+bool gSourceChosen = false;
 // Copies made for OK, swapped in when the dialog applies.
 std::unique_ptr<ConditionBlock> gPrepared;
 
@@ -202,9 +204,17 @@ void ShowSelected(IDialogController* dialog) {
     SelectEntry(dialog, kRulesCritSourceWidgetID, source);
     Str255 op;
     OperatorCodeToName(criterion.op, op);
-    const int32 opEntry = FindEntry(dialog, kRulesCritOperatorWidgetID, PascalText(op));
-    if (opEntry >= 0)
+    const int32 opEntry = op[0] == 0 ? -1 : FindEntry(dialog, kRulesCritOperatorWidgetID, PascalText(op));
+    if (opEntry >= 0) {
         SelectEntry(dialog, kRulesCritOperatorWidgetID, opEntry);
+    } else {
+        // An operator this version does not know keeps its code until the user chooses one.
+        InterfacePtr<IDropDownListController> ops(TLWFindWidget(dialog, kRulesCritOperatorWidgetID),
+                                                  UseDefaultIID());
+        if (ops)
+            ops->Deselect(kTrue, kFalse);
+    }
+    gSourceChosen = false;
     TLWSetWidgetText(dialog, kRulesCritValueWidgetID, ValueTextOf(criterion));
     gConditionEditor.showing = false;
 }
@@ -281,7 +291,9 @@ void StoreFields(IDialogController* dialog) {
     int16 source = 1;
     Str255 name;
     ChosenSource(dialog, &source, name);
-    if (TLWGetDropDownSelection(dialog, kRulesCritSourceWidgetID) >= 0) {
+    // A source this version does not know keeps its code and name until the user chooses one.
+    const bool known = criterion.source >= 1 && criterion.source <= kFixedSources;
+    if (TLWGetDropDownSelection(dialog, kRulesCritSourceWidgetID) >= 0 && (known || gSourceChosen)) {
         criterion.source = source;
         TLWCopyPStringMax(criterion.linkName, name, sizeof criterion.linkName);
     }
@@ -516,6 +528,8 @@ void CriteriaFieldChanged(IDialogController* dialog, WidgetID widget) {
     RuleCriterion* criterion = Selected(dialog);
     if (!criterion)
         return;
+    if (widget == kRulesCritSourceWidgetID)
+        gSourceChosen = true;
     if (widget == kRulesCritOperatorWidgetID) {
         const int16 op = ChosenOperator(dialog);
         if (op == 0)

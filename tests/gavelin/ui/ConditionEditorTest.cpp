@@ -273,6 +273,29 @@ TEST_F(ConditionEditor, OKChecksTheCriteriaInOrderAndAFailureKeepsTheDialog) {
         << LastShown("0xE633A");
 }
 
+TEST_F(ConditionEditor, UnknownOperatorsAndSourcesKeepTheirCodesUntilChangedAndUnknownModesReadAsAnd) {
+    Give({7, {Link("Zip")}, {{kNoAction, ""}}});
+    Edit({kOK});
+    EXPECT_EQ(Condition().combineMode, 0);
+    EndWorkingCopy();
+
+    Give({2, {CriterionSpec{9, 50, {"v"}, 0, 0, 0, "Elsewhere"}, Link("Zip")}, {{kNoAction, ""}}});
+    Edit({Act(DialogAction::kCheck, kRulesCritCaseWidgetID, "on"), Select(kRulesCritConnectorWidgetID, 1),
+          Select(kRulesCritCloseWidgetID, 1), kOK});
+    EXPECT_EQ(Condition().criteria[0].openCount, 1);
+    EXPECT_EQ(Condition().criteria[0].source, 9);
+    EXPECT_EQ(Condition().criteria[0].op, 50);
+    EXPECT_EQ(NameText(Condition().criteria[0].linkName), "Elsewhere");
+    EXPECT_EQ(Condition().criteria[0].caseFlag, 1);
+
+    EndWorkingCopy();
+    Give({0, {CriterionSpec{9, 50, {"v"}, 0, 0, 0, "Elsewhere"}}, {{kNoAction, ""}}});
+    Edit({Choose(kRulesCritSourceWidgetID, "Zip"), Choose(kRulesCritOperatorWidgetID, "is"), kOK});
+    EXPECT_EQ(Condition().criteria[0].source, 1);
+    EXPECT_EQ(Condition().criteria[0].op, kIs);
+    EXPECT_EQ(NameText(Condition().criteria[0].linkName), "Zip");
+}
+
 TEST_F(ConditionEditor, TheModeButtonsRewriteEveryConnector) {
     Give({1,
           {Link("City", kIs, {"a"}, 4), Link("Zip", kIs, {"b"}, 4), Link("Country", kIs, {"c"}, 4)},
