@@ -82,7 +82,8 @@ TEST_F(SelectableDialogs, GoingBackToTheLeftPanelIsNotHeardAsASwitch) {
 // comes with the panels of the panel list.
 TEST_F(SelectableDialogs, TheDialogManagerBuildsADialogThroughTheCreatorItsViewNames) {
     InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
-    InterfacePtr<IDialog> dialog(manager->CreateNewDialogOfClass(kTestTabbedDialogBoss, IDialog::kMovableModal));
+    InterfacePtr<IDialog> dialog(
+        manager->CreateNewDialogOfClass(kTestTabbedDialogBoss, IDialog::kMovableModal));
     ASSERT_TRUE(dialog);
     InterfacePtr<IPanelControlData> widgets(dialog.get(), UseDefaultIID());
     InterfacePtr<IPanelControlData> tabs(widgets->FindWidget(kTestTabbedTabsWidget), UseDefaultIID());
