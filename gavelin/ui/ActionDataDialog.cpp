@@ -4,11 +4,11 @@
 #include "IDialogController.h"
 #include "IStringListControlData.h"
 #include "InterfacePtr.h"
-#include "SDKFileHelper.h"
 #include "engine/GavelinModuleCalls.h"
 #include "engine/RuleTexts.h"
 #include "ui/ConditionEditor.h"
 #include "ui/RulesDialogIDs.h"
+#include "ui/RulesDialogSupport.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <algorithm>
@@ -115,14 +115,8 @@ void ApplyActionDataTemplate(IDialogController* dialog) {
 }
 
 void InsertActionDataFileName(IDialogController* dialog) {
-    SDKFileOpenChooser chooser;
-    chooser.SetTitle(Translated("0xE6300kLVTRRulesEditActionDataDialogInsertFilenameDialogTitleKey"));
-    chooser.AddAllFiles();
-    chooser.ShowDialog();
-    if (!chooser.IsChosen())
-        return;
-    const std::string path = chooser.GetPath().GetUTF8String();
-    const size_t slash = path.find_last_of('/');
-    ReplaceSelection(dialog, PMString::FromUTF8(slash == std::string::npos ? path : path.substr(slash + 1),
-                                                PMString::kNoTranslate));
+    const PMString title = Translated("0xE6300kLVTRRulesEditActionDataDialogInsertFilenameDialogTitleKey");
+    const PMString name = ChooseFileName(&title);
+    if (!name.empty())
+        ReplaceSelection(dialog, name);
 }

@@ -676,14 +676,9 @@ void EditCriterionValueText(IDialogController* dialog) {
 }
 
 void MoveCriterion(IDialogController* dialog, int32 from, int32 to) {
-    const auto count = static_cast<int32>(gConditionEditor.criteria.size());
-    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
-        return;
     auto& rows = gConditionEditor.criteria;
-    if (from < to)
-        std::rotate(rows.begin() + from, rows.begin() + from + 1, rows.begin() + to + 1);
-    else
-        std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+    if (!MoveEditorRow(rows, from, to))
+        return;
     if (to == 0 || from == 0) {
         RuleCriterion& first = rows[0];
         if (Mode() == kCombineParenthesised && first.openCount > 3)

@@ -7,6 +7,7 @@
 #include "engine/RuleModel.h"
 #include "portability/TLWTypes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ struct ConditionEditorState {
     bool openedSummary = true;
 };
 extern ConditionEditorState gConditionEditor;
+
+// Moves row `from` of `rows` to `to`, the rows between shifting by one; false when either is no row.
+template <class Row> bool MoveEditorRow(std::vector<Row>& rows, int32 from, int32 to) {
+    const auto count = static_cast<int32>(rows.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return false;
+    if (from < to)
+        std::rotate(rows.begin() + from, rows.begin() + from + 1, rows.begin() + to + 1);
+    else
+        std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+    return true;
+}
 
 // The builder's condition being edited, or null.
 ConditionBlock* EditedCondition();

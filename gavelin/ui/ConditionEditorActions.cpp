@@ -545,14 +545,8 @@ void EditActionText(IDialogController* dialog) {
 }
 
 void MoveAction(IDialogController* dialog, int32 from, int32 to) {
-    auto& rows = gConditionEditor.actions;
-    const auto count = static_cast<int32>(rows.size());
-    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+    if (!MoveEditorRow(gConditionEditor.actions, from, to))
         return;
-    if (from < to)
-        std::rotate(rows.begin() + from, rows.begin() + from + 1, rows.begin() + to + 1);
-    else
-        std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
     RenderAll(dialog);
     SelectRow(dialog, to);
     ShowEditorSummary(dialog);
