@@ -9,8 +9,11 @@
 #include "UIScript.h"
 
 #include "HostText.h"
+#include "IActiveContext.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "ISelectionManager.h"
+#include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "IDocument.h"
@@ -41,6 +44,7 @@ namespace {
 using namespace text_building;
 
 constexpr uint32 kZidL = kLumivareTessaroModuleCode;
+constexpr uint32 kZidM = kLumivareValorinModuleCode;
 constexpr int32 kLinkFailed = 0xFFFF;
 constexpr PMIID kRulesPluginIID{0xE6306};
 
@@ -88,9 +92,9 @@ protected:
     }
 
     // The result the server wrote for the call; the call itself must go through.
-    static int32 Send(int32 selector, Areas& areas) {
+    static int32 Send(int32 selector, Areas& areas, uint32 module = kZidL) {
         ModuleCallBlock block = MakeModuleCallBlock(-1, selector, areas.record.get(), areas.data.get());
-        EXPECT_EQ(CallModuleThrough(kGavelinModuleCodes, kZidL, &block), 0);
+        EXPECT_EQ(CallModuleThrough(kGavelinModuleCodes, module, &block), 0);
         EXPECT_EQ(block.status, 0) << selector;
         return static_cast<uint16>(ModuleResultCode(*areas.record));
     }
@@ -309,7 +313,7 @@ TEST_F(LinkFrameSelectors, ControlBoxesAreCollectedFilteredAndQueried) {
     Areas collect;
     collect.Slot(1, &document);
     collect.Slot(2, &all);
-    EXPECT_EQ(Send(588, collect), 0);
+    EXPECT_EQ(Send(588, collect, kZidM), 0);
     EXPECT_EQ(all.Length(), 2);
 
     UIDList kept(fDataBase);
@@ -319,11 +323,11 @@ TEST_F(LinkFrameSelectors, ControlBoxesAreCollectedFilteredAndQueried) {
     filter.data->numbers[0] = 4;
     filter.data->numbers[1] = 2;
     filter.data->numbers[2] = 2;
-    EXPECT_EQ(Send(589, filter), 0);
+    EXPECT_EQ(Send(589, filter, kZidM), 0);
     ASSERT_EQ(kept.Length(), 1);
     EXPECT_EQ(kept.GetRef(0), onThird);
     filter.Slot(1, nullptr);
-    EXPECT_EQ(Send(589, filter), 0xFFFF) << "-1";
+    EXPECT_EQ(Send(589, filter, kZidM), 0xFFFF) << "-1";
 
     int8 isBox = -1;
     int32 kind = -1;
@@ -686,6 +690,91 @@ TEST_F(LinkFrameSelectors, TheOutputDocumentsPathOrTheTemplatesOrNone) {
     gMergeState.templateFile.SetPath("/tmp/Template.indd");
     EXPECT_EQ(Send(1277, areas), 0);
     EXPECT_EQ(path.GetUTF8String(), "/tmp/Template.indd");
+}
+
+TEST_F(LinkFrameSelectors, SelectedFramesAreListedLinkedReadAndUnlinked) {
+    host::OpenDocumentWindow(fDocument);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(context);
+    UIDList selected(fDataBase);
+    UIDList listed(fDataBase);
+    dbLinkRec link;
+    std::memset(&link, 0, sizeof link);
+    Areas list;
+    list.Slot(1, &listed);
+    Areas read;
+    read.Slot(1, &listed);
+    read.Slot(2, &link);
+    EXPECT_EQ(Send(580, list), 0) << "no selection";
+    EXPECT_EQ(listed.Length(), 0);
+    EXPECT_EQ(Send(581, read), 0);
+    Areas noList;
+    EXPECT_EQ(static_cast<int16>(Send(580, noList)), -1);
+
+    selected.Append(TextFrame(1, "").GetUID());
+    selected.Append(TextFrame(2, "").GetUID());
+    ASSERT_TRUE(context->GetContextSelection()->SelectPageItems(selected));
+    ASSERT_EQ(Send(580, list, kZidM), 0);
+    EXPECT_EQ(listed.Length(), 2);
+
+    // 582: the extraction record, style, rule, lock and key, each as the caller passes it.
+    PString extraction("Photo"), style(""), rule("");
+    uint8 locked = 1;
+    int32 key = 12;
+    Areas create;
+    create.Slot(1, &selected);
+    create.Slot(2, extraction.bytes);
+    create.Slot(3, style.bytes);
+    create.Slot(4, rule.bytes);
+    create.Slot(5, &locked);
+    create.Slot(6, &key);
+    ASSERT_EQ(Send(582, create, kZidM), 0);
+    for (int32 i = 0; i < selected.Length(); ++i) {
+        std::vector<FrameLinkFound> links;
+        ASSERT_EQ(WalkFrameLinks(selected.GetRef(i), &links), 0);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(links[0].link.key + 1), links[0].link.key[0]), "12");
+        EXPECT_EQ(links[0].link.locked, 1);
+    }
+    listed.Clear();
+    ASSERT_EQ(Send(581, read, kZidM), 0);
+    EXPECT_EQ(listed.Length(), 2);
+    EXPECT_EQ(link.status, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.extractionRecord + 1), link.extractionRecord[0]),
+              "Photo");
+
+    Areas remove;
+    remove.Slot(1, &selected);
+    ASSERT_EQ(Send(583, remove, kZidM), 0);
+    std::vector<FrameLinkFound> links;
+    ASSERT_EQ(WalkFrameLinks(selected.GetRef(0), &links), 0);
+    EXPECT_TRUE(links.empty());
+    PString none;
+    create.Slot(2, none.bytes);
+    EXPECT_EQ(Send(582, create, kZidM), 0) << "no record name: nothing done";
+    ASSERT_EQ(WalkFrameLinks(selected.GetRef(0), &links), 0);
+    EXPECT_TRUE(links.empty());
+}
+
+TEST_F(LinkFrameSelectors, AssetUsesAndPassThroughImagesAnswerWithoutThem) {
+    int32 n = 0;
+    PMString name("stale", PMString::kNoTranslate);
+    Areas uses;
+    uses.Slot(1, &n);
+    uses.Slot(2, &name);
+    EXPECT_EQ(Send(1241, uses), 1) << "no asset was tracked";
+    EXPECT_EQ(name.GetUTF8String(), "");
+    Areas noIndex;
+    EXPECT_EQ(Send(1241, noIndex), 1);
+
+    UIDRef frame = TextFrame(1, "");
+    int16 passThrough = 7;
+    Areas image;
+    image.Slot(1, &frame);
+    EXPECT_EQ(Send(587, image), 0) << "no answer slot: nothing done";
+    image.Slot(2, &passThrough);
+    EXPECT_EQ(Send(587, image), 0);
+    EXPECT_EQ(passThrough, 0);
 }
 
 } // namespace
