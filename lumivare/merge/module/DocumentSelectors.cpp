@@ -271,8 +271,7 @@ int16 ServeOutputDocumentPath(const ModuleCall& call) {
 }
 
 int16 ServeApplyMasterSpread(const ModuleCall& call) {
-    return static_cast<int16>(
-        ApplyMasterSpreadForModule(call.SlotAs<UIDRef>(1), call.SlotAs<int32>(2)));
+    return static_cast<int16>(ApplyMasterSpreadForModule(call.SlotAs<UIDRef>(1), call.SlotAs<int32>(2)));
 }
 
 int16 ServeAssetUse(const ModuleCall& call) {

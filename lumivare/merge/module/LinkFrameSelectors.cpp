@@ -17,8 +17,8 @@
 #include "merge/PageItemChecks.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRComposedText.h"
+#include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"
 #include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemOperations.h"
@@ -362,8 +362,8 @@ int16 ServeNextTextLink(const ModuleCall& call) {
         GetTextSelectionRange(context.get(), nullptr, nullptr, &selected, noErr);
         story = InterfacePtr<ITextModel>(selected, UseDefaultIID());
         if (story && position >= 0 && position < story->TotalLength()) {
-            read = previous ? GetPreviousTextLink(context.get(), position, 0, 0, &link, &linkStart, &linkLength,
-                                                  noErr)
+            read = previous ? GetPreviousTextLink(context.get(), position, 0, 0, &link, &linkStart,
+                                                  &linkLength, noErr)
                             : GetNextTextLink(context.get(), position, 0, 0, &link, &linkStart, &linkLength,
                                               noErr);
             if (useSelection)

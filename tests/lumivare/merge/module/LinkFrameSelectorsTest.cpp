@@ -16,14 +16,13 @@
 #include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "IDocument.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
-#include "merge/MergeLists.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/LabelSortArguments.h"
+#include "merge/MergeLists.h"
 #include "merge/MergeState.h"
 #include "merge/RecordDuplication.h"
 #include "merge/module/FrameLinkWalk.h"
@@ -35,8 +34,8 @@
 #include "walkers/layout/LVTRControlBoxes.h"
 
 #include <cstdlib>
-#include <map>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -582,8 +581,8 @@ TEST_F(LinkFrameSelectors, RuleTagsAndRuleEntriesGoThroughTheRulesPlugIn) {
         int32 outIndex;
         int32 outType;
     } cases[] = {
-        {1, "", 0, 1, 2},      {-1, "name", 0, 0, 1}, {2, "City", 0, 1, 2},
-        {-1, "", 1, -1, -1},   {7, "", -6046, -1, -1}, {0, "Street", -6046, -1, -1},
+        {1, "", 0, 1, 2},    {-1, "name", 0, 0, 1},  {2, "City", 0, 1, 2},
+        {-1, "", 1, -1, -1}, {7, "", -6046, -1, -1}, {0, "Street", -6046, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + c.name);
@@ -733,7 +732,8 @@ TEST_F(LinkFrameSelectors, SelectedFramesAreListedLinkedReadAndUnlinked) {
         std::vector<FrameLinkFound> links;
         ASSERT_EQ(WalkFrameLinks(selected.GetRef(i), &links), 0);
         ASSERT_EQ(links.size(), 1u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(links[0].link.key + 1), links[0].link.key[0]), "12");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(links[0].link.key + 1), links[0].link.key[0]),
+                  "12");
         EXPECT_EQ(links[0].link.locked, 1);
     }
     listed.Clear();

@@ -4,12 +4,12 @@
 
 #include "IActionManager.h"
 #include "ICommandProcessor.h"
-#include "ISession.h"
 #include "IDocument.h"
+#include "ISession.h"
+#include "UIScript.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "modules/ModuleCodeTables.h"
 #include "modules/ModuleDispatcher.h"
-#include "UIScript.h"
 
 #include "links/tags/LVTRTypedTags.h"
 #include "ui/menus/LVTRActionComponent.h"
