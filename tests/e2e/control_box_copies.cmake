@@ -2,27 +2,16 @@
 # registered as the PDF device). The examples' data gains a Copies column (2, 1, 3, 1, 1, 2) and its
 # variable link; on a copy of the template a frame typed "<!$1;Copies:Copies>" is converted into a link,
 # selected and made the "Number of Copies" box through the control-box action and its picker (304), and
-# "Create PDF" (0x1B9D31) prints the records: the module's log gives each record slot its copies. A
-# second link typed into the box makes the next "Create PDF" stop at the box's alert before the module
-# hears of a merge.
+# "Create PDF" (0x1B9D31) prints the records: the module's log gives each record slot its copies. A box
+# of two links, made the same way, stops "Create PDF" at its alert before the module hears of a merge.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DTEST_MODULES=<fixture modules>
 #         -DWORK=<scratch folder> -P control_box_copies.cmake
 cmake_minimum_required(VERSION 3.20)
-foreach(var TREE EXAMPLES TEST_MODULES WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "control_box_copies.cmake needs -D${var}=...")
-  endif()
-endforeach()
-macro(fail message)
-  message(SEND_ERROR "${message}")
-  set(failed TRUE)
-endmacro()
-set(failed FALSE)
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/examples" "${WORK}/run")
-file(COPY "${EXAMPLES}/Record Definitions" "${EXAMPLES}/seed-roaming.cmake" DESTINATION "${WORK}/examples")
-file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
+if(NOT DEFINED TEST_MODULES)
+  message(FATAL_ERROR "control_box_copies.cmake needs -DTEST_MODULES=...")
+endif()
+include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
 
 # The data with its Copies column, and the definition with the field and its variable link.
 file(STRINGS "${EXAMPLES}/people.csv" rows ENCODING UTF-8)
@@ -46,6 +35,7 @@ string(REPLACE "\t\"City\" extractionRecord;"
                definitions "${definitions}")
 file(WRITE "${WORK}/examples/Record Definitions" "${definitions}")
 
+# The roaming folder seeded again with the changed definitions.
 execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES=${WORK}/examples"
                         -P "${WORK}/examples/seed-roaming.cmake"
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -56,9 +46,9 @@ file(COPY "${TREE}/Plug-Ins" "${TREE}/Resources" DESTINATION "${WORK}/install")
 file(COPY "${TEST_MODULES}/TestOutputModule.so" "${TEST_MODULES}/TestOutputModule.json"
      DESTINATION "${WORK}/install/Plug-Ins")
 
-# Runs the script text in the run folder with the module logging to LOG; `out` receives what dtphost
-# printed. A failed run, or one that wrote to standard error, stops the test.
-function(run_script name text log out)
+# Runs the script text in the run folder with the fixture module installed and logging to LOG; `out`
+# receives what dtphost printed. A failed run, or one that wrote to standard error, stops the test.
+function(run_with_module name text log out)
   file(WRITE "${WORK}/${name}.hostscript" "${text}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "TEST_OUTPUT_MODULE_LOG=${log}"
                           "${TREE}/dtphost" --install "${WORK}/install" --roaming "${WORK}/roaming"
@@ -72,7 +62,7 @@ function(run_script name text log out)
 endfunction()
 
 # The frame and its link, saved: the run prints the UIDs the next script selects.
-run_script(frame [[
+run_with_module(frame [[
 open document "Template"
 add frame spread 1 bounds 400 700 560 730 text
 ]] "${WORK}/frame.log" out)
@@ -82,7 +72,7 @@ endif()
 set(frame ${CMAKE_MATCH_1})
 set(story ${CMAKE_MATCH_2})
 
-run_script(box "open document \"Template\"
+run_with_module(box "open document \"Template\"
 add frame spread 1 bounds 400 700 560 730 text
 insert text ${story} 0 \"<!$1;Copies:Copies>\"
 run action \"0x1B9C00\"
@@ -133,7 +123,7 @@ endforeach()
 
 # A box made the same way on a fresh copy of the template, with a second link (Name) before Copies: the
 # start stops at the box's alert, and the module hears of no merge.
-run_script(two_links "open document \"Template\"
+run_with_module(two_links "open document \"Template\"
 add frame spread 1 bounds 400 700 560 730 text
 insert text ${story} 0 \"<!$1;Name:Name><!$1;Copies:Copies>\"
 run action \"0x1B9C00\"

@@ -124,6 +124,21 @@ char* MallocCopy(const std::string& text) {
     return copy;
 }
 
+// The read link's names into the eight Pascal slots from `first` on (extraction, key, rule, criteria,
+// style and the three match values) and its aux keys, when it has any, into the pointer variable after
+// them; the aux-key handle is freed.
+void HandOutLink(const ModuleCall& call, int first, dbLinkRec* link) {
+    ConstStringPtr names[] = {link->extractionRecord, link->key,    link->ruleName, link->searchCriteria,
+                              link->styleRecord,      link->match1, link->match2,   link->match3};
+    for (int n = 0; n < 8; ++n)
+        call.SetPString(first + n, names[n]);
+    PMString keys;
+    JoinPStringList(link->auxKeys, keys);
+    FreeAuxKeys(link);
+    if (auto* text = call.SlotAs<char*>(first + 8); text && !keys.empty())
+        *text = MallocCopy(keys.GetPlatformString());
+}
+
 IDocument* DocumentOf(const UIDRef& ref) {
     if (!ref.GetDataBase() || !ref.GetUID().IsValid())
         return nullptr;
@@ -185,19 +200,7 @@ int16 ServeReadFrameLink(const ModuleCall& call) {
         FreeAuxKeys(&link);
         return 1;
     }
-    call.SetPString(2, link.extractionRecord);
-    call.SetPString(3, link.key);
-    call.SetPString(4, link.ruleName);
-    call.SetPString(5, link.searchCriteria);
-    call.SetPString(6, link.styleRecord);
-    call.SetPString(7, link.match1);
-    call.SetPString(8, link.match2);
-    call.SetPString(9, link.match3);
-    PMString keys;
-    JoinPStringList(link.auxKeys, keys);
-    FreeAuxKeys(&link);
-    if (auto* text = call.SlotAs<char*>(10); text && !keys.empty())
-        *text = MallocCopy(keys.GetPlatformString());
+    HandOutLink(call, 2, &link);
 
     Str255 pageName;
     int32 pageIndex = -1;
@@ -384,19 +387,7 @@ int16 ServeNextTextLink(const ModuleCall& call) {
     }
     const int32 linkEnd = linkStart + linkLength;
 
-    call.SetPString(4, link.extractionRecord);
-    call.SetPString(5, link.key);
-    call.SetPString(6, link.ruleName);
-    call.SetPString(7, link.searchCriteria);
-    call.SetPString(8, link.styleRecord);
-    call.SetPString(9, link.match1);
-    call.SetPString(10, link.match2);
-    call.SetPString(11, link.match3);
-    PMString keys;
-    JoinPStringList(link.auxKeys, keys);
-    FreeAuxKeys(&link);
-    if (auto* text = call.SlotAs<char*>(12); text && !keys.empty())
-        *text = MallocCopy(keys.GetPlatformString());
+    HandOutLink(call, 4, &link);
     if (auto* text = call.SlotAs<char*>(13)) {
         WideString linkText;
         GetTextRangeString(story.get(), linkStart, linkEnd, &linkText);
