@@ -4,6 +4,7 @@
 // box's own alert.
 #include "FakeModule.h"
 #include "merge/FixtureDefinition.h"
+#include "merge/module/ModuleCallAreas.h"
 
 #include "IDocument.h"
 #include "ITextModel.h"
@@ -26,6 +27,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,6 +169,27 @@ TEST_F(ControlFramePrintStream, TheBoxGivesEachSlotsCopiesOrStopsTheStartWithIts
         EXPECT_EQ(Copies(), c.copies);
         InitMergeState();
     }
+}
+
+// 1278 on the same definition: the type of the record a frame's link names.
+TEST_F(ControlFramePrintStream, ALinksRecordTypeIsTheDefinitions) {
+    const UIDRef frame = Template("");
+    const auto send = [&](const char* record, bool withSlot) {
+        dbLinkRec link = LinkOf(record, "1");
+        EXPECT_EQ(WriteFrameLink(frame, &link), noErr);
+        UIDRef item = frame;
+        int16 type = -7;
+        Areas areas;
+        areas.Slot(1, &item);
+        areas.Slot(2, withSlot ? &type : nullptr);
+        ModuleCallBlock block = MakeModuleCallBlock(-1, 1278, areas.record.get(), areas.data.get());
+        DispatchTessaroModuleCall(&block);
+        EXPECT_EQ(block.status, 0);
+        return std::make_pair(ModuleResultCode(*areas.record), type);
+    };
+    EXPECT_EQ(send("Copies", true), std::make_pair(int16(0), int16(0)));
+    EXPECT_EQ(send("Unknown", true), std::make_pair(int16(1), int16(-7))) << "no such record";
+    EXPECT_EQ(send("Copies", false).first, 1) << "no slot for the type";
 }
 
 } // namespace
