@@ -151,8 +151,10 @@ std::string PageText(const UIDRef& document, int32 number) {
 struct Run {
     UIDRef templateDocument;
     UIDRef workingDocument;
-    int step = 0;         // the 307s had
-    int piece = 0;        // the next piece of work
+    int step = 0;             // the 307s had
+    int piece = 0;            // the next piece of work
+    int32 recordsPerPage = 1; // as the steps' range block gives them
+    int32 impositionMode = 1;
     int32 waitingFor = 0; // the asynchronous selector whose 402 has not come yet
 };
 Run gRun;
@@ -180,8 +182,8 @@ void BuildAndFill() {
     chunk.Slot(2, &slotsDone);
     chunk.data.numbers[0] = 1; // the first record position
     chunk.data.numbers[1] = 7; // the end position: six slots
-    chunk.data.numbers[2] = 1; // records per page
-    chunk.data.numbers[3] = 0; // N-up
+    chunk.data.numbers[2] = gRun.recordsPerPage;
+    chunk.data.numbers[3] = gRun.impositionMode;
     chunk.data.options[0] = 1; // with the passes that fill the pages
     const int16 filled = chunk.Send(504);
     Log("504: " + std::to_string(filled) + " slots " + std::to_string(slotsDone));
@@ -197,8 +199,7 @@ void BuildAndFill() {
         const int16 result = info.Send(542);
         Log("542 slot " + std::to_string(n) + ": " + std::to_string(result) + " records " +
             std::to_string(numbers[0]) + "-" + std::to_string(numbers[1]) + " flagged " +
-            std::to_string(flagged) + " filled " + std::to_string(numbers[4]) + " text \"" +
-            PageText(gRun.workingDocument, n + 1) + "\"");
+            std::to_string(flagged) + " text \"" + PageText(gRun.workingDocument, n + 1) + "\"");
     }
 }
 
@@ -271,6 +272,10 @@ public:
         case 307: {
             auto* data = static_cast<ModuleDataBlock*>(block->data);
             auto* more = static_cast<uint8*>(GetModuleSlot(data->slots, 1));
+            if (const auto* range = static_cast<const uint8*>(GetModuleSlot(data->slots, 8))) {
+                std::memcpy(&gRun.recordsPerPage, range + kRangeBlockRecordsPerPage, sizeof(int32));
+                std::memcpy(&gRun.impositionMode, range + kRangeBlockImpositionMode, sizeof(int32));
+            }
             Log("307 step " + std::to_string(gRun.step++));
             const uint8 again = Step();
             if (more)
@@ -339,6 +344,12 @@ public:
         for (int n : {1, 2})
             if (void* block = GetModuleSlot(value.data.slots, n))
                 TLWDisposePtr(static_cast<Ptr>(block));
+
+        // One output file for all records, so that one chunk takes them all.
+        Call naming;
+        int32 perFile = 0;
+        naming.Slot(5, &perFile);
+        Log("1231: " + std::to_string(naming.Send(1231)));
 
         Call prepare;
         int32 links = -1, perPage = -1;
