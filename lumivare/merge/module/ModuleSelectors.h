@@ -107,3 +107,10 @@ int16 ServeResetJobTotal(const ModuleCall& call);
 int16 ServeMarkDefinitionsChanged(const ModuleCall& call);
 int16 ServeChangeKeys(const ModuleCall& call);
 int16 ServeChangeKeysToNumber(const ModuleCall& call);
+
+// The Catalog mode's document processing for a module.
+int16 ServePrepareProcessing(const ModuleCall& call);
+int16 ServeSetProcessingPages(const ModuleCall& call);
+int16 ServeSetProcessingOptions(const ModuleCall& call);
+int16 ServeStartProcessing(const ModuleCall& call);
+int16 ServeFillSelection(const ModuleCall& call);

@@ -17,8 +17,8 @@ constexpr uint8 D = kNeedsData;
 constexpr uint8 None = kNeedsNothing;
 
 // Ascending by number. The output modules' resource check (570) and picture-cache record (575), the
-// preflight start (1240), the Catalog processing selectors and some of the link, frame and document
-// selectors are not served yet.
+// preflight start (1240), the Catalog processing's group-picture removal (59) and some of the link,
+// frame and document selectors are not served yet.
 constexpr SelectorRow kRows[] = {
     {302, U, Any, 0, R, 0, ServeRegisterOutputDevice},
     {305, U, Any, 0, R, 0, ServeRegisterOutputDevice},
@@ -48,10 +48,14 @@ constexpr SelectorRow kRows[] = {
     {547, G, Any, 0, None, 1, ServeControlBoxText},
     {548, G, Any, 0, None, 1, ServeItemHasLinks},
     {549, G, Any, 0, None, 1, ServeDefinitionsDialog},
+    {550, G, C, 0, None, 1, ServePrepareProcessing},
     {553, G, C, 0, None, 1, ServeChangeKeys},
     {557, G, C, 1271, None, 1, ServeWriteTextLink},
     {558, G, C, 1207, None, 1, ServeLinkDefinitionToDocument},
     {559, G, C, 1209, None, 1, ServeOpenDataFileCount},
+    {560, G, C, 0, None, 1, ServeSetProcessingPages},
+    {561, G, C, 0, None, 1, ServeSetProcessingOptions},
+    {562, G, C, 0, None, 1, ServeStartProcessing},
     {567, G, C, 1206, None, 1, ServeMergeProgress},
     {571, G, Any, 0, None, 1, ServeNothing},
     {572, G, Any, 0, None, 1, ServeExtractDocumentFonts},
@@ -127,6 +131,7 @@ constexpr SelectorRow kRows[] = {
     {1270, G, V, 1244, None, 1, ServeWriteFrameLink},
     {1271, G, V, 557, None, 1, ServeWriteTextLink},
     {1272, G, C, 0, None, 1, ServeSetCatalogOptions},
+    {1273, G, C, 0, None, 1, ServeFillSelection},
     {1274, G, Any, 0, None, 1, ServeMarkDefinitionsChanged},
     {1275, G, Any, 0, None, 1, ServeExpandTokens},
     {1279, G, Any, 0, None, 1, ServeSetPdfPageNumber},
