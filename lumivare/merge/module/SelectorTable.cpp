@@ -17,7 +17,7 @@ constexpr uint8 D = kNeedsData;
 constexpr uint8 None = kNeedsNothing;
 
 // Ascending by number. The output modules' resource check (570) and picture-cache record (575), the
-// preflight start (1240), the Catalog processing's group-picture removal (59) and some of the link,
+// Catalog processing's group-picture removal (59) and some of the link,
 // frame and document selectors are not served yet.
 constexpr SelectorRow kRows[] = {
     {302, U, Any, 0, R, 0, ServeRegisterOutputDevice},
@@ -108,6 +108,7 @@ constexpr SelectorRow kRows[] = {
     {1237, G, Any, 595, None, 1, ServeFieldLookup},
     {1238, G, C, 1208, None, 1, ServeLinkDataByNumber},
     {1239, G, Any, 0, None, 1, ServeEditDataStringDialog},
+    {1240, G, V, 0, None, 1, ServeStartModuleMerge},
     {1242, G, C, 0, None, 1, ServeLinkDataByKey},
     {1244, G, C, 1270, None, 1, ServeWriteFrameLink},
     {1246, G, V, 0, None, 1, ServeStartModuleMerge},
