@@ -4,7 +4,6 @@
 #include "IActiveContext.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
@@ -35,22 +34,6 @@ int16 SetPageRange(const ModuleCall& call) {
     return 0;
 }
 
-// A copy-fit set as 1205 takes it: -1 off, -2 as it is, 1 to 10 that set, 0 each frame's own tag.
-bool ApplyFitSet(int32 set) {
-    if (set == -1) {
-        gMergePrefs.copyFitEnabled = 0;
-    } else if (set >= 1 && set <= 10) {
-        gMergePrefs.copyFitEnabled = 1;
-        gMergePrefs.copyFitSetIndex = static_cast<int16>(set);
-        FitSelectSet(static_cast<int16>(set));
-    } else if (set == 0) {
-        gMergePrefs.copyFitEnabled = 1;
-        gMergePrefs.copyFitSetIndex = 12;
-    } else if (set != -2) {
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 int16 ServePrepareProcessing(const ModuleCall& call) {
@@ -90,7 +73,7 @@ int16 ServeSetProcessingOptions(const ModuleCall& call) {
         else
             error = kProcessBadTextFramesModeErr;
     }
-    if (call.Slot(3) && !ApplyFitSet(call.Int32(3)) && error == 0)
+    if (call.Slot(3) && !ApplyModuleFitSet(call.Int32(3)) && error == 0)
         error = kProcessBadFitSetErr;
     if (error != 0 || !call.Slot(1) || !call.Slot(2))
         return error;

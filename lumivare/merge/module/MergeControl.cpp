@@ -192,6 +192,23 @@ uint8* ModuleRangeBlock() {
     return gRangeBlock;
 }
 
+bool ApplyModuleFitSet(int32 set) {
+    if (set == -1) {
+        gMergePrefs.copyFitEnabled = 0;
+    } else if (set >= 1 && set <= 10) {
+        gMergePrefs.copyFitEnabled = 1;
+        gMergePrefs.copyFitSetIndex = static_cast<int16>(set);
+        FitSelectSet(static_cast<int16>(set));
+    } else if (set == 0) {
+        // Each frame's own tag: the set chosen in the copy-fit plug-in's own panel.
+        gMergePrefs.copyFitEnabled = 1;
+        gMergePrefs.copyFitSetIndex = 12;
+    } else if (set != -2) {
+        return false;
+    }
+    return true;
+}
+
 void ReleaseModuleMergeRequest() {
     if (gTypeBeforePreflight != -1) {
         gMergePrefs.mergeType = gTypeBeforePreflight;
@@ -315,22 +332,8 @@ int16 ServeSetAllMergeOptions(const ModuleCall& call) {
             return kModuleTextFramesModeErr;
         gMergePrefs.textFramesMode = static_cast<int16>(mode);
     }
-    if (call.Slot(6)) {
-        const int32 set = call.Int32(6);
-        if (set == -1) {
-            gMergePrefs.copyFitEnabled = 0;
-        } else if (set >= 1 && set <= 10) {
-            gMergePrefs.copyFitEnabled = 1;
-            gMergePrefs.copyFitSetIndex = static_cast<int16>(set);
-            FitSelectSet(static_cast<int16>(set));
-        } else if (set == 0) {
-            // Each frame's own tag: the set chosen in the copy-fit plug-in's own panel.
-            gMergePrefs.copyFitEnabled = 1;
-            gMergePrefs.copyFitSetIndex = 12;
-        } else if (set != -2) {
-            return kModuleFitSetErr;
-        }
-    }
+    if (call.Slot(6) && !ApplyModuleFitSet(call.Int32(6)))
+        return kModuleFitSetErr;
     if (call.Slot(1))
         gMergeState.firstRecord = call.Int32(1);
     if (call.Slot(2))
