@@ -5,7 +5,8 @@
 // print stream to its device; the main plug-in then tells it of the merge (306) and hands it each idle
 // step (307), in which it works as such a module does: it saves and reopens a working copy (530, 531,
 // each waiting for its 402), builds the record pages (573), fills one chunk of them (504), reads every
-// slot (542) and the text on the slot's page, and closes the working copy (532). Its second action polls
+// slot (542) and the text on the slot's page with the copies list (1294) and each slot's copies box
+// (547), and closes the working copy (532). Its second action polls
 // the merge (1206).
 //
 // Every call and answer is a line of its log, the file that TEST_OUTPUT_MODULE_LOG names, else
@@ -26,6 +27,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "WideString.h"
+#include "data/RecordRanges.h"
 #include "merge/module/AsyncReplies.h"
 #include "merge/module/OutputDevices.h"
 #include "modules/ModuleDispatcher.h"
@@ -188,7 +190,34 @@ void BuildAndFill() {
     const int16 filled = chunk.Send(504);
     Log("504: " + std::to_string(filled) + " slots " + std::to_string(slotsDone));
 
+    // The copies of each slot, as a module that prints copies reads them.
+    Call copies;
+    const RecordNumberList* list = nullptr;
+    copies.Slot(1, &list);
+    std::string counts;
+    const int16 listed = copies.Send(1294);
+    // The list is the main plug-in's: read as laid out, its entries inline until it grew.
+    const int32* entries = list ? (list->entries ? list->entries : list->inlineEntries) : nullptr;
+    for (int32 i = 0; list && i < list->count; ++i)
+        counts += " " + std::to_string(entries[i]);
+    Log("1294: " + std::to_string(listed) + " copies" + counts);
+
     for (int32 n = 0; n < slotsDone; ++n) {
+        Call box;
+        UIDRef boxDocument;
+        char* boxText = nullptr;
+        int16 duplicated = -1;
+        box.Slot(1, &boxDocument);
+        box.Slot(2, &boxText);
+        box.Slot(3, &duplicated);
+        box.data.numbers[0] = n;
+        box.data.numbers[1] = 1; // the copies box
+        const int16 read = box.Send(547);
+        Log("547 slot " + std::to_string(n) + " kind 1: " + std::to_string(read) + " text \"" +
+            (boxText ? boxText : "") + "\"");
+        if (boxText)
+            TLWDisposePtr(boxText);
+
         Call info;
         uint8 flagged = 0;
         int32 numbers[6] = {-1, -1, -1, -1, -1, -1};
