@@ -2,6 +2,7 @@
 // on a real current definition: the settings, the field table and one link per field, a remap that adds
 // only new fields' links, and a full table of 1500 fields that keeps every link.
 #include "DefinitionDialogsFixture.h"
+#include "ui/dialogs/LVTRQuickSetupDialogController.h"
 #include "ui/menus/LVTRQuickSetup.h"
 
 #include <memory>
@@ -254,5 +255,87 @@ TEST_F(QuickSetup, NoFieldNamesKeepsTheLinks) {
     ASSERT_EQ(ApplyQuickSetup(PStr("People"), block.get(), 0), noErr);
     EXPECT_EQ(Links("People"), (std::vector<std::string>{"Old::0"}));
     EXPECT_EQ(static_cast<int16>(Definition("People")->fixed.fileType), 0);
+}
+
+// The whole setup from a chosen file through dialog 264, answered from the UI script.
+class QuickSetupDialog : public QuickSetup {
+protected:
+    void SetUp() override {
+        QuickSetup::SetUp();
+        gMergePrefs.locateDataFile = 0;
+        ASSERT_NE(AddDefinition("People"), nullptr);
+        MakeCurrent("People");
+        dataPath = dataFolder.Path() + "/people.csv";
+        WriteWholeFile(dataPath, "Name,Street,City,Zip\r\n\"Ann\",\"Main St\",Leeds,LS1\r\n");
+    }
+
+    // The chooser and the dialog's actions; the dialogs these open are queued after it.
+    void Expect(std::vector<host::DialogAction> actions) {
+        host::ExpectFileOpen(dataPath, "Select the Data File");
+        host::UIScript::ExpectDialog(kLVTRPluginID, kQuickSetupDialogRsrcID, std::move(actions));
+    }
+
+    void Run(std::vector<host::DialogAction> actions) {
+        Expect(std::move(actions));
+        RunDataSourceSetup();
+    }
+
+    TempFolder dataFolder{"lumivare-quicksetup"};
+    std::string dataPath;
+};
+
+TEST_F(QuickSetupDialog, ShowsTheDetectedFileAndAppliesIt) {
+    Run({kShow, kOK});
+    ExpectScriptDone();
+    EXPECT_TRUE(HasEvent("drop-down \"Comma\""));
+    EXPECT_TRUE(HasEvent("drop-down \"Double quote\""));
+    EXPECT_TRUE(HasEvent("widget 0x1B9CB7 drop-down \"Detect\" (2 of 3)"));
+    EXPECT_TRUE(HasEvent("row 3: \"4\" \"Zip\" \"\""));
+    EXPECT_EQ(Links("People"),
+              (std::vector<std::string>{"City:City:0", "Name:Name:0", "Street:Street:0", "Zip:Zip:0"}));
+    const DefinitionFixedPart& fixed = Definition("People")->fixed;
+    EXPECT_EQ(static_cast<int16>(fixed.dataType), 2);
+    EXPECT_EQ(Name(fixed.keyField), "Name");
+    EXPECT_STREQ(fixed.databaseFullPath, dataPath.c_str());
+}
+
+TEST_F(QuickSetupDialog, RowOperationsAndTheOtherDelimiter) {
+    // Numbering, a rename refused as a duplicate and one accepted, letters as labels; an other
+    // delimiter that names no character keeps the dialog open until it does.
+    const host::DialogAction selectSecond =
+        Act(host::DialogAction::kSelect, kLVTRQuickSetupListWidgetID, "1");
+    Expect({Press(kLVTRQuickSetupNumberWidgetID), selectSecond, Press(kLVTRQuickSetupRenameWidgetID),
+            selectSecond, Press(kLVTRQuickSetupRenameWidgetID),
+            Act(host::DialogAction::kCheck, kLVTRQuickSetupLettersWidgetID, "on"),
+            Act(host::DialogAction::kSelect, kLVTRQuickSetupFieldDelimiterWidgetID, "5"),
+            Act(host::DialogAction::kSet, kLVTRQuickSetupOtherDelimiterWidgetID, ""), kOK,
+            Act(host::DialogAction::kSet, kLVTRQuickSetupOtherDelimiterWidgetID, "2G"), kOK,
+            Act(host::DialogAction::kSet, kLVTRQuickSetupOtherDelimiterWidgetID, "2C"), kShow, kOK});
+    ExpectName("1-Name");
+    host::UIScript::ExpectAlert("");
+    ExpectName("Road");
+    RunDataSourceSetup();
+    ExpectScriptDone();
+    EXPECT_TRUE(HasEvent("row 1: \"B\" \"Road\""));
+    EXPECT_EQ(Links("People"), (std::vector<std::string>{"1-Name:1-Name:0", "3-City:3-City:0",
+                                                         "4-Zip:4-Zip:0", "Road:Road:0"}));
+    EXPECT_EQ(static_cast<int16>(Definition("People")->fixed.fileType), 1);
+}
+
+TEST_F(QuickSetupDialog, CancelAndUnreadableFilesChangeNothing) {
+    Run({kCancel});
+    ExpectScriptDone();
+    EXPECT_TRUE(Links("People").empty());
+
+    WriteWholeFile(dataPath, std::string("\xFF\xFEN\0a\0m\0e\0", 10));
+    host::ExpectFileOpen(dataPath);
+    host::UIScript::ExpectAlert("UTF-16");
+    RunDataSourceSetup();
+    ExpectScriptDone();
+
+    host::ExpectFileOpen("");
+    RunDataSourceSetup();
+    ExpectScriptDone();
+    EXPECT_TRUE(Links("People").empty());
 }
 } // namespace
