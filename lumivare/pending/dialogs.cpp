@@ -1,10 +1,3 @@
-#include "ui/dialogs/LVTRVariableLinkNameDialog.h"
-
-uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr, int32, StringPtr,
-                                 StringPtr) {
-    return 1;
-}
-
 #include "ui/dialogs/LVTRReportDialogs.h"
 
 #include "merge/MergeStages.h"
