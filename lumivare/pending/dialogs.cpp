@@ -1,10 +1,3 @@
-#include "ui/dialogs/LVTRVariableLinkNameDialog.h"
-
-uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr, int32, StringPtr,
-                                 StringPtr) {
-    return 1;
-}
-
 #include "ui/dialogs/LVTRReportDialogs.h"
 
 #include "merge/MergeStages.h"
@@ -29,3 +22,8 @@ uint8 ReportDialogWasCancelled() {
 void RunChartTagSettingsDialog(int16*) {}
 
 void RunPageNumberWarningDialog(StringPtr, int16*) {}
+
+#include "ui/dialogs/LVTRVariableLinksDialog.h"
+
+// Without the dialog the links stay as the setup left them, as a Cancel would leave them.
+void RunVariableLinksDialog(ConstStringPtr, uint8*) {}
