@@ -17,14 +17,3 @@ void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, U
     *first = UIDRef();
     *second = UIDRef();
 }
-
-#include "merge/MergeReports.h"
-
-void ClearVarLinkReportList() {}
-
-#include "walkers/callbacks/LVTRReportEntries.h"
-
-int16 AddVarLinkReportRecord(const RecordDefinition*, const dbLinkRec*, const UIDRef&, int32, int32,
-                             ConstStringPtr, int16 status) {
-    return status;
-}
