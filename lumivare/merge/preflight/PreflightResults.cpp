@@ -231,17 +231,21 @@ int16 ReadPreflightResults(const PMString& text, int32 firstRecord, int32 lastRe
     const JsonValue* database = Member(*results, "database");
     if (!database || !database->IsObject())
         return kPreflightResultsMissing;
-    const int16 databaseCheck = CheckDatabase(*database);
-    if (databaseCheck != kPreflightResultsValid)
-        return databaseCheck;
+    // Another or a changed data file and an uncovered range are answered once the tables are read:
+    // the clone step prepares them all the same.
+    int16 result = CheckDatabase(*database);
+    if (result == kPreflightResultsMissing)
+        return result;
 
     PMString range;
     if (!StringMember(*results, "recordRange", &range))
         return kPreflightResultsMissing;
-    if (!RecordRangeCovers(range, &firstRecord, &lastRecord))
-        return kPreflightResultsUncovered;
-    if (rangeText)
+    if (!RecordRangeCovers(range, &firstRecord, &lastRecord)) {
+        if (result == kPreflightResultsValid)
+            result = kPreflightResultsUncovered;
+    } else if (rangeText) {
         *rangeText = range;
+    }
 
     const JsonValue* assets = Member(*results, "assets");
     if (!assets || !assets->IsArray())
@@ -255,5 +259,5 @@ int16 ReadPreflightResults(const PMString& text, int32 firstRecord, int32 lastRe
     for (const JsonValue& element : objects->GetArray())
         if (!ReadObject(element))
             return kPreflightResultsMissing;
-    return kPreflightResultsValid;
+    return result;
 }

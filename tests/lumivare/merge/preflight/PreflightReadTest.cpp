@@ -91,15 +91,15 @@ TEST_F(PreflightRead, CodesFollowTheStoredText) {
         {Results("{\"lastModified\":1}", arrays), 2, 0, 0},
         {Results(Database(path, "", size), arrays), 2, 0, 0},
         {Results(Database(path, "\"" + later + "\"", size), arrays), 2, 0, 0},
-        {Results(Database(path, earlier, size), arrays), 4, 0, 0},     // saved again after the run
-        {Results(Database(path, later, size), arrays), 0, 2, 1, true}, // an older file passes
-        {Results(Database(path, "-1", size), arrays), 2, 0, 0},        // not an unsigned number
+        {Results(Database(path, earlier, size), arrays), 4, 2, 1, true}, // saved again after the run
+        {Results(Database(path, later, size), arrays), 0, 2, 1, true},   // an older file passes
+        {Results(Database(path, "-1", size), arrays), 2, 0, 0},          // not an unsigned number
         {Results(Database(moved, "1", size), arrays), 0, 2, 1, true},
-        {Results(Database(moved, "1", "1"), arrays), 3, 0, 0},
-        {Results(Database(moved, "1", ""), arrays), 3, 0, 0},
-        {Results(Database(moved, "1", "\"" + size + "\""), arrays), 3, 0, 0},
-        {Results(Database("/elsewhere/other.csv", "1", size), arrays), 3, 0, 0},
-        {Results(Database(path, std::to_string(kSaved), size), arrays, "\"7\"", "\"1-3\""), 6, 0, 0},
+        {Results(Database(moved, "1", "1"), arrays), 3, 2, 1, true},
+        {Results(Database(moved, "1", ""), arrays), 3, 2, 1, true},
+        {Results(Database(moved, "1", "\"" + size + "\""), arrays), 3, 2, 1, true},
+        {Results(Database("/elsewhere/other.csv", "1", size), arrays), 3, 2, 1, true},
+        {Results(Database(path, std::to_string(kSaved), size), arrays, "\"7\"", "\"1-3\""), 6, 2, 1},
         {Results(Database(path, std::to_string(kSaved), size), arrays, "\"7\"", "3"), 2, 0, 0},
         {Valid(kObjects), 2, 0, 0, true},
         {Valid(kAssets), 2, 2, 0, true}, // the assets read stay
@@ -169,6 +169,7 @@ TEST_F(PreflightRead, AModuleCheckAnswersItsCodeAndAsksWhetherToPreflightAgain) 
     EXPECT_EQ(unusable, 1) << "no frame or article links: nothing to check";
 
     gMergeState.documentParameters.frameLinkCount = 1;
+    const std::string kEmpty = ",\"assets\":[],\"objects\":[]";
     struct Case {
         std::string stored;
         int16 code;
@@ -177,9 +178,9 @@ TEST_F(PreflightRead, AModuleCheckAnswersItsCodeAndAsksWhetherToPreflightAgain) 
         {"{", kPreflightInfoParse},
         {"{}", kPreflightInfoMissing},
         {Results(Database(path, "1", size), "", "\"6\""), kPreflightInfoVersion},
-        {Results(Database("/x/other.csv", "1", size)), kPreflightInfoOtherData},
-        {Results(Database(path, "1", size)), kPreflightInfoDataModified},
-        {Results(Database(path, std::to_string(kSaved), size), "", "\"7\"", "\"1-3\""),
+        {Results(Database("/x/other.csv", "1", size), kEmpty), kPreflightInfoOtherData},
+        {Results(Database(path, "1", size), kEmpty), kPreflightInfoDataModified},
+        {Results(Database(path, std::to_string(kSaved), size), kEmpty, "\"7\"", "\"1-3\""),
          kPreflightInfoUncovered},
     };
     gModuleMode = 0;
