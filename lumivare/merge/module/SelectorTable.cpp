@@ -2,6 +2,7 @@
 
 #include "merge/module/LinkFrameSelectors.h"
 #include "merge/module/ModuleSelectors.h"
+#include "merge/module/PreflightSelectors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -64,6 +65,10 @@ constexpr SelectorRow kRows[] = {
     {599, G, C, 593, None, 1, ServeDefinitionInfo},
     {610, G, V, 0, None, 1, ServeSetRangeText},
     {611, G, V, 0, None, 1, ServeLabelSortSettings},
+    {612, G, Any, 0, None, 1, ServeDocumentInfoJson},
+    {616, G, Any, 0, None, 1, ServeClonePreflightObjects},
+    {617, G, Any, 0, None, 1, ServeRepositionCachedPictures},
+    {618, G, Any, 0, None, 1, ServeLoadPreflightInfo},
     {622, G, Any, 0, None, 1, ServeSearchCriteriaInfo},
     {623, G, Any, 0, None, 1, ServeSearchCriteriaDialog},
     {1204, G, V, 0, None, 1, ServeErrorLogPath},
