@@ -7,13 +7,6 @@ uint8 ShowVariableLinkNameDialog(const PMString&, uint8, int16, int16, StringPtr
 
 #include "ui/dialogs/LVTRReportDialogs.h"
 
-#include "merge/MergeStages.h"
-
-// Closing a report dialog ends the report merge that opened it: without one, the run is over at once.
-void RunVarLinkReportDialog() {
-    SignalMergeRunDone();
-}
-
 // Without the dialog the caller's options stand as they are, as a Cancel would leave them.
 void RunReportOptionsDialog(MergePrefsRecord*) {}
 
