@@ -8,6 +8,7 @@
 #include "merge/pull/PullFixture.h"
 
 #include "merge/MergeReports.h"
+#include "merge/reports/VarLinkReport.h"
 #include "ui/dialogs/LVTRReportDialogs.h"
 #include "ui/dialogs/LVTRVarLinkReportDialogIDs.h"
 
@@ -96,5 +97,29 @@ TEST_F(VarLinkReportDialog, ShowsTheRowsTheCountsAndTheSelectedRowsInformation) 
     EXPECT_EQ(
         ReadWholeFile(path).rfind("Link Name\tRule Name\tSequence\tLink Type\tPage\tStatus\r\nName\t", 0),
         0u);
+}
+} // namespace
+
+namespace {
+TEST_F(VarLinkReportDialog, TheMenuReportListsTheFrontDocumentsLinks) {
+    InterfacePtr<ITextModel> story = FramedStory("Anna in Oslo");
+    ASSERT_EQ(TagLink(story.get(), 0, 4, Link("Name", "1")), kSuccess);
+    ASSERT_EQ(TagLink(story.get(), 8, 4, Link("City1", "2")), kSuccess);
+    const dbLinkRec stale = Link("Stale", "9");
+    ASSERT_EQ(AddVarLinkReportRecord(definition, &stale, UIDRef(), 0, 1, PStr("1"), noErr), noErr);
+    RunLinkReportFromMenu();
+    std::string problem;
+    EXPECT_TRUE(host::AnswerOpenDialog(kLVTRPluginID, kLVTRVarLinkReportDialogRsrcID,
+                                       Act(DialogAction::kShow), &problem))
+        << problem;
+    const std::vector<std::string> shown = ShownWidgets();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[1], "widget 0x1B9DD6 list-box (row 0 of 2)") << "the earlier rows are gone";
+    EXPECT_EQ(shown[2], "  row 0: \"\" \"Name\" \"\" \"1\" \"Text\" \"1\" \"OK\"");
+    EXPECT_EQ(shown[3], "  row 1: \"\" \"City1\" \"\" \"2\" \"Text\" \"1\" \"OK\"");
+    EXPECT_TRUE(host::AnswerOpenDialog(kLVTRPluginID, kLVTRVarLinkReportDialogRsrcID,
+                                       Act(DialogAction::kReturn), &problem))
+        << problem;
+    ExpectScriptDone();
 }
 } // namespace
