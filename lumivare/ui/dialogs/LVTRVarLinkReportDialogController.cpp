@@ -119,18 +119,15 @@ LVTRVarLnkRptDialogController* Controller(IDialogController* controller) {
 
 REGISTER_IMPLEMENTATION(LVTRVarLnkRptDialogController, kLVTRVarLinkReportDialogControllerImpl.Get());
 
-void VarLinkReportSelectionChanged(IDialogController* controller) {
-    if (auto* report = Controller(controller))
+void VarLinkReportReact(IDialogController* controller, VarLinkReportChange change) {
+    auto* report = Controller(controller);
+    if (!report)
+        return;
+    if (change == VarLinkReportChange::kSelection)
         report->SelectionChanged();
-}
-
-void VarLinkReportSave(IDialogController* controller) {
-    if (auto* report = Controller(controller))
+    else if (change == VarLinkReportChange::kSave)
         report->Save();
-}
-
-void VarLinkReportShowSelected(IDialogController* controller) {
-    if (auto* report = Controller(controller))
+    else
         report->ShowSelected();
 }
 

@@ -24,7 +24,6 @@ constexpr WidgetID kLVTRVarLinkSaveWidgetID{0x1B9DCE};
 constexpr WidgetID kLVTRVarLinkShowWidgetID{0x1B9DCF};
 
 class IDialogController;
-// The observer's reactions on the dialog's controller.
-void VarLinkReportSelectionChanged(IDialogController* controller);
-void VarLinkReportSave(IDialogController* controller);
-void VarLinkReportShowSelected(IDialogController* controller);
+// What the observer hands the controller: the list's selection, or a press of the save or show button.
+enum class VarLinkReportChange { kSelection, kSave, kShow };
+void VarLinkReportReact(IDialogController* controller, VarLinkReportChange change);
