@@ -1,12 +1,5 @@
 #include "ui/dialogs/LVTRReportDialogs.h"
 
-#include "merge/MergeStages.h"
-
-// Closing a report dialog ends the report merge that opened it: without one, the run is over at once.
-void RunVarLinkReportDialog() {
-    SignalMergeRunDone();
-}
-
 // Without the dialog the caller's options stand as they are, as a Cancel would leave them.
 void RunReportOptionsDialog(MergePrefsRecord*) {}
 

@@ -3,6 +3,7 @@
 #include "merge/module/DocumentSelectors.h"
 #include "merge/module/LinkFrameSelectors.h"
 #include "merge/module/ModuleSelectors.h"
+#include "merge/module/PreflightSelectors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -85,9 +86,13 @@ constexpr SelectorRow kRows[] = {
     {599, G, C, 593, None, 1, ServeDefinitionInfo},
     {610, G, V, 0, None, 1, ServeSetRangeText},
     {611, G, V, 0, None, 1, ServeLabelSortSettings},
+    {612, G, Any, 0, None, 1, ServeDocumentInfoJson},
     {613, G, V, 0, None, 1, ServeRecordDuplication},
     {614, G, Any, 0, None, 1, ServeSetExpectedOpenDocument},
     {615, G, Any, 0, None, 1, ServeClearExpectedOpenDocument},
+    {616, G, Any, 0, None, 1, ServeClonePreflightObjects},
+    {617, G, Any, 0, None, 1, ServeRepositionCachedPictures},
+    {618, G, Any, 0, None, 1, ServeLoadPreflightInfo},
     {620, G, Any, 0, None, 1, ServeApplyMasterSpread},
     {621, G, Any, 0, None, 1, ServeResetJobTotal},
     {622, G, Any, 0, None, 1, ServeSearchCriteriaInfo},

@@ -34,3 +34,8 @@ int16 SaveVarLinkReport(uint8* saved, int16 status);
 PMString MakeVarLinkReportText();
 // Writes the report to an open file in one write: the write's status.
 int16 WriteVarLinkReport(int16 refNum, int16 status);
+
+// The report of the front document started from the process-document menu: the list is emptied, the
+// report passes run over the document and the report dialog opens without waiting. Nothing without a
+// front document.
+void RunLinkReportFromMenu();
