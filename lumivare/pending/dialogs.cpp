@@ -1,14 +1,3 @@
-#include "ui/dialogs/LVTRReportDialogs.h"
-
-// Without the dialog the caller's options stand as they are, as a Cancel would leave them.
-void RunReportOptionsDialog(MergePrefsRecord*) {}
-
-#include "foundation/LVTRDialogOpeners.h"
-
-uint8 ReportDialogWasCancelled() {
-    return 1;
-}
-
 #include "foundation/LVTRChartTagDialogs.h"
 
 // Without the dialogs the working effort code and page list stand as they are, as an OK would leave them.
