@@ -15,6 +15,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
+#include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
 #include "ui/dialogs/LVTRSearchCriteriaDialog.h"
@@ -351,6 +352,10 @@ void LVTREditDbDefDialogController::ButtonPressed(WidgetID button) {
         RunPriceStyleDialog(nullptr, &gEditorChanged);
     } else if (button == kLVTREditDbDefCriteriaWidgetID) {
         RunSearchCriteriaDialog(nullptr, &gEditorChanged);
+    } else if (button == kLVTREditDbDefVarLinksWidgetID) {
+        uint8 changed = 0;
+        RunVariableLinksDialog(nullptr, &changed);
+        gEditorChanged |= changed;
     }
     EnablePicturePathButton();
 }
