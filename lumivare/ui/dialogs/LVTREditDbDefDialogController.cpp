@@ -15,12 +15,12 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
-#include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
 #include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 #include "ui/dialogs/LVTRStoredNameDropDowns.h"
+#include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWWidgetHelpers.h"
 
