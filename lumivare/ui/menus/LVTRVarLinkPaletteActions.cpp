@@ -220,7 +220,8 @@ OSErr VarLinkPaletteInsertTextLink(IDialogController* palette, VarLinkPaletteSta
     }
     state.textStart = start;
     state.textLength = length;
-    return InsertTextLink(context, start, length, placeholder.empty() ? nullptr : &placeholder, 1,
+    // Without the select flag the placeholder's closing space stays outside the link.
+    return InsertTextLink(context, start, length, placeholder.empty() ? nullptr : &placeholder, 0,
                           &state.link, &state.linkStart, &state.linkLength, 0);
 }
 
