@@ -1,6 +1,7 @@
 // The variable-link palette's data and display: what it lists, what it shows of the selection's link,
 // which controls a user can reach, and its size.
 #include "ui/menus/LVTRVarLinkPalette.h"
+#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
 
 #include "IActiveContext.h"
 #include "IControlView.h"
@@ -45,49 +46,15 @@ int16 gVarLinkPaletteExpanded = 1;
 double gVarLinkPaletteSavedHeight = 120.0;
 int16 gVarLinkProofShowsKeys = 0;
 
+using namespace varlinkpalette;
+
 namespace {
 constexpr PMReal kTolerance = 1e-8;
 constexpr int32 kMaxFields = 1500;
 constexpr int32 kMaxCriteria = 500;
 constexpr int32 kMaxStyles = 100;
 constexpr int32 kMaxRules = 1500;
-constexpr int16 kRulesModuleAbsent = -1018;
 constexpr int32 kMaxSequenceColumns = 1000;
-
-// Widgets.
-constexpr WidgetID kKeyLabel{0x1B9B01}, kKeyField{0x1B9B02}, kFieldLabel{0x1B9B03}, kFieldPopup{0x1B9B04};
-constexpr WidgetID kCriteriaLabel{0x1B9B05}, kCriteriaPopup{0x1B9B06}, kCatalogLabel07{0x1B9B07};
-constexpr WidgetID kStylePopup{0x1B9B08}, kLockBox{0x1B9B09}, kLockPicture{0x1B9B0A};
-constexpr WidgetID kMergeIntoButton{0x1B9B0B}, kPreviousButton{0x1B9B0C}, kNextButton{0x1B9B0D};
-constexpr WidgetID kRemoveButton{0x1B9B0E}, kAssignButton{0x1B9B0F}, kDefinitionTitle{0x1B9B11};
-constexpr WidgetID kCatalogLabel12{0x1B9B12}, kAuxEntryPopup{0x1B9B13}, kMatch1{0x1B9B14};
-constexpr WidgetID kMatch2Label{0x1B9B15}, kMatch2{0x1B9B16}, kMatch3Label{0x1B9B17}, kMatch3{0x1B9B18};
-constexpr WidgetID kAuxKeys{0x1B9B19};
-constexpr WidgetID kSizePictures[3] = {WidgetID(0x1B9B1A), WidgetID(0x1B9B2A), WidgetID(0x1B9B2B)};
-constexpr WidgetID kDialogButtons[4] = {WidgetID(0x1B9B1B), WidgetID(0x1B9B1C), WidgetID(0x1B9B1D),
-                                        WidgetID(0x1B9B1E)};
-constexpr WidgetID kModeButton{0x1B9B1F};
-constexpr WidgetID kFirstColumnLabel{0x1B9B20}, kFirstColumnPopup{0x1B9B21};
-constexpr WidgetID kLastColumnLabel{0x1B9B22}, kLastColumnPopup{0x1B9B23};
-constexpr WidgetID kLayoutLabel{0x1B9B24}, kLayoutPopup{0x1B9B25}, kTablePrefsButton{0x1B9B26};
-constexpr WidgetID kAssociateBox{0x1B9B27}, kPasteMatch2{0x1B9B28}, kPasteMatch3{0x1B9B29};
-constexpr WidgetID kVdpControl2C{0x1B9B2C};
-constexpr WidgetID kPasteKey{0x1B9BE5}, kPasteMatch1{0x1B9BE6}, kPasteAuxKeys{0x1B9BE7};
-constexpr WidgetID kStartMergeButton{0x1B9BE8}, kRuleButton{0x1B9BE9}, kRuleLabel{0x1B9BEA};
-constexpr WidgetID kRulePopup{0x1B9BEB}, kExpandButton{0x1B9E8F};
-constexpr WidgetID kVdpControl90{0x1B9E90}, kVdpControl91{0x1B9E91};
-constexpr WidgetID kFieldList{0x1B9E92}, kFieldListText{0x1B9E94}, kFieldListIcon{0x1B9E8E};
-constexpr WidgetID kRuleList{0x1B9E95}, kRuleListText{0x1B9E99};
-constexpr WidgetID kSamples[2] = {WidgetID(0x1B9E96), WidgetID(0x1B9E97)};
-
-bool Catalog() {
-    return gOperatingMode == kOperatingModeCatalog;
-}
-
-IPanelControlData* Panel(IDialogController* palette) {
-    InterfacePtr<IPanelControlData> panel(palette, UseDefaultIID());
-    return panel.get(); // the palette holds its panel data as long as the controller
-}
 
 void Enable(IDialogController* palette, WidgetID widget, bool on) {
     TLWEnableWidget(palette, widget, on ? 1 : 0);

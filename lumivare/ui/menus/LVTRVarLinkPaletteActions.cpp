@@ -2,6 +2,7 @@
 // assigns it, inserts the placeholder of a text link, proofs the result, and runs its buttons, pop-ups
 // and lists.
 #include "ui/menus/LVTRVarLinkPalette.h"
+#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
 
 #include "IActiveContext.h"
 #include "ICommandSequence.h"
@@ -38,38 +39,16 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-constexpr WidgetID kKeyField{0x1B9B02}, kFieldPopup{0x1B9B04}, kCriteriaPopup{0x1B9B06},
-    kStylePopup{0x1B9B08};
-constexpr WidgetID kLockBox{0x1B9B09}, kMergeIntoButton{0x1B9B0B}, kPreviousButton{0x1B9B0C};
-constexpr WidgetID kNextButton{0x1B9B0D}, kRemoveButton{0x1B9B0E}, kAssignButton{0x1B9B0F};
-constexpr WidgetID kAuxEntryPopup{0x1B9B13}, kMatch1{0x1B9B14}, kMatch2{0x1B9B16}, kMatch3{0x1B9B18};
-constexpr WidgetID kAuxKeys{0x1B9B19}, kLinksDialogButton{0x1B9B1B}, kCriteriaButton{0x1B9B1C};
-constexpr WidgetID kStyleButton{0x1B9B1D}, kDefinitionsButton{0x1B9B1E}, kModeButton{0x1B9B1F};
-constexpr WidgetID kFirstColumnPopup{0x1B9B21}, kLastColumnPopup{0x1B9B23}, kLayoutPopup{0x1B9B25};
-constexpr WidgetID kTablePrefsButton{0x1B9B26}, kAssociateBox{0x1B9B27}, kPasteMatch2{0x1B9B28};
-constexpr WidgetID kPasteMatch3{0x1B9B29}, kRefreshTrigger{0x1B9BE4}, kPasteKey{0x1B9BE5};
-constexpr WidgetID kPasteMatch1{0x1B9BE6}, kPasteAuxKeys{0x1B9BE7}, kStartMergeButton{0x1B9BE8};
-constexpr WidgetID kRuleButton{0x1B9BE9}, kRulePopup{0x1B9BEB}, kExpandButton{0x1B9E8F};
-constexpr WidgetID kFieldList{0x1B9E92}, kRuleList{0x1B9E95};
+using namespace varlinkpalette;
 
+namespace {
 constexpr int16 kReplaceLinkMessage = 8;
 constexpr int16 kKeyTooLongErr = 89;
 constexpr int16 kNoDefinitionErr = 105;
 constexpr int16 kAuxKeysErr = 304;
 constexpr int16 kRulesAbsentErr = 319;
-constexpr int16 kRulesModuleAbsent = -1018;
 constexpr uint32 kPromptTicks = 30;
 constexpr uint32 kClipboardMaximum = 255;
-
-bool Catalog() {
-    return gOperatingMode == kOperatingModeCatalog;
-}
-
-IPanelControlData* Panel(IDialogController* palette) {
-    InterfacePtr<IPanelControlData> panel(palette, UseDefaultIID());
-    return panel.get();
-}
 
 void PString(const PMString& text, StringPtr destination, int16 maximum) {
     TLWPMStringToPlatformPString(text, destination, maximum);

@@ -15,8 +15,10 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "PlatformControls.h"
+#include "PlatformServices.h"
 #include "UserActions.h"
 #include "WidgetViews.h"
+#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
@@ -174,6 +176,35 @@ TEST_F(VarLinkPalette, AnAssignRefusesAnEmptyOrOverlongKeyAndAppliesNothing) {
     setKey(std::string(64, 'k'));
     EXPECT_EQ(VarLinkPaletteApply(Controller().get(), state, nullptr), 0);
     EXPECT_EQ(state.link.key[0], 64);
+}
+
+TEST_F(VarLinkPalette, APastedKeyAssignsOnlyWithControlHeldAndTheRefreshWaitsForTheAttachedPalette) {
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    gMergePrefs.normalisePastedKeys = 0;
+    gMergePrefs.askBeforeReplacingLink = 0;
+    VarLinkPaletteState state;
+    state.kind = kVarLinkPaletteCells;
+    VarLinkPaletteUpdateStates(Controller().get(), state);
+    ASSERT_TRUE(Widget(kAssign)->IsEnabled());
+
+    // NUL bytes of the clipboard are dropped.
+    host::Clipboard::SetPlatformText(std::string("k\0" "7", 3));
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, WidgetID(0x1B9BE5), kTrueStateMessage);
+    EXPECT_EQ(Title(kKeyField), "k7");
+    EXPECT_EQ(state.link.key[0], 0); // not assigned
+    host::KeyboardControl::SetKeyDown(host::Key::kControl, true);
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, WidgetID(0x1B9BE5), kTrueStateMessage);
+    host::KeyboardControl::SetKeyDown(host::Key::kControl, false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.link.key + 1), state.link.key[0]), "k7");
+
+    const WidgetID trigger{0x1B9BE4};
+    state.attached = 0;
+    gDefinitionsChanged = 1;
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, trigger, kTrueStateMessage);
+    EXPECT_EQ(gDefinitionsChanged, 1);
+    state.attached = 1;
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, trigger, kTrueStateMessage);
+    EXPECT_EQ(gDefinitionsChanged, 0);
 }
 
 TEST_F(VarLinkPalette, PreferencesOutOfRangeReadAsDefaults) {
