@@ -22,6 +22,7 @@
 #include "merge/MergeStages.h"
 #include "merge/batch/BatchProcessing.h"
 #include "portability/TLWSystemUtils.h"
+#include "ui/menus/LVTRControlBoxAction.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "widgets/TLWFrontDocument.h"
@@ -236,14 +237,16 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
 }
 
 // The text shown for `action`, or null when it keeps its own.
-const char* TextOf(ActionID action) {
+const char* TextOf(ActionID action, const StateInputs& inputs) {
     switch (action.Get()) {
     case 0x1B9B34:
         return (TLWGetModifierKeys() & kCtrlF2Flag) != 0
                    ? "0x1B9B00kLVTRImportXPressTagsWithoutConvertingMenuKey"
                    : "0x1B9B00kLVTRImportXPressTagsMenuKey";
     case 0x1B9D0D:
-        return "0x1B9D00kLVTRControlBoxCreateMenuKey";
+        return inputs.document && IsCandidateControlBox(inputs.context)
+                   ? "0x1B9D00kLVTRControlBoxEditMenuKey"
+                   : "0x1B9D00kLVTRControlBoxCreateMenuKey";
     case 0x1B9D22:
         return "0x1B9D00kLVTR2DBarCodeCreateMenuKey";
     case 0x1B9D40:
@@ -263,7 +266,7 @@ void UpdateLumivareActionStates(IPMUnknown* component, IActiveContext* context, 
         int32 state = kDisabled_Unselected;
         if (StateOf(action, inputs, component, &state))
             list->SetNthActionState(n, state);
-        if (const char* text = TextOf(action))
+        if (const char* text = TextOf(action, inputs))
             list->SetNthActionName(n, PMString(text));
     }
 }
