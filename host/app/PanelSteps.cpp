@@ -1,5 +1,6 @@
 #include "PanelSteps.h"
 
+#include "DocumentSteps.h"
 #include "IControlView.h"
 #include "IPaletteUtils.h"
 #include "IPanelControlData.h"
@@ -10,6 +11,7 @@
 #include "UIScript.h"
 #include "UserActions.h"
 #include "UtilsBoss.h"
+#include "WidgetViews.h"
 
 namespace host {
 namespace {
@@ -66,6 +68,18 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
             RecordWidgetTree(widgets.get(), 1, name, true);
         return true;
     }
+    if (verb == "resize") {
+        PMReal width = 0, height = 0;
+        if (arguments.size() != 4 || !ParseScriptReal(arguments[2], &width) ||
+            !ParseScriptReal(arguments[3], &height))
+            return context.FailUsage();
+        std::string problem;
+        PMPoint size;
+        if (!UserResizePanel(panel, width, height, &size, &problem))
+            return context.Fail(problem);
+        UIScript::Event(name + ": resized to " + FormatReal(size.x) + " x " + FormatReal(size.y));
+        return true;
+    }
     if (arguments.size() < 3)
         return context.FailUsage();
     uint32 widgetNumber = 0;
@@ -94,6 +108,18 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
             return context.Fail(QuoteForRecord(arguments[3]) + " is not an item number (0 or more)");
         UIScript::Event(name + ": select " + widgetName + " " + arguments[3]);
         done = widget && UserSelect(widget, static_cast<int32>(index), &problem);
+    } else if (verb == "tip" && arguments.size() == 3) {
+        std::string text;
+        done = widget && UserShowTip(widget, &text, &problem);
+        if (done)
+            UIScript::Event(name + ": tip " + widgetName + " " + QuoteForRecord(text));
+    } else if (verb == "draw" && arguments.size() == 3) {
+        done = widget != nullptr;
+        if (widget) {
+            UIScript::Event(name + ": draw " + widgetName);
+            for (const std::string& line : DrawWidget(widget))
+                UIScript::Event(name + ":   " + line);
+        }
     } else if (verb == "press") {
         std::vector<Key> keys;
         std::string held;
@@ -102,6 +128,8 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
                 keys.push_back(Key::kAlt);
             else if (arguments[i] == "shift")
                 keys.push_back(Key::kShift);
+            else if (arguments[i] == "ctrl")
+                keys.push_back(Key::kControl);
             else
                 return context.FailUsage();
             held += " " + arguments[i];
@@ -119,9 +147,20 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
         return context.Fail(problem);
     return true;
 }
+// `clipboard "TEXT"`: another program puts TEXT on the clipboard.
+bool ClipboardStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() != 1)
+        return context.FailUsage();
+    Clipboard::SetPlatformText(arguments[0]);
+    UIScript::Event("clipboard " + QuoteForRecord(arguments[0]));
+    return true;
+}
 } // namespace
 
 void AddPanelSteps(const AddStepFunction& add) {
-    add("panel", "panel PANEL show | panel PANEL set|check|select|press WIDGET …", PanelActionStep);
+    add("panel",
+        "panel PANEL show | panel PANEL set|check|select|press|tip|draw WIDGET … | panel PANEL resize W H",
+        PanelActionStep);
+    add("clipboard", "clipboard \"TEXT\"", ClipboardStep);
 }
 } // namespace host

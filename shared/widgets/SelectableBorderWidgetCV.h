@@ -1,16 +1,15 @@
 // Draws the coloured band that marks a selectable area of a dialog: the widget's frame, inset by one
-// unit on every side, filled in a light blue.
+// unit on every side, filled in a light blue. The view of a widget whose class names it.
 #pragma once
 
-class IControlView;
-class IGraphicsPort;
+#include "IWidgetView.h"
 
-class SelectableBorderWidgetCV {
+class IPMStream;
+
+class SelectableBorderWidgetCV : public CWidgetView {
 public:
-    // The widget is not counted; it outlives the draw.
-    explicit SelectableBorderWidgetCV(const IControlView* widget) : fWidget(widget) {}
-    void Draw(IGraphicsPort& port) const;
-
-private:
-    const IControlView* fWidget;
+    // `boss`: the widget's boss (or any interface of it); not counted.
+    explicit SelectableBorderWidgetCV(IPMUnknown* boss) : CWidgetView(boss) {}
+    void Draw(IGraphicsPort& port) override;
+    void ReadWrite(IPMStream* stream, ImplementationID);
 };

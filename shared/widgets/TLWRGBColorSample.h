@@ -1,17 +1,16 @@
 // Draws a colour sample widget: its whole frame in the colour its text names (TLWColorSample.h) and,
 // when the widget carries a border width, a black border inset by one unit. A widget without text
-// draws nothing at all.
+// draws nothing at all. The view of a widget whose class names it.
 #pragma once
 
-class IControlView;
-class IGraphicsPort;
+#include "IWidgetView.h"
 
-class TLWRGBColorSample {
+class IPMStream;
+
+class TLWRGBColorSample : public CWidgetView {
 public:
-    // The widget is not counted; it outlives the draw.
-    explicit TLWRGBColorSample(const IControlView* widget) : fWidget(widget) {}
-    void Draw(IGraphicsPort& port) const;
-
-private:
-    const IControlView* fWidget;
+    // `boss`: the widget's boss (or any interface of it); not counted.
+    explicit TLWRGBColorSample(IPMUnknown* boss) : CWidgetView(boss) {}
+    void Draw(IGraphicsPort& port) override;
+    void ReadWrite(IPMStream* stream, ImplementationID);
 };

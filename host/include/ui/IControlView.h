@@ -24,6 +24,7 @@ enum class WidgetKind {
     kTabPanel,
     kProgressBar,
     kDialog,
+    kPicture,
 };
 
 namespace host {

@@ -16,6 +16,7 @@
 #include "ListBoxDrag.h"
 #include "UIScript.h"
 #include "WidgetSupport.h"
+#include "WidgetViews.h"
 
 namespace host {
 namespace {
@@ -155,10 +156,17 @@ bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* 
 }
 
 bool UserPress(IControlView* widget, std::string* problem) {
-    if (widget->GetWidgetKind() != WidgetKind::kButton)
+    const bool picture = widget->GetWidgetKind() == WidgetKind::kPicture;
+    if (widget->GetWidgetKind() != WidgetKind::kButton && !picture)
         return Refuse(widget, "is not a button", problem);
     if (!Reachable(widget, problem))
         return false;
+    // A module's event handler sees the click first; a picture has no handling of its own.
+    bool handled = false;
+    if (ClickThroughEventHandler(widget, &handled) && (handled || picture))
+        return true;
+    if (picture)
+        return Refuse(widget, "does nothing when pressed", problem);
     InterfacePtr<IBooleanControlData> button(widget, UseDefaultIID());
     if (!button)
         return Refuse(widget, "cannot be pressed", problem);

@@ -9,87 +9,14 @@
 #include "IPageItemAdornmentList.h"
 #include "InterfacePtr.h"
 #include "QuotedText.h"
+#include "RecordingGraphicsPort.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace host {
 namespace {
-constexpr PMReal kAdvancePerUnit = 0.5;
-constexpr PMReal kAscent = 0.75;
-constexpr PMReal kDescent = 0.25;
 constexpr int32 kDrawOrderPasses = 14; // the bits of kAdornmentAllDrawOrders
-
-class RecordingGraphicsPort final : public IGraphicsPort {
-public:
-    RecordingGraphicsPort(PMReal zoomX, PMReal zoomY) : fZoomX(zoomX), fZoomY(zoomY) {}
-
-    void gsave() override {
-        fSaved.push_back(fFont);
-        Record("gsave");
-    }
-    void grestore() override {
-        if (!fSaved.empty()) {
-            fFont = fSaved.back();
-            fSaved.pop_back();
-        }
-        Record("grestore");
-    }
-    void setrgbcolor(PMReal red, PMReal green, PMReal blue) override {
-        Record("setrgbcolor " + Numbers({red, green, blue}));
-    }
-    void setlinewidth(PMReal width) override { Record("setlinewidth " + FormatReal(width)); }
-    void newpath() override { Record("newpath"); }
-    void moveto(PMReal x, PMReal y) override { Record("moveto " + Numbers({x, y})); }
-    void lineto(PMReal x, PMReal y) override { Record("lineto " + Numbers({x, y})); }
-    void closepath() override { Record("closepath"); }
-    void stroke() override { Record("stroke"); }
-    void fill() override { Record("fill"); }
-    void rectfill(PMReal x, PMReal y, PMReal width, PMReal height) override {
-        Record("rectfill " + Numbers({x, y, width, height}));
-    }
-    void rectstroke(PMReal x, PMReal y, PMReal width, PMReal height) override {
-        Record("rectstroke " + Numbers({x, y, width, height}));
-    }
-    void selectfont(const PMString& family, PMReal size) override {
-        fFont = Font{family, size};
-        Record("selectfont " + QuotedText(family) + " " + FormatReal(size));
-    }
-    PMReal GetStringWidth(const PMString& text) const override {
-        return text.CharCount() * kAdvancePerUnit * fFont.size;
-    }
-    PMReal GetAscent() const override { return kAscent * fFont.size; }
-    PMReal GetDescent() const override { return kDescent * fFont.size; }
-    void show(PMReal x, PMReal y, const PMString& text) override {
-        Record("show " + Numbers({x, y}) + " " + QuotedText(text));
-    }
-    void drawicon(PluginID plugin, int32 iconID, PMReal x, PMReal y) override {
-        Record("drawicon " + FormatID(plugin) + " " + std::to_string(iconID) + " " + Numbers({x, y}));
-    }
-    PMReal GetViewScaleX() const override { return fZoomX; }
-    PMReal GetViewScaleY() const override { return fZoomY; }
-
-    void Record(std::string line) { fLines.push_back(std::move(line)); }
-    std::vector<std::string> TakeLines() { return std::move(fLines); }
-
-private:
-    struct Font {
-        PMString family = PMString("Liberation Sans", PMString::kNoTranslate);
-        PMReal size = 12;
-    };
-    static std::string Numbers(std::initializer_list<PMReal> values) {
-        std::string text;
-        for (PMReal value : values)
-            text += (text.empty() ? "" : " ") + FormatReal(value);
-        return text;
-    }
-
-    PMReal fZoomX;
-    PMReal fZoomY;
-    Font fFont;
-    std::vector<Font> fSaved;
-    std::vector<std::string> fLines;
-};
 
 struct CarriedAdornment {
     ClassID cls;

@@ -171,7 +171,7 @@ private:
     bool Widget(const Value& item, const std::string& at, int depth, WidgetDefinition* widget) {
         if (!fCheck.Object(item, at,
                            {"id", "kind", "text", "value", "items", "children", "enabled", "visible", "frame",
-                            "cell", "drag"}))
+                            "cell", "drag", "class", "pictures"}))
             return false;
         uint32 id = 0;
         std::string kindName;
@@ -207,6 +207,22 @@ private:
                 return false;
             if (kindKnown && widget->kind != WidgetKind::kListBox)
                 Problem("widget " + FormatID(id) + ": only a list box has a cell view");
+        }
+        if (const Value* cls = fCheck.Member(item, "class", at, false)) {
+            uint32 clsID = 0;
+            if (!fCheck.ID(*cls, at + ".class", &clsID))
+                return false;
+            widget->cls = ClassID(clsID);
+        }
+        // A picture's `"pictures": [DESELECTED, SELECTED]`.
+        if (const Value* pictures = fCheck.Member(item, "pictures", at, false)) {
+            if (!pictures->IsArray() || pictures->Size() != 2)
+                return fCheck.Fail(at + ".pictures", "expected two picture numbers");
+            if (!fCheck.Integer((*pictures)[0], at + ".pictures[0]", &widget->picture) ||
+                !fCheck.Integer((*pictures)[1], at + ".pictures[1]", &widget->selectedPicture))
+                return false;
+            if (kindKnown && widget->kind != WidgetKind::kPicture)
+                Problem("widget " + FormatID(id) + ": only a picture has pictures");
         }
         if (const Value* drag = fCheck.Member(item, "drag", at, false)) {
             if (!DragBinding(*drag, at + ".drag", widget))

@@ -2,6 +2,7 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IIntData.h"
+#include "IPictureWidgetData.h"
 #include "IWidgetParent.h"
 
 #include "CPMUnknown.h"
@@ -35,6 +36,7 @@ constexpr KindEntry kKinds[] = {
     {WidgetKind::kTabPanel, "tab-panel", kTabPanelWidgetBoss},
     {WidgetKind::kProgressBar, "progress-bar", kProgressBarWidgetBoss},
     {WidgetKind::kDialog, "dialog", kDialogBoss},
+    {WidgetKind::kPicture, "picture", kPictureWidgetBoss},
 };
 
 class ControlViewImpl : public CPMUnknown<IControlView> {
@@ -114,6 +116,21 @@ private:
     IPMUnknown* fParent = nullptr; // uncounted: the parent holds its widgets, not the other way
 };
 
+class PictureWidgetDataImpl : public CPMUnknown<IPictureWidgetData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetSelectedRsrcID() const override { return fSelected; }
+    int32 GetDeselectedRsrcID() const override { return fDeselected; }
+    void SetRsrcIDs(int32 deselected, int32 selected) override {
+        fDeselected = deselected;
+        fSelected = selected;
+    }
+
+private:
+    int32 fDeselected = 0;
+    int32 fSelected = 0;
+};
+
 class IntDataImpl : public CPMUnknown<IIntData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -180,5 +197,6 @@ void RegisterControlViewImplementations() {
     RegisterHostImplementation<ControlViewImpl>(kControlViewImpl);
     RegisterHostImplementation<WidgetParentImpl>(kWidgetParentImpl);
     RegisterHostImplementation<IntDataImpl>(kIntDataImpl);
+    RegisterHostImplementation<PictureWidgetDataImpl>(kPictureWidgetDataImpl);
 }
 } // namespace host

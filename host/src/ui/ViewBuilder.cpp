@@ -4,6 +4,7 @@
 #include "IDropDownListController.h"
 #include "IListBoxDragDrop.h"
 #include "IPanelControlData.h"
+#include "IPictureWidgetData.h"
 #include "IProgressBarControlData.h"
 #include "ISelectableDialogSwitcher.h"
 #include "IStringListControlData.h"
@@ -78,7 +79,8 @@ void AddChildren(IControlView* holder, const std::vector<WidgetDefinition>& chil
 }
 
 IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin, int depth) {
-    IControlView* widget = CreateObject2<IControlView>(WidgetKindClass(definition.kind));
+    const ClassID cls = definition.cls.IsValid() ? definition.cls : WidgetKindClass(definition.kind);
+    IControlView* widget = CreateObject2<IControlView>(cls);
     if (!widget) {
         Report("widget " + FormatID(definition.id) + " (" + WidgetKindName(definition.kind) +
                ") could not be made");
@@ -91,6 +93,13 @@ IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin,
         widget->Disable(kFalse);
     if (!definition.visible)
         widget->Hide(kFalse);
+    if (definition.kind == WidgetKind::kPicture) {
+        widget->SetRsrcID(definition.picture);
+        widget->SetRsrcPluginID(plugin);
+        InterfacePtr<IPictureWidgetData> pictures(widget, UseDefaultIID());
+        if (pictures)
+            pictures->SetRsrcIDs(definition.picture, definition.selectedPicture);
+    }
     if (definition.kind == WidgetKind::kListBox) {
         widget->SetRsrcID(definition.cell);
         widget->SetRsrcPluginID(plugin);

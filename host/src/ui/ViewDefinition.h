@@ -33,6 +33,12 @@ struct WidgetDefinition {
     ImplementationID dragSource;
     ImplementationID dropTarget;
     bool keepLast = false;
+    // The widget's boss: a module's class deriving from the kind's, which may add a view (IWidgetView),
+    // an event handler or a tip; the kind's own when invalid.
+    ClassID cls;
+    // A picture's resource numbers: shown while it is not selected (also at first) and while it is.
+    int32 picture = 0;
+    int32 selectedPicture = 0;
 };
 
 // kTabPanel: a panel built on demand into a dialog's tab panel by the dialog's creator; kPanelList: the

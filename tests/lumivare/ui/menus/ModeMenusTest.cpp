@@ -240,6 +240,8 @@ TEST_F(ModeMenus, TheCatalogFaceAndItsButtonRow) {
     gMergePrefs.paletteExpanded = 1;
     for (uint8 right : {0, 1}) {
         gMergePrefs.paletteButtonRow = right;
+        // As a mode switch does: the mode is set before the palette takes its face.
+        gOperatingMode = kOperatingModeCatalog;
         LayoutPaletteForMode(kOperatingModeCatalog);
         EXPECT_EQ(PaletteTitle(), "Lumivare Catalog");
         EXPECT_EQ(PaletteFrame().Width(), 362);

@@ -1,0 +1,228 @@
+// The variable-link palette's classes: the observer that follows the selection and the palette's
+// controls, the view that keeps a user's resize to the mode's width, and the tips of its static texts.
+#include "ui/menus/LVTRVarLinkPalette.h"
+
+#include "ActiveSelectionObserver.h"
+#include "IActiveContext.h"
+#include "IControlView.h"
+#include "IDialogController.h"
+#include "IDropDownListController.h"
+#include "IListBoxController.h"
+#include "IPanelControlData.h"
+#include "ISession.h"
+#include "ISubject.h"
+#include "ITip.h"
+#include "IWidgetView.h"
+#include "InterfacePtr.h"
+#include "data/DefinitionStore.h"
+#include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
+#include "foundation/MergePrefsRecord.h"
+#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/ILVTRSuiteFrame.h"
+#include "portability/TLWMemory.h"
+#include "portability/TLWTextConversions.h"
+#include "registration/ImplementationRegistration.h"
+#include "widgets/TLWWidgetViewState.h"
+
+#include <cmath>
+
+namespace {
+constexpr PMIID kVarLinkPanelInterest{282};
+
+// Controls the observer listens to, with the protocol of each.
+struct Watched {
+    uint32 widget;
+    PMIID protocol;
+};
+constexpr Watched kWatched[] = {
+    {0x1B9B0B, IID_IBOOLEANCONTROLDATA},     {0x1B9B0C, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B0D, IID_IBOOLEANCONTROLDATA},     {0x1B9B0E, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B0F, IID_IBOOLEANCONTROLDATA},     {0x1B9BE4, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B26, IID_IBOOLEANCONTROLDATA},     {0x1B9BE8, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B1F, IID_IBOOLEANCONTROLDATA},     {0x1B9BE5, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B1B, IID_IBOOLEANCONTROLDATA},     {0x1B9BE9, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B1C, IID_IBOOLEANCONTROLDATA},     {0x1B9B1D, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B1E, IID_IBOOLEANCONTROLDATA},     {0x1B9BE6, IID_IBOOLEANCONTROLDATA},
+    {0x1B9B28, IID_IBOOLEANCONTROLDATA},     {0x1B9B29, IID_IBOOLEANCONTROLDATA},
+    {0x1B9BE7, IID_IBOOLEANCONTROLDATA},     {0x1B9B09, IID_ITRISTATECONTROLDATA},
+    {0x1B9E8F, IID_IBOOLEANCONTROLDATA},     {0x1B9B25, IID_IDROPDOWNLISTCONTROLLER},
+    {0x1B9B13, IID_IDROPDOWNLISTCONTROLLER}, {0x1B9B04, IID_IDROPDOWNLISTCONTROLLER},
+    {0x1B9BEB, IID_IDROPDOWNLISTCONTROLLER}, {0x1B9E92, IID_ILISTBOXCONTROLLER},
+    {0x1B9E95, IID_ILISTBOXCONTROLLER},
+};
+
+InterfacePtr<IActiveContext> ActiveContext() {
+    return InterfacePtr<IActiveContext>(GetExecutionContextSession(), UseDefaultIID());
+}
+
+class LVTRVarLinkPanelObserver : public ActiveSelectionObserver {
+public:
+    explicit LVTRVarLinkPanelObserver(IPMUnknown* boss)
+        : ActiveSelectionObserver(boss, kVarLinkPanelInterest) {}
+    ~LVTRVarLinkPanelObserver() override = default;
+
+    void AutoAttach() override {
+        ActiveSelectionObserver::AutoAttach();
+        InterfacePtr<IDialogController> palette(this, UseDefaultIID());
+        if (!palette)
+            return;
+        LoadPrefsFile();
+        gVarLinkPaletteExpanded = gMergePrefs.paletteExpanded ? 1 : 0;
+        gVarLinkPaletteSavedHeight = VarLinkPaletteExpandedHeightPref();
+        VarLinkPalettePopulate(palette.get(), fState, true);
+        fState.attached = 1;
+        for (const Watched& watched : kWatched)
+            AttachToWidget(palette.get(), WidgetID(watched.widget), watched.protocol);
+        VarLinkPaletteReadSelection(palette.get(), fState, ActiveContext().get());
+    }
+
+    void AutoDetach() override {
+        InterfacePtr<IDialogController> palette(this, UseDefaultIID());
+        if (palette) {
+            SavePaletteHeight();
+            for (const Watched& watched : kWatched)
+                DetachFromWidget(palette.get(), WidgetID(watched.widget), watched.protocol);
+        }
+        fState.attached = 0;
+        ActiveSelectionObserver::AutoDetach();
+    }
+
+    void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override {
+        if (protocol == IID_ISELECTIONMANAGER) {
+            ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
+            return;
+        }
+        HandleSelectionUpdate(change, subject, protocol);
+    }
+
+    // Finds the widget in the palette and has this observer hear it on `protocol`.
+    virtual void AttachToWidget(IDialogController* palette, WidgetID widget, PMIID protocol) {
+        InterfacePtr<ISubject> subject(Widget(palette, widget), UseDefaultIID());
+        if (subject && !subject->IsAttached(this, protocol, GetAttachIID()))
+            subject->AttachObserver(this, protocol, GetAttachIID());
+    }
+    virtual void DetachFromWidget(IDialogController* palette, WidgetID widget, PMIID protocol) {
+        InterfacePtr<ISubject> subject(Widget(palette, widget), UseDefaultIID());
+        if (subject && subject->IsAttached(this, protocol, GetAttachIID()))
+            subject->DetachObserver(this, protocol, GetAttachIID());
+    }
+
+protected:
+    void HandleSelectionChanged(const SelectionMessage&) override {
+        InterfacePtr<IDialogController> palette(this, UseDefaultIID());
+        if (palette)
+            VarLinkPaletteReadSelection(palette.get(), fState, ActiveContext().get());
+    }
+
+    void HandleSelectionAttributeChanged(const SelectionMessage& message) override {
+        if (!message.WasSuiteAffected(IID_ILVTRSUITEFRAME))
+            return;
+        InterfacePtr<IDialogController> palette(this, UseDefaultIID());
+        if (!palette)
+            return;
+        if (fState.kind == kVarLinkPaletteTextFrame || fState.kind == kVarLinkPaletteOtherItem) {
+            InterfacePtr<IActiveContext> context(ActiveContext());
+            GetSelectedFrames(context.get(), &fState.items, 0, 0);
+            fState.link = dbLinkRec{};
+            fState.link.status = -1;
+            fState.link.auxKeys = gWorkHandles[0];
+            GetSelectedFrameLink(context.get(), fState.items, 0, &fState.link, 0);
+        }
+        VarLinkPaletteShowLink(palette.get(), fState);
+        VarLinkPaletteUpdateStates(palette.get(), fState);
+    }
+
+    void HandleSelectionUpdate(ClassID change, ISubject* subject, PMIID protocol) {
+        if (protocol != IID_IBOOLEANCONTROLDATA && protocol != IID_ITRISTATECONTROLDATA &&
+            protocol != IID_IDROPDOWNLISTCONTROLLER && protocol != IID_ILISTBOXCONTROLLER)
+            return;
+        InterfacePtr<IDialogController> palette(this, UseDefaultIID());
+        InterfacePtr<IControlView> sender(subject, UseDefaultIID());
+        if (!palette || !sender)
+            return;
+        VarLinkPaletteHandleControl(palette.get(), fState, ActiveContext().get(), sender->GetWidgetID(),
+                                    change);
+    }
+
+private:
+    static IControlView* Widget(IDialogController* palette, WidgetID widget) {
+        InterfacePtr<IPanelControlData> panel(palette, UseDefaultIID());
+        return panel ? panel->FindWidget(widget) : nullptr;
+    }
+
+    void SavePaletteHeight() {
+        if (!gVarLinkPaletteExpanded || gOperatingMode != kOperatingModeVDP)
+            return;
+        InterfacePtr<IControlView> panel(this, UseDefaultIID());
+        if (!panel)
+            return;
+        gVarLinkPaletteSavedHeight = panel->GetFrame().Height();
+        gMergePrefs.paletteHeight = static_cast<int32>(std::lround(gVarLinkPaletteSavedHeight * 65536.0));
+        SavePrefsFile();
+    }
+
+    VarLinkPaletteState fState;
+};
+
+class LVTRVarLinkPanelControlView : public CWidgetView {
+public:
+    using CWidgetView::CWidgetView;
+    PMPoint ConstrainDimensions(const PMPoint& size) const override {
+        PMPoint kept = size;
+        VarLinkPaletteConstrain(&kept.x, &kept.y);
+        return kept;
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID) { TLWReadWriteWidgetViewState(this, stream); }
+};
+
+PMString NoneKey() {
+    return PMString("0x1B9E00kLVTRDefaultNoneString");
+}
+
+class LVTRDataFilePathStaticTextWidgetTip : public CPMUnknown<ITip> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMString GetTipText() override {
+        const RecordDefinition* definition = FindCurrentDefinition();
+        if (!definition)
+            return PMString();
+        char* path = nullptr;
+        GetDataSourceInfo(definition, &path, nullptr, nullptr, nullptr, 0);
+        PMString text;
+        if (path && path[0] != 0)
+            TLWUTF8CStringToPMString(path, text);
+        if (path)
+            TLWDisposePtr(path);
+        if (text.empty())
+            return NoneKey();
+        text.SetTranslatable(kFalse);
+        return text;
+    }
+};
+
+class LVTRStaticTextWidgetTip : public CPMUnknown<ITip> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMString GetTipText() override {
+        PMString name;
+        GetCurrentDataSourceName(name, nullptr);
+        std::string text = name.GetUTF8String();
+        const auto first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            return NoneKey();
+        text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        PMString tip = PMString::FromUTF8(text);
+        tip.Append(GetRecordCountText(1));
+        tip.SetTranslatable(kFalse);
+        return tip;
+    }
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRVarLinkPanelObserver, kLVTRVarLinkPanelObserverImpl.Get());
+REGISTER_PERSISTENT_IMPLEMENTATION(LVTRVarLinkPanelControlView, kLVTRVarLinkPanelControlViewImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRDataFilePathStaticTextWidgetTip, kLVTRDataFilePathStaticTextWidgetTipImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRStaticTextWidgetTip, kLVTRStaticTextWidgetTipImpl.Get());

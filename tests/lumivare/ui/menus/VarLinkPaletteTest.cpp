@@ -1,0 +1,285 @@
+// The variable-link palette and the widget classes the plug-in's views name: a user's resize kept to the
+// mode's width, the assign button and mode icon over selection kind, link and mode, the key checks of an
+// assign, the preferences read in range, and the picture, column-header and colour-sample classes as
+// the host runs them.
+#include "InProgramLumivare.h"
+
+#include "CreateObject.h"
+#include "IControlView.h"
+#include "IDialogController.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IPictureWidgetData.h"
+#include "ISession.h"
+#include "ITextControlData.h"
+#include "ITriStateControlData.h"
+#include "InterfacePtr.h"
+#include "PlatformControls.h"
+#include "PlatformServices.h"
+#include "UserActions.h"
+#include "WidgetViews.h"
+#include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
+#include "foundation/MergePrefsRecord.h"
+#include "ui/menus/LVTRMainPalette.h"
+#include "ui/menus/LVTRVarLinkPalette.h"
+#include "widgets/TLWColorSample.h"
+#include "widgets/TLWWidgetHelpers.h"
+
+namespace {
+constexpr ClassID kPaletteBoss{0x1B9B70};
+constexpr ClassID kColorSampleBoss{0x1B9B71};
+constexpr ClassID kColumnHeaderBoss{0x1B9B73};
+constexpr ClassID kPicIcoBoss{0x1B9B74};
+constexpr WidgetID kAssign{0x1B9B0F};
+constexpr WidgetID kModeButton{0x1B9B1F};
+constexpr WidgetID kKeyField{0x1B9B02};
+
+class VarLinkPalette : public InProgramLumivare {
+protected:
+    void SetUp() override {
+        StartWithLumivare();
+        fPanels = InterfacePtr<IPanelMgr>(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(fPanels);
+    }
+    void TearDown() override {
+        fPanels.reset();
+        gOperatingMode = kOperatingModeVDP;
+        gEnglishInterface = 1;
+        gVarLinkPaletteMinHeight = 256;
+        gVarLinkPaletteMaxHeight = 1045;
+        host::ResetBeepCount();
+        InProgramLumivare::TearDown();
+    }
+
+    IControlView* Palette() { return fPanels->GetPanelFromWidgetID(kLVTRMainPaletteWidgetID); }
+    InterfacePtr<IDialogController> Controller() {
+        return InterfacePtr<IDialogController>(Palette(), UseDefaultIID());
+    }
+    IControlView* Widget(WidgetID id) {
+        return InterfacePtr<IPanelControlData>(Palette(), UseDefaultIID())->FindWidget(id);
+    }
+    std::string Title(WidgetID id) {
+        InterfacePtr<ITextControlData> text(Widget(id), UseDefaultIID());
+        PMString shown = text->GetString();
+        shown.Translate();
+        return shown.GetUTF8String();
+    }
+
+    InterfacePtr<IPanelMgr> fPanels;
+};
+
+TEST_F(VarLinkPalette, AUserResizeKeepsTheModesWidthAndHoldsTheHeightInItsBounds) {
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    struct Case {
+        int16 mode, english;
+        PMReal width, height;
+        PMReal keptWidth, keptHeight;
+    };
+    const Case cases[] = {
+        {kOperatingModeCatalog, 1, 500, 400, 362, 400},
+        {kOperatingModeCatalog, 0, 461, 400, 362, 400},
+        {kOperatingModeVDP, 1, 300, 100, 362, 256},
+        {kOperatingModeVDP, 0, 362, 2000, 461, 1045},
+        {kOperatingModeVDP, 0, 461 + 1e-9, 1045 + 1e-9, 461 + 1e-9, 1045 + 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.english);
+        gOperatingMode = c.mode;
+        gEnglishInterface = c.english;
+        PMPoint size;
+        std::string problem;
+        ASSERT_TRUE(host::UserResizePanel(Palette(), c.width, c.height, &size, &problem)) << problem;
+        EXPECT_EQ(size.x, c.keptWidth);
+        EXPECT_EQ(size.y, c.keptHeight);
+        EXPECT_EQ(Palette()->GetFrame().Width(), c.keptWidth);
+        EXPECT_EQ(gVarLinkPaletteMinWidth, gVarLinkPaletteMaxWidth);
+    }
+}
+
+TEST_F(VarLinkPalette, TheAssignButtonAndModeIconFollowKindLinkAndMode) {
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    struct Case {
+        int16 mode;
+        int32 kind;
+        bool read;
+        int32 textLength;
+        bool group;
+        bool enabled;
+        const char* title;
+        int32 icon;
+    };
+    const Case cases[] = {
+        {kOperatingModeVDP, kVarLinkPaletteNothing, false, -1, false, false, "Assign", 20004},
+        {kOperatingModeVDP, kVarLinkPaletteText, false, 0, false, true, "Insert", 20004},
+        {kOperatingModeVDP, kVarLinkPaletteText, false, 4, false, true, "Assign", 20004},
+        {kOperatingModeVDP, kVarLinkPaletteText, true, 0, false, true, "Replace", 20005},
+        {kOperatingModeVDP, kVarLinkPaletteCells, false, -1, false, true, "Assign", 20004},
+        {kOperatingModeVDP, kVarLinkPaletteTextFrame, false, -1, false, true, "Tag Box", 20008},
+        {kOperatingModeVDP, kVarLinkPaletteOtherItem, false, -1, true, false, "Tag Picture", 20008},
+        {kOperatingModeVDP, kVarLinkPaletteOtherItem, true, -1, false, true, "Replace", 20009},
+        {kOperatingModeCatalog, kVarLinkPaletteText, false, 0, false, false, "Assign", 20004},
+        {kOperatingModeCatalog, kVarLinkPaletteText, true, 0, false, true, "Replace", 20005},
+        {kOperatingModeCatalog, kVarLinkPaletteOtherItem, false, -1, false, true, "Tag Picture", 20008},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.kind) + " " + c.title);
+        gOperatingMode = c.mode;
+        VarLinkPaletteState state;
+        state.kind = c.kind;
+        state.textLength = c.textLength;
+        state.itemsHoldGroup = c.group;
+        state.link.status = c.read ? 0 : -1;
+        VarLinkPaletteUpdateStates(Controller().get(), state);
+        EXPECT_EQ(Widget(kAssign)->IsEnabled() != kFalse, c.enabled);
+        EXPECT_EQ(Title(kAssign), c.title);
+        EXPECT_EQ(Widget(kModeButton)->GetRsrcID(), c.icon);
+    }
+    // A missing definition disables the assign button whatever the selection.
+    VarLinkPaletteState missing;
+    missing.kind = kVarLinkPaletteCells;
+    missing.definitionMissing = 1;
+    VarLinkPaletteUpdateStates(Controller().get(), missing);
+    EXPECT_FALSE(Widget(kAssign)->IsEnabled());
+}
+
+TEST_F(VarLinkPalette, AnAssignRefusesAnEmptyOrOverlongKeyAndAppliesNothing) {
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    VarLinkPaletteState state;
+    state.kind = kVarLinkPaletteNothing;
+    auto setKey = [&](const std::string& key) {
+        InterfacePtr<ITextControlData>(Widget(kKeyField), UseDefaultIID())
+            ->SetString(PMString(key.c_str(), PMString::kNoTranslate));
+    };
+    gMergePrefs.askBeforeReplacingLink = 0;
+
+    setKey("");
+    const int32 beeps = host::BeepCount();
+    EXPECT_EQ(VarLinkPaletteApply(Controller().get(), state, nullptr), -1);
+    EXPECT_EQ(host::BeepCount(), beeps + 1);
+    EXPECT_EQ(Title(kKeyField), "");
+    EXPECT_FALSE(state.LinkRead());
+
+    gMergePrefs.trimTextSelections = 1;
+    setKey("   ");
+    EXPECT_EQ(VarLinkPaletteApply(Controller().get(), state, nullptr), -1);
+    EXPECT_EQ(host::BeepCount(), beeps + 2);
+
+    LastStatus = 0;
+    setKey(std::string(65, 'k'));
+    EXPECT_EQ(VarLinkPaletteApply(Controller().get(), state, nullptr), 89);
+    EXPECT_EQ(LastStatus, 89);
+    LastStatus = 0;
+
+    // Sixty-four bytes are a key; with nothing selected nothing is applied.
+    setKey(std::string(64, 'k'));
+    EXPECT_EQ(VarLinkPaletteApply(Controller().get(), state, nullptr), 0);
+    EXPECT_EQ(state.link.key[0], 64);
+}
+
+TEST_F(VarLinkPalette, APastedKeyAssignsOnlyWithControlHeldAndTheRefreshWaitsForTheAttachedPalette) {
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    gMergePrefs.normalisePastedKeys = 0;
+    gMergePrefs.askBeforeReplacingLink = 0;
+    VarLinkPaletteState state;
+    state.kind = kVarLinkPaletteCells;
+    VarLinkPaletteUpdateStates(Controller().get(), state);
+    ASSERT_TRUE(Widget(kAssign)->IsEnabled());
+
+    // NUL bytes of the clipboard are dropped.
+    host::Clipboard::SetPlatformText(std::string("k\0" "7", 3));
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, WidgetID(0x1B9BE5), kTrueStateMessage);
+    EXPECT_EQ(Title(kKeyField), "k7");
+    EXPECT_EQ(state.link.key[0], 0); // not assigned
+    host::KeyboardControl::SetKeyDown(host::Key::kControl, true);
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, WidgetID(0x1B9BE5), kTrueStateMessage);
+    host::KeyboardControl::SetKeyDown(host::Key::kControl, false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.link.key + 1), state.link.key[0]), "k7");
+
+    const WidgetID trigger{0x1B9BE4};
+    state.attached = 0;
+    gDefinitionsChanged = 1;
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, trigger, kTrueStateMessage);
+    EXPECT_EQ(gDefinitionsChanged, 1);
+    state.attached = 1;
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, trigger, kTrueStateMessage);
+    EXPECT_EQ(gDefinitionsChanged, 0);
+}
+
+TEST_F(VarLinkPalette, PreferencesOutOfRangeReadAsDefaults) {
+    struct Case {
+        int16 size, layout, aux;
+        int32 columns, height;
+        int16 keptSize, keptLayout, keptAux;
+        int32 keptColumns;
+        double keptHeight;
+    };
+    const Case cases[] = {
+        {2, 3, 2, 40, 300 * 65536, 2, 3, 2, 40, 300},
+        {0, 0, 0, 0, 0, 1, 1, 1, 20, 256},
+        {4, -1, 3, 1001, 0x7FFFFFFF, 1, 1, 1, 20, 1045},
+        {3, 1, 1, 1000, -65536, 3, 1, 1, 1000, 256},
+    };
+    for (const Case& c : cases) {
+        gMergePrefs.notesFieldCount = c.size;
+        gMergePrefs.sequenceLayout = c.layout;
+        gMergePrefs.paletteAuxEntry = c.aux;
+        gMergePrefs.sequenceColumns = c.columns;
+        gMergePrefs.paletteHeight = c.height;
+        EXPECT_EQ(VarLinkPaletteSizePref(), c.keptSize);
+        EXPECT_EQ(VarLinkPaletteSequenceLayoutPref(), c.keptLayout);
+        EXPECT_EQ(VarLinkPaletteAuxEntryPref(), c.keptAux);
+        EXPECT_EQ(VarLinkPaletteSequenceColumnsPref(), c.keptColumns);
+        EXPECT_EQ(VarLinkPaletteExpandedHeightPref(), c.keptHeight);
+    }
+}
+
+TEST_F(VarLinkPalette, APictureToggleFlipsItsStateAndShowsThePictureOfTheNewState) {
+    InterfacePtr<IControlView> picture(CreateObject2<IControlView>(kPicIcoBoss));
+    ASSERT_TRUE(picture);
+    picture->SetWidgetKind(WidgetKind::kPicture);
+    InterfacePtr<IPictureWidgetData>(picture.get(), UseDefaultIID())->SetRsrcIDs(20111, 20109);
+    picture->SetRsrcID(20111);
+    InterfacePtr<ITriStateControlData> state(picture.get(), UseDefaultIID());
+    std::string problem;
+    ASSERT_TRUE(host::UserPress(picture.get(), &problem)) << problem;
+    EXPECT_EQ(state->GetState(), ITriStateControlData::kSelected);
+    EXPECT_EQ(picture->GetRsrcID(), 20109);
+    ASSERT_TRUE(host::UserPress(picture.get(), &problem)) << problem;
+    EXPECT_EQ(state->GetState(), ITriStateControlData::kUnselected);
+    EXPECT_EQ(picture->GetRsrcID(), 20111);
+    // A picture of 0 for the new state leaves the one shown.
+    InterfacePtr<IPictureWidgetData>(picture.get(), UseDefaultIID())->SetRsrcIDs(20111, 0);
+    ASSERT_TRUE(host::UserPress(picture.get(), &problem)) << problem;
+    EXPECT_EQ(state->GetState(), ITriStateControlData::kSelected);
+    EXPECT_EQ(picture->GetRsrcID(), 20111);
+}
+
+TEST_F(VarLinkPalette, AColumnHeaderClickReachesTheNearestObserverAsAPressOfTheHeader) {
+    // The palette's observer hears the header as the mode button it is named after: the mode flips.
+    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kPaletteBoss));
+    InterfacePtr<IControlView> header(CreateObject2<IControlView>(kColumnHeaderBoss));
+    ASSERT_TRUE(panel && header);
+    panel->SetWidgetKind(WidgetKind::kPanel);
+    header->SetWidgetKind(WidgetKind::kButton);
+    header->SetWidgetID(kModeButton);
+    InterfacePtr<IPanelControlData>(panel.get(), UseDefaultIID())->AddWidget(header.get());
+    bool handled = false;
+    ASSERT_TRUE(host::ClickThroughEventHandler(header.get(), &handled));
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(header->GetRsrcID(), 20007); // nothing selected, now in sequence mode
+    ASSERT_TRUE(host::ClickThroughEventHandler(header.get(), &handled));
+    EXPECT_EQ(header->GetRsrcID(), 20004);
+}
+
+TEST_F(VarLinkPalette, AColourSampleWidgetDrawsThroughTheHost) {
+    InterfacePtr<IControlView> sample(CreateObject2<IControlView>(kColorSampleBoss));
+    ASSERT_TRUE(sample);
+    sample->SetFrame(PMRect{0, 0, 20, 10});
+    InterfacePtr<ITextControlData>(sample.get(), UseDefaultIID())
+        ->SetString(PMString("1,0,0", PMString::kNoTranslate));
+    EXPECT_EQ(host::DrawWidget(sample.get()),
+              (std::vector<std::string>{"gsave", "setrgbcolor 1 0 0", "rectfill 0 0 20 10", "grestore"}));
+}
+} // namespace
