@@ -530,6 +530,9 @@ int16 WriteDataExportReport(int16 result, int16 error, ConstStringPtr keyText, C
         ResetReportProgress(0, kExportProgressKey);
         ShowReportProgress(0);
         status = WriteDataExport(noErr);
+        // The full bar stays up for half a second, so a short export is seen to have run.
+        ShowReportProgress(100);
+        TLWDelay(30, nullptr);
     }
     CloseReportProgress();
     return status;
