@@ -23,6 +23,14 @@ uint8 ReportDialogWasCancelled() {
     return 1;
 }
 
+uint8 SearchReplaceDialogWasCancelled() {
+    return 1;
+}
+
+uint8 SequencePageItemsDialogWasCancelled() {
+    return 1;
+}
+
 #include "foundation/LVTRChartTagDialogs.h"
 
 // Without the dialogs the working effort code and page list stand as they are, as an OK would leave them.

@@ -7,12 +7,14 @@
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
+#include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 
 namespace {
 constexpr ActionID kLVTRDefinitionsListActionID{kLVTRPrefix + 0x19};
 constexpr ActionID kLVTRFieldNamesActionID{kLVTRPrefix + 0x1B};
 constexpr ActionID kLVTRPriceStyleActionID{kLVTRPrefix + 0x1E};
+constexpr ActionID kLVTRSearchCriteriaActionID{kLVTRPrefix + 0x1D};
 constexpr ActionID kLVTRPicSearchPathActionID{kLVTRPrefix + 0x21};
 constexpr ActionID kLVTRDDFSearchPathActionID{kLVTRPrefix + 0x205};
 constexpr ActionID kLVTRGlobalSearchPathsActionID{kLVTRPrefix + 0x206};
@@ -40,6 +42,13 @@ bool16 RunDefinitionDialogAction(ActionID action) {
             RunPriceStyleDialog(nullptr, &changed);
             gDefinitionsChanged |= static_cast<uint8>(changed);
         }
+        return kTrue;
+    }
+    if (action == kLVTRSearchCriteriaActionID) {
+        // The action component has checked the document's definition.
+        int16 changed = 0;
+        RunSearchCriteriaDialog(nullptr, &changed);
+        gDefinitionsChanged |= static_cast<uint8>(changed);
         return kTrue;
     }
     if (action == kLVTRPicSearchPathActionID || action == kLVTRDDFSearchPathActionID) {
