@@ -28,7 +28,7 @@ bool16 RunDefinitionDialogAction(ActionID action) {
             return kTrue;
         int16 changed = 0;
         RunDefinitionsListDialog(&changed);
-        gDefinitionsChanged |= static_cast<uint8>(changed);
+        gDefinitionsChanged |= changed;
         return kTrue;
     }
     if (action == kLVTRFieldNamesActionID) {
@@ -40,7 +40,7 @@ bool16 RunDefinitionDialogAction(ActionID action) {
         if (RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0) {
             int16 changed = 0;
             RunPriceStyleDialog(nullptr, &changed);
-            gDefinitionsChanged |= static_cast<uint8>(changed);
+            gDefinitionsChanged |= changed;
         }
         return kTrue;
     }
@@ -48,7 +48,7 @@ bool16 RunDefinitionDialogAction(ActionID action) {
         // The action component has checked the document's definition.
         int16 changed = 0;
         RunSearchCriteriaDialog(nullptr, &changed);
-        gDefinitionsChanged |= static_cast<uint8>(changed);
+        gDefinitionsChanged |= changed;
         return kTrue;
     }
     if (action == kLVTRPicSearchPathActionID || action == kLVTRDDFSearchPathActionID) {
