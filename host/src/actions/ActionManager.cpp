@@ -245,6 +245,7 @@ void RegisterActionImplementations() {
     RegisterHostImplementation<ActiveContextImpl>(kActiveContextImpl);
     RegisterHostImplementation<CActionComponent>(kActionComponentImpl);
     RegisterMenuManagerImplementation();
+    RegisterShortcutImplementations();
 }
 
 void StartActionsAndMenus(const std::vector<std::pair<std::string, const ResourceFile*>>& modules,
