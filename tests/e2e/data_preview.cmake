@@ -2,7 +2,7 @@
 # each link of the definition with its field number and its value for record 1; one step forward shows
 # record 2 in the list and in the document's stories; going to "9" goes to the last record, 6, which the
 # document shows at idle time; the number column's header sorts the list by field number, and again the
-# other way. Closing with print simulation on (the default) gives the template back; with it off the
+# other way; the value column's header sorts it by value, which a step back keeps. Closing with print simulation on (the default) gives the template back; with it off the
 # document keeps record 6.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
@@ -28,6 +28,11 @@ dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 press "0x1B9DB7"
 dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 press "0x1B9DB7"
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DB8"
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DB1"
+idle until-quiet
 dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 press "0x1B9DAF"
 idle until-quiet
@@ -66,6 +71,15 @@ expect_in_order("${out}" "the preview"
   "press 0x1B9DB7"
   "row 0: \"\" \"Zip\" \"004\""
   "row 3: \"\" \"Name\" \"001\""
+  # The value column's header sorts by value, and a step back to record 5 keeps that order.
+  "press 0x1B9DB8"
+  "row 0: \"\" \"Zip\" \"004\" \"10121\""
+  "row 1: \"\" \"Name\" \"001\" \"Clara Rossi\""
+  "row 3: \"\" \"Street\" \"002\" \"Via Roma 8\""
+  "press 0x1B9DB1"
+  "row 0: \"\" \"Zip\" \"004\" \"04109\""
+  "row 1: \"\" \"Street\" \"002\" \"Am Markt 1\""
+  "row 3: \"\" \"City\" \"003\" \"Leipzig\""
   "dialog 0x1B9B00 view 278 \"Data Preview\" closed")
 
 # Print simulation off: the preferences' protect box.

@@ -2,7 +2,8 @@
 # definitions list's Edit opens the editor (comma, LF, double quote, data type 1), whose field names
 # dialog gets four rows named Name, Street, City and Zip and makes them the variable links; OK, OK;
 # Open Data picks people.csv and the list shows its state; OK. The "Record Definitions" file then holds
-# the fields, the delimiters and the links.
+# the fields, the delimiters and the links, and a page of those links built from the records makes
+# six pages of them.
 #
 # Then each of the definition dialogs (252, 254, 255, 259, 274, 276) is opened from the list's editor
 # or its action, its fields edited, and cancelled: the definitions file and the preference file stay
@@ -70,6 +71,36 @@ endforeach()
 foreach(link Name Street City Zip)
   if(NOT definitions MATCHES "\"${link}\" extractionRecord;")
     fail("\"Record Definitions\" has no variable link ${link}:\n${definitions}")
+  endif()
+endforeach()
+
+# The definition merges. The examples' Template is not the document for it: its links run the rules
+# of the examples' rule set, which a definition made here does not have. A page whose typed tags name
+# the new links without rules is made, and built from the six records: the data path is not in the
+# document's copy of the definition, so the merge asks for the data file once.
+run_script(merge "new document \"Letters\"
+add frame spread 1 bounds 72 72 540 96 text
+insert text 24 0 \"<!$1;Name:Name>, <!$1;Street:Street>, <!$1;Zip:Zip> <!$1;City:City>\"
+run action \"0x1B9C00\"
+save document as \"Letters\"
+expect file-open \"\" answer \"people.csv\"
+run action \"0x1B9D35\"
+idle until-quiet
+save document as \"Merged\"
+" out)
+if(NOT out MATCHES "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
+  fail("the merge did not build six pages:\n${out}")
+endif()
+execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/Merged" OUTPUT_VARIABLE dump)
+# One page a record: the quoted field keeps its comma, and the empty street shows the default text
+# for no data (the links were made with no text of their own).
+foreach(page "Anna Berg, 12 Harbour Road, 40211 Kingsport" "Zoë Müller, Lindenweg 4, 28195 Bremen"
+             "Oskar Lind, <No Data>, 75320 Uppsala" "Maya Patel, Suite 5, Dock Street, LS1 4AP Leeds"
+             "Jonas Weber, Am Markt 1, 04109 Leipzig" "Clara Rossi, Via Roma 8, 10121 Torino")
+  string(FIND "${dump}" "\"${page}\\u000D\"" at)
+  if(at EQUAL -1)
+    fail("the merged document has no page reading \"${page}\" (${WORK}/Merged.dump)")
+    file(WRITE "${WORK}/Merged.dump" "${dump}")
   endif()
 endforeach()
 

@@ -6,6 +6,7 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IDialogCreator.h"
+#include "IDialogMgr.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
 #include "ISelectableDialogSwitcher.h"
@@ -75,6 +76,20 @@ TEST_F(SelectableDialogs, GoingBackToTheLeftPanelIsNotHeardAsASwitch) {
     ASSERT_TRUE(host::UserSetState(Widget(kTestStayWidget), ITriStateControlData::kUnselected, &problem));
     ASSERT_TRUE(host::UserSelect(Widget(kTestTabbedTabsWidget), 1, &problem)) << problem;
     EXPECT_EQ(Log()->GetLog().back(), "switch 0x7F0341 to 0x7F0342");
+}
+
+// A dialog asked for by its boss class, as a plug-in opens its tabbed dialogs, is its creator's: it
+// comes with the panels of the panel list.
+TEST_F(SelectableDialogs, TheDialogManagerBuildsADialogThroughTheCreatorItsViewNames) {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    InterfacePtr<IDialog> dialog(
+        manager->CreateNewDialogOfClass(kTestTabbedDialogBoss, IDialog::kMovableModal));
+    ASSERT_TRUE(dialog);
+    InterfacePtr<IPanelControlData> widgets(dialog.get(), UseDefaultIID());
+    InterfacePtr<IPanelControlData> tabs(widgets->FindWidget(kTestTabbedTabsWidget), UseDefaultIID());
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->Length(), 2);
+    EXPECT_EQ(tabs->GetWidget(1)->GetWidgetID(), kTestSecondPanel);
 }
 
 TEST_F(SelectableDialogs, SeparatorsAndDisabledItemsCannotBeChosenAndFollowTheirItems) {

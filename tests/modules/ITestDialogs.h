@@ -42,6 +42,7 @@ constexpr WidgetID kTestCellNameWidget{0x7F0330};
 // The tabbed dialog (view 20) that its creator builds with the panels of list 21 (views 22 and 23). Its
 // observer logs each switch and goes back to the first panel, unheard, while "Stay" is on.
 constexpr int32 kTestTabbedDialogView = 20;
+constexpr ClassID kTestTabbedDialogBoss{0x7F0303};
 constexpr ClassID kTestTabbedDialogCreatorBoss{0x7F0304};
 constexpr WidgetID kTestTabbedTabsWidget{0x7F0340};
 constexpr WidgetID kTestFirstPanel{0x7F0341};

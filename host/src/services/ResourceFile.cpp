@@ -386,7 +386,7 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
         const Value& item = list[i];
         if (!check.Object(item, at,
                           {"number", "locale", "kind", "title", "menu", "class", "widget", "frame", "widgets",
-                           "panels"}))
+                           "panels", "creator"}))
             return false;
         ViewDefinition view;
         std::string kind;
@@ -417,8 +417,13 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
         std::string problem;
         if (!FrameInRange(view.frame))
             problem = kFrameOutOfRange;
+        uint32 creator = 0;
+        if (const Value* creatorValue = check.Member(item, "creator", at, false))
+            if (!check.ID(*creatorValue, at + ".creator", &creator))
+                return false;
         view.cls = ClassID(cls);
         view.widget = WidgetID(widget);
+        view.creator = ClassID(creator);
         if (view.menuName.empty())
             view.menuName = view.title;
 
@@ -453,6 +458,8 @@ bool ParseViews(Checker& check, const Value& list, ResourceFile* out) {
         if (problem.empty() && (view.kind == ViewKind::kPanel || view.kind == ViewKind::kTabPanel) &&
             !view.widget.IsValid())
             problem = "a panel view needs its panel's widget ID";
+        if (problem.empty() && view.creator.IsValid() && view.kind != ViewKind::kDialog)
+            problem = "only a dialog names a creator";
         if (problem.empty() && panels && view.kind != ViewKind::kPanelList)
             problem = "only a panel list names panels";
         if (problem.empty() && view.kind == ViewKind::kPanelList &&

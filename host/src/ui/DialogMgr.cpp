@@ -6,6 +6,8 @@
 #include "DialogSupport.h"
 #include "HostRegistration.h"
 #include "IControlView.h"
+#include "IDialogCreator.h"
+#include "InterfacePtr.h"
 #include "ViewBuilder.h"
 #include "ViewTable.h"
 
@@ -15,6 +17,19 @@
 namespace host {
 namespace {
 std::vector<IDialog*> gOpenDialogs; // counted, in the order they opened
+
+// A dialog whose view names a creator is the creator's to build: it adds the panels of its panel list.
+IDialog* MakeDialog(const ViewEntry& entry, IDialog::DialogType type) {
+    if (!entry.view.creator.IsValid())
+        return BuildDialog(entry, type);
+    InterfacePtr<IDialogCreator> creator(CreateObject2<IDialogCreator>(entry.view.creator));
+    if (!creator) {
+        Report("dialog view " + std::to_string(entry.view.number) + ": its creator " +
+               FormatID(entry.view.creator) + " could not be made");
+        return nullptr;
+    }
+    return creator->CreateDialog();
+}
 
 class DialogMgrImpl : public CPMUnknown<IDialogMgr> {
 public:
@@ -26,13 +41,13 @@ public:
         const ViewEntry* entry = ViewTable::Get().Find(spec.plugin, spec.number, spec.locale.GetName());
         if (!entry || entry->view.kind != ViewKind::kDialog)
             return nullptr;
-        return BuildDialog(*entry, type);
+        return MakeDialog(*entry, type);
     }
 
     IDialog* CreateNewDialogOfClass(ClassID cls, IDialog::DialogType type) override {
         const ViewEntry* entry =
             ViewTable::Get().FindDialogOfClass(cls, WLocaleSetting::GetLocale().GetName());
-        return entry ? BuildDialog(*entry, type) : nullptr;
+        return entry ? MakeDialog(*entry, type) : nullptr;
     }
 
     int32 CountOpenDialogs() const override { return static_cast<int32>(gOpenDialogs.size()); }

@@ -50,6 +50,7 @@ struct ViewDefinition {
     PMRect frame;
     std::vector<WidgetDefinition> widgets;
     std::vector<ClassID> panels; // a panel list's panel creators, in order
+    ClassID creator;             // a dialog its module's creator builds (a boss with IDialogCreator)
 };
 
 const char* ViewKindName(ViewKind kind);

@@ -33,6 +33,10 @@ void ViewTable::AddModuleViews(const std::string& module, PluginID plugin,
             problem(name + "its boss class " + FormatID(view.cls) + " is not defined");
             continue;
         }
+        if (view.creator.IsValid() && !BossTable::Get().IsDefined(view.creator)) {
+            problem(name + "its creator " + FormatID(view.creator) + " is not defined");
+            continue;
+        }
         bool taken = false;
         if (view.kind == ViewKind::kPanel)
             for (const ViewEntry& entry : fEntries)

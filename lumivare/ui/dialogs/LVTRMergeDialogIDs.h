@@ -13,6 +13,13 @@ constexpr int32 kLVTRMergeDialogRsrcID = 269;
 constexpr ClassID kLVTRMergeDialogBoss{0x1B9D02};
 constexpr ImplementationID kLVTRMergeDialogControllerImpl{0x1B9D04};
 constexpr ImplementationID kLVTRMergeDialogObserverImpl{0x1B9D05};
+// The creator builds the dialog with the panels of its panel list, one panel creator each.
+constexpr int32 kLVTRMergeDialogPanelListRsrcID = 712;
+constexpr int32 kLVTRMergeDialogMainPanelRsrcID = 713;
+constexpr int32 kLVTRMergeDialogOptionsPanelRsrcID = 715;
+constexpr ImplementationID kLVTRMergeDialogCreatorImpl{0x1B9B35};
+constexpr ImplementationID kLVTRMergeDlgMainPanelCreatorImpl{0x1B9B36};
+constexpr ImplementationID kLVTRMergeDlgOptionsPanelCreatorImpl{0x1B9B37};
 // The tab panel and its two panels: the records and results, then the options.
 constexpr WidgetID kLVTRMergeDialogTabsWidgetID{0x1B9D19};
 constexpr WidgetID kLVTRMergeDialogMainPanelWidgetID{0x1B9D17};
