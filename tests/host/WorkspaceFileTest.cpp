@@ -106,7 +106,7 @@ TEST_F(WorkspacePersistence, ShortcutSetsAndThePairedOptionsComeBackAtTheNextSta
         InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
         InterfacePtr<IPairedOptionPref> option(workspace.get(), UseDefaultIID());
         ASSERT_TRUE(option);
-        option->SetOn(kTrue);
+        option->SetFlag(kTrue);
     }
     Restart();
     // One set "Mine" with one action 0x1B9D35 of one key "Ctrl+B", then the current set and its value.

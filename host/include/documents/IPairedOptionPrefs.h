@@ -21,14 +21,14 @@ class IPairedOptionPref : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IPAIREDOPTIONPREF;
 
-    virtual bool16 IsOn() const = 0;
-    virtual void SetOn(bool16 on) = 0;
+    virtual bool16 GetFlag() const = 0;
+    virtual void SetFlag(bool16 on) = 0;
 };
 
 class IPairedOptionCompanionPref : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IPAIREDOPTIONCOMPANIONPREF;
 
-    virtual bool16 IsOn() const = 0;
-    virtual void SetOn(bool16 on) = 0;
+    virtual bool16 GetFlag() const = 0;
+    virtual void SetFlag(bool16 on) = 0;
 };

@@ -28,7 +28,7 @@ ErrorCode ProcessSetCommand(ClassID commandClass, IDocument* document, bool16 on
 
 int16 GetDocumentOptionPreference() {
     InterfacePtr<IPairedOptionPref> pref = QueryPreference<IPairedOptionPref>(GetFrontDocument());
-    return pref && pref->IsOn() ? 1 : 0;
+    return pref && pref->GetFlag() ? 1 : 0;
 }
 
 void ToggleDocumentOptionPair() {
@@ -40,8 +40,8 @@ void ToggleDocumentOptionPair() {
         return;
     }
     if (InterfacePtr<IPairedOptionPref> pref = QueryPreference<IPairedOptionPref>(nullptr))
-        pref->SetOn(!wasOn);
+        pref->SetFlag(!wasOn);
     if (InterfacePtr<IPairedOptionCompanionPref> companion =
             QueryPreference<IPairedOptionCompanionPref>(nullptr))
-        companion->SetOn(wasOn);
+        companion->SetFlag(wasOn);
 }

@@ -70,11 +70,11 @@ protected:
     }
     template <class Face> static bool16 SessionPref() {
         InterfacePtr<Face> pref(static_cast<Face*>(QueryPreferences(Face::kDefaultIID, nullptr)));
-        return pref && pref->IsOn();
+        return pref && pref->GetFlag();
     }
     template <class Face> static bool16 DocumentPref(IDocument* document) {
         InterfacePtr<Face> pref(static_cast<Face*>(QueryPreferences(Face::kDefaultIID, document)));
-        return pref && pref->IsOn();
+        return pref && pref->GetFlag();
     }
     std::string OptionsFolder() const { return PluginsFolder() + "/Talvern/Options/VDP"; }
 
