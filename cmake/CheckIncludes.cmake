@@ -157,6 +157,8 @@ set(lumivare_upward_includes
   "merge/MergeStart.cpp|ui/dialogs/LVTRVerifyDataFileDialogController.h"
   "merge/PageBuilding.cpp|merge/module/AsyncReplies.h"
   "merge/RecordDuplication.cpp|merge/module/FrameLinkWalk.h"
+  "merge/module/DocumentSelectors.cpp|ui/dialogs/LVTRRecordDuplicationDialog.h"
+  "merge/module/DocumentSelectors.cpp|ui/menus/LVTRTagConversionCommands.h"
   "merge/module/ModuleServer.cpp|drivers/LVTRIdleTask.h"
   "merge/pull/LVTRPullFileLinks.cpp|merge/preflight/AssetTables.h"
   "merge/pull/LVTRPullFileLinks.cpp|merge/preflight/PreflightClones.h"

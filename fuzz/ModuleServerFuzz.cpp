@@ -40,7 +40,7 @@ constexpr size_t kLargestInput = 16 * 1024;
 constexpr size_t kHeaderBytes = 2;
 
 // What a slot points at: b byte, s int16, i int32, p 256-byte Pascal buffer, c 1024-byte C string,
-// m PMString, r UIDRef, f IDFile, v pointer variable, l value list, q PMString list.
+// m PMString, r UIDRef, f IDFile, v pointer variable, l value list, q PMString list, x none (null).
 struct SelectorSlots {
     int16 selector;
     const char* slots;
@@ -122,6 +122,23 @@ const SelectorSlots kSelectors[] = {
     {1218, "rp"},
     {1219, "rp"},
     {1406, "rbi"},
+    // The text-link search, link keys, record types, rule tags and entries, the resource counts, tag
+    // conversion, the output document's path, masters, pass-through images and asset uses; the bounds
+    // slots of 592 and 597 are left null.
+    {592, "ribppppppppvvpiiibbixxxxs"},
+    {597, "ribppppppppvvpiiibbixxxxs"},
+    {568, "mms"},
+    {1278, "rs"},
+    {624, "rppp"},
+    {625, "rppppi"},
+    {596, "ipipi"},
+    {1268, "ipipi"},
+    {1264, "rbiiiiiiii"},
+    {1257, "rb"},
+    {1277, "m"},
+    {620, "ri"},
+    {587, "rs"},
+    {1241, "immmmmim"},
 };
 constexpr size_t kSelectorCount = sizeof kSelectors / sizeof kSelectors[0];
 

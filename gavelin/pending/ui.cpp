@@ -6,8 +6,3 @@ void ShowRulesPalette(int16) {}
 int16 IsRulesPaletteVisible() {
     return 0;
 }
-
-#include "ui/RulesConditionEditor.h"
-
-// There is no editor yet: the condition stays as it is.
-void OpenConditionEditor(WidgetID) {}

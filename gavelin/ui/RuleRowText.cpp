@@ -147,6 +147,10 @@ void FormatRuleRows(const RuleEntry& rule, Str255* rows, int32 count) {
     }
 }
 
+std::string FormatCriteriaViewText(const ConditionBlock& condition, bool last) {
+    return CriteriaText(condition, last, true);
+}
+
 void FormatRuleViewText(const RuleEntry& rule, bool all, int32 selected, bool header, PMString& text) {
     if (header) {
         const std::string name = NameOf(rule.name, kRuleNameFieldSize);

@@ -19,6 +19,10 @@ void SetConditionRowBeginning(StringPtr row, bool elseIf);
 // Every row of the rule, each with its beginning, into `rows` (the rule's condition count of them).
 void FormatRuleRows(const RuleEntry& rule, Str255* rows, int32 count);
 
+// The criteria of one condition as the view text shows them, without the leading "If "; `last` marks
+// the default condition.
+std::string FormatCriteriaViewText(const ConditionBlock& condition, bool last);
+
 // The view text: with `header` the rule's name and a blank line first; every condition with `all`, else
 // only condition `selected`, which then begins "If ".
 void FormatRuleViewText(const RuleEntry& rule, bool all, int32 selected, bool header, PMString& text);

@@ -17,6 +17,7 @@
 #include "ISwatchInfo.h"
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
+#include "SDKFileHelper.h"
 #include "StyleIDs.h"
 #include "UtilsBoss.h"
 #include "engine/RulesSupport.h"
@@ -176,6 +177,20 @@ bool ShowPageInLayout(const UIDRef& page, const UIDRef&) {
     ILayoutView* view = GetActiveContextView();
     InterfacePtr<ILayoutControlData> layout(view, UseDefaultIID());
     return layout && page.GetUID().IsValid() && layout->SetPage(page.GetUID());
+}
+
+PMString ChooseFileName(const PMString* title) {
+    SDKFileOpenChooser chooser;
+    if (title)
+        chooser.SetTitle(*title);
+    chooser.AddAllFiles();
+    chooser.ShowDialog();
+    if (!chooser.IsChosen())
+        return PMString();
+    const std::string path = chooser.GetPath().GetUTF8String();
+    const size_t slash = path.find_last_of('/');
+    return PMString::FromUTF8(slash == std::string::npos ? path : path.substr(slash + 1),
+                              PMString::kNoTranslate);
 }
 
 void RefreshActiveLayoutView() {

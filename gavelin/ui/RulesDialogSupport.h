@@ -32,6 +32,10 @@ void GetParentPageNameAt(IDocument* document, int32 index, StringPtr name, int32
 // -1 without a front document.
 int32 CountParentSpreads();
 
+// The name (without its folder) of a file the user chose to open, under `title` when given; empty when
+// the user cancelled.
+PMString ChooseFileName(const PMString* title);
+
 // Scrolls the view to the item's top-left corner; false when it cannot.
 bool ScrollToPageItem(ILayoutView* view, const UIDRef& item);
 // Makes the page current in the front layout view; false without one or for a page it does not show.

@@ -10,6 +10,7 @@
 #include "ui/RuleRowText.h"
 #include "ui/RulesDialogIDs.h"
 #include "ui/RulesDialogRunner.h"
+#include "ui/RulesDialogSupport.h"
 #include "ui/ValueListFile.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
@@ -149,15 +150,10 @@ void ReplaceSelectedValue(IDialogController* dialog) {
 }
 
 void ChooseValueFileName(IDialogController* dialog) {
-    SDKFileOpenChooser chooser;
-    chooser.AddAllFiles();
-    chooser.ShowDialog();
-    if (!chooser.IsChosen())
+    const PMString name = ChooseFileName(nullptr);
+    if (name.empty())
         return;
-    const std::string path = chooser.GetPath().GetUTF8String();
-    const size_t slash = path.find_last_of('/');
-    SetEntry(dialog, PMString::FromUTF8(slash == std::string::npos ? path : path.substr(slash + 1),
-                                        PMString::kNoTranslate));
+    SetEntry(dialog, name);
     RefreshValueListDialog(dialog);
 }
 

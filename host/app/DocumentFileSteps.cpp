@@ -54,6 +54,8 @@ bool SaveDocumentStep(const Words& arguments, StepContext& context) {
     std::string problem;
     ErrorCode result = kSuccess;
     std::string done = "saved";
+    // Save As renames the document: the line names it as it was.
+    const std::string name = Quoted(document->GetName());
     if (arguments.empty()) {
         result = DocumentFile::Save(document, &problem);
     } else if (arguments[0] == "as") {
@@ -65,7 +67,7 @@ bool SaveDocumentStep(const Words& arguments, StepContext& context) {
     }
     if (result != kSuccess)
         return context.Fail(problem);
-    context.Print("document " + Quoted(document->GetName()) + " " + done);
+    context.Print("document " + name + " " + done);
     return true;
 }
 

@@ -143,6 +143,8 @@ endif()
 foreach(name Before After)
   execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/${name}" OUTPUT_VARIABLE dump)
   string(REGEX REPLACE "\nfield [0-9]+ documentTagData.blob \"[0-9A-F]*\"" "" dump "${dump}")
+  # Each copy is named after the file it was saved as.
+  string(REPLACE "\"${name}\"" "\"NAME\"" dump "${dump}")
   file(WRITE "${WORK}/${name}.dump" "${dump}")
 endforeach()
 execute_process(COMMAND diff "${WORK}/Before.dump" "${WORK}/After.dump" RESULT_VARIABLE differ OUTPUT_VARIABLE changes)

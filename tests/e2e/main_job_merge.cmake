@@ -31,8 +31,14 @@
 # rules plug-in's "not defined" (-1014) to the user, "Continue" merges on, and every page keeps its copy
 # of the frame while the texts stay as the main job's.
 #
+# With -DCONDITION_EDITOR=ON a first run of dtphost edits the rule "Zip" in the rules builder before the
+# merge: a condition added, its criteria edited to City "is any of" a value list of Bremen and Leipzig
+# (OK without a list alerts first; Bremen twice is added once), its action to Add Suffix " (DE)"; a
+# cancelled edit and a cancelled list change nothing. The merge then shows the suffix on the zips of
+# Bremen (page 2) and Leipzig (page 5), while Leeds keeps its own (page 4).
+#
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest|undo] [-DMISSING_STYLE=ON]
+#         [-DLINE_TEST=longest|undo] [-DMISSING_STYLE=ON] [-DCONDITION_EDITOR=ON]
 #         [-DRULE_TAGS=ON|-DRULE_REPORT=ON|-DUNDEFINED_RULE=ON -DTEST_MODULES=<folder>]
 #         -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -152,6 +158,58 @@ execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "seeding the roaming folder failed:\n${err}")
+endif()
+if(CONDITION_EDITOR)
+  # The builder's actions come first, then what they bring up, in order: a cancelled edit, the edit, its
+  # alert and two value lists (the first cancelled). The rules action opens the builder.
+  file(WRITE "${WORK}/editor.hostscript" "expect dialog \"0xE6300\" 250
+  select \"0xE6303\" 1
+  press \"0xE630D\"
+  press \"0xE630A\"
+  press \"0xE630A\"
+  show
+  press ok
+expect dialog \"0xE6300\" 710
+  select \"0xE633B\" text \"is any of\"
+  press cancel
+expect dialog \"0xE6300\" 710
+  select \"0xE633A\" text \"City\"
+  select \"0xE633B\" text \"is any of\"
+  press ok
+  press \"0xE6342\"
+  press \"0xE6342\"
+  select \"0xE6333\" 1
+  select \"0xE6355\" text \"Add Suffix:\"
+  set \"0xE6356\" \" (DE)\"
+  press ok
+expect alert \"A criterion needs a value.\" answer \"OK\"
+expect dialog \"0xE6300\" 255
+  set \"0xE636D\" \"Paris\"
+  press ok
+  press cancel
+expect dialog \"0xE6300\" 255
+  set \"0xE636D\" \"Bremen\"
+  press ok
+  set \"0xE636D\" \"Leipzig\"
+  press ok
+  set \"0xE636D\" \"Bremen\"
+  press ok
+  press \"0xE6371\"
+run action \"0x1B9D04\"
+idle until-quiet
+")
+  execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" run "${WORK}/editor.hostscript"
+                  WORKING_DIRECTORY "${WORK}/run"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("--- condition editor (exit ${rc})\n${out}--- stderr\n${err}---")
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "the condition editor's script failed")
+  endif()
+  set(row "<<City>> is any of [\\\"Bremen\\\",\\\"Leipzig\\\"], then Add Suffix: \\\" (DE)\\\"\"")
+  string(FIND "${out}" "${row}" at)
+  if(at EQUAL -1)
+    fail("the builder shows no row ${row}")
+  endif()
 endif()
 if(RULE_REPORT)
   # The frames' UIDs are the template's next two; their bounds name them in the dump.
@@ -345,6 +403,10 @@ set(expected
   "4|Maya Patel|Suite 5, Dock Street|LS1 4AP (UK) Leeds|Dear Maya Patel,<CR>your order is on its way to Leeds."
   "5|Jonas Weber|Am Markt 1|04109 Leipzig|Dear Jonas Weber,<CR>your order is on its way to Leipzig."
   "6|Clara Rossi|Via Roma 8|10121 Torino|Dear Clara Rossi,<CR>your order is on its way to Torino.")
+  if(CONDITION_EDITOR)
+    list(TRANSFORM expected REPLACE "28195 Bremen" "28195 (DE) Bremen")
+    list(TRANSFORM expected REPLACE "04109 Leipzig" "04109 (DE) Leipzig")
+  endif()
 endif()
 foreach(entry IN LISTS expected)
   string(REPLACE "|" ";" fields "${entry}")

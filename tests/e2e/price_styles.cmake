@@ -82,6 +82,8 @@ if(NOT before STREQUAL after)
 endif()
 foreach(name Styled Cancelled)
   execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/${name}" OUTPUT_VARIABLE dump)
+  # Each copy is named after the file it was saved as.
+  string(REPLACE "\"${name}\"" "\"NAME\"" dump "${dump}")
   file(WRITE "${WORK}/${name}.dump" "${dump}")
 endforeach()
 execute_process(COMMAND diff "${WORK}/Styled.dump" "${WORK}/Cancelled.dump" RESULT_VARIABLE differ)

@@ -12,6 +12,8 @@
 #include "IClipSettings.h"
 #include "IClippingPath.h"
 #include "ICommand.h"
+#include "ICommandProcessor.h"
+#include "ICommandSequence.h"
 #include "IDataBase.h"
 #include "IDocWorkspaceFlag.h"
 #include "IDocument.h"
@@ -793,6 +795,32 @@ TEST_F(DocumentFiles, RefusedSaveOrRevertLeavesFileAndDocumentAsTheyWere) {
     EXPECT_EQ(Signals(), (Lines{"3600 Guarded guarded.dtpdoc", "3602 Guarded guarded.dtpdoc",
                                 "3607 Guarded guarded.dtpdoc"}));
     host::DocumentFile::Close(document);
+}
+
+// Save As names the document after its new file, in the file too; an undo of what came before keeps
+// that name, and a refused Save As keeps the old one.
+TEST_F(DocumentFiles, SaveAsNamesTheDocumentAfterItsFileForGood) {
+    IDocument* document = SavedDocument("Template", "template.dtpdoc");
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    host::AddSpread(document, 1, kInvalidUID);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    Refuse(3602);
+    std::string problem;
+    EXPECT_NE(host::DocumentFile::SaveAs(document, IDFile(PathOf("refused.dtpdoc")), &problem), kSuccess);
+    EXPECT_EQ(document->GetName().GetUTF8String(), "template.dtpdoc");
+    std::remove(PathOf("refuse-3602").c_str());
+
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("merged.dtpdoc")), &problem), kSuccess)
+        << problem;
+    EXPECT_EQ(document->GetName().GetUTF8String(), "merged.dtpdoc");
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(processor->Undo(GetDataBase(document)), kSuccess);
+    EXPECT_EQ(document->GetName().GetUTF8String(), "merged.dtpdoc");
+    host::DocumentFile::Close(document);
+    IDocument* reopened = host::DocumentFile::Open(IDFile(PathOf("merged.dtpdoc")), false, &problem);
+    ASSERT_NE(reopened, nullptr) << problem;
+    EXPECT_EQ(reopened->GetName().GetUTF8String(), "merged.dtpdoc");
+    host::DocumentFile::Close(reopened);
 }
 
 TEST_F(DocumentFiles, RevertPutsBackWhatTheFileHolds) {

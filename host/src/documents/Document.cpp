@@ -53,6 +53,13 @@ public:
         }
     }
 
+    PMString Rename(const PMString& name) {
+        PMString before = fName;
+        fName = name;
+        fName.SetTranslatable(kFalse);
+        return before;
+    }
+
 private:
     PMString fName = PMString("", PMString::kNoTranslate);
     UID fWorkspace;
@@ -306,6 +313,11 @@ private:
     bool16 fFlag = kFalse;
 };
 } // namespace
+
+PMString NameDocumentAfterFile(IDocument* document, const PMString& name) {
+    auto* impl = dynamic_cast<DocumentImpl*>(document);
+    return impl ? impl->Rename(name) : document->GetName();
+}
 
 void RegisterDocumentImplementations() {
     RegisterPersistentHostImplementation<DocumentImpl>(kDocumentImpl);

@@ -31,4 +31,8 @@ IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDa
 void ReplaceDocumentWindows(IDocument* document, IDocument* replacement);
 // A new document's layers: the pages layer and the first layer for page items.
 bool AddDefaultLayers(IDocument* document);
+// Save As names the document after its new file, as the user sees it from then on. Like the file, the
+// name so given is no change of the contents: not undone, and an undo does not bring the old one back.
+// The name before.
+PMString NameDocumentAfterFile(IDocument* document, const PMString& name);
 } // namespace host

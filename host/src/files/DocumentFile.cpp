@@ -103,7 +103,14 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
         *problem = "document file " + file.GetPath() + ": not written, the document is damaged: " + damage;
         return kFailure;
     }
+    // The file holds the name it is saved under; a write that fails leaves the old name.
+    const bool rename = before == kBeforeSaveAsDocSignalResponderService;
+    const PMString oldName =
+        rename ? NameDocumentAfterFile(document, PMString::FromUTF8(file.GetName(), PMString::kNoTranslate))
+               : PMString();
     if (!WriteTextReplacing(file.GetPath(), *database)) {
+        if (rename)
+            NameDocumentAfterFile(document, oldName);
         *problem = "document file " + file.GetPath() + ": could not be written";
         return kFailure;
     }

@@ -1,6 +1,9 @@
 #include "merge/module/LinkFrameSelectors.h"
 
+#include "IActiveContext.h"
+#include "IDataBase.h"
 #include "IDocument.h"
+#include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRLabelSortOpener.h"
@@ -14,9 +17,12 @@
 #include "merge/PageItemChecks.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"
 #include "walkers/document/LVTRPageInfo.h"
+#include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/document/LVTRTextQueries.h"
 #include "walkers/layout/LVTRControlBoxes.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"
@@ -118,6 +124,21 @@ char* MallocCopy(const std::string& text) {
     return copy;
 }
 
+// The read link's names into the eight Pascal slots from `first` on (extraction, key, rule, criteria,
+// style and the three match values) and its aux keys, when it has any, into the pointer variable after
+// them; the aux-key handle is freed.
+void HandOutLink(const ModuleCall& call, int first, dbLinkRec* link) {
+    ConstStringPtr names[] = {link->extractionRecord, link->key,    link->ruleName, link->searchCriteria,
+                              link->styleRecord,      link->match1, link->match2,   link->match3};
+    for (int n = 0; n < 8; ++n)
+        call.SetPString(first + n, names[n]);
+    PMString keys;
+    JoinPStringList(link->auxKeys, keys);
+    FreeAuxKeys(link);
+    if (auto* text = call.SlotAs<char*>(first + 8); text && !keys.empty())
+        *text = MallocCopy(keys.GetPlatformString());
+}
+
 IDocument* DocumentOf(const UIDRef& ref) {
     if (!ref.GetDataBase() || !ref.GetUID().IsValid())
         return nullptr;
@@ -179,19 +200,7 @@ int16 ServeReadFrameLink(const ModuleCall& call) {
         FreeAuxKeys(&link);
         return 1;
     }
-    call.SetPString(2, link.extractionRecord);
-    call.SetPString(3, link.key);
-    call.SetPString(4, link.ruleName);
-    call.SetPString(5, link.searchCriteria);
-    call.SetPString(6, link.styleRecord);
-    call.SetPString(7, link.match1);
-    call.SetPString(8, link.match2);
-    call.SetPString(9, link.match3);
-    PMString keys;
-    JoinPStringList(link.auxKeys, keys);
-    FreeAuxKeys(&link);
-    if (auto* text = call.SlotAs<char*>(10); text && !keys.empty())
-        *text = MallocCopy(keys.GetPlatformString());
+    HandOutLink(call, 2, &link);
 
     Str255 pageName;
     int32 pageIndex = -1;
@@ -299,4 +308,120 @@ int16 ServeQueryControlBoxKind(const ModuleCall& call) {
     if (isBox)
         *isBox = 0;
     return static_cast<int16>(QueryControlBoxKind(call.Ref(1), isBox, call.SlotAs<int32>(3)));
+}
+
+namespace {
+constexpr int16 kBoundsKindErr = -6077;
+constexpr int16 kBoundsErr = -6078;
+constexpr int32 kLastBoundsKind = 4;
+
+// The story slot 1 names: a text frame's when the caller asks for the text-frame test, else the story
+// itself or, failing that, the story of the frame it names.
+InterfacePtr<ITextModel> StoryOfSlot(const UIDRef& ref, bool frameOnly) {
+    if (!ref.GetDataBase() || !ref.GetUID().IsValid() || !ref.GetDataBase()->IsValidUID(ref.GetUID()))
+        return InterfacePtr<ITextModel>();
+    if (frameOnly)
+        return QueryTextFrameStory(ref);
+    InterfacePtr<ITextModel> story(ref, UseDefaultIID());
+    return story ? story : QueryTextFrameStory(ref);
+}
+
+InterfacePtr<IActiveContext> QueryModuleContext() {
+    return InterfacePtr<IActiveContext>(GetExecutionContextSession(), UseDefaultIID());
+}
+} // namespace
+
+int16 ServeNextTextLink(const ModuleCall& call) {
+    const bool previous = call.Byte(3) == 1;
+    // Outputs are cleared first, as for a frame link.
+    for (int n = 4; n <= 11; ++n)
+        call.SetPString(n, reinterpret_cast<ConstStringPtr>("\0"));
+    for (int n : {12, 13})
+        if (auto* text = call.SlotAs<char*>(n))
+            *text = nullptr;
+    call.SetPString(14, reinterpret_cast<ConstStringPtr>("\0010"));
+    call.SetInt32(15, -1);
+    call.SetInt32(16, -1);
+    call.SetInt32(17, -1);
+    call.SetByte(18, 0);
+    const int32 boundsKind = call.Int32(20);
+    if (boundsKind > kLastBoundsKind || boundsKind < 0)
+        return kBoundsKindErr;
+
+    auto* positionSlot = call.SlotAs<int32>(2);
+    const int32 position = positionSlot ? *positionSlot : 0;
+    auto* useSelection = call.SlotAs<int16>(25);
+    dbLinkRec link{};
+    link.auxKeys = TLWNewHandle(0);
+    if (!link.auxKeys)
+        return 1;
+    int32 linkStart = -1;
+    int32 linkLength = 0;
+    OSErr read = kLinkNotDoneErr;
+    InterfacePtr<ITextModel> story;
+    InterfacePtr<IActiveContext> context = QueryModuleContext();
+    if ((!useSelection || *useSelection != 0) && GetSelectionKind(context.get()) == kSelectionKindText) {
+        UIDRef selected;
+        GetTextSelectionRange(context.get(), nullptr, nullptr, &selected, noErr);
+        story = InterfacePtr<ITextModel>(selected, UseDefaultIID());
+        if (story && position >= 0 && position < story->TotalLength()) {
+            read = previous ? GetPreviousTextLink(context.get(), position, 0, 0, &link, &linkStart,
+                                                  &linkLength, noErr)
+                            : GetNextTextLink(context.get(), position, 0, 0, &link, &linkStart, &linkLength,
+                                              noErr);
+            if (useSelection)
+                *useSelection = read;
+        }
+    } else {
+        story = StoryOfSlot(call.Ref(1), call.Byte(19) != 0);
+        // A position outside the story reads nothing; the story's last position (its closing
+        // character) has no link after it, and position 0 none before it.
+        const int32 last = story ? story->TotalLength() - 1 : -1;
+        if (story && position >= 0 && position <= last && !(previous ? position == 0 : position == last))
+            read = previous ? GetPreviousLinkInStory(story.get(), position, 0, &link, &linkStart, &linkLength)
+                            : GetNextLinkInStory(story.get(), position, 0, &link, &linkStart, &linkLength);
+    }
+    if (!story || read != noErr || link.status != 0 || linkStart < 0 || linkLength <= 0) {
+        FreeAuxKeys(&link);
+        return 1;
+    }
+    const int32 linkEnd = linkStart + linkLength;
+
+    HandOutLink(call, 4, &link);
+    if (auto* text = call.SlotAs<char*>(13)) {
+        WideString linkText;
+        GetTextRangeString(story.get(), linkStart, linkEnd, &linkText);
+        if (!linkText.empty())
+            *text = MallocCopy(linkText.GetUTF8String());
+    }
+
+    UIDRef frame;
+    FindFrameOfTextIndex(story.get(), linkStart, &frame);
+    Str255 pageName;
+    int32 pageIndex = -1;
+    if (frame.GetDataBase()) {
+        UIDRef shown = frame;
+        GetPageItemPageInfo(&shown, &pageIndex, nullptr, pageName, nullptr, 1, 1, 1, nullptr);
+    }
+    if (pageIndex >= 0)
+        call.SetPString(14, pageName);
+    call.SetInt32(15, pageIndex);
+    call.SetInt32(16, linkStart);
+    call.SetInt32(17, linkEnd);
+    call.SetByte(18, link.locked);
+    if (positionSlot)
+        *positionSlot = previous ? linkStart : linkEnd;
+
+    if (boundsKind == 0)
+        return 0;
+    PMRect inner;
+    PMRect bounds;
+    if (!frame.GetDataBase() || GetTextRangeBounds(story.get(), linkStart, linkEnd, &inner) != 0 ||
+        TransformItemBounds(boundsKind, frame, &inner, &bounds, nullptr, nullptr, nullptr, nullptr) != 0)
+        return kBoundsErr;
+    const PMReal edges[] = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    for (int n = 0; n < 4; ++n)
+        if (auto* edge = call.SlotAs<PMReal>(21 + n))
+            *edge = edges[n];
+    return 0;
 }

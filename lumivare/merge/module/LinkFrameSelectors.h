@@ -7,6 +7,7 @@
 int16 ServeWriteFrameLink(const ModuleCall& call);      // 1244 C, 1270 V
 int16 ServeWriteTextLink(const ModuleCall& call);       // 557 C, 1271 V
 int16 ServeReadFrameLink(const ModuleCall& call);       // 591 C, 598 V
+int16 ServeNextTextLink(const ModuleCall& call);        // 592 C, 597 V
 int16 ServeCreateFrameLinks(const ModuleCall& call);    // 582
 int16 ServeRemoveFrameLinks(const ModuleCall& call);    // 583
 int16 ServeWriteObjectName(const ModuleCall& call);     // 1218

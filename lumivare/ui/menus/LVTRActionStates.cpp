@@ -24,6 +24,7 @@
 #include "merge/batch/BatchProcessing.h"
 #include "portability/TLWSystemUtils.h"
 #include "ui/menus/LVTRActionSelection.h"
+#include "ui/menus/LVTRControlBoxAction.h"
 #include "ui/menus/LVTRDocumentOptionPair.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -175,9 +176,7 @@ bool SingleSelectedFrame(const StateInputs& in, UIDRef* frame) {
 }
 
 bool SingleCandidateIsControlBox(const StateInputs& in) {
-    UIDRef frame;
-    int32 kind = 0;
-    return SingleCandidate(in, &frame) && GetControlBoxKind(frame, &kind) != 0;
+    return in.document && IsCandidateControlBox(in.context);
 }
 
 bool SingleCandidateIs2DBarcode(const StateInputs& in) {

@@ -27,3 +27,8 @@ void RunControlBoxAction(IActiveContext* context) {
     AssignControlBoxKind(frame, static_cast<uint32>(gControlBoxPickerKind));
     EndCommandSequenceIfAny(sequence);
 }
+
+bool IsCandidateControlBox(IActiveContext* context) {
+    const UIDList candidates = CandidateFrames(context);
+    return candidates.Length() == 1 && GetControlBoxKind(candidates.GetRef(0), nullptr);
+}

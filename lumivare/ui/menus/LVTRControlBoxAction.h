@@ -9,3 +9,5 @@ class IActiveContext;
 constexpr ActionID kLVTRControlBoxActionID{0x1B9D0D};
 
 void RunControlBoxAction(IActiveContext* context);
+// True when the action's one candidate frame already is a control box: its menu entry then edits it.
+bool IsCandidateControlBox(IActiveContext* context);

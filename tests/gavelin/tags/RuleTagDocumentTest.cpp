@@ -15,6 +15,7 @@
 #include "PascalString.h"
 #include "TempFolder.h"
 #include "engine/RuleStore.h"
+#include "engine/RuleTagSelfQueries.h"
 #include "engine/RuleTags.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
@@ -313,5 +314,20 @@ TEST_F(RuleTagDocument, TheDocumentsRuleDataKeepsItsBlob) {
     TLWDisposePtr(read);
     EXPECT_FALSE(ReadRuleSlugRecord(document, 3, kRuleTagSlugType, nullptr, nullptr));
     EXPECT_EQ(WriteRuleSlugRecord(document, 3, kRuleTagSlugType, TLWNewPtr(1), 1), 0);
+}
+} // namespace
+
+namespace {
+TEST_F(RuleTagDocument, ThePlugInAsksItsOwnModuleForAFrameOrPageTag) {
+    const UIDRef frame = Frame();
+    ASSERT_EQ(WriteFrameRuleTag(frame, At(Tag("Zip"))), 0);
+    ASSERT_EQ(WritePageRuleTag(fDocument, 2, At(Tag("Letter"))), 0);
+    objectRuleSlugRec read{};
+    EXPECT_EQ(QueryOwnFrameRuleTag(frame, &read), 0);
+    EXPECT_EQ(RuleOf(read), "Zip");
+    EXPECT_EQ(QueryOwnPageRuleTag(2, fDocument, &read), 0);
+    EXPECT_EQ(RuleOf(read), "Letter");
+    EXPECT_EQ(QueryOwnPageRuleTag(1, fDocument, &read), kRulesNoPageTag);
+    EXPECT_EQ(QueryOwnFrameRuleTag(Frame(200), &read), kRulesNoFrameTag) << "untagged";
 }
 } // namespace

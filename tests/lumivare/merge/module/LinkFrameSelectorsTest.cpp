@@ -2,18 +2,27 @@
 // document of three pages: links written on frames and into text and read back, object names, the
 // label-sort settings, the control-box selectors, and the copies control frame whose links the frame
 // link walk reads.
+#include "DialogActions.h"
+#include "FakeModule.h"
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
 
 #include "HostText.h"
+#include "IActiveContext.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "ISelectionManager.h"
+#include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/LabelSortArguments.h"
+#include "merge/MergeLists.h"
 #include "merge/MergeState.h"
 #include "merge/RecordDuplication.h"
 #include "merge/module/FrameLinkWalk.h"
@@ -26,6 +35,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,7 +43,9 @@ namespace {
 using namespace text_building;
 
 constexpr uint32 kZidL = kLumivareTessaroModuleCode;
+constexpr uint32 kZidM = kLumivareValorinModuleCode;
 constexpr int32 kLinkFailed = 0xFFFF;
+constexpr PMIID kRulesPluginIID{0xE6306};
 
 struct PString {
     uint8 bytes[256] = {};
@@ -79,9 +91,9 @@ protected:
     }
 
     // The result the server wrote for the call; the call itself must go through.
-    static int32 Send(int32 selector, Areas& areas) {
+    static int32 Send(int32 selector, Areas& areas, uint32 module = kZidL) {
         ModuleCallBlock block = MakeModuleCallBlock(-1, selector, areas.record.get(), areas.data.get());
-        EXPECT_EQ(CallModuleThrough(kGavelinModuleCodes, kZidL, &block), 0);
+        EXPECT_EQ(CallModuleThrough(kGavelinModuleCodes, module, &block), 0);
         EXPECT_EQ(block.status, 0) << selector;
         return static_cast<uint16>(ModuleResultCode(*areas.record));
     }
@@ -300,7 +312,7 @@ TEST_F(LinkFrameSelectors, ControlBoxesAreCollectedFilteredAndQueried) {
     Areas collect;
     collect.Slot(1, &document);
     collect.Slot(2, &all);
-    EXPECT_EQ(Send(588, collect), 0);
+    EXPECT_EQ(Send(588, collect, kZidM), 0);
     EXPECT_EQ(all.Length(), 2);
 
     UIDList kept(fDataBase);
@@ -310,11 +322,11 @@ TEST_F(LinkFrameSelectors, ControlBoxesAreCollectedFilteredAndQueried) {
     filter.data->numbers[0] = 4;
     filter.data->numbers[1] = 2;
     filter.data->numbers[2] = 2;
-    EXPECT_EQ(Send(589, filter), 0);
+    EXPECT_EQ(Send(589, filter, kZidM), 0);
     ASSERT_EQ(kept.Length(), 1);
     EXPECT_EQ(kept.GetRef(0), onThird);
     filter.Slot(1, nullptr);
-    EXPECT_EQ(Send(589, filter), 0xFFFF) << "-1";
+    EXPECT_EQ(Send(589, filter, kZidM), 0xFFFF) << "-1";
 
     int8 isBox = -1;
     int32 kind = -1;
@@ -378,6 +390,391 @@ TEST_F(LinkFrameSelectors, TheCopiesControlFrameHoldsANumberOrOneLinkAlone) {
         EXPECT_EQ(field.GetUTF8String(), c.links ? "Copies" : "");
         EXPECT_EQ(position, c.links == 5 ? 3 : 1);
     }
+}
+
+TEST_F(LinkFrameSelectors, TheNextAndPreviousTextLinkAreFoundFromAPosition) {
+    const UIDRef frame = TextFrame(2, "Copies here Other");
+    UIDRef story = StoryOf(frame);
+    ASSERT_EQ(WriteTextLink(story, 0, 6, "Copies"), 0);
+    ASSERT_EQ(WriteTextLink(story, 12, 17, "Other", "Double"), 0);
+    struct Case {
+        const char* name;
+        UIDRef ref;
+        int32 position;
+        uint8 previous, frameTest;
+        int32 result;
+        int32 boundsKind;
+        const char* extraction;
+        int32 start, end;
+    };
+    const Case cases[] = {
+        {"next from 0", story, 0, 0, 0, 0, 0, "Copies", 0, 6},
+        {"next from inside the first", frame, 3, 0, 1, 0, 0, "Other", 12, 17},
+        {"previous from the end", story, 17, 1, 0, 0, 0, "Other", 12, 17},
+        {"previous from the second", story, 12, 1, 0, 0, 0, "Copies", 0, 6},
+        {"next from the last position", story, 17, 0, 0, 1, 0, nullptr, -1, -1},
+        {"previous from 0", story, 0, 1, 0, 1, 0, nullptr, -1, -1},
+        {"past the story", story, 500, 0, 0, 1, 0, nullptr, -1, -1},
+        {"before the story", story, -3, 0, 0, 1, 0, nullptr, -1, -1},
+        {"a story fails the frame test", story, 0, 0, 1, 1, 0, nullptr, -1, -1},
+        {"no reference", UIDRef(), 0, 0, 0, 1, 0, nullptr, -1, -1},
+        {"bounds kind 5", story, 0, 0, 0, -6077, 5, nullptr, -1, -1},
+        {"bounds in the spread", story, 0, 0, 0, 0, 3, "Copies", 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Areas areas;
+        UIDRef ref = c.ref;
+        int32 position = c.position, boundsKind = c.boundsKind, pageIndex = -5, start = -5, end = -5;
+        uint8 previous = c.previous, frameTest = c.frameTest, named = 9;
+        PString outs[12], pageName;
+        char* keys = reinterpret_cast<char*>(1);
+        char* text = reinterpret_cast<char*>(1);
+        PMReal bounds[4] = {-1, -1, -1, -1};
+        int16 useSelection = 1;
+        areas.Slot(1, &ref);
+        areas.Slot(2, &position);
+        areas.Slot(3, &previous);
+        for (int n = 4; n <= 11; ++n)
+            areas.Slot(n, outs[n].bytes);
+        areas.Slot(12, &keys);
+        areas.Slot(13, &text);
+        areas.Slot(14, pageName.bytes);
+        areas.Slot(15, &pageIndex);
+        areas.Slot(16, &start);
+        areas.Slot(17, &end);
+        areas.Slot(18, &named);
+        areas.Slot(19, &frameTest);
+        areas.Slot(20, &boundsKind);
+        for (int n = 0; n < 4; ++n)
+            areas.Slot(21 + n, &bounds[n]);
+        areas.Slot(25, &useSelection);
+        EXPECT_EQ(static_cast<int16>(Send(592, areas)), c.result);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(keys, nullptr) << "no aux keys";
+        if (!c.extraction) {
+            EXPECT_EQ(text, nullptr);
+            EXPECT_EQ(outs[4].Text(), "");
+            EXPECT_EQ(position, c.position) << "nothing read";
+            continue;
+        }
+        EXPECT_EQ(outs[4].Text(), c.extraction);
+        EXPECT_EQ(outs[6].Text(), std::string(c.extraction) == "Other" ? "Double" : "");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), std::string(c.extraction));
+        std::free(text);
+        EXPECT_EQ(pageIndex, 1);
+        EXPECT_EQ(pageName.Text(), "2");
+        EXPECT_EQ(position, c.previous ? c.start : c.end) << "the search goes on from there";
+        if (c.boundsKind == 3) {
+            EXPECT_GE(bounds[0], 612 + 50);
+            EXPECT_LT(bounds[0], bounds[2]);
+            EXPECT_LT(bounds[1], bounds[3]);
+        } else {
+            EXPECT_EQ(bounds[0], -1) << "no bounds asked for";
+        }
+    }
+}
+
+TEST_F(LinkFrameSelectors, TheFrontDocumentsLinkKeysAreListedOnceOrEachTime) {
+    const UIDRef first = TextFrame(1, "");
+    const UIDRef second = TextFrame(2, "");
+    const UIDRef third = TextFrame(3, "Copies");
+    ASSERT_EQ(WriteFrameLink(first, "7", "Name"), 0);
+    ASSERT_EQ(WriteFrameLink(second, "7", "City"), 0);
+    ASSERT_EQ(WriteTextLink(StoryOf(third), 0, 6, "Copies"), 0);
+    PMString keys("stale", PMString::kNoTranslate);
+    PMString separator(";", PMString::kNoTranslate);
+    int16 duplicates = 0;
+    Areas areas;
+    areas.Slot(1, &keys);
+    areas.Slot(2, &separator);
+    areas.Slot(3, &duplicates);
+    host::OpenDocumentWindow(fDocument);
+    // The walker takes a spread's items last to first.
+    EXPECT_EQ(Send(568, areas), 0);
+    EXPECT_EQ(keys.GetUTF8String(), "1;7");
+    duplicates = 1;
+    EXPECT_EQ(Send(568, areas), 0);
+    EXPECT_EQ(keys.GetUTF8String(), "1;7;7");
+}
+
+// A rules plug-in that keeps frame rule tags and lists the entries of one rule set.
+class FakeRules {
+public:
+    FakeRules() : fModule(kRulesPluginIID, [this](ModuleCallBlock* block) { Handle(block); }) {}
+    std::map<uint32, objectRuleSlugRec> tags;
+    std::vector<std::pair<std::string, int16>> entries{{"Name", 1}, {"City", 2}, {"Name", 3}};
+
+private:
+    void Handle(ModuleCallBlock* block) {
+        auto* args = static_cast<ModuleArgRecord*>(block->args);
+        block->status = kRulesNotProcessed;
+        if (block->selector == kRulesSelSetFrameTag) {
+            tags[args->item.GetUID().Get()] = *static_cast<objectRuleSlugRec*>(args->ruleTag);
+            block->status = 0;
+        } else if (block->selector == kRulesSelGetFrameTag) {
+            const auto found = tags.find(args->item.GetUID().Get());
+            block->status = found == tags.end() ? kRulesNoFrameTag : 0;
+            if (found != tags.end())
+                *static_cast<objectRuleSlugRec*>(args->ruleTag) = found->second;
+        } else if (block->selector == kRulesSelGetRuleEntry) {
+            block->status = kRulesUndefinedRule;
+            if (args->index >= 0 && args->index < static_cast<int32>(entries.size())) {
+                const auto& entry = entries[static_cast<size_t>(args->index)];
+                args->ruleName[0] = static_cast<uint8>(entry.first.size());
+                std::memcpy(args->ruleName + 1, entry.first.data(), entry.first.size());
+                if (args->ruleType)
+                    *args->ruleType = entry.second;
+                block->status = 0;
+            }
+        }
+    }
+    ScopedFakeModule<0> fModule;
+};
+
+TEST_F(LinkFrameSelectors, RuleTagsAndRuleEntriesGoThroughTheRulesPlugIn) {
+    UIDRef frame = TextFrame(2, "");
+    PString ruleSet("Boxes"), rule("Wide"), status("OK");
+    Areas write;
+    write.Slot(1, &frame);
+    write.Slot(2, ruleSet.bytes);
+    write.Slot(3, rule.bytes);
+    write.Slot(4, status.bytes);
+    PString outs[6];
+    int32 page = -1;
+    Areas read;
+    read.Slot(1, &frame);
+    for (int n = 2; n <= 5; ++n)
+        read.Slot(n, outs[n].bytes);
+    read.Slot(6, &page);
+
+    int32 index = 1, outIndex = 9, outType = 9;
+    PString name, outName("stale");
+    Areas entry;
+    entry.Slot(1, &index);
+    entry.Slot(2, name.bytes);
+    entry.Slot(3, &outIndex);
+    entry.Slot(4, outName.bytes);
+    entry.Slot(5, &outType);
+    EXPECT_EQ(static_cast<int16>(Send(626, write)), kRulesNotProcessed) << "no rules plug-in";
+    EXPECT_EQ(static_cast<int16>(Send(596, entry)), -6050);
+    EXPECT_EQ(outIndex, -1);
+    EXPECT_EQ(outName.Text(), "");
+
+    FakeRules rules;
+    ASSERT_EQ(Send(624, write), 0);
+    const objectRuleSlugRec& stored = rules.tags.at(frame.GetUID().Get());
+    EXPECT_EQ(stored.version, 2);
+    ASSERT_EQ(Send(627, read), 0);
+    EXPECT_EQ(outs[2].Text(), "Boxes");
+    EXPECT_EQ(outs[3].Text(), "Wide");
+    EXPECT_EQ(outs[4].Text(), "OK");
+    EXPECT_EQ(outs[5].Text(), "2");
+    EXPECT_EQ(page, 2);
+
+    const struct {
+        int32 index;
+        const char* name;
+        int16 result;
+        int32 outIndex;
+        int32 outType;
+    } cases[] = {
+        {1, "", 0, 1, 2},    {-1, "name", 0, 0, 1},  {2, "City", 0, 1, 2},
+        {-1, "", 1, -1, -1}, {7, "", -6046, -1, -1}, {0, "Street", -6046, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + c.name);
+        index = c.index;
+        name = PString(c.name);
+        EXPECT_EQ(static_cast<int16>(Send(1268, entry)), c.result);
+        EXPECT_EQ(outIndex, c.outIndex);
+        EXPECT_EQ(outType, c.outType);
+    }
+}
+
+TEST_F(LinkFrameSelectors, ResourceCountsAreReportedAfreshOnEachCall) {
+    // An overset story without links is a text-frame issue; the item count is the layout's.
+    TextFrame(1, std::string(4000, 'x'));
+    TextFrame(2, "");
+    UIDRef document = GetUIDRef(fDocument);
+    uint8 update = 0;
+    int32 counts[11];
+    Areas areas;
+    areas.Slot(1, &document);
+    areas.Slot(2, &update);
+    for (int n = 3; n <= 10; ++n)
+        areas.Slot(n, &counts[n]);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::fill(std::begin(counts), std::end(counts), -1);
+        ASSERT_EQ(Send(1264, areas), 0);
+        EXPECT_EQ(counts[3], 1);
+        EXPECT_EQ(counts[4] + counts[5] + counts[6], 0);
+        EXPECT_EQ(counts[7], 0);
+        EXPECT_EQ(counts[8], 0);
+        EXPECT_GE(counts[10], 2);
+        EXPECT_TRUE(gTextFrameIssueList.empty());
+        EXPECT_TRUE(gLinkIssueList.empty());
+    }
+    update = 1;
+    EXPECT_EQ(Send(1220, areas), 0) << "the linked files are updated first";
+    EXPECT_EQ(counts[3], 1);
+}
+
+TEST_F(LinkFrameSelectors, RecordDuplicationTakesACountOrAFieldAndTheDialogsAnswer) {
+    struct Case {
+        const char* name;
+        int32 copies;
+        const char* field; // null: slot 3 not passed
+        bool dialog;
+        bool cancel;
+        int32 confirmed, outCopies;
+        const char* outField;
+    };
+    const Case cases[] = {
+        {"a count", 3, nullptr, false, false, 0, 3, nullptr},
+        {"an empty field", 4, "", false, false, 0, 4, ""},
+        {"a field", 4, "Copies", false, false, 0, 0, "Copies"},
+        {"a count confirmed", 5, "", true, false, 1, 5, ""},
+        {"a field cancelled", 2, "Copies", true, true, 0, 0, "Copies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::UIScript::Reset();
+        int16 dialog = c.dialog ? 1 : 0;
+        int32 copies = c.copies, confirmed = -1, outCopies = -1;
+        PMString field(c.field ? c.field : "", PMString::kNoTranslate);
+        PMString outField("stale", PMString::kNoTranslate);
+        Areas areas;
+        areas.Slot(1, &dialog);
+        areas.Slot(2, &copies);
+        areas.Slot(3, c.field ? &field : nullptr);
+        areas.Slot(4, &confirmed);
+        areas.Slot(5, &outCopies);
+        areas.Slot(6, &outField);
+        if (c.dialog)
+            host::UIScript::ExpectDialog(
+                kLVTRPluginID, 315,
+                {Act(host::DialogAction::kPress, c.cancel ? kCancelButton_WidgetID : kOKButtonWidgetID)});
+        const MergePrefsRecord before = gMergePrefs;
+        ASSERT_EQ(Send(613, areas), 0);
+        CheckUIScriptRecord();
+        EXPECT_EQ(confirmed, c.confirmed);
+        EXPECT_EQ(outCopies, c.outCopies);
+        EXPECT_EQ(gMergeState.copiesCount, c.outCopies);
+        EXPECT_EQ(outField.GetUTF8String(), c.outField ? c.outField : "stale");
+        EXPECT_EQ(gMergeState.copiesFieldName.GetUTF8String(), c.outField ? c.outField : "");
+        if (c.cancel) {
+            EXPECT_EQ(std::memcmp(&before, &gMergePrefs, sizeof before), 0) << "the preferences as they were";
+        }
+    }
+}
+
+TEST_F(LinkFrameSelectors, TheOutputDocumentsPathOrTheTemplatesOrNone) {
+    PMString path("stale", PMString::kNoTranslate);
+    Areas areas;
+    areas.Slot(1, &path);
+    EXPECT_EQ(Send(1277, areas), 59514);
+    gMergeState.outputDocument = GetUIDRef(fDocument);
+    EXPECT_EQ(Send(1277, areas), 1) << "a document never saved has no file";
+    IDFile saved;
+    saved.SetPath("/tmp/out put/Merged.indd");
+    fDocument->SetFile(saved);
+    EXPECT_EQ(Send(1277, areas), 0);
+    EXPECT_EQ(path.GetUTF8String(), "/tmp/out put/Merged.indd");
+    gMergeState.outputDocument = UIDRef();
+    gMergeState.workingDocument = GetUIDRef(fDocument);
+    gMergeState.templateFile.SetPath("/tmp/Template.indd");
+    EXPECT_EQ(Send(1277, areas), 0);
+    EXPECT_EQ(path.GetUTF8String(), "/tmp/Template.indd");
+}
+
+TEST_F(LinkFrameSelectors, SelectedFramesAreListedLinkedReadAndUnlinked) {
+    host::OpenDocumentWindow(fDocument);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(context);
+    UIDList selected(fDataBase);
+    UIDList listed(fDataBase);
+    dbLinkRec link;
+    std::memset(&link, 0, sizeof link);
+    Areas list;
+    list.Slot(1, &listed);
+    Areas read;
+    read.Slot(1, &listed);
+    read.Slot(2, &link);
+    EXPECT_EQ(Send(580, list), 0) << "no selection";
+    EXPECT_EQ(listed.Length(), 0);
+    EXPECT_EQ(Send(581, read), 0);
+    Areas noList;
+    EXPECT_EQ(static_cast<int16>(Send(580, noList)), -1);
+
+    selected.Append(TextFrame(1, "").GetUID());
+    selected.Append(TextFrame(2, "").GetUID());
+    ASSERT_TRUE(context->GetContextSelection()->SelectPageItems(selected));
+    ASSERT_EQ(Send(580, list, kZidM), 0);
+    EXPECT_EQ(listed.Length(), 2);
+
+    // 582: the extraction record, style, rule, lock and key, each as the caller passes it.
+    PString extraction("Photo"), style(""), rule("");
+    uint8 locked = 1;
+    int32 key = 12;
+    Areas create;
+    create.Slot(1, &selected);
+    create.Slot(2, extraction.bytes);
+    create.Slot(3, style.bytes);
+    create.Slot(4, rule.bytes);
+    create.Slot(5, &locked);
+    create.Slot(6, &key);
+    ASSERT_EQ(Send(582, create, kZidM), 0);
+    for (int32 i = 0; i < selected.Length(); ++i) {
+        std::vector<FrameLinkFound> links;
+        ASSERT_EQ(WalkFrameLinks(selected.GetRef(i), &links), 0);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(links[0].link.key + 1), links[0].link.key[0]),
+                  "12");
+        EXPECT_EQ(links[0].link.locked, 1);
+    }
+    listed.Clear();
+    ASSERT_EQ(Send(581, read, kZidM), 0);
+    EXPECT_EQ(listed.Length(), 2);
+    EXPECT_EQ(link.status, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.extractionRecord + 1), link.extractionRecord[0]),
+              "Photo");
+
+    Areas remove;
+    remove.Slot(1, &selected);
+    ASSERT_EQ(Send(583, remove, kZidM), 0);
+    std::vector<FrameLinkFound> links;
+    ASSERT_EQ(WalkFrameLinks(selected.GetRef(0), &links), 0);
+    EXPECT_TRUE(links.empty());
+    PString none;
+    create.Slot(2, none.bytes);
+    EXPECT_EQ(Send(582, create, kZidM), 0) << "no record name: nothing done";
+    ASSERT_EQ(WalkFrameLinks(selected.GetRef(0), &links), 0);
+    EXPECT_TRUE(links.empty());
+}
+
+TEST_F(LinkFrameSelectors, AssetUsesAndPassThroughImagesAnswerWithoutThem) {
+    int32 n = 0;
+    PMString name("stale", PMString::kNoTranslate);
+    Areas uses;
+    uses.Slot(1, &n);
+    uses.Slot(2, &name);
+    EXPECT_EQ(Send(1241, uses), 1) << "no asset was tracked";
+    EXPECT_EQ(name.GetUTF8String(), "");
+    Areas noIndex;
+    EXPECT_EQ(Send(1241, noIndex), 1);
+
+    UIDRef frame = TextFrame(1, "");
+    int16 passThrough = 7;
+    Areas image;
+    image.Slot(1, &frame);
+    EXPECT_EQ(Send(587, image), 0) << "no answer slot: nothing done";
+    image.Slot(2, &passThrough);
+    EXPECT_EQ(Send(587, image), 0);
+    EXPECT_EQ(passThrough, 0);
 }
 
 } // namespace

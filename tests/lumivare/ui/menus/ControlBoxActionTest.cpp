@@ -6,12 +6,15 @@
 #include "UIScript.h"
 
 #include "HostText.h"
+#include "IActionManager.h"
 #include "IActiveContext.h"
 #include "ISelectionManager.h"
+#include "ISession.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "ui/menus/LVTRControlBoxAction.h"
 #include "walkers/document/LVTRLinkTests.h"
+#include "walkers/layout/LVTRControlBoxes.h"
 
 #include <string>
 
@@ -94,6 +97,34 @@ TEST_F(ControlBoxAction, AnySelectionButOneTextFrameIsRefused) {
     }
     EXPECT_EQ(Kind(first), -1);
     EXPECT_EQ(Kind(graphic), -1);
+}
+
+TEST_F(ControlBoxAction, TheMenuEntryEditsTheOneFrameThatIsABox) {
+    const UID box = TextFrame(10);
+    const UID plain = TextFrame(200);
+    MarkControlBox(Ref(box), 1);
+    InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(actions);
+    const struct {
+        std::initializer_list<UID> selection;
+        const char* text;
+    } cases[] = {{{box}, "Edit Control Box..."},
+                 {{plain}, "Create Control Box..."},
+                 {{box, plain}, "Create Control Box..."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        host::UIScript::Reset();
+        Select(c.selection);
+        if (c.selection.size() == 1)
+            host::UIScript::ExpectDialog(kLVTRPluginID, kPickerView, {kCancel});
+        else
+            host::UIScript::ExpectAlert("Select one text frame");
+        EXPECT_TRUE(actions->PerformAction(fContext.get(), kLVTRControlBoxActionID));
+        CheckUIScriptRecord();
+        PMString name = actions->GetActionName(kLVTRControlBoxActionID);
+        name.Translate();
+        EXPECT_EQ(name.GetUTF8String(), c.text);
+    }
 }
 
 } // namespace

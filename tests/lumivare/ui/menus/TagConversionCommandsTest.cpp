@@ -4,8 +4,12 @@
 
 #include "IActionManager.h"
 #include "ICommandProcessor.h"
+#include "IDocument.h"
 #include "ISession.h"
 #include "UIScript.h"
+#include "merge/module/ModuleCallAreas.h"
+#include "modules/ModuleCodeTables.h"
+#include "modules/ModuleDispatcher.h"
 
 #include "links/tags/LVTRTypedTags.h"
 #include "ui/menus/LVTRActionComponent.h"
@@ -51,4 +55,23 @@ TEST_F(TagConversion, WithoutADocumentNothingHappens) {
     EXPECT_EQ(ConvertTextTagsToVarLinks(nullptr), 0);
     EXPECT_EQ(ConvertVarLinksToTextTags(nullptr), 0);
 }
+// Another plug-in converts a document's typed tags into links and back (1257, in the mode whose links
+// these are).
+TEST_F(TagConversion, TheModuleInterfaceConvertsBothWays) {
+    InterfacePtr<ITextModel> story = NewFrameStory(fDocument, "Dear <!$1;Name:Name>!");
+    ASSERT_TRUE(story);
+    const auto send = [](int32 selector, UIDRef document, uint8 toTags) {
+        Areas areas;
+        areas.Slot(1, &document);
+        areas.Slot(2, &toTags);
+        ModuleCallBlock block = MakeModuleCallBlock(-1, selector, areas.record.get(), areas.data.get());
+        EXPECT_EQ(CallModuleThrough(kGavelinModuleCodes, kLumivareTessaroModuleCode, &block), 0);
+        return static_cast<int16>(ModuleResultCode(*areas.record));
+    };
+    EXPECT_EQ(send(1257, GetUIDRef(fDocument), 0), 0);
+    EXPECT_EQ(StoryText(story.get()), "Dear Name!");
+    EXPECT_EQ(send(1257, UIDRef(), 1), 0) << "the front document";
+    EXPECT_EQ(StoryText(story.get()), "Dear <!$1; Name; ; ; : >Name<!!>!");
+}
+
 } // namespace
