@@ -34,10 +34,20 @@
 // plain merge is timed beside it with the table and action-frame steps skipped (their entry points,
 // wrapped below, return at once), as it ran before there were any: the plain merge within 5 % of that.
 // The three merges take turns over five rounds in this process; the fastest of each counts.
+//
+// Print stream: the template without its picture frame (the chunks of a print stream place no pictures
+// yet) and the same records printed through an output module that lives in this program, registered as
+// the PDF device, as such a module drives it: it prepares, sets the range and starts the print stream
+// through the module interface; told of the merge it saves the template as the working copy; in each
+// step it builds one chunk of record pages (573, with the chunk computation: 250 pages, as one output
+// file for all records gives) and fills it (504), then closes and reopens the working copy for the next
+// chunk. Target: at least 0.8 times the records/s of the build merge of the same template, the two
+// taking turns over three rounds, the fastest of each counting.
 #include "BenchHost.h"
 #include "BenchMerge.h"
 #include "BenchRuleSet.h"
 
+#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "FastestRuns.h"
 #include "HostText.h"
@@ -50,8 +60,15 @@
 #include "ITextModelCmds.h"
 #include "ITextStoryThread.h"
 #include "InterfacePtr.h"
+#include "SessionImplementations.h"
+#include "UIScript.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/MergePrefsRecord.h"
 #include "links/LVTRAttributeRecords.h"
+#include "merge/MergeStages.h"
+#include "merge/module/ModuleServer.h"
+#include "merge/module/OutputDevices.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
@@ -87,6 +104,8 @@ constexpr double kTaggedTarget = 1.25;
 constexpr double kTablesRateShare = 0.5;
 constexpr double kPlainBeforeTarget = 1.05;
 constexpr int32 kTablesRounds = 5;
+constexpr double kPrintStreamRateShare = 0.8;
+constexpr int32 kLargestChunk = 250;
 
 std::string gTemplatePath;
 
@@ -367,6 +386,231 @@ int CheckPreflight(double buildSeconds) {
     std::printf("%-60s %8.2f (target at most %.2f) %s\n", "preflight against the build merge", ratio,
                 kPreflightRatio, ratio <= kPreflightRatio ? "met" : "NOT MET");
     return ratio <= kPreflightRatio ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The print stream through an output module of this program.
+
+constexpr PMIID kOutputModuleIID{0x101E06}; // 'AQMf'
+constexpr uint32 kOutputModuleCode = 0x41514D66;
+
+// One call into this program's module server; its 16-bit result, or -32768 when the call failed.
+int16 AskEngine(int32 selector, ModuleResultRecord* record, ModuleDataBlock* data) {
+    record->callerCode = static_cast<int32>(kOutputModuleCode);
+    ModuleCallBlock block = MakeModuleCallBlock(-1, selector, record, data);
+    DispatchTessaroModuleCall(&block);
+    return block.status != 0 ? int16(-32768) : ModuleResultCode(*record);
+}
+
+struct EngineCall {
+    ModuleResultRecord record;
+    ModuleDataBlock data;
+    EngineCall() {
+        ZeroModuleRecord(&record);
+        ZeroModuleRecord(&data);
+    }
+    void Slot(int n, void* value) { SetModuleSlot(data.slots, n, value); }
+    int16 Send(int32 selector) { return AskEngine(selector, &record, &data); }
+};
+
+// What the module keeps of its merge.
+struct PrintRun {
+    int32 records = 0;
+    UIDRef templateDocument;
+    UIDRef working;
+    int32 next = 1; // the next record position
+    int32 chunks = 0;
+    int32 lastChunkSlots = 0;
+    bool failed = false;
+    bool lastPageChecked = false;
+    const std::vector<std::string>* wanted = nullptr;
+};
+PrintRun gPrint;
+
+void FailPrint(const char* what, int32 result) {
+    if (!gPrint.failed)
+        std::fprintf(stderr, "the print stream failed: %s answered %d\n", what, result);
+    gPrint.failed = true;
+}
+
+// One chunk: its pages built and filled; the working copy reopened first after the first chunk. False
+// when the module has nothing left to do.
+bool PrintChunk() {
+    if (gPrint.failed || gPrint.next > gPrint.records)
+        return false;
+    if (gPrint.chunks > 0) {
+        EngineCall close, reopen;
+        UIDRef closed = gPrint.working;
+        close.Slot(1, &closed);
+        if (const int16 r = close.Send(532))
+            return FailPrint("532", r), false;
+        reopen.Slot(1, &gPrint.working);
+        if (const int16 r = reopen.Send(531))
+            return FailPrint("531", r), false;
+    }
+    EngineCall pages;
+    pages.Slot(1, &gPrint.working);
+    pages.data.numbers[0] = kLargestChunk;
+    pages.data.options[2] = 1;
+    if (const int16 r = pages.Send(573))
+        return FailPrint("573", r), false;
+    EngineCall chunk;
+    int32 done = 0;
+    chunk.Slot(1, &gPrint.working);
+    chunk.Slot(2, &done);
+    chunk.data.numbers[0] = gPrint.next;
+    chunk.data.numbers[1] = gPrint.records + 1;
+    chunk.data.numbers[2] = 1;
+    chunk.data.numbers[3] = kImposeNUp;
+    chunk.data.options[0] = 1;
+    if (const int16 r = chunk.Send(504))
+        return FailPrint("504", r), false;
+    if (done < 1)
+        return FailPrint("504's slots", done), false;
+    gPrint.next += done;
+    gPrint.lastChunkSlots = done;
+    ++gPrint.chunks;
+    if (gPrint.next > gPrint.records) {
+        InterfacePtr<IDocument> last(gPrint.working, UseDefaultIID());
+        gPrint.lastPageChecked = last && CheckLastMergedPage(last.get(), done, *gPrint.wanted);
+    }
+    return true;
+}
+
+class BenchOutputModule : public CPMUnknown<ILVTRModule> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void HandleModuleCall(ModuleCallBlock* block) override {
+        block->status = 0;
+        if (block->selector == 306) {
+            gPrint.templateDocument = static_cast<const MergeContextBlock*>(block->args)->outputDocument;
+            gPrint.working = gPrint.templateDocument;
+            EngineCall save;
+            UIDRef document = gPrint.templateDocument;
+            save.Slot(1, &document);
+            if (const int16 r = save.Send(530))
+                FailPrint("530", r);
+        } else if (block->selector == 307) {
+            auto* data = static_cast<ModuleDataBlock*>(block->data);
+            if (auto* more = static_cast<uint8*>(GetModuleSlot(data->slots, 1)))
+                *more = PrintChunk() ? 1 : 0;
+        }
+    }
+};
+
+// The template printed to the module's device: true when every record reached a page, the last chunk
+// ending on the last record's page.
+bool RunPrintStream(IDocument* document, int32 records, const std::vector<std::string>& wanted) {
+    gPrint = PrintRun();
+    gPrint.records = records;
+    gPrint.wanted = &wanted;
+    host::UIScript::Reset();
+    LastStatus = noErr;
+    UIDRef ref = ::GetUIDRef(document);
+    // One output file for all records, so that a chunk takes the most pages the computation gives.
+    EngineCall naming;
+    int32 perFile = 0;
+    naming.Slot(5, &perFile);
+    if (const int16 named = naming.Send(1231)) {
+        std::fprintf(stderr, "the output naming was refused: %d\n", named);
+        return false;
+    }
+    EngineCall prepare, range, start;
+    prepare.Slot(1, &ref);
+    int32 first = 1, last = records;
+    uint8 header = gMergePrefs.headerOption;
+    range.Slot(1, &first);
+    range.Slot(2, &last);
+    range.Slot(3, &header);
+    const int16 prepared = prepare.Send(508);
+    const int16 ranged = range.Send(506);
+    const int16 started = start.Send(1246);
+    if (prepared != 0 || ranged != 0 || started != 0) {
+        std::fprintf(stderr, "the print stream did not start: 508 %d, 506 %d, 1246 %d\n", prepared, ranged,
+                     started);
+        return false;
+    }
+    for (int32 run = 0; run < 10000 && GetMergeState() != kMergeIdle && LastStatus == noErr; ++run)
+        LastStatus = MergeIdleStep(LastStatus);
+    // The last working copy goes as a module leaves it.
+    EngineCall close;
+    UIDRef closed = gPrint.working;
+    close.Slot(1, &closed);
+    close.Send(532);
+    for (const std::string& failure : host::UIScript::Failures())
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    if (GetMergeState() != kMergeIdle || LastStatus != noErr || gPrint.failed) {
+        std::fprintf(stderr, "the print stream did not end cleanly: stage %d, status %d\n",
+                     int(GetMergeState()), int(LastStatus));
+        return false;
+    }
+    if (gPrint.next != records + 1 || !gPrint.lastPageChecked) {
+        std::fprintf(stderr, "the print stream reached record %d of %d\n", gPrint.next - 1, records);
+        return false;
+    }
+    return true;
+}
+
+// The print stream beside a build merge of the same template, both without the picture frame (the
+// chunks of a print stream place no pictures yet), taking turns over three rounds; the fastest of each
+// counts. 1 when either fails or the print stream's rate is below the share of the build merge's.
+int CheckPrintStream() {
+    BenchTemplate plain;
+    plain.name = "PrintTemplate";
+    plain.picture = false;
+    const std::string path = MakeBenchTemplate(plain);
+    if (path.empty())
+        return 1;
+    std::string problem;
+    if (!host::AddSessionImplementation(
+            host::SessionImplementationOf<BenchOutputModule>(kOutputModuleIID, ImplementationID(0x7D0300)),
+            &problem)) {
+        std::fprintf(stderr, "the output module could not be put on the session: %s\n", problem.c_str());
+        return 1;
+    }
+    OutputDeviceRegistration registration = {};
+    registration.deviceID = kDevicePDF;
+    registration.name[0] = 3;
+    std::memcpy(registration.name + 1, "PDF", 3);
+    registration.moduleCode = static_cast<int32>(kOutputModuleCode);
+    ModuleCallBlock block = MakeModuleCallBlock(-1, 302, &registration, nullptr);
+    DispatchTessaroModuleCall(&block);
+    std::vector<std::string> wanted = WantedOnLastPage(kRecords);
+    wanted.pop_back(); // the picture
+    double fastestPrint = 0, fastestBuild = 0;
+    int32 chunks = 0;
+    for (int32 round = 0; round < 3; ++round)
+        for (int32 turn = 0; turn < 2; ++turn) {
+            const bool print = (turn + round) % 2 == 0;
+            IDocument* document = OpenBenchTemplate(path);
+            if (!document)
+                return 1;
+            const auto start = std::chrono::steady_clock::now();
+            const bool done = print ? RunPrintStream(document, kRecords, wanted) : RunBenchMerge(kRecords);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const bool ok = done && (print || CheckLastMergedPage(document, kRecords, wanted));
+            if (!print)
+                CloseBenchDocument(document);
+            if (!ok) {
+                std::fprintf(stderr, "the %s failed\n",
+                             print ? "print stream" : "build merge without picture");
+                return 1;
+            }
+            double& fastest = print ? fastestPrint : fastestBuild;
+            fastest = round == 0 ? seconds : std::min(fastest, seconds);
+            if (print)
+                chunks = gPrint.chunks;
+        }
+    host::RemoveSessionImplementation(kOutputModuleIID, &problem);
+    std::printf("\nPrint stream through an output module, %d records in %d chunks, fastest of 3:\n", kRecords,
+                chunks);
+    std::printf("%-60s %8.0f ms, %6.0f records/s\n", "the build merge of the template without picture",
+                fastestBuild * 1000, kRecords / fastestBuild);
+    std::printf("%-60s %8.0f ms, %6.0f records/s\n", "the print stream of the same template",
+                fastestPrint * 1000, kRecords / fastestPrint);
+    return PrintRatioTarget("print stream, time against the build merge", fastestPrint, fastestBuild,
+                            1 / kPrintStreamRateShare);
 }
 
 // The records/s target on the fastest whole merge; 1 when it is not met. *fastestSeconds: its time.
@@ -761,6 +1005,7 @@ int main(int argc, char** argv) {
         double buildSeconds = 0;
         const int slow = CheckRate(&buildSeconds);
         failed |= slow;
+        failed |= CheckPrintStream();
         failed |= buildSeconds > 0 ? CheckPreflight(buildSeconds) : 1;
         failed |= CheckTables();
         TearDownMergeData();

@@ -162,6 +162,7 @@ set(lumivare_upward_includes
   "merge/module/ModuleServer.cpp|drivers/LVTRIdleTask.h"
   "merge/pull/LVTRPullFileLinks.cpp|merge/preflight/AssetTables.h"
   "merge/pull/LVTRPullFileLinks.cpp|merge/preflight/PreflightClones.h"
+  "merge/reports/VarLinkReport.cpp|merge/preflight/PreflightFiles.h"
   "walkers/assets/LVTRAssetResolver.cpp|merge/PictureBaseFolder.h"
   "walkers/callbacks/LVTRFirstOnCallbacks.cpp|walkers/layout/LVTRPictureCache.h"
   "walkers/callbacks/LVTRFirstOnCallbacks.h|merge/pull/LVTRFirstOnLinkTracker.h"

@@ -1,6 +1,7 @@
 // The text records the plug-in reads from documents: the PDF import options of a frame (the JSON
 // record 'zidQ', and the older 'zidM', 4 bytes or the same JSON), decoded from the text itself and read
-// from the frame, and the preflight results of a document ('zidO', UTF-8).
+// from the frame, and the preflight results of a document ('zidO', UTF-8), read into the preflight
+// tables and prepared as clones on the scene.
 //
 // The input: a byte choosing the reader, then the record's bytes. Options that decode are encoded
 // again, and the encoder's text must decode to the same options.
@@ -9,6 +10,10 @@
 
 #include "MemoryServiceControl.h"
 #include "PMString.h"
+#include "foundation/LVTRMessages.h"
+#include "merge/preflight/AssetTables.h"
+#include "merge/preflight/PreflightCloneRun.h"
+#include "merge/preflight/PreflightResults.h"
 #include "portability/TLWTextConversions.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -92,6 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (GetDocumentPreflightResults(&scene.documentRef, &again) != 0 || !(again == results))
                 std::abort();
         }
+        // The reader and the clone step take any text: a failing read prepares nothing, a read that
+        // stops part way leaves what it read, and no question is asked of a module's run.
+        ReadPreflightResults(results, 1, 1, nullptr);
+        const uint8 moduleMode = gModuleMode;
+        gModuleMode = 1;
+        gShowAlertsInModuleMode = 0;
+        uint8 cancelled = 0;
+        ClonePreflightObjects(scene.documentRef, &cancelled);
+        gModuleMode = moduleMode;
+        ClearAssetTables();
         break;
     }
     case kReaderCount:

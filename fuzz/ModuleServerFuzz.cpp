@@ -139,13 +139,27 @@ const SelectorSlots kSelectors[] = {
     {620, "ri"},
     {587, "rs"},
     {1241, "immmmmim"},
+    // The page table of an output module's merge and the small requests of a module merge.
+    {539, "iii"},
+    {540, "rvv"},
+    {543, "iiii"},
+    {547, "rvs"},
+    {548, "rb"},
+    {553, "rm"},
+    {579, "ii"},
+    {586, "r"},
+    {614, "f"},
+    {615, ""},
+    {621, ""},
+    {1216, "ri"},
+    {1296, "mr"},
 };
 constexpr size_t kSelectorCount = sizeof kSelectors / sizeof kSelectors[0];
 
 // The selectors whose pointer variables receive memory-service blocks the caller frees.
 bool HandsOutBlocks(int32 selector) {
     return selector == 593 || selector == 1208 || selector == 1238 || selector == 1242 || selector == 1235 ||
-           selector == 1251;
+           selector == 1251 || selector == 540 || selector == 547;
 }
 
 const char* SlotKinds(int32 selector) {

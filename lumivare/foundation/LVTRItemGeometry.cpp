@@ -95,10 +95,14 @@ int32 RepositionCachedPictures(IDocument* document, int16* outFlag, int16* mode,
         return -1;
     const int32 slots = CountPictureCacheSlots();
     for (int32 slot = 0; slot < slots; ++slot) {
-        UIDRef frame;
+        UIDRef slotFrame;
         std::vector<PictureSlotEntry> entries;
-        if (!GetPictureCacheSlot(slot, &frame, &entries))
+        if (!GetPictureCacheSlot(slot, &slotFrame, &entries))
             continue;
+        // The slot names its frame by UID alone; a UID that is no item of this document is skipped.
+        if (!slotFrame.GetUID().IsValid() || !database->IsValidUID(slotFrame.GetUID()))
+            continue;
+        const UIDRef frame(database, slotFrame.GetUID());
         for (const PictureSlotEntry& entry : entries) {
             if (entry.cacheIndex < 0 || entry.itemIndex < 0 || entry.pictureIndex < 0)
                 continue;

@@ -80,8 +80,8 @@ uint8 ShowGetNameDialog(const PMString& title, uint8 anyCharacters, int16 minimu
     return state.result == 0 ? 0 : 1;
 }
 
-OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr status, StringPtr prefix,
-                        StringPtr suffix) {
+OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr status, StringPtr field,
+                        StringPtr otherItem) {
     if (status != noErr)
         return status;
     *cancelled = 0;
@@ -89,22 +89,22 @@ OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr stat
         *cancelled = 1;
         return status;
     }
-    const bool withAffixes = kind == kUserRecordVariableLink;
+    const bool withField = kind == kUserRecordVariableLink;
     // The dialogs work on copies, so a cancel after a refused name leaves the caller's buffers alone.
     Str31 workName = {0};
-    Str255 workPrefix = {0};
-    Str255 workSuffix = {0};
+    Str255 workField = {0};
+    Str255 workOtherItem = {0};
     TLWCopyPStringMax(workName, name, sizeof workName);
-    if (withAffixes && prefix)
-        TLWCopyPString(workPrefix, prefix);
-    if (withAffixes && suffix)
-        TLWCopyPString(workSuffix, suffix);
+    if (withField && field)
+        TLWCopyPString(workField, field);
+    if (withField && otherItem)
+        TLWCopyPString(workOtherItem, otherItem);
     const PMString title(kUserRecordNameTitleKey, PMString::kTranslatable);
     for (;;) {
         const uint8 dialogCancelled =
-            withAffixes ? ShowVariableLinkNameDialog(title, 0, 1, kUserRecordNameLimit, workName,
-                                                     sizeof workName, workPrefix, workSuffix)
-                        : ShowGetNameDialog(title, 0, 1, kUserRecordNameLimit, workName, sizeof workName);
+            withField ? ShowVariableLinkNameDialog(title, 0, 1, kUserRecordNameLimit, workName,
+                                                   sizeof workName, workField, workOtherItem)
+                      : ShowGetNameDialog(title, 0, 1, kUserRecordNameLimit, workName, sizeof workName);
         if (dialogCancelled) {
             *cancelled = 1;
             return status;
@@ -116,11 +116,11 @@ OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr stat
             break;
     }
     TLWCopyPString(name, workName);
-    if (withAffixes) {
-        if (prefix)
-            TLWCopyPString(prefix, workPrefix);
-        if (suffix)
-            TLWCopyPString(suffix, workSuffix);
+    if (withField) {
+        if (field)
+            TLWCopyPString(field, workField);
+        if (otherItem)
+            TLWCopyPString(otherItem, workOtherItem);
     }
     return status;
 }

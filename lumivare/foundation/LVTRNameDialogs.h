@@ -24,7 +24,8 @@ uint8 ShowGetNameDialog(const PMString& title, uint8 anyCharacters, int16 minimu
 
 // Asks for the name of a new record of `kind` (a Str31 buffer, the name shown first) until the user
 // gives a name not yet in the kind's list of the current definitions, or confirms reusing one, or
-// cancels (*cancelled = 1, name, prefix and suffix untouched). Variable links also take a prefix and a
-// suffix (Str255 buffers; null for the other kinds). A non-zero incoming status is returned at once.
-OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr status, StringPtr prefix,
-                        StringPtr suffix);
+// cancels (*cancelled = 1, name, field and other item untouched). Variable links also take the data field
+// and the other item (a keyword link) they show (Str255 buffers; null for the other kinds). A non-zero
+// incoming status is returned at once.
+OSErr GetUserRecordName(int16 kind, StringPtr name, uint8* cancelled, OSErr status, StringPtr field,
+                        StringPtr otherItem);

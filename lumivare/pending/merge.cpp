@@ -1,34 +1,3 @@
-#include "merge/DocumentPasses.h"
-#include "merge/MergePictureSlots.h"
-#include "merge/MergeStages.h"
-#include "merge/MergeState.h"
-
-int32 CountPictureCacheSlots() {
-    return 0;
-}
-
-int16 GetPictureCacheSlot(int32, UIDRef* frame, std::vector<PictureSlotEntry>* entries) {
-    *frame = UIDRef();
-    entries->clear();
-    return 0;
-}
-
-void GetCachedPictureItems(IDataBase*, const PictureSlotEntry&, UIDRef* first, UIDRef* second) {
-    *first = UIDRef();
-    *second = UIDRef();
-}
-
-#include "merge/MergeReports.h"
-
-void ClearVarLinkReportList() {}
-
-#include "walkers/callbacks/LVTRReportEntries.h"
-
-int16 AddVarLinkReportRecord(const RecordDefinition*, const dbLinkRec*, const UIDRef&, int32, int32,
-                             ConstStringPtr, int16 status) {
-    return status;
-}
-
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
 

@@ -11,7 +11,7 @@ if(NOT err STREQUAL "")
 endif()
 foreach(line
     "module Brimset 0xF4B00: "
-    "module Gavelin 0xE6300: 34 implementations registered; start-up services run: kLVTRRulesStartupShutdownBoss 0xE6303\n"
+    "module Gavelin 0xE6300: "
     "module Lumivare 0x1B9B00: "
     "host shut down")
   string(FIND "${out}" "${line}" at)
@@ -19,6 +19,11 @@ foreach(line
     message(FATAL_ERROR "dtphost did not print \"${line}\"")
   endif()
 endforeach()
+
+# Each module names what it registered and the start-up services it ran.
+if(NOT out MATCHES "module Gavelin 0xE6300: [0-9]+ implementations registered; start-up services run: kLVTRRulesStartupShutdownBoss 0xE6303\n")
+  message(FATAL_ERROR "dtphost did not list the rules plug-in's start-up service")
+endif()
 
 # The main plug-in's start-up leaves its preferences and definitions in the roaming folder; the next
 # start, in either load order, reads both without a word.

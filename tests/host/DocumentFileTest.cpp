@@ -423,7 +423,8 @@ const std::vector<DataKind>& DataKinds() {
 }
 
 TEST_F(DocumentFiles, EverythingTheModelHoldsSurvivesSaveCloseAndOpen) {
-    IDocument* document = NewDocument("Round trip");
+    // Named as its file will name it, so that the dump before the save is the reopened one's.
+    IDocument* document = NewDocument("round.dtpdoc");
     for (const DataKind& kind : DataKinds())
         kind.add(document);
     const Lines before = host::DocumentFile::Dump(document);
@@ -463,14 +464,14 @@ TEST_F(DocumentFiles, EverythingTheModelHoldsSurvivesSaveCloseAndOpen) {
     const std::string nextAfter = "\"nextUID\": " + std::to_string(fresh.Get() + 1);
     ASSERT_NE(again.find(nextAfter), std::string::npos);
     again.replace(again.find(nextAfter), nextAfter.size(), nextBefore);
-    EXPECT_EQ(again, saved);
+    EXPECT_EQ(Replace(again, "\"again.dtpdoc\"", "\"round.dtpdoc\""), saved);
     host::DocumentFile::Close(reopened);
 }
 
 // Everything layers and geometry bring, with plug-in data of a module missing in this run inside a
 // nested boss, comes back from a file exactly as it was saved.
 TEST_F(DocumentFiles, ALayeredDocumentRoundTripsByteForByteInItsDump) {
-    IDocument* document = NewDocument("Layered");
+    IDocument* document = NewDocument("layered.dtpdoc");
     const UID twoPages = host::AddSpread(document, 2, kInvalidUID);
     const UID hidden = AddLayer(document, "Hintergrund ✓", kFalse, kFalse);
     const UID locked = AddLayer(document, "Notes 😀", kTrue, kTrue);
@@ -500,11 +501,16 @@ TEST_F(DocumentFiles, ALayeredDocumentRoundTripsByteForByteInItsDump) {
     EXPECT_TRUE(Contains(dump, "bounds 560 0 760 50 owner page " + std::to_string(second.Get())));
 
     ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("again.dtpdoc")), &problem), kSuccess);
-    EXPECT_EQ(FileText(PathOf("again.dtpdoc")), saved);
+    // The copy is named after its own file, and is otherwise the same.
+    EXPECT_EQ(FileText(PathOf("again.dtpdoc")), Replace(saved, "\"layered.dtpdoc\"", "\"again.dtpdoc\""));
     host::DocumentFile::Close(document);
     document = host::DocumentFile::Open(IDFile(PathOf("again.dtpdoc")), true, &problem);
     ASSERT_NE(document, nullptr) << problem;
-    EXPECT_EQ(host::DocumentFile::Dump(document), dump);
+    Lines renamed = dump;
+    for (std::string& line : renamed)
+        if (line.find("\"layered.dtpdoc\"") != std::string::npos)
+            line = Replace(line, "\"layered.dtpdoc\"", "\"again.dtpdoc\"");
+    EXPECT_EQ(host::DocumentFile::Dump(document), renamed);
     host::DocumentFile::Close(document);
 }
 
@@ -515,7 +521,7 @@ TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     ASSERT_TRUE(host::DocumentFile::DumpFile(IDFile(PathOf("dumped.dtpdoc")), &fromFile, &problem))
         << problem;
     EXPECT_EQ(fromFile, host::DocumentFile::Dump(document));
-    EXPECT_EQ(fromFile.front(), "document \"Dumped\"");
+    EXPECT_EQ(fromFile.front(), "document \"dumped.dtpdoc\"");
     host::DocumentFile::Close(document);
 }
 
@@ -738,7 +744,7 @@ TEST_F(DocumentFiles, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
          [](std::string t) { return Replace(t, "\"000000046E6F7465\"", "\"000000046E6F746\""); },
          "object 1, implementation 0x7F0303: expected its stream as a string of hexadecimal byte pairs"},
         {"a wrong field type",
-         [](std::string t) { return Replace(t, "\"name\": \"Source\"", "\"name\": 5"); },
+         [](std::string t) { return Replace(t, "\"name\": \"good.dtpdoc\"", "\"name\": 5"); },
          "\"document\".name: expected a string"},
         {"a class nobody defines", [](std::string t) { return Replace(t, "\"0xFE0201\"", "\"0x7A7A7A\""); },
          "object 1: class 0x7A7A7A is not defined"},
@@ -792,8 +798,8 @@ TEST_F(DocumentFiles, RefusedSaveOrRevertLeavesFileAndDocumentAsTheyWere) {
     EXPECT_EQ(FileText(PathOf("guarded.dtpdoc")), saved);
     EXPECT_TRUE(GetDataBase(document)->IsModified());
     EXPECT_EQ(InterfacePtr<ITestNote>(document, UseDefaultIID())->GetNote(), "unsaved");
-    EXPECT_EQ(Signals(), (Lines{"3600 Guarded guarded.dtpdoc", "3602 Guarded guarded.dtpdoc",
-                                "3607 Guarded guarded.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3600 guarded.dtpdoc guarded.dtpdoc", "3602 guarded.dtpdoc guarded.dtpdoc",
+                                "3607 guarded.dtpdoc guarded.dtpdoc"}));
     host::DocumentFile::Close(document);
 }
 
@@ -892,33 +898,35 @@ TEST_F(DocumentFiles, SignalsArriveInOrderForEveryOperation) {
     EXPECT_EQ(Signals(), (Lines{"3594 - -", "3595 Signalled -", "3596 Signalled -", "front Signalled"}));
 
     ClearSignals();
+    // Save As renames the document after its file once the file is written: its before-signal still
+    // has the old name.
     host::DocumentFile::SaveAs(document, IDFile(PathOf("one.dtpdoc")), &problem);
-    EXPECT_EQ(Signals(), (Lines{"3602 Signalled one.dtpdoc", "3603 Signalled one.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3602 Signalled one.dtpdoc", "3603 one.dtpdoc one.dtpdoc"}));
 
     ClearSignals();
     host::DocumentFile::Save(document, &problem);
-    EXPECT_EQ(Signals(), (Lines{"3600 Signalled one.dtpdoc", "3601 Signalled one.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3600 one.dtpdoc one.dtpdoc", "3601 one.dtpdoc one.dtpdoc"}));
 
     ClearSignals();
     host::DocumentFile::SaveACopy(document, IDFile(PathOf("copy.dtpdoc")), &problem);
-    EXPECT_EQ(Signals(), (Lines{"3604 Signalled copy.dtpdoc", "3605 Signalled copy.dtpdoc",
-                                "3606 Signalled copy.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3604 one.dtpdoc copy.dtpdoc", "3605 one.dtpdoc copy.dtpdoc",
+                                "3606 one.dtpdoc copy.dtpdoc"}));
 
     ClearSignals();
     document = host::DocumentFile::Revert(document, &problem);
     ASSERT_NE(document, nullptr) << problem;
     EXPECT_EQ(Signals(),
-              (Lines{"3607 Signalled one.dtpdoc", "front Signalled", "3608 Signalled one.dtpdoc"}));
+              (Lines{"3607 one.dtpdoc one.dtpdoc", "front one.dtpdoc", "3608 one.dtpdoc one.dtpdoc"}));
 
     ClearSignals();
     host::DocumentFile::Close(document);
-    EXPECT_EQ(Signals(), (Lines{"3609 Signalled one.dtpdoc", "front -", "3610 - one.dtpdoc"}));
+    EXPECT_EQ(Signals(), (Lines{"3609 one.dtpdoc one.dtpdoc", "front -", "3610 - one.dtpdoc"}));
 
     ClearSignals();
     document = host::DocumentFile::Open(IDFile(PathOf("one.dtpdoc")), true, &problem);
     ASSERT_NE(document, nullptr) << problem;
-    EXPECT_EQ(Signals(), (Lines{"3597 - one.dtpdoc", "3598 Signalled one.dtpdoc", "3599 Signalled one.dtpdoc",
-                                "front Signalled"}));
+    EXPECT_EQ(Signals(), (Lines{"3597 - one.dtpdoc", "3598 one.dtpdoc one.dtpdoc",
+                                "3599 one.dtpdoc one.dtpdoc", "front one.dtpdoc"}));
 
     // A file already open answers its document and sends nothing.
     ClearSignals();

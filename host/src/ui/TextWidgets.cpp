@@ -6,6 +6,7 @@
 
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
+#include "IdleScheduler.h"
 #include "WidgetSupport.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ public:
     using CPMUnknown::CPMUnknown;
 
     void SetString(const PMString& text, bool16 invalidate, bool16 notify) override {
+        // A text the user sees change (a progress message stepping on) is activity like any other.
+        if (text != fText || text.IsTranslatable() != fText.IsTranslatable())
+            NoteActivity();
         fText = text;
         InterfacePtr<ITextEditSelection> selection(this, UseDefaultIID());
         if (selection) {

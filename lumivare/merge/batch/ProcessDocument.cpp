@@ -306,6 +306,9 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
                     FinishProcessDocument(document);
                     InvalidateDocumentViews(document);
                     reportFlag = 0;
+                } else {
+                    // The tracker belongs to this document alone: one left over would outlive it.
+                    DeleteFirstOnTracker();
                 }
             }
         }

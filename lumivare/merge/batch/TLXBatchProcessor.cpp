@@ -272,7 +272,8 @@ public:
                 item.status = 0;
             s.currentIndex = 0;
             s.state = kBatchOpenNext;
-            break;
+            // Nothing to show yet: the first item opens in the same step.
+            [[fallthrough]];
         case kBatchOpenNext:
             status = OpenCurrentItem();
             break;

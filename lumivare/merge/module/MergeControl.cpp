@@ -22,6 +22,7 @@
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"
 #include "merge/module/OutputDevices.h"
+#include "merge/preflight/PreflightRun.h"
 #include "portability/TLWMemory.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/layout/LVTRControlBoxes.h"
@@ -48,6 +49,8 @@ struct JournalWalk {
 };
 
 ModuleMergeContext gContext;
+// The merge type a module's preflight replaced, put back when the preflight ends; -1 for none.
+MergeType gTypeBeforePreflight = -1;
 uint8 gRangeBlock[kRangeBlockSize] = {};
 std::vector<ModuleReportEntry> gReportList;
 JournalWalk gJournalWalk;
@@ -189,7 +192,28 @@ uint8* ModuleRangeBlock() {
     return gRangeBlock;
 }
 
+bool ApplyModuleFitSet(int32 set) {
+    if (set == -1) {
+        gMergePrefs.copyFitEnabled = 0;
+    } else if (set >= 1 && set <= 10) {
+        gMergePrefs.copyFitEnabled = 1;
+        gMergePrefs.copyFitSetIndex = static_cast<int16>(set);
+        FitSelectSet(static_cast<int16>(set));
+    } else if (set == 0) {
+        // Each frame's own tag: the set chosen in the copy-fit plug-in's own panel.
+        gMergePrefs.copyFitEnabled = 1;
+        gMergePrefs.copyFitSetIndex = 12;
+    } else if (set != -2) {
+        return false;
+    }
+    return true;
+}
+
 void ReleaseModuleMergeRequest() {
+    if (gTypeBeforePreflight != -1) {
+        gMergePrefs.mergeType = gTypeBeforePreflight;
+        gTypeBeforePreflight = -1;
+    }
     gContext.firstFile.reset();
     gContext.secondFile.reset();
     gContext.text.reset();
@@ -308,22 +332,8 @@ int16 ServeSetAllMergeOptions(const ModuleCall& call) {
             return kModuleTextFramesModeErr;
         gMergePrefs.textFramesMode = static_cast<int16>(mode);
     }
-    if (call.Slot(6)) {
-        const int32 set = call.Int32(6);
-        if (set == -1) {
-            gMergePrefs.copyFitEnabled = 0;
-        } else if (set >= 1 && set <= 10) {
-            gMergePrefs.copyFitEnabled = 1;
-            gMergePrefs.copyFitSetIndex = static_cast<int16>(set);
-            FitSelectSet(static_cast<int16>(set));
-        } else if (set == 0) {
-            // Each frame's own tag: the set chosen in the copy-fit plug-in's own panel.
-            gMergePrefs.copyFitEnabled = 1;
-            gMergePrefs.copyFitSetIndex = 12;
-        } else if (set != -2) {
-            return kModuleFitSetErr;
-        }
-    }
+    if (call.Slot(6) && !ApplyModuleFitSet(call.Int32(6)))
+        return kModuleFitSetErr;
     if (call.Slot(1))
         gMergeState.firstRecord = call.Int32(1);
     if (call.Slot(2))
@@ -362,6 +372,21 @@ int16 ServeStartModuleMerge(const ModuleCall& call) {
         return StartOf(kMergePrintStream, kDevice11010);
     case 1250:
         return StartOf(kMergePrintStream, kDevicePostScript);
+    case 1240: {
+        // A path that fills its buffer without ending is refused before anything starts.
+        std::string report, assets;
+        if (!call.CString(1, kModulePathSize, &report) || !call.CString(2, kModulePathSize, &assets))
+            return -1;
+        const MergeType before = gMergePrefs.mergeType;
+        const int16 started = StartOf(kMergePreflight, 0);
+        if (started != 0)
+            return started;
+        gTypeBeforePreflight = before;
+        SetPreflightOptions(call.Slot(1) ? report.c_str() : nullptr, call.Slot(2) ? assets.c_str() : nullptr,
+                            call.SlotAs<const int32>(3), call.SlotAs<const uint8>(4),
+                            call.SlotAs<const uint8>(5));
+        return 0;
+    }
     default:
         return kModuleMergeBusyErr;
     }

@@ -38,5 +38,9 @@ const ModuleMergeContext& GetModuleMergeContext();
 // byte the progress poll remembers.
 uint8* ModuleRangeBlock();
 
+// A copy-fit set as a module gives it (1205, 561): -1 off, -2 as it is, 1 to 10 that set (which the
+// copy-fit plug-in is told to select), 0 each frame's own tag. False, nothing changed, for another value.
+bool ApplyModuleFitSet(int32 set);
+
 // Frees the two file references and the text a module stored for its merge: the end of every merge.
 void ReleaseModuleMergeRequest();

@@ -90,3 +90,27 @@ int16 ServeFlagRecordEntry(const ModuleCall& call);
 int16 ServeEditDataStringDialog(const ModuleCall& call);
 int16 ServeSetPdfPageNumber(const ModuleCall& call);
 int16 ServeParentPageHasTags(const ModuleCall& call);
+
+// The page table of an output module's merge and the small requests of a module merge.
+int16 ServeCountSlots(const ModuleCall& call);
+int16 ServeCollectSlotPairs(const ModuleCall& call);
+int16 ServePairInfo(const ModuleCall& call);
+int16 ServeControlBoxText(const ModuleCall& call);
+int16 ServeMarkPairForDeletion(const ModuleCall& call);
+int16 ServeItemHasLinks(const ModuleCall& call);
+int16 ServeReloadMergeTables(const ModuleCall& call);
+int16 ServeAppendToErrorLog(const ModuleCall& call);
+int16 ServeWorkingCopy(const ModuleCall& call);
+int16 ServeSetExpectedOpenDocument(const ModuleCall& call);
+int16 ServeClearExpectedOpenDocument(const ModuleCall& call);
+int16 ServeResetJobTotal(const ModuleCall& call);
+int16 ServeMarkDefinitionsChanged(const ModuleCall& call);
+int16 ServeChangeKeys(const ModuleCall& call);
+int16 ServeChangeKeysToNumber(const ModuleCall& call);
+
+// The Catalog mode's document processing for a module.
+int16 ServePrepareProcessing(const ModuleCall& call);
+int16 ServeSetProcessingPages(const ModuleCall& call);
+int16 ServeSetProcessingOptions(const ModuleCall& call);
+int16 ServeStartProcessing(const ModuleCall& call);
+int16 ServeFillSelection(const ModuleCall& call);

@@ -3,6 +3,7 @@
 #include "merge/module/DocumentSelectors.h"
 #include "merge/module/LinkFrameSelectors.h"
 #include "merge/module/ModuleSelectors.h"
+#include "merge/module/PreflightSelectors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,8 +18,9 @@ constexpr uint8 R = kNeedsRecord;
 constexpr uint8 D = kNeedsData;
 constexpr uint8 None = kNeedsNothing;
 
-// Ascending by number. The output modules' page-table selectors other than 542, their resource check
-// and a few of the link, frame and document selectors are not served yet.
+// Ascending by number. The output modules' resource check (570) and picture-cache record (575), the
+// Catalog processing's group-picture removal (59) and a few of the link, frame and document selectors
+// are not served yet.
 constexpr SelectorRow kRows[] = {
     {302, U, Any, 0, R, 0, ServeRegisterOutputDevice},
     {305, U, Any, 0, R, 0, ServeRegisterOutputDevice},
@@ -39,24 +41,36 @@ constexpr SelectorRow kRows[] = {
     {534, G, Any, 0, None, 1, ServeWorkingCopyOperation},
     {537, G, Any, 0, None, 1, ServeWorkFolderPath},
     {538, G, Any, 0, None, 1, ServeOutputFileName},
+    {539, G, Any, 0, None, 1, ServeCountSlots},
+    {540, G, Any, 0, None, 1, ServeCollectSlotPairs},
     {541, G, V, 0, None, 1, ServeFlagRecordEntry},
     {542, G, Any, 0, None, 1, ServeSlotInfo},
+    {543, G, Any, 0, None, 1, ServePairInfo},
     {546, U, Any, 0, R, 1, ServeRestoreDocumentDefinition},
+    {547, G, Any, 0, None, 1, ServeControlBoxText},
+    {548, G, Any, 0, None, 1, ServeItemHasLinks},
     {549, G, Any, 0, None, 1, ServeDefinitionsDialog},
+    {550, G, C, 0, None, 1, ServePrepareProcessing},
+    {553, G, C, 0, None, 1, ServeChangeKeys},
     {557, G, C, 1271, None, 1, ServeWriteTextLink},
     {558, G, C, 1207, None, 1, ServeLinkDefinitionToDocument},
     {559, G, C, 1209, None, 1, ServeOpenDataFileCount},
+    {560, G, C, 0, None, 1, ServeSetProcessingPages},
+    {561, G, C, 0, None, 1, ServeSetProcessingOptions},
+    {562, G, C, 0, None, 1, ServeStartProcessing},
     {567, G, C, 1206, None, 1, ServeMergeProgress},
     {568, G, Any, 0, None, 1, ServeCollectLinkKeys},
     {571, G, Any, 0, None, 1, ServeNothing},
     {572, G, Any, 0, None, 1, ServeExtractDocumentFonts},
     {573, G, Any, 0, None, 1, ServeBuildRecordPages},
     {576, G, Any, 0, None, 1, ServeSetStackRange},
+    {579, G, V, 0, None, 1, ServeMarkPairForDeletion},
     {580, G, Any, 0, None, 1, ServeSelectedItems},
     {581, G, Any, 0, None, 1, ServeSelectedFrameLink},
     {582, G, Any, 0, None, 1, ServeCreateFrameLinks},
     {583, G, Any, 0, None, 1, ServeRemoveFrameLinks},
     {584, G, Any, 0, None, 1, ServeLinkType},
+    {586, G, Any, 0, None, 1, ServeReloadMergeTables},
     {587, G, Any, 0, None, 1, ServeImagePassThrough},
     {588, G, Any, 0, None, 1, ServeCollectControlBoxes},
     {589, G, Any, 0, None, 1, ServeFilterControlBoxes},
@@ -72,8 +86,15 @@ constexpr SelectorRow kRows[] = {
     {599, G, C, 593, None, 1, ServeDefinitionInfo},
     {610, G, V, 0, None, 1, ServeSetRangeText},
     {611, G, V, 0, None, 1, ServeLabelSortSettings},
+    {612, G, Any, 0, None, 1, ServeDocumentInfoJson},
     {613, G, V, 0, None, 1, ServeRecordDuplication},
+    {614, G, Any, 0, None, 1, ServeSetExpectedOpenDocument},
+    {615, G, Any, 0, None, 1, ServeClearExpectedOpenDocument},
+    {616, G, Any, 0, None, 1, ServeClonePreflightObjects},
+    {617, G, Any, 0, None, 1, ServeRepositionCachedPictures},
+    {618, G, Any, 0, None, 1, ServeLoadPreflightInfo},
     {620, G, Any, 0, None, 1, ServeApplyMasterSpread},
+    {621, G, Any, 0, None, 1, ServeResetJobTotal},
     {622, G, Any, 0, None, 1, ServeSearchCriteriaInfo},
     {623, G, Any, 0, None, 1, ServeSearchCriteriaDialog},
     {624, G, C, 626, None, 1, ServeSetItemRuleTag},
@@ -90,6 +111,8 @@ constexpr SelectorRow kRows[] = {
     {1211, G, V, 0, None, 1, ServeStartModuleMerge},
     {1212, G, V, 0, None, 1, ServeStartModuleMerge},
     {1213, G, V, 0, None, 1, ServeAllowPrompts},
+    {1214, G, Any, 0, None, 1, ServeAppendToErrorLog},
+    {1216, G, V, 0, None, 1, ServeChangeKeysToNumber},
     {1217, G, Any, 0, None, 1, ServeFindNamedObject},
     {1218, G, Any, 0, None, 1, ServeWriteObjectName},
     {1219, G, Any, 0, None, 1, ServeReadObjectName},
@@ -106,6 +129,7 @@ constexpr SelectorRow kRows[] = {
     {1237, G, Any, 595, None, 1, ServeFieldLookup},
     {1238, G, C, 1208, None, 1, ServeLinkDataByNumber},
     {1239, G, Any, 0, None, 1, ServeEditDataStringDialog},
+    {1240, G, V, 0, None, 1, ServeStartModuleMerge},
     {1241, G, V, 0, None, 1, ServeAssetUse},
     {1242, G, C, 0, None, 1, ServeLinkDataByKey},
     {1244, G, C, 1270, None, 1, ServeWriteFrameLink},
@@ -133,6 +157,8 @@ constexpr SelectorRow kRows[] = {
     {1270, G, V, 1244, None, 1, ServeWriteFrameLink},
     {1271, G, V, 557, None, 1, ServeWriteTextLink},
     {1272, G, C, 0, None, 1, ServeSetCatalogOptions},
+    {1273, G, C, 0, None, 1, ServeFillSelection},
+    {1274, G, Any, 0, None, 1, ServeMarkDefinitionsChanged},
     {1275, G, Any, 0, None, 1, ServeExpandTokens},
     {1277, G, Any, 0, None, 1, ServeOutputDocumentPath},
     {1278, G, Any, 0, None, 1, ServeLinkRecordType},
@@ -144,6 +170,7 @@ constexpr SelectorRow kRows[] = {
     {1292, U, Any, 0, R, 1, ServeDataSourceName},
     {1293, G, V, 0, None, 1, ServeMapRecordNumbers},
     {1294, G, V, 0, None, 1, ServeCopyCounts},
+    {1296, G, Any, 0, None, 1, ServeWorkingCopy},
     {1297, G, Any, 0, None, 1, ServeDocumentOpenedFlag},
     {1306, G, Any, 0, None, 1, ServeNothing},
     {1404, G, Any, 0, None, 1, ServeExportDefinitions},

@@ -109,3 +109,155 @@ void WritePreflightResults(PMString* text, int16 fromStoredRecords, const PMStri
     writer.EndObject();
     *text = PMString::FromUTF8(std::string(buffer.GetString(), buffer.GetSize()), PMString::kNoTranslate);
 }
+
+#include "foundation/LVTRFolders.h"
+
+#include <rapidjson/document.h>
+
+namespace {
+using JsonValue = rapidjson::Value;
+
+// A member of another type than the one asked for counts as missing: stored results are outside input.
+const JsonValue* Member(const JsonValue& object, const char* name) {
+    if (!object.IsObject())
+        return nullptr;
+    const auto found = object.FindMember(name);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+bool StringMember(const JsonValue& object, const char* name, PMString* out) {
+    const JsonValue* value = Member(object, name);
+    if (!value || !value->IsString())
+        return false;
+    *out =
+        PMString::FromUTF8(std::string(value->GetString(), value->GetStringLength()), PMString::kNoTranslate);
+    return true;
+}
+
+bool IntMember(const JsonValue& object, const char* name, int32* out) {
+    const JsonValue* value = Member(object, name);
+    if (!value || !value->IsInt())
+        return false;
+    *out = value->GetInt();
+    return true;
+}
+
+bool UintMember(const JsonValue& object, const char* name, uint32* out) {
+    const JsonValue* value = Member(object, name);
+    if (!value || !value->IsUint())
+        return false;
+    *out = value->GetUint();
+    return true;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int16 CheckDatabase(const JsonValue& database) {
+    PMString storedPath;
+    if (!StringMember(database, "path", &storedPath))
+        return kPreflightResultsMissing;
+    const PMString currentPath = GetDataFilePathText();
+    const std::string current = currentPath.GetUTF8String();
+    if (PathsReferToSameFile(storedPath, currentPath)) {
+        uint32 stored = 0;
+        if (!UintMember(database, "lastModified", &stored))
+            return kPreflightResultsMissing;
+        uint32 modified = 0;
+        if (TLWGetModificationDate(current.c_str(), &modified) != 0)
+            modified = 0;
+        return modified > stored ? kPreflightResultsDataModified : kPreflightResultsValid;
+    }
+    // A data file moved to another folder is still the one preflighted when its name and length agree.
+    int32 storedSize = 0;
+    const bool sized = IntMember(database, "size", &storedSize);
+    const std::string stored = storedPath.GetUTF8String();
+    if (sized && !current.empty() && FileNameOf(stored) == FileNameOf(current) &&
+        storedSize == TLWGetFileSize(current.c_str(), nullptr))
+        return kPreflightResultsValid;
+    return kPreflightResultsOtherData;
+}
+
+bool ReadAsset(const JsonValue& element) {
+    PreflightAssetRecord record;
+    if (!StringMember(element, "path", &record.path) || !StringMember(element, "data", &record.data) ||
+        !StringMember(element, "status", &record.status) || !IntMember(element, "fileType", &record.fileType))
+        return false;
+    gPreflightAssets.push_back(record);
+    return true;
+}
+
+bool ReadObject(const JsonValue& element) {
+    uint32 uid = 0;
+    const JsonValue* clones = Member(element, "cloneList");
+    if (!UintMember(element, "uid", &uid) || !clones || !clones->IsArray())
+        return false;
+    gFrameAssetUses.emplace_back();
+    FrameAssetUseEntry& entry = gFrameAssetUses.back();
+    entry.frameUID = static_cast<int32>(uid);
+    for (const JsonValue& clone : clones->GetArray()) {
+        FrameAssetUse use;
+        if (!IntMember(clone, "index", &use.assetIndex) || !IntMember(clone, "useCount", &use.useCount) ||
+            !IntMember(clone, "page", &use.pdfPage) || !IntMember(clone, "cropTo", &use.pdfCropTo))
+            return false;
+        const JsonValue* transparent = Member(clone, "transparentBackground");
+        use.pdfTransparent = transparent && transparent->IsTrue() ? 1 : 0;
+        entry.uses.Append(use);
+    }
+    return true;
+}
+} // namespace
+
+int16 ReadPreflightResults(const PMString& text, int32 firstRecord, int32 lastRecord, PMString* rangeText) {
+    ClearAssetTables();
+    const std::string utf8 = text.GetUTF8String();
+    rapidjson::Document document;
+    document.Parse(utf8.c_str(), utf8.size());
+    if (document.HasParseError())
+        return kPreflightResultsParse;
+    const JsonValue* results = Member(document, "preflightResults");
+    if (!results)
+        return kPreflightResultsMissing;
+    const JsonValue* version = Member(*results, "version");
+    if (!version)
+        return kPreflightResultsMissing;
+    if (!version->IsString())
+        return kPreflightResultsMissing;
+    if (std::string(version->GetString(), version->GetStringLength()) != "7")
+        return kPreflightResultsVersion;
+
+    const JsonValue* database = Member(*results, "database");
+    if (!database || !database->IsObject())
+        return kPreflightResultsMissing;
+    // Another or a changed data file and an uncovered range are answered once the tables are read:
+    // the clone step prepares them all the same.
+    int16 result = CheckDatabase(*database);
+    if (result == kPreflightResultsMissing)
+        return result;
+
+    PMString range;
+    if (!StringMember(*results, "recordRange", &range))
+        return kPreflightResultsMissing;
+    if (!RecordRangeCovers(range, &firstRecord, &lastRecord)) {
+        if (result == kPreflightResultsValid)
+            result = kPreflightResultsUncovered;
+    } else if (rangeText) {
+        *rangeText = range;
+    }
+
+    const JsonValue* assets = Member(*results, "assets");
+    if (!assets || !assets->IsArray())
+        return kPreflightResultsMissing;
+    for (const JsonValue& element : assets->GetArray())
+        if (!ReadAsset(element))
+            return kPreflightResultsMissing;
+    const JsonValue* objects = Member(*results, "objects");
+    if (!objects || !objects->IsArray())
+        return kPreflightResultsMissing;
+    for (const JsonValue& element : objects->GetArray())
+        if (!ReadObject(element))
+            return kPreflightResultsMissing;
+    return result;
+}

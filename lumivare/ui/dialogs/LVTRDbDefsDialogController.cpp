@@ -1,4 +1,5 @@
 #include "ui/dialogs/LVTRDbDefsDialogController.h"
+#include "ui/menus/LVTRQuickSetup.h"
 
 #include "CAlert.h"
 #include "IControlView.h"
@@ -357,6 +358,9 @@ void LVTRDbDefsDialogController::ButtonPressed(WidgetID button) {
         fChanged = 1;
     } else if (button == kLVTRDbDefsEditWidgetID) {
         RunDefinitionEditorDialog(&fChanged);
+    } else if (button == kLVTRDbDefsSetupWidgetID) {
+        RunDataSourceSetup();
+        fChanged = 1;
     } else if (button == kLVTRDbDefsOpenDataWidgetID) {
         uint8 failed = 0;
         if (OpenCurrentDefinitionData(&failed, 0, nullptr) != 0 || failed)

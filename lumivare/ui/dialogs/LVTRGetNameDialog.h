@@ -5,6 +5,8 @@
 #include "PMString.h"
 #include "portability/TLWTypes.h"
 
+#include <string>
+
 struct GetNameDialogState {
     PMString title;           // the title line, a string key or a text
     StringPtr name = nullptr; // in: the name shown first; out after OK: the name, cut to nameSize - 1
@@ -15,3 +17,8 @@ struct GetNameDialogState {
     int16 result = -1;       // 0 after OK, -1 after Cancel
 };
 extern GetNameDialogState gGetNameDialogState;
+
+// The name checks of the name dialogs, on the name as the platform text the buffer will hold: shorter
+// than the minimum or holding a forbidden character (each one shown) numbered error 86, longer than
+// the limit minus 1 error 87. True when the name was refused.
+bool RefuseTypedName(const std::string& name, uint8 anyCharacters, int16 minimumLength, int16 lengthLimit);

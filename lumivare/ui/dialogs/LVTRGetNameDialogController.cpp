@@ -19,6 +19,31 @@ GetNameDialogState gGetNameDialogState;
 namespace {
 constexpr int16 kNameLengthError = 86; // too short, or a forbidden character
 constexpr int16 kNameTooLongError = 87;
+} // namespace
+
+bool RefuseTypedName(const std::string& name, uint8 anyCharacters, int16 minimumLength, int16 lengthLimit) {
+    const int32 length = static_cast<int32>(name.size());
+    if (length < minimumLength) {
+        ShowNumberedError(nullptr, kNameLengthError);
+        return true;
+    }
+    if (length > lengthLimit - 1) {
+        ShowNumberedError(nullptr, kNameTooLongError);
+        return true;
+    }
+    bool refused = false;
+    if (!anyCharacters && length != 0) {
+        for (const char c : name) {
+            if (TLWIsForbiddenNameChar(static_cast<uchar>(c))) {
+                ShowNumberedError(nullptr, kNameLengthError);
+                refused = true;
+            }
+        }
+    }
+    return refused;
+}
+
+namespace {
 
 class LVTRGetNameDialogController : public CDialogController {
 public:
@@ -44,21 +69,8 @@ public:
         const GetNameDialogState& state = gGetNameDialogState;
         // Counted as the bytes the name will have in the buffer.
         const std::string name = GetTextControlData(kLVTRGetNameTextWidgetID).GetPlatformString();
-        const int32 length = static_cast<int32>(name.size());
-        bool refused = false;
-        if (length < state.minimumLength) {
-            ShowNumberedError(nullptr, kNameLengthError);
-            refused = true;
-        } else if (length > state.lengthLimit - 1) {
-            ShowNumberedError(nullptr, kNameTooLongError);
-            refused = true;
-        } else if (!state.anyCharacters && length != 0) {
-            for (const char c : name)
-                if (TLWIsForbiddenNameChar(static_cast<uchar>(c))) {
-                    ShowNumberedError(nullptr, kNameLengthError);
-                    refused = true;
-                }
-        }
+        const bool refused =
+            RefuseTypedName(name, state.anyCharacters, state.minimumLength, state.lengthLimit);
         if (!refused)
             return kInvalidWidgetID;
         if (InterfacePtr<ITextEditSelection> text = NameSelection())

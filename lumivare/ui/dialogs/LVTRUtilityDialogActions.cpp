@@ -3,7 +3,10 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
+#include "ui/dialogs/LVTRSequencePageItemsDialog.h"
 #include "walkers/document/LVTRNumberingFile.h"
+#include "walkers/layout/LVTRSequencePageItems.h"
+#include "widgets/TLWFrontDocument.h"
 
 namespace {
 void RunNumberingUtility() {
@@ -15,9 +18,14 @@ void RunNumberingUtility() {
 }
 } // namespace
 
-bool RunUtilityDialogAction(ActionID action, IActiveContext*) {
+bool RunUtilityDialogAction(ActionID action, IActiveContext* context) {
     if (action == kLVTRNumberingUtilityActionID) {
         RunNumberingUtility();
+        return true;
+    }
+    if (action == kLVTRSequencePageItemsActionID) {
+        if (RunSequencePageItemsDialog(context))
+            SequencePageItems(GetFrontDocument(), context);
         return true;
     }
     return false;

@@ -24,6 +24,7 @@
 #include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "ui/menus/LVTRMenuActions.h"
 #include "ui/menus/LVTRPaletteMenuActions.h"
+#include "ui/menus/LVTRQuickSetup.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
@@ -38,6 +39,7 @@ constexpr ActionID kLVTRRulesActionID{0x1B9D04};
 constexpr ActionID kLVTRLabelSortActionID{0x1B9D3F};
 constexpr int32 kLabelSortDialogView = 314;
 constexpr ActionID kLVTRSetPDFPageNumberActionID{0x1B9D3E};
+constexpr ActionID kLVTRQuickSetupActionID{0x1B9C03};
 
 // The rules builder on the current definition's rule set: the rules plug-in opens it.
 void OpenRulesBuilder() {
@@ -94,6 +96,10 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         return;
     if (action == kLVTRRulesActionID) {
         OpenRulesBuilder();
+        return;
+    }
+    if (action == kLVTRQuickSetupActionID) {
+        LastStatus = static_cast<int16>(RunDataSourceSetup());
         return;
     }
     if (action == kLVTRLabelSortActionID) {

@@ -1,10 +1,12 @@
 // The question before a placeholder without data is deleted: when it is not asked at all, when it is
 // answered without asking, and the answers a user gave for the rest of the merge.
+#include "DialogActions.h"
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "UIScript.h"
 
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeState.h"
 #include "merge/PlaceholderDeletion.h"
@@ -72,9 +74,11 @@ TEST_F(PlaceholderDeletion, TheDialogReadsTheLinkAndPage) {
     ExtractionRecord extraction{};
     TLWCopyPStringMax(extraction.name, PStr("City"), sizeof(Str31));
     int16 answer = 0;
-    // The dialog's view comes with the dialogs; until then the answer held for the merge stands.
+    host::UIScript::ExpectDialog(kLVTRPluginID, kDeletePlaceholderDialogRsrcID,
+                                 {Act(host::DialogAction::kPress, WidgetID{0x1B9DC9})});
     EXPECT_EQ(AskDeletePlaceholder(&answer, &extraction, PStr("Page 3")), 1);
-    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(answer, kPlaceholderReplace);
+    EXPECT_TRUE(host::UIScript::Failures().empty());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(gDeletePlaceholderQuestion.fieldName + 1),
                           gDeletePlaceholderQuestion.fieldName[0]),
               "City");

@@ -386,4 +386,30 @@ TEST_F(BatchRun, ACopyThatCannotBeSavedCancelsTheRest) {
     EXPECT_TRUE(Has(report, "The batch was cancelled before this document was opened.")) << report;
     EXPECT_EQ(gProcessState.processRunning, 0);
 }
+
+// A document whose data cannot be read still has its line in a batch report, the error as its result,
+// and the next listed document is processed.
+TEST_F(BatchRun, ADocumentWhoseDataDoesNotOpenIsReportedWithItsError) {
+    DocumentFile("Cat1");
+    DocumentFile("Cat2");
+    List({"Cat1", "Cat2"});
+    ShutdownDataSources(noErr);
+    source = nullptr;
+    const std::string gone = folder.Path() + "/gone.csv";
+    // Neither the index nor the data file is there any more.
+    TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, gone.c_str(), gone.size());
+    TLWCopyTextToCString(definition->fixed.databaseFullPath, kDefinitionPathSize, gone.c_str(), gone.size());
+    Request();
+    gProcessState.processApplyData = 1;
+    // Asked where the data file went, the user cancels, for each document.
+    host::ExpectFileOpen("", "Where is the data file");
+    host::ExpectFileOpen("", "Where is the data file");
+    EXPECT_TRUE(RunIdle().empty()) << "a batch run reports the failure instead of stopping at it";
+    EXPECT_EQ(gProcessState.processRunning, 0);
+    const std::string report = ReadWholeFile(path);
+    const std::string line = "No record was found.The data source reported an error for the key (no record "
+                             "with this key)\r\n";
+    EXPECT_TRUE(Has(report, "1) Cat1 (current record definition)\r\n\r\n" + line)) << report;
+    EXPECT_TRUE(Has(report, "2) Cat2 (current record definition)\r\n\r\n" + line)) << report;
+}
 } // namespace

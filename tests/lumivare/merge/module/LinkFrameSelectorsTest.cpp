@@ -47,16 +47,6 @@ constexpr uint32 kZidM = kLumivareValorinModuleCode;
 constexpr int32 kLinkFailed = 0xFFFF;
 constexpr PMIID kRulesPluginIID{0xE6306};
 
-struct PString {
-    uint8 bytes[256] = {};
-    PString() = default;
-    explicit PString(const std::string& text) {
-        bytes[0] = static_cast<uint8>(text.size());
-        std::memcpy(bytes + 1, text.data(), text.size());
-    }
-    std::string Text() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-};
-
 class LinkFrameSelectors : public InProgramLumivare {
 protected:
     void SetUp() override {

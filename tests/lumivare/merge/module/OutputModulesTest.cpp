@@ -14,8 +14,10 @@
 #include "merge/ProcessState.h"
 #include "merge/module/AsyncReplies.h"
 #include "merge/module/MergeControl.h"
+#include "merge/module/ModuleCall.h"
 #include "merge/module/ModuleServer.h"
 #include "merge/module/OutputDevices.h"
+#include "merge/preflight/PreflightRun.h"
 #include "modules/ModuleCodeTables.h"
 
 #include <memory>
@@ -287,6 +289,48 @@ TEST_F(OutputModules, AModuleMergeIsPreparedSetUpStartedAndRefusedAsItsStateSays
     EXPECT_EQ(Serve(506), kModuleMergeBusyErr);
     EXPECT_EQ(Prepare(), kModuleMergeBusyErr);
     gMergeState.stage = kMergeIdle;
+}
+
+TEST_F(OutputModules, AModulesPreflightRunsAsAMergeAndPutsTheMergeTypeBack) {
+    AddTextLink();
+    gMergePrefs.mergeType = kMergeBuildDocument;
+    char none[] = "";
+    int32 download = -1;
+    uint8 placeTest = 1, store = 0;
+    auto fill = [&](Areas& areas) {
+        areas.Slot(1, none);
+        areas.Slot(2, none);
+        areas.Slot(3, &download);
+        areas.Slot(4, &placeTest);
+        areas.Slot(5, &store);
+    };
+    Areas refused;
+    fill(refused);
+    EXPECT_EQ(Serve(1240, refused), kModuleMergeBusyErr) << "no 508 before";
+    EXPECT_EQ(gMergePrefs.mergeType, kMergeBuildDocument);
+    EXPECT_EQ(gPreflightOptions.placeTest, 0) << "a refused start sets nothing";
+
+    ASSERT_EQ(Prepare(), 0);
+    Areas start;
+    fill(start);
+    ASSERT_EQ(Serve(1240, start), 0);
+    EXPECT_EQ(gMergePrefs.mergeType, kMergePreflight);
+    EXPECT_EQ(gMergeState.stage, kMergeSetUp);
+    EXPECT_EQ(gPreflightOptions.download, -1);
+    EXPECT_EQ(gPreflightOptions.placeTest, 1);
+    for (int run = 0; run < 20 && gMergeState.stage != kMergeIdle; ++run)
+        MergeIdleStep(noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
+    EXPECT_EQ(gMergeState.moduleRequest, 0);
+    EXPECT_EQ(gMergePrefs.mergeType, kMergeBuildDocument) << "the type before the preflight is back";
+
+    std::string unended(kModulePathSize + 8, 'p');
+    ASSERT_EQ(Prepare(), 0);
+    Areas tooLong;
+    fill(tooLong);
+    tooLong.Slot(1, const_cast<char*>(unended.data()));
+    EXPECT_EQ(Serve(1240, tooLong), -1);
+    EXPECT_EQ(gMergeState.stage, kMergeIdle);
 }
 
 TEST_F(OutputModules, AProgressPollRunsTheIdleTaskWhileItsRunIdleByteIsSet) {

@@ -1,13 +1,13 @@
 // What a preflight leaves: the stored results to the byte, the report file in each encoding through the
 // save chooser, the assets list with its copies (read back as XML), the end of a module's preflight,
 // and the synchronous run's record range.
+#include "DialogActions.h"
 #include "FileSaveChoice.h"
 #include "InProgramLumivare.h"
-#include "foundation/LVTRID.h"
-#include "DialogActions.h"
 #include "PascalString.h"
 #include "TempFolder.h"
 #include "UIScript.h"
+#include "foundation/LVTRID.h"
 
 #include "HostImageFiles.h"
 #include "IDocument.h"

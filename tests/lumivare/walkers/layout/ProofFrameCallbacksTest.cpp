@@ -4,7 +4,11 @@
 // module says a frame holds one and the link is neither locked nor keeps its frame without data.
 #include "walkers/callbacks/LinkDocumentFixture.h"
 
+#include "DialogActions.h"
 #include "FakeModule.h"
+#include "UIScript.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRID.h"
 #include "IHierarchy.h"
 #include "IPlacedContent.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
@@ -146,13 +150,16 @@ TEST_F(ProofFrames, GroupPicturesGoWhereTheModuleSaysAndTheLinkLetsThem) {
     EXPECT_EQ(WalkFrames<LVTRDeleteGroupPictureCallback>(kFrameKindOtherItems), 0);
     EXPECT_EQ(removed, std::vector<UID>{plain.GetUID()});
 
-    // A link that keeps its frame without data asks first; with no question to ask, the picture stays
-    // and the walk ends there.
+    // A link that keeps its frame without data asks first (dialog 292); kept, the picture stays and the
+    // walk ends there.
     removed.clear();
     PictureWithLink({"1", "Stays"});
     const UIDRef stays = PictureWithLink({"1", "Stays"});
     const UIDRef after = PictureWithLink({"1", "Group"});
+    host::UIScript::ExpectDialog(kLVTRPluginID, kGroupPictureQuestionDialog,
+                                 {Act(host::DialogAction::kPress, WidgetID{0x1B9DF0})});
     EXPECT_EQ(WalkFrames<LVTRDeleteGroupPictureCallback>(kFrameKindOtherItems) & 1, 1);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
     // The walk meets the items one side of the question or the other, whichever way it goes.
     ASSERT_EQ(removed.size(), 1u) << "the items past the question were not reached";
     EXPECT_TRUE(removed[0] == plain.GetUID() || removed[0] == after.GetUID());
