@@ -18,4 +18,4 @@ void RunPageNumberWarningDialog(StringPtr, int16*) {}
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
 
 // Without the dialog the links stay as the setup left them, as a Cancel would leave them.
-void RunVariableLinksDialog(ConstStringPtr, uint8*) {}
+void RunVariableLinksDialog(ConstStringPtr, int16*) {}
