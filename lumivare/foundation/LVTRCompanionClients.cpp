@@ -25,6 +25,8 @@ constexpr int32 kScriptingRunScript = 1201;
 constexpr int32 kScriptingGetItemLabel = 1236;
 constexpr int32 kScriptingSetItemLabel = 1259;
 constexpr int32 kOptimizerRun = 578;
+constexpr int32 kOdbcOpenSetup = 812;
+constexpr int32 kHttpOpenSetup = 862;
 
 // The areas of one call, zeroed; which of them the call passes depends on the module.
 struct Areas {
@@ -246,4 +248,14 @@ int16 OptimizerRun() {
 int16 StylesEnablerIsPresent() {
     return CallModuleForStatus(kStylesEnablerModuleCode, kModuleNotProcessed, kStylesEnablerIsPresent,
                                nullptr, nullptr);
+}
+
+int16 OdbcOpenSetup() {
+    Areas areas;
+    return areas.CallWithData(kODBCSourceModuleCode, kOdbcOpenSetup);
+}
+
+int16 HttpOpenSetup() {
+    Areas areas;
+    return areas.CallWithData(kHTTPSourceModuleCode, kHttpOpenSetup);
 }

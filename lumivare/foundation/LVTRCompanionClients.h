@@ -60,5 +60,8 @@ constexpr int16 kScriptFileNotFound = 29446;
 int16 ScriptingRunScript(const uint8* scriptName, const IDFile& file, Handle* result, int32* length);
 
 int16 OptimizerRun();
+// The data sources' set-up dialogs of the ODBC and the HTTP modules.
+int16 OdbcOpenSetup();
+int16 HttpOpenSetup();
 // 0 when the styles-enabler module answers.
 int16 StylesEnablerIsPresent();

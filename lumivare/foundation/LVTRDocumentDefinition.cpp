@@ -27,7 +27,7 @@
 
 #include "CAlert.h"
 
-uint8 gDefinitionsChanged = 0;
+int16 gDefinitionsChanged = 0;
 
 void SetDefinitionsChanged() {
     gDefinitionsChanged = 1;
@@ -252,7 +252,7 @@ bool16 GetEmbeddedDefinitionName(StringPtr name) {
     return found ? kTrue : kFalse;
 }
 
-int16 RestoreMissingDocumentDefinition(uint8* changed) {
+int16 RestoreMissingDocumentDefinition(int16* changed) {
     IDocument* document = GetFrontDocument();
     if (!document)
         return 0;

@@ -22,7 +22,7 @@ constexpr int16 kNoDefinitionToImportErr = 346;   // the document to import from
 
 // Set whenever the current definition changed, so that the user interface refreshes its lists; the
 // variable-link palette clears it once it has.
-extern uint8 gDefinitionsChanged;
+extern int16 gDefinitionsChanged;
 void SetDefinitionsChanged();
 
 // For the front document, when its linked definition is missing here: adopts the document's copy
@@ -30,7 +30,7 @@ void SetDefinitionsChanged();
 // the user agreed). A document without a link record gets one naming the current definition. 0, or
 // -1 when the user declined or there is nothing to adopt (error 105). `changed` (may be null) is set
 // when a definition was adopted and made current.
-int16 RestoreMissingDocumentDefinition(uint8* changed);
+int16 RestoreMissingDocumentDefinition(int16* changed);
 
 // True when the front document carries a readable copy; `name` (a Str255, may be null) receives its
 // first definition's name.

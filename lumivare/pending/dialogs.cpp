@@ -1,3 +1,13 @@
+#include "foundation/LVTRDialogOpeners.h"
+
+uint8 SearchReplaceDialogWasCancelled() {
+    return 1;
+}
+
+uint8 SequencePageItemsDialogWasCancelled() {
+    return 1;
+}
+
 #include "foundation/LVTRChartTagDialogs.h"
 
 // Without the dialogs the working effort code and page list stand as they are, as an OK would leave them.
@@ -8,4 +18,4 @@ void RunPageNumberWarningDialog(StringPtr, int16*) {}
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
 
 // Without the dialog the links stay as the setup left them, as a Cancel would leave them.
-void RunVariableLinksDialog(ConstStringPtr, uint8*) {}
+void RunVariableLinksDialog(ConstStringPtr, int16*) {}

@@ -37,6 +37,7 @@
 #include "IPageItemAdornmentList.h"
 #include "IPageItemTagData.h"
 #include "IPageList.h"
+#include "IPairedOptionPrefs.h"
 #include "ISection.h"
 #include "ISession.h"
 #include "ISpread.h"
@@ -376,6 +377,21 @@ const std::vector<DataKind>& DataKinds() {
                  ->SetFlag(kTrue);
          },
          "trackChanges.on true"},
+        {"the paired option preference",
+         [](IDocument* d) {
+             InterfacePtr<IPairedOptionPref>(
+                 static_cast<IPairedOptionPref*>(QueryPreferences(IID_IPAIREDOPTIONPREF, d)))
+                 ->SetFlag(kTrue);
+         },
+         "pairedOption.on true"},
+        {"its companion preference",
+         [](IDocument* d) {
+             InterfacePtr<IPairedOptionCompanionPref>(
+                 static_cast<IPairedOptionCompanionPref*>(
+                     QueryPreferences(IID_IPAIREDOPTIONCOMPANIONPREF, d)))
+                 ->SetFlag(kTrue);
+         },
+         "pairedOptionCompanion.on true"},
         {"the settings of an anchor",
          [](IDocument* d) {
              IDataBase* database = GetDataBase(d);

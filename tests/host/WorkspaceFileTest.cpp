@@ -4,7 +4,9 @@
 
 #include "IDataBase.h"
 #include "IPDFPlacePrefs.h"
+#include "IPairedOptionPrefs.h"
 #include "ISession.h"
+#include "IShortcutManager.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
 
@@ -91,6 +93,36 @@ TEST_F(WorkspacePersistence, ChangedSettingsAreSavedAtShutdownAndReadAtTheNextSt
     EXPECT_EQ(PlacePrefs()->GetCrop(), IPDFPlacePrefs::kCropToBleed);
     EXPECT_EQ(PlacePrefs()->GetTransparentBackground(), kTrue);
     EXPECT_FALSE(DataBase()->IsModified());
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+}
+
+TEST_F(WorkspacePersistence, ShortcutSetsAndThePairedOptionsComeBackAtTheNextStart) {
+    {
+        InterfacePtr<IShortcutManager> shortcuts(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(shortcuts);
+        shortcuts->AddShortcutToSet(PMString("Mine", PMString::kNoTranslate), ActionID(0x1B9D35),
+                                    PMString("Ctrl+B", PMString::kNoTranslate));
+        ASSERT_TRUE(shortcuts->SetCurrentShortcutSet(PMString("Mine", PMString::kNoTranslate), 3));
+        InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+        InterfacePtr<IPairedOptionPref> option(workspace.get(), UseDefaultIID());
+        ASSERT_TRUE(option);
+        option->SetFlag(kTrue);
+    }
+    Restart();
+    // One set "Mine" with one action 0x1B9D35 of one key "Ctrl+B", then the current set and its value.
+    const std::string text = ReadWholeFile(WorkspaceFile());
+    EXPECT_NE(text.find("\"0xFE0E05\": \"00000001000000044D696E6500000001001B9D3500000001000000064374726C2B42"
+                        "000000044D696E6500000003\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"0xFE0E00\": \"01\""), std::string::npos) << text;
+    InterfacePtr<IShortcutManager> shortcuts(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(shortcuts->CountShortcutsOfAction(ActionID(0x1B9D35)), 1);
+    EXPECT_EQ(shortcuts->GetNthShortcutOfAction(ActionID(0x1B9D35), 0).GetUTF8String(), "Ctrl+B");
+    PMString name;
+    int32 value = 0;
+    shortcuts->GetCurrentShortcutSet(&name, &value);
+    EXPECT_EQ(name.GetUTF8String() + " " + std::to_string(value), "Mine 3");
     EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 

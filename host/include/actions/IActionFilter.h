@@ -16,6 +16,8 @@ constexpr ActionID kSaveActionID{260};
 constexpr ActionID kSaveAsActionID{261};
 constexpr ActionID kPrintActionID{2563};
 constexpr ActionID kExportActionID{113411};
+// Opens the keyboard shortcut editor, which, headless, only notes that it opened.
+constexpr ActionID kShortcutEditorActionID{0x10C01};
 constexpr ClassID kHostFileActionsBoss{0xFE0F44};
 constexpr ImplementationID kHostFileActionsImpl{0xFE0F44};
 

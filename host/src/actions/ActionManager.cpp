@@ -245,6 +245,7 @@ void RegisterActionImplementations() {
     RegisterHostImplementation<ActiveContextImpl>(kActiveContextImpl);
     RegisterHostImplementation<CActionComponent>(kActionComponentImpl);
     RegisterMenuManagerImplementation();
+    RegisterShortcutImplementations();
 }
 
 void StartActionsAndMenus(const std::vector<std::pair<std::string, const ResourceFile*>>& modules,
@@ -252,16 +253,18 @@ void StartActionsAndMenus(const std::vector<std::pair<std::string, const Resourc
     EndActionsAndMenus();
     std::unordered_map<uint32, std::string> owners;
     // The host's own file actions come first; modules may filter them but not take their IDs.
-    const std::pair<ActionID, const char*> hostActions[] = {{kSaveActionID, "Save"},
-                                                            {kSaveAsActionID, "Save As"},
-                                                            {kPrintActionID, "Print"},
-                                                            {kExportActionID, "Export"}};
+    const std::pair<ActionID, const char*> hostActions[] = {
+        {kSaveActionID, "Save"},
+        {kSaveAsActionID, "Save As"},
+        {kPrintActionID, "Print"},
+        {kExportActionID, "Export"},
+        {kShortcutEditorActionID, "Keyboard Shortcuts..."}};
     for (const auto& [id, title] : hostActions) {
         Action action;
         action.definition.id = id;
         action.definition.component = kHostFileActionsBoss;
         action.name = PMString(title, PMString::kNoTranslate);
-        action.area = PMString("File", PMString::kNoTranslate);
+        action.area = PMString(id == kShortcutEditorActionID ? "Edit" : "File", PMString::kNoTranslate);
         ActionTable::Get().Add(std::move(action));
         owners.emplace(id.Get(), "the host kit");
     }

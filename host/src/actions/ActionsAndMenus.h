@@ -29,6 +29,7 @@ struct MenuPath {
 bool ParseMenuPath(const std::string& utf8, MenuPath* path, std::string* problem);
 
 void RegisterActionImplementations();
+void RegisterShortcutImplementations();
 void RegisterMenuManagerImplementation();
 void RegisterFileActionImplementations();
 // Once the service providers are known: hands every registered action to the modules' action filters,

@@ -1,6 +1,7 @@
 // The host's own file actions, which modules may filter: Save saves the front document (asking for a
 // file when it has none), Save As asks for one, Print and Export note that they ran. Each is enabled
-// while there is a front document. Also the service provider of the modules' action filters.
+// while there is a front document. The shortcut editor's action, always enabled, notes that it opened. Also
+// the service provider of the modules' action filters.
 #include "IActionFilter.h"
 
 #include "CActionComponent.h"
@@ -37,9 +38,15 @@ public:
         for (int32 i = 0; i < list->Length(); ++i)
             if (IsFileAction(list->GetNthAction(i)))
                 list->SetNthActionState(i, document ? kEnabledAction : kDisabled_Unselected);
+            else if (list->GetNthAction(i) == kShortcutEditorActionID)
+                list->SetNthActionState(i, kEnabledAction);
     }
 
     void DoAction(IActiveContext*, ActionID id, GSysPoint, IPMUnknown*) override {
+        if (id == kShortcutEditorActionID) {
+            UIScript::Event("shortcut editor opened");
+            return;
+        }
         IDocument* document = FrontDocument();
         if (!document)
             return;

@@ -4,7 +4,11 @@
 #pragma once
 
 #include "CPMUnknown.h"
+#include "Command.h"
+#include "IBoolData.h"
 #include "IDocWorkspaceFlag.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
 #include "PersistentFields.h"
 
 namespace host {
@@ -25,10 +29,37 @@ private:
     bool16 fOn = kFalse;
 };
 
-class PersistentFlagImpl final : public PersistentFlagBase<IDocWorkspaceFlag> {
+// A face with GetFlag and SetFlag over the flag.
+template <class Face> class PersistentFlagOf final : public PersistentFlagBase<Face> {
 public:
-    using PersistentFlagBase::PersistentFlagBase;
-    bool16 GetFlag() const override { return On(); }
-    void SetFlag(bool16 on) override { SetOnValue(on); }
+    using PersistentFlagBase<Face>::PersistentFlagBase;
+    bool16 GetFlag() const override { return this->On(); }
+    void SetFlag(bool16 on) override { this->SetOnValue(on); }
+};
+using PersistentFlagImpl = PersistentFlagOf<IDocWorkspaceFlag>;
+
+// Sets the flag `Face` of the workspace its IUIDData names to its IBoolData, as one undoable step.
+template <class Face> class SetWorkspaceFlagCmd : public Command {
+public:
+    using Command::Command;
+
+    void SetUpTarget() override {
+        InterfacePtr<IUIDData> target(this, UseDefaultIID());
+        SetTarget(target ? target->GetItemDataBase() : nullptr);
+    }
+
+protected:
+    void Do() override {
+        InterfacePtr<IUIDData> target(this, UseDefaultIID());
+        InterfacePtr<IBoolData> value(this, UseDefaultIID());
+        InterfacePtr<Face> flag(target ? static_cast<Face*>(target->Instantiate(Face::kDefaultIID))
+                                       : nullptr);
+        if (!flag || !value) {
+            SetError(kFailure);
+            return;
+        }
+        flag->SetFlag(value->GetBool());
+    }
+    PMString CreateName() override { return PMString("Set Workspace Flag", PMString::kNoTranslate); }
 };
 } // namespace host

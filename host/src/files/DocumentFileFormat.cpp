@@ -3,6 +3,7 @@
 #include "HostIDs.h"
 #include "IDocument.h"
 #include "IGraphicAttrInt32.h"
+#include "IPairedOptionPrefs.h"
 #include "InterfacePtr.h"
 #include "NestedBoss.h"
 #include "PersistentFiles.h"
@@ -934,6 +935,8 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
          "fontFamily",
          {{"name", HostField::kUTF16}, {"styles", HostField::kRecords, {{"name", HostField::kUTF16}}}}},
         {kDocWorkspaceFlagImpl, "workspaceFlag", {{"on", HostField::kBool}}},
+        {kPairedOptionPrefImpl, "pairedOption", {{"on", HostField::kBool}}},
+        {kPairedOptionCompanionPrefImpl, "pairedOptionCompanion", {{"on", HostField::kBool}}},
         {kStoryTrackChangesImpl, "trackChanges", {{"on", HostField::kBool}}},
     };
     return groups;

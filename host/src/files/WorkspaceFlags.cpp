@@ -44,35 +44,11 @@ private:
     bool16 fSecond = kFalse;
 };
 
-// Sets the flag of the workspace its IUIDData names to its IBoolData.
-class SetDocWorkspaceFlagCmd : public Command {
-public:
-    using Command::Command;
-
-    void SetUpTarget() override {
-        InterfacePtr<IUIDData> target(this, UseDefaultIID());
-        SetTarget(target ? target->GetItemDataBase() : nullptr);
-    }
-
-protected:
-    void Do() override {
-        InterfacePtr<IUIDData> target(this, UseDefaultIID());
-        InterfacePtr<IBoolData> value(this, UseDefaultIID());
-        InterfacePtr<IDocWorkspaceFlag> flag(
-            target ? static_cast<IDocWorkspaceFlag*>(target->Instantiate(IID_IDOCWORKSPACEFLAG)) : nullptr);
-        if (!flag || !value) {
-            SetError(kFailure);
-            return;
-        }
-        flag->SetFlag(value->GetBool());
-    }
-    PMString CreateName() override { return PMString("Set Workspace Flag", PMString::kNoTranslate); }
-};
 } // namespace
 
 void RegisterWorkspaceFlagImplementations() {
     RegisterPersistentHostImplementation<PersistentFlagImpl>(kDocWorkspaceFlagImpl);
     RegisterPersistentHostImplementation<ImportFlagsImpl>(kImportFlagsImpl);
-    RegisterHostImplementation<SetDocWorkspaceFlagCmd>(kSetDocWorkspaceFlagCmdImpl);
+    RegisterHostImplementation<SetWorkspaceFlagCmd<IDocWorkspaceFlag>>(kSetDocWorkspaceFlagCmdImpl);
 }
 } // namespace host

@@ -35,6 +35,7 @@ void RegisterDocumentModelImplementations() {
     RegisterSwatchImplementations();
     RegisterFontImplementations();
     RegisterWorkspaceFlagImplementations();
+    RegisterPairedOptionPrefImplementations();
     RegisterLayoutViewImplementations();
     RegisterImportProviderImplementations();
     RegisterSelectionImplementations();

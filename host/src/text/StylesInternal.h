@@ -37,6 +37,7 @@ void RegisterStyleImplementations();
 void RegisterSwatchImplementations();
 void RegisterFontImplementations();
 void RegisterWorkspaceFlagImplementations();
+void RegisterPairedOptionPrefImplementations();
 void RegisterLayoutViewImplementations();
 void RegisterImportProviderImplementations();
 } // namespace host

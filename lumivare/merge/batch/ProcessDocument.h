@@ -34,6 +34,11 @@ void FinishProcessDocument(IDocument* document);
 int16 ProcessResultCode(int16 textState, ConstStringPtr textMessage, int16 frameState,
                         ConstStringPtr frameMessage, StringPtr message);
 
+// The menu's start of document processing: a non-zero `status` comes back at once; `mode` -1 lets the
+// process document dialog choose, 0 updates the front document, 1 runs the report dialog, 2 the batch
+// dialog, 3 the variable-link report. The status.
+int16 ProcessDocumentFromMenu(int16 status, int16 mode);
+
 // The report dialog (262); unless cancelled, a one-document report run of the front document is
 // requested. The apply-data preference, or 0 when cancelled.
 int16 RunReportDialog();

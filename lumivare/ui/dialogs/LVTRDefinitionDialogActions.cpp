@@ -7,12 +7,14 @@
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
+#include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"
 
 namespace {
 constexpr ActionID kLVTRDefinitionsListActionID{kLVTRPrefix + 0x19};
 constexpr ActionID kLVTRFieldNamesActionID{kLVTRPrefix + 0x1B};
 constexpr ActionID kLVTRPriceStyleActionID{kLVTRPrefix + 0x1E};
+constexpr ActionID kLVTRSearchCriteriaActionID{kLVTRPrefix + 0x1D};
 constexpr ActionID kLVTRPicSearchPathActionID{kLVTRPrefix + 0x21};
 constexpr ActionID kLVTRDDFSearchPathActionID{kLVTRPrefix + 0x205};
 constexpr ActionID kLVTRGlobalSearchPathsActionID{kLVTRPrefix + 0x206};
@@ -26,7 +28,7 @@ bool16 RunDefinitionDialogAction(ActionID action) {
             return kTrue;
         int16 changed = 0;
         RunDefinitionsListDialog(&changed);
-        gDefinitionsChanged |= static_cast<uint8>(changed);
+        gDefinitionsChanged |= changed;
         return kTrue;
     }
     if (action == kLVTRFieldNamesActionID) {
@@ -38,8 +40,15 @@ bool16 RunDefinitionDialogAction(ActionID action) {
         if (RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0) {
             int16 changed = 0;
             RunPriceStyleDialog(nullptr, &changed);
-            gDefinitionsChanged |= static_cast<uint8>(changed);
+            gDefinitionsChanged |= changed;
         }
+        return kTrue;
+    }
+    if (action == kLVTRSearchCriteriaActionID) {
+        // The action component has checked the document's definition.
+        int16 changed = 0;
+        RunSearchCriteriaDialog(nullptr, &changed);
+        gDefinitionsChanged |= changed;
         return kTrue;
     }
     if (action == kLVTRPicSearchPathActionID || action == kLVTRDDFSearchPathActionID) {

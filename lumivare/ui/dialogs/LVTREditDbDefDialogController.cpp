@@ -332,7 +332,7 @@ void LVTREditDbDefDialogController::ButtonPressed(WidgetID button) {
     if (button == kLVTREditDbDefPicPathWidgetID) {
         RunPicSearchPathDialog(fWorkCopy.get());
     } else if (button == kLVTREditDbDefFieldNamesWidgetID) {
-        uint8 changed = 0;
+        int16 changed = 0;
         RunFieldNamesDialog(&changed);
         gEditorChanged |= changed;
         // Whatever the field names dialog stored (on OK, or with the links it made before a Cancel), the

@@ -24,7 +24,7 @@ constexpr WidgetID kLVTRFieldNamesLabelWidgetID{0x1B9E70};
 constexpr WidgetID kLVTRFieldNamesNameCellWidgetID{0x1B9E71};
 
 // The flag of whoever opens the dialog: links made in it are ORed in on OK and on Cancel.
-extern uint8* gFieldNamesOpenerFlag;
+extern int16* gFieldNamesOpenerFlag;
 // Set when the dialog stored a new field table: on OK after row edits, and when it made variable links
 // (which store the rows at once, so a Cancel after them keeps it set). Cleared when the dialog opens.
 extern int16 gFieldNamesChanged;
@@ -34,4 +34,4 @@ extern int16 gFieldNamesChanged;
 PMString FieldRowLabel(int32 row, bool letters);
 
 // Opens the dialog modally for the current definition; `openerFlag` (may be null) as above.
-bool16 RunFieldNamesDialog(uint8* openerFlag);
+bool16 RunFieldNamesDialog(int16* openerFlag);

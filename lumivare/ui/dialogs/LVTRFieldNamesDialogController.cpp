@@ -26,7 +26,7 @@
 #include <new>
 #include <string>
 
-uint8* gFieldNamesOpenerFlag = nullptr;
+int16* gFieldNamesOpenerFlag = nullptr;
 int16 gFieldNamesChanged = 0;
 
 namespace {
@@ -106,12 +106,12 @@ void LVTRFieldNamesDialogController::ApplyDialogFields(WidgetID) {
     if (fRowsEdited)
         gFieldNamesChanged = 1;
     if (gFieldNamesOpenerFlag)
-        *gFieldNamesOpenerFlag |= static_cast<uint8>(fLinksMade);
+        *gFieldNamesOpenerFlag |= static_cast<int16>(fLinksMade);
 }
 
 void LVTRFieldNamesDialogController::UserCancelled() {
     if (gFieldNamesOpenerFlag)
-        *gFieldNamesOpenerFlag |= static_cast<uint8>(fLinksMade);
+        *gFieldNamesOpenerFlag |= static_cast<int16>(fLinksMade);
 }
 
 void LVTRFieldNamesDialogController::LoadFieldNames() {
@@ -331,7 +331,7 @@ bool LVTRFieldNamesDialogController::MakeLinksFromFieldNames() {
 
 REGISTER_IMPLEMENTATION(LVTRFieldNamesDialogController, kLVTRFieldNamesDialogControllerImpl.Get());
 
-bool16 RunFieldNamesDialog(uint8* openerFlag) {
+bool16 RunFieldNamesDialog(int16* openerFlag) {
     gFieldNamesOpenerFlag = openerFlag;
     const bool16 ran = RunDialogById(kLVTRFieldNamesDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
     gFieldNamesOpenerFlag = nullptr;

@@ -22,12 +22,16 @@
 #include "ui/menus/LVTRControlBoxAction.h"
 #include "ui/menus/LVTRDocumentActionMenus.h"
 #include "ui/menus/LVTRLinkDisplayCommands.h"
+#include "ui/menus/LVTRMenuActions.h"
 #include "ui/menus/LVTRPaletteMenuActions.h"
 #include "ui/menus/LVTRQuickSetup.h"
 #include "ui/menus/LVTRTagConversionCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 #include "widgets/TLWFrontDocument.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr ActionID kLVTRRulesActionID{0x1B9D04};
@@ -44,13 +48,20 @@ void OpenRulesBuilder() {
 }
 
 // A document whose linked record definition is gone and cannot be restored stops these actions: the
-// restore has told the user why.
-bool DocumentDefinitionChecked() {
-    return RestoreMissingDocumentDefinition(&gDefinitionsChanged) == 0;
+// restore has told the user why. The field names and price style actions check on their own.
+bool NeedsDefinitionCheck(ActionID action) {
+    static constexpr uint32 kChecked[] = {0x1B9B03, 0x1B9B08, 0x1B9B11, 0x1B9B14, 0x1B9B15,
+                                          0x1B9B1C, 0x1B9B1D, 0x1B9BA8, 0x1B9BA9, 0x1B9BAA,
+                                          0x1B9BAB, 0x1B9C03, 0x1B9D03, 0x1B9D04};
+    const uint32 id = action.Get();
+    return std::find(std::begin(kChecked), std::end(kChecked), id) != std::end(kChecked) ||
+           (id >= 0x1B9D30 && id <= 0x1B9D3C);
 }
 } // namespace
 
 void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSysPoint, IPMUnknown*) {
+    if (NeedsDefinitionCheck(action) && RestoreMissingDocumentDefinition(&gDefinitionsChanged) != 0)
+        return;
     if (RunDocumentActionMenu(action, context))
         return;
     if (RunPaletteMenuAction(action))
@@ -109,8 +120,7 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     if (RunAttrRecordAction(action, context))
         return;
     if (action == kLVTRReportActionID) {
-        if (DocumentDefinitionChecked())
-            RunReportDialog();
+        RunReportDialog();
         return;
     }
     if (action == kLVTRBatchProcessActionID) {
@@ -118,14 +128,17 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         return;
     }
     if (action == kMergeDialogActionID) {
-        if (DocumentDefinitionChecked())
-            LastStatus = static_cast<int16>(MergeThroughDialog());
+        LastStatus = static_cast<int16>(MergeThroughDialog());
         return;
     }
-    if (!FindMergeMenuAction(action) || !DocumentDefinitionChecked())
+    if (FindMergeMenuAction(action)) {
+        // The idle task shows a failed start through the pending-error mechanism.
+        LastStatus = static_cast<int16>(PerformMergeMenuAction(action));
         return;
-    // The idle task shows a failed start through the pending-error mechanism.
-    LastStatus = static_cast<int16>(PerformMergeMenuAction(action));
+    }
+    if (RunMenuAction(action, context))
+        return;
+    RunDynamicOptionsAction(this, action);
 }
 
 void LVTRActionComponent::UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint,

@@ -2,29 +2,34 @@
 
 #include "IActionStateList.h"
 #include "IActiveContext.h"
-#include "IPageItemTypeUtils.h"
 #include "ISelectionManager.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "foundation/ITLWActionIDToPMStringData.h"
+#include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/LVTRAttributeRecords.h"
 #include "links/LVTRLinkRecord.h"
 #include "links/LVTRSelectionWrappers.h"
 #include "links/suites/ILVTRSuiteFrame.h"
 #include "links/suites/ILVTRSuiteTable.h"
 #include "links/suites/ILVTRSuiteText.h"
 #include "merge/MergeStages.h"
+#include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "portability/TLWSystemUtils.h"
+#include "ui/menus/LVTRActionSelection.h"
 #include "ui/menus/LVTRControlBoxAction.h"
+#include "ui/menus/LVTRDocumentOptionPair.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRDocumentData.h"
+#include "walkers/document/LVTRLinkTests.h"
+#include "walkers/document/LVTRPageItemTests.h"
 #include "widgets/TLWFrontDocument.h"
 
 #include <algorithm>
@@ -55,6 +60,10 @@ constexpr uint32 kWithDocumentOrLeft[] = {0x1B9B08, 0x1B9B09, 0x1B9B25, 0x1B9B36
 // Enabled with a front document, else disabled.
 constexpr uint32 kWithDocument[] = {0x1B9B15, 0x1B9B2B, 0x1B9C00, 0x1B9C01, 0x1B9C04, 0x1B9D07, 0x1B9D1C};
 constexpr uint32 kGroupPictureActions[] = {0x1B9D15, 0x1B9D16, 0x1B9D18, 0x1B9D19};
+// The index builder's actions and the flag of its five each follows (the third is its palette's).
+constexpr uint32 kIndexBuilderActions[] = {0x1B9D2A, 0x1B9D2B, 0x1B9D2D, 0x1B9D2F};
+constexpr size_t kIndexBuilderFlags[] = {0, 1, 3, 4};
+constexpr uint32 kIndexBuilderPaletteAction = 0x1B9D2C;
 
 template <size_t N> bool Lists(const uint32 (&ids)[N], ActionID action) {
     return std::find(std::begin(ids), std::end(ids), action.Get()) != std::end(ids);
@@ -69,11 +78,6 @@ struct StateInputs {
     bool document;
     IActiveContext* context;
 };
-
-bool IsTextFrame(const UIDRef& item) {
-    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
-    return types && types->IsTextFrame(item);
-}
 
 // A failing suite call leaves the action disabled; its status is no news for the user, who only
 // opened a menu, so the engine status the idle task reports is left alone.
@@ -108,7 +112,7 @@ bool SelectionRuleA(ActionID action, IActiveContext* context) {
         GetSelectedFrames(context, &items, assign ? 0 : 1, noErr);
         if (assign)
             for (int32 i = 0; i < items.Length(); ++i)
-                if (IsTextFrame(items.GetRef(i)))
+                if (IsTextFrameItem(items.GetRef(i)))
                     return false;
         return items.Length() > 0;
     }
@@ -125,7 +129,7 @@ bool CanImportTaggedText(IActiveContext* context) {
     if (InterfacePtr<ILVTRSuiteFrame> frames{selection, UseDefaultIID()}) {
         UIDList items;
         GetSelectedFrames(context, &items, 1, noErr);
-        return items.Length() == 1 && IsTextFrame(items.GetRef(0));
+        return items.Length() == 1 && IsTextFrameItem(items.GetRef(0));
     }
     return false;
 }
@@ -138,12 +142,70 @@ bool OneNonTextFrameSelected(IActiveContext* context) {
         return false;
     UIDList items;
     GetSelectedFrames(context, &items, 1, noErr);
-    return items.Length() == 1 && !IsTextFrame(items.GetRef(0));
+    return items.Length() == 1 && !IsTextFrameItem(items.GetRef(0));
 }
 
 bool CurrentDefinitionIsHTTP() {
     const RecordDefinition* definition = FindCurrentDefinition();
     return definition && definition->fixed.dataAccessMode == kHTTPAccessMode;
+}
+
+// A merge stage or a document processing run is under way.
+bool ProcessingActive() {
+    return !IsMergeIdle() || gProcessState.processRunning != 0;
+}
+
+// The one candidate frame of the frame actions, or false when there is none or more than one.
+bool SingleCandidate(const StateInputs& in, UIDRef* frame) {
+    if (!in.document)
+        return false;
+    const UIDList candidates = CandidateFrames(in.context);
+    if (candidates.Length() != 1)
+        return false;
+    *frame = candidates.GetRef(0);
+    return true;
+}
+
+// The one frame selected through the frame suite.
+bool SingleSelectedFrame(const StateInputs& in, UIDRef* frame) {
+    UIDList frames;
+    if (!in.document || !SelectedFramesOfSuite(in.context, &frames) || frames.Length() != 1)
+        return false;
+    *frame = frames.GetRef(0);
+    return true;
+}
+
+bool SingleCandidateIsControlBox(const StateInputs& in) {
+    return in.document && IsCandidateControlBox(in.context);
+}
+
+bool SingleCandidateIs2DBarcode(const StateInputs& in) {
+    UIDRef frame;
+    return SingleCandidate(in, &frame) && Is2DBarcodeFrame(frame, 0, nullptr) != 0;
+}
+
+// The selected cells carry a variable-table record.
+bool CellsHaveVarTableRecord(const StateInputs& in) {
+    ISelectionManager* selection = in.context ? in.context->GetContextSelection() : nullptr;
+    InterfacePtr<ILVTRSuiteTable> table{selection, UseDefaultIID()};
+    if (!in.document || !table)
+        return false;
+    GridArea area;
+    table->GetCellArea(area);
+    VarTableAttrRec record;
+    return table->GetVarTableAttributes(area, 0, &record, 0) == 0 && record.status == 0;
+}
+
+// The selected frames carry an action-frame record.
+bool FramesHaveActionFrameRecord(const StateInputs& in) {
+    ISelectionManager* selection = in.context ? in.context->GetContextSelection() : nullptr;
+    InterfacePtr<ILVTRSuiteFrame> frames{selection, UseDefaultIID()};
+    if (!in.document || !frames)
+        return false;
+    UIDList items;
+    frames->GetSelectedPageItems(items, 1);
+    ActionFrameAttrRec record;
+    return frames->GetActionFrameAttributes(items, 1, &record, 0) == 0 && record.status == 0;
 }
 
 // The state of `action`, or false when the entry keeps the state it has.
@@ -175,7 +237,46 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
         *state = status == -1018 || flags[index] ? kEnabledAction : kDisabled_Unselected;
         return true;
     }
+    if (Lists(kIndexBuilderActions, action)) {
+        uint8 flags[5] = {0};
+        const int16 status = IndexBuilderGetStates(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]);
+        const size_t index = std::find(std::begin(kIndexBuilderActions), std::end(kIndexBuilderActions), id) -
+                             std::begin(kIndexBuilderActions);
+        *state = status == -1018 || flags[kIndexBuilderFlags[index]] ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    }
+    UIDRef frame;
     switch (id) {
+    case 0x1B9BA3:
+        *state = Checked(GetDocumentOptionPreference() == 1);
+        return true;
+    case 0x1B9BA8:
+    case 0x1B9BA9:
+    case 0x1B9BAB:
+        *state = in.document && !ProcessingActive() ? kEnabledAction : kDisabled_Unselected;
+        return true;
+    case 0x1B9D0E:
+        *state = kEnabledAction;
+        return SingleCandidateIsControlBox(in);
+    case 0x1B9D0F:
+    case 0x1B9D25:
+        *state = kEnabledAction;
+        return SingleSelectedFrame(in, &frame);
+    case 0x1B9D27:
+        *state = kEnabledAction;
+        return SingleSelectedFrame(in, &frame) && IsGraphicFrame(frame) != 0;
+    case 0x1B9D23:
+        *state = kEnabledAction;
+        return SingleCandidateIs2DBarcode(in);
+    case 0x1B9D24:
+        *state = kEnabledAction;
+        return SingleCandidate(in, &frame) && IsTextFrameItem(frame);
+    case 0x1B9D41:
+        *state = kEnabledAction;
+        return CellsHaveVarTableRecord(in);
+    case 0x1B9D44:
+        *state = kEnabledAction;
+        return FramesHaveActionFrameRecord(in);
     case 0x1B9B03:
         *state = CurrentDefinitionIsHTTP() ? kDisabled_Unselected : kEnabledAction;
         return true;
@@ -195,6 +296,7 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
         *state = IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
         return true;
     case 0x1B9B16:
+    case 0x1B9BAA:
         *state = !in.document && OwnsBatchProcessor() ? kEnabledAction : kDisabled_Unselected;
         return true;
     case 0x1B9D10:
@@ -237,22 +339,45 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
 }
 
 // The text shown for `action`, or null when it keeps its own.
-const char* TextOf(ActionID action, const StateInputs& inputs) {
+const char* TextOf(ActionID action, const StateInputs& in) {
+    UIDRef frame;
     switch (action.Get()) {
     case 0x1B9B34:
         return (TLWGetModifierKeys() & kCtrlF2Flag) != 0
                    ? "0x1B9B00kLVTRImportXPressTagsWithoutConvertingMenuKey"
                    : "0x1B9B00kLVTRImportXPressTagsMenuKey";
     case 0x1B9D0D:
-        return inputs.document && IsCandidateControlBox(inputs.context)
-                   ? "0x1B9D00kLVTRControlBoxEditMenuKey"
-                   : "0x1B9D00kLVTRControlBoxCreateMenuKey";
+        return SingleCandidateIsControlBox(in) ? "0x1B9D00kLVTRControlBoxEditMenuKey"
+                                               : "0x1B9D00kLVTRControlBoxCreateMenuKey";
+    case 0x1B9D0F:
+        return SingleSelectedFrame(in, &frame) && IsMarkedAsVariable(frame) != 0
+                   ? "0x1B9D00kLVTRUnMarkAsVariableMenuKey"
+                   : "0x1B9D00kLVTRMarkAsVariableMenuKey";
     case 0x1B9D22:
-        return "0x1B9D00kLVTR2DBarCodeCreateMenuKey";
+        return SingleCandidateIs2DBarcode(in) ? "0x1B9D00kLVTR2DBarCodeEditMenuKey"
+                                              : "0x1B9D00kLVTR2DBarCodeCreateMenuKey";
+    case 0x1B9D24:
+        if (!SingleCandidate(in, &frame) || !IsTextFrameItem(frame))
+            return nullptr;
+        return IsFrameTaggerFrame(frame) != 0 ? "0x1B9D00kLVTRFrameTaggerEditDataFrameMenuKey"
+                                              : "0x1B9D00kLVTRFrameTaggerTagDataFrameMenuKey";
+    case 0x1B9D27:
+        return SingleSelectedFrame(in, &frame) && IsGraphicFrame(frame) != 0 && IsImagePassThrough(frame) != 0
+                   ? "0x1B9D00kLVTRUnMarkImageAsPassThruMenuKey"
+                   : "0x1B9D00kLVTRMarkImageAsPassThruMenuKey";
+    case kIndexBuilderPaletteAction: {
+        uint8 palette = 0;
+        if (IndexBuilderGetStates(nullptr, nullptr, &palette, nullptr, nullptr) != 0)
+            return nullptr;
+        return palette ? "0x1B9D00kLVTRIndexBuilderHidePaletteMenuKey"
+                       : "0x1B9D00kLVTRIndexBuilderShowPaletteMenuKey";
+    }
     case 0x1B9D40:
-        return "0x1B9D00kLVTRVarTableCreateMenuKey";
+        return CellsHaveVarTableRecord(in) ? "0x1B9D00kLVTRVarTableEditMenuKey"
+                                           : "0x1B9D00kLVTRVarTableCreateMenuKey";
     case 0x1B9D43:
-        return "0x1B9D00kLVTRActionFrameCreateMenuKey";
+        return FramesHaveActionFrameRecord(in) ? "0x1B9D00kLVTRActionFrameEditMenuKey"
+                                               : "0x1B9D00kLVTRActionFrameCreateMenuKey";
     default:
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "IActionManager.h"
 #include "IMenuManager.h"
 #include "ISession.h"
+#include "IShortcutManager.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROutputFormatMenu.h"
@@ -381,9 +382,14 @@ template <size_t N> void RegisterActions(IActionManager* actions, const ActionRo
     }
 }
 
+// Each action's keyboard shortcuts go with it; the user's shortcut set keeps them for when the action
+// comes back.
 template <size_t N> void RemoveActions(IActionManager* actions, const ActionRow (&rows)[N]) {
+    InterfacePtr<IShortcutManager> shortcuts(actions, UseDefaultIID());
     for (const ActionRow& row : rows) {
         const ActionID id(row.action);
+        if (shortcuts)
+            shortcuts->RemoveShortcutsOfAction(id);
         if (actions->IsValidAction(id))
             actions->RemoveAction(id);
     }
@@ -492,6 +498,13 @@ void RebuildMenusForMode(int16 mode) {
     Managers managers;
     if (!GetManagers(&managers))
         return;
+    // The actions removed and registered again lose their shortcuts: setting the user's set again
+    // brings them back.
+    InterfacePtr<IShortcutManager> shortcuts(managers.actions.get(), UseDefaultIID());
+    PMString setName;
+    int32 setValue = 0;
+    if (shortcuts)
+        shortcuts->GetCurrentShortcutSet(&setName, &setValue);
     InstallCommonMenus(managers);
     if (mode == 0) {
         RemoveCatalogMenus(managers);
@@ -502,6 +515,8 @@ void RebuildMenusForMode(int16 mode) {
         RemoveCatalogMenus(managers);
         InstallCatalogMenus(managers);
     }
+    if (shortcuts && !setName.empty())
+        shortcuts->SetCurrentShortcutSet(setName, setValue);
 }
 
 void AddOutputFormatMenuItem(int32 deviceId) {

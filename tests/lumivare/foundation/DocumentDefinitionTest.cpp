@@ -96,7 +96,7 @@ TEST_F(DocumentDefinition, RestoringAMissingDefinitionAsksFirst) {
     const struct {
         const char* answer;
         int16 result;
-        uint8 changed;
+        int16 changed;
         const char* current;
     } cases[] = {{"Yes", 0, 1, "Remote"}, {"No", -1, 0, "Orders"}};
     for (const auto& c : cases) {
@@ -107,7 +107,7 @@ TEST_F(DocumentDefinition, RestoringAMissingDefinitionAsksFirst) {
         WriteLink(document, "Remote");
         WriteCopy(document, ForeignCopyText("Remote", "Ref", "orders.csv"));
         host::UIScript::ExpectAlert("\"Remote\"", c.answer);
-        uint8 changed = 0;
+        int16 changed = 0;
         EXPECT_EQ(RestoreMissingDocumentDefinition(&changed), c.result);
         CheckUIScriptRecord();
         EXPECT_EQ(changed, c.changed);
@@ -142,7 +142,7 @@ TEST_F(DocumentDefinition, RestoringInTheFixedNameModeAdoptsUnderTheFixedName) {
     IDocument* document = NewDocument("Fixed");
     WriteLink(document, "Remote");
     WriteCopy(document, ForeignCopyText("Remote", "Ref", "orders.csv"));
-    uint8 changed = 0;
+    int16 changed = 0;
     EXPECT_EQ(RestoreMissingDocumentDefinition(&changed), 0);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(Current(), FixedName());

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(FieldNamesDialog, RowsKeepTheirColumnPositions) {
     host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRFieldNamesDialogRsrcID, {kShow, kOK});
-    uint8 opener = 0;
+    int16 opener = 0;
     EXPECT_TRUE(RunFieldNamesDialog(&opener));
     ExpectScriptDone();
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"row 0: \"1\" \"Id\"", "row 1: \"2\" \"\"",
@@ -139,7 +139,7 @@ TEST_F(FieldNamesDialog, VariableLinksFromTheNamesSurviveCancel) {
     host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRFieldNamesDialogRsrcID,
                                  {Press(kLVTRFieldNamesMakeLinksWidgetID), kCancel});
     host::UIScript::ExpectAlert("one variable link for each field name", "Yes");
-    uint8 opener = 0;
+    int16 opener = 0;
     EXPECT_TRUE(RunFieldNamesDialog(&opener));
     ExpectScriptDone();
     EXPECT_EQ(Links(), (std::vector<std::string>{"City:City", "Id:Id"}));

@@ -7,6 +7,7 @@
 #include "IPaletteUtils.h"
 #include "IPanelMgr.h"
 #include "ISession.h"
+#include "IShortcutManager.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "MenuControl.h"
@@ -117,6 +118,34 @@ TEST_F(ModeMenus, StartUpAppliesTheSavedModeAndEachSwitchExchangesOnlyTheModeIte
     // The shared set stayed as it was: one Help menu, one About.
     EXPECT_EQ(TopEntries("Main:&0x1B9B00kLVTRMainMenuKey:&0x1B9B00kLVTRHelpMenuKey"), common);
     EXPECT_EQ(common, (Lines{"1 0x1B9BA1 \"About Lumivare...\" enabled"}));
+}
+
+TEST_F(ModeMenus, SwitchesKeepTheUsersShortcutSetAndItsShortcutsLive) {
+    InterfacePtr<IShortcutManager> shortcuts(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(shortcuts);
+    const PMString mine("Mine", PMString::kNoTranslate);
+    shortcuts->AddShortcutToSet(mine, ActionID(0x1B9D35), PMString("Ctrl+Alt+B", PMString::kNoTranslate));
+    ASSERT_TRUE(shortcuts->SetCurrentShortcutSet(mine, 7));
+    ASSERT_EQ(shortcuts->CountShortcutsOfAction(ActionID(0x1B9D35)), 1);
+
+    // Removing an action's shortcuts clears them live only: setting the set again brings them back.
+    shortcuts->RemoveShortcutsOfAction(ActionID(0x1B9D35));
+    EXPECT_EQ(shortcuts->CountShortcutsOfAction(ActionID(0x1B9D35)), 0);
+    ASSERT_TRUE(shortcuts->SetCurrentShortcutSet(mine, 7));
+    EXPECT_EQ(shortcuts->CountShortcutsOfAction(ActionID(0x1B9D35)), 1);
+    EXPECT_FALSE(shortcuts->SetCurrentShortcutSet(PMString("Theirs", PMString::kNoTranslate), 1));
+
+    // The build entry is the VDP mode's: it goes with the Catalog mode and comes back with its shortcut.
+    ASSERT_EQ(SwitchModuleMode(kOperatingModeCatalog, 0), 0);
+    InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
+    EXPECT_FALSE(actions->IsValidAction(ActionID(0x1B9D35)));
+    ASSERT_EQ(SwitchModuleMode(kOperatingModeVDP, 0), 0);
+    PMString name;
+    int32 value = 0;
+    shortcuts->GetCurrentShortcutSet(&name, &value);
+    EXPECT_EQ(name.GetUTF8String() + " " + std::to_string(value), "Mine 7");
+    ASSERT_EQ(shortcuts->CountShortcutsOfAction(ActionID(0x1B9D35)), 1);
+    EXPECT_EQ(shortcuts->GetNthShortcutOfAction(ActionID(0x1B9D35), 0).GetUTF8String(), "Ctrl+Alt+B");
 }
 
 TEST_F(ModeMenus, APopupItemForEachRegisteredDeviceUpToTheFirstEmptySlot) {
