@@ -69,7 +69,6 @@ extern GroupPictureQuestionRecord GroupPictureQuestionFields;
 
 // The report dialog (262), kept by its controller: 1 when it was last closed with Cancel.
 uint8 ReportDialogWasCancelled();
-// The search and replace placeholders dialog (284) and the sequence page items dialog (297), kept by
-// their controllers: 1 when they were last closed with Cancel (or never ran).
+// The search and replace placeholders dialog (284), kept by its controller: 1 when it was last closed
+// without OK (or never ran).
 uint8 SearchReplaceDialogWasCancelled();
-uint8 SequencePageItemsDialogWasCancelled();

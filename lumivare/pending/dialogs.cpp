@@ -1,13 +1,3 @@
-#include "foundation/LVTRDialogOpeners.h"
-
-uint8 SearchReplaceDialogWasCancelled() {
-    return 1;
-}
-
-uint8 SequencePageItemsDialogWasCancelled() {
-    return 1;
-}
-
 #include "foundation/LVTRChartTagDialogs.h"
 
 // Without the dialogs the working effort code and page list stand as they are, as an OK would leave them.

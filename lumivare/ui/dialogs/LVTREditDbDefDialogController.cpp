@@ -353,9 +353,7 @@ void LVTREditDbDefDialogController::ButtonPressed(WidgetID button) {
     } else if (button == kLVTREditDbDefCriteriaWidgetID) {
         RunSearchCriteriaDialog(nullptr, &gEditorChanged);
     } else if (button == kLVTREditDbDefVarLinksWidgetID) {
-        uint8 changed = 0;
-        RunVariableLinksDialog(nullptr, &changed);
-        gEditorChanged |= changed;
+        RunVariableLinksDialog(nullptr, &gEditorChanged);
     }
     EnablePicturePathButton();
 }

@@ -1,6 +1,7 @@
 // The search-and-replace placeholders dialog's controller: it edits a working copy of the preference
 // record, refuses settings the pass could not apply, and stores the copy and the preference file on OK.
 #include "CDialogController.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
@@ -16,6 +17,10 @@
 #include <string>
 
 uint8 gSearchReplacePending = 0;
+
+uint8 SearchReplaceDialogWasCancelled() {
+    return gSearchReplacePending;
+}
 
 namespace {
 constexpr int32 kLowerCaseEntry = 6;

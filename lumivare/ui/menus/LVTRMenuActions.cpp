@@ -35,7 +35,6 @@
 #include "walkers/document/LVTRTextFrameThreads.h"
 #include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/layout/LVTRPageItemActions.h"
-#include "walkers/layout/LVTRSequencePageItems.h"
 #include "widgets/TLWFrontDocument.h"
 
 #include <algorithm>
@@ -49,7 +48,6 @@ constexpr ActionID kShortcutEditorAction{0x10C01};
 constexpr int32 kAssignPlaceholderDialog = 265;
 constexpr int32 kChangeKeysDialog = 275;
 constexpr int32 kSearchReplaceDialog = 284;
-constexpr int32 kSequencePageItemsDialog = 297;
 
 // The companion modules' menu entries that only call the module: the call, and the error key shown
 // when the module is absent.
@@ -343,11 +341,6 @@ bool RunMenuAction(ActionID action, IActiveContext* context) {
     case 0x1B9BB3:
         FlipPreference(&gMergePrefs.drawRuleAndStyleBars);
         gViewRedrawRequest = 1;
-        return true;
-    case 0x1B9D00:
-        if (RunDialogById(kSequencePageItemsDialog, kLVTRModalDialogKind, 0, -1, -1, 0) &&
-            !SequencePageItemsDialogWasCancelled())
-            SequencePageItems(GetFrontDocument(), context);
         return true;
     case 0x1B9D0E:
         RemoveControlBox(context);

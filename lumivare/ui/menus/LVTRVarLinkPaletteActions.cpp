@@ -138,7 +138,7 @@ void Refresh(IDialogController* palette, VarLinkPaletteState& state, bool firstT
 // A button that works on the definitions first brings back the front document's definition when the
 // set lacks it; false when that failed.
 bool DefinitionRestored(IDialogController* palette, VarLinkPaletteState& state) {
-    uint8 changed = 0;
+    int16 changed = 0;
     if (RestoreMissingDocumentDefinition(&changed) != 0)
         return false;
     Refresh(palette, state, false);
@@ -381,7 +381,7 @@ void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState
         !DefinitionRestored(palette, state))
         return;
     if (widget == kDefinitionsButton) {
-        uint8 changed = 0;
+        int16 changed = 0;
         if (RestoreMissingDocumentDefinition(&changed) == 0)
             Refresh(palette, state, false);
     }
