@@ -4,6 +4,8 @@
 // document.
 #include "HostFixture.h"
 
+#include "DocumentStates.h"
+
 #include "CmdUtils.h"
 #include "DocumentSaveChecks.h"
 #include "ErrorUtils.h"
@@ -291,12 +293,13 @@ TEST_F(DamagedDocuments, ADocumentOutOfUIDsMakesNothingAndStaysReadable) {
     EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), host::kNoUIDLeftError);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 
-    // What is saved opens again as it was.
+    // What is saved opens again as it was, named after its file now.
+    const Lines unnamed = DumpWithoutName(document);
     ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("full.dtpdoc")), &problem), kSuccess);
     host::DocumentFile::Close(document);
     document = host::DocumentFile::Open(IDFile(PathOf("full.dtpdoc")), true, &problem);
     ASSERT_NE(document, nullptr) << problem;
-    EXPECT_EQ(host::DocumentFile::Dump(document), full);
+    EXPECT_EQ(DumpWithoutName(document), unnamed);
     host::DocumentFile::Close(document);
 }
 

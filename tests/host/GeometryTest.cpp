@@ -3,6 +3,8 @@
 // refuses geometry no computation could trust.
 #include "HostFixture.h"
 
+#include "DocumentStates.h"
+
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
@@ -114,10 +116,7 @@ protected:
         return layout->GetOwnerPageUID(At<IHierarchy>(item).get());
     }
     std::vector<std::string> Dump() const {
-        std::vector<std::string> lines = host::DocumentFile::Dump(fDocument);
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) { return line.rfind("root ", 0) == 0; }),
-                    lines.end());
+        std::vector<std::string> lines = DumpWithoutRoot(fDocument);
         return lines;
     }
     std::string PathOf(const std::string& name) const { return fRoaming.Path() + "/" + name; }

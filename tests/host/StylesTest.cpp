@@ -3,6 +3,8 @@
 // of a document's view.
 #include "HostFixture.h"
 
+#include "DocumentStates.h"
+
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "HostDocumentFiles.h"
@@ -227,10 +229,10 @@ TEST_F(Styles, TheFileKeepsStylesSwatchesFontsAndTheWorkspaceFlag) {
     host::AddStyle(fDocument, host::StyleGroup::kCharacter, Text("Strong"));
     host::AddSwatch(fDocument, Text("Spot"), {10, 20.25, 30, 40});
     At<IDocWorkspaceFlag>(fDocument->GetDocWorkSpace().GetUID())->SetFlag(kTrue);
-    const std::vector<std::string> before = host::DocumentFile::Dump(fDocument);
+    const std::vector<std::string> before = DumpWithoutName(fDocument);
 
     Reopen();
-    EXPECT_EQ(host::DocumentFile::Dump(fDocument), before);
+    EXPECT_EQ(DumpWithoutName(fDocument), before);
     EXPECT_EQ(host::FindStyle(fDocument, host::StyleGroup::kParagraph, Text("Body ✓")), body);
     EXPECT_EQ(At<IStyleInfo>(body)->GetBasedOn(), root);
     EXPECT_TRUE(At<ISwatchInfo>(host::FindSwatch(fDocument, Text("Spot")))->GetCMYK() ==

@@ -1,5 +1,6 @@
-// A document's states for tests of undo, redo and saving: the dump without its root lines (which name
-// the file), and a walk back and forth through the states a test took step by step.
+// A document's states for tests of undo, redo and saving: the dump without its root lines and its name
+// (a document saved as a file is named after it), and a walk back and forth through the states a test
+// took step by step.
 #pragma once
 
 #include "HostDocumentFiles.h"
@@ -15,8 +16,20 @@
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> DumpWithoutRoot(IDocument* document) {
+// The dump without the lines naming the document, which a save as another file changes.
+inline std::vector<std::string> DumpWithoutName(IDocument* document) {
     std::vector<std::string> lines = host::DocumentFile::Dump(document);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.rfind("document \"", 0) == 0 ||
+                                          line.find(" document.name ") != std::string::npos;
+                               }),
+                lines.end());
+    return lines;
+}
+
+inline std::vector<std::string> DumpWithoutRoot(IDocument* document) {
+    std::vector<std::string> lines = DumpWithoutName(document);
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                                [](const std::string& line) { return line.rfind("root ", 0) == 0; }),
                 lines.end());
