@@ -22,6 +22,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRSelectionWrappers.h"
@@ -288,6 +289,12 @@ bool RunBenchMerge(int32 records, MergeType type) {
     gMergePrefs.rangeFirstRecord = 1;
     gMergePrefs.rangeLastRecord = records;
     host::UIScript::Reset();
+    // A preflight ends with its report, which a user closes; what it found is not what is timed.
+    if (type == kMergePreflight) {
+        host::DialogAction close;
+        close.kind = host::DialogAction::kReturn;
+        host::UIScript::ExpectDialog(kLVTRPluginID, 299, {close});
+    }
     LastStatus = noErr;
     const int32 started = MergeToOutput(type, kNoOutputDevice);
     if (started != 0 || GetMergeState() != kMergeSetUp) {
