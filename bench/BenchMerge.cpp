@@ -310,8 +310,9 @@ bool RunBenchMerge(int32 records, MergeType type) {
     for (const std::string& failure : failures)
         std::fprintf(stderr, "%s\n", failure.c_str());
     if (GetMergeState() != kMergeIdle || status != noErr || !failures.empty()) {
-        std::fprintf(stderr, "the merge did not end cleanly: stage %d, status %d\n", int(GetMergeState()),
-                     int(status));
+        std::fprintf(stderr, "the merge did not end cleanly: stage %d, status %d, slots %d of %d\n",
+                     int(GetMergeState()), int(status), int(gMergeState.slotsDone),
+                     int(gMergeState.totalSlots));
         return false;
     }
     return true;
