@@ -292,7 +292,8 @@ bool RunBenchMerge(int32 records, MergeType type) {
     // A preflight ends with its report, which a user closes; what it found is not what is timed.
     if (type == kMergePreflight) {
         host::DialogAction close;
-        close.kind = host::DialogAction::kReturn;
+        close.kind = host::DialogAction::kPress;
+        close.widget = WidgetID(0xFE0101);
         host::UIScript::ExpectDialog(kLVTRPluginID, 299, {close});
     }
     LastStatus = noErr;
@@ -303,8 +304,13 @@ bool RunBenchMerge(int32 records, MergeType type) {
     }
     // The idle task's merge step, as the task calls it; the task's other work (saving definitions, the
     // palette) belongs to the plug-in that the host loaded, not to this program's copy of the engine.
-    for (int32 run = 0; run < 100 && GetMergeState() != kMergeIdle && LastStatus == noErr; ++run)
+    for (int32 run = 0; run < 100 && GetMergeState() != kMergeIdle && LastStatus == noErr; ++run) {
         LastStatus = MergeIdleStep(LastStatus);
+        // The report's controller ends the run in the plug-in the host loaded, whose merge state is not
+        // this program's copy: its close ends this copy's run as well.
+        if (type == kMergePreflight && gMergeState.reportShown && !gMergeState.finished)
+            SignalMergeRunDone();
+    }
     const int16 status = LastStatus;
     const std::vector<std::string> failures = host::UIScript::Failures();
     for (const std::string& failure : failures)
