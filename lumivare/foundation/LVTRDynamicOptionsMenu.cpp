@@ -13,6 +13,7 @@
 #include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
 
+#include <boost/filesystem.hpp>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@
 
 namespace {
 constexpr char kErrorParsingMenuDescKey[] = "0x1B9B00kLVTRErrorParsingMenuDescKey";
+constexpr char kMenuDescTooLargeKey[] = "0x1B9B00kLVTRMenuDescTooLargeKey";
+// A menu description is a few kilobytes; a stray giant file would otherwise be read whole into memory
+// at every opening of the menu.
+constexpr int32 kMaxMenuDescriptionBytes = 4 << 20;
 constexpr char kMenusElement[] = "tlwMenus";
 constexpr char kMenuSetElement[] = "tlwMenuSet";
 constexpr char kMenuItemElement[] = "tlwMenuItem";
@@ -83,8 +88,15 @@ const TiXmlElement* FindMenu(const TiXmlElement* set, const char* menuName) {
 }
 
 // The whole file through a host file stream, NUL-terminated, in a memory-service block that the caller
-// disposes of; null when the file is missing, empty or cannot be read whole.
+// disposes of; null when the file is missing, empty, too large (reported) or cannot be read whole.
 Ptr ReadDescriptionText(const IDFile& file) {
+    boost::system::error_code sizeError;
+    const uintmax_t fileSize = boost::filesystem::file_size(file.GetPath(), sizeError);
+    if (!sizeError && fileSize > static_cast<uintmax_t>(kMaxMenuDescriptionBytes)) {
+        const PMString path(file.GetPath().c_str(), PMString::kNoTranslate);
+        ShowErrorByKeyWithArgs(kMenuDescTooLargeKey, &path, nullptr, nullptr);
+        return nullptr;
+    }
     int16 error = 0;
     const int32 size = TLWGetFileSize(file.GetPath().c_str(), &error);
     if (size <= 0)

@@ -231,6 +231,15 @@ TEST_F(DynamicOptionsMenu, AFileThatIsNotXMLIsReportedOnEveryRebuildAndTheOtherS
     EXPECT_EQ(Show(), Lines{});
 }
 
+TEST_F(DynamicOptionsMenu, AFileLargerThanAMenuMayBeIsReportedUnreadAndTheOtherStillCounts) {
+    WriteMenus("VDP", MenuFile(Entry("Theirs")));
+    WriteMenus("Custom", MenuFile(Entry("Mine")));
+    // Sparse: the size alone must stop the read, before any memory is asked for.
+    boost::filesystem::resize_file(PluginsFolder() + "/Talvern/Options/VDP/TLWMenus.xml", uintmax_t(1) << 40);
+    host::UIScript::ExpectAlert("larger than the 4 MB", "OK");
+    EXPECT_EQ(Show(), (Lines{"11 0x1B9B39 \"Mine\" enabled"}));
+}
+
 TEST_F(DynamicOptionsMenu, NoEntryTakesAnIDPastTheReservedHundred) {
     std::string many;
     for (int n = 0; n < 99; ++n)
