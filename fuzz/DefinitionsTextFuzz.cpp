@@ -1,7 +1,6 @@
 // The record-definitions text, as a "Record Definitions" file, an export or a document's copy holds
 // it: read from exactly its bytes (a handle of that size) into a set of its own. A text that reads is
-// written back definition by definition; that text must read again, and after one more round write
-// back the same.
+// written back definition by definition; that text must read again and write back the same.
 #include "FuzzHost.h"
 
 #include "data/DefinitionStore.h"
@@ -61,18 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string written;
     if (ReadSet(data, size, &ring, &set) == noErr && set->definitions && WriteSet(set, &written)) {
         gImportingDefinitions = 0;
-        // What the writer writes always reads. A record may hold what its text cannot say (a flag
-        // that is read only for text links, on a picture link), so the text settles after one round.
+        // What the writer writes always reads, and writes back the same: the text settles on its first
+        // save.
         std::string again;
-        for (int round = 0; round < 2; ++round) {
-            if (ReadSet(reinterpret_cast<const uint8_t*>(written.data()), written.size(), &ring, &set) !=
-                    noErr ||
-                !WriteSet(set, &again))
-                std::abort();
-            if (round == 1 && again != written)
-                std::abort();
-            written.swap(again);
-        }
+        if (ReadSet(reinterpret_cast<const uint8_t*>(written.data()), written.size(), &ring, &set) != noErr ||
+            !WriteSet(set, &again) || again != written)
+            std::abort();
     }
     gImportingDefinitions = 0;
     DisposeDefinitionRing(&ring);
