@@ -2,11 +2,14 @@
 // header alone is larger than an input may be, the input is the index in short form:
 //   0     options: bit 0 keys compare case-sensitively (stored and current definition), bit 1 a double
 //         quote qualifies text, bit 2 vertical tabs are translated, bit 3 the search criteria match
-//         any field (else all), bit 4 they have a key prefix;
+//         any field (else all), bit 4 they have a key prefix, bit 5 the stored definition image follows;
 //   1-2   the data file's length N (little-endian, cut to what follows), then its N bytes;
 //   40    the header's fields from the data file's date to section D's length (zeros when short);
+//   3+M   with bit 5: M (little-endian), then M bytes laid by exclusive or over the current
+//         definition's image, as the header's stored definition (so no bytes store the current one);
 //   rest  the sections, as they follow the header in the file.
-// The header gets the signature, the data file's path and a definition image holding the key case.
+// The header gets the signature, the data file's path and, without bit 5, a definition image holding
+// only the key case.
 // Whatever opens is read through: every record by number, every key group by key and by the search
 // criteria, the record count. A key group of an open index must be found by its own key.
 #include "FuzzHost.h"
@@ -26,7 +29,8 @@
 #include <vector>
 
 namespace {
-constexpr size_t kLargestInput = 64 * 1024;
+// Room for a whole stored definition image besides the data and sections.
+constexpr size_t kLargestInput = 128 * 1024;
 constexpr size_t kHeaderFieldsOffset = offsetof(IndexFileHeader, dataFileDate);
 constexpr size_t kHeaderFieldsSize = kIndexDefinitionOffset - kHeaderFieldsOffset;
 constexpr int32 kFields = 8;
@@ -130,23 +134,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t dataLength = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
     const std::string dataPath = WriteScratchFile("data.txt", data + 3, dataLength);
     const uint8* rest = data + 3 + dataLength;
-    const size_t restLength = size - 3 - dataLength;
+    size_t restLength = size - 3 - dataLength;
 
     std::vector<uint8_t> index(kIndexHeaderSize, 0);
     std::memcpy(index.data(), "\003r14", 4);
     std::memcpy(index.data() + offsetof(IndexFileHeader, dataFilePath), dataPath.c_str(),
                 std::min(dataPath.size(), static_cast<size_t>(kIndexDataPathSize - 1)));
-    std::memcpy(index.data() + kHeaderFieldsOffset, rest, std::min(restLength, kHeaderFieldsSize));
-    index[kIndexDefinitionOffset + offsetof(DefinitionFixedPart, useKeyfieldCase)] = options & 1;
-    if (restLength > kHeaderFieldsSize)
-        index.insert(index.end(), rest + kHeaderFieldsSize, rest + restLength);
+    const size_t headerFields = std::min(restLength, kHeaderFieldsSize);
+    std::memcpy(index.data() + kHeaderFieldsOffset, rest, headerFields);
+    rest += headerFields;
+    restLength -= headerFields;
+    auto definition = std::make_unique<RecordDefinition>();
+    MakeDefinition(definition.get(), options);
+    uint8* image = index.data() + kIndexDefinitionOffset;
+    if (options & 0x20) {
+        PackRecordDefinitionImage(definition.get(), image);
+        size_t overlay = 0;
+        if (restLength >= 3) {
+            overlay = std::min<size_t>(rest[0] | (rest[1] << 8) | (rest[2] << 16), restLength - 3);
+            overlay = std::min<size_t>(overlay, kRecordDefinitionImageSize);
+            rest += 3;
+            restLength -= 3;
+        }
+        for (size_t i = 0; i < overlay; ++i)
+            image[i] ^= rest[i];
+        rest += overlay;
+        restLength -= overlay;
+    } else {
+        image[offsetof(DefinitionFixedPart, useKeyfieldCase)] = options & 1;
+    }
+    index.insert(index.end(), rest, rest + restLength);
     const std::string indexPath = WriteScratchFile("index.idx", index.data(), index.size());
 
     auto source = std::make_unique<OpenSource>();
     std::memset(source.get(), 0, sizeof(OpenSource));
     std::strcpy(source->indexPath, indexPath.c_str());
-    auto definition = std::make_unique<RecordDefinition>();
-    MakeDefinition(definition.get(), options);
     Ptr pool = nullptr;
     OpenDatabase* database = nullptr;
     if (OpenDatabaseFile(&pool, source.get(), definition.get(), &database, noErr) == noErr && database)
