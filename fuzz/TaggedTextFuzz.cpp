@@ -1,10 +1,24 @@
 // The plug-in's Tagged Text readers: the style-tagged markup converted into Tagged Text (given the room
 // the converter promises is always enough, and a room that is too small), the result normalised as a
 // story insertion does, the typed tags of the text tokenized, and the text taken as the Tagged Text
-// value of a link attribute. Every buffer is exactly its size, so a read or write past one is caught.
+// value of a link attribute, and the converted text in a story of a document of its own, its typed tags
+// turned into links as an import does. Every buffer is exactly its size, so a read or write past one
+// is caught.
 //
 // The input: a byte of options (1: add the header; 2: the soft-return option), then the markup.
 #include "FuzzHost.h"
+
+#include "CmdUtils.h"
+#include "HostDocuments.h"
+#include "HostText.h"
+#include "ICommand.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "ISpreadList.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "InterfacePtr.h"
+#include "WideString.h"
 
 #include "ITagAttr.h"
 #include "MemoryServiceControl.h"
@@ -16,6 +30,7 @@
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWMemory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -81,6 +96,53 @@ void ParseAttributeValue(const std::string& text) {
         BuildAttrValueString(&attribute);
 }
 
+// The text as a story of a fresh document holds it (its bytes as the platform's 8-bit text), parsed for
+// typed tags: the links made must lie within the story, and the document closes clean.
+void ParseInStory(const std::string& text) {
+    host::NewDocumentSettings settings;
+    settings.window = false;
+    settings.masterName = PMString("", PMString::kNoTranslate);
+    IDocument* document = host::NewDocument(settings);
+    if (!document)
+        std::abort();
+    {
+        IDataBase* database = ::GetDataBase(document);
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        const UID frame =
+            host::AddTextFrame(UIDRef(database, spreads->GetNthSpreadUID(0)), PMRect{0, 0, 300, 300});
+        InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
+            database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
+        InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+        if (!story || !commands)
+            std::abort();
+        const PMString platform(text.c_str(), PMString::kNoTranslate);
+        InterfacePtr<ICommand> insert(commands->InsertCmd(
+            0, std::make_shared<WideString>(WideString::FromUTF8(platform.GetUTF8String()))));
+        if (insert && CmdUtils::ProcessCommand(insert.get()) == kSuccess && story->TotalLength() > 1) {
+            ParseTaggedText(story.get(), 0, story->TotalLength() - 1);
+            // A link whose names are pieces of the text written back around the story's second half as
+            // a typed tag (escaped, its parts marked), and the story parsed again.
+            dbLinkRec link{};
+            const auto piece = [&text](uint8* field, size_t size, size_t from) {
+                const size_t n = from < text.size() ? std::min(text.size() - from, size - 1) : 0;
+                field[0] = static_cast<uint8>(n);
+                std::memcpy(field + 1, text.data() + from, n);
+            };
+            piece(link.key, sizeof link.key, 0);
+            piece(link.extractionRecord, sizeof link.extractionRecord, 3);
+            piece(link.ruleName, sizeof link.ruleName, 7);
+            piece(link.styleRecord, sizeof link.styleRecord, 11);
+            const int32 length = story->TotalLength() - 1;
+            int32 opening = 0, closing = 0;
+            if (InsertLinkAsTextTag(story.get(), length / 2, length - length / 2, &link, &opening,
+                                    &closing) == 0)
+                ParseTaggedText(story.get(), 0, story->TotalLength() - 1);
+        }
+    }
+    if (host::CloseDocument(document) != kSuccess)
+        std::abort();
+}
+
 void Tokenize(const char* bytes, int32 length) {
     Ptr block = TLWNewPtr(static_cast<uint32>(length));
     if (!block)
@@ -133,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tokenize(markup.get(), length);
     ParseAttributeValue(std::string(markup.get(), static_cast<size_t>(length)));
     Tokenize(converted.get(), convertedLength);
+    ParseInStory(text);
 
     gStyleTagsSoftReturnOption = 0;
     host::UIScript::Reset();
