@@ -1,5 +1,6 @@
 #include "ui/ValueListFile.h"
 
+#include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 
 #include <cstdio>
@@ -102,11 +103,13 @@ int16 ReplaceValueList(Handle* target, const std::vector<std::string>& values) {
     return 0;
 }
 
+// A value list feeds a pop-up: 16 MB is far beyond any such list, and no more is read.
+constexpr uint64 kLargestValueListFile = uint64(16) << 20;
+
 bool ReadValueListFile(const std::string& path, ValueListImport* result) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!TLWReadFileUpTo(path.c_str(), kLargestValueListFile, &bytes))
         return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     *result = ParseValueListText(reinterpret_cast<const uint8*>(bytes.data()), bytes.size());
     return true;
 }

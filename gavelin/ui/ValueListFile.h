@@ -27,8 +27,8 @@ Handle NewValueListHandle(const std::vector<std::string>& values);
 // Replaces `*target` by a handle of the values: the new handle is made whole first, so when memory runs
 // out the old list stays and -108 is answered; 0 otherwise.
 int16 ReplaceValueList(Handle* target, const std::vector<std::string>& values);
-// The list file at `path`; false when it cannot be opened, `*result` then untouched. A read error past
-// the opening keeps what was read.
+// The list file at `path`; false when it cannot be read or is larger than 16 MB, `*result` then
+// untouched.
 bool ReadValueListFile(const std::string& path, ValueListImport* result);
 // Writes the list under a temporary name and swaps it in; false (the old file kept) when it cannot.
 bool WriteValueListFile(const std::string& path, const std::vector<std::string>& values);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -363,6 +364,25 @@ int32 TLWGetFileSize(const char* path, int16* error) {
     status = TLWGetEOF(refNum, &length, error, status);
     TLWCloseFile(refNum);
     return status == noErr ? length : 0;
+}
+
+bool TLWReadFileUpTo(const char* path, uint64 limit, std::string* bytes) {
+    bytes->clear();
+    if (!path || !*path)
+        return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64>(size) > limit)
+        return false;
+    in.seekg(0);
+    bytes->resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(&(*bytes)[0], size)) {
+        bytes->clear();
+        return false;
+    }
+    return true;
 }
 
 int16 TLWGetModificationDate(const char* path, uint32* date) {

@@ -7,6 +7,7 @@
 #include "portability/TLWTypes.h"
 
 #include <cstddef>
+#include <string>
 
 // File codes of the calls below.
 constexpr OSErr kTLWOpenFailedErr = -2;
@@ -77,6 +78,9 @@ void TLWRecoverExchange(const char* pathA, const char* pathB);
 bool16 TLWFileExists(const char* path);
 // 0 (with the error number) when the file cannot be opened.
 int32 TLWGetFileSize(const char* path, int16* error);
+// The whole file, for a file that holds at most `limit` bytes: false for a missing or unreadable file and
+// for a larger one, whose size is checked before any memory is taken for it.
+bool TLWReadFileUpTo(const char* path, uint64 limit, std::string* bytes);
 // 0 and the last change in seconds since 1970, or -1 for a null, empty, missing or folder path.
 int16 TLWGetModificationDate(const char* path, uint32* date);
 // The host's folder chooser, titled as given (not translated). Writes the chosen folder's UTF-8 path,

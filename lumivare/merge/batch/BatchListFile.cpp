@@ -1,5 +1,7 @@
 #include "merge/batch/BatchListFile.h"
 
+#include "portability/TLWFileLayer.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,13 +37,13 @@ std::string FormatBatchListText(const std::vector<std::string>& paths) {
     return text;
 }
 
+// A list of paths, one a line: 64 MB holds hundreds of thousands of documents, and no more is read.
+constexpr uint64 kLargestBatchListFile = uint64(64) << 20;
+
 bool ReadBatchListFile(const std::string& path, std::vector<std::string>* paths) {
     paths->clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    if (!TLWReadFileUpTo(path.c_str(), kLargestBatchListFile, &bytes))
         return false;
     *paths = ParseBatchListText(reinterpret_cast<const uint8*>(bytes.data()), bytes.size());
     return true;

@@ -13,8 +13,8 @@
 std::vector<std::string> ParseBatchListText(const uint8* bytes, size_t size);
 // The file's bytes for `paths` (UTF-8), each followed by the line end.
 std::string FormatBatchListText(const std::vector<std::string>& paths);
-// Reads the list file at `path` (UTF-8) into `paths`; false when it cannot be read, `paths` then
-// empty.
+// Reads the list file at `path` (UTF-8) into `paths`; false when it cannot be read or is larger than
+// 64 MB, `paths` then empty.
 bool ReadBatchListFile(const std::string& path, std::vector<std::string>* paths);
 // Writes `paths` to the list file at `path` through a temporary file beside it that replaces the old
 // one only once written whole; false, with the old file left as it was, when that fails.

@@ -337,6 +337,40 @@ TEST_F(FileLayer, QueriesByPath) {
     EXPECT_EQ(TLWGetModificationDate(nullptr, &date), -1);
 }
 
+TEST_F(FileLayer, AFileIsReadWholeOnlyUpToTheLimit) {
+    WriteWholeFile(PathOf("ten"), "0123456789");
+    WriteWholeFile(PathOf("empty"), "");
+    // Sparse: only the size may be looked at before refusing it.
+    WriteWholeFile(PathOf("huge"), "");
+    ASSERT_EQ(::truncate(PathOf("huge").c_str(), off_t(1) << 40), 0);
+    temp.Make("folder");
+    struct Case {
+        const char* name;
+        uint64 limit;
+        bool read;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"ten", 10, true, "0123456789"},
+        {"ten", 9, false, ""},
+        {"empty", 0, true, ""},
+        {"huge", uint64(1) << 30, false, ""},
+        {"missing", 100, false, ""},
+        {"folder", 100, false, ""},
+        {"", 100, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.limit));
+        std::string bytes = "left over";
+        const std::string path = *c.name ? PathOf(c.name) : std::string();
+        EXPECT_EQ(TLWReadFileUpTo(path.c_str(), c.limit, &bytes), c.read);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    std::string bytes = "left over";
+    EXPECT_FALSE(TLWReadFileUpTo(nullptr, 100, &bytes));
+    EXPECT_EQ(bytes, "");
+}
+
 TEST_F(FileLayer, NonAsciiPathsWork) {
     const std::string path = temp.Make("Dossier été") + "/Résumé ファイル 𝄞.txt";
     EXPECT_EQ(TLWCreateFile(path.c_str(), 0, 0, &error, noErr), noErr);
