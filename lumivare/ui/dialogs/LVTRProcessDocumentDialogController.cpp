@@ -158,14 +158,12 @@ public:
             CopyFitPopupChanged(this, kLVTRProcessCopyFitWidgetID);
             break;
         case ProcessDocumentChange::kPreferences:
-            // The preferences edit this dialog's working copy; the operating mode stays as it is while
-            // a Catalog run is being set up.
-            if (fWork.Get()) {
-                gModeSwitchAllowed = 0;
+            // The preferences update this dialog's working copy with what they store, so that an OK
+            // here does not put older values back; handed a copy, they keep the operating mode.
+            if (fWork.Get())
                 RunMainPrefsDialog(fWork.Get(), nullptr);
-            } else {
+            else
                 TLWSysBeep();
-            }
             break;
         case ProcessDocumentChange::kOther:
             break;

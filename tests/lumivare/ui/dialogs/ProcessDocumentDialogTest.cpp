@@ -4,9 +4,12 @@
 // a choice.
 #include "DefinitionDialogsFixture.h"
 #include "HostDocuments.h"
+#include "MemoryServiceControl.h"
+#include "PlatformControls.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/ProcessDocument.h"
+#include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRProcessDocumentDialog.h"
 
 #include <cstring>
@@ -123,6 +126,29 @@ TEST_F(ProcessDocumentDialog, OKNeedsAFrontDocumentExceptForABatch) {
     EXPECT_EQ(gMergePrefs.processChoice, 2);
 }
 
+// The preferences it opens keep the operating mode locked and update its working copy, so that its
+// OK does not put the older values back.
+TEST_F(ProcessDocumentDialog, ThePreferencesButtonUpdatesTheWorkingCopy) {
+    NewDocument(1);
+    gMergePrefs.locateDataFile = 1;
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRProcessDocDialogRsrcID,
+                                 {kOptionsPanel, Press(kLVTRProcessPrefsWidgetID), kOK});
+    host::UIScript::ExpectDialog(
+        kLVTRPluginID, kLVTRMainPrefsDialogRsrcID,
+        {kShow, Act(DialogAction::kCheck, kLVTRMainPrefsVerifyDataFileWidgetID, "off"), kOK});
+    EXPECT_EQ(ProcessDocumentFromMenu(0, -1), 0);
+    ExpectScriptDone();
+    EXPECT_EQ(gMergePrefs.locateDataFile, 0);
+    const std::string mode = "widget " + host::FormatID(kLVTRMainPrefsModeWidgetID.Get()) + " ";
+    int shown = 0;
+    for (const std::string& event : host::UIScript::Events())
+        if (event.find(mode) != std::string::npos) {
+            ++shown;
+            EXPECT_NE(event.find(" disabled"), std::string::npos) << event;
+        }
+    EXPECT_EQ(shown, 1);
+}
+
 // Each refusal names its message and field and keeps the dialog open with every entry as it was, so
 // that the fix that follows is all an OK needs.
 TEST_F(ProcessDocumentDialog, RefusalsKeepTheOtherEntries) {
@@ -221,5 +247,20 @@ TEST_F(ProcessDocumentDialog, TheMenuRunsTheChoiceItWasGivenOrTheDialogsChoice) 
     gProcessState = ProcessState();
     EXPECT_EQ(ProcessDocumentFromMenu(-39, -1), -39);
     EXPECT_EQ(gProcessState.processRequested, 0);
+}
+
+TEST_F(ProcessDocumentDialog, WithoutItsWorkingCopyTheDialogBeepsAndStoresNothing) {
+    NewDocument(1);
+    const MergePrefsRecord before = gMergePrefs;
+    host::ResetBeepCount();
+    host::MemoryServiceControl::FailNthAllocation(1);
+    EXPECT_EQ(Run({kShow, SelectItem(kLVTRProcessChoiceWidgetID, 3), kOptionsPanel,
+                   Press(kLVTRProcessPrefsWidgetID), kOK}),
+              0);
+    host::MemoryServiceControl::FailNthAllocation(0);
+    EXPECT_TRUE(Showed("widget 0x1DB413 drop-down \"On\" (1 of 3)")) << "the live values are shown";
+    ExpectScriptDone();
+    EXPECT_EQ(host::BeepCount(), 3) << "the copy, the button and OK";
+    EXPECT_EQ(std::memcmp(&before, &gMergePrefs, sizeof before), 0);
 }
 } // namespace
