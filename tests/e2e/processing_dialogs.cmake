@@ -8,7 +8,8 @@
 # - Cancel, one row each for dialogs 295, 296, 270, 299 (the preflight report merge) and 263: the
 #   preference file and the open document are as they were, no chooser comes, and 296's Cancel stops
 #   the merge before it starts, without an alert.
-# - In the Catalog mode, the process document dialog (263) refuses a batch while a document is open
+# - In the Catalog mode, Process Document (0x1B9B14) updates the pages chosen in its dialog (263), and
+#   the dialog refuses a batch while a document is open
 #   (the literal message) and the page ranges 3 to 2, 0 to 2 and 1 to 6 of a five-page document (error
 #   138 naming 5 pages), each time keeping the dialog open on the field at fault.
 #
@@ -278,6 +279,34 @@ expect_lines(refusals "${out}"
   "dialog 0x1B9B00 view 263:       widget 0x1DB413 drop-down \"Off\" (0 of 3)"
   "dialog 0x1B9B00 view 263:       widget 0x1B9C8F edit-text \"6\""
   "dialog 0x1B9B00 view 263 \"Lumivare Catalog\" closed -> Cancel")
+
+# Process Document's update on pages 2 to 3 fills the links of those pages from the records their keys
+# name (in the Catalog mode a link's key is the value of the definition's key field, and a tag's third
+# field names search criteria, so these tags have none) and leaves page 1 as it was.
+run_script(catalog_update [[
+new document "Catalog" pages 3
+add frame spread 1 bounds 72 72 540 96 text
+add frame spread 2 bounds 72 72 540 96 text
+add frame spread 3 bounds 72 72 540 96 text
+insert text 32 0 "<!$Anna Berg;City:City>"
+insert text 36 0 "<!$Oskar Lind;City:City>"
+insert text 40 0 "<!$Maya Patel;City:City>"
+run action "0x1B9C00"
+save document as "Catalog"
+expect dialog "0x1B9B00" 263
+select "0x1DB416" 1
+set "0x1B9C8D" "2"
+set "0x1B9C8F" "3"
+press ok
+run action "0x1B9B14"
+idle until-quiet
+dump document
+]] out)
+expect_lines(catalog_update "${out}"
+  "dialog 0x1B9B00 view 263 \"Lumivare Catalog\" closed -> OK"
+  "text 32 \"City\\u000D\""
+  "text 36 \"Uppsala\\u000D\""
+  "text 40 \"Leeds\\u000D\"")
 
 set(rows process_document catalog_batch)
 set(process_document_document "Template")
