@@ -72,3 +72,6 @@ uint8 ReportDialogWasCancelled();
 // The search and replace placeholders dialog (284), kept by its controller: 1 when it was last closed
 // without OK (or never ran).
 uint8 SearchReplaceDialogWasCancelled();
+// The process document dialog (0x1B9C04), kept by its controller: 1 when it was last closed with
+// Cancel (or never confirmed).
+uint8 ProcessDocumentDialogWasCancelled();

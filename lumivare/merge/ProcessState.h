@@ -24,7 +24,8 @@ struct ProcessState {
     int32 processModuleState = 0;
     // 0 when a run starts, 100 when it ends.
     int32 processPercent = 0;
-    // The pages a module asked to process, 1-based; 0 and 0 for every page.
+    // The pages to process, 1-based, as a module or the process document dialog set them; 0 and 0 for
+    // every page.
     int32 firstPage = 0;
     int32 lastPage = 0;
 };

@@ -209,6 +209,9 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
         return status;
     *processed = 0;
     gMergeState.mergeRunning = 1;
+    // The passes and the page rules walk the pages the run was given (0 and 0: every page).
+    gMergeState.passFirstPage = gProcessState.firstPage;
+    gMergeState.passLastPage = gProcessState.lastPage;
     const bool batch = gProcessState.processBatchList != 0;
     const bool single = batch && gMergePrefs.batchSingleReport != 0;
     int16 stop = 0;
@@ -332,6 +335,8 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
             reportStatus = WriteExceptionReport(reportStatus);
     }
     gMergeState.mergeRunning = 0;
+    gMergeState.passFirstPage = 0;
+    gMergeState.passLastPage = 0;
     lists.reset();
     return LastStatus != noErr ? LastStatus : reportStatus;
 }

@@ -14,7 +14,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
@@ -31,6 +30,7 @@
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRCopyFitRulesPopups.h"
 #include "ui/dialogs/LVTREditRecordRangeDialog.h"
 #include "ui/dialogs/LVTRMergeDialog.h"
 #include "ui/dialogs/LVTRMergeDialogIDs.h"
@@ -50,8 +50,6 @@ constexpr char kAllRecordsKey[] = "0x1B9D00kLVTRTessaroRecordsRecordRangeAllRadi
 constexpr char kRangeItemKey[] = "0x1B9D00kLVTRTessaroRecordsRangePopupMenuItemKey";
 constexpr char kCustomRangeKey[] = "0x1B9D00kLVTRTessaroRecordsCustomRangePopupMenuItemKey";
 constexpr char kStepItem2Key[] = "0x1B9D00kLVTRTessaroRecordsStepByPopupItem2Key";
-constexpr char kModulesItem11Key[] = "0x1B9D00kLVTRTessaroModulesBrimsetPopupItem11Key";
-constexpr char kModulesAbsentKey[] = "0x1B9D00kLVTRTessaroModulesBrimsetPopupItem13Key";
 constexpr char kSaveAsTitleKey[] = "0x1B9D00kLVTRTessaroSaveDocumentTitleKey";
 constexpr char kVpsPromptKey[] = "0x1B9E00kTRVPSOuputFormatNotSupported";
 // The fixed entries of the merge results popup after the output devices, in order.
@@ -73,7 +71,6 @@ constexpr int16 kFirstKeyError = 310;
 constexpr int16 kSingleKeyError = 311;
 constexpr int16 kStackRangeWithIndexError = 371;
 constexpr int32 kStepItemCount = 6;
-constexpr int32 kModulesItemCount = 13;
 // The step popup's widths from its left edge: narrow beside the records-per-step text, else wide.
 constexpr PMReal kStepPopupNarrowWidth = 96;
 constexpr PMReal kStepPopupWideWidth = 164;
@@ -276,14 +273,7 @@ public:
         const int32 device = FindOutputDeviceId(prefs, results);
         prefs.chosenDeviceID = device;
         prefs.outputHandOff = device;
-        if (prefs.brimsetPresent) {
-            const int32 modules = Selection(kLVTRMergeModulesWidgetID);
-            prefs.copyFitEnabled = modules > 0 ? 1 : 0;
-            prefs.copyFitSetIndex = static_cast<int16>(modules < 0 ? 0 : modules);
-        }
-        const int32 rules = Selection(kLVTRMergeRulesWidgetID);
-        prefs.rulesEnabled = rules > 0 ? 1 : 0;
-        prefs.rulesExchangeOption = rules == 2 ? 1 : 0;
+        StoreCopyFitAndRules(this, kLVTRMergeModulesWidgetID, kLVTRMergeRulesWidgetID, prefs);
         gMergeDialogState.changeMask |= 1;
         gMergePrefs = prefs;
         SavePrefsFile();
@@ -310,12 +300,9 @@ public:
         case MergeDialogChange::kRangeActions:
             RangeAction();
             break;
-        case MergeDialogChange::kModules: {
-            const int32 item = Selection(kLVTRMergeModulesWidgetID);
-            if (item >= 1 && item <= 11)
-                FitSelectSet(static_cast<int16>(item));
+        case MergeDialogChange::kModules:
+            CopyFitPopupChanged(this, kLVTRMergeModulesWidgetID);
             break;
-        }
         case MergeDialogChange::kReset:
             Reset();
             break;
@@ -449,47 +436,11 @@ private:
         Select(kLVTRMergeResultsWidgetID, 0);
     }
 
-    // Sets 1 to 10 named after the copy-fit plug-in's fit sets, then its own entry; without the
-    // plug-in a single entry saying so.
     void SelectModules(const MergePrefsRecord& prefs, bool rename) {
-        IPanelControlData* panel = Panel();
-        if (!prefs.brimsetPresent) {
-            ClearDropDown(panel, kLVTRMergeModulesWidgetID);
-            AddDropDownItem(panel, kLVTRMergeModulesWidgetID, Translated(kModulesAbsentKey),
-                            kTLWDropDownAppend);
-            Select(kLVTRMergeModulesWidgetID, 0);
-            return;
-        }
-        const int32 count = TLWGetListItemCount(this, kLVTRMergeModulesWidgetID);
-        if (rename && count == kModulesItemCount) {
-            for (int32 item = 1; item <= count - 3; ++item) {
-                uint8 name[256] = {0};
-                FitGetSetName(name, static_cast<int16>(item));
-                if (name[0] == 0)
-                    break;
-                PMString text;
-                TLWPlatformPStringToPMString(text, name, 0);
-                RemoveDropDownItem(panel, kLVTRMergeModulesWidgetID, item);
-                AddDropDownItem(panel, kLVTRMergeModulesWidgetID, text, item);
-            }
-            RemoveDropDownItem(panel, kLVTRMergeModulesWidgetID, count - 2);
-            AddDropDownItem(panel, kLVTRMergeModulesWidgetID, Translated(kModulesItem11Key), count - 2);
-        }
-        if (!prefs.copyFitEnabled) {
-            Select(kLVTRMergeModulesWidgetID, 0);
-            return;
-        }
-        int32 set = prefs.copyFitSetIndex;
-        if (set < 0 || set >= (count > 0 ? count : 1))
-            set = 0;
-        Select(kLVTRMergeModulesWidgetID, set);
-        if (set >= 1 && set <= 11)
-            FitSelectSet(static_cast<int16>(set));
+        ShowCopyFitPopup(this, kLVTRMergeModulesWidgetID, prefs, rename);
     }
 
-    void SelectRules(const MergePrefsRecord& prefs) {
-        Select(kLVTRMergeRulesWidgetID, !prefs.rulesEnabled ? 0 : prefs.rulesExchangeOption ? 2 : 1);
-    }
+    void SelectRules(const MergePrefsRecord& prefs) { ShowRulesPopup(this, kLVTRMergeRulesWidgetID, prefs); }
 
     // Shown widgets and widths follow the step popup; OK needs a front document.
     void Layout() {

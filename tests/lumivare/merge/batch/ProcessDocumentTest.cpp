@@ -157,6 +157,25 @@ TEST_F(ProcessDocumentRun, TheIdleRunProcessesTheFrontDocumentAndWritesItsReport
     EXPECT_EQ(RunBatchProcessing(5), 5);
 }
 
+// The document's one page lies outside pages 2 to 3 and inside 1 to 1.
+TEST_F(ProcessDocumentRun, OnlyThePagesOfTheRunAreProcessed) {
+    InterfacePtr<ITextModel> story = LinkedStory(document, "2");
+    gProcessState.firstPage = 2;
+    gProcessState.lastPage = 3;
+    RequestReportRun();
+    host::ExpectFileSave(path);
+    EXPECT_EQ(RunBatchProcessing(noErr), 0);
+    EXPECT_EQ(StoryText(story.get()), "<city> <name>");
+    gProcessState.firstPage = 1;
+    gProcessState.lastPage = 1;
+    RequestReportRun();
+    host::ExpectFileSave(path);
+    EXPECT_EQ(RunBatchProcessing(noErr), 0);
+    EXPECT_EQ(StoryText(story.get()), " Bruno");
+    EXPECT_EQ(gMergeState.passFirstPage, 0) << "a merge after the run walks every page";
+    EXPECT_EQ(gMergeState.passLastPage, 0);
+}
+
 TEST_F(ProcessDocumentRun, TextAndFramesModesPickThePasses) {
     InterfacePtr<ITextModel> story = LinkedStory(document, "1");
     const UID frame = LinkedTextFrame("Text", "1", "old");
