@@ -4,13 +4,18 @@
 // whole in its field, and the openers that lead to it.
 #include "DefinitionDialogsFixture.h"
 #include "IDialog.h"
+#include "IPanelMgr.h"
+#include "ISession.h"
 #include "data/PrefsVarLinkRecord.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRVariableLinkNameDialog.h"
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
+#include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRMenuActions.h"
+#include "ui/menus/LVTRVarLinkPalette.h"
+#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 
@@ -358,5 +363,34 @@ TEST_F(VariableLinksDialog, TheMenuActionOpensTheDialog) {
     EXPECT_EQ(Link("Name")->type, 2);
     EXPECT_EQ(Link("Name")->isafile, 1);
     EXPECT_NE(gDefinitionsChanged, 0);
+}
+
+// The palette's button opens the dialog on the picked field's link, and the palette's refresh flag
+// learns only what the dialog changed.
+TEST_F(VariableLinksDialog, ThePalettesButtonOpensItOnThePickedLink) {
+    StoreLink("City", "City");
+    StoreLink("Name", "Name");
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(panels && panels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    InterfacePtr<IDialogController> palette(panels->GetPanelFromWidgetID(kLVTRMainPaletteWidgetID),
+                                            UseDefaultIID());
+    ASSERT_TRUE(palette);
+    VarLinkPaletteState state;
+    VarLinkPalettePopulate(palette.get(), state, true);
+    TLWSelectDropDownItem(palette.get(), varlinkpalette::kFieldPopup, 1, kTrue, 0);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change);
+        std::vector<DialogAction> actions = {kShow, kCancel};
+        if (change)
+            actions.insert(actions.begin() + 1, Select(kVarLinksTabsWidgetID, 1));
+        host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRVariableLinksDialogRsrcID, actions);
+        gDefinitionsChanged = 0;
+        VarLinkPaletteHandleControl(palette.get(), state, nullptr, varlinkpalette::kLinksDialogButton,
+                                    kTrueStateMessage);
+        ExpectScriptDone();
+        EXPECT_TRUE(HasEvent("widget 0x1B9BA3 list-box (row 1 of 2)")) << "Name, the picked link";
+        EXPECT_EQ(gDefinitionsChanged, change ? 1 : 0);
+        host::UIScript::Reset();
+    }
 }
 } // namespace
