@@ -44,6 +44,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 VariableLinksDialogState gVariableLinksDialog = {};
@@ -855,10 +858,13 @@ void LVTRVariableLinksDialogController::CutAffix(WidgetID text, const char* titl
 }
 
 void LVTRVariableLinksDialogController::React(VarLinksChange change, int32 panelIndex) {
+    // What the dialog sets while it shows a link is no user's change.
+    if (gShowing)
+        return;
     ExtractionRecord& record = Record();
     switch (change) {
     case VarLinksChange::kPanelSwitched: {
-        if (gShowing || panelIndex < 0 || panelIndex >= static_cast<int32>(std::size(kPanelTypes)))
+        if (panelIndex < 0 || panelIndex >= static_cast<int32>(std::size(kPanelTypes)))
             break;
         const int16 type = kPanelTypes[panelIndex];
         TLWSelectDropDownItem(this, kVarLinksTypeWidgetID, type, kTrue, 0);
@@ -871,8 +877,6 @@ void LVTRVariableLinksDialogController::React(VarLinksChange change, int32 panel
         break;
     }
     case VarLinksChange::kListSelection: {
-        if (gShowing)
-            return;
         const int32 row = List().GetSelectedListIndex();
         if (row < 0)
             break;
@@ -882,16 +886,12 @@ void LVTRVariableLinksDialogController::React(VarLinksChange change, int32 panel
         break;
     }
     case VarLinksChange::kNoData:
-        if (gShowing)
-            return;
         TLWSelectDropDownItem(this, kVarLinksDeleteWhatWidgetID,
                               Selection(this, kVarLinksNoDataWidgetID) == kDeleteWhenNoData ? 1 : 0, kTrue,
                               0);
         ShowNoDataText();
         break;
     case VarLinksChange::kType:
-        if (gShowing)
-            return;
         gVariableLinksDialog.changed = 1;
         break;
     case VarLinksChange::kBoxAction:
@@ -903,8 +903,6 @@ void LVTRVariableLinksDialogController::React(VarLinksChange change, int32 panel
         }
         break;
     case VarLinksChange::kColor: {
-        if (gShowing)
-            return;
         const int16 entry = Selection(this, kVarLinksColorWidgetID);
         record.useColorAttr = entry > 0 ? 1 : 0;
         uint16 red = 0, green = 0, blue = 0;
@@ -916,12 +914,10 @@ void LVTRVariableLinksDialogController::React(VarLinksChange change, int32 panel
         break;
     }
     case VarLinksChange::kMissingAsset:
-        if (gShowing)
-            return;
         ShowMissingAssetText();
         break;
     case VarLinksChange::kBarcodeFormat: {
-        if (gShowing || Selection(this, kVarLinksBarcodeFormatWidgetID) < 1)
+        if (Selection(this, kVarLinksBarcodeFormatWidgetID) < 1)
             break;
         const BarcodeFormat* format = PickedFormat();
         SetBox(this, kVarLinksBarcodeOptionWidgetID, format && format->optionDefault);
@@ -980,13 +976,9 @@ void LVTRVariableLinksDialogController::React(VarLinksChange change, int32 panel
         break;
     }
     case VarLinksChange::kPrefixText:
-        if (gShowing)
-            return;
         CutAffix(kVarLinksPrefixWidgetID, kPrefixTitleKey);
         break;
     case VarLinksChange::kSuffixText:
-        if (gShowing)
-            return;
         CutAffix(kVarLinksSuffixWidgetID, kSuffixTitleKey);
         break;
     case VarLinksChange::kOther:
