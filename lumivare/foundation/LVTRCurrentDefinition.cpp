@@ -130,6 +130,8 @@ int32 CurrentRecordCount() {
     return count;
 }
 
+} // namespace
+
 void WriteCurrentNameToFrontDocument() {
     IDocument* document = GetFrontDocument();
     if (!document)
@@ -140,6 +142,8 @@ void WriteCurrentNameToFrontDocument() {
                              GetSlugRecordMode(kSlugDefinitionLink, gOperatingMode)))
         ShowErrorByKey(kSlugSaveErrorKey);
 }
+
+namespace {
 
 enum class SourceKind { kNone, kFile, kODBC, kHTTP };
 

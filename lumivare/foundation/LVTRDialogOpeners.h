@@ -35,6 +35,11 @@ bool16 RunTimedDialog(int32 resourceNumber, int32 dialogKind, int16 waitArgument
 int16 OpenTabbedDialog(ClassID dialogBoss, WidgetID switcher, PluginID panelsPlugin, WidgetID panel,
                        int16 openArgument);
 
+// The variable links dialog (257), modal, on the link of that name (the first for null or empty); the
+// dialog ORs its changed flag into *changedFlag (may be null) on OK and on Cancel. The one opener of
+// the dialog.
+void RunVariableLinksDialog(ConstStringPtr initialRecord, int16* changedFlag);
+
 // The preflight report dialog (299), modal: in its normal mode after a preflight merge, in its
 // preflight-information mode after a run the stored results' check asked for. 1 when the user
 // cancelled it.

@@ -315,7 +315,7 @@ bool RunMenuAction(ActionID action, IActiveContext* context) {
         RunDialogById(kChangeKeysDialog, kLVTRModalDialogKind, 0, -1, -1, 0);
         return true;
     case 0x1B9B1C:
-        OpenTabbedDialog(ClassID(0x1B9B13), WidgetID(0x1B9B9B), PluginID(0x1B9B00), WidgetID(0x1B9CA2), 1);
+        RunVariableLinksDialog(nullptr, &gDefinitionsChanged);
         return true;
     case 0x1B9B22:
         OpenShortcutEditor(context);

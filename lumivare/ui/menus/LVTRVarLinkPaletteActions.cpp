@@ -430,8 +430,10 @@ void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState
         applyAndProof();
     } else if (widget == kLinksDialogButton) {
         if (!RefuseMissingDefinition(state)) {
-            OpenTabbedDialog(ClassID(0x1B9B13), WidgetID(0x1B9B9B), kLVTRPluginID, WidgetID(0x1B9CA2), 1);
-            gDefinitionsChanged = 1;
+            // The dialog opens on the picked field's link and tells the palette's refresh what it changed.
+            Str255 name = {0};
+            GetDropDownItemPStringUnbracketed(Panel(palette), kFieldPopup, -1, name, kLinkNameMaxLength);
+            RunVariableLinksDialog(name, &gDefinitionsChanged);
         }
     } else if (widget == kCriteriaButton) {
         if (!RefuseMissingDefinition(state))

@@ -13,6 +13,7 @@
 #include "ui/dialogs/LVTREditDbDefDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/LVTRSearchCriteriaDialog.h"
+#include "ui/dialogs/LVTRVariableLinksDialog.h"
 
 #include <cstring>
 #include <fstream>
@@ -268,6 +269,30 @@ TEST_F(DefinitionEditor, TheFieldTableIsReloadedWhenTheFieldNamesDialogStoredOne
     EXPECT_NE(Shown(kLVTREditDbDefDialogRsrcID, kLVTREditDbDefKeyFieldWidgetID).find("\"Id\" (1 of 4)"),
               std::string::npos)
         << "the key list holds the new field and keeps the key";
+}
+
+// The editor's variable links button opens the links dialog on the mode chosen in the editor, not yet
+// stored: the links dialog offers the module's statements, and the link stored there stays after the
+// editor's Cancel.
+TEST_F(DefinitionEditor, TheVariableLinksButtonOpensTheLinksDialogInTheChosenMode) {
+    StoreVariableLinks({"Name"});
+    ScopedFakeModule<0> odbc(kOdbcModuleIID, NameLister({"Begin", "End"}));
+    host::UIScript::ExpectDialog(
+        kLVTRPluginID, kLVTREditDbDefDialogRsrcID,
+        {Select(kLVTREditDbDefModeWidgetID, 1), Press(kLVTREditDbDefVarLinksWidgetID), kCancel});
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRVariableLinksDialogRsrcID,
+                                 {kShow, SelectText(kVarLinksSQLPopupWidgetID, "End"), kOK});
+    int16 changed = 0;
+    EXPECT_TRUE(RunDefinitionEditorDialog(&changed));
+    ExpectScriptDone();
+    EXPECT_FALSE(Hidden(kLVTRVariableLinksDialogRsrcID, kVarLinksSQLPopupWidgetID));
+    EXPECT_TRUE(Hidden(kLVTRVariableLinksDialogRsrcID, kVarLinksFieldPopupWidgetID));
+    EXPECT_EQ(People()->fixed.dataAccessMode, 0) << "the editor was cancelled";
+    ExtractionRecord* name = nullptr;
+    FindExtractionRecordByName(People(), PStr("Name"), &name, noErr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->sqlFragment.on, 1);
+    EXPECT_EQ(FromPString(name->sqlFragment.text), "End");
 }
 
 // The search criteria dialog.

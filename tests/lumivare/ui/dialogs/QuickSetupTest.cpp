@@ -2,7 +2,14 @@
 // on a real current definition: the settings, the field table and one link per field, a remap that adds
 // only new fields' links, and a full table of 1500 fields that keeps every link.
 #include "DefinitionDialogsFixture.h"
+#include "TextBuilding.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRDocumentDefinition.h"
+#include "links/LVTRLinkTagCodec.h"
+#include "portability/TLWMemory.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 #include "ui/dialogs/LVTRQuickSetupDialogController.h"
+#include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRQuickSetup.h"
 
 #include <memory>
@@ -337,5 +344,47 @@ TEST_F(QuickSetupDialog, CancelAndUnreadableFilesChangeNothing) {
     RunDataSourceSetup();
     ExpectScriptDone();
     EXPECT_TRUE(Links("People").empty());
+}
+// A remap over a document that carries its definition and shows a link: the renamed field's link that
+// the document uses stays and is listed, an unused link whose field went is deleted, and the variable
+// links dialog then opens for the user to map the one left.
+TEST_F(QuickSetupDialog, RemapKeepsUsedLinksListsThemAndOpensTheLinksDialog) {
+    WriteWholeFile(dataPath, "Name,Street,City,Zip,Phone\r\nAnn,Main St,Leeds,LS1,123\r\n");
+    Run({kOK});
+    ExpectScriptDone();
+    ASSERT_EQ(Links("People"), (std::vector<std::string>{"City:City:0", "Name:Name:0", "Phone:Phone:0",
+                                                         "Street:Street:0", "Zip:Zip:0"}));
+    IDocument* document = host::NewDocument(host::NewDocumentSettings());
+    ASSERT_NE(document, nullptr);
+    InterfacePtr<ITextModel> story = text_building::NewFrameStory(document, "Main St ");
+    dbLinkRec street{};
+    TLWCopyPString(street.extractionRecord, PStr("Street"));
+    TLWCopyPString(street.key, PStr("1"));
+    Ptr blob = nullptr;
+    ASSERT_EQ(EncodeLinkTag(&street, &blob, 0), 0);
+    const std::string bytes(blob, TLWGetPtrSize(blob));
+    TLWDisposePtr(blob);
+    ASSERT_EQ(text_building::Tag(story.get(), 0, 7, "Tessaro", 1, bytes), kSuccess);
+    WriteCurrentNameToFrontDocument();
+    ASSERT_EQ(StoreDefinitionInFrontDocument(noErr), noErr);
+    ASSERT_TRUE(GetEmbeddedDefinitionName(nullptr));
+
+    WriteWholeFile(dataPath, "Name,Road,City,Zip\r\nAnn,Main St,Leeds,LS1\r\n");
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRModalAlertDialogRsrcID,
+                                 {kShow, Press(kLVTRModalAlertButtonWidgetIDs[2])});
+    Expect({kShow, kOK});
+    host::UIScript::ExpectDialog(kLVTRPluginID, 319, {kShow, kOK});
+    host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRVariableLinksDialogRsrcID, {kShow, kCancel});
+    gDefinitionsChanged = 0;
+    RunDataSourceSetup();
+    ExpectScriptDone();
+    EXPECT_TRUE(HasEvent("button \"Remap\""));
+    EXPECT_TRUE(HasEvent("\"Road\" \"<new>\""));
+    EXPECT_TRUE(HasEvent("view 319:     row 0: \"\" \"The variable link \\\"Street\\\" shows the field"));
+    EXPECT_TRUE(HasEvent("view 257 \"Variable Links\" opened"));
+    EXPECT_TRUE(HasEvent("\"Street\" \"[!]\""));
+    EXPECT_EQ(Links("People"), (std::vector<std::string>{"City:City:0", "Name:Name:0", "Road:Road:0",
+                                                         "Street:Street:0", "Zip:Zip:0"}));
+    EXPECT_NE(gDefinitionsChanged, 0);
 }
 } // namespace
