@@ -47,7 +47,6 @@ constexpr int16 kKeyTooLongErr = 89;
 constexpr int16 kNoDefinitionErr = 105;
 constexpr int16 kAuxKeysErr = 304;
 constexpr int16 kRulesAbsentErr = 319;
-constexpr uint32 kPromptTicks = 30;
 constexpr uint32 kClipboardMaximum = 255;
 
 void PString(const PMString& text, StringPtr destination, int16 maximum) {
@@ -63,12 +62,7 @@ PMString FromPString(ConstStringPtr text) {
 
 // The key field shows the prompt to pick a key for a moment, then empty.
 void FlashKeyPrompt(IDialogController* palette) {
-    TLWSetWidgetText(palette, kKeyField, PMString("0x1B9B00kLVTRVarLinkSelectAKeyTextKey"));
-    TLWSetEditSelection(palette, kKeyField, 0, 0x7FFF);
-    TLWSysBeep();
-    TLWDelay(kPromptTicks, nullptr);
-    TLWSetWidgetText(palette, kKeyField, PMString());
-    TLWSetEditSelection(palette, kKeyField, 0, 0x7FFF);
+    TLWFlashFieldPrompt(palette, kKeyField, PMString("0x1B9B00kLVTRVarLinkSelectAKeyTextKey"), PMString());
 }
 
 // Parses the auxiliary keys field into the process-wide handle. A failure beeps (no memory) or shows
