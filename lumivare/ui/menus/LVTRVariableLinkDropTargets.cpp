@@ -146,9 +146,10 @@ OSErr DropFrameLink(const UIDRef& item, const dbLinkRec& link) {
     return noErr;
 }
 
-// Ends the drop's step: a failed drop posts the failure, which takes the step back.
+// Ends the drop's step: a failed drop posts the failure, which takes the step back. Without a step
+// there is nothing to take back, and nothing is left posted.
 ErrorCode FinishDrop(ICommandSequence* sequence, bool done) {
-    if (!done)
+    if (!done && sequence)
         ErrorUtils::PMSetGlobalErrorCode(kFailure);
     EndCommandSequenceIfAny(sequence);
     return done ? kSuccess : kFailure;
