@@ -1,7 +1,8 @@
 # The change keys dialog on the examples' Template in VDP: the Name link selected, a new key "2" goes
 # into its tag; Cancel changes nothing, in the document or the preferences; a key of 65 characters is
 # refused with error 89; the proof box is kept in the preferences and proofs at once. A key the palette
-# refused just before (error 89 still pending) does not keep the change from being made.
+# refused just before (error 89 still pending) does not keep the change from being made. In Catalog
+# mode the dialog reads Change Keys and hides the proof box.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P change_keys.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -86,6 +87,22 @@ list story 24
 " out)
 if(NOT out MATCHES "data [0-9A-F]*000A056B792E72310135")
   fail("a pending error of the palette kept the key from changing:\n${out}")
+endif()
+
+# In Catalog mode the dialog speaks of keys, hides the proof box and keeps the stored option.
+run_script(catalog "expect dialog \"0x1B9B00\" 251
+select \"0x1B9C54\" 1
+press ok
+run action \"0x1B9B18\"
+${open}expect dialog \"0x1B9B00\" 275
+show
+set \"0x1B9D96\" \"6\"
+press ok
+run action \"0x1B9B12\"
+" out)
+if(NOT out MATCHES "view 275 \"Change Keys\" opened" OR NOT out MATCHES "0x1B9D95 static-text \"Key:\"" OR
+   NOT out MATCHES "0x1B9D98 check-box \"Proof after changing\" off disabled hidden")
+  fail("in Catalog mode the dialog does not read Change Keys with the proof box hidden:\n${out}")
 endif()
 
 if(NOT failed)
