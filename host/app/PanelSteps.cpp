@@ -2,6 +2,10 @@
 
 #include "DocumentSteps.h"
 #include "IControlView.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
 #include "IPaletteUtils.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -38,20 +42,30 @@ std::string Shown(PMString text) {
     return text.GetUTF8String();
 }
 
+// The shown palette panel whose widget ID the word is; fails the step otherwise.
+bool FindShownPanel(const std::string& word, WidgetID* panelID, IControlView** panel, StepContext& context) {
+    uint32 id = 0;
+    if (!ParseID(word, &id))
+        return context.Fail(QuoteForRecord(word) + " is not a panel's widget ID");
+    *panelID = WidgetID{id};
+    InterfacePtr<IPanelMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    *panel = manager ? manager->GetPanelFromWidgetID(*panelID) : nullptr;
+    if (!*panel)
+        return context.Fail("there is no panel " + FormatID(*panelID));
+    if (!manager->IsPanelWithWidgetIDShown(*panelID))
+        return context.Fail("the panel " + FormatID(*panelID) + " is not shown");
+    return true;
+}
+
 // `panel PANEL show` and `panel PANEL set|check|select|press WIDGET …`.
 bool PanelActionStep(const Words& arguments, StepContext& context) {
     if (arguments.size() < 2)
         return context.FailUsage();
-    uint32 id = 0;
-    if (!ParseID(arguments[0], &id))
-        return context.Fail(QuoteForRecord(arguments[0]) + " is not a panel's widget ID");
-    const WidgetID panelID{id};
+    WidgetID panelID;
+    IControlView* panel = nullptr;
+    if (!FindShownPanel(arguments[0], &panelID, &panel, context))
+        return false;
     InterfacePtr<IPanelMgr> manager(GetExecutionContextSession(), UseDefaultIID());
-    IControlView* panel = manager ? manager->GetPanelFromWidgetID(panelID) : nullptr;
-    if (!panel)
-        return context.Fail("there is no panel " + FormatID(panelID));
-    if (!manager->IsPanelWithWidgetIDShown(panelID))
-        return context.Fail("the panel " + FormatID(panelID) + " is not shown");
     const std::string name = "panel " + FormatID(panelID);
     InterfacePtr<IPanelControlData> widgets(panel, UseDefaultIID());
     const std::string& verb = arguments[1];
@@ -147,6 +161,79 @@ bool PanelActionStep(const Words& arguments, StepContext& context) {
         return context.Fail(problem);
     return true;
 }
+// A number of the front document's objects: its database and UID.
+bool ObjectNumber(const std::string& word, UIDRef* object, StepContext& context) {
+    int64 number = 0;
+    if (!ParseScriptNumber(word, 1, INT32_MAX, &number))
+        return context.Fail(QuoteForRecord(word) + " is not a UID");
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    *object = UIDRef(GetDataBase(document), UID(static_cast<uint32>(number)));
+    return true;
+}
+} // namespace
+
+// `drag PANEL LIST row N to item UID [at X Y]` and `drag PANEL LIST row N to cell TABLE ROW COLUMN`.
+bool PanelDragStep(const Words& arguments, StepContext& context) {
+    const bool toItem = arguments.size() >= 7 && arguments[5] == "item";
+    const bool toCell = arguments.size() == 9 && arguments[5] == "cell";
+    if (arguments.size() < 7 || arguments[2] != "row" || arguments[4] != "to" || !(toItem || toCell) ||
+        (toItem && arguments.size() != 7 && (arguments.size() != 10 || arguments[7] != "at")))
+        return context.FailUsage();
+    WidgetID panelID;
+    IControlView* panel = nullptr;
+    if (!FindShownPanel(arguments[0], &panelID, &panel, context))
+        return false;
+    uint32 listNumber = 0;
+    if (!ParseID(arguments[1], &listNumber))
+        return context.Fail(QuoteForRecord(arguments[1]) + " is not a widget ID (\"0x…\")");
+    InterfacePtr<IPanelControlData> widgets(panel, UseDefaultIID());
+    IControlView* list = widgets ? widgets->FindWidget(WidgetID{listNumber}) : nullptr;
+    if (!list)
+        return context.Fail("the panel " + FormatID(panelID) + " has no widget " +
+                            FormatID(WidgetID{listNumber}));
+    int64 row = 0;
+    if (!ParseScriptNumber(arguments[3], 0, INT32_MAX, &row))
+        return context.Fail(QuoteForRecord(arguments[3]) + " is not a row number (0 or more)");
+    UIDRef target;
+    if (!ObjectNumber(arguments[6], &target, context))
+        return false;
+    const std::string name = "panel " + FormatID(panelID);
+    std::string line = name + ": drag " + FormatID(WidgetID{listNumber}) + " row " + arguments[3] + " to ";
+    int32 cursor = 0;
+    std::string outcome, problem;
+    bool done = false;
+    if (toItem) {
+        InterfacePtr<IGeometry> geometry(target, UseDefaultIID());
+        InterfacePtr<IHierarchy> node(target, UseDefaultIID());
+        if (!geometry || !node || target.GetDataBase()->GetClass(target.GetUID()) == kSpreadBoss)
+            return context.Fail("object " + arguments[6] + " is no page item");
+        const PMRect bounds = geometry->GetSpreadBounds();
+        PMPoint at{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+        if (arguments.size() == 10 &&
+            (!ParseScriptReal(arguments[8], &at.x) || !ParseScriptReal(arguments[9], &at.y)))
+            return context.FailUsage();
+        UIScript::Event(line + "item " + arguments[6] + " at " + FormatReal(at.x) + " " + FormatReal(at.y));
+        done = UserDragToItem(list, static_cast<int32>(row), target, at, &cursor, &outcome, &problem);
+    } else {
+        int64 cellRow = 0, cellColumn = 0;
+        if (!ParseScriptNumber(arguments[7], 0, INT32_MAX, &cellRow) ||
+            !ParseScriptNumber(arguments[8], 0, INT32_MAX, &cellColumn))
+            return context.Fail("a cell is a row and a column, each 0 or more");
+        UIScript::Event(line + "cell " + arguments[6] + " " + arguments[7] + " " + arguments[8]);
+        done = UserDragToCell(list, static_cast<int32>(row), target,
+                              GridAddress(static_cast<int32>(cellRow), static_cast<int32>(cellColumn)),
+                              &cursor, &outcome, &problem);
+    }
+    if (!done)
+        return context.Fail(problem);
+    UIScript::Event(name + ": " + (cursor != 0 ? "cursor " + std::to_string(cursor) + ", " : std::string()) +
+                    outcome);
+    return true;
+}
+
+namespace {
 // `clipboard "TEXT"`: another program puts TEXT on the clipboard.
 bool ClipboardStep(const Words& arguments, StepContext& context) {
     if (arguments.size() != 1)

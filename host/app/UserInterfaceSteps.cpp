@@ -1,4 +1,5 @@
 #include "UserInterfaceSteps.h"
+#include "PanelSteps.h"
 
 #include "FileChooser.h"
 #include "FileSaveChoice.h"
@@ -105,6 +106,8 @@ bool PressStep(const Words& arguments, StepContext& context) {
 
 // `drag WIDGET ROW before ROW|none`
 bool DragStep(const Words& arguments, StepContext& context) {
+    if (arguments.size() > 2 && arguments[2] == "row")
+        return PanelDragStep(arguments, context);
     int64 row = 0;
     int64 before = -1;
     if (arguments.size() != 4 || arguments[2] != "before")
@@ -277,7 +280,11 @@ void AddUserInterfaceSteps(const AddStepFunction& add) {
     add("check", "check WIDGET on|off|mixed", CheckStep);
     add("select", "select WIDGET N | select WIDGET text \"TEXT\"", SelectStep);
     add("press", "press WIDGET|ok|cancel", PressStep);
-    add("drag", "drag WIDGET ROW before ROW|none", DragStep);
+    add("drag",
+        "drag WIDGET ROW before ROW|none | drag PANEL LIST row N to item UID [at X Y] | drag PANEL LIST row "
+        "N to "
+        "cell TABLE ROW COLUMN",
+        DragStep);
     add("key", "key return|escape", KeyStep);
     add("show", "show", ShowStep);
     add("expect file-open", "expect file-open \"TITLE\" [answer \"PATH\" …]", ExpectFileOpenStep);

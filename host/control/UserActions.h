@@ -4,6 +4,9 @@
 #pragma once
 
 #include "ITriStateControlData.h"
+#include "PMRect.h"
+#include "TableTypes.h"
+#include "UIDRef.h"
 
 #include <string>
 
@@ -22,6 +25,15 @@ bool UserPress(IControlView* widget, std::string* problem);
 // row `beforeRow`: the row count drops below the last row, -1 on no row. `outcome` receives what
 // happened: "dropped", "drop refused" or "no drag".
 bool UserDrag(IControlView* widget, int32 row, int32 beforeRow, std::string* outcome, std::string* problem);
+// Presses on row `row` of a list box (selecting it) and drags it onto the layout: onto page item `item`
+// at `location` (the coordinates of its spread), or into cell `cell` of table `table` (at the middle of
+// the cell as laid out). `cursor` receives the cursor resource the target showed (0 the arrow),
+// `outcome` "dropped", "drop refused", "drop failed" or "no drag". A cell that is not shown is a
+// problem.
+bool UserDragToItem(IControlView* widget, int32 row, const UIDRef& item, const PMPoint& location,
+                    int32* cursor, std::string* outcome, std::string* problem);
+bool UserDragToCell(IControlView* widget, int32 row, const UIDRef& table, const GridAddress& cell,
+                    int32* cursor, std::string* outcome, std::string* problem);
 
 // One line for the widget as a user sees it: ID, kind, text or state, and "disabled" or "hidden".
 std::string DescribeWidget(IControlView* widget);

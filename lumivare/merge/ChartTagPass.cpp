@@ -97,7 +97,7 @@ int16 PromptChartTagSettings(IDocument* document, ConstStringPtr documentName, u
     Str255 names = {0};
     AllPageNames(document, names);
     if (!SamePString(fields.pageList, names)) {
-        RunPageNumberWarningDialog(fields.pageList, cancel);
+        RunPageNumberWarningDialog(fields.pageList, names, cancel);
         if (*cancel != 0)
             return 0;
     }

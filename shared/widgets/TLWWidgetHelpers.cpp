@@ -13,6 +13,7 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
+#include "portability/TLWSystemUtils.h"
 
 #include <cmath>
 #include <limits>
@@ -148,6 +149,19 @@ void TLWGetEditSelection(const IDialogController* controller, WidgetID widget, i
 void TLWSetEditSelection(const IDialogController* controller, WidgetID widget, int32 start, int32 end) {
     if (InterfacePtr<ITextEditSelection> selection = WidgetInterface<ITextEditSelection>(controller, widget))
         selection->Select(start, end);
+}
+
+void TLWFlashFieldPrompt(const IDialogController* controller, WidgetID widget, const PMString& prompt,
+                         const PMString& restored) {
+    constexpr uint32 kPromptTicks = 30;
+    TLWSetWidgetText(controller, widget, prompt);
+    TLWSetEditSelection(controller, widget, 0, 0x7FFF);
+    TLWSysBeep();
+    TLWDelay(kPromptTicks, nullptr);
+    PMString shown = restored;
+    shown.SetTranslatable(kFalse);
+    TLWSetWidgetText(controller, widget, shown);
+    TLWSetEditSelection(controller, widget, 0, 0x7FFF);
 }
 
 void TLWEnableWidget(const IDialogController* controller, WidgetID widget, int16 flag) {

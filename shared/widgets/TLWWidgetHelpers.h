@@ -54,6 +54,11 @@ void TLWSelectIfNoneSelected(const IDialogController* controller, WidgetID widge
 // The text selection of an edit box; 0 to 0 when there is none. An end of 0x7FFF selects to the end.
 void TLWGetEditSelection(const IDialogController* controller, WidgetID widget, int32& start, int32& end);
 void TLWSetEditSelection(const IDialogController* controller, WidgetID widget, int32 start, int32 end);
+// How a dialog asks for a field it cannot do without: the edit box shows `prompt` (a string key) fully
+// selected, the system beeps, and half a second (30 ticks) later the box holds `restored`, fully
+// selected.
+void TLWFlashFieldPrompt(const IDialogController* controller, WidgetID widget, const PMString& prompt,
+                         const PMString& restored);
 
 // State and place. Flag 1 enables or shows; any other value disables or hides.
 void TLWEnableWidget(const IDialogController* controller, WidgetID widget, int16 flag);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "IDataExchangeHandler.h"
+#include "PMRect.h"
 
 class IControlView;
 
@@ -22,6 +23,8 @@ public:
     // Over a list box: the row the drop lands before, the number of rows when it lands below the last,
     // -1 when it lands on no row.
     virtual int32 GetDropBeforeRow() const = 0;
+    // Over the layout: where the mouse is, in the coordinates of the spread under it.
+    virtual PMPoint GetDragMouseLocation() const = 0;
 
 protected:
     ~IDragDropController() = default;

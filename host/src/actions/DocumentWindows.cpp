@@ -12,7 +12,10 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentUIUtils.h"
+#include "IGeometry.h"
+#include "IGraphicFrameData.h"
 #include "ILayoutUIUtils.h"
+#include "IMultiColumnTextFrame.h"
 #include "IOpenLayoutCmdData.h"
 #include "IWindow.h"
 #include "InterfacePtr.h"
@@ -61,6 +64,23 @@ public:
         const int32 views = CountWindowsOf(document);
         if (views > 0)
             Windows().drawing[document].viewInvalidations += views;
+    }
+    bool16 IsTextDropPoint(const UIDRef& item, const PMPoint& spreadPoint) const override {
+        InterfacePtr<IGraphicFrameData> frame(item, UseDefaultIID());
+        InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+        if (!frame || !geometry || !frame->HasTextContent())
+            return kFalse;
+        InterfacePtr<IMultiColumnTextFrame> text(item.GetDataBase(), frame->GetTextContentUID(),
+                                                 UseDefaultIID());
+        PMMatrix spreadToInner;
+        if (!text || !geometry->GetInnerToSpreadMatrix().Invert(&spreadToInner))
+            return kFalse;
+        const PMPoint inner = spreadToInner.Transform(spreadPoint);
+        const PMRect bounds = geometry->GetInnerBounds();
+        const TextInsets insets = text->GetInsets();
+        const bool inside = inner.x >= bounds.left + insets.left && inner.x <= bounds.right - insets.right &&
+                            inner.y >= bounds.top + insets.top && inner.y <= bounds.bottom - insets.bottom;
+        return inside ? kTrue : kFalse;
     }
 };
 

@@ -1,14 +1,18 @@
 #include "UserActions.h"
 #include "HostDocumentFiles.h"
 
+#include "Composition.h"
 #include "IBooleanControlData.h"
 #include "IControlView.h"
+#include "IDragDropTargetFlavorHelper.h"
 #include "IDropDownListController.h"
+#include "IGeometry.h"
 #include "IListBoxController.h"
 #include "IPanelControlData.h"
 #include "IProgressBarControlData.h"
 #include "ISelectableDialogSwitcher.h"
 #include "IStringListControlData.h"
+#include "ITableModel.h"
 #include "ITextControlData.h"
 #include "ITextEditSelection.h"
 #include "ITextValue.h"
@@ -17,6 +21,8 @@
 #include "UIScript.h"
 #include "WidgetSupport.h"
 #include "WidgetViews.h"
+
+#include <optional>
 
 namespace host {
 namespace {
@@ -191,6 +197,66 @@ bool UserDrag(IControlView* widget, int32 row, int32 beforeRow, std::string* out
     return true;
 }
 
+namespace {
+// Presses on the row of the list box, as a drag starts.
+bool PressRow(IControlView* widget, int32 row, std::string* problem) {
+    if (widget->GetWidgetKind() != WidgetKind::kListBox)
+        return Refuse(widget, "has no rows to drag", problem);
+    if (!Reachable(widget, problem))
+        return false;
+    InterfacePtr<IPanelControlData> rows(widget, UseDefaultIID());
+    InterfacePtr<IListBoxController> list(widget, UseDefaultIID());
+    if (!list || row < 0 || row >= (rows ? rows->Length() : 0))
+        return Refuse(widget, "has no row " + std::to_string(row), problem);
+    list->Select(row);
+    return true;
+}
+} // namespace
+
+bool UserDragToItem(IControlView* widget, int32 row, const UIDRef& item, const PMPoint& location,
+                    int32* cursor, std::string* outcome, std::string* problem) {
+    InterfacePtr<IGeometry> target(item, UseDefaultIID());
+    if (!target) {
+        *problem = "there is no page item " + std::to_string(item.GetUID().Get());
+        return false;
+    }
+    if (!PressRow(widget, row, problem))
+        return false;
+    *outcome = DragOutcomeName(
+        DragToLayout(widget, LayoutDropPlace{target.get(), kPageItemDropTargetService, location, cursor}));
+    return true;
+}
+
+bool UserDragToCell(IControlView* widget, int32 row, const UIDRef& table, const GridAddress& cell,
+                    int32* cursor, std::string* outcome, std::string* problem) {
+    InterfacePtr<ITableModel> model(table, UseDefaultIID());
+    if (!model) {
+        *problem = "there is no table " + std::to_string(table.GetUID().Get());
+        return false;
+    }
+    // The middle of the cell where the composer laid it, on the spread of the frame that shows it.
+    std::optional<PMPoint> middle;
+    for (const ShownCell& shown : ShownTableCells(table.GetDataBase(), table.GetUID())) {
+        if (shown.row != cell.row || shown.column != cell.col)
+            continue;
+        InterfacePtr<IGeometry> geometry(table.GetDataBase(), shown.frame, UseDefaultIID());
+        if (geometry)
+            middle = geometry->GetInnerToSpreadMatrix().Transform(
+                PMPoint{(shown.box.left + shown.box.right) / 2, (shown.box.top + shown.box.bottom) / 2});
+        break;
+    }
+    if (!middle) {
+        *problem = "cell " + std::to_string(cell.row) + " " + std::to_string(cell.col) + " of table " +
+                   std::to_string(table.GetUID().Get()) + " is not shown";
+        return false;
+    }
+    if (!PressRow(widget, row, problem))
+        return false;
+    *outcome = DragOutcomeName(
+        DragToLayout(widget, LayoutDropPlace{model.get(), kTableDropTargetService, *middle, cursor}));
+    return true;
+}
+
 std::string ShownText(IControlView* widget) {
     InterfacePtr<ITextControlData> text(widget, UseDefaultIID());
     return text ? Shown(text->GetString()) : std::string();
@@ -204,6 +270,8 @@ std::string DescribeWidget(IControlView* widget) {
     InterfacePtr<ITriStateControlData> state(widget, UseDefaultIID());
     if (state)
         line += std::string(" ") + StateName(state->GetState());
+    if (widget->GetWidgetKind() == WidgetKind::kPicture && widget->GetRsrcID() != 0)
+        line += " picture " + std::to_string(widget->GetRsrcID());
     InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
     InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
     if (items && dropDown) {

@@ -27,6 +27,7 @@
 #include "IDocumentTagDataArchive.h"
 #include "IDocumentUIUtils.h"
 #include "IDocumentUtils.h"
+#include "IDragDropTargetFlavorHelper.h"
 #include "IDropDownListController.h"
 #include "IDynamicMenu.h"
 #include "IGeometry.h"
@@ -191,6 +192,7 @@ const InterfaceKind* FindInterfaceKind(PMIID iid) {
         Kind<IDocumentTagDataArchive>("IDocumentTagDataArchive"),
         Kind<IDocumentUIUtils>("IDocumentUIUtils"),
         Kind<IDocumentUtils>("IDocumentUtils"),
+        Kind<IDragDropTargetFlavorHelper>("IDragDropTargetFlavorHelper"),
         Kind<IDropDownListController>("IDropDownListController"),
         Kind<IDynamicMenu>("IDynamicMenu"),
         Kind<IGeometry>("IGeometry"),

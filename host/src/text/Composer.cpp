@@ -448,12 +448,20 @@ TextIndex LayTable(LineComposer& composer, const ComposerInput& input, const std
         const int32 cellArea = rowAreas[static_cast<size_t>(cell.top)];
         const Milli left = areas[static_cast<size_t>(cellArea)].left + edges[static_cast<size_t>(cell.left)];
         const Milli top = rowTops[static_cast<size_t>(cell.top)];
+        const Milli right =
+            areas[static_cast<size_t>(cellArea)].left + edges[static_cast<size_t>(cell.right)];
+        const Milli bottom =
+            rowTops[static_cast<size_t>(cell.bottom) - 1] + rowHeights[static_cast<size_t>(cell.bottom) - 1];
         for (ComposedLine line : cellLines[i]) {
             line.area = cellArea;
             line.x += left;
             line.y += top;
             line.top += top;
             line.bottom += top;
+            line.cellLeft = left;
+            line.cellTop = top;
+            line.cellRight = right;
+            line.cellBottom = bottom;
             out->cellLines.push_back(line);
         }
     }

@@ -93,6 +93,9 @@ struct ComposedLine {
     Milli y = 0; // its baseline
     Milli width = 0;
     Milli top = 0, bottom = 0; // what it takes of the area
+    // A line of a table cell's text: the cell's box in the area, from its rows' top to their bottom and
+    // between its column edges. Empty for the story's own lines.
+    Milli cellLeft = 0, cellTop = 0, cellRight = 0, cellBottom = 0;
 };
 
 // Where composing stands between two paragraphs.

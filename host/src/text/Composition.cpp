@@ -879,6 +879,34 @@ const ComposedStory* GetComposedStory(IDataBase* database, UID story) {
     return composition ? composition->Get(story) : nullptr;
 }
 
+std::vector<ShownCell> ShownTableCells(IDataBase* database, UID table) {
+    std::vector<ShownCell> cells;
+    InterfacePtr<ITableModel> model(database, table, UseDefaultIID());
+    const UID storyUID = model ? model->GetStoryUID() : kInvalidUID;
+    const ComposedStory* composed = model ? GetComposedStory(database, storyUID) : nullptr;
+    InterfacePtr<ITextModel> story(database, storyUID, UseDefaultIID());
+    if (!composed || !story)
+        return cells;
+    for (const ComposedLine& line : composed->out.cellLines) {
+        if (line.area < 0 || static_cast<size_t>(line.area) >= composed->columns.size())
+            continue;
+        const int32 thread = story->FindStoryThread(line.start, nullptr, nullptr);
+        ShownCell cell;
+        UID owner;
+        if (thread < 1 || !story->GetStoryThreadCell(thread, &owner, &cell.row, &cell.column) ||
+            owner != table)
+            continue;
+        // A cell of several lines has one box.
+        if (!cells.empty() && cells.back().row == cell.row && cells.back().column == cell.column)
+            continue;
+        cell.frame = composed->columns[static_cast<size_t>(line.area)].frame;
+        cell.box = PMRect{line.cellLeft / 1000.0, line.cellTop / 1000.0, line.cellRight / 1000.0,
+                          line.cellBottom / 1000.0};
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
 ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column) {
     const ComposedStory* composed = GetComposedStory(database, StoryOfFrameEntry(database, column));
     if (!composed)

@@ -77,6 +77,17 @@ std::vector<RealAttributeRun> RealAttributeRuns(IDataBase* database, const TextS
 // tracking and kerning of its styles), in points, whether or not it is shown.
 PMReal MeasureTextWidth(IDataBase* database, UID story, TextIndex start, int32 length);
 
+// A cell of a table as the composer last laid it: its row and column (of its anchor), the frame that
+// shows it and its box in that frame's inner coordinates.
+struct ShownCell {
+    int32 row = 0;
+    int32 column = 0;
+    UID frame;
+    PMRect box;
+};
+// The shown cells of the table, composing what changed first; none for a table no frame shows.
+std::vector<ShownCell> ShownTableCells(IDataBase* database, UID table);
+
 // The text utilities' answers (ITextUtils): the recompose command of a parcel list (a story's frame
 // list) through an index, the overset test of a frame list, the frame index of a range.
 ICommand* NewRecomposeThruTextIndexCmd(const IPMUnknown* parcelList, TextIndex through);

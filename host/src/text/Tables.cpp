@@ -5,10 +5,12 @@
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "Command.h"
+#include "Composition.h"
 #include "CreateObject.h"
 #include "HostRegistration.h"
 #include "ICommand.h"
 #include "IDataBase.h"
+#include "IGeometry.h"
 #include "IPMStream.h"
 #include "ITableCommands.h"
 #include "ITableUtils.h"
@@ -436,6 +438,25 @@ public:
             !database->IsValidUID(table))
             return nullptr;
         return static_cast<ITableModel*>(database->Instantiate(table, IID_ITABLEMODEL));
+    }
+    bool16 GetCellAtPoint(const ITableModel* table, const PMPoint& spreadPoint,
+                          GridAddress* cell) const override {
+        IDataBase* database = table ? GetDataBase(table) : nullptr;
+        if (!database || !cell)
+            return kFalse;
+        for (const ShownCell& shown : ShownTableCells(database, ::GetUID(table))) {
+            InterfacePtr<IGeometry> geometry(database, shown.frame, UseDefaultIID());
+            PMMatrix spreadToInner;
+            if (!geometry || !geometry->GetInnerToSpreadMatrix().Invert(&spreadToInner))
+                continue;
+            const PMPoint inner = spreadToInner.Transform(spreadPoint);
+            if (inner.x >= shown.box.left && inner.x < shown.box.right && inner.y >= shown.box.top &&
+                inner.y < shown.box.bottom) {
+                *cell = GridAddress(shown.row, shown.column);
+                return kTrue;
+            }
+        }
+        return kFalse;
     }
 };
 } // namespace

@@ -1,12 +1,18 @@
 // Drag and drop of list-box rows: the module's source and target bound to a list box, and the drag that
-// carries its data from one to the other through the modules' data-exchange handlers.
+// carries its data from one to the other through the modules' data-exchange handlers, or onto the
+// layout, where the modules' flavour helpers of page items and tables take it; and the cursor they show.
 #include "DragDropIDs.h"
+#include "ICursorMgr.h"
 #include "IDataExchangeHandler.h"
 #include "IDragDropController.h"
 #include "IDragDropSource.h"
 #include "IDragDropTarget.h"
+#include "IDragDropTargetFlavorHelper.h"
+#include "IK2ServiceProvider.h"
 #include "IListBoxDragDrop.h"
+#include "ISession.h"
 #include "ListBoxDrag.h"
+#include "ServiceRegistry.h"
 
 #include "BossTable.h"
 #include "CPMUnknown.h"
@@ -104,8 +110,8 @@ private:
 
 class DragDropController final : public IDragDropController {
 public:
-    DragDropController(IControlView* source, IControlView* target, int32 beforeRow)
-        : fSource(source), fTarget(target), fBeforeRow(beforeRow) {}
+    DragDropController(IControlView* source, IControlView* target, int32 beforeRow, PMPoint location = {})
+        : fSource(source), fTarget(target), fBeforeRow(beforeRow), fLocation(location) {}
 
     IDataExchangeHandler* GetHandler(PMFlavor flavor) override {
         auto found = fHandlers.find(flavor);
@@ -127,14 +133,47 @@ public:
     IControlView* GetSourceWidget() const override { return fSource; }
     IControlView* GetTargetWidget() const override { return fTarget; }
     int32 GetDropBeforeRow() const override { return fBeforeRow; }
+    PMPoint GetDragMouseLocation() const override { return fLocation; }
 
 private:
     IControlView* fSource;
     IControlView* fTarget;
     int32 fBeforeRow;
+    PMPoint fLocation;
     std::map<PMFlavor, InterfacePtr<IDataExchangeHandler>> fHandlers;
     std::map<PMFlavor, bool> fFlavors;
 };
+
+class CursorMgrImpl : public CPMUnknown<ICursorMgr> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetCursor(PluginID plugin, int32 resourceID) override {
+        fPlugin = plugin;
+        fResource = resourceID;
+    }
+    void SetArrowCursor() override { SetCursor(PluginID(), 0); }
+    int32 GetCursorResourceID() const override { return fResource; }
+    PluginID GetCursorPluginID() const override { return fPlugin; }
+
+private:
+    PluginID fPlugin;
+    int32 fResource = 0;
+};
+
+template <uint32 service> class DropTargetServiceImpl : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    void GetName(PMString* name) override { *name = PMString("Drop target", PMString::kNoTranslate); }
+    ServiceID GetServiceID() override { return ServiceID(service); }
+};
+using PageItemDropTargetServiceImpl = DropTargetServiceImpl<kPageItemDropTargetService.Get()>;
+using TableDropTargetServiceImpl = DropTargetServiceImpl<kTableDropTargetService.Get()>;
+
+void ShowArrowCursor() {
+    InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), UseDefaultIID());
+    if (cursor)
+        cursor->SetArrowCursor();
+}
 } // namespace
 
 const char* DragOutcomeName(DragOutcome outcome) {
@@ -145,6 +184,8 @@ const char* DragOutcomeName(DragOutcome outcome) {
         return "drop refused";
     case DragOutcome::kDropped:
         return "dropped";
+    case DragOutcome::kFailed:
+        return "drop failed";
     }
     return "?";
 }
@@ -169,7 +210,48 @@ DragOutcome DragWithinListBox(IControlView* listBox, int32 beforeRow) {
     return DragOutcome::kDropped;
 }
 
+DragOutcome DragToLayout(IControlView* listBox, const LayoutDropPlace& place) {
+    InterfacePtr<IListBoxDragDrop> dragDrop(listBox, UseDefaultIID());
+    IDragDropSource* source = dragDrop ? dragDrop->GetSource() : nullptr;
+    if (!source)
+        return DragOutcome::kNotStarted;
+    ShowArrowCursor();
+    DragDropController drag(listBox, nullptr, -1, place.location);
+    bool16 started = kFalse;
+    CallPlugIn("a drag source", [&] { started = source->WillDrag() && source->AddDragContent(&drag); });
+    if (!started)
+        return DragOutcome::kNotStarted;
+    // The first helper that takes the drag follows it to the drop.
+    for (const ServiceEntry* entry : ServiceRegistry::Get().ProvidersOf(place.service)) {
+        InterfacePtr<IDragDropTargetFlavorHelper> helper(entry->provider, UseDefaultIID());
+        if (!helper)
+            continue;
+        DragDropResponse response = DragDropResponse::kDoNotAccept;
+        CallPlugIn("a drop target", [&] { response = helper->CouldAcceptTypes(place.target, &drag); });
+        if (response == DragDropResponse::kDoNotAccept)
+            continue;
+        ErrorCode result = kFailure;
+        CallPlugIn("a drop target", [&] {
+            helper->DoDragEnter(place.target, &drag);
+            helper->DoDragWithin(place.target, &drag);
+        });
+        if (place.cursorSeen) {
+            InterfacePtr<ICursorMgr> cursor(GetExecutionContextSession(), UseDefaultIID());
+            *place.cursorSeen = cursor ? cursor->GetCursorResourceID() : 0;
+        }
+        CallPlugIn("a drop target", [&] {
+            result = helper->ProcessDragDropCommand(place.target, &drag, kDragDropDropCommandType);
+        });
+        ShowArrowCursor();
+        return result == kSuccess ? DragOutcome::kDropped : DragOutcome::kFailed;
+    }
+    return DragOutcome::kRefused;
+}
+
 void RegisterListBoxDragDropImplementation() {
     RegisterHostImplementation<ListBoxDragDropImpl>(kListBoxDragDropImpl);
+    RegisterHostImplementation<CursorMgrImpl>(kCursorMgrImpl);
+    RegisterHostImplementation<PageItemDropTargetServiceImpl>(kPageItemDropTargetServiceImpl);
+    RegisterHostImplementation<TableDropTargetServiceImpl>(kTableDropTargetServiceImpl);
 }
 } // namespace host

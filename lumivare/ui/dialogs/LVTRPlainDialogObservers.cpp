@@ -1,7 +1,9 @@
-// The observers of the numbering dialogs: the host's own OK and Cancel are all they watch.
+// The observers of the numbering dialogs and the chart-tag dialogs: the host's own OK and Cancel are all
+// they watch.
 #include "CDialogObserver.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
+#include "ui/dialogs/LVTRScrivelDialogs.h"
 
 namespace {
 class LVTRPlainDialogObserver : public CDialogObserver {
@@ -12,3 +14,5 @@ public:
 
 REGISTER_IMPLEMENTATION(LVTRPlainDialogObserver, kLVTRNumberingUtilityDialogObserverImpl.Get());
 REGISTER_IMPLEMENTATION(LVTRPlainDialogObserver, kLVTRConsecutiveNumberingDialogObserverImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRPlainDialogObserver, kLVTRScrivelSetupDialogObserverImpl.Get());
+REGISTER_IMPLEMENTATION(LVTRPlainDialogObserver, kLVTRScrivelPgNumWarnDialogObserverImpl.Get());

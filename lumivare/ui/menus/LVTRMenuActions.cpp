@@ -19,6 +19,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRLinkDialogs.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
@@ -45,8 +46,6 @@ namespace {
 constexpr int16 kModuleAbsent = -1018;
 constexpr uint32 kCtrlF2Flag = 0x800;
 constexpr ActionID kShortcutEditorAction{0x10C01};
-constexpr int32 kAssignPlaceholderDialog = 265;
-constexpr int32 kChangeKeysDialog = 275;
 constexpr int32 kSearchReplaceDialog = 284;
 
 // The companion modules' menu entries that only call the module: the call, and the error key shown
@@ -308,11 +307,11 @@ bool RunMenuAction(ActionID action, IActiveContext* context) {
         InvalidateAllDocumentViews();
         return true;
     case 0x1B9B11:
-        RunDialogById(kAssignPlaceholderDialog, kLVTRModalDialogKind, 0, -1, -1, 0);
+        RunAssignPlaceholderDialog(&gDefinitionsChanged);
         return true;
     case 0x1B9B12:
     case 0x1B9D01:
-        RunDialogById(kChangeKeysDialog, kLVTRModalDialogKind, 0, -1, -1, 0);
+        RunChangeKeysDialog(&gDefinitionsChanged);
         return true;
     case 0x1B9B1C:
         RunVariableLinksDialog(nullptr, &gDefinitionsChanged);

@@ -82,6 +82,11 @@ void VarLinkPaletteReadSelection(IDialogController* palette, VarLinkPaletteState
 void VarLinkPaletteShowLink(IDialogController* palette, VarLinkPaletteState& state);
 void VarLinkPaletteUpdateStates(IDialogController* palette, VarLinkPaletteState& state);
 void VarLinkPaletteResize(IDialogController* palette, bool remember);
+// The link the palette's controls describe, as an assign builds it: its names, flags, match values and
+// auxiliary keys, and with `withKey` the key field's key (trimmed when the preference asks). 0; -1 when
+// the controls refused it and said why (the key prompt flashed, a beep, error 304 shown); 89 for a key
+// over 64 characters, left pending in the status word.
+OSErr VarLinkPaletteBuildLink(IDialogController* palette, bool withKey, dbLinkRec* link);
 // Assigns the link the controls describe to the selection (one link or a sequence); 0 when something was
 // applied, else why not (-1 declined or refused by the controls).
 OSErr VarLinkPaletteApply(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context);

@@ -47,7 +47,6 @@ constexpr int16 kKeyTooLongErr = 89;
 constexpr int16 kNoDefinitionErr = 105;
 constexpr int16 kAuxKeysErr = 304;
 constexpr int16 kRulesAbsentErr = 319;
-constexpr uint32 kPromptTicks = 30;
 constexpr uint32 kClipboardMaximum = 255;
 
 void PString(const PMString& text, StringPtr destination, int16 maximum) {
@@ -63,12 +62,7 @@ PMString FromPString(ConstStringPtr text) {
 
 // The key field shows the prompt to pick a key for a moment, then empty.
 void FlashKeyPrompt(IDialogController* palette) {
-    TLWSetWidgetText(palette, kKeyField, PMString("0x1B9B00kLVTRVarLinkSelectAKeyTextKey"));
-    TLWSetEditSelection(palette, kKeyField, 0, 0x7FFF);
-    TLWSysBeep();
-    TLWDelay(kPromptTicks, nullptr);
-    TLWSetWidgetText(palette, kKeyField, PMString());
-    TLWSetEditSelection(palette, kKeyField, 0, 0x7FFF);
+    TLWFlashFieldPrompt(palette, kKeyField, PMString("0x1B9B00kLVTRVarLinkSelectAKeyTextKey"), PMString());
 }
 
 // Parses the auxiliary keys field into the process-wide handle. A failure beeps (no memory) or shows
@@ -204,6 +198,52 @@ OSErr VarLinkPaletteInsertTextLink(IDialogController* palette, VarLinkPaletteSta
                           &state.link, &state.linkStart, &state.linkLength, 0);
 }
 
+OSErr VarLinkPaletteBuildLink(IDialogController* palette, bool withKey, dbLinkRec* link) {
+    *link = dbLinkRec{};
+    link->origin = 6;
+    link->variant = 0;
+    link->auxKeys = gWorkHandles[0];
+    GetDropDownItemPStringUnbracketed(Panel(palette), kFieldPopup, -1, link->extractionRecord,
+                                      kLinkNameMaxLength);
+    PickedName(palette, kRulePopup, link->ruleName);
+    if (Catalog())
+        PickedName(palette, kCriteriaPopup, link->searchCriteria);
+    PickedName(palette, kStylePopup, link->styleRecord);
+    link->locked = TLWGetTriState(palette, kLockBox) == 2 ? 1 : 0;
+    link->associateMe = TLWGetTriState(palette, kAssociateBox) == 2 ? 1 : 0;
+    PString(TLWGetWidgetText(palette, kMatch1), link->match1, 255);
+    PString(TLWGetWidgetText(palette, kMatch2), link->match2, 255);
+    PString(TLWGetWidgetText(palette, kMatch3), link->match3, 255);
+    if (!ParseAuxKeys(palette))
+        return -1;
+    if (!withKey)
+        return 0;
+    Str255 key;
+    PString(TLWGetWidgetText(palette, kKeyField), key, 255);
+    if (key[0] == 0) {
+        FlashKeyPrompt(palette);
+        return -1;
+    }
+    if (key[0] > kLinkKeyMaxLength) {
+        LastStatus = kKeyTooLongErr;
+        return kKeyTooLongErr;
+    }
+    if (gMergePrefs.trimTextSelections) {
+        int32 removed = 0;
+        TrimPStringWhiteSpace(key, &removed);
+        if (removed > 0) {
+            TLWSetWidgetText(palette, kKeyField, FromPString(key));
+            TLWSetEditSelection(palette, kKeyField, 0, 0x7FFF);
+        }
+        if (key[0] == 0) {
+            FlashKeyPrompt(palette);
+            return -1;
+        }
+    }
+    TLWCopyPStringMax(link->key, key, sizeof link->key);
+    return 0;
+}
+
 OSErr VarLinkPaletteApply(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context) {
     if (state.sequenceMode == 0 && state.LinkRead() && gMergePrefs.askBeforeReplacingLink) {
         Str255 message;
@@ -211,49 +251,13 @@ OSErr VarLinkPaletteApply(IDialogController* palette, VarLinkPaletteState& state
         if (!AskYesNoPString(message, 1, 0))
             return -1;
     }
-    dbLinkRec link{};
-    link.origin = 6;
-    link.variant = 0;
-    link.auxKeys = gWorkHandles[0];
-    GetDropDownItemPStringUnbracketed(Panel(palette), kFieldPopup, -1, link.extractionRecord,
-                                      kLinkNameMaxLength);
-    PickedName(palette, kRulePopup, link.ruleName);
-    if (Catalog())
-        PickedName(palette, kCriteriaPopup, link.searchCriteria);
-    PickedName(palette, kStylePopup, link.styleRecord);
-    link.locked = TLWGetTriState(palette, kLockBox) == 2 ? 1 : 0;
-    link.associateMe = TLWGetTriState(palette, kAssociateBox) == 2 ? 1 : 0;
-    PString(TLWGetWidgetText(palette, kMatch1), link.match1, 255);
-    PString(TLWGetWidgetText(palette, kMatch2), link.match2, 255);
-    PString(TLWGetWidgetText(palette, kMatch3), link.match3, 255);
-    if (!ParseAuxKeys(palette))
-        return -1;
+    dbLinkRec link;
+    const OSErr built = VarLinkPaletteBuildLink(palette, state.sequenceMode == 0, &link);
+    if (built != 0)
+        return built;
 
     OSErr status = 0;
     if (state.sequenceMode == 0) {
-        Str255 key;
-        PString(TLWGetWidgetText(palette, kKeyField), key, 255);
-        if (key[0] == 0) {
-            FlashKeyPrompt(palette);
-            return -1;
-        }
-        if (key[0] > kLinkKeyMaxLength) {
-            LastStatus = kKeyTooLongErr;
-            return kKeyTooLongErr;
-        }
-        if (gMergePrefs.trimTextSelections) {
-            int32 removed = 0;
-            TrimPStringWhiteSpace(key, &removed);
-            if (removed > 0) {
-                TLWSetWidgetText(palette, kKeyField, FromPString(key));
-                TLWSetEditSelection(palette, kKeyField, 0, 0x7FFF);
-            }
-            if (key[0] == 0) {
-                FlashKeyPrompt(palette);
-                return -1;
-            }
-        }
-        TLWCopyPStringMax(link.key, key, sizeof link.key);
         state.link = link;
         ICommandSequence* sequence = BeginNamedCommandSequence("0x1B9B00kLVTRAssignVariableLinkStringKey");
         switch (state.kind) {

@@ -1,11 +1,14 @@
 // The chart-tag sort pass and its helpers: the effort code and page list read from a document name,
 // the report kind and the sorted list that keep the pass from running, and counting (and removing) the
 // frames of one chart tag.
+#include "DialogActions.h"
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "TextBuilding.h"
+#include "UIScript.h"
 
 #include "HostDocuments.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/ChartSort.h"
@@ -96,13 +99,39 @@ TEST_F(ChartTagPass, OnlyReportKindThreeRunsAndASortedListIsNotSortedAgain) {
 
 TEST_F(ChartTagPass, AConfirmedPromptIsStoredAndAnUnattendedOneIsNot) {
     int16 status = 0;
-    EXPECT_EQ(PromptChartTagSettings(fDocument, PStr("77P1G1"), 1, &status), 1);
+    EXPECT_EQ(PromptChartTagSettings(fDocument, PStr("77777P1G1"), 1, &status), 1);
     EXPECT_EQ(FromPString(gChartTagSettings.effortCode), "");
-    EXPECT_EQ(PromptChartTagSettings(fDocument, PStr("77P1G1"), 0, &status), 1);
-    EXPECT_EQ(FromPString(gChartTagSettings.effortCode), "77");
+    host::UIScript::Reset();
+    host::UIScript::ExpectDialog(kLVTRPluginID, 285, {Act(host::DialogAction::kPress, kOKButtonWidgetID)});
+    EXPECT_EQ(PromptChartTagSettings(fDocument, PStr("77777P1G1"), 0, &status), 1);
+    EXPECT_TRUE(host::UIScript::Failures().empty());
+    EXPECT_EQ(FromPString(gChartTagSettings.effortCode), "77777");
     EXPECT_EQ(FromPString(gChartTagSettings.pageList), "1");
     EXPECT_EQ(status, 0);
     ClearChartTagNames();
+    EXPECT_EQ(FromPString(gChartTagSettings.effortCode), "");
+}
+
+TEST_F(ChartTagPass, PagesTheDocumentLacksAreConfirmedOrTheDocumentsTaken) {
+    int16 status = 0;
+    // The page list "1,2" names a page the one-page document does not have: the warning offers "1".
+    host::UIScript::Reset();
+    host::UIScript::ExpectDialog(kLVTRPluginID, 285, {Act(host::DialogAction::kPress, kOKButtonWidgetID)});
+    host::UIScript::ExpectDialog(kLVTRPluginID, 286,
+                                 {Act(host::DialogAction::kCheck, WidgetID{0x1B9E2D}, "on"),
+                                  Act(host::DialogAction::kPress, kOKButtonWidgetID)});
+    EXPECT_EQ(PromptChartTagSettings(fDocument, PStr("77777P1G1_2"), 0, &status), 1);
+    EXPECT_TRUE(host::UIScript::Failures().empty());
+    EXPECT_EQ(FromPString(gChartTagSettings.pageList), "1");
+    ClearChartTagNames();
+    // A cancelled warning ends the prompt and stores nothing.
+    host::UIScript::Reset();
+    host::UIScript::ExpectDialog(kLVTRPluginID, 285, {Act(host::DialogAction::kPress, kOKButtonWidgetID)});
+    host::UIScript::ExpectDialog(kLVTRPluginID, 286,
+                                 {Act(host::DialogAction::kPress, kCancelButton_WidgetID)});
+    EXPECT_EQ(PromptChartTagSettings(fDocument, PStr("77777P1G1_2"), 0, &status), 0);
+    EXPECT_TRUE(host::UIScript::Failures().empty());
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(FromPString(gChartTagSettings.effortCode), "");
 }
 
