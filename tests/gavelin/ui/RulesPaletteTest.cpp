@@ -573,4 +573,13 @@ TEST_F(RulesPalette, TheIdleTaskRefreshesOnRequestAndTheRequestsClear) {
     EXPECT_FALSE(Enabled(kRulesPaletteRemoveWidgetID));
     EXPECT_EQ(TagsChangedFlag, 0);
 }
+
+TEST_F(RulesPalette, WithoutTheMainPlugInOnlyTheNoneEntriesShow) {
+    fValorin.reset();
+    fTessaro.reset();
+    Show();
+    EXPECT_EQ(Entries(kRulesPaletteRulePopupWidgetID), (std::vector<std::string>{"None"}));
+    EXPECT_EQ(Entries(kRulesPaletteCriteriaPopupWidgetID), (std::vector<std::string>{"None"}));
+    EXPECT_EQ(Shown(kRulesPaletteStatusWidgetID), "");
+}
 } // namespace
