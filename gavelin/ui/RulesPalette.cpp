@@ -15,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "UtilsBoss.h"
+#include "engine/GavelinLifecycle.h"
 #include "engine/GavelinModuleCalls.h"
 #include "engine/RuleModel.h"
 #include "engine/RuleStore.h"
@@ -33,8 +34,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-
-extern int16 gEnglishInterface;
 
 uint16 gRulesPaletteStatus = 0;
 uint8 gRulesPaletteExpanded = 1;
