@@ -26,6 +26,7 @@
 #include "UserActions.h"
 #include "UtilsBoss.h"
 #include "WidgetViews.h"
+#include "engine/GavelinLifecycle.h"
 #include "engine/GavelinServer.h"
 #include "engine/RuleStore.h"
 #include "engine/RuleTags.h"
@@ -498,6 +499,32 @@ TEST_F(RulesPalette, ExpandingTwiceRestoresTheHeightWhichSurvivesHiding) {
     gRulesPrefs.paletteLayout = 0;
     Show();
     EXPECT_EQ(Height(), 480);
+}
+
+TEST_F(RulesPalette, TheWidthAndTheKeyFieldFollowTheInterfaceLanguage) {
+    struct Case {
+        int16 english;
+        uint8 searchKey;
+        double width, fieldLeft, fieldRight;
+    };
+    const Case cases[] = {
+        {1, 0, 362, 75, 354}, {1, 1, 362, 75, 334}, {0, 0, 461, 85, 451}, {0, 1, 461, 85, 430}};
+    const int16 english = gEnglishInterface;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.english) + " " + std::to_string(c.searchKey));
+        gEnglishInterface = c.english;
+        fSearchKey = c.searchKey;
+        Show();
+        std::string problem;
+        PMPoint size;
+        ASSERT_TRUE(host::UserResizePanel(fPanel, 400, 400, &size, &problem)) << problem;
+        EXPECT_EQ(size.x, c.width);
+        const PMRect field = Widget(kRulesPaletteKeyFieldWidgetID)->GetFrame();
+        EXPECT_EQ(field.left, c.fieldLeft);
+        EXPECT_EQ(field.right, c.fieldRight);
+        ShowRulesPalette(0);
+    }
+    gEnglishInterface = english;
 }
 
 TEST_F(RulesPalette, TheStoredSizeIsHeldToItsLimits) {
