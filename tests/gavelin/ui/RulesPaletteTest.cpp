@@ -6,6 +6,7 @@
 #include "FakeModule.h"
 #include "HostDocuments.h"
 #include "HostStyles.h"
+#include "ICommandProcessor.h"
 #include "IControlView.h"
 #include "IDocument.h"
 #include "IDropDownListController.h"
@@ -21,6 +22,7 @@
 #include "InProgramGavelin.h"
 #include "PlatformControls.h"
 #include "PlatformServices.h"
+#include "RefuseFirstCommand.h"
 #include "RuleBuilding.h"
 #include "UIScript.h"
 #include "UserActions.h"
@@ -407,6 +409,33 @@ TEST_F(RulesPalette, RemovingTakesTheTagOffTheFramesOrThePage) {
     Press(kRulesPaletteRemoveWidgetID);
     EXPECT_EQ(PageTag(1).status, -1);
     EXPECT_FALSE(Enabled(kRulesPaletteRemoveWidgetID));
+}
+
+TEST_F(RulesPalette, APageTagThatCannotBeStoredIsReported) {
+    NewDocument();
+    Show();
+    Choose(kRulesPaletteRulePopupWidgetID, "Plain");
+    struct RefusePageTag : RefuseFirst {
+        RefusePageTag() : RefuseFirst("") {}
+        int32 InterceptExecuteCommand(ICommand* command) override {
+            PMString name = command->GetName();
+            name.Translate();
+            return !fRefused && name.GetUTF8String() == "Set Page Rule Tag"
+                       ? (fRefused = true, kCommandHeldBack)
+                       : kCommandNotIntercepted;
+        }
+    } refuse;
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    processor->InstallInterceptor(&refuse);
+    host::UIScript::ExpectAlert("The rule tag could not be stored.");
+    Press(kRulesPaletteTagWidgetID);
+    processor->RemoveInterceptor(&refuse);
+    EXPECT_TRUE(refuse.fRefused);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+    EXPECT_NE(gRulesPaletteStatus, 0);
+    EXPECT_EQ(PageTag(1).status, -1);
+    Press(kRulesPaletteTagWidgetID);
+    EXPECT_EQ(Text(PageTag(1).ruleName), "Plain") << "the next press starts afresh";
 }
 
 TEST_F(RulesPalette, AnotherDocumentDefinitionShowsInTheStatusLineAndRefusesTheBuilder) {
