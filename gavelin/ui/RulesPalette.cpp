@@ -369,11 +369,12 @@ void ResetKeyFieldUnlessSearchKey(IDialogController* palette) {
         TLWSetWidgetText(palette, kRulesPaletteKeyFieldWidgetID, PMString("1", PMString::kNoTranslate));
 }
 
-void ShowTargetTag(IDialogController* palette, RulesPaletteState& state) {
-    const bool searchKey = SearchKeyOptionOn();
+namespace {
+// The cached tag into the controls. The key field shows the tag's own text when `keyAlways`, else only
+// for a box rule or while records are found by search keys.
+void ShowTag(IDialogController* palette, RulesPaletteState& state, bool keyAlways) {
     if (!state.HasTag()) {
-        if (!searchKey)
-            TLWSetWidgetText(palette, kRulesPaletteKeyFieldWidgetID, PMString("1", PMString::kNoTranslate));
+        ResetKeyFieldUnlessSearchKey(palette);
         return;
     }
     RuleEntry rule;
@@ -384,26 +385,19 @@ void ShowTargetTag(IDialogController* palette, RulesPaletteState& state) {
     SelectOrBracketDropDownItem(panel.get(), kRulesPaletteRulePopupWidgetID, state.tag.ruleName, 0,
                                 &state.rulePlaceholder);
     SelectListRows(palette, state.tag.ruleName);
-    const bool keyText = (found == 0 && rule.type == kBoxRuleType) || searchKey;
+    const bool keyText = keyAlways || (found == 0 && rule.type == kBoxRuleType) || SearchKeyOptionOn();
     TLWSetWidgetText(palette, kRulesPaletteKeyFieldWidgetID,
                      keyText ? Literal(state.tag.keyText) : PMString("1", PMString::kNoTranslate));
     SelectCriteria(palette, state, state.tag.criteriaName);
 }
+} // namespace
+
+void ShowTargetTag(IDialogController* palette, RulesPaletteState& state) {
+    ShowTag(palette, state, false);
+}
 
 void ShowRequestedTag(IDialogController* palette, RulesPaletteState& state) {
-    if (!state.HasTag()) {
-        ResetKeyFieldUnlessSearchKey(palette);
-        return;
-    }
-    const int16 found = FindRuleInSet(nullptr, state.tag.ruleName, nullptr);
-    if (found != 0 && found != kRulesUndefinedRule)
-        return;
-    InterfacePtr<IPanelControlData> panel = PanelOf(palette);
-    SelectOrBracketDropDownItem(panel.get(), kRulesPaletteRulePopupWidgetID, state.tag.ruleName, 0,
-                                &state.rulePlaceholder);
-    SelectListRows(palette, state.tag.ruleName);
-    TLWSetWidgetText(palette, kRulesPaletteKeyFieldWidgetID, Literal(state.tag.keyText));
-    SelectCriteria(palette, state, state.tag.criteriaName);
+    ShowTag(palette, state, true);
 }
 
 int16 GetChosenRule(IDialogController* palette, StringPtr name) {
