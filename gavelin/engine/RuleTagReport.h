@@ -25,6 +25,9 @@ void ClearRuleTagReport();
 void GetRuleTagStatusText(int16 status, StringPtr text);
 
 // Frames (document spreads, then parent spreads; visible layers, on pages only) and then pages into
-// the list, appended to `report` when given, and the list cleared. -1019 without a document; -1003 when
+// the list, which stays for reading; a failed walk leaves it empty. -1019 without a document; -1003
+// when a walk fails; -108 when memory runs out.
+int16 CollectRuleTagReport(IDocument* document);
+// The same, appended to `report` when given, and the list cleared. -1019 without a document; -1003 when
 // a walk fails; -108 when memory runs out (nothing appended).
 int16 BuildRuleTagReport(IDocument* document, RuleTagReportList* report);

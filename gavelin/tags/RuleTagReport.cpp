@@ -264,10 +264,10 @@ void GetRuleTagStatusText(int16 status, StringPtr text) {
     CopyPMStringToPascal(translated, text, 255);
 }
 
-int16 BuildRuleTagReport(IDocument* document, RuleTagReportList* report) {
+int16 CollectRuleTagReport(IDocument* document) {
+    ClearRuleTagReport();
     if (!document)
         return kNoDocument;
-    ClearRuleTagReport();
     LVTRRulesFrameCallback frames(document);
     LVTRRulesPageCallback pages;
     int32 counter = 0;
@@ -275,9 +275,15 @@ int16 BuildRuleTagReport(IDocument* document, RuleTagReportList* report) {
         WalkDocumentFrames(document, &frames, nullptr, 0, 0, kRuleWalkAllPages, 1, 1, &counter, nullptr);
     if (walked == 0)
         walked = WalkDocumentPages(document, &pages, 0, 0, 0);
-    int16 status = walked == kRulesMemoryFull ? kRulesMemoryFull : kWalkFailed;
-    if (walked == 0) {
-        status = 0;
+    if (walked == 0)
+        return 0;
+    ClearRuleTagReport();
+    return walked == kRulesMemoryFull ? kRulesMemoryFull : kWalkFailed;
+}
+
+int16 BuildRuleTagReport(IDocument* document, RuleTagReportList* report) {
+    int16 status = CollectRuleTagReport(document);
+    if (status == 0) {
         try {
             std::vector<RuleTagReportEntry> entries;
             entries.reserve(static_cast<size_t>(gReport.count));

@@ -156,3 +156,62 @@ constexpr WidgetID kRulesActionDataLinkWidgetID{kGavelinPrefix + 0xC0};
 constexpr WidgetID kRulesActionDataTextWidgetID{kGavelinPrefix + 0xC1};
 constexpr WidgetID kRulesActionDataTemplateWidgetID{kGavelinPrefix + 0xC3};
 constexpr WidgetID kRulesActionDataFileNameWidgetID{kGavelinPrefix + 0xC5};
+
+// The rules palette: its panel view, the panel's boss and the classes of its widgets. Panel widget
+// and refresh button are in GavelinID.h, which the idle task reads.
+constexpr int32 kRulesPalettePanelRsrcID = 258;
+constexpr int32 kRulesPaletteRuleRowRsrcID = 2581;
+constexpr ClassID kLVTRRulesPanelBoss{kGavelinPrefix + 0x1C};
+constexpr ImplementationID kLVTRRulesPanelObserverImpl{kGavelinPrefix + 0x1C};
+constexpr ImplementationID kLVTRRulesPageObserverImpl{kGavelinPrefix + 0x26};
+constexpr ImplementationID kLVTRRulesPanelControlViewImpl{kGavelinPrefix + 0x30};
+constexpr ImplementationID kLVTRStaticTextWidgetTipImpl{kGavelinPrefix + 0x35};
+constexpr ImplementationID kTLWRGBColorSampleImpl{kGavelinPrefix + 0x2C};
+// The page observer's interface on the palette's boss.
+constexpr PMIID IID_ILVTRRULESPAGEOBSERVER{kGavelinPrefix + 0x26};
+constexpr WidgetID kRulesPaletteBuilderWidgetID{kGavelinPrefix + 0x94};
+constexpr WidgetID kRulesPaletteRulePopupWidgetID{kGavelinPrefix + 0x96};
+constexpr WidgetID kRulesPaletteKeyTitleWidgetID{kGavelinPrefix + 0x97};
+constexpr WidgetID kRulesPaletteKeyFieldWidgetID{kGavelinPrefix + 0x98};
+constexpr WidgetID kRulesPaletteTagWidgetID{kGavelinPrefix + 0x99};
+constexpr WidgetID kRulesPaletteRemoveWidgetID{kGavelinPrefix + 0x9A};
+constexpr WidgetID kRulesPaletteReportWidgetID{kGavelinPrefix + 0x9B};
+constexpr WidgetID kRulesPaletteStatusWidgetID{kGavelinPrefix + 0xA0};
+constexpr WidgetID kRulesPaletteIndicatorWidgetID{kGavelinPrefix + 0xA2};
+constexpr WidgetID kRulesPaletteSecondIndicatorWidgetID{kGavelinPrefix + 0xA3};
+constexpr WidgetID kRulesPaletteLogoWidgetID{kGavelinPrefix + 0xA4};
+constexpr WidgetID kRulesPaletteDefinitionsWidgetID{kGavelinPrefix + 0xA5};
+constexpr WidgetID kRulesPaletteExpandWidgetID{kGavelinPrefix + 0xA6};
+constexpr WidgetID kRulesPaletteRuleIconCellWidgetID{kGavelinPrefix + 0xA8};
+constexpr WidgetID kRulesPaletteRuleNameCellWidgetID{kGavelinPrefix + 0xA9};
+constexpr WidgetID kRulesPaletteRuleListWidgetID{kGavelinPrefix + 0xAB};
+constexpr WidgetID kRulesPaletteCriteriaButtonWidgetID{kGavelinPrefix + 0xC6};
+constexpr WidgetID kRulesPaletteCriteriaTitleWidgetID{kGavelinPrefix + 0xC7};
+constexpr WidgetID kRulesPaletteCriteriaPopupWidgetID{kGavelinPrefix + 0xC8};
+constexpr WidgetID kRulesPalettePasteWidgetID{kGavelinPrefix + 0xCB};
+// Icons of the palette: the expand button's (collapsed; expanded is the next), the rule list's types,
+// and the logos.
+constexpr int32 kRulesPaletteExpandIcon = 20727;
+constexpr int32 kRulesPalettePageRuleIcon = 20730;
+constexpr int32 kRulesPaletteBoxRuleIcon = 20731;
+
+// The rules report dialog (view 259).
+constexpr int32 kRulesReportDialogRsrcID = 259;
+constexpr int32 kRulesReportRowRsrcID = 2591;
+constexpr ClassID kLVTRRulesReportDialogBoss{kGavelinPrefix + 0x1E};
+constexpr ImplementationID kLVTRRulesReportDialogControllerImpl{kGavelinPrefix + 0x1D};
+constexpr ImplementationID kLVTRRulesReportDialogObserverImpl{kGavelinPrefix + 0x1E};
+constexpr WidgetID kRulesReportPanelWidgetID{kGavelinPrefix + 0xAC};
+constexpr WidgetID kRulesReportListWidgetID{kGavelinPrefix + 0xB8};
+constexpr WidgetID kRulesReportBlankCellWidgetID{kGavelinPrefix + 0xAD};
+constexpr WidgetID kRulesReportRuleCellWidgetID{kGavelinPrefix + 0xAE};
+constexpr WidgetID kRulesReportKindCellWidgetID{kGavelinPrefix + 0xAF};
+constexpr WidgetID kRulesReportPageCellWidgetID{kGavelinPrefix + 0xB0};
+constexpr WidgetID kRulesReportStatusCellWidgetID{kGavelinPrefix + 0xB1};
+constexpr WidgetID kRulesReportGoToWidgetID{kGavelinPrefix + 0xB2};
+constexpr WidgetID kRulesReportRemoveWidgetID{kGavelinPrefix + 0xB3};
+constexpr WidgetID kRulesReportLogoWidgetID{kGavelinPrefix + 0xB9};
+
+// The rules frame-tag adornment (boss kLVTRRulesFrameTagAdornmentBoss) and its icon.
+constexpr ImplementationID kLVTRRulesFrameTagAdornmentImpl{kGavelinPrefix + 0x2B};
+constexpr int32 kRulesFrameTagIcon = 20015;

@@ -11,6 +11,8 @@
 #include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPanelControlData.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
 #include "IStringListControlData.h"
 #include "IStyleGroupManager.h"
 #include "IStyleInfo.h"
@@ -198,4 +200,10 @@ void RefreshActiveLayoutView() {
     InterfacePtr<ILayoutUIUtils> utils(UtilsBoss::QueryUtils<ILayoutUIUtils>());
     if (view && utils)
         utils->InvalidateViews(view->GetViewDocument());
+}
+
+void ClearLayoutSelection() {
+    InterfacePtr<ISelectionUtils> utils(UtilsBoss::QueryUtils<ISelectionUtils>());
+    if (ISelectionManager* selection = utils ? utils->GetActiveSelection() : nullptr)
+        selection->DeselectAll();
 }

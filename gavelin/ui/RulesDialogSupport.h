@@ -41,3 +41,5 @@ bool ScrollToPageItem(ILayoutView* view, const UIDRef& item);
 // Makes the page current in the front layout view; false without one or for a page it does not show.
 bool ShowPageInLayout(const UIDRef& page, const UIDRef& spread);
 void RefreshActiveLayoutView();
+// Deselects everything the active selection holds.
+void ClearLayoutSelection();

@@ -23,11 +23,13 @@
 #include "IImportFlags.h"
 #include "ILayoutControlData.h"
 #include "ILayoutView.h"
+#include "IObserver.h"
 #include "IPage.h"
 #include "IPageList.h"
 #include "ISession.h"
 #include "IStyleGroupManager.h"
 #include "IStyleInfo.h"
+#include "ISubject.h"
 #include "ISwatchInfo.h"
 #include "ISwatchList.h"
 #include "ISwatchUtils.h"
@@ -390,6 +392,54 @@ TEST_F(Styles, TheUsedFontListSplitsTheDocumentsFontsByWhetherAFaceIsInstalled) 
     EXPECT_TRUE(plain.IsValid());
     EXPECT_TRUE(used->GetNthUsedFontName(99).empty());
     EXPECT_EQ(used->GetNthUsedFontFamilyUID(-1), kInvalidUID);
+}
+
+// What an observer of the front view and of the active context hears, as "message:changer" lines.
+class HeardChanges : public CObserver {
+public:
+    HeardChanges() : CObserver(nullptr) {}
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    void Update(ClassID change, ISubject*, PMIID protocol, void* changedBy) override {
+        if (protocol == IID_IACTIVECONTEXT && change == kActiveContextChangedMessage)
+            heard.push_back(std::string("context:") + (changedBy ? "document" : "none"));
+        else if (protocol == IID_ILAYOUTCONTROLDATA && change == kLayoutSpreadChangedMessage)
+            heard.emplace_back("spread");
+        else if (protocol == IID_ILAYOUTCONTROLDATA && change == kLayoutPageChangedMessage)
+            heard.emplace_back("page");
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(Styles, TheFrontViewTellsOfItsPageAndTheContextOfAnotherFrontView) {
+    host::NewDocumentSettings settings;
+    settings.pages = 4;
+    settings.pagesPerSpread = 2;
+    IDocument* spreads = host::NewDocument(settings);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
+    InterfacePtr<ISubject> view(context->GetContextView(), UseDefaultIID());
+    InterfacePtr<ISubject> session(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(view && session);
+    HeardChanges observer;
+    view->AttachObserver(&observer, IID_ILAYOUTCONTROLDATA, IID_IOBSERVER);
+    session->AttachObserver(&observer, IID_IACTIVECONTEXT, IID_IOBSERVER);
+    InterfacePtr<IPageList> pages(spreads, UseDefaultIID());
+    ASSERT_TRUE(host::SetCurrentPage(spreads, pages->GetNthPageUID(1)));
+    ASSERT_TRUE(host::SetCurrentPage(spreads, pages->GetNthPageUID(2)));
+    ASSERT_TRUE(host::SetCurrentPage(spreads, pages->GetNthPageUID(2)));
+    EXPECT_EQ(observer.heard, (std::vector<std::string>{"page", "spread", "page"}))
+        << "the same page tells nothing";
+
+    observer.heard.clear();
+    ASSERT_TRUE(host::BringDocumentToFront(fDocument));
+    ASSERT_TRUE(host::BringDocumentToFront(fDocument));
+    ASSERT_EQ(host::CloseDocument(spreads), kSuccess);
+    ASSERT_EQ(host::CloseDocument(fDocument), kSuccess);
+    fDocument = nullptr;
+    EXPECT_EQ(observer.heard, (std::vector<std::string>{"context:document", "context:none"}));
+    view->DetachObserver(&observer, IID_ILAYOUTCONTROLDATA, IID_IOBSERVER);
+    session->DetachObserver(&observer, IID_IACTIVECONTEXT, IID_IOBSERVER);
 }
 
 TEST_F(Styles, TheFrontViewHoldsTheCurrentPage) {

@@ -1,5 +1,7 @@
 // What an action works on: the context the host hands an action component when it runs an action or
-// asks for action states. On the session boss.
+// asks for action states. On the session boss, whose subject sends kActiveContextChangedMessage on this
+// interface's protocol when the front view changes (another document's window comes to the front, or
+// the last one closes), with the new front document (or null) as the changer.
 #pragma once
 
 #include "HostIDs.h"
@@ -8,6 +10,8 @@
 class IDocument;
 class ILayoutView;
 class ISelectionManager;
+
+constexpr ClassID kActiveContextChangedMessage{0xFE0405};
 
 class IActiveContext : public IPMUnknown {
 public:

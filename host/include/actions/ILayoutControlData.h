@@ -1,5 +1,7 @@
 // What a layout view shows: its document and its current page, the document's first page until another
-// is made current. A view is no part of the document: going to a page changes nothing of it.
+// is made current. A view is no part of the document: going to a page changes nothing of it. The view's
+// subject tells, on this interface's protocol, that going to a page changed the current spread
+// (kLayoutSpreadChangedMessage, sent first) and the current page (kLayoutPageChangedMessage).
 #pragma once
 
 #include "IPMUnknown.h"
@@ -7,6 +9,9 @@
 #include "UIDRef.h"
 
 class IDocument;
+
+constexpr ClassID kLayoutSpreadChangedMessage{0xFE0720};
+constexpr ClassID kLayoutPageChangedMessage{0xFE0721};
 
 class ILayoutControlData : public IPMUnknown {
 public:

@@ -9,6 +9,7 @@
 #include "DocumentRegistration.h"
 #include "DocumentsInternal.h"
 #include "HostRegistration.h"
+#include "IActiveContext.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentUIUtils.h"
@@ -17,6 +18,8 @@
 #include "ILayoutUIUtils.h"
 #include "IMultiColumnTextFrame.h"
 #include "IOpenLayoutCmdData.h"
+#include "ISession.h"
+#include "ISubject.h"
 #include "IWindow.h"
 #include "InterfacePtr.h"
 #include "StylesInternal.h"
@@ -52,8 +55,13 @@ int32 CountWindowsOf(const IDocument* document) {
 }
 
 void TellIfFrontChanged(IDocument* frontBefore) {
-    if (Front() != frontBefore)
-        NotifyDocumentList(kFrontDocumentChangedMessage, Front());
+    if (Front() == frontBefore)
+        return;
+    NotifyDocumentList(kFrontDocumentChangedMessage, Front());
+    // The front window's view is the active context's: its observers follow the new one.
+    InterfacePtr<ISubject> session(GetExecutionContextSession(), UseDefaultIID());
+    if (session)
+        session->Change(kActiveContextChangedMessage, IID_IACTIVECONTEXT, Front());
 }
 
 class LayoutUIUtilsImpl : public CPMUnknown<ILayoutUIUtils> {

@@ -13,6 +13,7 @@
 #include "ILayoutScrolling.h"
 #include "IPage.h"
 #include "IPageList.h"
+#include "ISubject.h"
 #include "InterfacePtr.h"
 #include "StylesInternal.h"
 #include "UtilsBoss.h"
@@ -43,7 +44,15 @@ public:
         InterfacePtr<IPageList> pages(fDocument, UseDefaultIID());
         if (!pages || !page.IsValid() || pages->GetPageIndex(page) < 0)
             return kFalse;
+        const UID pageBefore = GetPage();
+        const UIDRef spreadBefore = GetSpreadRef();
         fPage = page;
+        // Observers hear only what moved: going to the page already current tells nobody.
+        InterfacePtr<ISubject> subject(this, UseDefaultIID());
+        if (subject && GetSpreadRef() != spreadBefore)
+            subject->Change(kLayoutSpreadChangedMessage, IID_ILAYOUTCONTROLDATA, this);
+        if (subject && GetPage() != pageBefore)
+            subject->Change(kLayoutPageChangedMessage, IID_ILAYOUTCONTROLDATA, this);
         return kTrue;
     }
 

@@ -160,13 +160,8 @@ TEST_P(GavelinLoadOrder, TheRuleSetArrivesAfterTheFirstIdleRun) {
 INSTANTIATE_TEST_SUITE_P(BothOrders, GavelinLoadOrder, ::testing::Bool());
 
 TEST_F(GavelinStartup, TheIdleTaskPressesThePaletteUntilItHasRefreshed) {
-    // A palette panel with the hidden refresh button, as the rules palette has it.
-    std::string resources = GavelinResources();
-    const std::string views = "\"views\": [";
-    resources.replace(resources.find(views), views.size(),
-                      views + " { \"number\": 1, \"kind\": \"panel\", \"widget\": \"0xE6393\", \"widgets\": "
-                              "[ { \"id\": \"0xE63A1\", \"kind\": \"button\", \"visible\": false } ] },");
-    StartWithGavelin(false, resources);
+    // The palette stays hidden: nobody clears the flags.
+    StartWithGavelin();
     const TLWPaletteHolder palette{kRulesPalettePanelWidgetID};
     InterfacePtr<IBooleanControlData> button(TLWFindPanelWidget(&palette, kRulesPaletteRefreshButtonWidgetID),
                                              UseDefaultIID());
