@@ -45,8 +45,7 @@ endforeach()
 
 # The main plug-in's layers, lowest first: each row names the folders that the folder's files may
 # include besides their own (`*`: any). A new folder gets a row here, listing what it needs; a file
-# in a folder without a row is an offence. pending/ holds temporary bodies of routines that any
-# folder declares, so it may see all.
+# in a folder without a row is an offence.
 set(lumivare_layers
   "foundation:"
   "data: foundation"
@@ -82,8 +81,7 @@ set(lumivare_layers
      merge/batch merge/module ui/menus"
   "ui/adornments: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
-  "drivers: *"
-  "pending: *")
+  "drivers: *")
 
 # Include lines that still run up the layers, as "file|included header": each goes when the code it
 # reaches for moves to its layer or is asked for through a lower owner's header. Nothing is added here.
