@@ -27,7 +27,7 @@ set(cases
   "host_plugin|host/src/Bad.cpp|#include \"foundation/LVTRGlobals.h\"|host/src/Bad.cpp: includes \"foundation/LVTRGlobals.h\" of the plug-in lumivare"
   "layer_up|lumivare/foundation/Bad.cpp|#include \"data/Store.h\"|lumivare/foundation/Bad.cpp: includes \"data/Store.h\" of data, which foundation may not use"
   "layer_unlisted|lumivare/extras/Bad.cpp|#include \"foundation/LVTRGlobals.h\"|lumivare/extras/Bad.cpp: its folder extras has no row"
-  "layer_any|lumivare/pending/data.cpp|#include \"data/Store.h\"|"
+  "layer_any|lumivare/drivers/Startup.cpp|#include \"data/Store.h\"|"
   "shared_plugin|shared/portability/Bad.cpp|#include \"data/Store.h\"\n#include \"lumivare/foundation/LVTRGlobals.h\"|shared/portability/Bad.cpp: includes \"lumivare/foundation/LVTRGlobals.h\" of the plug-in lumivare")
 
 set(failures)
