@@ -16,7 +16,9 @@
 #include "merge/MergeStages.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
+#include "portability/TLWPascalStrings.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRQuickSetupDialogController.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRControlBoxAction.h"
@@ -100,6 +102,13 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     }
     if (action == kLVTRQuickSetupActionID) {
         LastStatus = static_cast<int16>(RunDataSourceSetup());
+        // A confirmed setup may have rebuilt the current definition: it is made current again, so
+        // the rules plug-in works on the new one.
+        if (gQuickSetupDialog.confirmed) {
+            Str255 name = {0};
+            TLWCopyPStringMax(name, GetCurrentDefinitionName(), sizeof name);
+            SelectCurrentDefinition(name);
+        }
         return;
     }
     if (action == kLVTRLabelSortActionID) {

@@ -2,6 +2,11 @@
 // on a real current definition: the settings, the field table and one link per field, a remap that adds
 // only new fields' links, and a full table of 1500 fields that keeps every link.
 #include "DefinitionDialogsFixture.h"
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "data/DefinitionStore.h"
 #include "ui/dialogs/LVTRQuickSetupDialogController.h"
 #include "ui/menus/LVTRQuickSetup.h"
 
@@ -337,5 +342,25 @@ TEST_F(QuickSetupDialog, CancelAndUnreadableFilesChangeNothing) {
     RunDataSourceSetup();
     ExpectScriptDone();
     EXPECT_TRUE(Links("People").empty());
+}
+
+// The menu entry makes the current definition current again after a confirmed setup, and leaves it
+// alone when the dialog was cancelled.
+TEST_F(QuickSetupDialog, TheMenuEntrySelectsTheDefinitionAgainOnlyAfterAConfirmedSetup) {
+    InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(actions);
+    InterfacePtr<IActionComponent> component(actions->QueryActionComponent(ActionID(0x1B9B00)));
+    ASSERT_TRUE(component);
+    const auto run = [&](std::vector<host::DialogAction> answers) {
+        Expect(std::move(answers));
+        gCurrentDefinition = nullptr;
+        component->DoAction(nullptr, ActionID(0x1B9C03), GSysPoint(), nullptr);
+        ExpectScriptDone();
+    };
+    run({kCancel});
+    EXPECT_EQ(gCurrentDefinition, nullptr);
+    run({kOK});
+    EXPECT_EQ(gCurrentDefinition, Definition("People"));
+    EXPECT_EQ(Name(GetCurrentDefinitionName()), "People");
 }
 } // namespace
