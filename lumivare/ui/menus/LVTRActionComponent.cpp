@@ -18,7 +18,6 @@
 #include "merge/batch/ProcessDocument.h"
 #include "portability/TLWPascalStrings.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/LVTRQuickSetupDialogController.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRControlBoxAction.h"
@@ -104,7 +103,7 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         LastStatus = static_cast<int16>(RunDataSourceSetup());
         // A confirmed setup may have rebuilt the current definition: it is made current again, so
         // the rules plug-in works on the new one.
-        if (gQuickSetupDialog.confirmed) {
+        if (QuickSetupWasConfirmed()) {
             Str255 name = {0};
             TLWCopyPStringMax(name, GetCurrentDefinitionName(), sizeof name);
             SelectCurrentDefinition(name);
