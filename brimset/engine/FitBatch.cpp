@@ -29,11 +29,11 @@
 
 FitBatchCounters gFitBatchCounters;
 bool16 gFitModuleCall = kFalse;
+
 namespace {
 // The title key and the steps of a document fit's bar.
 constexpr const char* kFitProgressTitle = "F4BPBT";
 constexpr int32 kFitProgressSteps = 100;
-} // namespace
 
 class HostFitProgress : public FitProgress {
 public:
@@ -46,6 +46,7 @@ public:
 private:
     TaskProgressBar fBar;
 };
+} // namespace
 
 FitProgress* NewHostFitProgress() {
     return new HostFitProgress;
