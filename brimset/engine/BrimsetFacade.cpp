@@ -19,6 +19,8 @@
 #include "engine/FrameTagCommands.h"
 #include "engine/IBrimsetFacade.h"
 
+#include <memory>
+
 namespace {
 constexpr char kFitFramesName[] = "F4BCmdFtBxs";
 constexpr char kFitLayerName[] = "F4BCmdFtLyr";
@@ -32,15 +34,14 @@ IDocument* DocumentOf(IDataBase* database) {
                     : nullptr;
 }
 
-// The progress a document fit shows; gone with the fit.
+// The progress a document fit shows; its bar closes with the fit.
 class ScopedProgress {
 public:
-    ScopedProgress() : fProgress(gFitProgressFactory ? gFitProgressFactory() : nullptr) {}
-    ~ScopedProgress() { delete fProgress; }
-    FitProgress* get() const { return fProgress; }
+    ScopedProgress() : fProgress(NewHostFitProgress()) {}
+    FitProgress* get() const { return fProgress.get(); }
 
 private:
-    FitProgress* fProgress;
+    std::unique_ptr<FitProgress> fProgress;
 };
 
 template <class Interface> class BrimsetFacadeOf : public CPMUnknown<Interface> {

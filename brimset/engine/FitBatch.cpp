@@ -19,6 +19,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
+#include "TaskProgressBar.h"
 #include "UtilsBoss.h"
 
 #include "engine/FrameTag.h"
@@ -28,7 +29,28 @@
 
 FitBatchCounters gFitBatchCounters;
 bool16 gFitModuleCall = kFalse;
-FitProgressFactory gFitProgressFactory = nullptr;
+
+namespace {
+// The title key and the steps of a document fit's bar.
+constexpr const char* kFitProgressTitle = "F4BPBT";
+constexpr int32 kFitProgressSteps = 100;
+
+class HostFitProgress : public FitProgress {
+public:
+    HostFitProgress() : fBar(PMString(kFitProgressTitle, PMString::kTranslatable), 0, kFitProgressSteps) {}
+    void SetTask(const PMString& task) override { fBar.SetTaskText(task); }
+    void SetStatus(const PMString& status) override { fBar.SetStatusText(status); }
+    void SetPosition(int32 percent) override { fBar.SetPosition(percent); }
+    bool IsCancelled() override { return fBar.WasCancelled(); }
+
+private:
+    TaskProgressBar fBar;
+};
+} // namespace
+
+FitProgress* NewHostFitProgress() {
+    return new HostFitProgress;
+}
 
 namespace {
 // What a visit answers: go on with the next item, or stop the walk.

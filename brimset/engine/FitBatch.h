@@ -43,9 +43,8 @@ public:
     virtual void SetPosition(int32 percent) = 0;
     virtual bool IsCancelled() = 0;
 };
-// What a document fit shows its progress on; null shows none. Tests put a bar of their own here.
-using FitProgressFactory = FitProgress* (*)();
-extern FitProgressFactory gFitProgressFactory;
+// The host's task progress bar titled "Copy Fit" with 100 steps, as a document fit shows it.
+FitProgress* NewHostFitProgress();
 
 // The threads the items hold, in order: each story's own text, then its cells.
 void CollectWorkItems(const UIDList& items, FitWorkList* work);

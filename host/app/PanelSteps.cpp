@@ -1,6 +1,7 @@
 #include "PanelSteps.h"
 
 #include "DocumentSteps.h"
+#include "HostScript.h"
 #include "IControlView.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -12,6 +13,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PlatformControls.h"
+#include "ProgressControl.h"
 #include "UIScript.h"
 #include "UserActions.h"
 #include "UtilsBoss.h"
@@ -242,6 +244,15 @@ bool ClipboardStep(const Words& arguments, StepContext& context) {
     UIScript::Event("clipboard " + QuoteForRecord(arguments[0]));
     return true;
 }
+// `progress cancel at N`: the user presses Cancel on the next task progress bar at its N-th step.
+bool ProgressStep(const Words& arguments, StepContext& context) {
+    int64 step = 0;
+    if (arguments.size() != 3 || arguments[0] != "cancel" || arguments[1] != "at" ||
+        !ParseScriptNumber(arguments[2], 1, 1000000, &step))
+        return context.FailUsage();
+    CancelTaskProgressAtStep(static_cast<int32>(step));
+    return true;
+}
 } // namespace
 
 void AddPanelSteps(const AddStepFunction& add) {
@@ -249,5 +260,6 @@ void AddPanelSteps(const AddStepFunction& add) {
         "panel PANEL show | panel PANEL set|check|select|press|tip|draw WIDGET … | panel PANEL resize W H",
         PanelActionStep);
     add("clipboard", "clipboard \"TEXT\"", ClipboardStep);
+    add("progress", "progress cancel at N", ProgressStep);
 }
 } // namespace host

@@ -280,14 +280,15 @@ void ListDocumentFonts(IDocument* document) {
     if (!fonts)
         return;
     fonts->Rebuild();
-    const auto add = [](PMString name) {
+    // A used font is noted with 0, a font known by name only (missing) with 1.
+    const auto add = [](PMString name, int32 missing) {
         name.SetTranslatable(kFalse);
-        gLinkIssueList.push_back(MergeIssue{std::move(name), PMString(), 0, 1});
+        gLinkIssueList.push_back(MergeIssue{std::move(name), PMString(), missing, 1});
     };
     for (int32 i = 0; i < fonts->GetUsedFontCount(); ++i)
-        add(fonts->GetNthUsedFontName(i));
+        add(fonts->GetNthUsedFontName(i), 0);
     for (int32 i = 0; i < fonts->GetNameOnlyFontCount(); ++i)
-        add(fonts->GetNthNameOnlyFontName(i));
+        add(fonts->GetNthNameOnlyFontName(i), 1);
 }
 
 // The items the host lists for the database, and of those the frames that carry links.

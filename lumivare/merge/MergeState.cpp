@@ -123,6 +123,16 @@ int32 SetLastMergeError(int32 code) {
     return 1;
 }
 
+void RequestSingleRecordFill() {
+    MergeState& state = gMergeState;
+    state.processFlag = 1;
+    state.unresolvedLinks = 0;
+    state.emptyLinkValues = 0;
+    state.linkLookupErrors = 0;
+    state.recordSelection = 1;
+    state.rulesKind = 1;
+}
+
 int32 CountLinkLookupError() {
     ++gMergeState.linkLookupErrors;
     return 1;

@@ -270,6 +270,10 @@ int32 GetWorkingDocumentRef(UIDRef* out);
 // Remembers the code as the merge's last error (read by the module interface); returns 1.
 int32 SetLastMergeError(int32 code);
 
+// A fill of the selection from the current record outside a merge (the palette's merge into the
+// selection): values are written for the current record under the processing rules, and the lookup
+// statistics count this fill alone.
+void RequestSingleRecordFill();
 // Statistics counters: each adds 1 and returns 1.
 int32 CountLinkLookupError();
 int32 CountEmptyLinkValue();

@@ -5,8 +5,10 @@
 #include "IDialogMgr.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "TaskProgressBar.h"
 #include "UIScript.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -118,5 +120,30 @@ TEST_F(UserInterfaceSteps, ChoosersTakeTheirAnswersInOrder) {
               2);
     EXPECT_EQ(fErr.str(), "ui script: expected file-save chooser \"Export\" (line 1) never came\n"
                           "ui script: expected folder chooser \"\" (line 2) never came\n");
+}
+
+// The user presses Cancel on the next task progress bar at the step a script names; that bar alone.
+TEST_F(UserInterfaceSteps, AProgressBarIsCancelledAtTheStepTheScriptNames) {
+    EXPECT_EQ(Run("progress cancel at 0\n"), 1);
+    EXPECT_EQ(fErr.str(), "line 1: progress: usage: progress cancel at N\n");
+    EXPECT_EQ(Run("progress cancel at 3\n"), 0) << fErr.str();
+    {
+        TaskProgressBar bar(PMString("Fitting", PMString::kNoTranslate), 0, 10);
+        bar.SetPosition(4);
+        bar.SetPosition(40);
+        EXPECT_FALSE(bar.WasCancelled());
+        EXPECT_EQ(bar.GetPosition(), 10) << "held within its range";
+        bar.SetPosition(5);
+        EXPECT_TRUE(bar.WasCancelled());
+        bar.SetPosition(6);
+        EXPECT_TRUE(bar.WasCancelled()) << "a cancel stays";
+    }
+    TaskProgressBar next(PMString("Next", PMString::kNoTranslate), 0, 100);
+    for (int32 step = 0; step < 5; ++step)
+        next.SetPosition(step);
+    EXPECT_FALSE(next.WasCancelled()) << "the request was the first bar's";
+    const std::vector<std::string> events = host::UIScript::Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "progress \"Fitting\" cancelled at 5"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "progress \"Fitting\" closed at 6"), events.end());
 }
 } // namespace

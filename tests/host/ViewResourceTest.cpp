@@ -53,6 +53,8 @@ TEST_F(ViewResources, AViewThatMakesNoSenseIsRefusedAndTheRestLoads) {
          "TestAlpha: view 5 refused: widget 0x10: the selected item 1 is not one of its 1 items"},
         {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "button", "children": []}]})",
          "TestAlpha: view 5 refused: widget 0x10: a button holds no widgets"},
+        {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "button", "pictures": [1, 2]}]})",
+         "TestAlpha: view 5 refused: widget 0x10: only a picture or a picture button has pictures"},
         {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "edit-text", "items": ["a"]}]})",
          "TestAlpha: view 5 refused: widget 0x10: only a drop-down list has items"},
         {R"({"number": 5, "kind": "dialog", "widgets": [{"id": "0x10", "kind": "button",

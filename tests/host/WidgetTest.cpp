@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 
 #include "CreateObject.h"
+#include "IBooleanControlData.h"
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "IListBoxController.h"
@@ -271,5 +272,24 @@ TEST_F(Widgets, AUserActsOnlyWhereAUserCould) {
     EXPECT_EQ(problem, "widget 0x3 (check-box) is hidden");
     EXPECT_EQ(InterfacePtr<ITextControlData>(edit.get(), UseDefaultIID())->GetString().GetUTF8String(),
               "typed");
+}
+
+TEST_F(Widgets, APictureButtonIsPressedAsAButtonAndShowsItsPicture) {
+    InterfacePtr<IControlView> button = Make(WidgetKind::kPictureButton, 5);
+    InterfacePtr<IControlView> picture = Make(WidgetKind::kPicture, 6);
+    ASSERT_TRUE(button && picture);
+    button->SetRsrcID(20727);
+    RecordingObserver observer;
+    InterfacePtr<ISubject> subject(button.get(), UseDefaultIID());
+    subject->AttachObserver(&observer, IID_IBOOLEANCONTROLDATA, IID_IOBSERVER);
+    std::string problem;
+    ASSERT_TRUE(host::UserPress(button.get(), &problem)) << problem;
+    EXPECT_EQ(InterfacePtr<IBooleanControlData>(button.get(), UseDefaultIID())->CountPresses(), 1);
+    EXPECT_EQ(observer.heard.size(), 1u);
+    subject->DetachObserver(&observer, IID_IBOOLEANCONTROLDATA, IID_IOBSERVER);
+    EXPECT_EQ(host::DescribeWidget(button.get()), "widget 0x5 picture-button picture 20727");
+    EXPECT_EQ(host::DescribeWidget(picture.get()), "widget 0x6 picture off") << "no picture yet: none named";
+    EXPECT_FALSE(host::UserPress(picture.get(), &problem)) << "a picture without a handler is no button";
+    EXPECT_EQ(problem, "widget 0x6 (picture) does nothing when pressed");
 }
 } // namespace

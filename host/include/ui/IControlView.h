@@ -25,6 +25,7 @@ enum class WidgetKind {
     kProgressBar,
     kDialog,
     kPicture,
+    kPictureButton, // a button that shows a picture in place of a title
 };
 
 namespace host {

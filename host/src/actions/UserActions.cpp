@@ -163,7 +163,9 @@ bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* 
 
 bool UserPress(IControlView* widget, std::string* problem) {
     const bool picture = widget->GetWidgetKind() == WidgetKind::kPicture;
-    if (widget->GetWidgetKind() != WidgetKind::kButton && !picture)
+    const bool pressable = widget->GetWidgetKind() == WidgetKind::kButton ||
+                           widget->GetWidgetKind() == WidgetKind::kPictureButton;
+    if (!pressable && !picture)
         return Refuse(widget, "is not a button", problem);
     if (!Reachable(widget, problem))
         return false;
@@ -303,6 +305,9 @@ std::string DescribeWidget(IControlView* widget) {
     if (bar)
         line += " " + std::to_string(bar->GetValue()) + " of " + std::to_string(bar->GetMinimum()) + ".." +
                 std::to_string(bar->GetMaximum());
+    const WidgetKind kind = widget->GetWidgetKind();
+    if ((kind == WidgetKind::kPicture || kind == WidgetKind::kPictureButton) && widget->GetRsrcID() != 0)
+        line += " picture " + std::to_string(widget->GetRsrcID());
     if (!widget->IsEnabled())
         line += " disabled";
     if (!widget->IsVisible())

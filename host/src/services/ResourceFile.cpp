@@ -221,8 +221,9 @@ private:
             if (!fCheck.Integer((*pictures)[0], at + ".pictures[0]", &widget->picture) ||
                 !fCheck.Integer((*pictures)[1], at + ".pictures[1]", &widget->selectedPicture))
                 return false;
-            if (kindKnown && widget->kind != WidgetKind::kPicture)
-                Problem("widget " + FormatID(id) + ": only a picture has pictures");
+            if (kindKnown && widget->kind != WidgetKind::kPicture &&
+                widget->kind != WidgetKind::kPictureButton)
+                Problem("widget " + FormatID(id) + ": only a picture or a picture button has pictures");
         }
         if (const Value* drag = fCheck.Member(item, "drag", at, false)) {
             if (!DragBinding(*drag, at + ".drag", widget))

@@ -37,6 +37,7 @@ constexpr KindEntry kKinds[] = {
     {WidgetKind::kProgressBar, "progress-bar", kProgressBarWidgetBoss},
     {WidgetKind::kDialog, "dialog", kDialogBoss},
     {WidgetKind::kPicture, "picture", kPictureWidgetBoss},
+    {WidgetKind::kPictureButton, "picture-button", kPictureButtonWidgetBoss},
 };
 
 class ControlViewImpl : public CPMUnknown<IControlView> {

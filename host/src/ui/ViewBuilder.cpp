@@ -93,7 +93,7 @@ IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin,
         widget->Disable(kFalse);
     if (!definition.visible)
         widget->Hide(kFalse);
-    if (definition.kind == WidgetKind::kPicture) {
+    if (definition.kind == WidgetKind::kPicture || definition.kind == WidgetKind::kPictureButton) {
         widget->SetRsrcID(definition.picture);
         widget->SetRsrcPluginID(plugin);
         InterfacePtr<IPictureWidgetData> pictures(widget, UseDefaultIID());

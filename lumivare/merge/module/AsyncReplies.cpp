@@ -1,13 +1,15 @@
 // The asynchronous operations of the module interface: the save and reopen of the working copy and of
-// the template. Each answers its module once through selector 402: at once when it fails or has
-// nothing to do, else from the document watch once the host signals that the save, open or close
-// happened.
+// the template, the font extraction and the resource check before output. Each answers its module once
+// through selector 402: at once when it fails or has nothing to do, else from the document watch once the
+// host signals that the save, open or close happened.
 #include "merge/module/AsyncReplies.h"
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTROperatingMode.h"
 #include "merge/MergeHelpers.h"
+#include "merge/MergeLists.h"
 #include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 #include "merge/OutputFonts.h"
@@ -15,6 +17,8 @@
 #include "merge/module/ModuleSelectors.h"
 #include "modules/ModuleCallBlock.h"
 #include "modules/ModuleDispatcher.h"
+#include "portability/TLWFourCharCode.h"
+#include "walkers/callbacks/LVTRResourceIssues.h"
 
 #include <cstring>
 #include <memory>
@@ -144,5 +148,48 @@ int16 ServeExtractDocumentFonts(const ModuleCall& call) {
         ExtractDocumentFonts(call.Ref(1), call.Slot(2) ? destination.c_str() : nullptr,
                              call.SlotAs<ExtractedFontEntry*>(3), call.SlotAs<int32>(4), show, 0);
     ReplyToCallerModule(0, status);
+    return 0;
+}
+
+namespace {
+// Used fonts come with every document that holds text: only what is wrong counts as a link issue.
+int32 CountLinkProblems() {
+    int32 count = 0;
+    for (const MergeIssue& issue : gLinkIssueList)
+        if (issue.value != 0)
+            ++count;
+    return count;
+}
+} // namespace
+
+int16 ServeResourceCheck(const ModuleCall& call) {
+    BeginAsyncOperation(call);
+    const uint32 caller = call.record ? static_cast<uint32>(call.record->callerCode) : 0;
+    const uint8 countFirst = call.Slot(5) ? call.Byte(5) : 1;
+    CheckDocumentResources(call.Ref(1), countFirst, call.Slot(6) ? 1 : 0, 0, nullptr);
+    const int32 pictures = static_cast<int32>(gPlacedPictureIssueList.size());
+    const int32 textFrames = static_cast<int32>(gTextFrameIssueList.size());
+    const int32 links = CountLinkProblems();
+    int32 itemsListed = 0;
+    int32 itemsWithLinks = 0;
+    if (!call.Slot(7) || call.Byte(7) != 0)
+        GetResourceCheckCounts(&itemsListed, &itemsWithLinks);
+    call.SetByte(6, static_cast<uint8>(pageNumberMarkersFound));
+    const DocumentParameters& parameters = gMergeState.documentParameters;
+    call.SetByte(8, parameters.hasFrameContent != 0);
+    call.SetByte(9, parameters.hasAppearanceRule != 0);
+    call.SetByte(10, parameters.hasLostInline != 0);
+    const bool outputModule = caller == TLWFourCharCode("AQMf") || caller == TLWFourCharCode("AQMh");
+    const bool itemsNeedAttention = itemsListed != 0 && caller == TLWFourCharCode("ZidD");
+    const bool linkedItemsNeedAttention = itemsWithLinks != 0 && outputModule;
+    uint8 declined = 0;
+    if (call.Option(0) && (pictures || textFrames || links || itemsNeedAttention || linkedItemsNeedAttention))
+        declined =
+            ConfirmModuleOperation(caller, pictures, textFrames, links, itemsListed, itemsWithLinks) != 0;
+    ClearPlacedPictureIssueList();
+    ClearResourceCheckCounters();
+    ClearTextFrameIssueList();
+    ClearLinkIssueList();
+    ReplyToCallerModule(declined, static_cast<int16>(LastStatus));
     return 0;
 }

@@ -1,13 +1,15 @@
 // The Catalog mode's document processing as another module drives it: a document prepared for
 // processing, its page range and options set, the run started for the idle task, and the current
-// selection filled from the current record at once.
+// selection filled from the current record at once, and the group pictures of its pages removed.
 #include "IActiveContext.h"
+#include "IDocument.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRSelectionWrappers.h"
+#include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeStart.h"
 #include "merge/MergeState.h"
@@ -15,6 +17,7 @@
 #include "merge/module/MergeControl.h"
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"
+#include "portability/TLWPascalStrings.h"
 
 namespace {
 constexpr int16 kProcessBadFitSetErr = static_cast<int16>(59497);
@@ -103,4 +106,22 @@ int16 ServeFillSelection(const ModuleCall&) {
     InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
     PriceSelection(context.get());
     return 0;
+}
+
+int16 ServeRemoveGroupPictures(const ModuleCall& call) {
+    InterfacePtr<IDocument> document(call.Ref(1), UseDefaultIID());
+    // The walk covers the pages the module chose for processing, not those of the last merge.
+    MergeState& state = gMergeState;
+    const int32 first = state.passFirstPage;
+    const int32 last = state.passLastPage;
+    state.passFirstPage = gProcessState.firstPage;
+    state.passLastPage = gProcessState.lastPage;
+    PMString message;
+    const int32 status = RunDeleteGroupPicturePass(document.get(), &message);
+    state.passFirstPage = first;
+    state.passLastPage = last;
+    Str255 text = {0};
+    TLWCStringToPString(text, message.GetUTF8String().c_str());
+    call.SetPString(2, text);
+    return static_cast<int16>(status);
 }

@@ -27,6 +27,8 @@ int16 ServeFillChunk(const ModuleCall& call);
 int16 ServeWorkFolderPath(const ModuleCall& call);
 int16 ServeSetStackRange(const ModuleCall& call);
 int16 ServeSlotInfo(const ModuleCall& call);
+int16 ServePictureCacheEntry(const ModuleCall& call);
+int16 ServeResourceCheck(const ModuleCall& call);
 
 // Interface and modes.
 int16 ServeInterfaceVersion(const ModuleCall& call);
@@ -114,3 +116,4 @@ int16 ServeSetProcessingPages(const ModuleCall& call);
 int16 ServeSetProcessingOptions(const ModuleCall& call);
 int16 ServeStartProcessing(const ModuleCall& call);
 int16 ServeFillSelection(const ModuleCall& call);
+int16 ServeRemoveGroupPictures(const ModuleCall& call);

@@ -1,10 +1,11 @@
 // What output modules ask while they drive a print-stream merge: the record pages of the output
 // document (573), one chunk of them filled (504), the work folder, the stack range, the tables again,
-// and the page table's slots and pairs.
+// the page table's slots and pairs, and what the picture cache placed into a frame.
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRPictureCacheRecord.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeQueries.h"
@@ -17,6 +18,9 @@
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"
 #include "portability/TLWMemory.h"
+#include "walkers/layout/LVTRPictureCache.h"
+
+#include <cstring>
 
 namespace {
 constexpr int16 kMissingValueWarning = 198;
@@ -86,5 +90,30 @@ int16 ServeSlotInfo(const ModuleCall& call) {
     call.SetInt32(6, info.missingPictureCount);
     call.SetInt32(7, info.filledRecordSlots);
     call.SetInt32(8, info.damagedPictureCount);
+    return 0;
+}
+
+int16 ServePictureCacheEntry(const ModuleCall& call) {
+    int32 index = -1;
+    int16 placedNow = 0;
+    if (!ReadPictureCacheRecord(call.Ref(1), &index, &placedNow))
+        return -1;
+    call.SetInt16(9, placedNow);
+    // A record that outlived its merge names an entry the cache no longer holds: nothing to describe.
+    const PictureCacheEntry* entry = GetPictureCacheEntry(index);
+    if (!entry)
+        return -1;
+    if (!call.HandOutCString(2, entry->path.GetUTF8String().c_str()))
+        return -1;
+    call.SetInt32(3, entry->picturePosition);
+    // The frame's place on its page, as its top-left and bottom-right corners.
+    if (auto* corners = call.SlotAs<PMReal>(4)) {
+        const PMReal values[4] = {entry->pageBounds.left, entry->pageBounds.top, entry->pageBounds.right,
+                                  entry->pageBounds.bottom};
+        std::memcpy(corners, values, sizeof values);
+    }
+    for (int n = 5; n <= 8; ++n)
+        if (auto* value = call.SlotAs<PMReal>(n))
+            std::memcpy(value, &entry->frameTransform[n - 5], sizeof(PMReal));
     return 0;
 }

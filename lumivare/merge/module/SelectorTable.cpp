@@ -18,10 +18,9 @@ constexpr uint8 R = kNeedsRecord;
 constexpr uint8 D = kNeedsData;
 constexpr uint8 None = kNeedsNothing;
 
-// Ascending by number. The output modules' resource check (570) and picture-cache record (575), the
-// Catalog processing's group-picture removal (59) and a few of the link, frame and document selectors
-// are not served yet.
+// Ascending by number. A few of the link, frame and document selectors are not served yet.
 constexpr SelectorRow kRows[] = {
+    {59, G, Any, 0, None, 1, ServeRemoveGroupPictures},
     {302, U, Any, 0, R, 0, ServeRegisterOutputDevice},
     {305, U, Any, 0, R, 0, ServeRegisterOutputDevice},
     {401, U, Any, 0, D, 0, ServeInterfaceVersion},
@@ -60,9 +59,11 @@ constexpr SelectorRow kRows[] = {
     {562, G, C, 0, None, 1, ServeStartProcessing},
     {567, G, C, 1206, None, 1, ServeMergeProgress},
     {568, G, Any, 0, None, 1, ServeCollectLinkKeys},
+    {570, G, Any, 0, None, 1, ServeResourceCheck},
     {571, G, Any, 0, None, 1, ServeNothing},
     {572, G, Any, 0, None, 1, ServeExtractDocumentFonts},
     {573, G, Any, 0, None, 1, ServeBuildRecordPages},
+    {575, G, Any, 0, None, 1, ServePictureCacheEntry},
     {576, G, Any, 0, None, 1, ServeSetStackRange},
     {579, G, V, 0, None, 1, ServeMarkPairForDeletion},
     {580, G, Any, 0, None, 1, ServeSelectedItems},

@@ -100,6 +100,10 @@ int32 RunQuickSetupDialog(const uint8* buffer, int32 length, const QuickSetupBlo
     return confirmed ? 0 : kNotConfirmed;
 }
 
+bool QuickSetupWasConfirmed() {
+    return gQuickSetupDialog.confirmed != 0;
+}
+
 OSErr RunDataSourceSetup() {
     gQuickSetupDialog.confirmed = 0;
     const int16 choice = AskSetupChoice();

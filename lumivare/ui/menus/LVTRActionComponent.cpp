@@ -16,6 +16,7 @@
 #include "merge/MergeStages.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
+#include "portability/TLWPascalStrings.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
@@ -100,6 +101,13 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
     }
     if (action == kLVTRQuickSetupActionID) {
         LastStatus = static_cast<int16>(RunDataSourceSetup());
+        // A confirmed setup may have rebuilt the current definition: it is made current again, so
+        // the rules plug-in works on the new one.
+        if (QuickSetupWasConfirmed()) {
+            Str255 name = {0};
+            TLWCopyPStringMax(name, GetCurrentDefinitionName(), sizeof name);
+            SelectCurrentDefinition(name);
+        }
         return;
     }
     if (action == kLVTRLabelSortActionID) {

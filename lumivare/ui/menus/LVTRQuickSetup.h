@@ -146,6 +146,8 @@ void HandleUnmappedLinks();
 bool16 ChooseDataFile(char* path, int16* code);
 // The quick setup from the menu or the definitions dialog.
 OSErr RunDataSourceSetup();
+// Whether the last quick setup dialog was confirmed (cleared when the next one opens).
+bool QuickSetupWasConfirmed();
 // Runs dialog 264 over a copy of the block; 0 when confirmed, 0xFFFF otherwise.
 int32 RunQuickSetupDialog(const uint8* buffer, int32 length, const QuickSetupBlock* block, uint8 remap);
 

@@ -395,7 +395,7 @@ void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState
         if (FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0) != 0 || !definition)
             return;
         OSErr status = RelinkDataFileFromFullPath(GetCurrentDefinitionName(), &definition, 0);
-        gMergeState.recordSelection = 1;
+        RequestSingleRecordFill();
         if (status == 0) {
             if (state.kind == kVarLinkPaletteText)
                 status = PriceTextSelection(context, state.textStart, state.textLength, 1, 0);

@@ -1,9 +1,12 @@
 // The facade over the host's real composer: batches over frames, pages and documents, with tags or
 // settings, cancelled or stopped by a frame that cannot fit, the work list of a story with a table, the
-// overset walk, the test fit and the recognition of the last fit in the undo history.
+// overset walk, the test fit and the recognition of the last fit in the undo history; a document fit
+// shows the host's progress bar, whose Cancel takes the fit back.
 #include "CopyFitDocument.h"
 
 #include "IPageList.h"
+#include "ProgressControl.h"
+#include "UIScript.h"
 #include "engine/FitBatch.h"
 #include "engine/IBrimsetFacade.h"
 
@@ -18,7 +21,7 @@ protected:
     }
     void TearDown() override {
         fFacade.reset();
-        gFitProgressFactory = nullptr;
+        host::CancelTaskProgressAtStep(0);
         CopyFitDocument::TearDown();
     }
     bool Overset(const UIDRef& frame) { return fFacade->IsStoryOverset(StoryRef(frame), kFalse); }
@@ -101,17 +104,9 @@ TEST_F(Facade, AStoryWithATableOfSixCellsMakesSevenWorkItems) {
 }
 
 TEST_F(Facade, ACancelledDocumentFitTakesBackWhatItFitted) {
-    class CancelAtSecond : public FitProgress {
-    public:
-        void SetTask(const PMString&) override {}
-        void SetStatus(const PMString&) override {}
-        void SetPosition(int32 percent) override { fCancelled = percent > 0; }
-        bool IsCancelled() override { return fCancelled; }
-
-    private:
-        bool fCancelled = false;
-    };
-    gFitProgressFactory = []() -> FitProgress* { return new CancelAtSecond; };
+    // The user presses Cancel on the host's bar at its second step, once the first frame was fitted.
+    host::UIScript::Reset();
+    host::CancelTaskProgressAtStep(2);
     const UIDRef first = Frame("Jonas Weber", 50, 24, 0);
     const UIDRef second = Frame("Maya Patel", 50, 24, 1);
     const PMString before = LastStepName();
@@ -119,6 +114,17 @@ TEST_F(Facade, ACancelledDocumentFitTakesBackWhatItFitted) {
     EXPECT_TRUE(Overset(first)) << "the first frame's fit was taken back";
     EXPECT_TRUE(Overset(second));
     EXPECT_EQ(LastStepName(), before);
+    EXPECT_EQ(host::UIScript::Events(),
+              (std::vector<std::string>{
+                  "progress \"Copy Fit\" opened 0..100", "progress task \"Fitting all frames\"",
+                  "progress status \"Gathering frames\"", "progress status \"Fitting frames\"",
+                  "progress \"Copy Fit\" cancelled at 50", "progress \"Copy Fit\" closed at 50"}));
+
+    // Not cancelled, the same fit goes through.
+    EXPECT_EQ(host::PendingTaskProgressCancel(), 0) << "the request was the first bar's";
+    EXPECT_EQ(fFacade->FitDocument(fDocument, &fSettings, kFalse, 0, 0), 0);
+    EXPECT_FALSE(Overset(first));
+    EXPECT_FALSE(Overset(second));
 }
 
 TEST_F(Facade, OversetNavigationWalksTheFramesInSpreadOrder) {

@@ -1,13 +1,17 @@
 // What output modules ask of the main plug-in through its module server: registering as an output
 // device, naming their files, preparing, setting up, starting and polling a merge of theirs, their own
-// report list and the problem journal, and the answers to their asynchronous operations.
+// report list and the problem journal, the answers to their asynchronous operations, the resource
+// check before output and what the picture cache placed into a frame.
 #include "merge/MergeFixture.h"
 #include "merge/module/ModuleCallAreas.h"
 
+#include "HostImageFiles.h"
+#include "HostPlacedContent.h"
 #include "UIScript.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPictureCacheRecord.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeStages.h"
@@ -19,6 +23,7 @@
 #include "merge/module/OutputDevices.h"
 #include "merge/preflight/PreflightRun.h"
 #include "modules/ModuleCodeTables.h"
+#include "walkers/layout/LVTRPictureCache.h"
 
 #include <memory>
 #include <string>
@@ -521,5 +526,136 @@ TEST_F(OutputModules, AsynchronousOperationsAnswerTheirModuleOnceThrough402) {
     ReplyToCallerModule(0, 0);
     EXPECT_TRUE(replies.empty());
     gMergeState.workingDocument = UIDRef();
+}
+
+TEST_F(OutputModules, TheResourceCheckBeforeOutputAnswersWithTheUsersDecision) {
+    struct Reply {
+        int32 selector, result;
+        uint8 answer;
+    };
+    std::vector<Reply> replies;
+    ScopedFakeModule<0> module(kOutputModuleIID, [&](ModuleCallBlock* block) {
+        block->status = 0;
+        if (block->selector == 402) {
+            const auto* result = static_cast<const ModuleAsyncResult*>(block->args);
+            replies.push_back({result->selector, result->result, result->answer});
+        }
+    });
+    TextFrame("Page \x18");
+    LinkedGraphicFrame("Picture", "1");
+    DocumentParameters& parameters = gMergeState.documentParameters;
+    parameters.hasFrameContent = 1;
+    parameters.hasAppearanceRule = 0;
+    parameters.hasLostInline = 1;
+    struct Outputs {
+        uint8 pageNumbers = 9, flags[3] = {9, 9, 9};
+    };
+    // 570 from the output module: slot 6 given (page numbers checked), slot 7 as given, data byte 0 ask.
+    const auto check = [&](uint8 ask, const uint8* readCounters, Outputs* out) {
+        Areas areas;
+        areas.record->callerCode = static_cast<int32>(kOutputModuleCode);
+        UIDRef ref = ::GetUIDRef(document);
+        uint8 countFirst = 0;
+        uint8 counters = readCounters ? *readCounters : 0;
+        areas.Slot(1, &ref);
+        areas.Slot(5, &countFirst);
+        areas.Slot(6, &out->pageNumbers);
+        if (readCounters)
+            areas.Slot(7, &counters);
+        for (int n = 0; n < 3; ++n)
+            areas.Slot(8 + n, &out->flags[n]);
+        areas.data->options[0] = ask;
+        return Serve(570, areas);
+    };
+
+    Outputs out;
+    EXPECT_EQ(check(0, nullptr, &out), 0);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].selector, 570);
+    EXPECT_EQ(replies[0].result, 0);
+    EXPECT_EQ(replies[0].answer, 0) << "nobody was asked";
+    EXPECT_EQ(out.pageNumbers, 1) << "the story holds a page number";
+    EXPECT_EQ(out.flags[0], 1);
+    EXPECT_EQ(out.flags[1], 0);
+    EXPECT_EQ(out.flags[2], 1);
+    int32 listed = -1, withLinks = -1, links = -1;
+    GetResourceCheckCounts(&listed, &withLinks);
+    GetLinkIssueCount(&links);
+    EXPECT_EQ(listed + withLinks + links, 0) << "the lists and counters are emptied after the check";
+
+    // Asked: a frame with links is news for an output module; the user's No is the answer.
+    replies.clear();
+    host::UIScript::ExpectAlert("further items that need attention", "No");
+    EXPECT_EQ(check(1, nullptr, &out), 0);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].answer, 1);
+
+    // The counters left unread, and the document's fonts in use are no problem: nothing to ask.
+    replies.clear();
+    const uint8 unread = 0;
+    EXPECT_EQ(check(1, &unread, &out), 0);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].answer, 0);
+    EXPECT_TRUE(host::UIScript::Failures().empty());
+}
+
+TEST_F(OutputModules, APictureCacheRecordIsDescribedFromItsCacheEntry) {
+    const std::string image = data.Path() + "/a.png";
+    ASSERT_TRUE(host::WriteImageFile(image, host::ImageFileKind::kPNG, 40, 30,
+                                     [](int32, int32) { return 0xFF0000FFu; }));
+    const UIDRef frame = Ref(GraphicFrame(20, 30));
+    UID placed;
+    ASSERT_EQ(host::PlaceFileInFrame(frame, IDFile(image), 1, &placed), kSuccess);
+    const PMString path = PMString::FromUTF8(image, PMString::kNoTranslate);
+    const int32 index = AddPictureCacheEntry(frame, path, 3, -1);
+    ASSERT_GE(index, 0);
+
+    struct Outputs {
+        Ptr path = nullptr;
+        int32 value = -7;
+        PMReal corners[4] = {-1, -1, -1, -1};
+        PMReal values[4] = {-1, -1, -1, -1};
+        int16 placedNow = -1;
+    };
+    const auto describe = [&](UIDRef item, Outputs* out) {
+        Areas areas;
+        areas.Slot(1, &item);
+        areas.Slot(2, &out->path);
+        areas.Slot(3, &out->value);
+        areas.Slot(4, out->corners);
+        for (int n = 5; n <= 8; ++n)
+            areas.Slot(n, &out->values[n - 5]);
+        areas.Slot(9, &out->placedNow);
+        return Serve(575, areas);
+    };
+    Outputs none;
+    EXPECT_EQ(describe(frame, &none), -1) << "no cache record on the frame";
+    EXPECT_EQ(none.path, nullptr);
+    EXPECT_EQ(none.value, -7);
+
+    ASSERT_EQ(WritePictureCacheRecord(frame, index, 1), 1);
+    Outputs out;
+    EXPECT_EQ(describe(frame, &out), 0);
+    ASSERT_NE(out.path, nullptr);
+    EXPECT_EQ(std::string(out.path), image);
+    TLWDisposePtr(out.path);
+    EXPECT_EQ(out.value, 3);
+    EXPECT_EQ(out.placedNow, 1);
+    const PictureCacheEntry* entry = GetPictureCacheEntry(index);
+    EXPECT_EQ(out.corners[0], entry->pageBounds.left);
+    EXPECT_EQ(out.corners[1], entry->pageBounds.top);
+    EXPECT_EQ(out.corners[2], entry->pageBounds.right);
+    EXPECT_EQ(out.corners[3], entry->pageBounds.bottom);
+    EXPECT_EQ(out.corners[2] - out.corners[0], 100);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(out.values[n], entry->frameTransform[n]) << n;
+    EXPECT_EQ(out.values[0], 1) << "an unscaled frame";
+
+    // A record left over from a merge whose cache was emptied names nothing.
+    ClearPictureCache();
+    Outputs stale;
+    EXPECT_EQ(describe(frame, &stale), -1);
+    EXPECT_EQ(stale.path, nullptr);
 }
 } // namespace

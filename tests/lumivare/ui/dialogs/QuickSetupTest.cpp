@@ -2,7 +2,12 @@
 // on a real current definition: the settings, the field table and one link per field, a remap that adds
 // only new fields' links, and a full table of 1500 fields that keeps every link.
 #include "DefinitionDialogsFixture.h"
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "TextBuilding.h"
+#include "data/DefinitionStore.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "links/LVTRLinkTagCodec.h"
@@ -386,5 +391,25 @@ TEST_F(QuickSetupDialog, RemapKeepsUsedLinksListsThemAndOpensTheLinksDialog) {
     EXPECT_EQ(Links("People"), (std::vector<std::string>{"City:City:0", "Name:Name:0", "Road:Road:0",
                                                          "Street:Street:0", "Zip:Zip:0"}));
     EXPECT_NE(gDefinitionsChanged, 0);
+}
+
+// The menu entry makes the current definition current again after a confirmed setup, and leaves it
+// alone when the dialog was cancelled.
+TEST_F(QuickSetupDialog, TheMenuEntrySelectsTheDefinitionAgainOnlyAfterAConfirmedSetup) {
+    InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(actions);
+    InterfacePtr<IActionComponent> component(actions->QueryActionComponent(ActionID(0x1B9B00)));
+    ASSERT_TRUE(component);
+    const auto run = [&](std::vector<host::DialogAction> answers) {
+        Expect(std::move(answers));
+        gCurrentDefinition = nullptr;
+        component->DoAction(nullptr, ActionID(0x1B9C03), GSysPoint(), nullptr);
+        ExpectScriptDone();
+    };
+    run({kCancel});
+    EXPECT_EQ(gCurrentDefinition, nullptr);
+    run({kOK});
+    EXPECT_EQ(gCurrentDefinition, Definition("People"));
+    EXPECT_EQ(Name(GetCurrentDefinitionName()), "People");
 }
 } // namespace

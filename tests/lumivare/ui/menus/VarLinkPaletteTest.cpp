@@ -1,7 +1,8 @@
 // The variable-link palette and the widget classes the plug-in's views name: a user's resize kept to the
 // mode's width, the assign button and mode icon over selection kind, link and mode, the key checks of an
-// assign, the preferences read in range, and the picture, column-header and colour-sample classes as
-// the host runs them.
+// assign, the Catalog mode's key label, bracketed field and sequence columns, the merge into the
+// selection's request, the preferences read in range, and the picture,
+// column-header and colour-sample classes as the host runs them.
 #include "InProgramLumivare.h"
 
 #include "CreateObject.h"
@@ -14,14 +15,19 @@
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
+#include "PascalString.h"
 #include "PlatformControls.h"
 #include "PlatformServices.h"
 #include "UserActions.h"
 #include "WidgetViews.h"
+#include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeState.h"
+#include "portability/TLWPascalStrings.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRVarLinkPalette.h"
 #include "widgets/TLWColorSample.h"
@@ -53,6 +59,40 @@ protected:
         InProgramLumivare::TearDown();
     }
 
+    // A current definition "People" with the fields Name (keyed by the previous text) and City.
+    void MakePeople() {
+        RecordDefinitionSet* set = nullptr;
+        ASSERT_EQ(NewDefinitionSet(PStr("Record Definitions"), &fRing, &set, noErr), noErr);
+        gDefinitionSets = fRing;
+        DefinitionNode* node = nullptr;
+        ASSERT_EQ(
+            CreateRecordDefinition(set, PStr("People"), nullptr, nullptr, nullptr, nullptr, &node, noErr),
+            noErr);
+        ExtractionRecord* name = NewExtractionRecord(set, PStr("Name"));
+        name->magicKey[0] = 3;
+        ASSERT_TRUE(InsertExtractionRecordByName(&node->definition, name));
+        ASSERT_TRUE(InsertExtractionRecordByName(&node->definition, NewExtractionRecord(set, PStr("City"))));
+        TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("People"), 256);
+    }
+    void ForgetPeople() {
+        gDefinitionSets = nullptr;
+        GetCurrentDefinitionName()[0] = 0;
+        DisposeDefinitionRing(&fRing);
+        InitMergeState();
+        LastStatus = 0;
+    }
+    // The item of a drop-down whose text is `text`; -1 for none.
+    int32 ItemOf(WidgetID popup, const std::string& text) {
+        for (int32 i = 0; i < TLWGetListItemCount(Controller().get(), popup); ++i) {
+            int32 index = i;
+            PMString shown = TLWGetDropDownItemText(Controller().get(), popup, index);
+            shown.Translate();
+            if (shown.GetUTF8String() == text)
+                return i;
+        }
+        return -1;
+    }
+
     IControlView* Palette() { return fPanels->GetPanelFromWidgetID(kLVTRMainPaletteWidgetID); }
     InterfacePtr<IDialogController> Controller() {
         return InterfacePtr<IDialogController>(Palette(), UseDefaultIID());
@@ -68,6 +108,7 @@ protected:
     }
 
     InterfacePtr<IPanelMgr> fPanels;
+    RecordDefinitionSet* fRing = nullptr;
 };
 
 TEST_F(VarLinkPalette, AUserResizeKeepsTheModesWidthAndHoldsTheHeightInItsBounds) {
@@ -188,7 +229,9 @@ TEST_F(VarLinkPalette, APastedKeyAssignsOnlyWithControlHeldAndTheRefreshWaitsFor
     ASSERT_TRUE(Widget(kAssign)->IsEnabled());
 
     // NUL bytes of the clipboard are dropped.
-    host::Clipboard::SetPlatformText(std::string("k\0" "7", 3));
+    host::Clipboard::SetPlatformText(std::string("k\0"
+                                                 "7",
+                                                 3));
     VarLinkPaletteHandleControl(Controller().get(), state, nullptr, WidgetID(0x1B9BE5), kTrueStateMessage);
     EXPECT_EQ(Title(kKeyField), "k7");
     EXPECT_EQ(state.link.key[0], 0); // not assigned
@@ -205,6 +248,79 @@ TEST_F(VarLinkPalette, APastedKeyAssignsOnlyWithControlHeldAndTheRefreshWaitsFor
     state.attached = 1;
     VarLinkPaletteHandleControl(Controller().get(), state, nullptr, trigger, kTrueStateMessage);
     EXPECT_EQ(gDefinitionsChanged, 0);
+}
+
+TEST_F(VarLinkPalette, MergeIntoTheSelectionAsksForOneRecordFilledUnderTheProcessingRules) {
+    MakePeople();
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    // What the last merge left behind.
+    MergeState& merge = gMergeState;
+    merge.processFlag = 0;
+    merge.unresolvedLinks = 4;
+    merge.emptyLinkValues = 5;
+    merge.linkLookupErrors = 6;
+    merge.recordSelection = 2;
+    merge.rulesKind = 2;
+    VarLinkPaletteState state;
+    state.kind = kVarLinkPaletteNothing;
+    VarLinkPaletteHandleControl(Controller().get(), state, nullptr, WidgetID(0x1B9B0B), kTrueStateMessage);
+    EXPECT_EQ(merge.processFlag, 1);
+    EXPECT_EQ(merge.unresolvedLinks + merge.emptyLinkValues + merge.linkLookupErrors, 0);
+    EXPECT_EQ(merge.recordSelection, 1);
+    EXPECT_EQ(merge.rulesKind, 1);
+    ForgetPeople();
+}
+
+TEST_F(VarLinkPalette, InCatalogModeTheKeyLabelNamesTheKeyTypeAndAnUnknownFieldIsKeptBracketed) {
+    MakePeople();
+    gOperatingMode = kOperatingModeCatalog;
+    gMergePrefs.askBeforeReplacingLink = 0;
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    IDialogController* palette = Controller().get();
+    VarLinkPaletteState state;
+    state.kind = kVarLinkPaletteNothing;
+    VarLinkPalettePopulate(palette, state, true);
+
+    // The picked field's key type, followed by ":"; an empty key field of a keyed type reads <TBD>.
+    const WidgetID fieldPopup{0x1B9B04};
+    const int32 name = ItemOf(fieldPopup, "Name");
+    ASSERT_GE(name, 0);
+    TLWSelectDropDownItem(palette, fieldPopup, name, kTrue, 0);
+    TLWSetWidgetText(palette, kKeyField, PMString("", PMString::kNoTranslate));
+    VarLinkPaletteUpdateStates(palette, state);
+    PMString previousText("0x1B9B00kLVTRVariableLinkOptionsKeyTypePopupPreviousTextKey",
+                          PMString::kTranslatable);
+    previousText.Translate();
+    EXPECT_EQ(Title(WidgetID(0x1B9B01)), previousText.GetUTF8String() + ":");
+    EXPECT_EQ(Title(kKeyField), "<TBD>");
+
+    // A link naming a field the definition lacks shows it bracketed, and an assign keeps the name.
+    state.link = dbLinkRec{};
+    state.link.status = 0;
+    TLWCopyPStringMax(state.link.extractionRecord, PStr("Phone"), sizeof state.link.extractionRecord);
+    TLWCopyPStringMax(state.link.key, PStr("7"), sizeof state.link.key);
+    VarLinkPaletteShowLink(palette, state);
+    int32 selected = -1;
+    PMString shown = TLWGetDropDownItemText(palette, fieldPopup, selected);
+    EXPECT_EQ(shown.GetUTF8String(), "<Phone>");
+    EXPECT_EQ(Title(kKeyField), "7");
+    EXPECT_EQ(VarLinkPaletteApply(palette, state, nullptr), 0);
+    EXPECT_EQ(FromPString(state.link.extractionRecord), "Phone");
+
+    // A sequence whose last column is the pop-up's last entry passes -1 for it.
+    state.sequenceMode = 1;
+    const WidgetID firstColumn{0x1B9B21}, lastColumn{0x1B9B23};
+    const int32 columns = TLWGetListItemCount(palette, lastColumn);
+    ASSERT_GT(columns, 2);
+    TLWSelectDropDownItem(palette, firstColumn, 1, kTrue, 0);
+    TLWSelectDropDownItem(palette, lastColumn, columns - 1, kTrue, 0);
+    EXPECT_EQ(VarLinkPaletteApply(palette, state, nullptr), 0);
+    EXPECT_EQ(state.firstColumn, 1);
+    EXPECT_EQ(state.lastColumn, -1);
+    TLWSelectDropDownItem(palette, lastColumn, columns - 2, kTrue, 0);
+    VarLinkPaletteApply(palette, state, nullptr);
+    EXPECT_EQ(state.lastColumn, columns - 2) << "any other entry is its own column";
+    ForgetPeople();
 }
 
 TEST_F(VarLinkPalette, PreferencesOutOfRangeReadAsDefaults) {

@@ -1,20 +1,27 @@
 // The frame twins of the proof and the optimiser, and the group-picture removal: a text frame's text
 // becomes the proof text with the box-tag text, a picture frame shows it as a picture and keeps its
 // link; the optimiser keeps a text frame's first and last characters; group pictures go only where the
-// module says a frame holds one and the link is neither locked nor keeps its frame without data.
+// module says a frame holds one and the link is neither locked nor keeps its frame without data, also
+// when a processing module asks for it on its page range.
 #include "walkers/callbacks/LinkDocumentFixture.h"
 
 #include "DialogActions.h"
 #include "FakeModule.h"
+#include "IHierarchy.h"
+#include "IPlacedContent.h"
+#include "ISpreadList.h"
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
-#include "IHierarchy.h"
-#include "IPlacedContent.h"
+#include "merge/ProcessState.h"
+#include "merge/module/ModuleCallAreas.h"
+#include "merge/module/ModuleServer.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/layout/LVTRGroupPicture.h"
 #include "walkers/layout/LVTRProofFrameCallbacks.h"
+
+#include <algorithm>
 
 namespace {
 using namespace link_documents;
@@ -164,6 +171,56 @@ TEST_F(ProofFrames, GroupPicturesGoWhereTheModuleSaysAndTheLinkLetsThem) {
     ASSERT_EQ(removed.size(), 1u) << "the items past the question were not reached";
     EXPECT_TRUE(removed[0] == plain.GetUID() || removed[0] == after.GetUID());
     EXPECT_NE(removed[0], stays.GetUID());
+}
+
+TEST_F(ProofFrames, AModuleRemovesTheGroupPicturesOfThePagesChosenForProcessing) {
+    host::AddSpread(fDocument, 1, kInvalidUID);
+    InterfacePtr<ISpreadList> spreads(fDocument, UseDefaultIID());
+    const UIDRef first = PictureWithLink({"1", "Group"});
+    const UIDRef second(fDataBase, host::AddPageItem(UIDRef(fDataBase, spreads->GetNthSpreadUID(1)),
+                                                     kSplineItemBoss, {400, 10, 500, 100}));
+    SetFrameLink(second, {"1", "Group"});
+    std::vector<UID> removed;
+    ScopedFakeModule<0> groupPictures(kGroupPictureIID, [&](ModuleCallBlock* block) {
+        block->status = 0;
+        if (block->selector == kGroupPictureGetInfo) {
+            *static_cast<uint8*>(Slot(block, 2)) = 1;
+            *static_cast<uint8*>(Slot(block, 3)) = 1;
+        } else if (block->selector == kGroupPictureRemove) {
+            removed.push_back(static_cast<UIDRef*>(Slot(block, 1))->GetUID());
+        }
+    });
+    // Through the module server, as the processing module sends it, on its page range.
+    const auto send = [&](UIDRef document) {
+        Areas areas;
+        PString message("stale");
+        areas.Slot(1, &document);
+        areas.Slot(2, message.bytes);
+        ModuleCallBlock block = MakeModuleCallBlock(-1, 59, areas.record.get(), areas.data.get());
+        DispatchTessaroModuleCall(&block);
+        EXPECT_EQ(block.status, 0);
+        EXPECT_EQ(message.Text(), "") << "the message slot is emptied";
+        return ModuleResultCode(*areas.record);
+    };
+    gMergeState.passFirstPage = 1;
+    gMergeState.passLastPage = 1;
+    gProcessState.firstPage = 2;
+    gProcessState.lastPage = 2;
+    EXPECT_EQ(send(::GetUIDRef(fDocument)), 0);
+    EXPECT_EQ(removed, std::vector<UID>{second.GetUID()});
+    EXPECT_EQ(gMergeState.passFirstPage, 1) << "the merge's own page range is given back";
+    EXPECT_EQ(gMergeState.passLastPage, 1);
+
+    removed.clear();
+    gProcessState.firstPage = 0;
+    gProcessState.lastPage = 0;
+    EXPECT_EQ(send(::GetUIDRef(fDocument)), 0);
+    EXPECT_EQ(removed.size(), 2u) << "0 and 0: every page";
+    EXPECT_NE(std::find(removed.begin(), removed.end(), first.GetUID()), removed.end());
+
+    removed.clear();
+    EXPECT_EQ(send(UIDRef()), 1) << "no document: the walk's failure";
+    EXPECT_TRUE(removed.empty());
 }
 
 TEST_F(ProofFrames, TheGroupPictureRemovalNeedsTheDefinitionInEffect) {
