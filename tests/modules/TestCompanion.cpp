@@ -138,8 +138,9 @@ void AskRuledValue(const char* link, int32 number, const char* rule) {
             TLWDisposePtr(block);
 }
 
-// Selectors 580 and 1244: the frame the user selected gets a frame link to "Photo", key "1", as a
-// plug-in that places pictures would link what it placed.
+// Selectors 580 and 1270: the frame the user selected gets a frame link to "Photo", key "1", as a
+// plug-in that places pictures would link what it placed. 1270 is the VDP twin of 1244, which would make
+// the Catalog mode the active one and store the link among that mode's.
 void LinkSelectionToPhoto() {
     ModuleResultRecord record;
     ModuleDataBlock data;
@@ -161,17 +162,14 @@ void LinkSelectionToPhoto() {
     SetText(extraction, "Photo");
     SetText(none, "");
     uint8 named = 0;
-    char noAuxKeys[] = "";
     SetModuleSlot(data.slots, 1, &item);
     SetModuleSlot(data.slots, 2, key);
     SetModuleSlot(data.slots, 3, extraction);
-    for (int n : {4, 5, 6, 9})
-        SetModuleSlot(data.slots, n, none);
-    SetModuleSlot(data.slots, 7, &named);
-    SetModuleSlot(data.slots, 8, &named);
-    SetModuleSlot(data.slots, 10, noAuxKeys);
-    if (Ask(1244, &record, &data))
-        Show("1244 item " + std::to_string(item.GetUID().Get()) + ": " +
+    SetModuleSlot(data.slots, 4, none);
+    SetModuleSlot(data.slots, 5, none);
+    SetModuleSlot(data.slots, 6, &named);
+    if (Ask(1270, &record, &data))
+        Show("1270 item " + std::to_string(item.GetUID().Get()) + ": " +
              std::to_string(ModuleResultCode(record)));
 }
 
