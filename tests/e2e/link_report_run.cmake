@@ -51,6 +51,21 @@ foreach(line "dialog 0x1B9B00 view 281 \"Variable Link Report\" opened"
   endif()
 endforeach()
 
+# Quitting while the report's dialog is still open leaves nothing behind (the sanitizers would say so on
+# standard error).
+file(WRITE "${WORK}/quit.hostscript" [[
+open document "Template"
+run action "0x1B9D38"
+idle until-quiet
+]])
+execute_process(COMMAND "${TREE}/dtphost" --install "${WORK}/install" --roaming "${WORK}/roaming"
+                        run "${WORK}/quit.hostscript"
+                WORKING_DIRECTORY "${WORK}/run"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE quit_out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  fail("quitting with the report's dialog open failed (exit ${rc}):\n${quit_out}--- stderr\n${err}")
+endif()
+
 # The template's links in the order the walk meets them; every link carries the rule of its own name.
 set(expected "Link Name\tRule Name\tSequence\tLink Type\tPage\tStatus\r\n")
 foreach(link "Name 1" "City 3" "Zip 4" "City 3" "Street 2" "Name 1")
