@@ -10,6 +10,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
+#include "merge/MergeReports.h"
 #include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
@@ -129,6 +130,8 @@ void FreeGlobals() {
     DisposePendingErrorText();
     FreeRecordNumberList(&gActiveRecordList);
     FreeRecordNumberList(&gMergeState.copiesList);
+    // A link report whose dialog is still open at shutdown never reaches the merge end that empties it.
+    ClearVarLinkReportList();
     gCurrentDefinitionName[0] = 0;
     LastStatus = 0;
 }

@@ -32,9 +32,9 @@
 #include "ui/dialogs/LVTRRecordDuplicationDialogController.h"
 #include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 #include "walkers/assets/LVTRAssetList.h"
-#include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRNumberingFile.h"
+#include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/layout/LVTRMasterPages.h"
 #include "widgets/TLWFrontDocument.h"
 
@@ -60,9 +60,11 @@ constexpr int16 kNoLinksError = 331;
 constexpr int16 kNoTextLinksError = 332;
 constexpr int16 kNoFrameLinksError = 333;
 
-// The preflight and the two reports need neither the data nor the link checks.
-bool IsReportType(MergeType type) {
-    return type == kMergePreflight || type == kMergeLinkReport || type == kMergeOversetReport;
+// The two reports read only the document. A preflight resolves every picture link's value to its file,
+// so it opens the data and settles the record range as a build does: without them its one chunk would
+// read the data file's first line, field names included, as the only record.
+bool ReadsNoData(MergeType type) {
+    return type == kMergeLinkReport || type == kMergeOversetReport;
 }
 // The types whose records record duplication repeats.
 bool DuplicatesRecords(MergeType type, bool withPreflight) {
@@ -331,7 +333,7 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
         state.recordsPerPage = 1;
     }
     state.mergeRecordCount = 0;
-    if (IsReportType(type))
+    if (ReadsNoData(type))
         return noErr;
 
     *stopped = true;

@@ -1,7 +1,7 @@
 # What the end-to-end scripts on the examples share: the -D variables checked, a `fail` that records a
-# problem and goes on, a work folder holding the examples' data and definitions with a seeded roaming
-# folder and a copy of Template in run/, `run_script` to run a host script there and `snapshot` to
-# compare the roaming folder's files.
+# problem and goes on, a work folder holding the examples' data, photos and definitions with a seeded
+# roaming folder and a copy of Template in run/, `run_script` to run a host script there and `snapshot`
+# to compare the roaming folder's files.
 #
 #   include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")   (with TREE, EXAMPLES and WORK set)
 get_filename_component(_script "${CMAKE_PARENT_LIST_FILE}" NAME)
@@ -18,7 +18,7 @@ set(failed FALSE)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/examples" "${WORK}/run")
 file(COPY "${EXAMPLES}/people.csv" "${EXAMPLES}/Record Definitions" "${EXAMPLES}/seed-roaming.cmake"
-     DESTINATION "${WORK}/examples")
+     "${EXAMPLES}/photos" DESTINATION "${WORK}/examples")
 file(COPY "${EXAMPLES}/Template" DESTINATION "${WORK}/run")
 execute_process(COMMAND ${CMAKE_COMMAND} "-DROAMING=${WORK}/roaming" "-DEXAMPLES=${WORK}/examples"
                         -P "${WORK}/examples/seed-roaming.cmake"

@@ -7,12 +7,16 @@
 # the listed files are unchanged, Cat3 has no copy, and the report names the three, Cat3 with the
 # error that it could not be opened.
 #
-# The batch refuses the definition each document embeds, the first entry of its definition list, which
-# bears the examples' definition's name: the roaming folder gets a copy of that definition named
-# "People".
+# The batch dialog's first definition entry stands for the definition each document embeds, which a
+# batch may not use, and it bears the examples' definition's name, which the list then leaves out: the
+# roaming folder gets a copy of that definition named "People" for the batch to use.
+#
+# With -DCATALOG=ON the whole run, the making of the documents included, is in the Catalog mode (the
+# preference record's mode word, bytes 19096 and 19097, set to 1 before the first script): the documents
+# then carry that mode's tags, which are the ones its batch fills.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         -P batch_run.cmake
+#         [-DCATALOG=ON] -P batch_run.cmake
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/ExamplesWorkFolder.cmake")
 set(ENV{TZ} UTC)
@@ -34,6 +38,17 @@ run action "0x1B9C00"
 save document as "NAME"
 close document
 ]])
+if(CATALOG)
+  # The first run writes the preference file whose mode word the next ones start in.
+  run_script(start "" out)
+  set(prefs "${WORK}/roaming/Talvern/Config/Lumivare.prf")
+  execute_process(COMMAND printf "\\001" COMMAND dd "of=${prefs}" bs=1 seek=19096 conv=notrunc status=none
+                  RESULT_VARIABLE rc)
+  file(READ "${prefs}" word OFFSET 19096 LIMIT 2 HEX)
+  if(NOT rc EQUAL 0 OR NOT word STREQUAL "0100")
+    message(FATAL_ERROR "could not set the Catalog mode (mode word ${word})")
+  endif()
+endif()
 string(REPLACE "NAME" "Cat1" first "${make_document}")
 string(REPLACE "NAME" "Cat2" second "${make_document}")
 run_script(make "${first}${second}" out)
@@ -95,12 +110,12 @@ foreach(part "Batch documents (3):  Cat1, Cat2, Cat3\n"
     fail("the report does not hold \"${part}\":\n${report}")
   endif()
 endforeach()
-# Cat3's line: the text of the error that it could not be opened.
+# Cat3's line: that it was not processed, the text of the error that it could not be opened, and no
+# other.
 string(FIND "${report}" "3) Cat3    DDF: People\n\n" at)
 string(SUBSTRING "${report}" ${at} -1 cat3)
 string(REGEX MATCH "^[^\n]*\n[^\n]*\n[^\n]*" cat3 "${cat3}")
-string(FIND "${cat3}" "The document could not be opened." at)
-if(at EQUAL -1)
+if(NOT cat3 STREQUAL "3) Cat3    DDF: People\n\nNot processed: The document could not be opened. (nothing was changed)")
   fail("the report does not give Cat3 the error that it could not be opened:\n${report}")
 endif()
 

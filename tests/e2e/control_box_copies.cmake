@@ -29,7 +29,11 @@ foreach(row IN LISTS rows)
 endforeach()
 file(WRITE "${WORK}/examples/people.csv" "${csv}")
 file(READ "${WORK}/examples/Record Definitions" definitions)
-string(REPLACE "4:\"Zip\" fieldName;" "4:\"Zip\", 5:\"Copies\" fieldName;" definitions "${definitions}")
+string(REPLACE "5:\"Photo\" fieldName;" "5:\"Photo\", 6:\"Copies\" fieldName;" changed "${definitions}")
+if(changed STREQUAL definitions)
+  message(FATAL_ERROR "the examples' definition does not end its fields with Photo")
+endif()
+set(definitions "${changed}")
 string(REPLACE "\t\"City\" extractionRecord;"
                "\t\"Copies\" extractionRecord;\n\t\t0 nodata;\n\t\t0 type;\n\t\t\"Copies\" field;\n\n\t\"City\" extractionRecord;"
                definitions "${definitions}")

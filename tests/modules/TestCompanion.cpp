@@ -1,12 +1,14 @@
 // A companion module of the kind that drives the main plug-in from outside ('AQMf'): its first action asks
 // the main plug-in, through 'ZidM', for the current definition's name, link values by record number and
 // by key, whether a link is known, and a text with field tokens expanded; its second asks for link values
-// as named rules of the rules plug-in leave them. Each answer is shown in an alert, so that a host script
-// sees what another module gets.
+// as named rules of the rules plug-in leave them; its third links the selected frame to the picture link
+// "Photo"; its fourth asks for the front document's description. Each answer is shown in an alert, so
+// that a host script sees what another module gets.
 #include "CActionComponent.h"
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "PMString.h"
+#include "UIDRef.h"
 #include "modules/ModuleDispatcher.h"
 #include "portability/TLWFourCharCode.h"
 #include "portability/TLWMemory.h"
@@ -136,12 +138,71 @@ void AskRuledValue(const char* link, int32 number, const char* rule) {
             TLWDisposePtr(block);
 }
 
+// Selectors 580 and 1270: the frame the user selected gets a frame link to "Photo", key "1", as a
+// plug-in that places pictures would link what it placed. 1270 is the VDP twin of 1244, which would make
+// the Catalog mode the active one and store the link among that mode's.
+void LinkSelectionToPhoto() {
+    ModuleResultRecord record;
+    ModuleDataBlock data;
+    ZeroModuleRecord(&record);
+    ZeroModuleRecord(&data);
+    UIDList selected;
+    SetModuleSlot(data.slots, 1, &selected);
+    if (!Ask(580, &record, &data))
+        return;
+    if (selected.Length() == 0) {
+        Show("580: nothing selected");
+        return;
+    }
+    ZeroModuleRecord(&record);
+    ZeroModuleRecord(&data);
+    UIDRef item = selected.GetRef(0);
+    uint8 key[256], extraction[256], none[256];
+    SetText(key, "1");
+    SetText(extraction, "Photo");
+    SetText(none, "");
+    uint8 named = 0;
+    SetModuleSlot(data.slots, 1, &item);
+    SetModuleSlot(data.slots, 2, key);
+    SetModuleSlot(data.slots, 3, extraction);
+    SetModuleSlot(data.slots, 4, none);
+    SetModuleSlot(data.slots, 5, none);
+    SetModuleSlot(data.slots, 6, &named);
+    if (Ask(1270, &record, &data))
+        Show("1270 item " + std::to_string(item.GetUID().Get()) + ": " +
+             std::to_string(ModuleResultCode(record)));
+}
+
+// Selector 612 on the front document (an invalid reference), compact.
+void AskDocumentInfo() {
+    ModuleResultRecord record;
+    ModuleDataBlock data;
+    ZeroModuleRecord(&record);
+    ZeroModuleRecord(&data);
+    UIDRef front;
+    PMString json;
+    SetModuleSlot(data.slots, 1, &front);
+    SetModuleSlot(data.slots, 2, &json);
+    if (Ask(612, &record, &data))
+        Show("612 " + std::to_string(ModuleResultCode(record)) + ": " + json.GetUTF8String());
+}
+
 constexpr ActionID kAskRuledValuesAction(0x101E04);
+constexpr ActionID kLinkSelectionAction(0x101E07);
+constexpr ActionID kDescribeDocumentAction(0x101E08);
 
 class TestCompanionActions : public CActionComponent {
 public:
     using CActionComponent::CActionComponent;
     void DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) override {
+        if (action == kLinkSelectionAction) {
+            LinkSelectionToPhoto();
+            return;
+        }
+        if (action == kDescribeDocumentAction) {
+            AskDocumentInfo();
+            return;
+        }
         if (action == kAskRuledValuesAction) {
             // The plain value first, through 525, which links the definition's data file.
             AskLinkValue("Name", 2, "");

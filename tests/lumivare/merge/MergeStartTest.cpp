@@ -193,14 +193,27 @@ TEST_F(MergeStart, WithoutTheRequestToOpenTheDefinitionTheStartStopsAfterTheChec
     EXPECT_EQ(StartMerge(7, 0), 7) << "a status coming in is returned";
 }
 
-TEST_F(MergeStart, TheReportsAndThePreflightStartWithoutTheData) {
-    for (const MergeType type : {kMergeLinkReport, kMergeOversetReport, kMergePreflight}) {
+TEST_F(MergeStart, TheReportsStartWithoutTheDataAndThePreflightWithIt) {
+    for (const MergeType type : {kMergeLinkReport, kMergeOversetReport}) {
         SCOPED_TRACE(type);
         gMergePrefs.mergeType = type;
         EXPECT_EQ(Start(0, 0), noErr) << "not even links are needed";
         EXPECT_EQ(gMergeState.stage, kMergeSetUp);
         EXPECT_EQ(gMergeState.dataSource, nullptr);
     }
+    // A preflight reads its links' values: without the data and its range its one chunk would take the
+    // data file's first line for the only record.
+    const UID frame = host::AddTextFrame(Ref(FirstSpread(document)), PMRect{10, 10, 200, 80});
+    InterfacePtr<ITextModel> story = FrameStory(frame);
+    ASSERT_EQ(Insert(story.get(), 0, "<name>"), kSuccess);
+    ASSERT_EQ(TagLink(story.get(), 0, 6, Link("Name", "1")), kSuccess);
+    gMergeState.stage = kMergeIdle;
+    gMergePrefs.mergeType = kMergePreflight;
+    EXPECT_EQ(Start(0, 0), noErr);
+    EXPECT_EQ(gMergeState.stage, kMergeSetUp);
+    EXPECT_NE(gMergeState.dataSource, nullptr);
+    EXPECT_EQ(gMergeState.firstRecord, 1);
+    EXPECT_EQ(gMergeState.lastRecord, 15);
 }
 
 TEST_F(MergeStart, RecordsPerPageComeFromTheHighestKeyExceptInTheLineTests) {

@@ -365,7 +365,11 @@ TEST_F(BatchRun, EveryListedDocumentIsProcessedCopiedAndReported) {
     EXPECT_EQ(ReadWholeFile(first), original);
     const std::string report = ReadWholeFile(path);
     EXPECT_TRUE(Has(report, "(3):  Cat1.indd, Cat2, Cat3")) << report;
-    EXPECT_TRUE(Has(report, "The document could not be opened.")) << report;
+    // The document that did not open: what happened to it, and nothing else on its line.
+    EXPECT_TRUE(Has(report,
+                    "3) Cat3 (current record definition)\r\n\r\nNot processed: The document could not be "
+                    "opened. (nothing was changed)\r\n"))
+        << report;
     EXPECT_FALSE(IsMergeReportOpen());
 }
 
@@ -426,8 +430,8 @@ TEST_F(BatchRun, ADocumentWhoseDataDoesNotOpenIsReportedWithItsError) {
     EXPECT_TRUE(RunIdle().empty()) << "a batch run reports the failure instead of stopping at it";
     EXPECT_EQ(gProcessState.processRunning, 0);
     const std::string report = ReadWholeFile(path);
-    const std::string line = "No record was found.The data source reported an error for the key (no record "
-                             "with this key)\r\n";
+    const std::string line =
+        "Not processed: The data source reported an error for the key (nothing was changed)\r\n";
     EXPECT_TRUE(Has(report, "1) Cat1 (current record definition)\r\n\r\n" + line)) << report;
     EXPECT_TRUE(Has(report, "2) Cat2 (current record definition)\r\n\r\n" + line)) << report;
 }

@@ -244,7 +244,7 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
              EXPECT_EQ(a.record->outputNumber, 1);
              EXPECT_EQ(a.record->outputValue, 3);
          }},
-        {"512 past the links", kZidM, 512, [](Areas& a) { a.record->inputNumber = 4; },
+        {"512 past the links", kZidM, 512, [](Areas& a) { a.record->inputNumber = 5; },
          [](const Areas& a) {
              EXPECT_EQ(a.record->result, -6006);
              EXPECT_EQ(a.record->text[0], 0);
@@ -731,7 +731,7 @@ TEST_F(ModuleServer, FieldLookupByIndexOrName) {
         const char* foundName;
     };
     const Case cases[] = {
-        {3, "", 0, 3, "City"},   {0, "", -6048, 0, ""},         {5, "", -6048, 0, ""},
+        {3, "", 0, 3, "City"},   {0, "", -6048, 0, ""},         {6, "", -6048, 0, ""},
         {0, "Zip", 0, 4, "Zip"}, {1, "Street", 0, 2, "Street"}, {1, "Country", -6049, 0, ""},
     };
     for (const Case& c : cases) {

@@ -158,7 +158,7 @@ TEST_F(ReportFile, TheEdgesOfThePlaceholderList) {
     // No record for the document: its status line, no title, no rows.
     EXPECT_EQ(Report(-1, 124, "K9"),
               kHeader + kDocumentLine +
-                  "\r\nNo record was found.No record matches the key K9 (no record with this key)\r\n"
+                  "\r\nNot processed: No record matches the key K9 (nothing was changed)\r\n"
                   "\r\n" +
                   kPictureHeading);
 
