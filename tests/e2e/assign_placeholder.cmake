@@ -82,7 +82,8 @@ endif()
 if(removed MATCHES "0xACE06" OR NOT removed MATCHES "closed -> Cancel")
   fail("Remove did not take the link off and close the dialog:\n${removed}")
 endif()
-if(NOT frame MATCHES "0x1B9CCB drop-down none \\(-1 of 0\\)")
+# The examples' one picture link is all a frame is offered.
+if(NOT frame MATCHES "0x1B9CCB drop-down \"Photo\" \\(0 of 1\\)")
   fail("a frame is offered text links:\n${frame}")
 endif()
 

@@ -206,6 +206,8 @@ set(batch_lines "dialog 0x1B9B00 view 270 \"Batch Process\" closed -> Cancel")
 set(batch_absent "alert ")
 set(preflight_document "Template")
 set(preflight_script [[
+expect dialog "0x1B9B00" 311
+press ok
 expect dialog "0x1B9B00" 299
 key escape
 run action "0x1B9D3B"

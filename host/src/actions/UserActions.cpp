@@ -272,8 +272,6 @@ std::string DescribeWidget(IControlView* widget) {
     InterfacePtr<ITriStateControlData> state(widget, UseDefaultIID());
     if (state)
         line += std::string(" ") + StateName(state->GetState());
-    if (widget->GetWidgetKind() == WidgetKind::kPicture && widget->GetRsrcID() != 0)
-        line += " picture " + std::to_string(widget->GetRsrcID());
     InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
     InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
     if (items && dropDown) {
