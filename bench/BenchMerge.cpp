@@ -95,6 +95,8 @@ ExtractionRecord* AddExtraction(RecordDefinitionSet* set, RecordDefinition* defi
     return extraction;
 }
 
+double gIndexBuildSeconds = 0;
+
 // A definition of the data file's fields with one variable link per field, made current, its data file
 // opened once so that its index exists before any merge.
 bool MakeDefinition(const std::string& dataPath) {
@@ -134,9 +136,12 @@ bool MakeDefinition(const std::string& dataPath) {
 
     OpenSource* source = nullptr;
     int16 answer = 0;
-    if (OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr, nullptr, noErr,
-                                    dataPath.c_str()) != noErr ||
-        !source)
+    // The first open of the data file builds its index, as a user's first merge of the file does.
+    const double started = ProcessCpuSeconds();
+    const OSErr opened = OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, nullptr, nullptr,
+                                                     noErr, dataPath.c_str());
+    gIndexBuildSeconds = ProcessCpuSeconds() - started;
+    if (opened != noErr || !source)
         return false;
     TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, source->indexPath,
                          std::strlen(source->indexPath));
@@ -198,6 +203,10 @@ void TearDownMergeData() {
     gDefinitionSets = nullptr;
     DisposeDefinitionRing(&gRing);
     gSet = nullptr;
+}
+
+double BenchIndexBuildSeconds() {
+    return gIndexBuildSeconds;
 }
 
 const char* BenchDefinitionName() {

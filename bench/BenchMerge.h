@@ -34,6 +34,8 @@ std::string BenchPictureName(int32 record);
 // Writes the pictures and a data file of `records` records into the run's folder and makes a definition
 // of its fields current, its index built. False (with a message) when any step fails.
 bool SetUpMergeData(int32 records, const FieldValueOf& valueOf);
+// The processor time the last SetUpMergeData took to build the data file's index.
+double BenchIndexBuildSeconds();
 // Closes the sources and drops the definitions.
 void TearDownMergeData();
 // The current definition's name.

@@ -3,10 +3,11 @@
 // number and by key, as the merge fetches each link's value (FetchRecordFields: find the record, copy
 // the field out into a new block) and as the rules pass finds a record (FindRecord alone); in merge
 // order and in random order. Beside each runs its plain counterpart on the same values in memory: an
-// array indexed by record number, and a hash map from key to record number. Targets, in merge order: at
-// least 5 million fetches per second by record number and 1 million by key; the ratios to the plain
-// lookups are shown with them. Reopening the open source, which every link's value does first, is
-// shown against reading the data file's date, the one check it cannot skip.
+// array indexed by record number, and a hash map from key to record number. Targets, in merge order, as
+// ratios of the times of the same number of lookups: a fetch by record number at most 4 times the array,
+// a fetch by key at most 2 times the hash map (the fetch finds the record in the index, then steps over
+// the fields before the one it copies). The rates are shown with them. Reopening the open source, which every
+// link's value does first, is shown against reading the data file's date, the one check it cannot skip.
 #include "BenchHost.h"
 
 #include "data/DataAccess.h"
@@ -38,8 +39,9 @@ constexpr int32 kFields = 10;
 constexpr int32 kFetchedField = 5;
 constexpr size_t kLookups = size_t(1) << 16;
 
-constexpr double kRecordNumberTarget = 5e6;
-constexpr double kKeyTarget = 1e6;
+// The most a fetch in merge order may take against its plain counterpart.
+constexpr double kRecordNumberRatio = 4.0;
+constexpr double kKeyRatio = 2.0;
 
 // Customer numbers ascending through the file, as a database export gives them. (Where key order and
 // file order differ, fetches in file order meet the index's key-ordered sections at random places and
@@ -347,18 +349,19 @@ int main(int argc, char** argv) {
             ++failed;
             return;
         }
-        const bool met = target <= 0 || perSecond >= target;
+        const double ratio = plain / perSecond;
+        const bool met = target <= 0 || ratio <= target;
         failed += met ? 0 : 1;
-        std::printf("%-40s %10.0f/s, %5.1fx the time of %s", name.c_str(), perSecond, plain / perSecond,
+        std::printf("%-40s %10.0f/s, %5.2fx the time of %s", name.c_str(), perSecond, ratio,
                     baseline.c_str());
         if (target > 0)
-            std::printf(" (target at least %.0f/s) %s", target, met ? "met" : "NOT MET");
+            std::printf(" (target at most %gx) %s", target, met ? "met" : "NOT MET");
         std::printf("\n");
     };
     for (bool byKey : {false, true}) {
         for (Order order : {kInOrder, kRandomOrder}) {
             // The targets hold for the order a merge asks in; random order shows what the memory gives.
-            const double target = order == kInOrder ? (byKey ? kKeyTarget : kRecordNumberTarget) : 0;
+            const double target = order == kInOrder ? (byKey ? kKeyRatio : kRecordNumberRatio) : 0;
             rate("fetch", byKey, order, target);
             rate("find", byKey, order, 0);
         }

@@ -6,6 +6,8 @@
 // at the merge's end are timed apart around their calls (the wrappers below), within the same merges; the
 // save of the merged document, which a user runs next, is timed after each merge. A preflight of the
 // same template and records follows, as the menu starts it: target at most 1.0 times the fastest merge.
+// The first merge of the process is shown apart with the index build of the data file before it (in
+// processor time): it is the one a user waits for, with a heap still to grow.
 //
 // Memory: merges of 1,000, 5,000 and 10,000 records run each in a fresh process of this program
 // (`--memory-case N`), which reports its peak resident memory (VmHWM); a one-record merge in a fresh
@@ -227,6 +229,9 @@ struct TimedMerge {
     MergeParts parts;
     // Saving the merged document, as a user does next.
     double saving = 0;
+    // The processor time of the merge and of the save, which a loaded machine disturbs less.
+    double cpuSeconds = 0;
+    double cpuSaving = 0;
 };
 
 TimedMerge MergeTemplate(int32 records) {
@@ -235,15 +240,19 @@ TimedMerge MergeTemplate(int32 records) {
     if (!document)
         return result;
     gParts = MergeParts();
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool merged = RunBenchMerge(records);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     result.parts = gParts;
     result.ok = merged && CheckLastMergedPage(document, records, WantedOnLastPage(records));
+    const double cpuSaveStart = ProcessCpuSeconds();
     const auto saveStart = std::chrono::steady_clock::now();
     if (result.ok && !SaveBenchDocument(document, "Merged"))
         result.ok = false;
     result.saving = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+    result.cpuSaving = ProcessCpuSeconds() - cpuSaveStart;
     CloseBenchDocument(document);
     return result;
 }
@@ -274,6 +283,8 @@ void PrintParts(const char* title, const TimedMerge& merge) {
     line("  the rest (start, set-up, page checks, finish)",
          merge.seconds - parts.building - parts.passes - parts.recomposing);
     line("saving the merged document (SaveAs)", merge.saving);
+    line("processor time of the merge", merge.cpuSeconds);
+    line("processor time of the save", merge.cpuSaving);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -622,6 +633,16 @@ int CheckRate(double* fastestSeconds) {
         std::fprintf(stderr, "the merge of %d records failed\n", kRecords);
         return 1;
     }
+    // What a user waits for on a first merge of a new data file: its index built, then the merge into a
+    // process that has not merged before (its heap still to grow), then the save.
+    std::printf("%-60s %8.0f ms\n", "first merge: building the data file's index (CPU)",
+                BenchIndexBuildSeconds() * 1000);
+    std::printf("%-60s %8.0f ms (%.0f ms CPU)\n", "first merge: the merge, the first of this process",
+                first.seconds * 1000, first.cpuSeconds * 1000);
+    std::printf("%-60s %8.0f ms (%.0f ms CPU)\n", "first merge: saving the merged document",
+                first.saving * 1000, first.cpuSaving * 1000);
+    std::printf("%-60s %8.0f ms\n", "first merge: index, merge and save (CPU)",
+                (BenchIndexBuildSeconds() + first.cpuSeconds + first.cpuSaving) * 1000);
     TimedMerge fastest = first;
     if (first.seconds <= kRepeatAtMostSeconds) {
         benchmark::RegisterBenchmark("merge", WholeMerge)

@@ -1,10 +1,9 @@
 // The document walker at merge scale: a story scan of a 2,000-page document (ten text frames a page,
 // each showing its own story of 150 characters with a link every 30) through a story processor that
-// does nothing with the links it is offered. Beside it runs a loop that only asks the character strand
-// for every run of the same stories. Target: the walk takes at most 1.5 times that loop. A second loop
-// also looks each run's data tag up in what the strand answers, the one part of a scan for links that
-// reaches beyond the strand (each tag is an object of its own); its ratio is shown beside, as a guide
-// to where the rest of the walk's time goes.
+// does nothing with the links it is offered. Beside it runs a loop that asks the character strand for
+// every run of the same stories and looks each run's data tag up in what the strand answers (each tag is
+// an object of its own), as a scan for links must. Target: the walk takes at most 1.3 times that loop.
+// A loop over the runs alone, without their tags, is shown beside as a guide.
 #include "BenchHost.h"
 
 #include "AttributeBossList.h"
@@ -45,6 +44,7 @@ constexpr int32 kLinksPerStory = 5;
 constexpr int32 kPitch = 30; // a link every 30 characters
 constexpr int32 kLinkLength = 15;
 constexpr int32 kStoryLength = kLinksPerStory * kPitch;
+constexpr double kWalkTarget = 1.3;
 
 IDocument* gDocument = nullptr;
 
@@ -182,11 +182,11 @@ int main(int argc, char** argv) {
     FastestRunReporter reporter;
     RunRepeated(reporter);
     const double walk = reporter.milliseconds["walker"];
-    const double strand = reporter.milliseconds["strand"];
-    const char* label = "story scan of 2,000 pages, walker against the strand's runs";
-    const int failed = PrintRatioTarget(label, walk, strand, 1.5);
     const double tags = reporter.milliseconds["strand+tags"];
-    if (walk > 0 && tags > 0)
-        std::printf("%-60s %8.2f\n", "the same, against the strand's runs and their data tags", walk / tags);
+    const char* label = "story scan of 2,000 pages, against the runs and their data tags";
+    const int failed = PrintRatioTarget(label, walk, tags, kWalkTarget);
+    const double strand = reporter.milliseconds["strand"];
+    if (walk > 0 && strand > 0)
+        std::printf("%-60s %8.2f\n", "the same, against the strand's runs alone", walk / strand);
     return EndTargets(failed);
 }

@@ -9,7 +9,8 @@
 #
 #   bash scripts/merge-bench.sh
 #
-# LUMIVARE_BENCH_BUILD names another build folder than build/bench-release; LUMIVARE_BENCH_CORE the core
+# LUMIVARE_BENCH_BUILD names another build folder than build/bench-release; LUMIVARE_BENCH_JOBS the
+# build's parallel jobs (default: one a core); LUMIVARE_BENCH_CORE the core
 # to run on (default: the last); LUMIVARE_MERGE_BENCH_RECORDS other record counts, smallest first, for a
 # quick look (the targets need 1000, 10000 and 50000).
 set -euo pipefail
@@ -27,7 +28,7 @@ if ((${#missing[@]})); then
 fi
 build=${LUMIVARE_BENCH_BUILD:-build/bench-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVARE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${LUMIVARE_BENCH_JOBS:-$(nproc)}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumivare-merge-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tree="$work/tree"
@@ -38,12 +39,14 @@ examples="$PWD/examples"
 bench="$PWD/bench/merge"
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the runs; runs pinned to core $core"
-# CPU seconds (user + system) and peak memory (KB) of a command run on the core: "SECONDS KB".
+# CPU seconds (user + system) and peak memory (KB) of a command run on the core: "SECONDS KB". The
+# command's own output goes to OUT.log, so that only the figures reach the caller.
 measure() {
   local out=$1
   shift
-  taskset -c "$core" /usr/bin/time -f '%U %S %M' -o "$out.time" "$@"
-  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$out.time"
+  taskset -c "$core" /usr/bin/time -f '%U %S %M' -o "$out.time" "$@" >"$out.log"
+  # A command that failed has time's note of its status on a line before the figures.
+  tail -n 1 "$out.time" | awk '{ printf "%.2f %d\n", $1 + $2, $3 }'
 }
 
 declare -A cpu memory merged dump
@@ -54,14 +57,15 @@ for n in "${sizes[@]}"; do
   cmake "-DROAMING=$run/roaming" "-DEXAMPLES=$run/data" -P examples/seed-roaming.cmake
   cp examples/Template "$run/work/Template"
   read -r cpu[$n] memory[$n] < <(cd "$run/work" &&
-    measure "$run/merge" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript" >"$run/merge.log")
-  pages=$("$tree/dtphost" dump "$run/work/Merged" | grep -c '^page ' || true)
+    measure "$run/merge" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript")
+  # One spread of one page a record; the master's page is listed too, so spreads are counted.
+  pages=$("$tree/dtphost" dump "$run/work/Merged" | grep -c '^spread ' || true)
   if [[ "$pages" != "$n" ]]; then
     echo "the merge of $n records made $pages pages" >&2
     exit 1
   fi
   merged[$n]=$(stat -c %s "$run/work/Merged")
-  read -r dump[$n] _ < <(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged" >/dev/null)
+  read -r dump[$n] _ < <(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged")
   printf '%-44s %8.2f s CPU %8.1f MB peak  Merged %7.1f MB (%5.2f KB a page)  dump %6.2f s\n' \
     "main job, $n records" "${cpu[$n]}" "$(awk -v k="${memory[$n]}" 'BEGIN { print k / 1024 }')" \
     "$(awk -v b="${merged[$n]}" 'BEGIN { print b / 1048576 }')" \
@@ -88,7 +92,7 @@ verdict() { # what, value, target (at most)
   printf '%-60s %8.2f (target at most %s) %s\n' "$1" "$2" "$3" "$met"
   [[ "$met" == met ]] || failed=1
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print b > 0 ? a / b : 1e9 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 1e9) }'; }
 if ((${#sizes[@]} >= 3)); then
   small=${sizes[0]}
   large=${sizes[2]}

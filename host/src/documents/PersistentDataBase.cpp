@@ -6,6 +6,7 @@
 #include "HostIDs.h"
 #include "IdleScheduler.h"
 #include "InterfacePtr.h"
+#include "MemoryStreams.h"
 #include "PossibleChanges.h"
 #include "StreamUtil.h"
 
@@ -68,6 +69,22 @@ bool StreamInImplementation(const CreatedImplementation& implementation, const s
     implementation.readWrite(implementation.object, stream.get(), implementation.id);
     KeepImplementation(implementation.object);
     return stream->Close() != kFalse;
+}
+
+bool CopyImplementationState(const CreatedImplementation& from, const CreatedImplementation& into,
+                             UIDMap* map, std::vector<uint8>* buffer) {
+    buffer->clear();
+    {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite(buffer));
+        out->SetUIDMap(map);
+        from.readWrite(from.object, out.get(), from.id);
+        out->Close();
+    }
+    // The references were translated on the way out; read as they stand.
+    InterfacePtr<IPMStream> in(CreateMemoryStreamReadOver(buffer->data(), buffer->size()));
+    into.readWrite(into.object, in.get(), into.id);
+    KeepImplementation(into.object);
+    return in->Close() != kFalse;
 }
 
 size_t MeasureChanges(const ChangeList& changes) {

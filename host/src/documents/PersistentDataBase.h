@@ -29,6 +29,12 @@ std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implemen
 bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes,
                             UIDMap* map = nullptr);
 
+// Gives `into` the state of `from` (an implementation of the same ID on another boss), the references
+// `from` writes passing through `map`, through one buffer the caller keeps from copy to copy: written, then
+// read in place. False when `into`'s routine wanted more bytes than there are or found them damaged.
+bool CopyImplementationState(const CreatedImplementation& from, const CreatedImplementation& into,
+                             UIDMap* map, std::vector<uint8>* buffer);
+
 // One persistent implementation of a boss with its streamed state.
 struct StoredImplementation {
     PMIID iid;

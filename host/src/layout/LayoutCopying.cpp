@@ -98,7 +98,7 @@ bool LayoutCopying::StreamTree(const Tree& tree) {
             if (!created.readWrite || fKeptBehind.count(created.id.Get()) ||
                 !FindPersistentImplementation(to.get(), created.id, &into))
                 continue;
-            if (!StreamInImplementation(into, StreamOutImplementation(created, &fMap)))
+            if (!CopyImplementationState(created, into, &fMap, &fBuffer))
                 return false;
         }
         TrimTagData(tree.made[i]);

@@ -82,5 +82,7 @@ private:
         UID copy;
     };
     std::vector<Entry> fEntries;
+    // The state of each implementation on its way to the copy, one buffer for them all.
+    std::vector<uint8> fBuffer;
 };
 } // namespace host

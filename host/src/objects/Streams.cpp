@@ -1,6 +1,7 @@
 #include "StreamUtil.h"
 
 #include "FileStreamControl.h"
+#include "MemoryStreams.h"
 #include "PMString.h"
 #include "RawFileIO.h"
 #include "WideString.h"
@@ -236,17 +237,20 @@ private:
 
 class MemoryReadStream final : public StreamBase {
 public:
-    explicit MemoryReadStream(std::vector<uint8> bytes) : fBytes(std::move(bytes)) {}
+    explicit MemoryReadStream(std::vector<uint8> bytes)
+        : fBytes(std::move(bytes)), fData(fBytes.data()), fSize(fBytes.size()) {}
+    // Over bytes the caller keeps: nothing is copied.
+    MemoryReadStream(const uint8* bytes, size_t size) : fData(bytes), fSize(size) {}
 
     bool16 IsReading() const override { return kTrue; }
     bool16 IsWriting() const override { return kFalse; }
     int32 XferByte(uchar* buffer, int32 count) override {
         if (!Movable(buffer, count))
             return 0;
-        const int32 moved = static_cast<int32>(std::min<size_t>(fBytes.size() - fPosition, count));
+        const int32 moved = static_cast<int32>(std::min<size_t>(fSize - fPosition, count));
         // An empty stream's bytes may have no storage at all: nothing is copied from it.
         if (moved > 0)
-            std::memcpy(buffer, fBytes.data() + fPosition, static_cast<size_t>(moved));
+            std::memcpy(buffer, fData + fPosition, static_cast<size_t>(moved));
         fPosition += static_cast<size_t>(moved);
         return FinishRead(buffer, count, moved, kStreamEnd);
     }
@@ -257,6 +261,8 @@ public:
 
 private:
     std::vector<uint8> fBytes;
+    const uint8* fData;
+    size_t fSize;
     size_t fPosition = 0;
 };
 
@@ -436,6 +442,10 @@ IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, ui
 
 IPMStream* StreamUtil::CreateMemoryStreamRead(std::vector<uint8> bytes) {
     return new host::MemoryReadStream(std::move(bytes));
+}
+
+IPMStream* host::CreateMemoryStreamReadOver(const uint8* bytes, size_t size) {
+    return new host::MemoryReadStream(bytes, size);
 }
 
 IPMStream* StreamUtil::CreateMemoryStreamWrite(std::vector<uint8>* destination) {
