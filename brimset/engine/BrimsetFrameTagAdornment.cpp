@@ -4,6 +4,7 @@
 #include "IAdornmentShape.h"
 #include "IGeometry.h"
 #include "IGraphicsPort.h"
+#include "IconRsrc.h"
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
 
@@ -15,17 +16,16 @@ namespace {
 constexpr int32 kDrawOrder = 256;
 constexpr int32 kDrawFlagsMask = 0x1A00;
 constexpr int32 kScreenOnly = 0x800;
-// The icon's width in view pixels, as the plug-in's icon resource draws it.
-constexpr double kIconWidth = 16;
 
 class BrimsetFrameTagAdornment : public CPMUnknown<IAdornmentShape> {
 public:
-    using CPMUnknown::CPMUnknown;
+    explicit BrimsetFrameTagAdornment(IPMUnknown* boss)
+        : CPMUnknown(boss), fLoaded(LoadIconRsrc(kBrimsetPluginID, kBrimsetTagIconID, &fIcon)) {}
 
     int32 GetDrawOrderBits() override { return kDrawOrder; }
 
     void DrawAdornment(IPMUnknown* item, int32, IGraphicsPort* port, int32 flags) override {
-        if (!port || (flags & kDrawFlagsMask) != kScreenOnly)
+        if (!port || !fLoaded || (flags & kDrawFlagsMask) != kScreenOnly)
             return;
         InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
         if (!geometry)
@@ -36,7 +36,7 @@ public:
         const double scaleY = std::fabs(static_cast<double>(port->GetViewScaleY()));
         if (scaleX <= 0 || scaleY <= 0)
             return;
-        const PMReal x = bounds.right - (kIconWidth + 1) / scaleX;
+        const PMReal x = bounds.right - (fIcon.width + 1.0) / scaleX;
         const PMReal y = bounds.top + 2 / scaleY;
         port->drawicon(kBrimsetPluginID, kBrimsetTagIconID, x, y);
     }
@@ -48,6 +48,10 @@ public:
         return itemBounds;
     }
     int32 GetPriority() override { return 0; }
+
+private:
+    IconRsrcSize fIcon;
+    bool fLoaded;
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "ScriptRequests.h"
 #include "UIScript.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,7 +100,11 @@ bool DrawStep(const Words& arguments, StepContext& context) {
         return context.Fail("there is no page item " + arguments[1]);
     for (const std::string& line : DrawPageItemAdornments(item, settings))
         context.Print(line);
-    context.Print("item " + arguments[1] + " painted " + FormatBounds(GetPaintedBounds(item)));
+    // To a billionth of a point, as the port writes its numbers.
+    PMRect painted = GetPaintedBounds(item);
+    for (PMReal* side : {&painted.left, &painted.top, &painted.right, &painted.bottom})
+        *side = std::round(*side * 1e9) / 1e9;
+    context.Print("item " + arguments[1] + " painted " + FormatBounds(painted));
     return true;
 }
 } // namespace

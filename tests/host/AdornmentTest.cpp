@@ -21,7 +21,13 @@
 #include "IPageItemAdornmentList.h"
 #include "ISession.h"
 #include "ISpreadList.h"
+#include "ITextAdornment.h"
+#include "IWaxStrand.h"
+#include "IconRsrc.h"
 #include "InterfacePtr.h"
+#include "TextBuilding.h"
+
+#include <algorithm>
 
 #include <fstream>
 #include <sstream>
@@ -102,6 +108,33 @@ public:
     int32 GetPriority() override { return 0; }
 };
 
+constexpr ClassID kBarAttribute{0x7E0A04};
+
+// A text attribute that names itself as its text adornment: a bar along the run's baseline, closed
+// when the run ends its line; every run it is given is kept for the test to read.
+class BarAdornment : public CPMUnknown<ITextAdornment> {
+public:
+    using CPMUnknown::CPMUnknown;
+    static std::vector<TextAdornmentRun> sDrawn;
+
+    int32 GetDrawPriority() override { return 5; }
+    PMRect GetInkBounds(const TextAdornmentRun& run, IPMUnknown*) override {
+        return PMRect{run.x, run.baseline, run.x + run.width, run.baseline + 30};
+    }
+    void Draw(IGraphicsPort* port, int32, const TextAdornmentRun& run, IPMUnknown* data) override {
+        sDrawn.push_back(run);
+        if (data != this)
+            port->show(0, 0, PMString("not its attribute", PMString::kNoTranslate));
+        port->newpath();
+        port->moveto(run.x, run.baseline);
+        port->lineto(run.x + run.width, run.baseline);
+        if (run.lastGlyph == -1)
+            port->closepath();
+        port->stroke();
+    }
+};
+std::vector<TextAdornmentRun> BarAdornment::sDrawn;
+
 class Adornments : public HostFixture {
 protected:
     void SetUp() override {
@@ -117,6 +150,12 @@ protected:
                                                   IID_IADORNMENTSHAPE, ImplementationID(0x7E0A02)),
                                               &problem))
             << problem;
+        ASSERT_TRUE(host::DefineClassFromCode(
+            kBarAttribute,
+            host::SessionImplementationOf<BarAdornment>(IID_ITEXTADORNMENT, ImplementationID(0x7E0A04)),
+            &problem))
+            << problem;
+        ASSERT_TRUE(host::DefineIconFromCode(PluginID(0x7E0A00), 20015, 12, 10));
         host::NewDocumentSettings settings;
         settings.name = PMString("Adorned", PMString::kNoTranslate);
         fDocument = host::NewDocument(settings);
@@ -309,14 +348,15 @@ TEST_F(Adornments, DrawingRecordsEachAdornmentsCallsPassByPass) {
         // after the item: by priority, then in list order
         "adornment 0x7E0A7F order 256 not defined",
         "adornment 0x7E0A02 order 256",
-        "drawicon 0x7E0A00 20015 31.5 -0.5",
+        "drawicon 0x7E0A00 20015 31.5 -0.5 12 10",
         "adornment 0x7E0A01 order 256",
         "gsave",
         "selectfont \"Helvetica\" 12",
         "setrgbcolor 0 0.62109375 0.9296875",
-        "rectfill 0 -12 48 12",
+        // measured as the composer sets it: "Helvetica" is not installed, the default font stands in
+        "rectfill 0 -13.289 38.326 13.289",
         "setrgbcolor 0 0 0",
-        "show 0 -3 \" Page 3 \"",
+        "show 0 -2.596 \" Page 3 \"",
         "grestore",
     };
     EXPECT_EQ(host::DrawPageItemAdornments(fFrame, settings), expected);
@@ -325,6 +365,110 @@ TEST_F(Adornments, DrawingRecordsEachAdornmentsCallsPassByPass) {
     const std::vector<std::string> printing = host::DrawPageItemAdornments(fFrame, settings);
     EXPECT_EQ(printing.back(), "adornment 0x7E0A01 order 256") << "the label does not print";
     EXPECT_TRUE(host::DrawPageItemAdornments(UIDRef(fDataBase, UID(999999))).empty());
+}
+
+using ResourceIcons = HostFixture;
+
+TEST_F(ResourceIcons, AModulesIconsLoadWithTheirPixelSize) {
+    InstallModule(TestModulePath("TestAlpha"),
+                  R"({"schema": 2, "plugin": {"name": "TestAlpha", "id": "0x7F0000"},
+                      "icons": [{"number": 7, "size": [12, 10]}, {"number": 20015, "size": [1024, 1]}]})");
+    StartHost();
+    IconRsrcSize size;
+    ASSERT_TRUE(LoadIconRsrc(PluginID(0x7F0000), 7, &size));
+    EXPECT_EQ(size.width, 12);
+    EXPECT_EQ(size.height, 10);
+    ASSERT_TRUE(LoadIconRsrc(PluginID(0x7F0000), 20015, nullptr));
+    EXPECT_FALSE(LoadIconRsrc(PluginID(0x7F0000), 8, &size)) << "a missing icon is not loaded";
+    EXPECT_FALSE(LoadIconRsrc(PluginID(0x7E0000), 7, &size)) << "icons are the plug-in's own";
+    EXPECT_FALSE(host::DefineIconFromCode(PluginID(0x7F0000), 7, 16, 16)) << "defined once";
+    EXPECT_FALSE(host::DefineIconFromCode(PluginID(0x7F0000), 9, 0, 16));
+    EndSession();
+    StartHost();
+    EXPECT_TRUE(LoadIconRsrc(PluginID(0x7F0000), 7, &size)) << "a new session loads them again";
+    EndSession();
+    EXPECT_FALSE(LoadIconRsrc(PluginID(0x7F0000), 7, &size)) << "none outlive the session";
+}
+
+TEST_F(ResourceIcons, FaultsOfFormRefuseTheFile) {
+    const auto alpha = [](const std::string& icons, int schema = 2) {
+        return R"({"schema": )" + std::to_string(schema) +
+               R"(, "plugin": {"name": "TestAlpha", "id": "0x7F0000"}, "icons": [)" + icons + "]}";
+    };
+    const struct {
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {alpha("", 1), "icons: needs resource schema 2"},
+        {alpha(R"({"number": 7, "size": [16, 16]}, {"number": 7, "size": [8, 8]})"),
+         "icons[1].number: icon 7 is listed twice"},
+        {alpha(R"({"number": 7})"), "icons[0]: missing field \"size\""},
+        {alpha(R"({"number": 7.5, "size": [16, 16]})"), "icons[0].number: expected a whole number"},
+        {alpha(R"({"number": 7, "size": [16]})"), "icons[0].size: expected [width, height] in whole pixels"},
+        {alpha(R"({"number": 7, "size": [16, 1.5]})"),
+         "icons[0].size: expected [width, height] in whole pixels"},
+        {alpha(R"({"number": 7, "size": [0, 16]})"), "icons[0].size: each side is from 1 to 1024 pixels"},
+        {alpha(R"({"number": 7, "size": [16, 1025]})"), "icons[0].size: each side is from 1 to 1024 pixels"},
+        {alpha(R"({"number": 7, "size": [16, 16], "file": "tag.png"})"), "icons[0]: unknown field \"file\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        InstallModule(TestModulePath("TestAlpha"), c.text);
+        StartHost();
+        EXPECT_TRUE(
+            HasProblemContaining(std::string("TestAlpha: resource file TestAlpha.json: ") + c.problem))
+            << (Problems().empty() ? "no problem" : Problems().front());
+        EXPECT_FALSE(LoadIconRsrc(PluginID(0x7F0000), 7, nullptr));
+        EndSession();
+        fProblems.clear();
+    }
+}
+
+TEST_F(Adornments, ATextFrameHandsEachComposedRunOfANamingAttributeToItsTextAdornment) {
+    using namespace text_building;
+    const UIDRef textFrame(fDataBase, host::AddTextFrame(fSpread, PMRect{0, 0, 300, 300}));
+    InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, textFrame.GetUID()));
+    ASSERT_TRUE(story);
+    ASSERT_EQ(Insert(story.get(), 0, "Name Street"), kSuccess);
+    InterfacePtr<IPMUnknown> bar(CreateObject(kBarAttribute, IID_ITEXTADORNMENT));
+    ASSERT_TRUE(bar);
+    AttributeBossList list;
+    list.ApplyAttribute(bar.get());
+    // "Name" and "Street" with the story's closing character; the blank between carries nothing.
+    ASSERT_EQ(ApplyList(story.get(), 0, 4, list), kSuccess);
+    ASSERT_EQ(ApplyList(story.get(), 5, 7, list), kSuccess);
+    ASSERT_EQ(ApplyPointSize(story.get(), 7, 2, 24), kSuccess) << "a style change inside a run cuts it";
+    InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
+    ASSERT_TRUE(wax);
+    WaxLineInfo line;
+    ASSERT_TRUE(wax->GetLine(0, &line));
+
+    BarAdornment::sDrawn.clear();
+    const std::vector<std::string> lines = host::DrawPageItemAdornments(textFrame);
+    ASSERT_EQ(BarAdornment::sDrawn.size(), 4u);
+    const std::vector<std::pair<TextIndex, int32>> expected = {{0, 4}, {5, 2}, {7, 2}, {9, 3}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const TextAdornmentRun& run = BarAdornment::sDrawn[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(run.start, expected[i].first);
+        EXPECT_EQ(run.span, expected[i].second);
+        EXPECT_EQ(run.line, 0);
+        EXPECT_EQ(run.glyphCount, run.span);
+        EXPECT_EQ(run.baseline, line.y);
+        EXPECT_NEAR(run.x, line.x + wax->GetTextWidth(0, run.start), 1e-9);
+        EXPECT_NEAR(run.width, wax->GetTextWidth(run.start, run.span), 1e-9);
+        EXPECT_EQ(run.lastGlyph == -1, i == 3)
+            << "only the run that ends the line ends in its closing character";
+        EXPECT_NE(run.lastGlyph, 0) << "a glyph the face has";
+    }
+    EXPECT_EQ(lines.front(), "text adornment 0x7E0A04 run 0 4");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "closepath"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "show 0 0 \"not its attribute\""), 0);
+    const PMRect painted = host::GetPaintedBounds(textFrame);
+    EXPECT_EQ(painted.bottom, std::max<PMReal>(300, line.y + 30))
+        << "the ink bounds widen what the frame paints";
+
+    EXPECT_TRUE(host::DrawPageItemAdornments(fFrame).empty()) << "an item that shows no text";
 }
 
 TEST_F(Adornments, PaintedBoundsTakeInWhatEveryAdornmentPaints) {

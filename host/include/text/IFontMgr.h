@@ -39,4 +39,8 @@ public:
     // size, 0, 0, size, 0, 0): its glyphs' advances with the face's kerning. 0 for no font, no text or
     // a size that is not positive.
     virtual PMReal MeasureString(const IPMFont* font, const WideString& text, PMReal size) const = 0;
+    // The font's ascent and descent at the size, in points, both positive, as the composer sets lines
+    // in it; 0 for no font or a size that is not positive.
+    virtual PMReal GetAscent(const IPMFont* font, PMReal size) const = 0;
+    virtual PMReal GetDescent(const IPMFont* font, PMReal size) const = 0;
 };

@@ -70,6 +70,7 @@
 #include "IStartupShutdownService.h"
 #include "IStringListControlData.h"
 #include "ISubject.h"
+#include "ITextAdornment.h"
 #include "ITextControlData.h"
 #include "ITextEditSelection.h"
 #include "ITextValue.h"
@@ -233,6 +234,7 @@ const InterfaceKind* FindInterfaceKind(PMIID iid) {
         Kind<IStartupShutdownService>("IStartupShutdownService"),
         Kind<IStringListControlData>("IStringListControlData"),
         Kind<ISubject>("ISubject"),
+        Kind<ITextAdornment>("ITextAdornment"),
         Kind<ITextControlData>("ITextControlData"),
         Kind<ITextEditSelection>("ITextEditSelection"),
         Kind<ITextValue>("ITextValue"),

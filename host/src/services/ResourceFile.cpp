@@ -573,6 +573,33 @@ bool ParseMenus(Checker& check, const Value& list, ResourceFile* out) {
     }
     return true;
 }
+bool ParseIcons(Checker& check, const Value& list, ResourceFile* out) {
+    if (!list.IsArray())
+        return check.Fail("icons", "expected an array");
+    std::set<int32> seen;
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const std::string at = "icons[" + std::to_string(i) + "]";
+        const Value& item = list[i];
+        if (!check.Object(item, at, {"number", "size"}))
+            return false;
+        IconDefinition icon;
+        const Value* number = check.Member(item, "number", at, true);
+        const Value* size = check.Member(item, "size", at, true);
+        if (!number || !size || !check.Integer(*number, at + ".number", &icon.number))
+            return false;
+        if (!seen.insert(icon.number).second)
+            return check.Fail(at + ".number", "icon " + std::to_string(icon.number) + " is listed twice");
+        if (!size->IsArray() || size->Size() != 2 || !(*size)[0].IsInt() || !(*size)[1].IsInt())
+            return check.Fail(at + ".size", "expected [width, height] in whole pixels");
+        icon.width = (*size)[0].GetInt();
+        icon.height = (*size)[1].GetInt();
+        if (icon.width < 1 || icon.height < 1 || icon.width > kMaxIconSide || icon.height > kMaxIconSide)
+            return check.Fail(at + ".size",
+                              "each side is from 1 to " + std::to_string(kMaxIconSide) + " pixels");
+        out->icons.push_back(icon);
+    }
+    return true;
+}
 } // namespace
 
 bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* error) {
@@ -583,8 +610,9 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
         return false;
     }
     Checker check(error);
-    if (!check.Object(document, "file",
-                      {"schema", "plugin", "bosses", "addins", "strings", "views", "actions", "menus"}))
+    if (!check.Object(
+            document, "file",
+            {"schema", "plugin", "bosses", "addins", "strings", "views", "actions", "menus", "icons"}))
         return false;
     const Value* schema = check.Member(document, "schema", "file", true);
     if (!schema)
@@ -596,7 +624,7 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
                                         std::to_string(kResourceSchemaVersion));
     // Actions and menus came with schema 2: a file of an older schema naming them is not what it says.
     if (schema->GetInt() < 2)
-        for (const char* field : {"actions", "menus"})
+        for (const char* field : {"actions", "menus", "icons"})
             if (document.HasMember(field))
                 return check.Fail(field, "needs resource schema 2");
     const Value* plugin = check.Member(document, "plugin", "file", true);
@@ -628,6 +656,9 @@ bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* 
             return false;
     if (const Value* menus = check.Member(document, "menus", "file", false))
         if (!ParseMenus(check, *menus, out))
+            return false;
+    if (const Value* icons = check.Member(document, "icons", "file", false))
+        if (!ParseIcons(check, *icons, out))
             return false;
     return true;
 }

@@ -1,4 +1,4 @@
-// A module's resource file (JSON): its plug-in identity, bosses, add-ins, string table and views.
+// A module's resource file (JSON): its plug-in identity, bosses, add-ins, string table, views and icons.
 #pragma once
 
 #include "BossTable.h"
@@ -35,6 +35,16 @@ struct MenuItemDefinition {
     PMReal position = 0;
 };
 
+// An icon the module draws (an adornment's mark): its number within the module and its pixel size.
+struct IconDefinition {
+    int32 number = 0;
+    int32 width = 0;
+    int32 height = 0;
+};
+
+// The largest side of an icon, in pixels.
+constexpr int32 kMaxIconSide = 1024;
+
 struct ResourceFile {
     std::string pluginName;
     PluginID pluginID;
@@ -44,6 +54,7 @@ struct ResourceFile {
     std::vector<ViewDefinition> views;
     std::vector<ActionDefinition> actions;
     std::vector<MenuItemDefinition> menus;
+    std::vector<IconDefinition> icons;
     // A view whose widgets do not make sense is left out, the rest of the file loads: why, per view.
     std::vector<std::string> refusedViews;
 };

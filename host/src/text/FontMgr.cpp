@@ -86,8 +86,26 @@ public:
         input.runs.push_back(StyleRun{0, input.length, 0});
         return PMReal(static_cast<double>(MeasureWidth(input, 0, input.length)) / 1000.0);
     }
+    PMReal GetAscent(const IPMFont* font, PMReal size) const override {
+        const ComposerStyle style = StyleOf(font, size);
+        return style.face ? PMReal(static_cast<double>(style.Ascent()) / 1000.0) : PMReal(0);
+    }
+    PMReal GetDescent(const IPMFont* font, PMReal size) const override {
+        const ComposerStyle style = StyleOf(font, size);
+        return style.face ? PMReal(static_cast<double>(style.Descent()) / 1000.0) : PMReal(0);
+    }
 
 private:
+    // The composer's style of the font at the size; no face for no font or no size.
+    static ComposerStyle StyleOf(const IPMFont* font, PMReal size) {
+        ComposerStyle style;
+        if (!font || !(size > 0))
+            return style;
+        style.face =
+            FontFace::Find(font->GetFamilyName().GetUTF8String(), font->GetStyleName().GetUTF8String());
+        style.size = ToMilli(size);
+        return style;
+    }
     static IPMFont* NewFont(const FontFace& face) {
         IPMFont* font = CreateObject2<IPMFont>(kPMFontBoss);
         if (font)

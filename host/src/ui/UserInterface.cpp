@@ -3,6 +3,7 @@
 #include "ActionsAndMenus.h"
 #include "DialogSupport.h"
 #include "HostRegistration.h"
+#include "IconTable.h"
 #include "ViewTable.h"
 #include "WidgetSupport.h"
 
@@ -29,10 +30,12 @@ void RegisterUserInterfaceImplementations() {
 void StartUserInterface(const std::vector<std::pair<std::string, const ResourceFile*>>& modules,
                         const std::function<void(const std::string&)>& problem) {
     ViewTable::Get().Clear();
+    IconTable::Get().Clear();
     for (const auto& [name, resources] : modules) {
         for (const std::string& refused : resources->refusedViews)
             problem(name + ": " + refused);
         ViewTable::Get().AddModuleViews(name, resources->pluginID, resources->views, problem);
+        IconTable::Get().AddModuleIcons(resources->pluginID, resources->icons);
     }
     BuildPanels();
     StartActionsAndMenus(modules, problem);
@@ -44,5 +47,6 @@ void EndUserInterface() {
     StopAllTimers();
     ReleasePanels();
     ViewTable::Get().Clear();
+    IconTable::Get().Clear();
 }
 } // namespace host

@@ -10,8 +10,6 @@
 
 namespace {
 constexpr int32 kScreenMask = kDrawFlagPrinting | kDrawFlagScreen | kDrawFlagOffscreen;
-// The plug-in's icons are 16 view pixels wide.
-constexpr double kIconWidth = 16;
 constexpr double kIconDrop = 2;
 } // namespace
 
@@ -20,10 +18,17 @@ bool FrameHoldsContent(IPMUnknown* item) {
     return frame && (frame->IsGraphicFrame() || frame->HasTextContent());
 }
 
+void LVTRIconAdornment::SetIcon(int32 icon) {
+    fIcon = icon;
+    fLoaded = LoadIconRsrc(kLVTRPluginID, icon, &fSize);
+}
+
 void LVTRIconAdornment::DrawAdornment(IPMUnknown* item, int32, IGraphicsPort* port, int32 flags) {
     if (!port || (flags & kScreenMask) != kDrawFlagScreen)
         return;
     ChooseIcon(item);
+    if (!fLoaded)
+        return;
     InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
     if (!geometry)
         return;
@@ -34,7 +39,7 @@ void LVTRIconAdornment::DrawAdornment(IPMUnknown* item, int32, IGraphicsPort* po
     if (scaleX == 0 || scaleY == 0)
         return;
     const PMRect bounds = geometry->GetInnerBounds();
-    const PMReal x = bounds.right - fSlot * (kIconWidth + 1) / std::fabs(scaleX) * (scaleX < 0 ? -1 : 1);
+    const PMReal x = bounds.right - fSlot * (fSize.width + 1.0) / std::fabs(scaleX) * (scaleX < 0 ? -1 : 1);
     const PMReal y = bounds.top + kIconDrop / std::fabs(scaleY) * (scaleY < 0 ? -1 : 1);
     port->drawicon(kLVTRPluginID, fIcon, x, y);
 }

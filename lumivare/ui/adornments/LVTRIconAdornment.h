@@ -5,12 +5,14 @@
 
 #include "CPMUnknown.h"
 #include "IAdornmentShape.h"
+#include "IconRsrc.h"
 
 class LVTRIconAdornment : public CPMUnknown<IAdornmentShape> {
 public:
     // `slot`: how many icon widths (and a pixel each) the icon stands left of the item's right edge.
-    LVTRIconAdornment(IPMUnknown* boss, int32 icon, int32 slot)
-        : CPMUnknown(boss), fIcon(icon), fSlot(slot) {}
+    LVTRIconAdornment(IPMUnknown* boss, int32 icon, int32 slot) : CPMUnknown(boss), fSlot(slot) {
+        SetIcon(icon);
+    }
 
     int32 GetDrawOrderBits() override { return kAdornmentAfterShape; }
     void DrawAdornment(IPMUnknown* item, int32 drawOrder, IGraphicsPort* port, int32 flags) override;
@@ -25,10 +27,13 @@ public:
 protected:
     // Called before each draw: the frame-tag classes switch to their second icon for good here.
     virtual void ChooseIcon(IPMUnknown*) {}
-    void SetIcon(int32 icon) { fIcon = icon; }
+    // Loads `icon`; one the plug-in's resources lack is not loaded and draws nothing.
+    void SetIcon(int32 icon);
 
 private:
-    int32 fIcon;
+    int32 fIcon = 0;
+    bool fLoaded = false;
+    IconRsrcSize fSize;
     int32 fSlot;
 };
 

@@ -29,13 +29,23 @@ PMString SampleLabel() {
     return PMString(digits.c_str(), PMString::kNoTranslate);
 }
 
-// The label's width in the label font, measured as the composer does; 0 without a font.
-PMReal MeasureLabel(const PMString& text, PMReal size) {
+struct LabelMetrics {
+    PMReal width = 0;
+    PMReal height = 0; // ascent and descent
+};
+
+// The label's width and height in the label font, measured as the composer sets it; 0 without a font.
+LabelMetrics MeasureLabel(const PMString& text, PMReal size) {
+    LabelMetrics metrics;
     InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
     if (!fonts)
-        return 0;
+        return metrics;
     InterfacePtr<IPMFont> font(fonts->QueryFontOrDefault(PMString(kLabelFont, PMString::kNoTranslate)));
-    return font ? fonts->MeasureString(font.get(), WideString(text), size) : PMReal(0);
+    if (!font)
+        return metrics;
+    metrics.width = fonts->MeasureString(font.get(), WideString(text), size);
+    metrics.height = fonts->GetAscent(font.get(), size) + fonts->GetDescent(font.get(), size);
+    return metrics;
 }
 } // namespace
 
@@ -97,10 +107,9 @@ PMRect LVTRLabelAdornment::GetPaintedAdornmentBounds(IPMUnknown* item, int32, co
     int32 position = kAboveTopLeft;
     if (!FindLabel(item, &text, &position))
         text = SampleLabel();
-    const PMReal width = MeasureLabel(text, fStyle.fontSize);
-    // The font manager gives advances alone: the label's height is the one kept for a font without
-    // ascent and descent.
-    return WidenBounds(itemBounds, position, width, fStyle.emptyHeight);
+    const LabelMetrics metrics = MeasureLabel(text, fStyle.fontSize);
+    return WidenBounds(itemBounds, position, metrics.width,
+                       metrics.height == 0 ? fStyle.emptyHeight : metrics.height);
 }
 
 PMRect LVTRLabelAdornment::WidenBounds(const PMRect& bounds, int32 position, PMReal width,

@@ -7,7 +7,10 @@
 #include "HostDocuments.h"
 #include "HostDrawing.h"
 #include "IAdornmentShape.h"
+#include "IFontMgr.h"
 #include "IGeometry.h"
+#include "ISession.h"
+#include "WideString.h"
 #include "foundation/LVTRAdornmentCommands.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "merge/ChartSort.h"
@@ -18,6 +21,7 @@
 #include "walkers/document/LVTRPdfImportOptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,21 +70,39 @@ protected:
                     lines.end());
         return lines;
     }
-    // What a label of `text` at `size` draws with its box's top-left corner at (x, top).
-    static Lines Label(const std::string& text, PMReal size, PMReal x, PMReal baseline,
-                       const std::string& box, const std::string& ink) {
-        const PMReal width = 0.5 * size * static_cast<PMReal>(text.size());
-        const PMReal ascent = 0.75 * size;
-        const PMReal height = size;
-        const std::string rect = N(x) + " " + N(baseline - ascent) + " " + N(width) + " " + N(height);
+    // The label font's measures at `size`, as the composer sets text: "Helvetica" is not installed, so
+    // the default font stands in for it.
+    struct Metrics {
+        PMReal width, ascent, descent;
+    };
+    static Metrics Measure(const std::string& text, PMReal size) {
+        InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+        InterfacePtr<IPMFont> font(fonts->QueryFontOrDefault(PMString("Helvetica", PMString::kNoTranslate)));
+        return {fonts->MeasureString(font.get(), WideString(PMString(text.c_str(), PMString::kNoTranslate)),
+                                     size),
+                fonts->GetAscent(font.get(), size), fonts->GetDescent(font.get(), size)};
+    }
+    static PMReal Round(PMReal value) { return std::round(value * 1e9) / 1e9; }
+    // What a label of `text` at `size` draws with its text's origin at `x` and, by `position`, its
+    // baseline under the top (0) or the bottom (3) edge it stands on.
+    static Lines Label(const std::string& text, PMReal size, PMReal x, PMReal edge, const std::string& box,
+                       const std::string& ink) {
+        const Metrics m = Measure(text, size);
+        const PMReal baseline = edge - m.descent;
+        const std::string rect = N(x) + " " + N(Round(baseline - m.ascent)) + " " + N(Round(m.width)) + " " +
+                                 N(Round(m.ascent + m.descent));
         return {"gsave",
                 "selectfont \"Helvetica\" " + N(size),
                 "setrgbcolor " + box,
                 "rectfill " + rect,
                 "rectstroke " + rect,
                 "setrgbcolor " + ink,
-                "show " + N(x) + " " + N(baseline) + " \"" + text + "\"",
+                "show " + N(x) + " " + N(Round(baseline)) + " \"" + text + "\"",
                 "grestore"};
+    }
+    static PMReal Height(PMReal size) {
+        const Metrics m = Measure("", size);
+        return m.ascent + m.descent;
     }
 
     IDocument* fDocument = nullptr;
@@ -95,14 +117,14 @@ TEST_F(PageItemAdornments, AControlBoxShowsItsKindAboveItsTopLeftCornerOnScreenO
     Store(fFrame, kSlugControlBox, &kind, sizeof kind);
     Mark(fFrame, kLVControlBoxTextAdornmentBoss);
     const PMRect bounds = Bounds(fFrame);
-    EXPECT_EQ(Draw(fFrame), Label(" Insert PostScript At Document End ", 18, bounds.left, bounds.top - 4.5,
-                                  "0 0 0", kYellow));
+    EXPECT_EQ(Draw(fFrame),
+              Label(" Insert PostScript At Document End ", 18, bounds.left, bounds.top, "0 0 0", kYellow));
     EXPECT_EQ(Draw(fFrame, kDrawFlagScreen | kDrawFlagPrinting), Lines{});
     EXPECT_EQ(Draw(fFrame, kDrawFlagOffscreen), Lines{});
 
     const PMRect painted = host::GetPaintedBounds(fFrame);
-    EXPECT_EQ(painted.top, bounds.top - 27);
-    EXPECT_GT(painted.right, bounds.left + 100) << "the label's width, measured as the composer does";
+    EXPECT_EQ(painted.top, bounds.top - Height(18));
+    EXPECT_EQ(painted.right, bounds.left + Measure(" Insert PostScript At Document End ", 18).width);
     EXPECT_EQ(painted.bottom, bounds.bottom);
 }
 
@@ -113,7 +135,7 @@ TEST_F(PageItemAdornments, AKindWithoutANameOrARecordTooShortShowsNothingButKeep
     EXPECT_EQ(Draw(fFrame), Lines{});
     const PMRect bounds = Bounds(fFrame);
     const PMRect painted = host::GetPaintedBounds(fFrame);
-    EXPECT_EQ(painted.top, bounds.top - 27);
+    EXPECT_EQ(painted.top, bounds.top - Height(18));
     EXPECT_GT(painted.right, bounds.left + 1000) << "widened by the 255-digit sample";
 
     const UIDRef shortRecord = NewFrame();
@@ -127,13 +149,13 @@ TEST_F(PageItemAdornments, APlacedPdfShowsItsPageAndTheBoxItIsCroppedTo) {
     const int32 trim = 5;
     SetPDFPageNumber(fFrame, 4, &trim, nullptr);
     const PMRect bounds = Bounds(fFrame);
-    EXPECT_EQ(Draw(fFrame), Label(" PDF Page 4 [Trim] ", 12, bounds.left, bounds.top - 3,
-                                  "0 0.62109375 0.9296875", "0 0 0"));
+    EXPECT_EQ(Draw(fFrame),
+              Label(" PDF Page 4 [Trim] ", 12, bounds.left, bounds.top, "0 0.62109375 0.9296875", "0 0 0"));
     EXPECT_EQ(Draw(fFrame, 0), Lines{}) << "not on screen";
     EXPECT_EQ(Draw(fFrame, kDrawFlagScreen | kDrawFlagPrinting), Lines{});
 
     const PMRect painted = host::GetPaintedBounds(fFrame);
-    EXPECT_EQ(painted.top, bounds.top - 18);
+    EXPECT_EQ(painted.top, bounds.top - Height(12));
     EXPECT_EQ(painted.bottom, bounds.bottom) << "the item's own bounds stay in the union";
 }
 
@@ -145,7 +167,7 @@ TEST_F(PageItemAdornments, AChartTagShowsItsNameAtItsCornerWhileChartTagsAreShow
     Mark(fFrame, kLVChartTagTextAdornmentBoss);
     const PMRect bounds = Bounds(fFrame);
     ASSERT_EQ(SetChartTagDisplayMode(1), 0);
-    EXPECT_EQ(Draw(fFrame), Label(" Sales ", 18, bounds.right, bounds.bottom - 4.5, "0 0 0", kYellow));
+    EXPECT_EQ(Draw(fFrame), Label(" Sales ", 18, bounds.right, bounds.bottom, "0 0 0", kYellow));
     const PMRect painted = host::GetPaintedBounds(fFrame);
     EXPECT_EQ(painted.top, bounds.top) << "position 3 widens to the right of the bottom edge";
     EXPECT_GT(painted.right, bounds.right);
@@ -168,8 +190,8 @@ TEST_F(PageItemAdornments, IconsStandInTheirSlotsAtTheSameSizeAtEveryZoom) {
         SCOPED_TRACE(zoom);
         const std::string y = N(bounds.top + 2 / zoom);
         EXPECT_EQ(Draw(fFrame, kDrawFlagScreen, zoom),
-                  (Lines{"drawicon 0x1B9B00 20017 " + N(bounds.right - 4 * 17 / zoom) + " " + y,
-                         "drawicon 0x1B9B00 20015 " + N(bounds.right - 2 * 17 / zoom) + " " + y}));
+                  (Lines{"drawicon 0x1B9B00 20017 " + N(bounds.right - 4 * 17 / zoom) + " " + y + " 16 16",
+                         "drawicon 0x1B9B00 20015 " + N(bounds.right - 2 * 17 / zoom) + " " + y + " 16 16"}));
     }
     EXPECT_EQ(Draw(fFrame, kDrawFlagScreen | kDrawFlagPrinting), Lines{});
 
@@ -178,7 +200,7 @@ TEST_F(PageItemAdornments, IconsStandInTheirSlotsAtTheSameSizeAtEveryZoom) {
                       host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), {0, 0, 50, 50}));
     Mark(text, ClassID(0x1B9E09));
     const PMRect textBounds = Bounds(text);
-    EXPECT_EQ(Draw(text),
-              (Lines{"drawicon 0x1B9B00 20016 " + N(textBounds.right - 34) + " " + N(textBounds.top + 2)}));
+    EXPECT_EQ(Draw(text), (Lines{"drawicon 0x1B9B00 20016 " + N(textBounds.right - 34) + " " +
+                                 N(textBounds.top + 2) + " 16 16"}));
 }
 } // namespace

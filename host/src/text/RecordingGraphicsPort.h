@@ -2,21 +2,24 @@
 // the lines), which page items' adornments and modules' widget views draw into alike.
 #pragma once
 
+#include "IFontMgr.h"
 #include "IGraphicsPort.h"
+#include "ISession.h"
+#include "IconRsrc.h"
+#include "InterfacePtr.h"
 #include "PMTypes.h"
 #include "QuotedText.h"
+#include "WideString.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace host {
+// Text is measured as the composer sets it: the font manager's font of the family (its "Regular"),
+// else its default font, at the size.
 class RecordingGraphicsPort final : public IGraphicsPort {
 public:
-    // Fixed text metrics, whatever the font, so that what is recorded is the same on every machine.
-    static constexpr PMReal kAdvancePerUnit = 0.5;
-    static constexpr PMReal kAscent = 0.75;
-    static constexpr PMReal kDescent = 0.25;
-
     RecordingGraphicsPort(PMReal zoomX, PMReal zoomY) : fZoomX(zoomX), fZoomY(zoomY) {}
 
     void gsave() override {
@@ -51,15 +54,26 @@ public:
         Record("selectfont " + QuotedText(family) + " " + FormatReal(size));
     }
     PMReal GetStringWidth(const PMString& text) const override {
-        return text.CharCount() * kAdvancePerUnit * fFont.size;
+        return Measure([&](IFontMgr* fonts, IPMFont* font) {
+            return fonts->MeasureString(font, WideString(text), fFont.size);
+        });
     }
-    PMReal GetAscent() const override { return kAscent * fFont.size; }
-    PMReal GetDescent() const override { return kDescent * fFont.size; }
+    PMReal GetAscent() const override {
+        return Measure([&](IFontMgr* fonts, IPMFont* font) { return fonts->GetAscent(font, fFont.size); });
+    }
+    PMReal GetDescent() const override {
+        return Measure([&](IFontMgr* fonts, IPMFont* font) { return fonts->GetDescent(font, fFont.size); });
+    }
     void show(PMReal x, PMReal y, const PMString& text) override {
         Record("show " + Numbers({x, y}) + " " + QuotedText(text));
     }
+    // With the icon's pixel size, which is what it covers on screen; an icon no module defines cannot
+    // be drawn, and says so.
     void drawicon(PluginID plugin, int32 iconID, PMReal x, PMReal y) override {
-        Record("drawicon " + FormatID(plugin) + " " + std::to_string(iconID) + " " + Numbers({x, y}));
+        IconRsrcSize size;
+        const bool loaded = LoadIconRsrc(plugin, iconID, &size);
+        Record("drawicon " + FormatID(plugin) + " " + std::to_string(iconID) + " " + Numbers({x, y}) +
+               (loaded ? " " + std::to_string(size.width) + " " + std::to_string(size.height) : " missing"));
     }
     PMReal GetViewScaleX() const override { return fZoomX; }
     PMReal GetViewScaleY() const override { return fZoomY; }
@@ -72,10 +86,20 @@ private:
         PMString family = PMString("Liberation Sans", PMString::kNoTranslate);
         PMReal size = 12;
     };
+    // 0 without a session, a font manager or any font.
+    template <typename Measurer> PMReal Measure(Measurer measure) const {
+        InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+        InterfacePtr<IPMFont> font(fonts ? fonts->QueryFontOrDefault(fFont.family) : nullptr);
+        return font ? measure(fonts.get(), font.get()) : PMReal(0);
+    }
+    // To a billionth of a point: sums of measured lengths come out as they would be written
+    // (-19.934, not -19.933999999999997), which is all the port's readers compare.
     static std::string Numbers(std::initializer_list<PMReal> values) {
         std::string text;
-        for (PMReal value : values)
-            text += (text.empty() ? "" : " ") + FormatReal(value);
+        for (PMReal value : values) {
+            const double rounded = std::round(static_cast<double>(value) * 1e9) / 1e9;
+            text += (text.empty() ? "" : " ") + FormatReal(rounded == 0 ? 0.0 : rounded);
+        }
         return text;
     }
 

@@ -1,4 +1,5 @@
-// Drawing a page item's adornments into the recording port.
+// Drawing a page item's adornments into the recording port: those it carries, and the text adornments
+// of the text it shows, which draw with its content, before the adornments over it.
 #include "HostDrawing.h"
 
 #include "CreateObject.h"
@@ -10,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "QuotedText.h"
 #include "RecordingGraphicsPort.h"
+#include "TextAdornments.h"
 
 #include <algorithm>
 #include <vector>
@@ -58,6 +60,9 @@ std::vector<std::string> DrawPageItemAdornments(const UIDRef& item, const DrawSe
     RecordingGraphicsPort port(settings.zoomX, settings.zoomY);
     for (int32 pass = 0; pass < kDrawOrderPasses; ++pass) {
         const int32 order = 1 << pass;
+        if (order == kAdornmentAfterShape)
+            DrawTextAdornments(item, &port, settings.flags,
+                               [&port](const std::string& heading) { port.Record(heading); });
         for (const CarriedAdornment& adornment : carried) {
             if (!(adornment.drawOrder & order))
                 continue;
@@ -81,6 +86,7 @@ PMRect GetPaintedBounds(const UIDRef& item) {
         return PMRect();
     const PMRect itemBounds = geometry->GetInnerBounds();
     PMRect painted = itemBounds;
+    WidenByTextAdornments(item, &painted);
     for (const CarriedAdornment& adornment : CarriedAdornments(face.get())) {
         for (int32 pass = 0; adornment.shape && pass < kDrawOrderPasses; ++pass) {
             const int32 order = 1 << pass;
