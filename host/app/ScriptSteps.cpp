@@ -25,8 +25,103 @@ std::string FormatError(ErrorCode error) {
     return text;
 }
 
-// script ITEM get|set "CODE" ["TEXT"]
+ScriptID PropertyOf(const std::string& code) {
+    return ScriptID((uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) |
+                    (uint32(uint8(code[2])) << 8) | uint32(uint8(code[3])));
+}
+
+std::string Quoted(const PMString& text) {
+    return QuoteForRecord(text.GetUTF8String());
+}
+
+// What a get answered: a string, a list of strings or nothing.
+std::string DescribeAnswer(const ScriptRequest& request) {
+    switch (request.GetAnswerKind()) {
+    case ScriptRequest::kNothing:
+        return "nothing";
+    case ScriptRequest::kStringList: {
+        std::string text = "list";
+        for (const PMString& item : request.GetAnswerList())
+            text += " " + Quoted(item);
+        return text;
+    }
+    default:
+        return Quoted(request.GetAnswer());
+    }
+}
+
+void PrintOutcome(const std::string& head, ErrorCode error, const ScriptRequest& request,
+                  StepContext& context) {
+    for (ErrorCode reported : request.GetReportedErrors())
+        context.Print("script error " + std::to_string(reported) + " reported");
+    std::string line = head + ": ";
+    if (error != kSuccess)
+        line += "error " + FormatError(error);
+    else if (request.IsGet())
+        line += DescribeAnswer(request);
+    else
+        line += "ok";
+    context.Print(line);
+}
+
+// script get|set CODE item UID|text STORY START LENGTH|cell TABLE ROW COLUMN [VALUE|nothing|list "A" …]
+bool TargetedScriptStep(const Words& arguments, StepContext& context) {
+    const bool get = arguments[0] == "get";
+    if (arguments.size() < 4)
+        return context.FailUsage();
+    const std::string& code = arguments[1];
+    if (code.size() != 4)
+        return context.Fail(QuoteForRecord(code) + " is not a four-character property code");
+    const std::string& target = arguments[2];
+    const size_t numbers = target == "item" ? 1 : target == "text" || target == "cell" ? 3 : 0;
+    if (numbers == 0 || arguments.size() < 3 + numbers || (get && arguments.size() != 3 + numbers) ||
+        (!get && arguments.size() < 4 + numbers))
+        return context.FailUsage();
+    int64 values[3] = {0, 0, 0};
+    for (size_t n = 0; n < numbers; ++n) {
+        const std::string& word = arguments[3 + n];
+        if (!ParseScriptNumber(word, n == 0 ? 1 : 0, INT32_MAX, &values[n]))
+            return context.Fail(QuoteForRecord(word) +
+                                (n == 0 ? " is not a UID" : " is not a number from 0"));
+    }
+    IDocument* document = nullptr;
+    if (!NeedFrontDocument(&document, context))
+        return false;
+    ScriptRequest request(get ? ScriptRequest::kGet : ScriptRequest::kSet,
+                          PMString("", PMString::kNoTranslate));
+    if (!get) {
+        const size_t first = 3 + numbers;
+        if (arguments[first] == "nothing" && arguments.size() == first + 1) {
+            request.SetValueNothing();
+        } else if (arguments[first] == "list") {
+            std::vector<PMString> list;
+            for (size_t n = first + 1; n < arguments.size(); ++n)
+                list.push_back(PMString::FromUTF8(arguments[n], PMString::kNoTranslate));
+            request.SetValueList(list);
+        } else if (arguments.size() == first + 1) {
+            request = ScriptRequest(ScriptRequest::kSet,
+                                    PMString::FromUTF8(arguments[first], PMString::kNoTranslate));
+        } else {
+            return context.FailUsage();
+        }
+    }
+    if (target == "text")
+        request.SetTextTarget(static_cast<TextIndex>(values[1]), static_cast<int32>(values[2]));
+    else if (target == "cell")
+        request.SetCellTarget(static_cast<int32>(values[1]), static_cast<int32>(values[2]));
+    const UIDRef object(GetDataBase(document), UID(static_cast<uint32>(values[0])));
+    const ErrorCode error = RunScriptRequest(object, PropertyOf(code), &request);
+    std::string head = "script " + arguments[0] + " " + QuoteForRecord(code) + " " + target;
+    for (size_t n = 0; n < numbers; ++n)
+        head += " " + std::to_string(values[n]);
+    PrintOutcome(head, error, request, context);
+    return true;
+}
+
+// script ITEM get|set "CODE" ["TEXT"], or the targeted form above
 bool ScriptStep(const Words& arguments, StepContext& context) {
+    if (!arguments.empty() && (arguments[0] == "get" || arguments[0] == "set"))
+        return TargetedScriptStep(arguments, context);
     if (arguments.size() < 3 || arguments.size() > 4)
         return context.FailUsage();
     int64 uid = 0;
@@ -41,21 +136,12 @@ bool ScriptStep(const Words& arguments, StepContext& context) {
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
         return false;
-    const ScriptID property((uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) |
-                            (uint32(uint8(code[2])) << 8) | uint32(uint8(code[3])));
     ScriptRequest request(
         kind == "get" ? ScriptRequest::kGet : ScriptRequest::kSet,
         PMString::FromUTF8(kind == "set" ? arguments[3] : std::string(), PMString::kNoTranslate));
     const UIDRef object(GetDataBase(document), UID(static_cast<uint32>(uid)));
-    const ErrorCode error = RunScriptRequest(object, property, &request);
-    std::string line = "script " + arguments[0] + " " + kind + " " + QuoteForRecord(code) + ": ";
-    if (error != kSuccess)
-        line += "error " + FormatError(error);
-    else if (request.IsGet())
-        line += QuoteForRecord(request.GetAnswer().GetUTF8String());
-    else
-        line += "ok";
-    context.Print(line);
+    const ErrorCode error = RunScriptRequest(object, PropertyOf(code), &request);
+    PrintOutcome("script " + arguments[0] + " " + kind + " " + QuoteForRecord(code), error, request, context);
     return true;
 }
 
@@ -110,7 +196,10 @@ bool DrawStep(const Words& arguments, StepContext& context) {
 } // namespace
 
 void AddScriptSteps(const AddStepFunction& add) {
-    add("script", "script ITEM get|set \"CODE\" [\"TEXT\"]", ScriptStep);
+    add("script",
+        "script ITEM get|set \"CODE\" [\"TEXT\"] | script get|set \"CODE\" item UID|text STORY START LENGTH|"
+        "cell TABLE ROW COLUMN [VALUE|nothing|list \"A\" \"B\"…]",
+        ScriptStep);
     add("draw", "draw item UID [print|offscreen] [zoom X Y]", DrawStep);
 }
 } // namespace host

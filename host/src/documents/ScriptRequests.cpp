@@ -1,6 +1,7 @@
 // Script requests go to the script-provider services the modules register.
 #include "ScriptRequests.h"
 
+#include "CPMUnknown.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
 #include "IK2ServiceProvider.h"
@@ -14,6 +15,23 @@ public:
     using CServiceProvider::CServiceProvider;
     void GetName(PMString* name) override { *name = PMString("Script provider", PMString::kNoTranslate); }
     ServiceID GetServiceID() override { return kScriptProviderService; }
+};
+
+class ScriptDataUtilsImpl : public CPMUnknown<IScriptDataUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IsNothing(const ScriptRequest* request) const override {
+        return request && request->IsSet() && request->GetValueKind() == ScriptRequest::kNothing;
+    }
+};
+
+class ScriptUtilsImpl : public CPMUnknown<IScriptUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void ReportError(ScriptRequest* request, ErrorCode error) override {
+        if (request)
+            request->AddReportedError(error);
+    }
 };
 
 bool CarriesInterface(const UIDRef& object, PMIID iid) {
@@ -35,7 +53,12 @@ ErrorCode RunScriptRequest(const UIDRef& object, ScriptID property, ScriptReques
         for (int32 n = 0; provider->GetNthProperty(n, &served, &iid); ++n) {
             if (served != property || !CarriesInterface(object, iid))
                 continue;
-            const ErrorCode error = provider->AccessProperty(property, request, object);
+            ErrorCode error = provider->PreAccessProperty(property, request, object);
+            if (error == kSuccess)
+                error = provider->AccessProperty(property, request, object);
+            const ErrorCode after = provider->PostAccessProperty(property, request, object);
+            if (error == kSuccess)
+                error = after;
             if (error != kScriptRequestNotHandled)
                 return error;
         }
@@ -45,5 +68,7 @@ ErrorCode RunScriptRequest(const UIDRef& object, ScriptID property, ScriptReques
 
 void RegisterScriptProviderImplementation() {
     RegisterHostImplementation<ScriptProviderServiceImpl>(kScriptProviderServiceImpl);
+    RegisterHostImplementation<ScriptDataUtilsImpl>(kScriptDataUtilsImpl);
+    RegisterHostImplementation<ScriptUtilsImpl>(kScriptUtilsImpl);
 }
 } // namespace host

@@ -1,0 +1,138 @@
+#include "ui/adornments/LVTRTagBarAdornment.h"
+
+#include "IAdornmentShape.h"
+#include "IAttributeStrand.h"
+#include "IGraphicsPort.h"
+#include "IOwnedItemStrand.h"
+#include "ITagAttr.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "data/DefinitionStore.h"
+#include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/MergePrefsRecord.h"
+#include "links/LVTRLinkRecord.h"
+#include "links/LVTRLinkTagCodec.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+// Below any other adornment of a line: the bars lie under what others mark.
+constexpr int32 kTagBarPriority = -1073777213;
+constexpr TagColour kVDPDefault = {0.06, 1, 0.06};
+constexpr TagColour kRuleMark = {0.06, 1, 0.06};
+constexpr TagColour kStyleMark = {0.0088, 0.669, 0.918};
+constexpr TagColour kLocked = {1, 0, 0};
+constexpr PMReal kShortestRun = 1e-8;
+
+void SetColour(IGraphicsPort* port, const TagColour& colour) {
+    port->setrgbcolor(colour.red, colour.green, colour.blue);
+}
+
+void Bar(IGraphicsPort* port, PMReal x, PMReal y, PMReal width) {
+    port->newpath();
+    port->moveto(x, y);
+    port->lineto(x + width, y);
+    port->stroke();
+}
+
+PMReal Component(int16 value) {
+    return static_cast<PMReal>(static_cast<uint16>(value)) / 65535.0;
+}
+} // namespace
+
+TagBarLook FindTagBarLook(const TextAdornmentRun& run, ClassID attributeClass, const char* owner,
+                          const TagColour& defaultColour) {
+    TagBarLook look;
+    look.colour = defaultColour;
+    InterfacePtr<ITextModel> model(run.story, UseDefaultIID());
+    if (!model || run.span <= 0)
+        return look;
+    InterfacePtr<IAttributeStrand> strand(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    int32 count = 0;
+    InterfacePtr<IDataTagAttr> tag(strand ? static_cast<IDataTagAttr*>(strand->QueryOverride(
+                                                run.start, attributeClass, IID_IDATATAGATTR, &count))
+                                          : nullptr);
+    if (!tag || tag->GetOwner() != PMString(owner, PMString::kNoTranslate))
+        return look;
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    std::vector<OwnedItemData> items;
+    if (owned)
+        owned->CollectOwnedItems(run.start, run.span, &items);
+    if (!items.empty())
+        return look;
+    // The codec checks the blob as it reads it; the attribute keeps its own bytes.
+    Ptr blob = static_cast<Ptr>(tag->CopyData());
+    if (!blob)
+        return look;
+    dbLinkRec link;
+    std::memset(&link, 0, sizeof link);
+    if (DecodeLinkTag(blob, 1, &link, 0) != 0)
+        return look;
+    RecordDefinition* definition = nullptr;
+    ExtractionRecord* extraction = nullptr;
+    if (FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0) != 0 || !definition ||
+        FindExtractionRecordByName(definition, link.extractionRecord, &extraction, 0) != 0 || !extraction)
+        return look;
+    look.rule = link.ruleName[0] != 0;
+    look.style = link.styleRecord[0] != 0;
+    if (gMergePrefs.colourTagBarsByExtractionRecord) {
+        if (link.locked || extraction->locked)
+            look.colour = kLocked;
+        else if (extraction->useColorAttr)
+            look.colour = {Component(extraction->colorAttr[0]), Component(extraction->colorAttr[1]),
+                           Component(extraction->colorAttr[2])};
+    }
+    return look;
+}
+
+void GetTagColours(const TextAdornmentRun& run, TagColour* colour, bool* hasRule, bool* hasStyle) {
+    const TagBarLook look = FindTagBarLook(run, kDataTagAttrBoss, "Tessaro", kVDPDefault);
+    if (colour)
+        *colour = look.colour;
+    if (hasRule)
+        *hasRule = look.rule;
+    if (hasStyle)
+        *hasStyle = look.style;
+}
+
+int32 LVTRTagBarAdornment::GetDrawPriority() {
+    return kTagBarPriority;
+}
+
+PMRect LVTRTagBarAdornment::GetInkBounds(const TextAdornmentRun& run, IPMUnknown*) {
+    const TagBarLook look = FindTagBarLook(run, fAttributeClass, fOwner, fDefault);
+    return PMRect{run.x, run.baseline, run.x + run.width, run.baseline + (look.rule || look.style ? 5 : 2)};
+}
+
+void LVTRTagBarAdornment::Draw(IGraphicsPort* port, int32 flags, const TextAdornmentRun& run,
+                               IPMUnknown* data) {
+    if (!port || (flags & kDrawFlagOffscreen) ||
+        ((flags & kDrawFlagPrinting) && !gMergePrefs.drawTagBarsForPrint))
+        return;
+    if (run.line < 0 || !gMergePrefs.drawTagBars || !data)
+        return;
+    // A run without glyphs has no last glyph to leave out, and nothing to underline.
+    if (run.glyphCount <= 0)
+        return;
+    const PMReal width = run.width - (run.lastGlyph == -1 ? run.lastGlyphWidth : PMReal(0));
+    if (width <= kShortestRun)
+        return;
+    const TagBarLook look = FindTagBarLook(run, fAttributeClass, fOwner, fDefault);
+    // Straight bars from the run's start along the baseline: the host gives no per-glyph transforms
+    // outside text on a path, which composed frames never are.
+    port->setlinewidth(2);
+    SetColour(port, look.colour);
+    Bar(port, run.x, run.baseline + 1, width);
+    if (!gMergePrefs.drawRuleAndStyleBars || !(look.rule || look.style))
+        return;
+    port->setlinewidth(1);
+    SetColour(port, look.rule ? kRuleMark : kStyleMark);
+    Bar(port, run.x, run.baseline + 3.5, width);
+    if (look.style)
+        SetColour(port, kStyleMark);
+    Bar(port, run.x, run.baseline + 4.5, width);
+}
