@@ -33,6 +33,7 @@
 #include "ISpreadList.h"
 #include "IStoryList.h"
 #include "InterfacePtr.h"
+#include "LayoutCopyControl.h"
 
 #include <cstring>
 #include <string>
@@ -137,44 +138,59 @@ protected:
     }
     std::string Path(const std::string& name) const { return fRoaming.Path() + "/" + name; }
 
+    // The first spread with something of every kind a copy takes: a story with runs, a data tag, a
+    // table and an anchored item; a story threaded through two frames; a group whose member has tag
+    // data and a slug record; a placed picture with its link.
+    struct SampleItems {
+        UID story;
+        UID first;
+        UID second;
+        UID group;
+        UID picture;
+    };
+    SampleItems FillFirstSpread() {
+        SampleItems items;
+        Build([&] {
+            items.story = BuildSample(fDocument);
+            InterfacePtr<ITextModel> story = Story(fDocument, items.story);
+            host::AnchorNewFrame(story.get(), 2, PMRect{0, 0, 20, 20});
+            items.first = host::AddTextFrame(Ref(Spread(0)), PMRect{400, 36, 600, 100});
+            items.second = host::AddTextFrame(Ref(Spread(0)), PMRect{700, 36, 900, 100});
+            ASSERT_EQ(host::ThreadTextFrames(Ref(items.first), items.second), kSuccess);
+            const UID a = host::AddPageItem(Ref(Spread(0)), kSplineItemBoss, PMRect{36, 400, 80, 440});
+            const UID b = host::AddPageItem(Ref(Spread(0)), kSplineItemBoss, PMRect{90, 400, 130, 440});
+            InterfacePtr<IPageItemTagData> tag(fDataBase, a, UseDefaultIID());
+            tag->SetBlob("AQMp-link", 9);
+            tag->SetTagName(PMString("price", PMString::kNoTranslate));
+            UIDList members(fDataBase);
+            members.Append(a);
+            members.Append(b);
+            InterfacePtr<ICommand> grouping(CmdUtils::CreateCommand(kGroupCmdBoss));
+            grouping->SetItemList(members);
+            ASSERT_EQ(CmdUtils::ProcessCommand(grouping.get()), kSuccess);
+            items.group = grouping->GetItemList().At(0);
+            const UID frame = host::AddPageItem(Ref(Spread(0)), kSplineItemBoss, PMRect{36, 500, 200, 600});
+            ASSERT_EQ(host::PlaceFileInFrame(Ref(frame), IDFile(FixturePath("host/placed/red-40x30.png")), 1,
+                                             &items.picture),
+                      kSuccess);
+        });
+        InterfacePtr<ITextModel> threaded = Story(fDocument, host::GetTextFrameStory(fDataBase, items.first));
+        EXPECT_EQ(Insert(threaded.get(), 0, "Threaded text"), kSuccess);
+        return items;
+    }
+
     IDocument* fDocument = nullptr;
     IDataBase* fDataBase = nullptr;
 };
 
 TEST_F(SpreadCommands, ADuplicatedSpreadHasACopyOfEverythingOnIt) {
-    UID sampleStory;
-    UID first;
-    UID second;
-    UID group;
-    UID picture;
-    UID anchored;
-    Build([&] {
-        sampleStory = BuildSample(fDocument);
-        InterfacePtr<ITextModel> story = Story(fDocument, sampleStory);
-        anchored = host::AnchorNewFrame(story.get(), 2, PMRect{0, 0, 20, 20});
-        first = host::AddTextFrame(Ref(Spread(0)), PMRect{400, 36, 600, 100});
-        second = host::AddTextFrame(Ref(Spread(0)), PMRect{700, 36, 900, 100});
-        ASSERT_EQ(host::ThreadTextFrames(Ref(first), second), kSuccess);
-        const UID a = host::AddPageItem(Ref(Spread(0)), kSplineItemBoss, PMRect{36, 400, 80, 440});
-        const UID b = host::AddPageItem(Ref(Spread(0)), kSplineItemBoss, PMRect{90, 400, 130, 440});
-        InterfacePtr<IPageItemTagData> tag(fDataBase, a, UseDefaultIID());
-        tag->SetBlob("AQMp-link", 9);
-        tag->SetTagName(PMString("price", PMString::kNoTranslate));
-        UIDList members(fDataBase);
-        members.Append(a);
-        members.Append(b);
-        InterfacePtr<ICommand> grouping(CmdUtils::CreateCommand(kGroupCmdBoss));
-        grouping->SetItemList(members);
-        ASSERT_EQ(CmdUtils::ProcessCommand(grouping.get()), kSuccess);
-        group = grouping->GetItemList().At(0);
-        const UID frame = host::AddPageItem(Ref(Spread(0)), kSplineItemBoss, PMRect{36, 500, 200, 600});
-        ASSERT_EQ(
-            host::PlaceFileInFrame(Ref(frame), IDFile(FixturePath("host/placed/red-40x30.png")), 1, &picture),
-            kSuccess);
-    });
-    InterfacePtr<ITextModel> threaded = Story(fDocument, host::GetTextFrameStory(fDataBase, first));
-    ASSERT_EQ(Insert(threaded.get(), 0, "Threaded text"), kSuccess);
-    threaded.reset();
+    const SampleItems sample = FillFirstSpread();
+    ASSERT_FALSE(HasFatalFailure());
+    const UID sampleStory = sample.story;
+    const UID first = sample.first;
+    const UID second = sample.second;
+    const UID group = sample.group;
+    const UID picture = sample.picture;
     const Lines before = DumpWithoutRoot(fDocument);
     const int32 stories = StoryCount();
 
@@ -257,6 +273,52 @@ TEST_F(SpreadCommands, ADuplicatedSpreadHasACopyOfEverythingOnIt) {
     copied.reset();
 
     ExpectUndoRedoAndReopen(&fDocument, {before, DumpWithoutRoot(fDocument)}, Path("duplicated.dtpdoc"));
+}
+
+// The host's implementations copy their state directly; through their streams, as a plug-in's do, the
+// same documents must come out: two documents made alike, one duplicated each way, dump and save alike.
+TEST_F(SpreadCommands, ACopyTakenDirectlyEqualsOneTakenThroughTheStreams) {
+    // Saved under one name, as the file carries its name.
+    std::string saved;
+    const auto make = [&](bool streamEverything) {
+        if (!fDocument) {
+            host::NewDocumentSettings settings;
+            settings.name = PMString("Spreads", PMString::kNoTranslate);
+            settings.pages = 2;
+            settings.pagesPerSpread = 2;
+            fDocument = host::DocumentFile::New(settings);
+            ASSERT_TRUE(fDocument);
+            fDataBase = GetDataBase(fDocument);
+        }
+        FillFirstSpread();
+        ASSERT_FALSE(HasFatalFailure());
+        host::LayoutCopyControl::SetStreamEverything(streamEverything);
+        // Twice: the second copy is of a spread that holds copies' references too.
+        UIDList copies;
+        const ErrorCode first = Duplicate(UIDList(Ref(Spread(0))), IDuplicateSpreadCmdData::kAfterLastSpread);
+        const ErrorCode second = Duplicate(UIDList(Ref(Spread(1))), 0, &copies);
+        host::LayoutCopyControl::SetStreamEverything(false);
+        ASSERT_EQ(first, kSuccess);
+        ASSERT_EQ(second, kSuccess);
+        ASSERT_EQ(SpreadCount(), 3);
+        std::string problem;
+        ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(Path("Spreads")), &problem), kSuccess)
+            << problem;
+        saved = ReadWholeFile(Path("Spreads"));
+    };
+    make(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const Lines direct = DumpWithoutName(fDocument);
+    const std::string directFile = saved;
+    host::DocumentFile::Close(fDocument);
+    fDocument = nullptr;
+    make(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const Lines streamed = DumpWithoutName(fDocument);
+    ASSERT_EQ(direct.size(), streamed.size());
+    for (size_t i = 0; i < direct.size(); ++i)
+        EXPECT_EQ(direct[i], streamed[i]) << "line " << i;
+    EXPECT_TRUE(directFile == saved) << "the saved files differ";
 }
 
 TEST_F(SpreadCommands, TheCopyLandsWhereThePositionSays) {

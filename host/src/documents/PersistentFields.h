@@ -25,6 +25,17 @@ template <class Impl> void ChangeName(Impl& self, PMString& field, const PMStrin
     field.SetTranslatable(kFalse);
 }
 
+// A string as a copy through a stream leaves it: untranslated, and in the form UTF-8 carries it (only
+// surrogates that pair with nothing would change on the way, so only a string with surrogates takes it).
+inline PMString CopiedString(const PMString& from) {
+    for (char16_t unit : from.GetUTF16())
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            return PMString::FromUTF8(from.GetUTF8String(), PMString::kNoTranslate);
+    PMString copy = from;
+    copy.SetTranslatable(kFalse);
+    return copy;
+}
+
 // A host implementation's ReadWrite over its fields: `xfer` moves copies of them, and only a read that
 // left the stream good puts the copies in place, so a cut or damaged file leaves the object as it was
 // rather than half-read. Writing moves the fields as they stand.

@@ -11,6 +11,8 @@
 #include "InterfacePtr.h"
 #include "PersistentFields.h"
 
+class UIDMap;
+
 namespace host {
 template <class Face> class PersistentFlagBase : public CPMUnknown<Face> {
 public:
@@ -19,6 +21,10 @@ public:
     void ReadWrite(IPMStream* stream, ImplementationID) {
         XferKept(
             stream, [stream](bool16& on) { stream->XferBool(on); }, fOn);
+    }
+    bool CopyFrom(const PersistentFlagBase& from, UIDMap*) {
+        fOn = from.fOn ? kTrue : kFalse;
+        return true;
     }
 
 protected:

@@ -2,6 +2,7 @@
 #include "IGeometry.h"
 
 #include "CPMUnknown.h"
+#include "CopyHooks.h"
 #include "DocumentRegistration.h"
 #include "DocumentsInternal.h"
 #include "HostRegistration.h"
@@ -177,6 +178,16 @@ public:
             fMatrix = matrix;
         }
     }
+    bool CopyFrom(const GeometryImpl& from, UIDMap*) {
+        fPath = from.fPath;
+        fMatrix = from.fMatrix;
+        // The stream keeps no linear part that does nothing: it reads back as the exact identity.
+        if (fMatrix.IsIdentityLinear()) {
+            fMatrix.a = fMatrix.d = 1;
+            fMatrix.b = fMatrix.c = 0;
+        }
+        return true;
+    }
 
 private:
     // A group lies where its members lie: the union of their bounds (false for no group, or an empty
@@ -279,7 +290,7 @@ public:
 } // namespace
 
 void RegisterGeometryImplementations() {
-    RegisterPersistentHostImplementation<GeometryImpl>(kGeometryImpl);
+    RegisterCopyableHostImplementation<GeometryImpl>(kGeometryImpl);
     RegisterHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl);
     RegisterTransformImplementations();
 }

@@ -2,6 +2,7 @@
 #include "IHierarchy.h"
 
 #include "CPMUnknown.h"
+#include "CopyHooks.h"
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
@@ -54,6 +55,11 @@ public:
         if (stream->IsReading())
             fParent = parent;
     }
+    bool CopyFrom(const HierarchyImpl& from, UIDMap* map) {
+        fParent = CopyUID(from.fParent, map);
+        fChildren.CopyFrom(from.fChildren, map);
+        return true;
+    }
 
 private:
     IHierarchy* QueryNode(UID uid) const {
@@ -69,6 +75,6 @@ private:
 } // namespace
 
 void RegisterHierarchyImplementation() {
-    RegisterPersistentHostImplementation<HierarchyImpl>(kHierarchyImpl);
+    RegisterCopyableHostImplementation<HierarchyImpl>(kHierarchyImpl);
 }
 } // namespace host

@@ -2,6 +2,7 @@
 #include "ILayerList.h"
 
 #include "CPMUnknown.h"
+#include "CopyHooks.h"
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
@@ -102,6 +103,10 @@ public:
         XferKept(
             stream, [stream](UID& layer) { XferUID(stream, layer); }, fLayer);
     }
+    bool CopyFrom(const SpreadLayerImpl& from, UIDMap* map) {
+        fLayer = CopyUID(from.fLayer, map);
+        return true;
+    }
 
 private:
     IDocumentLayer* QueryDocumentLayer() const { return QueryAt<IDocumentLayer>(GetDataBase(this), fLayer); }
@@ -133,7 +138,7 @@ public:
 void RegisterLayerImplementations() {
     RegisterPersistentHostImplementation<LayerListImpl>(kLayerListImpl);
     RegisterPersistentHostImplementation<DocumentLayerImpl>(kDocumentLayerImpl);
-    RegisterPersistentHostImplementation<SpreadLayerImpl>(kSpreadLayerImpl);
+    RegisterCopyableHostImplementation<SpreadLayerImpl>(kSpreadLayerImpl);
     RegisterHostImplementation<LayerUtilsImpl>(kLayerUtilsImpl);
 }
 } // namespace host

@@ -1,5 +1,6 @@
 #include "LayoutCopying.h"
 
+#include "CopyHooks.h"
 #include "HostText.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -9,6 +10,7 @@
 #include "IStoryList.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "LayoutCopyControl.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
 #include "TextFrameModel.h"
@@ -17,6 +19,18 @@
 #include <algorithm>
 
 namespace host {
+namespace {
+bool gStreamEverything = false;
+} // namespace
+
+void LayoutCopyControl::SetStreamEverything(bool stream) {
+    gStreamEverything = stream;
+}
+
+bool LayoutCopyControl::GetStreamEverything() {
+    return gStreamEverything;
+}
+
 std::vector<UID> LayoutSubtree(IDataBase* database, UID top) {
     std::vector<UID> order{top};
     std::unordered_set<uint32> seen{top.Get()};
@@ -98,7 +112,7 @@ bool LayoutCopying::StreamTree(const Tree& tree) {
             if (!created.readWrite || fKeptBehind.count(created.id.Get()) ||
                 !FindPersistentImplementation(to.get(), created.id, &into))
                 continue;
-            if (!CopyImplementationState(created, into, &fMap, &fBuffer))
+            if (!CopyState(created, into))
                 return false;
         }
         TrimTagData(tree.made[i]);
@@ -109,6 +123,17 @@ bool LayoutCopying::StreamTree(const Tree& tree) {
             fEntries.push_back(Entry{story, shown->Frames().IndexOf(tree.originals[i]), tree.made[i]});
     }
     return true;
+}
+
+// A host implementation takes its original's state directly; a plug-in's, or one the host copies
+// only through its stream, passes through the buffer.
+bool LayoutCopying::CopyState(const CreatedImplementation& from, const CreatedImplementation& into) {
+    const CopyProc copy = gStreamEverything ? nullptr : FindCopyProc(from.id);
+    if (copy && copy(from.object, into.object, &fMap)) {
+        KeepImplementation(into.object);
+        return true;
+    }
+    return CopyImplementationState(from, into, &fMap, &fBuffer);
 }
 
 bool LayoutCopying::StreamOwned() {

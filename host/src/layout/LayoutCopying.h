@@ -1,12 +1,14 @@
 // Host-internal copying of layout objects inside one document: page items with everything below them,
 // the stories their frames show (with their owned tables and anchored items), and loose objects such
 // as pages. Copies are made in two passes, so that every reference among the originals can be turned to
-// the copies: first every object is made empty, then each takes its original's state through the map.
+// the copies: first every object is made empty, then each takes its original's state through the map:
+// directly for the host's implementations that can (CopyHooks.h), through their streams for the rest.
 // Used by the master-item override and the spread duplicate.
 #pragma once
 
 #include "ErrorCode.h"
 #include "HostIDs.h"
+#include "ObjectModel.h"
 #include "PMRect.h"
 #include "UIDMap.h"
 #include "UIDRef.h"
@@ -58,6 +60,7 @@ public:
 
 private:
     bool MakeObjects(Tree* tree);
+    bool CopyState(const CreatedImplementation& from, const CreatedImplementation& into);
     bool MakeStoryCopy(UID story, std::vector<UID>* entries);
     void TrimTagData(UID copy) const;
 
@@ -82,7 +85,7 @@ private:
         UID copy;
     };
     std::vector<Entry> fEntries;
-    // The state of each implementation on its way to the copy, one buffer for them all.
+    // The state of each implementation copied through its stream, one buffer for them all.
     std::vector<uint8> fBuffer;
 };
 } // namespace host

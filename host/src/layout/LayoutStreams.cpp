@@ -74,6 +74,13 @@ void UIDSequence::RemoveAt(int32 index) {
         fIndex.erase(found);
 }
 
+void UIDSequence::CopyFrom(const UIDSequence& from, UIDMap* map) {
+    fUIDs.resize(from.fUIDs.size());
+    for (size_t i = 0; i < fUIDs.size(); ++i)
+        fUIDs[i] = CopyUID(from.fUIDs[i], map);
+    Moved();
+}
+
 void UIDSequence::Xfer(IPMStream* stream) {
     XferUIDs(stream, fUIDs);
     if (stream->IsReading())

@@ -3,6 +3,7 @@
 
 #include "IPMStream.h"
 #include "PMTypes.h"
+#include "UIDMap.h"
 #include "UIDRef.h"
 
 #include <unordered_map>
@@ -17,6 +18,10 @@ constexpr int32 kMaxHierarchyDepth = 1000;
 
 // Every UID a layout object keeps of another is a reference: it goes through the stream's UID map.
 void XferUID(IPMStream* stream, UID& uid);
+// A reference as a copy keeps it: through `map` (when given) as XferUID moves it.
+inline UID CopyUID(UID uid, UIDMap* map) {
+    return map && uid.IsValid() ? map->Translate(uid) : uid;
+}
 // An int32 count and the UIDs. A negative count ends the stream; a count the stream cannot satisfy
 // reads what is there and ends it, never reserving more than it read.
 void XferUIDs(IPMStream* stream, std::vector<UID>& uids);
@@ -40,6 +45,8 @@ public:
     bool Remove(UID uid);
     void RemoveAt(int32 index);
     void Xfer(IPMStream* stream);
+    // The UIDs of `from`, each through `map` as Xfer would move them.
+    void CopyFrom(const UIDSequence& from, UIDMap* map);
 
 private:
     void Moved() { fIndexValid = false; }

@@ -8,6 +8,7 @@
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "Command.h"
+#include "CopyHooks.h"
 #include "DocumentRegistration.h"
 #include "ErrorUtils.h"
 #include "HostRegistration.h"
@@ -121,6 +122,10 @@ public:
     void ReadWrite(IPMStream* stream, ImplementationID) {
         XferKept(
             stream, [stream](uint32& item) { stream->XferInt32(item); }, fMasterItem);
+    }
+    bool CopyFrom(const MasterItemOverrideImpl& from, UIDMap*) {
+        fMasterItem = from.fMasterItem;
+        return true;
     }
 
 private:
@@ -411,8 +416,8 @@ std::string DescribeMasterItem(IDataBase* database, UID item) {
 
 void RegisterMasterSpreadImplementations() {
     RegisterHostImplementation<MasterSpreadUtilsImpl>(kMasterSpreadUtilsImpl);
-    RegisterPersistentHostImplementation<MasterItemOptionImpl>(kMasterItemOptionImpl);
-    RegisterPersistentHostImplementation<MasterItemOverrideImpl>(kMasterItemOverrideImpl);
+    RegisterCopyableHostImplementation<MasterItemOptionImpl>(kMasterItemOptionImpl);
+    RegisterCopyableHostImplementation<MasterItemOverrideImpl>(kMasterItemOverrideImpl);
     RegisterHostImplementation<ApplyMasterCmdDataImpl>(kApplyMasterCmdDataImpl);
     RegisterHostImplementation<ApplyMasterSpreadCmd>(kApplyMasterSpreadCmdImpl);
     RegisterHostImplementation<OverrideMasterItemsCmdDataImpl>(kOverrideMasterItemsCmdDataImpl);

@@ -2,6 +2,7 @@
 #include "ISpread.h"
 
 #include "CPMUnknown.h"
+#include "CopyHooks.h"
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
@@ -90,6 +91,10 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) { fPages.Xfer(stream); }
+    bool CopyFrom(const SpreadImpl& from, UIDMap* map) {
+        fPages.CopyFrom(from.fPages, map);
+        return true;
+    }
 
 private:
     UIDSequence fPages;
@@ -139,6 +144,11 @@ public:
             fMaster = master;
         }
     }
+    bool CopyFrom(const PageImpl& from, UIDMap* map) {
+        fSpread = CopyUID(from.fSpread, map);
+        fMaster = CopyUID(from.fMaster, map);
+        return true;
+    }
 
 private:
     UID fSpread;
@@ -147,8 +157,8 @@ private:
 } // namespace
 
 void RegisterSpreadImplementations() {
-    RegisterPersistentHostImplementation<SpreadImpl>(kSpreadImpl);
+    RegisterCopyableHostImplementation<SpreadImpl>(kSpreadImpl);
     RegisterPersistentHostImplementation<MasterSpreadImpl>(kMasterSpreadImpl);
-    RegisterPersistentHostImplementation<PageImpl>(kPageImpl);
+    RegisterCopyableHostImplementation<PageImpl>(kPageImpl);
 }
 } // namespace host

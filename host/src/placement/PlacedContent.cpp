@@ -5,6 +5,7 @@
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "Command.h"
+#include "CopyHooks.h"
 #include "ErrorUtils.h"
 #include "HostPlacedContent.h"
 #include "HostRegistration.h"
@@ -266,6 +267,10 @@ public:
         stream->XferInt16(read);
         if (stream->IsReading() && stream->IsGood())
             fLocked = read != 0 ? 1 : 0;
+    }
+    bool CopyFrom(const LockPositionImpl& from, UIDMap*) {
+        fLocked = from.fLocked != 0 ? 1 : 0;
+        return true;
     }
 
 private:
@@ -723,7 +728,7 @@ void RegisterPlacedContentImplementations() {
     RegisterHostImplementation<ClippingPathCmd>(kClippingPathCmdImpl);
     RegisterHostImplementation<ClipSettingsCmd>(kClipSettingsCmdImpl);
     RegisterHostImplementation<ClipSettingsCmdDataImpl>(kClipSettingsCmdDataImpl);
-    RegisterPersistentHostImplementation<LockPositionImpl>(kLockPositionImpl);
+    RegisterCopyableHostImplementation<LockPositionImpl>(kLockPositionImpl);
     RegisterHostImplementation<LockPositionCmd>(kLockPositionCmdImpl);
     RegisterLinkImplementations();
     RegisterGraphicAttributeImplementations();

@@ -4,6 +4,7 @@
 #include "IDocWorkspaceFlag.h"
 
 #include "CPMUnknown.h"
+#include "CopyHooks.h"
 #include "HostRegistration.h"
 #include "IPMStream.h"
 #include "PersistentFlag.h"
@@ -12,6 +13,6 @@
 namespace host {
 
 void RegisterStoryTrackChangesImplementations() {
-    RegisterPersistentHostImplementation<PersistentFlagImpl>(kStoryTrackChangesImpl);
+    RegisterCopyableHostImplementation<PersistentFlagImpl>(kStoryTrackChangesImpl);
 }
 } // namespace host

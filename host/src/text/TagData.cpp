@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "CPMUnknown.h"
+#include "CopyHooks.h"
 #include "DocumentRegistration.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
@@ -91,6 +92,12 @@ public:
         stream->XferString(fOwner);
         stream->XferString(fTagName);
         fBlob.Xfer(stream);
+    }
+    bool CopyFrom(const PageItemTagDataImpl& from, UIDMap*) {
+        fOwner = CopiedString(from.fOwner);
+        fTagName = CopiedString(from.fTagName);
+        fBlob = from.fBlob;
+        return true;
     }
 
 private:
@@ -213,8 +220,8 @@ void RegisterTagDataImplementations() {
     RegisterPersistentHostImplementation<DocumentTagDataImpl>(kDocumentTagDataImpl);
     RegisterPersistentHostImplementation<DocumentTagDataArchiveImpl>(kDocumentTagDataArchiveImpl);
     RegisterPersistentHostImplementation<DocumentTagDataArchiveImpl>(kCatalogDocumentTagDataArchiveImpl);
-    RegisterPersistentHostImplementation<PageItemTagDataImpl>(kPageItemTagDataImpl);
-    RegisterPersistentHostImplementation<PageItemTagDataImpl>(kCatalogPageItemTagDataImpl);
+    RegisterCopyableHostImplementation<PageItemTagDataImpl>(kPageItemTagDataImpl);
+    RegisterCopyableHostImplementation<PageItemTagDataImpl>(kCatalogPageItemTagDataImpl);
     RegisterHostImplementation<PageItemTagCmdDataImpl>(kPageItemTagCmdDataImpl);
     RegisterHostImplementation<SetPageItemTagDataCmd<0xC3B00>>(kSetPageItemTagDataCmdImpl);
     RegisterHostImplementation<SetPageItemTagDataCmd<0xC3800>>(kSetCatalogPageItemTagDataCmdImpl);

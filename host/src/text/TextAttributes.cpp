@@ -222,6 +222,48 @@ AttributeBossList AttributeListStreams::Copy(const AttributeBossList& list) {
     return copy;
 }
 
+namespace {
+// Passes every reference on to another map, noting whether it turned any.
+class TurnWatch : public UIDMap {
+public:
+    explicit TurnWatch(UIDMap* map) : fMap(map) {}
+    UID Translate(UID uid) override {
+        const UID turned = fMap->Translate(uid);
+        fTurned = fTurned || turned != uid;
+        return turned;
+    }
+    bool Turned() const { return fTurned; }
+
+private:
+    UIDMap* fMap;
+    bool fTurned = false;
+};
+} // namespace
+
+bool AttributeListStreams::KeepsReferences(const AttributeBossList& list, UIDMap* map) {
+    if (!map)
+        return true;
+    for (const AttributeBossList::Entry& entry : list.fBosses) {
+        if (!entry.boss)
+            continue;
+        for (const CreatedImplementation& created : GetCreatedImplementations(entry.boss)) {
+            if (!created.readWrite)
+                continue;
+            // The host's own values that are no references answer at once; anything else streams out
+            // to show what its references would do.
+            const uint32 id = created.id.Get();
+            if (id == kDataTagAttrImpl.Get() || id == kTextTagAttrImpl.Get() ||
+                id == kTextAttrRealNumberImpl.Get() || id == kTextAttrInt16Impl.Get())
+                continue;
+            TurnWatch watch(map);
+            StreamOutImplementation(created, &watch);
+            if (watch.Turned())
+                return false;
+        }
+    }
+    return true;
+}
+
 void AttributeListStreams::Xfer(IPMStream* stream, AttributeBossList& list) {
     int32 count = list.CountBosses();
     stream->XferInt32(count);

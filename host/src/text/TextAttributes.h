@@ -3,6 +3,7 @@
 
 #include "AttributeBossList.h"
 #include "IPMStream.h"
+#include "UIDMap.h"
 
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     static void Xfer(IPMStream* stream, AttributeBossList& list);
     // A list whose bosses are copies of those of `list` (CopyAttributeBoss): what a story keeps.
     static AttributeBossList Copy(const AttributeBossList& list);
+    // Whether streaming the list through `map` would move every reference it holds unchanged, so that a
+    // copy of it may share the bosses.
+    static bool KeepsReferences(const AttributeBossList& list, UIDMap* map);
     // Every implementation's stream of the index-th boss, carried ones included, by implementation ID.
     static std::map<uint32, std::vector<uint8>> Streams(const AttributeBossList& list, int32 index);
 };

@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "Command.h"
 #include "Composition.h"
+#include "CopyHooks.h"
 #include "HostRegistration.h"
 #include "IDataBase.h"
 #include "IFrameList.h"
@@ -102,6 +103,13 @@ public:
             },
             fStory, fColumns, fGutter, fInsets);
     }
+    bool CopyFrom(const MultiColumnTextFrameImpl& from, UIDMap* map) {
+        fStory = CopyUID(from.fStory, map);
+        fColumns = from.fColumns;
+        fGutter = from.fGutter;
+        fInsets = from.fInsets;
+        return true;
+    }
 
 private:
     // Where one of its columns stands in its story's frame list. The column shows the story when the
@@ -159,6 +167,10 @@ public:
     void ReadWrite(IPMStream* stream, ImplementationID) {
         XferKept(
             stream, [stream](int32& option) { stream->XferInt32(option); }, fOption);
+    }
+    bool CopyFrom(const GraphicFrameDataImpl& from, UIDMap*) {
+        fOption = from.fOption;
+        return true;
     }
 
 private:
@@ -316,8 +328,8 @@ std::vector<ColumnArea> StoryColumns(IDataBase* database, UID story) {
 }
 
 void RegisterTextFrameImplementations() {
-    RegisterPersistentHostImplementation<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl);
-    RegisterPersistentHostImplementation<GraphicFrameDataImpl>(kGraphicFrameDataImpl);
+    RegisterCopyableHostImplementation<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl);
+    RegisterCopyableHostImplementation<GraphicFrameDataImpl>(kGraphicFrameDataImpl);
     RegisterHostImplementation<TextColumnFrameImpl>(kTextColumnFrameImpl);
     RegisterHostImplementation<TextFrameOptionsCmd>(kTextFrameOptionsCmdImpl);
     RegisterHostImplementation<TextFrameOptionsCmdDataImpl>(kTextFrameOptionsCmdDataImpl);

@@ -1,6 +1,7 @@
 // A story: its text model, strands, threads and frame list, and the document's story list.
 #include "TextStory.h"
 
+#include "CopyHooks.h"
 #include "CreateObject.h"
 #include "HostRegistration.h"
 #include "IAttributeStrand.h"
@@ -609,6 +610,48 @@ void TextStory::ReadWrite(IPMStream* stream, ImplementationID) {
     fDamage.clear();
 }
 
+bool TextStory::CopyFrom(const TextStory& from, UIDMap* map) {
+    if (!from.fDamage.empty())
+        return false;
+    // Runs share their lists: each is looked at once in a row of runs that share it.
+    const AttributeBossList* checked = nullptr;
+    const auto copyRuns = [map, &checked](const RunList& list, std::vector<TextRun>* runs) {
+        *runs = list.All();
+        for (TextRun& run : *runs) {
+            run.attributes.style = CopyUID(run.attributes.style, map);
+            // The stream keeps no empty list: it reads back as none.
+            if (run.attributes.overrides && run.attributes.overrides->CountBosses() == 0)
+                run.attributes.overrides.reset();
+            const AttributeBossList* overrides = run.attributes.overrides.get();
+            if (overrides && overrides != checked && !AttributeListStreams::KeepsReferences(*overrides, map))
+                return false;
+            checked = overrides ? overrides : checked;
+        }
+        return true;
+    };
+    std::vector<TextRun> characterRuns;
+    std::vector<TextRun> paragraphRuns;
+    if (!copyRuns(from.fCharacterRuns, &characterRuns) || !copyRuns(from.fParagraphRuns, &paragraphRuns))
+        return false;
+    std::vector<ThreadRecord> threads = from.fThreads;
+    for (ThreadRecord& thread : threads)
+        thread.table = CopyUID(thread.table, map);
+    std::vector<OwnedItemData> items = from.fOwnedItems;
+    for (OwnedItemData& item : items)
+        item.uid = CopyUID(item.uid, map);
+    const std::string damage = FindDamage(from.fText, threads, characterRuns, paragraphRuns, items);
+    if (!damage.empty())
+        return false;
+    fText = from.fText;
+    fThreads = std::move(threads);
+    fCharacterRuns.Assign(characterRuns);
+    fParagraphRuns.Assign(paragraphRuns);
+    fOwnedItems = std::move(items);
+    fFrames.CopyFrom(from.ShowingFrames(), map);
+    fDamage.clear();
+    return true;
+}
+
 // ---- the strands, threads and frames a story answers ----
 
 namespace {
@@ -969,7 +1012,7 @@ ITextStoryThread* TextStory::QueryStoryThread(TextIndex at) const {
 }
 
 void RegisterTextModelImplementations() {
-    RegisterPersistentHostImplementation<TextStory>(kTextModelImpl);
+    RegisterCopyableHostImplementation<TextStory>(kTextModelImpl);
     RegisterPersistentHostImplementation<StoryListImpl>(kStoryListImpl);
     RegisterHostImplementation<AttributeStrandImpl>(kAttributeStrandImpl);
     RegisterHostImplementation<OwnedItemStrandImpl>(kOwnedItemStrandImpl);

@@ -112,6 +112,10 @@ public:
     bool CheckStructure(std::string* problem) const;
 
     void ReadWrite(IPMStream* stream, ImplementationID);
+    // The state ReadWrite would write of `from` and read back, references through `map`; the runs' local
+    // overrides are shared, as runs share them (they never change). False, changing nothing, for a
+    // damaged story or overrides that hold a reference `map` turns: those go through the stream.
+    bool CopyFrom(const TextStory& from, UIDMap* map);
 
 private:
     // The raw edits the undoable ones and their deltas make.
