@@ -195,10 +195,15 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
     if (fLevels.size() > 1) {
         // The enclosing transaction must be able to go back past this one too: it keeps the oldest
         // snapshot of each implementation. Deltas, creations and deletions all stay, in the order they
-        // happened.
+        // happened; but the changes of an object the enclosing transaction made go, as they would have
+        // gone there (taking that transaction back deletes the object whatever its state, and its step
+        // drops them): a merge's one long sequence keeps no record of the filling of its pages.
         Level& outer = fLevels[fLevels.size() - 2];
         auto kept = fChanges.begin() + static_cast<std::ptrdiff_t>(fLevels.back().firstChange);
         for (auto change = kept; change != fChanges.end(); ++change) {
+            if ((change->kind == RecordedChange::kChanged || change->kind == RecordedChange::kDelta) &&
+                change->uid.IsValid() && change->uid.Get() >= outer.firstUID)
+                continue;
             if (change->kind == RecordedChange::kChanged && !FirstSnapshotIn(outer, *change))
                 continue;
             if (kept != change)
