@@ -14,15 +14,16 @@
 #include "WideString.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -61,8 +62,9 @@ using NamedReferences = std::vector<NamedReference>;
 
 const HostFieldGroup* FindGroup(ImplementationID id);
 const HostFieldGroup* FindGroup(const std::string& name);
+enum class FieldText;
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
-                 std::vector<std::string>* values);
+                 std::vector<std::string>* values, FieldText form);
 bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
                  std::vector<uint8>* bytes, NamedReferences* references, std::string* problem);
 
@@ -92,6 +94,16 @@ public:
     }
     // A count: a negative one fails.
     bool ReadCount(int32* count) { return ReadInt32(count) && *count >= 0; }
+    // Passes over `count` bytes when each is 0; false, staying put, when one is not.
+    bool SkipZeros(size_t count) {
+        if (fLeft < count)
+            return false;
+        for (size_t i = 0; i < count; ++i)
+            if (fAt[i] != 0)
+                return false;
+        Skip(count);
+        return true;
+    }
     bool Take(size_t count, const uint8** run) {
         if (fLeft < count)
             return false;
@@ -126,13 +138,62 @@ bool WriteHex(const uint8* bytes, size_t size, JSONWriter& out) {
     return out.String(hex.c_str(), static_cast<rapidjson::SizeType>(hex.size()));
 }
 
-bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out);
+// How long a field's empty value ("", 0, 0.0, false, null, []) is in a stream: every byte of it is 0
+// (a count, a number, a flag; no blob's flag and its length), and no other value of the field starts
+// with as many zero bytes and ends there.
+size_t EmptySize(HostField::Type type) {
+    switch (type) {
+    case HostField::kInt16:
+        return 2;
+    case HostField::kInt64:
+    case HostField::kReal:
+        return 8;
+    case HostField::kBool:
+        return 1;
+    case HostField::kOptionalBytes:
+        return 5;
+    default:
+        return 4;
+    }
+}
 
-bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWriter& out) {
+// The JSON text of a field's empty value as a file writes it.
+const char* EmptyText(HostField::Type type) {
+    switch (type) {
+    case HostField::kString:
+    case HostField::kUTF16:
+        return "\"\"";
+    case HostField::kBool:
+        return "false";
+    case HostField::kOptionalBytes:
+        return "null";
+    case HostField::kUIDs:
+    case HostField::kRecords:
+    case HostField::kBosses:
+        return "[]";
+    default:
+        return "0";
+    }
+}
+
+// Whether a document file leaves the field out when it holds its empty value, and reads it as that value
+// when it is left out: the fields that most objects of a merged document leave empty, on every page.
+bool EmptyLeftOut(const HostField& field);
+
+// Whether the text is for a document file, which leaves out fields at their empty value and writes
+// whole real numbers without a fraction, or for a dump and the fields' own form, which show every field.
+enum class FieldText { kShown, kFile };
+
+bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out, FieldText form);
+
+bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWriter& out, FieldText form) {
     out.StartObject();
-    for (const HostField& field : fields)
-        if (!out.Key(field.name) || !ReadField(in, field, out))
+    for (const HostField& field : fields) {
+        if (form == FieldText::kFile && EmptyLeftOut(field) && in.SkipZeros(EmptySize(field.type)))
+            continue;
+        if (!out.Key(field.name) || !ReadField(in, field, out, form))
             return false;
+    }
     return out.EndObject();
 }
 
@@ -141,29 +202,35 @@ bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWrite
 // hold exactly), which keeps the implementation a stream so that nothing of it is lost. Reading once
 // with these checks gives what writing the fields back would: nothing is parsed again.
 template <class Each>
-bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, Each each) {
+bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form, Each each) {
     FieldCursor in(bytes, size);
     rapidjson::StringBuffer value;
     JSONWriter writer;
     for (size_t i = 0; i < group.fields.size(); ++i) {
         value.Clear();
         writer.Reset(value);
-        if (!ReadField(in, group.fields[i], writer))
+        if (!ReadField(in, group.fields[i], writer, form))
             return false;
         each(i, value.GetString(), value.GetSize());
     }
     return in.AtEnd();
 }
 
+// Whether the form leaves the field of this text out.
+bool LeftOutOf(FieldText form, const HostField& field, const std::string& text) {
+    return field.LeftOut(text) || (form == FieldText::kFile && EmptyLeftOut(field) && text == EmptyText(field.type));
+}
+
 // The group as a JSON object of its fields (those left out when empty left out) into `out`.
-bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, rapidjson::StringBuffer& out) {
+bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
+                 rapidjson::StringBuffer& out) {
     out.Clear();
     JSONWriter writer(out);
     writer.StartObject();
     std::string text;
-    const bool read = ReadGroupFields(group, bytes, size, [&](size_t i, const char* value, size_t length) {
+    const bool read = ReadGroupFields(group, bytes, size, form, [&](size_t i, const char* value, size_t length) {
         text.assign(value, length);
-        if (group.fields[i].LeftOut(text))
+        if (LeftOutOf(form, group.fields[i], text))
             return;
         writer.Key(group.fields[i].name);
         writer.RawValue(value, length, rapidjson::kObjectType);
@@ -174,7 +241,7 @@ bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, r
 // A nested boss: its class, its host implementations as their groups' fields, the others as streams.
 // Only what the reader takes back as the same bytes is written: a class and IDs from 1, the
 // implementations in rising order of their IDs.
-bool ReadNestedBoss(FieldCursor& in, JSONWriter& out) {
+bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
     const NestedBossDepth depth;
     uint32 cls = 0;
     int32 count = 0;
@@ -200,7 +267,7 @@ bool ReadNestedBoss(FieldCursor& in, JSONWriter& out) {
             return false;
         last = id;
         const HostFieldGroup* group = FindGroup(ImplementationID(id));
-        if (group && GroupObject(*group, bytes, static_cast<size_t>(length), fields)) {
+        if (group && GroupObject(*group, bytes, static_cast<size_t>(length), form, fields)) {
             out.Key(group->name);
             out.RawValue(fields.GetString(), fields.GetSize(), rapidjson::kObjectType);
         } else {
@@ -235,7 +302,7 @@ bool PairedSurrogates(const std::u16string& units) {
     return true;
 }
 
-bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
+bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out, FieldText form) {
     switch (field.type) {
     case HostField::kString: {
         int32 length = 0;
@@ -292,6 +359,11 @@ bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
         if (!in.Read(&bits))
             return false;
         std::memcpy(&value, &bits, sizeof value);
+        // A whole number reads back as the same double without its ".0"; -0.0 keeps its sign as written.
+        constexpr double kExactWhole = 9007199254740992.0; // 2^53
+        if (form == FieldText::kFile && std::floor(value) == value && std::fabs(value) < kExactWhole &&
+            !(value == 0 && std::signbit(value)))
+            return out.Int64(static_cast<int64>(value));
         return out.Double(value);
     }
     case HostField::kBool: {
@@ -317,8 +389,8 @@ bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
             return false;
         out.StartArray();
         for (int32 i = 0; i < count; ++i)
-            if (!(field.type == HostField::kRecords ? ReadFields(in, field.fields, out)
-                                                    : ReadNestedBoss(in, out)))
+            if (!(field.type == HostField::kRecords ? ReadFields(in, field.fields, out, form)
+                                                    : ReadNestedBoss(in, out, form)))
                 return false;
         return out.EndArray();
     }
@@ -340,6 +412,33 @@ void NoteReference(uint32 uid, const std::string& place, NamedReferences* refere
 bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream* stream,
                 const std::string& place, NamedReferences* references, std::string* problem);
 
+// The empty value of a field's kind, which a field left out of a file holds.
+const rapidjson::Value& EmptyValue(HostField::Type type) {
+    static const rapidjson::Value text(rapidjson::kStringType);
+    static const rapidjson::Value zero(0);
+    static const rapidjson::Value real(0.0);
+    static const rapidjson::Value no(false);
+    static const rapidjson::Value none;
+    static const rapidjson::Value list(rapidjson::kArrayType);
+    switch (type) {
+    case HostField::kString:
+    case HostField::kUTF16:
+        return text;
+    case HostField::kReal:
+        return real;
+    case HostField::kBool:
+        return no;
+    case HostField::kOptionalBytes:
+        return none;
+    case HostField::kUIDs:
+    case HostField::kRecords:
+    case HostField::kBosses:
+        return list;
+    default:
+        return zero;
+    }
+}
+
 // The fields of a record (or a group) from a JSON object: each field once, none unknown.
 bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& fields, IPMStream* stream,
                  const std::string& place, NamedReferences* references, std::string* problem) {
@@ -360,6 +459,11 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
              field.type == HostField::kInt32)) {
             int32 none = 0;
             stream->XferInt32(none);
+            continue;
+        }
+        if (member == object.MemberEnd() && EmptyLeftOut(field)) {
+            if (!WriteField(EmptyValue(field.type), field, stream, place + "." + field.name, references, problem))
+                return false;
             continue;
         }
         if (member == object.MemberEnd())
@@ -537,10 +641,10 @@ bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, co
 // The group's fields, each as compact JSON; false when the stream is not exactly what the fields
 // describe (it then stays a stream, so nothing of it is lost).
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
-                 std::vector<std::string>* values) {
+                 std::vector<std::string>* values, FieldText form) {
     values->clear();
     return ReadGroupFields(
-        group, bytes.data(), bytes.size(),
+        group, bytes.data(), bytes.size(), form,
         [values](size_t, const char* value, size_t length) { values->emplace_back(value, length); });
 }
 
@@ -755,7 +859,9 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
         {kSpreadImpl, "spread", {{"pages", HostField::kUIDs}}},
         {kMasterSpreadImpl, "masterSpread", {{"name", HostField::kString}, {"basedOn", HostField::kUID}}},
         {kPageImpl, "page", {{"spread", HostField::kUID}, {"master", HostField::kUID}}},
-        {kHierarchyImpl, "hierarchy", {{"parent", HostField::kUID}, {"children", HostField::kUIDs}}},
+        {kHierarchyImpl,
+         "hierarchy",
+         {{"parent", HostField::kUID}, {"children", HostField::kUIDs}}},
         {kPDFPlacePrefsImpl,
          "pdfPlacePrefs",
          {{"page", HostField::kInt32},
@@ -867,10 +973,14 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
             {"column", HostField::kInt32}}},
           {"characterRuns",
            HostField::kRecords,
-           {{"length", HostField::kInt32}, {"style", HostField::kUID}, {"overrides", HostField::kBosses}}},
+           {{"length", HostField::kInt32},
+            {"style", HostField::kUID},
+            {"overrides", HostField::kBosses}}},
           {"paragraphRuns",
            HostField::kRecords,
-           {{"length", HostField::kInt32}, {"style", HostField::kUID}, {"overrides", HostField::kBosses}}},
+           {{"length", HostField::kInt32},
+            {"style", HostField::kUID},
+            {"overrides", HostField::kBosses}}},
           {"ownedItems",
            HostField::kRecords,
            {{"at", HostField::kInt32}, {"item", HostField::kUID}, {"class", HostField::kInt32}}},
@@ -942,9 +1052,66 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
     return groups;
 }
 
+namespace {
+// Each a group's name and the names of the fields down to the one left out (a field of the group's
+// records after the records' field).
+const std::vector<std::vector<const char*>> kEmptyLeftOut = {
+    {"hierarchy", "parent"},
+    {"hierarchy", "children"},
+    {"pageItemTagData", "owner"},
+    {"pageItemTagData", "tagName"},
+    {"pageItemTagData", "blob"},
+    {"catalogPageItemTagData", "owner"},
+    {"catalogPageItemTagData", "tagName"},
+    {"catalogPageItemTagData", "blob"},
+    {"geometry", "path", "x"},
+    {"geometry", "path", "y"},
+    {"geometry", "x"},
+    {"geometry", "y"},
+    {"attributes", "bosses"},
+    {"placedContent", "pdfPage"},
+    {"placedContent", "embedded"},
+    {"textModel", "threads", "table"},
+    {"textModel", "threads", "row"},
+    {"textModel", "threads", "column"},
+    {"textModel", "characterRuns", "style"},
+    {"textModel", "characterRuns", "overrides"},
+    {"textModel", "paragraphRuns", "style"},
+    {"textModel", "paragraphRuns", "overrides"},
+    {"textModel", "ownedItems"},
+    {"multiColumnTextFrame", "insetTop"},
+    {"multiColumnTextFrame", "insetLeft"},
+    {"multiColumnTextFrame", "insetBottom"},
+    {"multiColumnTextFrame", "insetRight"},
+};
+
+const HostField* FieldNamed(const std::vector<HostField>& fields, const char* name) {
+    for (const HostField& field : fields)
+        if (std::strcmp(field.name, name) == 0)
+            return &field;
+    return nullptr;
+}
+
+bool EmptyLeftOut(const HostField& field) {
+    static const std::unordered_set<const HostField*> fields = [] {
+        std::unordered_set<const HostField*> found;
+        for (const std::vector<const char*>& path : kEmptyLeftOut) {
+            const HostFieldGroup* group = FindGroup(path[0]);
+            const HostField* at = group ? FieldNamed(group->fields, path[1]) : nullptr;
+            for (size_t i = 2; at && i < path.size(); ++i)
+                at = FieldNamed(at->fields, path[i]);
+            if (at)
+                found.insert(at);
+        }
+        return found;
+    }();
+    return fields.count(&field) != 0;
+}
+} // namespace
+
 bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>& bytes, std::string* json) {
     rapidjson::StringBuffer buffer;
-    if (!GroupObject(group, bytes.data(), bytes.size(), buffer))
+    if (!GroupObject(group, bytes.data(), bytes.size(), FieldText::kShown, buffer))
         return false;
     json->assign(buffer.GetString(), buffer.GetSize());
     return true;
@@ -977,7 +1144,7 @@ void VisitFileObjects(const PersistentDataBase& database,
             std::vector<uint8> bytes = StreamOutImplementation(created);
             const HostFieldGroup* group = FindGroup(created.id);
             FileObject::Group fields{group, {}};
-            if (group && GroupFields(*group, bytes, &fields.values))
+            if (group && GroupFields(*group, bytes, &fields.values, FieldText::kShown))
                 object.groups.push_back(std::move(fields));
             else
                 object.streams[created.id.Get()] = std::move(bytes);
@@ -1019,8 +1186,8 @@ private:
     bool fGood = true;
 };
 
-// Indented as the files have always been, so that a file saves again byte for byte.
-using DocumentWriter = rapidjson::PrettyWriter<TextPieces>;
+// Compact: what indentation would add is a third of a merged document.
+using DocumentWriter = rapidjson::Writer<TextPieces>;
 
 // One object's text, straight from its implementations' streams: host groups as their fields, the rest
 // (and streams carried for modules not loaded) as hexadecimal text in rising order of ID. The buffers
@@ -1046,11 +1213,11 @@ public:
                 continue;
             fBytes = StreamOutImplementation(created);
             const HostFieldGroup* group = FindGroup(created.id);
-            if (group && GroupFields(*group, fBytes, &fValues)) {
+            if (group && GroupFields(*group, fBytes, &fValues, FieldText::kFile)) {
                 fWriter.Key(group->name);
                 fWriter.StartObject();
                 for (size_t i = 0; i < fValues.size(); ++i) {
-                    if (group->fields[i].LeftOut(fValues[i]))
+                    if (LeftOutOf(FieldText::kFile, group->fields[i], fValues[i]))
                         continue;
                     fWriter.Key(group->fields[i].name);
                     fWriter.RawValue(fValues[i].c_str(), fValues[i].size(), rapidjson::kStringType);
@@ -1096,28 +1263,29 @@ private:
 
 bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWriter& write) {
     TextPieces pieces(write);
+    // The header by hand, then each object on a line of its own: one writer per object, since a writer
+    // of the whole list would put its commas where the line breaks go.
+    const std::string header = std::string("{\"format\":\"") + kFormatName +
+                               "\",\"version\":" + std::to_string(kFormatVersion) +
+                               ",\"root\":" + std::to_string(database.GetRootUID().Get()) +
+                               ",\"nextUID\":" + std::to_string(database.GetNextUID()) + ",\"objects\":[";
+    for (char c : header)
+        pieces.Put(c);
     DocumentWriter writer(pieces);
-    writer.SetIndent(' ', 2);
-    writer.StartObject();
-    writer.Key("format");
-    writer.String(kFormatName);
-    writer.Key("version");
-    writer.Int(kFormatVersion);
-    writer.Key("root");
-    writer.Uint(database.GetRootUID().Get());
-    writer.Key("nextUID");
-    writer.Uint(database.GetNextUID());
-    writer.Key("objects");
-    writer.StartArray();
     ObjectText object(database, writer);
+    bool first = true;
     for (UID uid : database.GetUIDs()) {
+        if (!first)
+            pieces.Put(',');
+        pieces.Put('\n');
+        first = false;
+        writer.Reset(pieces);
         object.Write(uid);
         if (!pieces.Good())
             return false;
     }
-    writer.EndArray();
-    writer.EndObject();
-    pieces.Put('\n');
+    for (char c : std::string("\n]}\n"))
+        pieces.Put(c);
     pieces.Flush();
     return pieces.Good();
 }
