@@ -202,7 +202,8 @@ bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWrite
 // hold exactly), which keeps the implementation a stream so that nothing of it is lost. Reading once
 // with these checks gives what writing the fields back would: nothing is parsed again.
 template <class Each>
-bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form, Each each) {
+bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
+                     Each each) {
     FieldCursor in(bytes, size);
     rapidjson::StringBuffer value;
     JSONWriter writer;
@@ -218,7 +219,8 @@ bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t siz
 
 // Whether the form leaves the field of this text out.
 bool LeftOutOf(FieldText form, const HostField& field, const std::string& text) {
-    return field.LeftOut(text) || (form == FieldText::kFile && EmptyLeftOut(field) && text == EmptyText(field.type));
+    return field.LeftOut(text) ||
+           (form == FieldText::kFile && EmptyLeftOut(field) && text == EmptyText(field.type));
 }
 
 // The group as a JSON object of its fields (those left out when empty left out) into `out`.
@@ -228,13 +230,14 @@ bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, F
     JSONWriter writer(out);
     writer.StartObject();
     std::string text;
-    const bool read = ReadGroupFields(group, bytes, size, form, [&](size_t i, const char* value, size_t length) {
-        text.assign(value, length);
-        if (LeftOutOf(form, group.fields[i], text))
-            return;
-        writer.Key(group.fields[i].name);
-        writer.RawValue(value, length, rapidjson::kObjectType);
-    });
+    const bool read =
+        ReadGroupFields(group, bytes, size, form, [&](size_t i, const char* value, size_t length) {
+            text.assign(value, length);
+            if (LeftOutOf(form, group.fields[i], text))
+                return;
+            writer.Key(group.fields[i].name);
+            writer.RawValue(value, length, rapidjson::kObjectType);
+        });
     return read && writer.EndObject();
 }
 
@@ -462,7 +465,8 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
             continue;
         }
         if (member == object.MemberEnd() && EmptyLeftOut(field)) {
-            if (!WriteField(EmptyValue(field.type), field, stream, place + "." + field.name, references, problem))
+            if (!WriteField(EmptyValue(field.type), field, stream, place + "." + field.name, references,
+                            problem))
                 return false;
             continue;
         }
@@ -859,9 +863,7 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
         {kSpreadImpl, "spread", {{"pages", HostField::kUIDs}}},
         {kMasterSpreadImpl, "masterSpread", {{"name", HostField::kString}, {"basedOn", HostField::kUID}}},
         {kPageImpl, "page", {{"spread", HostField::kUID}, {"master", HostField::kUID}}},
-        {kHierarchyImpl,
-         "hierarchy",
-         {{"parent", HostField::kUID}, {"children", HostField::kUIDs}}},
+        {kHierarchyImpl, "hierarchy", {{"parent", HostField::kUID}, {"children", HostField::kUIDs}}},
         {kPDFPlacePrefsImpl,
          "pdfPlacePrefs",
          {{"page", HostField::kInt32},
@@ -973,14 +975,10 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
             {"column", HostField::kInt32}}},
           {"characterRuns",
            HostField::kRecords,
-           {{"length", HostField::kInt32},
-            {"style", HostField::kUID},
-            {"overrides", HostField::kBosses}}},
+           {{"length", HostField::kInt32}, {"style", HostField::kUID}, {"overrides", HostField::kBosses}}},
           {"paragraphRuns",
            HostField::kRecords,
-           {{"length", HostField::kInt32},
-            {"style", HostField::kUID},
-            {"overrides", HostField::kBosses}}},
+           {{"length", HostField::kInt32}, {"style", HostField::kUID}, {"overrides", HostField::kBosses}}},
           {"ownedItems",
            HostField::kRecords,
            {{"at", HostField::kInt32}, {"item", HostField::kUID}, {"class", HostField::kInt32}}},
