@@ -121,7 +121,36 @@ public:
             fCharacterRoot = characters->GetRootStyleUID();
     }
 
+    // Runs whose override lists differ only by what the composer does not read (a data tag on every
+    // link) resolve once: the style is kept by the lists it reads, a list it reads nothing of standing
+    // for none. The lists are the story's runs', alive while the resolver is.
     ComposerStyle Resolve(const RunAttributes& paragraph, const RunAttributes& character) {
+        const ResolvedKey key{paragraph.style.Get(), Read(paragraph.overrides.get()), character.style.Get(),
+                              Read(character.overrides.get())};
+        const auto known = fResolved.find(key);
+        if (known != fResolved.end())
+            return known->second;
+        return fResolved.emplace(key, ResolveAnew(paragraph, character)).first->second;
+    }
+
+private:
+    // The list when the composer reads an attribute of it, else null.
+    static const AttributeBossList* Read(const AttributeBossList* list) {
+        for (int32 i = 0; list && i < list->CountBosses(); ++i)
+            if (IsReadByComposer(list->GetClassN(i)))
+                return list;
+        return nullptr;
+    }
+
+    static bool IsReadByComposer(ClassID cls) {
+        return cls == kTextAttrPointSizeBoss || cls == kTextAttrTrackingBoss ||
+               cls == kTextAttrHorizontalScaleBoss || cls == kTextAttrKerningBoss ||
+               cls == kTextAttrLeadingBoss || cls == kTextAttrBaselineShiftBoss ||
+               cls == kTextAttrSpaceBeforeBoss || cls == kTextAttrSpaceAfterBoss ||
+               cls == kTextAttrAlignmentBoss || cls == kTextAttrFontUIDBoss || cls == kTextAttrFontStyleBoss;
+    }
+
+    ComposerStyle ResolveAnew(const RunAttributes& paragraph, const RunAttributes& character) {
         Values values;
         values.Merge(StyleValues(paragraph.style.IsValid() ? paragraph.style : fParagraphRoot));
         ApplyList(paragraph.Overrides(), &values);
@@ -154,6 +183,7 @@ public:
         return style;
     }
 
+public:
     // The value of real attribute `cls` that the composer reads for text in these runs; nothing for a
     // class it does not read or that nothing sets.
     std::optional<double> RealValue(ClassID cls, const RunAttributes& paragraph,
@@ -280,6 +310,8 @@ private:
     UID fParagraphRoot;
     UID fCharacterRoot;
     std::map<uint32, Values> fStyles;
+    using ResolvedKey = std::tuple<uint32, const void*, uint32, const void*>;
+    std::map<ResolvedKey, ComposerStyle> fResolved;
 };
 
 uint64 gComposerPasses = 0;

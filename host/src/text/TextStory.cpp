@@ -312,8 +312,7 @@ TextSlice TextStory::Slice(TextIndex start, int32 length) const {
 
 // ---- editing ----
 
-TextSlice TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& inserted) {
-    TextSlice removed = Slice(start, length);
+void TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& inserted) {
     const int32 thread = FindStoryThread(start, nullptr, nullptr);
     const int32 added = static_cast<int32>(inserted.text.size());
     const int32 delta = added - length;
@@ -335,7 +334,6 @@ TextSlice TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& in
     }
     if (thread >= 0)
         fThreads[static_cast<size_t>(thread)].span += delta;
-    return removed;
 }
 
 void TextStory::Splice(TextIndex start, int32 length, const TextSlice& inserted) {
