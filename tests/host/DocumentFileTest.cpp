@@ -55,6 +55,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -559,7 +560,7 @@ TEST_F(DocumentFiles, TheFileIsCompactAndTheIndentedFormOfItReadsTheSame) {
             ensure(object["hierarchy"], "children", rapidjson::Value(rapidjson::kArrayType));
             ++filled;
         }
-        if (object.HasMember("geometry")) {
+        if (object.HasMember("geometry") && object["geometry"].HasMember("path")) {
             rapidjson::Value& geometry = object["geometry"];
             ensure(geometry, "x", rapidjson::Value(0.0));
             ensure(geometry, "y", rapidjson::Value(0.0));
@@ -583,6 +584,52 @@ TEST_F(DocumentFiles, TheFileIsCompactAndTheIndentedFormOfItReadsTheSame) {
     ASSERT_EQ(host::DocumentFile::Save(document, &problem), kSuccess) << problem;
     EXPECT_EQ(FileText(PathOf("compact.dtpdoc")), compact);
     host::DocumentFile::Close(document);
+}
+
+// A nested boss or an outline the file holds already is written by its number: three frames alike hold
+// one stroke boss and one outline in full. The file reads as the document it was, saves again as it
+// was, and a number that names nothing written before is refused.
+TEST_F(DocumentFiles, ValuesWrittenBeforeAreWrittenByTheirNumber) {
+    IDocument* document = NewDocument("repeated.dtpdoc");
+    for (int i = 0; i < 3; ++i)
+        AddStrokedFrame(document, {10, 10, 60, 40});
+    const Lines before = host::DocumentFile::Dump(document);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("repeated.dtpdoc")), &problem), kSuccess)
+        << problem;
+    host::DocumentFile::Close(document);
+    const std::string saved = FileText(PathOf("repeated.dtpdoc"));
+    const auto count = [&saved](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = saved.find(text); at != std::string::npos; at = saved.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"graphicAttrRealNumber\":{\"value\":0.75}"), 1u) << saved;
+    EXPECT_EQ(count("{\"x\":50,\"y\":30}"), 1u) << saved;
+    EXPECT_EQ(count("\"bosses\":[{\"as\":"), 2u) << saved;
+    // The page's outline is its master page's too.
+    EXPECT_EQ(count("\"geometry\":{\"as\":"), 3u) << saved;
+
+    document = host::DocumentFile::Open(IDFile(PathOf("repeated.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), before);
+    ASSERT_EQ(host::DocumentFile::Save(document, &problem), kSuccess) << problem;
+    EXPECT_EQ(FileText(PathOf("repeated.dtpdoc")), saved);
+    host::DocumentFile::Close(document);
+
+    for (const char* number : {"99", "-1", "\"0\""}) {
+        const size_t at = saved.rfind("\"geometry\":{\"as\":");
+        ASSERT_NE(at, std::string::npos);
+        std::string damaged = saved;
+        const size_t value = at + std::strlen("\"geometry\":{\"as\":");
+        damaged.replace(value, damaged.find('}', value) - value, number);
+        std::ofstream(PathOf("damaged.dtpdoc"), std::ios::trunc) << damaged;
+        EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("damaged.dtpdoc")), true, &problem), nullptr)
+            << number;
+        EXPECT_NE(problem.find("\"geometry\": \"as\" names no geometry written before it"), std::string::npos)
+            << problem;
+    }
 }
 
 TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {

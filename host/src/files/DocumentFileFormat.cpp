@@ -184,6 +184,97 @@ bool EmptyLeftOut(const HostField& field);
 // whole real numbers without a fraction, or for a dump and the fields' own form, which show every field.
 enum class FieldText { kShown, kFile };
 
+// What a file writes in full once and then names by its number, `{"as":N}`: nested bosses and
+// `geometry` groups, which a merged document repeats on every page (each page's data tags, each frame's
+// outline). Numbers count the values written in full, from 0, in the order they end in the file.
+constexpr char kRepeatField[] = "as";
+
+class RepeatedValues {
+public:
+    // The number of a value written in full before with this text, or -1.
+    int64 Find(const char* text, size_t size) const {
+        const auto found = fNumbers.find(std::string(text, size));
+        return found == fNumbers.end() ? -1 : found->second;
+    }
+    // A value written in full: it takes the next number. Only so many texts (none too long) are kept
+    // for finding, so that a document of distinct values costs no more memory than a bound.
+    void Add(const char* text, size_t size) {
+        if (size <= kLongest && fNumbers.size() < kMostKept) {
+            const auto added = fNumbers.emplace(std::string(text, size), fCount);
+            if (added.second)
+                fOrder.push_back(&added.first->first);
+        }
+        ++fCount;
+    }
+    int64 Mark() const { return fCount; }
+    // Forgets the values numbered since `mark`: what was made of them was not written.
+    void Rollback(int64 mark) {
+        while (!fOrder.empty() && fNumbers.at(*fOrder.back()) >= mark) {
+            const std::string key = *fOrder.back();
+            fOrder.pop_back();
+            fNumbers.erase(key);
+        }
+        fCount = mark;
+    }
+
+private:
+    static constexpr size_t kLongest = 4096;
+    static constexpr size_t kMostKept = 1 << 16;
+    std::unordered_map<std::string, int64> fNumbers;
+    std::vector<const std::string*> fOrder; // the kept texts in the order of their numbers
+    int64 fCount = 0;
+};
+
+// The table of the file being written on this thread, while it is written.
+thread_local RepeatedValues* tWritten = nullptr;
+
+// The values a file being read wrote in full, by their numbers, while it is read.
+struct ReadValues {
+    struct Value {
+        const rapidjson::Value* value;
+        bool boss; // else a geometry group
+    };
+    std::vector<Value> values;
+    // Above 0 while a value named by its number is read again: what it holds was numbered already.
+    int32 resolving = 0;
+};
+thread_local ReadValues* tRead = nullptr;
+
+bool IsByNumber(const rapidjson::Value& value) {
+    return tRead && value.IsObject() && value.HasMember(kRepeatField);
+}
+
+// The earlier value `value` names by its number; false, with `problem` saying why, when it names none of
+// the kind.
+bool Earlier(const rapidjson::Value& value, bool boss, const std::string& place,
+             const rapidjson::Value** earlier, std::string* problem) {
+    const auto number = value.FindMember(kRepeatField);
+    const char* kind = boss ? "nested boss" : "geometry";
+    if (value.MemberCount() != 1 || !number->value.IsUint64() ||
+        number->value.GetUint64() >= tRead->values.size() ||
+        tRead->values[number->value.GetUint64()].boss != boss) {
+        *problem = place + ": \"" + kRepeatField + "\" names no " + kind + " written before it";
+        return false;
+    }
+    *earlier = tRead->values[number->value.GetUint64()].value;
+    return true;
+}
+
+// A value written in full in `text`, or by its number when it was written before.
+void WriteOnceOrByNumber(const rapidjson::StringBuffer& text, int64 mark, JSONWriter& out) {
+    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
+    if (number >= 0) {
+        tWritten->Rollback(mark);
+        out.StartObject();
+        out.Key(kRepeatField);
+        out.Int64(number);
+        out.EndObject();
+        return;
+    }
+    tWritten->Add(text.GetString(), text.GetSize());
+    out.RawValue(text.GetString(), text.GetSize(), rapidjson::kObjectType);
+}
+
 bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out, FieldText form);
 
 bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWriter& out, FieldText form) {
@@ -230,6 +321,7 @@ bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, F
     JSONWriter writer(out);
     writer.StartObject();
     std::string text;
+    const int64 mark = form == FieldText::kFile && tWritten ? tWritten->Mark() : 0;
     const bool read =
         ReadGroupFields(group, bytes, size, form, [&](size_t i, const char* value, size_t length) {
             text.assign(value, length);
@@ -238,13 +330,29 @@ bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, F
             writer.Key(group.fields[i].name);
             writer.RawValue(value, length, rapidjson::kObjectType);
         });
+    if (!read && form == FieldText::kFile && tWritten)
+        tWritten->Rollback(mark);
     return read && writer.EndObject();
 }
 
 // A nested boss: its class, its host implementations as their groups' fields, the others as streams.
 // Only what the reader takes back as the same bytes is written: a class and IDs from 1, the
 // implementations in rising order of their IDs.
+bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form);
+
 bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
+    if (form != FieldText::kFile || !tWritten)
+        return ReadWholeNestedBoss(in, out, form);
+    const int64 mark = tWritten->Mark();
+    rapidjson::StringBuffer text;
+    JSONWriter whole(text);
+    if (!ReadWholeNestedBoss(in, whole, form))
+        return false;
+    WriteOnceOrByNumber(text, mark, out);
+    return true;
+}
+
+bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
     const NestedBossDepth depth;
     uint32 cls = 0;
     int32 count = 0;
@@ -481,6 +589,15 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
 // A nested boss from its JSON object: "class", its host groups and "implementations".
 bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const std::string& place,
                      NamedReferences* references, std::string* problem) {
+    if (IsByNumber(object)) {
+        const rapidjson::Value* earlier = nullptr;
+        if (!Earlier(object, true, place, &earlier, problem))
+            return false;
+        ++tRead->resolving;
+        const bool read = WriteNestedBoss(*earlier, stream, place, references, problem);
+        --tRead->resolving;
+        return read;
+    }
     const NestedBossDepth depth;
     if (depth.TooDeep())
         return Refuse(place, "nested bosses lie deeper than " + std::to_string(kMaxNestedBossDepth), problem);
@@ -516,6 +633,8 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
             return Refuse(place, "implementation " + FormatID(group->id) + " is stored twice", problem);
     }
     WriteNestedBossStreams(stream, ClassID(classID), streams);
+    if (tRead && tRead->resolving == 0)
+        tRead->values.push_back(ReadValues::Value{&object, true});
     return true;
 }
 
@@ -731,10 +850,19 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
             }
         std::vector<uint8> bytes;
         std::string what;
-        if (!GroupStream(*group, member->value, Quoted(name), &bytes, &object->references, &what)) {
+        const rapidjson::Value* fields = &member->value;
+        const bool geometry = group->id == kGeometryImpl;
+        if (geometry && IsByNumber(member->value) &&
+            !Earlier(member->value, false, Quoted(name), &fields, &what)) {
             *problem = where + ": " + what;
             return false;
         }
+        if (!GroupStream(*group, *fields, Quoted(name), &bytes, &object->references, &what)) {
+            *problem = where + ": " + what;
+            return false;
+        }
+        if (geometry && tRead && fields == &member->value)
+            tRead->values.push_back(ReadValues::Value{fields, false});
         if (object->streams.count(group->id.Get())) {
             *problem = where + ": implementation " + FormatID(group->id) + " is stored twice";
             return false;
@@ -751,6 +879,12 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
 
 bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) {
     rapidjson::Document document;
+    ReadValues read;
+    struct Installed {
+        explicit Installed(ReadValues* table) : fOuter(tRead) { tRead = table; }
+        ~Installed() { tRead = fOuter; }
+        ReadValues* fOuter;
+    } installed(&read);
     if (!ParseFileWithHeader(text, kFormatName, kFormatVersion,
                              {"format", "version", "root", "nextUID", "objects"}, &document, problem))
         return false;
@@ -1211,17 +1345,23 @@ public:
                 continue;
             fBytes = StreamOutImplementation(created);
             const HostFieldGroup* group = FindGroup(created.id);
+            const int64 mark = tWritten ? tWritten->Mark() : 0;
             if (group && GroupFields(*group, fBytes, &fValues, FieldText::kFile)) {
                 fWriter.Key(group->name);
-                fWriter.StartObject();
-                for (size_t i = 0; i < fValues.size(); ++i) {
-                    if (LeftOutOf(FieldText::kFile, group->fields[i], fValues[i]))
-                        continue;
-                    fWriter.Key(group->fields[i].name);
-                    fWriter.RawValue(fValues[i].c_str(), fValues[i].size(), rapidjson::kStringType);
+                if (group->id == kGeometryImpl && tWritten) {
+                    fGroup.Clear();
+                    JSONWriter whole(fGroup);
+                    WriteGroup(*group, whole);
+                    fGroupValue.Clear();
+                    JSONWriter value(fGroupValue);
+                    WriteOnceOrByNumber(fGroup, mark, value);
+                    fWriter.RawValue(fGroupValue.GetString(), fGroupValue.GetSize(), rapidjson::kObjectType);
+                } else {
+                    WriteGroup(*group, fWriter);
                 }
-                fWriter.EndObject();
             } else {
+                if (tWritten)
+                    tWritten->Rollback(mark);
                 fOthers.emplace_back(created.id.Get(), fBytes);
             }
         }
@@ -1249,8 +1389,21 @@ public:
     }
 
 private:
+    // The group's fields as read into fValues, those the file leaves out left out.
+    template <class Writer> void WriteGroup(const HostFieldGroup& group, Writer& writer) {
+        writer.StartObject();
+        for (size_t i = 0; i < fValues.size(); ++i) {
+            if (LeftOutOf(FieldText::kFile, group.fields[i], fValues[i]))
+                continue;
+            writer.Key(group.fields[i].name);
+            writer.RawValue(fValues[i].c_str(), fValues[i].size(), rapidjson::kStringType);
+        }
+        writer.EndObject();
+    }
+
     const PersistentDataBase& fDataBase;
     DocumentWriter& fWriter;
+    rapidjson::StringBuffer fGroup, fGroupValue;
     const std::map<uint32, std::map<uint32, std::vector<uint8>>>* fCarried;
     std::vector<uint8> fBytes;
     std::vector<std::string> fValues;
@@ -1270,6 +1423,12 @@ bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWr
     for (char c : header)
         pieces.Put(c);
     DocumentWriter writer(pieces);
+    RepeatedValues repeated;
+    struct Installed {
+        explicit Installed(RepeatedValues* table) : fOuter(tWritten) { tWritten = table; }
+        ~Installed() { tWritten = fOuter; }
+        RepeatedValues* fOuter;
+    } installed(&repeated);
     ObjectText object(database, writer);
     bool first = true;
     for (UID uid : database.GetUIDs()) {
