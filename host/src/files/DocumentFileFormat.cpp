@@ -199,10 +199,12 @@ public:
     // A value written in full: it takes the next number. Only so many texts (none too long) are kept
     // for finding, so that a document of distinct values costs no more memory than a bound.
     void Add(const char* text, size_t size) {
-        if (size <= kLongest && fNumbers.size() < kMostKept) {
+        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept) {
             const auto added = fNumbers.emplace(std::string(text, size), fCount);
-            if (added.second)
+            if (added.second) {
                 fOrder.push_back(&added.first->first);
+                fKeptBytes += size;
+            }
         }
         ++fCount;
     }
@@ -212,6 +214,7 @@ public:
         while (!fOrder.empty() && fNumbers.at(*fOrder.back()) >= mark) {
             const std::string key = *fOrder.back();
             fOrder.pop_back();
+            fKeptBytes -= key.size();
             fNumbers.erase(key);
         }
         fCount = mark;
@@ -219,9 +222,10 @@ public:
 
 private:
     static constexpr size_t kLongest = 4096;
-    static constexpr size_t kMostKept = 1 << 16;
+    static constexpr size_t kMostBytesKept = size_t(16) << 20;
     std::unordered_map<std::string, int64> fNumbers;
     std::vector<const std::string*> fOrder; // the kept texts in the order of their numbers
+    size_t fKeptBytes = 0;
     int64 fCount = 0;
 };
 
