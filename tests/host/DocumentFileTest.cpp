@@ -50,6 +50,12 @@
 #include "TextBuilding.h"
 #include "UtilsBoss.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -460,8 +466,8 @@ TEST_F(DocumentFiles, EverythingTheModelHoldsSurvivesSaveCloseAndOpen) {
     GetDataBase(reopened)->DeleteUID(fresh);
     ASSERT_EQ(host::DocumentFile::SaveAs(reopened, IDFile(PathOf("again.dtpdoc")), &problem), kSuccess);
     std::string again = FileText(PathOf("again.dtpdoc"));
-    const std::string nextBefore = "\"nextUID\": " + std::to_string(fresh.Get());
-    const std::string nextAfter = "\"nextUID\": " + std::to_string(fresh.Get() + 1);
+    const std::string nextBefore = "\"nextUID\":" + std::to_string(fresh.Get());
+    const std::string nextAfter = "\"nextUID\":" + std::to_string(fresh.Get() + 1);
     ASSERT_NE(again.find(nextAfter), std::string::npos);
     again.replace(again.find(nextAfter), nextAfter.size(), nextBefore);
     EXPECT_EQ(Replace(again, "\"again.dtpdoc\"", "\"round.dtpdoc\""), saved);
@@ -514,6 +520,118 @@ TEST_F(DocumentFiles, ALayeredDocumentRoundTripsByteForByteInItsDump) {
     host::DocumentFile::Close(document);
 }
 
+// The writer's compact form: the header and then one object a line, no blanks, whole numbers without a
+// fraction, fields at their empty value left out. The same document written as files were before,
+// indented and with every field, reads as the same document, and saving it writes the compact file.
+TEST_F(DocumentFiles, TheFileIsCompactAndTheIndentedFormOfItReadsTheSame) {
+    IDocument* document = NewDocument("compact.dtpdoc");
+    AddStrokedFrame(document, {10, 10, 100.125, 100});
+    const Lines before = host::DocumentFile::Dump(document);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("compact.dtpdoc")), &problem), kSuccess)
+        << problem;
+    const auto objects = std::count_if(before.begin(), before.end(),
+                                       [](const std::string& line) { return line.rfind("object ", 0) == 0; });
+    host::DocumentFile::Close(document);
+    const std::string compact = FileText(PathOf("compact.dtpdoc"));
+    EXPECT_EQ(compact.rfind("{\"format\":\"dtphost document\",\"version\":2,\"root\":1,\"nextUID\":", 0), 0u);
+    EXPECT_EQ(std::count(compact.begin(), compact.end(), '\n'), objects + 2);
+    EXPECT_EQ(compact.substr(compact.size() - 4), "\n]}\n");
+    EXPECT_EQ(compact.find(": "), std::string::npos);
+    EXPECT_EQ(compact.find("  "), std::string::npos);
+    EXPECT_NE(compact.find("{\"x\":612},{\"x\":612,\"y\":792},{\"y\":792}"), std::string::npos) << compact;
+    EXPECT_NE(compact.find("{\"x\":90.125},"), std::string::npos) << compact;
+    EXPECT_EQ(compact.find(".0,"), std::string::npos) << compact;
+    EXPECT_EQ(compact.find("\"parent\":0"), std::string::npos) << compact;
+    EXPECT_EQ(compact.find("\"children\":[]"), std::string::npos) << compact;
+
+    // Every field put back at its empty value, indented by two.
+    rapidjson::Document old;
+    ASSERT_FALSE(old.Parse(compact.c_str()).HasParseError());
+    auto& allocator = old.GetAllocator();
+    const auto ensure = [&allocator](rapidjson::Value& object, const char* name, rapidjson::Value value) {
+        if (!object.HasMember(name))
+            object.AddMember(rapidjson::StringRef(name), value, allocator);
+    };
+    int32 filled = 0;
+    for (rapidjson::Value& object : old["objects"].GetArray()) {
+        if (object.HasMember("hierarchy")) {
+            ensure(object["hierarchy"], "parent", rapidjson::Value(0));
+            ensure(object["hierarchy"], "children", rapidjson::Value(rapidjson::kArrayType));
+            ++filled;
+        }
+        if (object.HasMember("geometry") && object["geometry"].HasMember("path")) {
+            rapidjson::Value& geometry = object["geometry"];
+            ensure(geometry, "x", rapidjson::Value(0.0));
+            ensure(geometry, "y", rapidjson::Value(0.0));
+            for (rapidjson::Value& point : geometry["path"].GetArray()) {
+                ensure(point, "x", rapidjson::Value(0.0));
+                ensure(point, "y", rapidjson::Value(0.0));
+            }
+        }
+    }
+    EXPECT_GT(filled, 0);
+    rapidjson::StringBuffer indented;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(indented);
+    writer.SetIndent(' ', 2);
+    old.Accept(writer);
+    std::ofstream(PathOf("compact.dtpdoc"), std::ios::trunc) << indented.GetString() << "\n";
+    EXPECT_NE(FileText(PathOf("compact.dtpdoc")).find("\"parent\": 0"), std::string::npos);
+
+    document = host::DocumentFile::Open(IDFile(PathOf("compact.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), before);
+    ASSERT_EQ(host::DocumentFile::Save(document, &problem), kSuccess) << problem;
+    EXPECT_EQ(FileText(PathOf("compact.dtpdoc")), compact);
+    host::DocumentFile::Close(document);
+}
+
+// A nested boss or an outline the file holds already is written by its number: three frames alike hold
+// one stroke boss and one outline in full. The file reads as the document it was, saves again as it
+// was, and a number that names nothing written before is refused.
+TEST_F(DocumentFiles, ValuesWrittenBeforeAreWrittenByTheirNumber) {
+    IDocument* document = NewDocument("repeated.dtpdoc");
+    for (int i = 0; i < 3; ++i)
+        AddStrokedFrame(document, {10, 10, 60, 40});
+    const Lines before = host::DocumentFile::Dump(document);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("repeated.dtpdoc")), &problem), kSuccess)
+        << problem;
+    host::DocumentFile::Close(document);
+    const std::string saved = FileText(PathOf("repeated.dtpdoc"));
+    const auto count = [&saved](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = saved.find(text); at != std::string::npos; at = saved.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"graphicAttrRealNumber\":{\"value\":0.75}"), 1u) << saved;
+    EXPECT_EQ(count("{\"x\":50,\"y\":30}"), 1u) << saved;
+    EXPECT_EQ(count("\"bosses\":[{\"as\":"), 2u) << saved;
+    // The page's outline is its master page's too.
+    EXPECT_EQ(count("\"geometry\":{\"as\":"), 3u) << saved;
+
+    document = host::DocumentFile::Open(IDFile(PathOf("repeated.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), before);
+    ASSERT_EQ(host::DocumentFile::Save(document, &problem), kSuccess) << problem;
+    EXPECT_EQ(FileText(PathOf("repeated.dtpdoc")), saved);
+    host::DocumentFile::Close(document);
+
+    for (const char* number : {"99", "-1", "\"0\""}) {
+        const size_t at = saved.rfind("\"geometry\":{\"as\":");
+        ASSERT_NE(at, std::string::npos);
+        std::string damaged = saved;
+        const size_t value = at + std::strlen("\"geometry\":{\"as\":");
+        damaged.replace(value, damaged.find('}', value) - value, number);
+        std::ofstream(PathOf("damaged.dtpdoc"), std::ios::trunc) << damaged;
+        EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("damaged.dtpdoc")), true, &problem), nullptr)
+            << number;
+        EXPECT_NE(problem.find("\"geometry\": \"as\" names no geometry written before it"), std::string::npos)
+            << problem;
+    }
+}
+
 TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     IDocument* document = SavedDocument("Dumped", "dumped.dtpdoc");
     Lines fromFile;
@@ -534,9 +652,8 @@ TEST_F(DocumentFiles, StreamsOfModulesNotLoadedAreKeptUnchanged) {
     ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("carried.dtpdoc")), &problem), kSuccess);
     host::DocumentFile::Close(document);
     std::string text = FileText(PathOf("carried.dtpdoc"));
-    const std::string anchor = "\"class\": \"0xFE0201\",";
-    text.insert(text.find(anchor) + anchor.size(),
-                "\n      \"implementations\": { \"0x7A0001\": \"CAFE\" },");
+    const std::string anchor = "\"class\":\"0xFE0201\",";
+    text.insert(text.find(anchor) + anchor.size(), "\"implementations\":{\"0x7A0001\":\"CAFE\"},");
     text = Replace(text, "\"0x7F0303\":\"000000066E6573746564\"",
                    "\"0x7A0002\":\"BEEF\",\"0x7F0303\":\"000000066E6573746564\"");
     // An attribute boss of a class that only the missing module defines.
@@ -562,8 +679,8 @@ TEST_F(DocumentFiles, StreamsOfModulesNotLoadedAreKeptUnchanged) {
     weight->SetRealNumber(2);
     ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("kept.dtpdoc")), &problem), kSuccess);
     const std::string kept = FileText(PathOf("kept.dtpdoc"));
-    EXPECT_NE(kept.find("\"0x7A0001\": \"CAFE\""), std::string::npos);
-    EXPECT_NE(kept.find("{\"value\":2.0},\"implementations\":{\"0x7A0002\":\"BEEF\""), std::string::npos);
+    EXPECT_NE(kept.find("\"0x7A0001\":\"CAFE\""), std::string::npos);
+    EXPECT_NE(kept.find("{\"value\":2},\"implementations\":{\"0x7A0002\":\"BEEF\""), std::string::npos);
     EXPECT_NE(kept.find("{\"class\":\"0x7A7A00\",\"implementations\":{\"0x7A0003\":\"AB\"}}"),
               std::string::npos);
     host::DocumentFile::Close(document);
@@ -723,18 +840,18 @@ TEST_F(DocumentFiles, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
     const std::string good = FileText(PathOf("good.dtpdoc"));
 
     const BadFile cases[] = {
-        {"another version", [](std::string t) { return Replace(t, "\"version\": 2", "\"version\": 1"); },
+        {"another version", [](std::string t) { return Replace(t, "\"version\":2", "\"version\":1"); },
          "version 1 is not the version 2 this host reads"},
         {"an unknown field at the top",
-         [](std::string t) { return Replace(t, "\"version\": 2", "\"version\": 2, \"extra\": 0"); },
+         [](std::string t) { return Replace(t, "\"version\":2", "\"version\":2,\"extra\":0"); },
          "unknown field \"extra\""},
         {"an unknown field in an object",
          [](std::string t) {
-             return Replace(t, "\"class\": \"0xFE0201\"", "\"class\": \"0xFE0201\", \"colour\": 1");
+             return Replace(t, "\"class\":\"0xFE0201\"", "\"class\":\"0xFE0201\",\"colour\":1");
          },
          "object 1: unknown field \"colour\""},
         {"an unknown host field",
-         [](std::string t) { return Replace(t, "\"workspace\"", "\"workspace\": 2, \"size\""); },
+         [](std::string t) { return Replace(t, "\"workspace\"", "\"workspace\":2,\"size\""); },
          "object 1: \"document\": unknown field \"size\""},
         {"broken JSON", [](std::string t) { return t.substr(0, t.size() / 2); }, "not valid JSON at offset"},
         {"a truncated hex stream",
@@ -744,24 +861,24 @@ TEST_F(DocumentFiles, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
          [](std::string t) { return Replace(t, "\"000000046E6F7465\"", "\"000000046E6F746\""); },
          "object 1, implementation 0x7F0303: expected its stream as a string of hexadecimal byte pairs"},
         {"a wrong field type",
-         [](std::string t) { return Replace(t, "\"name\": \"good.dtpdoc\"", "\"name\": 5"); },
+         [](std::string t) { return Replace(t, "\"name\":\"good.dtpdoc\"", "\"name\":5"); },
          "\"document\".name: expected a string"},
         {"a class nobody defines", [](std::string t) { return Replace(t, "\"0xFE0201\"", "\"0x7A7A7A\""); },
          "object 1: class 0x7A7A7A is not defined"},
         {"a host field naming no object",
-         [](std::string t) { return Replace(t, "\"workspace\": 2", "\"workspace\": 99"); },
+         [](std::string t) { return Replace(t, "\"workspace\":2", "\"workspace\":99"); },
          "object 1: \"document\".workspace: UID 99 points to no object"},
         {"a list of UIDs naming no object",
          [](std::string t) {
-             return std::regex_replace(t, std::regex("\"layers\": \\[\\s*3,"), "\"layers\": [3, 98,");
+             return std::regex_replace(t, std::regex("\"layers\":\\[\\s*3,"), "\"layers\":[3,98,");
          },
          "object 1: \"layerList\".layers: UID 98 points to no object"},
         {"a stream naming no object",
          [](std::string t) {
              // The first hierarchy, the master spread's, as the stream its implementation reads:
              // parent 99, no children.
-             return std::regex_replace(t, std::regex("\"hierarchy\": \\{[^}]*\\}"),
-                                       "\"implementations\": {\"0xFE0208\": \"0000006300000000\"}",
+             return std::regex_replace(t, std::regex("\"hierarchy\":\\{[^}]*\\}"),
+                                       "\"implementations\":{\"0xFE0208\":\"0000006300000000\"}",
                                        std::regex_constants::format_first_only);
          },
          "object 5, implementation 0xFE0208: UID 99 points to no object"},

@@ -434,17 +434,17 @@ TEST_F(PlacedContent, ADocumentFileWithBadPlacedContentIsRefused) {
     const std::string waiting =
         std::to_string(At<IPlaceGun>(fDataBase->GetRootUID())->GetFirstPlaceGunItemUID().Get());
     const Case cases[] = {
-        {"\"clipSettings\"", "\"type\": 0,", "\"type\": 7,", "clipping"},
-        {"\"placedContent\"", "\"width\": 40.0,", "\"width\": 0.0,", "placedContent"},
-        {"\"placedContent\"", "\"kind\": 1,", "\"kind\": 8,", "placedContent"},
-        {"\"clippingPath\"", "\"hasPath\": 0,", "\"hasPath\": 2,", "clippingPath"},
-        {"\"clippingPath\"", "\"left\": 0.0,", "\"left\": 5.0,", "clippingPath"},
-        {"\"clippingPath\"", "\"inset\": 0.0", "\"inset\": \"far\"", "inset"},
-        {"\"importSettings\"", "\"option1\": 3,", "\"option1\": 70000,", "option1"},
-        {"\"importSettings\"", "\"option2\": 4", "\"option2\": [4]", "option2"},
-        {"\"placeGun\"", "\"item\": " + waiting, "\"item\": 40000", "40000"},
-        {"\"placeGun\"", "\"item\": " + waiting, "\"item\": " + frame, "no imported item waiting"},
-        {"\"pdfAttributes\"", "\"crop\": ", "\"crop\": 9", "crop"},
+        {"\"clipSettings\"", "\"type\":0,", "\"type\":7,", "clipping"},
+        {"\"placedContent\"", "\"width\":40,", "\"width\":0.0,", "placedContent"},
+        {"\"placedContent\"", "\"kind\":1,", "\"kind\":8,", "placedContent"},
+        {"\"clippingPath\"", "\"hasPath\":0,", "\"hasPath\":2,", "clippingPath"},
+        {"\"clippingPath\"", "\"left\":0,", "\"left\":5.0,", "clippingPath"},
+        {"\"clippingPath\"", "\"inset\":0", "\"inset\":\"far\"", "inset"},
+        {"\"importSettings\"", "\"option1\":3,", "\"option1\":70000,", "option1"},
+        {"\"importSettings\"", "\"option2\":4", "\"option2\":[4]", "option2"},
+        {"\"placeGun\"", "\"item\":" + waiting, "\"item\":40000", "40000"},
+        {"\"placeGun\"", "\"item\":" + waiting, "\"item\":" + frame, "no imported item waiting"},
+        {"\"pdfAttributes\"", "\"crop\":", "\"crop\":9", "crop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group + " " + c.to);

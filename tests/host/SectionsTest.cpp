@@ -193,11 +193,11 @@ TEST_F(Sections, SectionsAreUndoneAndSaved) {
         std::string text;
         std::string reason;
     } damaged[] = {
-        {"a section on a master page", replaced("\"startPage\": 18", "\"startPage\": " + masterPage),
+        {"a section on a master page", replaced("\"startPage\":18", "\"startPage\":" + masterPage),
          "object 34: \"section\".startPage: object " + masterPage + " is no page of the document"},
-        {"two sections at one page", replaced("\"startPage\": 23", "\"startPage\": 18"),
+        {"two sections at one page", replaced("\"startPage\":23", "\"startPage\":18"),
          "object 35: \"section\".startPage: another section starts at page 18 already"},
-        {"a style the host does not write", replaced("\"style\": 0", "\"style\": 7"),
+        {"a style the host does not write", replaced("\"style\":0", "\"style\":7"),
          "object 34: \"section\".style: no number style 7"},
     };
     for (const auto& c : damaged) {

@@ -269,24 +269,24 @@ TEST_F(Styles, AFileWithDamagedStylesSwatchesOrFontsIsRefused) {
         const char* what;
         std::string after, from, to, problem;
     } cases[] = {
-        {"a swatch kind the host does not know", "\"Spot\"", "\"kind\": 2", "\"kind\": 7",
+        {"a swatch kind the host does not know", "\"Spot\"", "\"kind\":2", "\"kind\":7",
          "object " + number(spot) + ", implementation 0xFE0705"},
-        {"more than all of an ink", "\"Spot\"", "\"black\": 50.0", "\"black\": 150.0",
+        {"more than all of an ink", "\"Spot\"", "\"black\":50", "\"black\":150",
          "object " + number(spot) + ", implementation 0xFE0705"},
-        {"a style based on a style based on it", "\"First\"", "\"basedOn\": " + number(root),
-         "\"basedOn\": " + number(second),
+        {"a style based on a style based on it", "\"First\"", "\"basedOn\":" + number(root),
+         "\"basedOn\":" + number(second),
          "object " + number(first) + ": \"style\".basedOn: the styles it is based on lead back to style " +
              number(first)},
-        {"a style based on a swatch", "\"Second\"", "\"basedOn\": " + number(first),
-         "\"basedOn\": " + number(spot),
+        {"a style based on a swatch", "\"Second\"", "\"basedOn\":" + number(first),
+         "\"basedOn\":" + number(spot),
          "object " + number(second) + ": \"style\".basedOn: object " + number(spot) + " is no style"},
-        {"a swatch in the style list", "\"paragraphStyles\"", "\"styles\": [" + number(first),
-         "\"styles\": [" + number(spot),
+        {"a swatch in the style list", "\"paragraphStyles\"", "\"styles\":[" + number(first),
+         "\"styles\":[" + number(spot),
          "object " + workspace + ": \"paragraphStyles\".styles: object " + number(spot) + " is no style"},
-        {"a style as a swatch", "\"swatchList\"", "\"swatches\": [", "\"swatches\": [" + number(root) + ",",
+        {"a style as a swatch", "\"swatchList\"", "\"swatches\":[", "\"swatches\":[" + number(root) + ",",
          "object " + workspace + ": \"swatchList\".swatches: object " + number(root) + " is no swatch"},
-        {"a family listed twice", "\"fontList\"", "\"families\": [" + number(family),
-         "\"families\": [" + number(family) + "," + number(family),
+        {"a family listed twice", "\"fontList\"", "\"families\":[" + number(family),
+         "\"families\":[" + number(family) + "," + number(family),
          "object " + workspace + ": \"fontList\".families: object " + number(family) + " is listed twice"},
     };
     for (const auto& c : cases) {

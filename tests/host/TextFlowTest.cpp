@@ -439,14 +439,15 @@ TEST_F(TextFlow, AFileWhoseTextFlowDisagreesIsRefused) {
         const char* reason;
     };
     const Case cases[] = {
-        {"\"frames\": [25]", "\"frames\": [25,25]", "is listed twice: the thread would loop"},
-        {"\"frames\": [25]", "\"frames\": [25,29]", "object 29 shows another story"},
-        {"\"frames\": [25]", "\"frames\": [25,22]", "object 22 is no column"},
-        {"\"frames\": [29]", "\"frames\": []", "does not hold"},
-        {"\"columns\": 1", "\"columns\": 0", "columns lie from 1"},
-        {"\"columns\": 1", "\"columns\": 2", "the item holds 1 columns"},
-        {"\"insetLeft\": 0.0", "\"insetLeft\": -3.0", "none of them negative"},
-        {"\"gutter\": 12.0", "\"gutter\": -12.0", "none of them negative"},
+        {"\"frames\":[25]", "\"frames\":[25,25]", "is listed twice: the thread would loop"},
+        {"\"frames\":[25]", "\"frames\":[25,29]", "object 29 shows another story"},
+        {"\"frames\":[25]", "\"frames\":[25,22]", "object 22 is no column"},
+        {"\"frames\":[29]", "\"frames\":[]", "does not hold"},
+        {"\"columns\":1", "\"columns\":0", "columns lie from 1"},
+        {"\"columns\":1", "\"columns\":2", "the item holds 1 columns"},
+        // An inset of 0 is left out of the file.
+        {"\"gutter\":12}", "\"gutter\":12,\"insetLeft\":-3.0}", "none of them negative"},
+        {"\"gutter\":12", "\"gutter\":-12.0", "none of them negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);

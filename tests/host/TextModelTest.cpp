@@ -595,17 +595,17 @@ TEST_F(TextModel, AFileWhoseTextIsNotTiledIsRefused) {
         const char* reason;
     };
     const Case cases[] = {
-        {"{\"length\":12,\"style\":0", "{\"length\":11,\"style\":0",
+        {"{\"length\":12", "{\"length\":11",
          "\"textModel\".characterRuns: the runs cover 20"},
-        {"\"paragraphRuns\": [{\"length\":21", "\"paragraphRuns\": [{\"length\":0",
+        {"\"paragraphRuns\":[{\"length\":21", "\"paragraphRuns\":[{\"length\":0",
          "\"textModel\".paragraphRuns[0]: a run is at least one unit long"},
-        {"\"threads\": [{\"span\":13", "\"threads\": [{\"span\":12",
+        {"\"threads\":[{\"span\":13", "\"threads\":[{\"span\":12",
          "\"textModel\".threads[0]: the thread does not end"},
         {"{\"at\":11,", "{\"at\":10,", "\"textModel\".ownedItems[0]: the character at 10 is no anchor"},
-        {"\"rows\": 2", "\"rows\": 3", "cell 2 0 has no thread in its story"},
-        {"\"merged\": []", "\"merged\": [{\"top\":1,\"left\":1,\"bottom\":3,\"right\":2}]",
+        {"\"rows\":2", "\"rows\":3", "cell 2 0 has no thread in its story"},
+        {"\"merged\":[]", "\"merged\":[{\"top\":1,\"left\":1,\"bottom\":3,\"right\":2}]",
          "merged cells overlap or leave"},
-        {"\"stories\": [24]", "\"stories\": [24,24]", "is listed twice"},
+        {"\"stories\":[24]", "\"stories\":[24,24]", "is listed twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);

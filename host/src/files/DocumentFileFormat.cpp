@@ -14,15 +14,16 @@
 #include "WideString.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -61,8 +62,9 @@ using NamedReferences = std::vector<NamedReference>;
 
 const HostFieldGroup* FindGroup(ImplementationID id);
 const HostFieldGroup* FindGroup(const std::string& name);
+enum class FieldText;
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
-                 std::vector<std::string>* values);
+                 std::vector<std::string>* values, FieldText form);
 bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
                  std::vector<uint8>* bytes, NamedReferences* references, std::string* problem);
 
@@ -92,6 +94,16 @@ public:
     }
     // A count: a negative one fails.
     bool ReadCount(int32* count) { return ReadInt32(count) && *count >= 0; }
+    // Passes over `count` bytes when each is 0; false, staying put, when one is not.
+    bool SkipZeros(size_t count) {
+        if (fLeft < count)
+            return false;
+        for (size_t i = 0; i < count; ++i)
+            if (fAt[i] != 0)
+                return false;
+        Skip(count);
+        return true;
+    }
     bool Take(size_t count, const uint8** run) {
         if (fLeft < count)
             return false;
@@ -126,13 +138,157 @@ bool WriteHex(const uint8* bytes, size_t size, JSONWriter& out) {
     return out.String(hex.c_str(), static_cast<rapidjson::SizeType>(hex.size()));
 }
 
-bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out);
+// How long a field's empty value ("", 0, 0.0, false, null, []) is in a stream: every byte of it is 0
+// (a count, a number, a flag; no blob's flag and its length), and no other value of the field starts
+// with as many zero bytes and ends there.
+size_t EmptySize(HostField::Type type) {
+    switch (type) {
+    case HostField::kInt16:
+        return 2;
+    case HostField::kInt64:
+    case HostField::kReal:
+        return 8;
+    case HostField::kBool:
+        return 1;
+    case HostField::kOptionalBytes:
+        return 5;
+    default:
+        return 4;
+    }
+}
 
-bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWriter& out) {
+// The JSON text of a field's empty value as a file writes it.
+const char* EmptyText(HostField::Type type) {
+    switch (type) {
+    case HostField::kString:
+    case HostField::kUTF16:
+        return "\"\"";
+    case HostField::kBool:
+        return "false";
+    case HostField::kOptionalBytes:
+        return "null";
+    case HostField::kUIDs:
+    case HostField::kRecords:
+    case HostField::kBosses:
+        return "[]";
+    default:
+        return "0";
+    }
+}
+
+// Whether a document file leaves the field out when it holds its empty value, and reads it as that value
+// when it is left out: the fields that most objects of a merged document leave empty, on every page.
+bool EmptyLeftOut(const HostField& field);
+
+// Whether the text is for a document file, which leaves out fields at their empty value and writes
+// whole real numbers without a fraction, or for a dump and the fields' own form, which show every field.
+enum class FieldText { kShown, kFile };
+
+// What a file writes in full once and then names by its number, `{"as":N}`: nested bosses and
+// `geometry` groups, which a merged document repeats on every page (each page's data tags, each frame's
+// outline). Numbers count the values written in full, from 0, in the order they end in the file.
+constexpr char kRepeatField[] = "as";
+
+class RepeatedValues {
+public:
+    // The number of a value written in full before with this text, or -1.
+    int64 Find(const char* text, size_t size) const {
+        const auto found = fNumbers.find(std::string(text, size));
+        return found == fNumbers.end() ? -1 : found->second;
+    }
+    // A value written in full: it takes the next number. Only so many texts (none too long) are kept
+    // for finding, so that a document of distinct values costs no more memory than a bound.
+    void Add(const char* text, size_t size) {
+        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept) {
+            const auto added = fNumbers.emplace(std::string(text, size), fCount);
+            if (added.second) {
+                fOrder.push_back(&added.first->first);
+                fKeptBytes += size;
+            }
+        }
+        ++fCount;
+    }
+    int64 Mark() const { return fCount; }
+    // Forgets the values numbered since `mark`: what was made of them was not written.
+    void Rollback(int64 mark) {
+        while (!fOrder.empty() && fNumbers.at(*fOrder.back()) >= mark) {
+            const std::string key = *fOrder.back();
+            fOrder.pop_back();
+            fKeptBytes -= key.size();
+            fNumbers.erase(key);
+        }
+        fCount = mark;
+    }
+
+private:
+    static constexpr size_t kLongest = 4096;
+    static constexpr size_t kMostBytesKept = size_t(16) << 20;
+    std::unordered_map<std::string, int64> fNumbers;
+    std::vector<const std::string*> fOrder; // the kept texts in the order of their numbers
+    size_t fKeptBytes = 0;
+    int64 fCount = 0;
+};
+
+// The table of the file being written on this thread, while it is written.
+thread_local RepeatedValues* tWritten = nullptr;
+
+// The values a file being read wrote in full, by their numbers, while it is read.
+struct ReadValues {
+    struct Value {
+        const rapidjson::Value* value;
+        bool boss; // else a geometry group
+    };
+    std::vector<Value> values;
+    // Above 0 while a value named by its number is read again: what it holds was numbered already.
+    int32 resolving = 0;
+};
+thread_local ReadValues* tRead = nullptr;
+
+bool IsByNumber(const rapidjson::Value& value) {
+    return tRead && value.IsObject() && value.HasMember(kRepeatField);
+}
+
+// The earlier value `value` names by its number; false, with `problem` saying why, when it names none of
+// the kind.
+bool Earlier(const rapidjson::Value& value, bool boss, const std::string& place,
+             const rapidjson::Value** earlier, std::string* problem) {
+    const auto number = value.FindMember(kRepeatField);
+    const char* kind = boss ? "nested boss" : "geometry";
+    if (value.MemberCount() != 1 || !number->value.IsUint64() ||
+        number->value.GetUint64() >= tRead->values.size() ||
+        tRead->values[number->value.GetUint64()].boss != boss) {
+        *problem = place + ": \"" + kRepeatField + "\" names no " + kind + " written before it";
+        return false;
+    }
+    *earlier = tRead->values[number->value.GetUint64()].value;
+    return true;
+}
+
+// A value written in full in `text`, or by its number when it was written before.
+void WriteOnceOrByNumber(const rapidjson::StringBuffer& text, int64 mark, JSONWriter& out) {
+    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
+    if (number >= 0) {
+        tWritten->Rollback(mark);
+        out.StartObject();
+        out.Key(kRepeatField);
+        out.Int64(number);
+        out.EndObject();
+        return;
+    }
+    tWritten->Add(text.GetString(), text.GetSize());
+    out.RawValue(text.GetString(), text.GetSize(), rapidjson::kObjectType);
+}
+
+bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out, FieldText form);
+
+bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWriter& out, FieldText form) {
     out.StartObject();
-    for (const HostField& field : fields)
-        if (!out.Key(field.name) || !ReadField(in, field, out))
+    for (const HostField& field : fields) {
+        if (form == FieldText::kFile && EmptyLeftOut(field) && in.SkipZeros(EmptySize(field.type)))
+            continue;
+        if (!out.Key(field.name) || !ReadField(in, field, out, form))
             return false;
+    }
     return out.EndObject();
 }
 
@@ -141,40 +297,66 @@ bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWrite
 // hold exactly), which keeps the implementation a stream so that nothing of it is lost. Reading once
 // with these checks gives what writing the fields back would: nothing is parsed again.
 template <class Each>
-bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, Each each) {
+bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
+                     Each each) {
     FieldCursor in(bytes, size);
     rapidjson::StringBuffer value;
     JSONWriter writer;
     for (size_t i = 0; i < group.fields.size(); ++i) {
         value.Clear();
         writer.Reset(value);
-        if (!ReadField(in, group.fields[i], writer))
+        if (!ReadField(in, group.fields[i], writer, form))
             return false;
         each(i, value.GetString(), value.GetSize());
     }
     return in.AtEnd();
 }
 
+// Whether the form leaves the field of this text out.
+bool LeftOutOf(FieldText form, const HostField& field, const std::string& text) {
+    return field.LeftOut(text) ||
+           (form == FieldText::kFile && EmptyLeftOut(field) && text == EmptyText(field.type));
+}
+
 // The group as a JSON object of its fields (those left out when empty left out) into `out`.
-bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, rapidjson::StringBuffer& out) {
+bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
+                 rapidjson::StringBuffer& out) {
     out.Clear();
     JSONWriter writer(out);
     writer.StartObject();
     std::string text;
-    const bool read = ReadGroupFields(group, bytes, size, [&](size_t i, const char* value, size_t length) {
-        text.assign(value, length);
-        if (group.fields[i].LeftOut(text))
-            return;
-        writer.Key(group.fields[i].name);
-        writer.RawValue(value, length, rapidjson::kObjectType);
-    });
+    const int64 mark = form == FieldText::kFile && tWritten ? tWritten->Mark() : 0;
+    const bool read =
+        ReadGroupFields(group, bytes, size, form, [&](size_t i, const char* value, size_t length) {
+            text.assign(value, length);
+            if (LeftOutOf(form, group.fields[i], text))
+                return;
+            writer.Key(group.fields[i].name);
+            writer.RawValue(value, length, rapidjson::kObjectType);
+        });
+    if (!read && form == FieldText::kFile && tWritten)
+        tWritten->Rollback(mark);
     return read && writer.EndObject();
 }
 
 // A nested boss: its class, its host implementations as their groups' fields, the others as streams.
 // Only what the reader takes back as the same bytes is written: a class and IDs from 1, the
 // implementations in rising order of their IDs.
-bool ReadNestedBoss(FieldCursor& in, JSONWriter& out) {
+bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form);
+
+bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
+    if (form != FieldText::kFile || !tWritten)
+        return ReadWholeNestedBoss(in, out, form);
+    const int64 mark = tWritten->Mark();
+    rapidjson::StringBuffer text;
+    JSONWriter whole(text);
+    if (!ReadWholeNestedBoss(in, whole, form))
+        return false;
+    WriteOnceOrByNumber(text, mark, out);
+    return true;
+}
+
+bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
     const NestedBossDepth depth;
     uint32 cls = 0;
     int32 count = 0;
@@ -200,7 +382,7 @@ bool ReadNestedBoss(FieldCursor& in, JSONWriter& out) {
             return false;
         last = id;
         const HostFieldGroup* group = FindGroup(ImplementationID(id));
-        if (group && GroupObject(*group, bytes, static_cast<size_t>(length), fields)) {
+        if (group && GroupObject(*group, bytes, static_cast<size_t>(length), form, fields)) {
             out.Key(group->name);
             out.RawValue(fields.GetString(), fields.GetSize(), rapidjson::kObjectType);
         } else {
@@ -235,7 +417,7 @@ bool PairedSurrogates(const std::u16string& units) {
     return true;
 }
 
-bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
+bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out, FieldText form) {
     switch (field.type) {
     case HostField::kString: {
         int32 length = 0;
@@ -292,6 +474,11 @@ bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
         if (!in.Read(&bits))
             return false;
         std::memcpy(&value, &bits, sizeof value);
+        // A whole number reads back as the same double without its ".0"; -0.0 keeps its sign as written.
+        constexpr double kExactWhole = 9007199254740992.0; // 2^53
+        if (form == FieldText::kFile && std::floor(value) == value && std::fabs(value) < kExactWhole &&
+            !(value == 0 && std::signbit(value)))
+            return out.Int64(static_cast<int64>(value));
         return out.Double(value);
     }
     case HostField::kBool: {
@@ -317,8 +504,8 @@ bool ReadField(FieldCursor& in, const HostField& field, JSONWriter& out) {
             return false;
         out.StartArray();
         for (int32 i = 0; i < count; ++i)
-            if (!(field.type == HostField::kRecords ? ReadFields(in, field.fields, out)
-                                                    : ReadNestedBoss(in, out)))
+            if (!(field.type == HostField::kRecords ? ReadFields(in, field.fields, out, form)
+                                                    : ReadNestedBoss(in, out, form)))
                 return false;
         return out.EndArray();
     }
@@ -339,6 +526,33 @@ void NoteReference(uint32 uid, const std::string& place, NamedReferences* refere
 
 bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream* stream,
                 const std::string& place, NamedReferences* references, std::string* problem);
+
+// The empty value of a field's kind, which a field left out of a file holds.
+const rapidjson::Value& EmptyValue(HostField::Type type) {
+    static const rapidjson::Value text(rapidjson::kStringType);
+    static const rapidjson::Value zero(0);
+    static const rapidjson::Value real(0.0);
+    static const rapidjson::Value no(false);
+    static const rapidjson::Value none;
+    static const rapidjson::Value list(rapidjson::kArrayType);
+    switch (type) {
+    case HostField::kString:
+    case HostField::kUTF16:
+        return text;
+    case HostField::kReal:
+        return real;
+    case HostField::kBool:
+        return no;
+    case HostField::kOptionalBytes:
+        return none;
+    case HostField::kUIDs:
+    case HostField::kRecords:
+    case HostField::kBosses:
+        return list;
+    default:
+        return zero;
+    }
+}
 
 // The fields of a record (or a group) from a JSON object: each field once, none unknown.
 bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& fields, IPMStream* stream,
@@ -362,6 +576,12 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
             stream->XferInt32(none);
             continue;
         }
+        if (member == object.MemberEnd() && EmptyLeftOut(field)) {
+            if (!WriteField(EmptyValue(field.type), field, stream, place + "." + field.name, references,
+                            problem))
+                return false;
+            continue;
+        }
         if (member == object.MemberEnd())
             return Refuse(place, "field " + Quoted(field.name) + " is missing", problem);
         if (!WriteField(member->value, field, stream, place + "." + field.name, references, problem))
@@ -373,6 +593,15 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
 // A nested boss from its JSON object: "class", its host groups and "implementations".
 bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const std::string& place,
                      NamedReferences* references, std::string* problem) {
+    if (IsByNumber(object)) {
+        const rapidjson::Value* earlier = nullptr;
+        if (!Earlier(object, true, place, &earlier, problem))
+            return false;
+        ++tRead->resolving;
+        const bool read = WriteNestedBoss(*earlier, stream, place, references, problem);
+        --tRead->resolving;
+        return read;
+    }
     const NestedBossDepth depth;
     if (depth.TooDeep())
         return Refuse(place, "nested bosses lie deeper than " + std::to_string(kMaxNestedBossDepth), problem);
@@ -408,6 +637,8 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
             return Refuse(place, "implementation " + FormatID(group->id) + " is stored twice", problem);
     }
     WriteNestedBossStreams(stream, ClassID(classID), streams);
+    if (tRead && tRead->resolving == 0)
+        tRead->values.push_back(ReadValues::Value{&object, true});
     return true;
 }
 
@@ -537,10 +768,10 @@ bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, co
 // The group's fields, each as compact JSON; false when the stream is not exactly what the fields
 // describe (it then stays a stream, so nothing of it is lost).
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
-                 std::vector<std::string>* values) {
+                 std::vector<std::string>* values, FieldText form) {
     values->clear();
     return ReadGroupFields(
-        group, bytes.data(), bytes.size(),
+        group, bytes.data(), bytes.size(), form,
         [values](size_t, const char* value, size_t length) { values->emplace_back(value, length); });
 }
 
@@ -623,10 +854,19 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
             }
         std::vector<uint8> bytes;
         std::string what;
-        if (!GroupStream(*group, member->value, Quoted(name), &bytes, &object->references, &what)) {
+        const rapidjson::Value* fields = &member->value;
+        const bool geometry = group->id == kGeometryImpl;
+        if (geometry && IsByNumber(member->value) &&
+            !Earlier(member->value, false, Quoted(name), &fields, &what)) {
             *problem = where + ": " + what;
             return false;
         }
+        if (!GroupStream(*group, *fields, Quoted(name), &bytes, &object->references, &what)) {
+            *problem = where + ": " + what;
+            return false;
+        }
+        if (geometry && tRead && fields == &member->value)
+            tRead->values.push_back(ReadValues::Value{fields, false});
         if (object->streams.count(group->id.Get())) {
             *problem = where + ": implementation " + FormatID(group->id) + " is stored twice";
             return false;
@@ -643,6 +883,12 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
 
 bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) {
     rapidjson::Document document;
+    ReadValues read;
+    struct Installed {
+        explicit Installed(ReadValues* table) : fOuter(tRead) { tRead = table; }
+        ~Installed() { tRead = fOuter; }
+        ReadValues* fOuter;
+    } installed(&read);
     if (!ParseFileWithHeader(text, kFormatName, kFormatVersion,
                              {"format", "version", "root", "nextUID", "objects"}, &document, problem))
         return false;
@@ -942,9 +1188,66 @@ const std::vector<HostFieldGroup>& GetHostFieldGroups() {
     return groups;
 }
 
+namespace {
+// Each a group's name and the names of the fields down to the one left out (a field of the group's
+// records after the records' field).
+const std::vector<std::vector<const char*>> kEmptyLeftOut = {
+    {"hierarchy", "parent"},
+    {"hierarchy", "children"},
+    {"pageItemTagData", "owner"},
+    {"pageItemTagData", "tagName"},
+    {"pageItemTagData", "blob"},
+    {"catalogPageItemTagData", "owner"},
+    {"catalogPageItemTagData", "tagName"},
+    {"catalogPageItemTagData", "blob"},
+    {"geometry", "path", "x"},
+    {"geometry", "path", "y"},
+    {"geometry", "x"},
+    {"geometry", "y"},
+    {"attributes", "bosses"},
+    {"placedContent", "pdfPage"},
+    {"placedContent", "embedded"},
+    {"textModel", "threads", "table"},
+    {"textModel", "threads", "row"},
+    {"textModel", "threads", "column"},
+    {"textModel", "characterRuns", "style"},
+    {"textModel", "characterRuns", "overrides"},
+    {"textModel", "paragraphRuns", "style"},
+    {"textModel", "paragraphRuns", "overrides"},
+    {"textModel", "ownedItems"},
+    {"multiColumnTextFrame", "insetTop"},
+    {"multiColumnTextFrame", "insetLeft"},
+    {"multiColumnTextFrame", "insetBottom"},
+    {"multiColumnTextFrame", "insetRight"},
+};
+
+const HostField* FieldNamed(const std::vector<HostField>& fields, const char* name) {
+    for (const HostField& field : fields)
+        if (std::strcmp(field.name, name) == 0)
+            return &field;
+    return nullptr;
+}
+
+bool EmptyLeftOut(const HostField& field) {
+    static const std::unordered_set<const HostField*> fields = [] {
+        std::unordered_set<const HostField*> found;
+        for (const std::vector<const char*>& path : kEmptyLeftOut) {
+            const HostFieldGroup* group = FindGroup(path[0]);
+            const HostField* at = group ? FieldNamed(group->fields, path[1]) : nullptr;
+            for (size_t i = 2; at && i < path.size(); ++i)
+                at = FieldNamed(at->fields, path[i]);
+            if (at)
+                found.insert(at);
+        }
+        return found;
+    }();
+    return fields.count(&field) != 0;
+}
+} // namespace
+
 bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>& bytes, std::string* json) {
     rapidjson::StringBuffer buffer;
-    if (!GroupObject(group, bytes.data(), bytes.size(), buffer))
+    if (!GroupObject(group, bytes.data(), bytes.size(), FieldText::kShown, buffer))
         return false;
     json->assign(buffer.GetString(), buffer.GetSize());
     return true;
@@ -977,7 +1280,7 @@ void VisitFileObjects(const PersistentDataBase& database,
             std::vector<uint8> bytes = StreamOutImplementation(created);
             const HostFieldGroup* group = FindGroup(created.id);
             FileObject::Group fields{group, {}};
-            if (group && GroupFields(*group, bytes, &fields.values))
+            if (group && GroupFields(*group, bytes, &fields.values, FieldText::kShown))
                 object.groups.push_back(std::move(fields));
             else
                 object.streams[created.id.Get()] = std::move(bytes);
@@ -1019,8 +1322,8 @@ private:
     bool fGood = true;
 };
 
-// Indented as the files have always been, so that a file saves again byte for byte.
-using DocumentWriter = rapidjson::PrettyWriter<TextPieces>;
+// Compact: what indentation would add is a third of a merged document.
+using DocumentWriter = rapidjson::Writer<TextPieces>;
 
 // One object's text, straight from its implementations' streams: host groups as their fields, the rest
 // (and streams carried for modules not loaded) as hexadecimal text in rising order of ID. The buffers
@@ -1046,17 +1349,23 @@ public:
                 continue;
             fBytes = StreamOutImplementation(created);
             const HostFieldGroup* group = FindGroup(created.id);
-            if (group && GroupFields(*group, fBytes, &fValues)) {
+            const int64 mark = tWritten ? tWritten->Mark() : 0;
+            if (group && GroupFields(*group, fBytes, &fValues, FieldText::kFile)) {
                 fWriter.Key(group->name);
-                fWriter.StartObject();
-                for (size_t i = 0; i < fValues.size(); ++i) {
-                    if (group->fields[i].LeftOut(fValues[i]))
-                        continue;
-                    fWriter.Key(group->fields[i].name);
-                    fWriter.RawValue(fValues[i].c_str(), fValues[i].size(), rapidjson::kStringType);
+                if (group->id == kGeometryImpl && tWritten) {
+                    fGroup.Clear();
+                    JSONWriter whole(fGroup);
+                    WriteGroup(*group, whole);
+                    fGroupValue.Clear();
+                    JSONWriter value(fGroupValue);
+                    WriteOnceOrByNumber(fGroup, mark, value);
+                    fWriter.RawValue(fGroupValue.GetString(), fGroupValue.GetSize(), rapidjson::kObjectType);
+                } else {
+                    WriteGroup(*group, fWriter);
                 }
-                fWriter.EndObject();
             } else {
+                if (tWritten)
+                    tWritten->Rollback(mark);
                 fOthers.emplace_back(created.id.Get(), fBytes);
             }
         }
@@ -1084,8 +1393,21 @@ public:
     }
 
 private:
+    // The group's fields as read into fValues, those the file leaves out left out.
+    template <class Writer> void WriteGroup(const HostFieldGroup& group, Writer& writer) {
+        writer.StartObject();
+        for (size_t i = 0; i < fValues.size(); ++i) {
+            if (LeftOutOf(FieldText::kFile, group.fields[i], fValues[i]))
+                continue;
+            writer.Key(group.fields[i].name);
+            writer.RawValue(fValues[i].c_str(), fValues[i].size(), rapidjson::kStringType);
+        }
+        writer.EndObject();
+    }
+
     const PersistentDataBase& fDataBase;
     DocumentWriter& fWriter;
+    rapidjson::StringBuffer fGroup, fGroupValue;
     const std::map<uint32, std::map<uint32, std::vector<uint8>>>* fCarried;
     std::vector<uint8> fBytes;
     std::vector<std::string> fValues;
@@ -1096,28 +1418,35 @@ private:
 
 bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWriter& write) {
     TextPieces pieces(write);
+    // The header by hand, then each object on a line of its own: one writer per object, since a writer
+    // of the whole list would put its commas where the line breaks go.
+    const std::string header = std::string("{\"format\":\"") + kFormatName +
+                               "\",\"version\":" + std::to_string(kFormatVersion) +
+                               ",\"root\":" + std::to_string(database.GetRootUID().Get()) +
+                               ",\"nextUID\":" + std::to_string(database.GetNextUID()) + ",\"objects\":[";
+    for (char c : header)
+        pieces.Put(c);
     DocumentWriter writer(pieces);
-    writer.SetIndent(' ', 2);
-    writer.StartObject();
-    writer.Key("format");
-    writer.String(kFormatName);
-    writer.Key("version");
-    writer.Int(kFormatVersion);
-    writer.Key("root");
-    writer.Uint(database.GetRootUID().Get());
-    writer.Key("nextUID");
-    writer.Uint(database.GetNextUID());
-    writer.Key("objects");
-    writer.StartArray();
+    RepeatedValues repeated;
+    struct Installed {
+        explicit Installed(RepeatedValues* table) : fOuter(tWritten) { tWritten = table; }
+        ~Installed() { tWritten = fOuter; }
+        RepeatedValues* fOuter;
+    } installed(&repeated);
     ObjectText object(database, writer);
+    bool first = true;
     for (UID uid : database.GetUIDs()) {
+        if (!first)
+            pieces.Put(',');
+        pieces.Put('\n');
+        first = false;
+        writer.Reset(pieces);
         object.Write(uid);
         if (!pieces.Good())
             return false;
     }
-    writer.EndArray();
-    writer.EndObject();
-    pieces.Put('\n');
+    for (char c : std::string("\n]}\n"))
+        pieces.Put(c);
     pieces.Flush();
     return pieces.Good();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 
@@ -92,6 +93,17 @@ public:
             ++fRun;
         return fRun < runs.size() ? runs[fRun].style : -1;
     }
+    // Where the index Index last answered holds for every index, [*from, *to): the run it found (the
+    // last run reaching on to the end); empty when it found none.
+    void Range(TextIndex* from, TextIndex* to) const {
+        const std::vector<StyleRun>& runs = fInput.runs;
+        if (fRun >= runs.size()) {
+            *from = *to = 0;
+            return;
+        }
+        *from = runs[fRun].start;
+        *to = fRun + 1 < runs.size() ? runs[fRun].start + runs[fRun].length : INT32_MAX;
+    }
 
 private:
     const ComposerInput& fInput;
@@ -120,6 +132,11 @@ public:
         TextIndex lastBreak = -1;
         uint32 previousGlyph = 0;
         const ComposerStyle* previousStyle = nullptr;
+        // The style run of the character, found again only when the character leaves it.
+        static const ComposerStyle none;
+        TextIndex styleFrom = 0, styleTo = 0;
+        const ComposerStyle* style = &none;
+        Measures* measures = nullptr;
         for (TextIndex i = from; i < paragraphEnd; ++i) {
             const char16_t c = text[i];
             if (c == kTextChar_CR || c == kTextChar_LF) {
@@ -149,10 +166,12 @@ public:
                 line.width = width;
                 return line;
             }
-            const int32 styleIndex = fStyles.Index(i);
-            static const ComposerStyle none;
-            const ComposerStyle& style =
-                styleIndex >= 0 ? fInput.styles[static_cast<size_t>(styleIndex)] : none;
+            if (i < styleFrom || i >= styleTo) {
+                const int32 styleIndex = fStyles.Index(i);
+                style = styleIndex >= 0 ? &fInput.styles[static_cast<size_t>(styleIndex)] : &none;
+                measures = &MeasuresOf(styleIndex, *style);
+                fStyles.Range(&styleFrom, &styleTo);
+            }
             uint32 glyph = 0;
             Milli glyphAdvance = 0;
             if (IsLowSurrogate(c) && i > from && IsHighSurrogate(text[i - 1])) {
@@ -160,17 +179,17 @@ public:
                 advance[i] = 0;
                 continue;
             }
-            Measures& measures = MeasuresOf(styleIndex, style);
-            if (style.face && c != kTextChar_ObjectReplacement) {
+            if (style->face && c != kTextChar_ObjectReplacement) {
                 uint32 code = c;
                 if (IsHighSurrogate(c) && i + 1 < paragraphEnd && IsLowSurrogate(text[i + 1]))
                     code = 0x10000 + ((static_cast<uint32>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                glyph = style.face->GlyphOf(code);
-                glyphAdvance = measures.Advance(style, glyph);
-                if (previousStyle && previousStyle->face == style.face && previousStyle->size == style.size &&
-                    previousStyle->horizontalScale == style.horizontalScale)
-                    if (const int32 kerning = style.face->Kerning(previousGlyph, glyph))
-                        pen += style.Scale(kerning);
+                glyph = style->face->GlyphOf(code);
+                glyphAdvance = measures->Advance(*style, glyph);
+                if (previousStyle && previousStyle->face == style->face &&
+                    previousStyle->size == style->size &&
+                    previousStyle->horizontalScale == style->horizontalScale)
+                    if (const int32 kerning = style->face->Kerning(previousGlyph, glyph))
+                        pen += style->Scale(kerning);
             }
             if (!IsBlank(c) && i > from && pen + glyphAdvance > width) {
                 line.end = lastBreak > from ? lastBreak : i;
@@ -178,11 +197,11 @@ public:
             }
             x[i] = static_cast<int32>(pen);
             advance[i] = static_cast<int32>(glyphAdvance);
-            pen += glyphAdvance + measures.after;
+            pen += glyphAdvance + measures->after;
             if (IsBlank(c) || IsHyphen(c))
                 lastBreak = i + 1;
             previousGlyph = glyph;
-            previousStyle = &style;
+            previousStyle = style;
         }
         line.end = paragraphEnd;
         line.lastOfParagraph = true;

@@ -121,7 +121,36 @@ public:
             fCharacterRoot = characters->GetRootStyleUID();
     }
 
+    // Runs whose override lists differ only by what the composer does not read (a data tag on every
+    // link) resolve once: the style is kept by the lists it reads, a list it reads nothing of standing
+    // for none. The lists are the story's runs', alive while the resolver is.
     ComposerStyle Resolve(const RunAttributes& paragraph, const RunAttributes& character) {
+        const ResolvedKey key{paragraph.style.Get(), Read(paragraph.overrides.get()), character.style.Get(),
+                              Read(character.overrides.get())};
+        const auto known = fResolved.find(key);
+        if (known != fResolved.end())
+            return known->second;
+        return fResolved.emplace(key, ResolveAnew(paragraph, character)).first->second;
+    }
+
+private:
+    // The list when the composer reads an attribute of it, else null.
+    static const AttributeBossList* Read(const AttributeBossList* list) {
+        for (int32 i = 0; list && i < list->CountBosses(); ++i)
+            if (IsReadByComposer(list->GetClassN(i)))
+                return list;
+        return nullptr;
+    }
+
+    static bool IsReadByComposer(ClassID cls) {
+        return cls == kTextAttrPointSizeBoss || cls == kTextAttrTrackingBoss ||
+               cls == kTextAttrHorizontalScaleBoss || cls == kTextAttrKerningBoss ||
+               cls == kTextAttrLeadingBoss || cls == kTextAttrBaselineShiftBoss ||
+               cls == kTextAttrSpaceBeforeBoss || cls == kTextAttrSpaceAfterBoss ||
+               cls == kTextAttrAlignmentBoss || cls == kTextAttrFontUIDBoss || cls == kTextAttrFontStyleBoss;
+    }
+
+    ComposerStyle ResolveAnew(const RunAttributes& paragraph, const RunAttributes& character) {
         Values values;
         values.Merge(StyleValues(paragraph.style.IsValid() ? paragraph.style : fParagraphRoot));
         ApplyList(paragraph.Overrides(), &values);
@@ -154,6 +183,7 @@ public:
         return style;
     }
 
+public:
     // The value of real attribute `cls` that the composer reads for text in these runs; nothing for a
     // class it does not read or that nothing sets.
     std::optional<double> RealValue(ClassID cls, const RunAttributes& paragraph,
@@ -280,6 +310,8 @@ private:
     UID fParagraphRoot;
     UID fCharacterRoot;
     std::map<uint32, Values> fStyles;
+    using ResolvedKey = std::tuple<uint32, const void*, uint32, const void*>;
+    std::map<ResolvedKey, ComposerStyle> fResolved;
 };
 
 uint64 gComposerPasses = 0;
@@ -359,7 +391,11 @@ class DocumentComposition : public CPMUnknown<IRecomposeDocument> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    void ResetComposition(int32) override { fStories.clear(); }
+    void ResetComposition(int32) override {
+        for (auto& story : fStories)
+            fSpare.Keep(story.second.composed);
+        fStories.clear();
+    }
 
     void Recompose() override {
         ++gDocumentRecomposes;
@@ -593,6 +629,7 @@ private:
             state.Forget();
         ComposedStory next;
         next.styles = std::move(state.composed.styles);
+        next.text = std::move(fSpare.text);
         ReadStory(database, model, state, &next);
         ComposedStory& old = state.composed;
         const int32 length = static_cast<int32>(next.text.size());
@@ -610,14 +647,19 @@ private:
             next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
             next.out.overset = length > 0 ? 0 : -1;
         } else if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
+            next.out.glyphX = std::move(fSpare.glyphX);
             next.out.glyphX.assign(static_cast<size_t>(length), 0);
+            next.out.glyphAdvance = std::move(fSpare.glyphAdvance);
             next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
+            next.out.lines = std::move(fSpare.lines);
+            next.out.lines.clear();
             Compose(input, old.areas, 0, ComposerState{}, &next.out);
         } else {
             Recompose(input, old, &next);
         }
         next.columns = std::move(old.columns);
         next.areas = std::move(old.areas);
+        fSpare.Keep(old);
         state.composed = std::move(next);
         state.valid = true;
     }
@@ -850,7 +892,27 @@ private:
         bool& fFlag;
     };
 
+    // The large buffers of a composition that was replaced (or dropped by a reset), which the next one
+    // takes over: composing a long story again then neither maps fresh memory nor faults its pages in.
+    struct SpareBuffers {
+        std::u16string text;
+        std::vector<int32> glyphX, glyphAdvance;
+        std::vector<ComposedLine> lines;
+
+        void Keep(ComposedStory& story) {
+            if (story.text.capacity() > text.capacity())
+                text = std::move(story.text);
+            if (story.out.glyphX.capacity() > glyphX.capacity())
+                glyphX = std::move(story.out.glyphX);
+            if (story.out.glyphAdvance.capacity() > glyphAdvance.capacity())
+                glyphAdvance = std::move(story.out.glyphAdvance);
+            if (story.out.lines.capacity() > lines.capacity())
+                lines = std::move(story.out.lines);
+        }
+    };
+
     std::map<uint32, StoryState> fStories;
+    SpareBuffers fSpare;
     // How many changes that touch every story were read: of styles or fonts (or a log that no longer
     // reached back), which compose everything anew, and of layout, which may have moved any frame.
     uint64 fResets = 0;

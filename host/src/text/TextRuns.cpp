@@ -37,15 +37,24 @@ bool RunAttributes::operator==(const RunAttributes& other) const {
     return style == other.style && (overrides == other.overrides || Overrides().Equals(other.Overrides()));
 }
 
-bool RunList::Locate(TextIndex at, size_t* block, size_t* index, TextIndex* start) const {
+bool RunList::Locate(TextIndex at, size_t* block, size_t* index, TextIndex* start,
+                     TextIndex* blockStart) const {
     if (at < 0 || at >= fLength)
         return false;
     TextIndex position = 0;
     size_t b = 0;
+    if (fHintBlock < fBlocks.size() && at >= fHintStart) {
+        b = fHintBlock;
+        position = fHintStart;
+    }
     while (b < fBlocks.size() && at >= position + fBlocks[b].length)
         position += fBlocks[b++].length;
     if (b == fBlocks.size())
         return false;
+    fHintBlock = b;
+    fHintStart = position;
+    if (blockStart)
+        *blockStart = position;
     const std::vector<TextRun>& runs = fBlocks[b].runs;
     size_t i = 0;
     while (i < runs.size() && at >= position + runs[i].length)
@@ -113,12 +122,21 @@ std::vector<TextRun> RunList::Extract(TextIndex start, int32 length) const {
     return out;
 }
 
+void RunList::Changed(size_t block, TextIndex start) {
+    if (fHintBlock > block) {
+        fHintBlock = block;
+        fHintStart = start;
+    }
+}
+
 void RunList::SplitAt(TextIndex at) {
     size_t block = 0;
     size_t index = 0;
     TextIndex start = 0;
-    if (at <= 0 || !Locate(at, &block, &index, &start) || start == at)
+    TextIndex blockStart = 0;
+    if (at <= 0 || !Locate(at, &block, &index, &start, &blockStart) || start == at)
         return;
+    Changed(block, blockStart);
     std::vector<TextRun>& runs = fBlocks[block].runs;
     TextRun tail{runs[index].length - (at - start), runs[index].attributes};
     runs[index].length = at - start;
@@ -131,10 +149,12 @@ void RunList::JoinAt(TextIndex at) {
     size_t block = 0;
     size_t index = 0;
     TextIndex start = 0;
-    if (at <= 0 || !Locate(at, &block, &index, &start) || start != at)
+    TextIndex blockStart = 0;
+    if (at <= 0 || !Locate(at, &block, &index, &start, &blockStart) || start != at)
         return;
     size_t previousBlock = block;
     size_t previousIndex = index;
+    TextIndex previousStart = blockStart;
     if (index > 0) {
         --previousIndex;
     } else {
@@ -142,11 +162,13 @@ void RunList::JoinAt(TextIndex at) {
             return;
         previousBlock = block - 1;
         previousIndex = fBlocks[previousBlock].runs.size() - 1;
+        previousStart = blockStart - fBlocks[previousBlock].length;
     }
     TextRun& previous = fBlocks[previousBlock].runs[previousIndex];
     std::vector<TextRun>& runs = fBlocks[block].runs;
     if (!(previous.attributes == runs[index].attributes))
         return;
+    Changed(previousBlock, previousStart);
     const int32 moved = runs[index].length;
     previous.length += moved;
     fBlocks[previousBlock].length += moved;
@@ -179,7 +201,9 @@ void RunList::Replace(TextIndex start, int32 length, const std::vector<TextRun>&
     size_t block = 0;
     size_t index = 0;
     TextIndex runStart = 0;
-    while (left > 0 && Locate(start, &block, &index, &runStart)) {
+    TextIndex blockStart = 0;
+    while (left > 0 && Locate(start, &block, &index, &runStart, &blockStart)) {
+        Changed(block, blockStart);
         std::vector<TextRun>& runs = fBlocks[block].runs;
         size_t end = index;
         int32 taken = 0;
@@ -196,7 +220,10 @@ void RunList::Replace(TextIndex start, int32 length, const std::vector<TextRun>&
         if (runs.empty())
             fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(block));
     }
-    const std::vector<TextRun> runs = Normalized(replacement);
+    // Most edits bring one run, normalized as it stands.
+    const bool normalized = replacement.size() == 1 && replacement.front().length > 0;
+    const std::vector<TextRun> copy = normalized ? std::vector<TextRun>() : Normalized(replacement);
+    const std::vector<TextRun>& runs = normalized ? replacement : copy;
     if (!runs.empty()) {
         int32 added = 0;
         for (const TextRun& run : runs)
@@ -206,9 +233,11 @@ void RunList::Replace(TextIndex start, int32 length, const std::vector<TextRun>&
                 fBlocks.emplace_back();
             block = fBlocks.size() - 1;
             index = fBlocks[block].runs.size();
+            blockStart = fLength - fBlocks[block].length;
         } else {
-            Locate(start, &block, &index, &runStart);
+            Locate(start, &block, &index, &runStart, &blockStart);
         }
+        Changed(block, blockStart);
         std::vector<TextRun>& target = fBlocks[block].runs;
         target.insert(target.begin() + static_cast<std::ptrdiff_t>(index), runs.begin(), runs.end());
         fBlocks[block].length += added;
@@ -232,6 +261,8 @@ void RunList::Assign(const std::vector<TextRun>& runs) {
     fBlocks.clear();
     fLength = 0;
     fRunCount = 0;
+    fHintBlock = 0;
+    fHintStart = 0;
     for (const TextRun& run : Normalized(runs)) {
         if (fBlocks.empty() || fBlocks.back().runs.size() >= kMaxRunsPerBlock / 2)
             fBlocks.emplace_back();

@@ -49,8 +49,12 @@ private:
         std::vector<TextRun> runs;
         int32 length = 0;
     };
-    // The block and the index in it of the run that holds `at`, and that run's start.
-    bool Locate(TextIndex at, size_t* block, size_t* index, TextIndex* start) const;
+    // The block and the index in it of the run that holds `at`, and that run's start (and the block's).
+    bool Locate(TextIndex at, size_t* block, size_t* index, TextIndex* start,
+                TextIndex* blockStart = nullptr) const;
+    // Block `block`, which starts at `start`, changed its length, or blocks after it came or went: a
+    // hint past it no longer holds.
+    void Changed(size_t block, TextIndex start);
     // Makes a run start at `at` (0 <= at <= Length()).
     void SplitAt(TextIndex at);
     // Joins the run that ends at `at` with the one that starts there when they are equal.
@@ -60,5 +64,10 @@ private:
     std::vector<Block> fBlocks;
     int32 fLength = 0;
     int32 fRunCount = 0;
+    // The block the last search ended in and its start: an edit looks up the same place several times,
+    // and a pass over a story looks up places in order, so a search starts there rather than at the
+    // first of hundreds of blocks. The blocks before it are unchanged since.
+    mutable size_t fHintBlock = 0;
+    mutable TextIndex fHintStart = 0;
 };
 } // namespace host

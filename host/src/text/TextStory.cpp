@@ -313,8 +313,7 @@ TextSlice TextStory::Slice(TextIndex start, int32 length) const {
 
 // ---- editing ----
 
-TextSlice TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& inserted) {
-    TextSlice removed = Slice(start, length);
+void TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& inserted) {
     const int32 thread = FindStoryThread(start, nullptr, nullptr);
     const int32 added = static_cast<int32>(inserted.text.size());
     const int32 delta = added - length;
@@ -336,17 +335,27 @@ TextSlice TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& in
     }
     if (thread >= 0)
         fThreads[static_cast<size_t>(thread)].span += delta;
-    return removed;
 }
 
 void TextStory::Splice(TextIndex start, int32 length, const TextSlice& inserted) {
-    auto removed = std::make_shared<const TextSlice>(Slice(start, length));
-    auto added = std::make_shared<const TextSlice>(inserted);
+    // Both slices in one block: a merge makes an edit like this for every link.
+    struct Edit {
+        TextSlice removed, added;
+    };
+    auto edit = std::make_shared<Edit>();
+    edit->removed = Slice(start, length);
+    edit->added = inserted;
     const int32 addedLength = static_cast<int32>(inserted.text.size());
-    PreDirtyDelta<TextStory>(
-        [start, addedLength, removed](TextStory& story) { story.DoSplice(start, addedLength, *removed); },
-        [start, length, added](TextStory& story) { story.DoSplice(start, length, *added); },
-        SliceBytes(*removed) + SliceBytes(*added));
+    // The delta made here, not through PreDirtyDelta, which wraps each step in one function more.
+    UndoDelta delta;
+    delta.undo = [start, addedLength, edit](IPMUnknown* story) {
+        static_cast<TextStory*>(story)->DoSplice(start, addedLength, edit->removed);
+    };
+    delta.redo = [start, length, edit](IPMUnknown* story) {
+        static_cast<TextStory*>(story)->DoSplice(start, length, edit->added);
+    };
+    delta.bytes = SliceBytes(edit->removed) + SliceBytes(edit->added);
+    PreDirtyImplementationDelta(GetBoss(), this, std::move(delta));
     DoSplice(start, length, inserted);
 }
 

@@ -119,7 +119,7 @@ public:
 
 private:
     // The raw edits the undoable ones and their deltas make.
-    TextSlice DoSplice(TextIndex start, int32 length, const TextSlice& inserted);
+    void DoSplice(TextIndex start, int32 length, const TextSlice& inserted);
     void DoInsertThreads(int32 n, const std::vector<ThreadRecord>& threads, const TextSlice& text);
     void DoRemoveThreads(int32 n, int32 count);
     void DoShiftTableRows(UID table, int32 from, int32 delta);
