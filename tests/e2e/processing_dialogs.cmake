@@ -80,6 +80,10 @@ function(run_cancel_row row)
   if(NOT document STREQUAL "-")
     string(REGEX REPLACE ".*print: before\n(.*)print: run\n.*" "\\1" dump_before "${out}")
     string(REGEX REPLACE ".*print: after\n" "" dump_after "${out}")
+    if(DEFINED ${row}_unchecked)
+      string(REGEX REPLACE "${${row}_unchecked}" "" dump_before "${dump_before}")
+      string(REGEX REPLACE "${${row}_unchecked}" "" dump_after "${dump_after}")
+    endif()
     if(NOT dump_before STREQUAL dump_after)
       fail("${row}: Cancel changed the document:\n${dump_before}--- after\n${dump_after}")
     endif()
@@ -214,6 +218,9 @@ run action "0x1B9D3B"
 idle until-quiet
 ]])
 set(preflight_lines "dialog 0x1B9B00 view 299 \"Preflight Report\" closed -> Cancel")
+# The report's Cancel comes after the run: the run has stored the definition it used in the
+# document, as every run does, so only that record of the document may differ.
+set(preflight_unchecked "field 2 documentTagData\\.blob [^\n]*\n")
 set(preflight_absent "alert ")
 # The preflight merge, started from its menu entry, is the merge type the record keeps.
 set(preflight_started 22132 4)
