@@ -13,6 +13,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWFileSaveChooser.h"
@@ -431,13 +432,17 @@ OSErr ImportCurrentDefinitions(uint8* cancelled, StringPtr name, const char* pat
         return status;
     if (cancelled)
         *cancelled = 0;
-    status = ImportDefinitions(&gDefinitionSets, GetCurrentDefinitionSet(), path, cancelled, noErr);
-    RecordDefinitionSet* set = GetCurrentDefinitionSet();
-    if (!set)
-        return status;
-    status = EnsureDefaultDefinition(set, status);
-    status = EnsureDefaultRecords(set, 0, status);
-    return SelectLoadedDefinition(set, name, status);
+    // Menus, dialogs and selectors all import through here: a failed heap allocation ends the import as a
+    // failed block would.
+    return TLWCatchMemoryFailure([&] {
+        OSErr imported = ImportDefinitions(&gDefinitionSets, GetCurrentDefinitionSet(), path, cancelled, noErr);
+        RecordDefinitionSet* set = GetCurrentDefinitionSet();
+        if (!set)
+            return imported;
+        imported = EnsureDefaultDefinition(set, imported);
+        imported = EnsureDefaultRecords(set, 0, imported);
+        return SelectLoadedDefinition(set, name, imported);
+    });
 }
 
 OSErr ResetCurrentDefinitions(OSErr status) {

@@ -15,6 +15,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWPlatformServices.h"
 #include "portability/TLWPoolAllocator.h"
@@ -1645,25 +1646,30 @@ OSErr BuildIndexFromDataFile(Ptr* pool, const RecordDefinition* definition, cons
     build.caseSensitive = definition->fixed.useKeyfieldCase ? 1 : 0;
     build.recordNumbers = gMergePrefs.indexRecordNumberSection ? 1 : 0;
 
-    status = CreateIndexTempFiles(&build, status);
-    status = ShowIndexingProgress(0, status);
-    uint8 goOn = 1;
-    status =
-        CheckDataFileLayout(pool, definition, askAboutLayout, dataFilePath, &goOn, answer, report, status);
-    if (status == noErr && goOn) {
-        status = RunFirstPass(&build, status);
-        status = CheckIndexFits(&build, status);
-        status = ShowIndexingProgress(20, status);
-        status = MergeRecordRuns(&build, status);
-        status = ShowIndexingProgress(40, status);
-        status = SplitSortedRecords(&build, status);
-        status = ShowIndexingProgress(60, status);
-        status = MergeRecordNumberRuns(&build, status);
-        status = ShowIndexingProgress(80, status);
-        status = AppendRecordNumberSection(&build, status);
-        status = ShowIndexingProgress(100, status);
-        status = ReplaceIndexFile(indexPath, build.indexTempPath, status);
-    }
+    // The build's blocks and temporary files go below however the passes end, a failed heap allocation
+    // included.
+    status = TLWCatchMemoryFailure([&] {
+        OSErr passes = CreateIndexTempFiles(&build, status);
+        passes = ShowIndexingProgress(0, passes);
+        uint8 goOn = 1;
+        passes =
+            CheckDataFileLayout(pool, definition, askAboutLayout, dataFilePath, &goOn, answer, report, passes);
+        if (passes == noErr && goOn) {
+            passes = RunFirstPass(&build, passes);
+            passes = CheckIndexFits(&build, passes);
+            passes = ShowIndexingProgress(20, passes);
+            passes = MergeRecordRuns(&build, passes);
+            passes = ShowIndexingProgress(40, passes);
+            passes = SplitSortedRecords(&build, passes);
+            passes = ShowIndexingProgress(60, passes);
+            passes = MergeRecordNumberRuns(&build, passes);
+            passes = ShowIndexingProgress(80, passes);
+            passes = AppendRecordNumberSection(&build, passes);
+            passes = ShowIndexingProgress(100, passes);
+            passes = ReplaceIndexFile(indexPath, build.indexTempPath, passes);
+        }
+        return passes;
+    });
     gLastReport.recordNumberRuns = build.numberRuns.count;
     FreeNumberBlock(&build);
     FreeSortBlock(&build);
@@ -1681,24 +1687,31 @@ OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 
     status = AllocateDatabaseHeaderBuffer(status);
     Ptr pool = nullptr;
     char* dataFilePath = nullptr;
-    status = PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate, confirmEncoding,
-                               &dataFilePath, answer, status);
+    // The pool is freed however the build ends, a failed heap allocation included.
+    status = TLWCatchMemoryFailure([&] {
+        return PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate, confirmEncoding,
+                                 &dataFilePath, answer, status);
+    });
     if (status != noErr || !dataFilePath) {
         TLWPoolDisposeAll(&pool);
         return status;
     }
-    // An index elsewhere is read, never replaced: the rebuild goes to the definition's own index file,
-    // which the source takes once it is built.
-    char indexPath[kSourcePathSize];
-    TLWCopyTextToCString(indexPath, sizeof indexPath, source->indexPath,
-                         strnlen(source->indexPath, kSourcePathSize));
-    const bool moved = !IsInIndexFilesFolder(indexPath);
-    if (moved)
-        status = MakeIndexFilePath(definition->fixed.name, indexPath, status);
-    status = BuildIndexFromDataFile(&pool, definition, indexPath, dataFilePath, askAboutLayout, answer,
-                                    report, status);
-    if (status == noErr && moved && *answer >= 0)
-        TLWCopyTextToCString(source->indexPath, kSourcePathSize, indexPath, std::strlen(indexPath));
+    status = TLWCatchMemoryFailure([&] {
+        // An index elsewhere is read, never replaced: the rebuild goes to the definition's own index
+        // file, which the source takes once it is built.
+        char indexPath[kSourcePathSize];
+        TLWCopyTextToCString(indexPath, sizeof indexPath, source->indexPath,
+                             strnlen(source->indexPath, kSourcePathSize));
+        const bool moved = !IsInIndexFilesFolder(indexPath);
+        OSErr built = noErr;
+        if (moved)
+            built = MakeIndexFilePath(definition->fixed.name, indexPath, built);
+        built = BuildIndexFromDataFile(&pool, definition, indexPath, dataFilePath, askAboutLayout, answer,
+                                       report, built);
+        if (built == noErr && moved && *answer >= 0)
+            TLWCopyTextToCString(source->indexPath, kSourcePathSize, indexPath, std::strlen(indexPath));
+        return built;
+    });
     TLWPoolDisposeAll(&pool);
     TLWDelay(kProgressCloseDelayTicks, nullptr);
     const unsigned char empty[1] = {0};

@@ -90,6 +90,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -292,14 +293,20 @@ public:
         // The constructor may query its own boss; hold the boss so that such a query cannot delete it.
         AddRef();
         IPMUnknown* object = nullptr;
+        // Out of memory the interface is missing, as any caller must expect; the report tells it from a
+        // broken implementation.
+        bool outOfMemory = false;
         try {
             object = registration->create(const_cast<Boss*>(this));
+        } catch (const std::bad_alloc&) {
+            object = nullptr;
+            outOfMemory = true;
         } catch (...) {
             object = nullptr;
         }
         if (!object) {
-            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
-                   " could not be created");
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) + " could not be created" +
+                   (outOfMemory ? " (out of memory)" : ""));
             Release();
             return nullptr;
         }
