@@ -1926,18 +1926,27 @@ void PruneIndexFilesFolder() {
         fs::file_time_type date;
         std::string path;
     };
+    // The library's forms that report through an error code are noexcept yet allocate: memory running
+    // out in one would end the process. The throwing forms are used, and what they throw ends the pruning.
     try {
         std::vector<IndexFileDate> files;
-        std::error_code error;
-        for (fs::directory_iterator it(folder.GetPath(), error), end; !error && it != end;
-             it.increment(error)) {
+        for (fs::directory_iterator it(folder.GetPath()), end; it != end; ++it) {
             const std::string name = it->path().filename().string();
-            std::error_code fileError;
-            if (name.empty() || name[0] == '.' || !fs::is_regular_file(it->symlink_status(fileError)) ||
-                fileError)
+            if (name.empty() || name[0] == '.')
                 continue;
-            const fs::file_time_type date = fs::last_write_time(it->path(), fileError);
-            files.push_back({fileError ? fs::file_time_type::min() : date, it->path().string()});
+            try {
+                if (!fs::is_regular_file(it->symlink_status()))
+                    continue;
+            } catch (const fs::filesystem_error&) {
+                continue;
+            }
+            fs::file_time_type date = fs::file_time_type::min();
+            try {
+                date = fs::last_write_time(it->path());
+            } catch (const fs::filesystem_error&) {
+                // Undated, it is among the first to go.
+            }
+            files.push_back({date, it->path().string()});
         }
         if (files.size() <= kept)
             return;
