@@ -324,13 +324,22 @@ public:
             Release();
             return nullptr;
         }
-        ++gLiveImplementations;
         // A module's persistent data that a read makes on an object of a database holds nothing the
         // document had: it is saved only once it is changed (PreDirty) or streamed in. The host's own
         // implementations, whoever binds them, are saved as ever.
         const bool onDemand = registration->readWrite && registration->plugin != kHostKitPluginID &&
                               fDataBase && fUID.IsValid();
-        fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
+        try {
+            fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
+        } catch (const std::bad_alloc&) {
+            // A slot that cannot be kept takes its object with it.
+            registration->destroy(object);
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
+                   " could not be created (out of memory)");
+            Release();
+            return nullptr;
+        }
+        ++gLiveImplementations;
         return object; // the reference taken above is the caller's
     }
 
