@@ -23,10 +23,13 @@
 #include "portability/TLWSystemUtils.h"
 #include "widgets/TLWFileSaveChooser.h"
 
+#include <boost/filesystem.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <ctime>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -1915,7 +1918,7 @@ OSErr CheckDataFileSize(const char* dataFilePath, OSErr status) {
 }
 
 void PruneIndexFilesFolder() {
-    namespace fs = std::filesystem;
+    namespace fs = boost::filesystem;
     IDFile folder;
     GetIndexFilesFolder(folder);
     if (folder.empty())
@@ -1923,11 +1926,11 @@ void PruneIndexFilesFolder() {
     const int32 preference = gMergePrefs.maxIndexFiles;
     const size_t kept = static_cast<size_t>(preference > 0 ? preference : kDefaultMaxIndexFiles);
     struct IndexFileDate {
-        fs::file_time_type date;
+        std::time_t date;
         std::string path;
     };
-    // The library's forms that report through an error code are noexcept yet allocate: memory running
-    // out in one would end the process. The throwing forms are used, and what they throw ends the pruning.
+    // The standard library's directory listing allocates inside noexcept code, so memory running out
+    // there ends the process; Boost's throwing forms report it, and what they throw ends the pruning.
     try {
         std::vector<IndexFileDate> files;
         for (fs::directory_iterator it(folder.GetPath()), end; it != end; ++it) {
@@ -1940,7 +1943,7 @@ void PruneIndexFilesFolder() {
             } catch (const fs::filesystem_error&) {
                 continue;
             }
-            fs::file_time_type date = fs::file_time_type::min();
+            std::time_t date = std::numeric_limits<std::time_t>::min();
             try {
                 date = fs::last_write_time(it->path());
             } catch (const fs::filesystem_error&) {
