@@ -14,6 +14,7 @@
 #include "TextEncoding.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
@@ -610,11 +611,11 @@ bool IsDefinitionSourceOpen(const RecordDefinition* definition) {
     return node && node->source && SourceIsOpen(node->source, RemoteKindOfMode(spec.mode));
 }
 
-OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocate, uint8 askAboutLayout,
-                                  uint8 chooseAnew, OpenSource** source, int16* answer, int16* dataType,
-                                  StringPtr report, OSErr status, const char* candidatePath) {
-    if (status != noErr || !definition || !source || !answer)
-        return status;
+namespace {
+
+OSErr OpenSourceOfDefinition(RecordDefinition* definition, uint8 doNotLocate, uint8 askAboutLayout,
+                             uint8 chooseAnew, OpenSource** source, int16* answer, int16* dataType,
+                             StringPtr report, OSErr status, const char* candidatePath) {
     gCurrentDataFilePath[0] = 0;
     *source = nullptr;
     *answer = 0;
@@ -655,6 +656,21 @@ OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocat
     if (dataType && status == noErr)
         status = GetSourceDataType(definition, node->source, dataType);
     return status;
+}
+
+} // namespace
+
+OSErr OpenDataSourceForDefinition(RecordDefinition* definition, uint8 doNotLocate, uint8 askAboutLayout,
+                                  uint8 chooseAnew, OpenSource** source, int16* answer, int16* dataType,
+                                  StringPtr report, OSErr status, const char* candidatePath) {
+    if (status != noErr || !definition || !source || !answer)
+        return status;
+    // Every merge, dialog and selector opens its source here. A failed heap allocation ends the opening
+    // as a failed block does: what was made so far hangs in the ring of sources, which frees it.
+    return TLWCatchMemoryFailure([&] {
+        return OpenSourceOfDefinition(definition, doNotLocate, askAboutLayout, chooseAnew, source, answer,
+                                      dataType, report, noErr, candidatePath);
+    });
 }
 
 OSErr OpenOrRefreshDataSource(SourceRingNode* node, RecordDefinition* definition, uint8 doNotLocate,

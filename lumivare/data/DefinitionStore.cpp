@@ -13,11 +13,13 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPoolAllocator.h"
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWFileSaveChooser.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -367,9 +369,13 @@ OSErr OpenDefinitionsFileAsSet(RecordDefinitionSet** ring, RecordDefinitionSet**
     Str255 name;
     FileNameAsPString(chosen.c_str(), name);
     // Data paths of another machine's definitions mean nothing here.
-    gImportingDefinitions = 1;
-    status = ReadDefinitionSet(name, fileRef, nullptr, ring, set, 0, noErr);
-    gImportingDefinitions = 0;
+    {
+        gImportingDefinitions = 1;
+        // Off again however the read ends, a failed heap allocation included.
+        const std::unique_ptr<uint8, void (*)(uint8*)> importing(&gImportingDefinitions,
+                                                                 [](uint8* flag) { *flag = 0; });
+        status = ReadDefinitionSet(name, fileRef, nullptr, ring, set, 0, noErr);
+    }
     if (status == noErr)
         ReportDefinitionTextProblem(chosen.c_str());
     if (status == noErr)
@@ -383,46 +389,49 @@ OSErr ImportDefinitions(RecordDefinitionSet** ring, RecordDefinitionSet* current
         return status;
     Str255 fixedName;
     GetMessageText(fixedName, kFixedEmbeddedNameMessage);
-    // The handle never leaves the process, so it keeps the passwords.
+    // The handle never leaves the process, so it keeps the passwords. It is freed on every way out, a
+    // failed heap allocation included.
     Handle kept = nullptr;
+    const std::unique_ptr<Handle, void (*)(Handle*)> keptOwner(&kept, [](Handle* handle) {
+        TLWDisposeHandle(*handle);
+    });
     status = WriteNamedDefinitionToHandle(current, fixedName, kWritePasswords, &kept, noErr);
     RecordDefinitionSet* imported = nullptr;
     status = OpenDefinitionsFileAsSet(ring, &imported, path, cancelled, status);
-    if (status != noErr || !imported) {
-        TLWDisposeHandle(kept);
+    if (status != noErr || !imported)
         return status;
-    }
-    DefinitionNode* fixedNode = nullptr;
-    FindDefinitionNode(imported->definitions, fixedName, &fixedNode, noErr);
-    if (fixedNode) {
-        TLWDisposeHandle(kept);
-        kept = nullptr;
-    }
-    TLWCopyBytes(imported->path, current->path, sizeof imported->path);
-    Str255 fileName;
-    FileNameAsPString(current->path, fileName);
-    StringPtr name = NewPoolPString(imported, fileName);
-    if (!name) {
-        status = kImportedSetNameMemoryErr;
-    } else {
-        TLWPoolDisposePtr(reinterpret_cast<Ptr>(imported->name), &imported->pool);
-        imported->name = name;
-        ForEachDefinition(imported, [current](RecordDefinition* definition) {
-            CarryOverLocalPasswords(current, &definition->fixed);
-        });
-    }
-    status = SaveDefinitionSetAs(imported, imported->path, status);
+    // Until it replaces the current set, the imported set goes again when the import fails.
+    status = TLWCatchMemoryFailure([&] {
+        DefinitionNode* fixedNode = nullptr;
+        FindDefinitionNode(imported->definitions, fixedName, &fixedNode, noErr);
+        if (fixedNode) {
+            TLWDisposeHandle(kept);
+            kept = nullptr;
+        }
+        TLWCopyBytes(imported->path, current->path, sizeof imported->path);
+        Str255 fileName;
+        FileNameAsPString(current->path, fileName);
+        StringPtr name = NewPoolPString(imported, fileName);
+        OSErr named = noErr;
+        if (!name) {
+            named = kImportedSetNameMemoryErr;
+        } else {
+            TLWPoolDisposePtr(reinterpret_cast<Ptr>(imported->name), &imported->pool);
+            imported->name = name;
+            ForEachDefinition(imported, [current](RecordDefinition* definition) {
+                CarryOverLocalPasswords(current, &definition->fixed);
+            });
+        }
+        return SaveDefinitionSetAs(imported, imported->path, named);
+    });
     if (status != noErr) {
         DisposeDefinitionSet(imported, ring);
-        TLWDisposeHandle(kept);
         return status;
     }
     gCurrentDefinition = nullptr;
     DisposeDefinitionSet(current, ring);
-    if (kept) {
+    if (kept)
         status = AdoptDefinitionIntoSet(imported, fixedName, fixedName, kept, 1);
-        TLWDisposeHandle(kept);
-    }
     return status;
 }
 
@@ -431,13 +440,17 @@ OSErr ImportCurrentDefinitions(uint8* cancelled, StringPtr name, const char* pat
         return status;
     if (cancelled)
         *cancelled = 0;
-    status = ImportDefinitions(&gDefinitionSets, GetCurrentDefinitionSet(), path, cancelled, noErr);
-    RecordDefinitionSet* set = GetCurrentDefinitionSet();
-    if (!set)
-        return status;
-    status = EnsureDefaultDefinition(set, status);
-    status = EnsureDefaultRecords(set, 0, status);
-    return SelectLoadedDefinition(set, name, status);
+    // Menus, dialogs and selectors all import through here: a failed heap allocation ends the import as a
+    // failed block would.
+    return TLWCatchMemoryFailure([&] {
+        OSErr imported = ImportDefinitions(&gDefinitionSets, GetCurrentDefinitionSet(), path, cancelled, noErr);
+        RecordDefinitionSet* set = GetCurrentDefinitionSet();
+        if (!set)
+            return imported;
+        imported = EnsureDefaultDefinition(set, imported);
+        imported = EnsureDefaultRecords(set, 0, imported);
+        return SelectLoadedDefinition(set, name, imported);
+    });
 }
 
 OSErr ResetCurrentDefinitions(OSErr status) {

@@ -15,6 +15,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWPlatformServices.h"
 #include "portability/TLWPoolAllocator.h"
@@ -22,10 +23,13 @@
 #include "portability/TLWSystemUtils.h"
 #include "widgets/TLWFileSaveChooser.h"
 
+#include <boost/filesystem.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <ctime>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -1645,25 +1649,30 @@ OSErr BuildIndexFromDataFile(Ptr* pool, const RecordDefinition* definition, cons
     build.caseSensitive = definition->fixed.useKeyfieldCase ? 1 : 0;
     build.recordNumbers = gMergePrefs.indexRecordNumberSection ? 1 : 0;
 
-    status = CreateIndexTempFiles(&build, status);
-    status = ShowIndexingProgress(0, status);
-    uint8 goOn = 1;
-    status =
-        CheckDataFileLayout(pool, definition, askAboutLayout, dataFilePath, &goOn, answer, report, status);
-    if (status == noErr && goOn) {
-        status = RunFirstPass(&build, status);
-        status = CheckIndexFits(&build, status);
-        status = ShowIndexingProgress(20, status);
-        status = MergeRecordRuns(&build, status);
-        status = ShowIndexingProgress(40, status);
-        status = SplitSortedRecords(&build, status);
-        status = ShowIndexingProgress(60, status);
-        status = MergeRecordNumberRuns(&build, status);
-        status = ShowIndexingProgress(80, status);
-        status = AppendRecordNumberSection(&build, status);
-        status = ShowIndexingProgress(100, status);
-        status = ReplaceIndexFile(indexPath, build.indexTempPath, status);
-    }
+    // The build's blocks and temporary files go below however the passes end, a failed heap allocation
+    // included.
+    status = TLWCatchMemoryFailure([&] {
+        OSErr passes = CreateIndexTempFiles(&build, status);
+        passes = ShowIndexingProgress(0, passes);
+        uint8 goOn = 1;
+        passes =
+            CheckDataFileLayout(pool, definition, askAboutLayout, dataFilePath, &goOn, answer, report, passes);
+        if (passes == noErr && goOn) {
+            passes = RunFirstPass(&build, passes);
+            passes = CheckIndexFits(&build, passes);
+            passes = ShowIndexingProgress(20, passes);
+            passes = MergeRecordRuns(&build, passes);
+            passes = ShowIndexingProgress(40, passes);
+            passes = SplitSortedRecords(&build, passes);
+            passes = ShowIndexingProgress(60, passes);
+            passes = MergeRecordNumberRuns(&build, passes);
+            passes = ShowIndexingProgress(80, passes);
+            passes = AppendRecordNumberSection(&build, passes);
+            passes = ShowIndexingProgress(100, passes);
+            passes = ReplaceIndexFile(indexPath, build.indexTempPath, passes);
+        }
+        return passes;
+    });
     gLastReport.recordNumberRuns = build.numberRuns.count;
     FreeNumberBlock(&build);
     FreeSortBlock(&build);
@@ -1681,24 +1690,31 @@ OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 
     status = AllocateDatabaseHeaderBuffer(status);
     Ptr pool = nullptr;
     char* dataFilePath = nullptr;
-    status = PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate, confirmEncoding,
-                               &dataFilePath, answer, status);
+    // The pool is freed however the build ends, a failed heap allocation included.
+    status = TLWCatchMemoryFailure([&] {
+        return PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate, confirmEncoding,
+                                 &dataFilePath, answer, status);
+    });
     if (status != noErr || !dataFilePath) {
         TLWPoolDisposeAll(&pool);
         return status;
     }
-    // An index elsewhere is read, never replaced: the rebuild goes to the definition's own index file,
-    // which the source takes once it is built.
-    char indexPath[kSourcePathSize];
-    TLWCopyTextToCString(indexPath, sizeof indexPath, source->indexPath,
-                         strnlen(source->indexPath, kSourcePathSize));
-    const bool moved = !IsInIndexFilesFolder(indexPath);
-    if (moved)
-        status = MakeIndexFilePath(definition->fixed.name, indexPath, status);
-    status = BuildIndexFromDataFile(&pool, definition, indexPath, dataFilePath, askAboutLayout, answer,
-                                    report, status);
-    if (status == noErr && moved && *answer >= 0)
-        TLWCopyTextToCString(source->indexPath, kSourcePathSize, indexPath, std::strlen(indexPath));
+    status = TLWCatchMemoryFailure([&] {
+        // An index elsewhere is read, never replaced: the rebuild goes to the definition's own index
+        // file, which the source takes once it is built.
+        char indexPath[kSourcePathSize];
+        TLWCopyTextToCString(indexPath, sizeof indexPath, source->indexPath,
+                             strnlen(source->indexPath, kSourcePathSize));
+        const bool moved = !IsInIndexFilesFolder(indexPath);
+        OSErr built = noErr;
+        if (moved)
+            built = MakeIndexFilePath(definition->fixed.name, indexPath, built);
+        built = BuildIndexFromDataFile(&pool, definition, indexPath, dataFilePath, askAboutLayout, answer,
+                                       report, built);
+        if (built == noErr && moved && *answer >= 0)
+            TLWCopyTextToCString(source->indexPath, kSourcePathSize, indexPath, std::strlen(indexPath));
+        return built;
+    });
     TLWPoolDisposeAll(&pool);
     TLWDelay(kProgressCloseDelayTicks, nullptr);
     const unsigned char empty[1] = {0};
@@ -1902,7 +1918,7 @@ OSErr CheckDataFileSize(const char* dataFilePath, OSErr status) {
 }
 
 void PruneIndexFilesFolder() {
-    namespace fs = std::filesystem;
+    namespace fs = boost::filesystem;
     IDFile folder;
     GetIndexFilesFolder(folder);
     if (folder.empty())
@@ -1910,21 +1926,30 @@ void PruneIndexFilesFolder() {
     const int32 preference = gMergePrefs.maxIndexFiles;
     const size_t kept = static_cast<size_t>(preference > 0 ? preference : kDefaultMaxIndexFiles);
     struct IndexFileDate {
-        fs::file_time_type date;
+        std::time_t date;
         std::string path;
     };
+    // The standard library's directory listing allocates inside noexcept code, so memory running out
+    // there ends the process; Boost's throwing forms report it, and what they throw ends the pruning.
     try {
         std::vector<IndexFileDate> files;
-        std::error_code error;
-        for (fs::directory_iterator it(folder.GetPath(), error), end; !error && it != end;
-             it.increment(error)) {
+        for (fs::directory_iterator it(folder.GetPath()), end; it != end; ++it) {
             const std::string name = it->path().filename().string();
-            std::error_code fileError;
-            if (name.empty() || name[0] == '.' || !fs::is_regular_file(it->symlink_status(fileError)) ||
-                fileError)
+            if (name.empty() || name[0] == '.')
                 continue;
-            const fs::file_time_type date = fs::last_write_time(it->path(), fileError);
-            files.push_back({fileError ? fs::file_time_type::min() : date, it->path().string()});
+            try {
+                if (!fs::is_regular_file(it->symlink_status()))
+                    continue;
+            } catch (const fs::filesystem_error&) {
+                continue;
+            }
+            std::time_t date = std::numeric_limits<std::time_t>::min();
+            try {
+                date = fs::last_write_time(it->path());
+            } catch (const fs::filesystem_error&) {
+                // Undated, it is among the first to go.
+            }
+            files.push_back({date, it->path().string()});
         }
         if (files.size() <= kept)
             return;

@@ -20,6 +20,7 @@
 #include "merge/batch/ITLXBatchProcessor.h"
 #include "merge/preflight/AssetTracking.h"
 #include "portability/TLWHostLanguage.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
@@ -88,7 +89,9 @@ public:
 
 REGISTER_IMPLEMENTATION(LVTRStartupShutdown, kLVTRStartupShutdownImpl.Get());
 
-void StartupLumivare() {
+namespace {
+
+void StartLumivare() {
     InterfacePtr<IIdleTask> idleTask = QueryIdleTask();
     if (!idleTask)
         return;
@@ -121,6 +124,19 @@ void StartupLumivare() {
     SwitchModuleMode(gMergePrefs.activeOptionsMode == kOperatingModeCatalog ? kOperatingModeCatalog
                                                                             : kOperatingModeVDP,
                      0);
+}
+
+} // namespace
+
+void StartupLumivare() {
+    // What start-up made before a heap allocation failed stays for the shutdown to free; the first idle
+    // run reports the failure, as it reports a failed block of the memory service.
+    const OSErr status = TLWCatchMemoryFailure([] {
+        StartLumivare();
+        return noErr;
+    });
+    if (status != noErr)
+        LastStatus = status;
 }
 
 void ShutdownLumivare() {

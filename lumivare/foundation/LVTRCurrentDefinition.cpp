@@ -16,6 +16,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
@@ -188,7 +189,13 @@ OSErr SyncDefinitionWithDataSource(ConstStringPtr definitionName, OpenSource* so
     status = FetchDefinition(definitionName, &request, status);
     if (status != noErr)
         return status;
-    if (request.result == 0 && TakeSourceValues(*source, &request.definition))
+    // Reached after every opening of a source: a failed heap allocation leaves the definition as it was.
+    bool taken = false;
+    status = TLWCatchMemoryFailure([&] {
+        taken = request.result == 0 && TakeSourceValues(*source, &request.definition);
+        return noErr;
+    });
+    if (taken)
         status = StoreFetchedDefinition(&request, status);
     if (definition)
         FindDefinitionByName(definitionName, definition, noErr);

@@ -1,8 +1,10 @@
 // The preference file "Config/Lumivare.prf" of the root folder: the 30616 bytes of MergePrefsRecord.
 #include "CAlert.h"
 #include "foundation/LVTRFolders.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWPrefsFile.h"
 
@@ -131,7 +133,9 @@ OSErr ReadPrefsFile(const IDFile& file, bool* taken, bool* warn, bool* kept) {
 bool gPrefsFileUnread = false;
 } // namespace
 
-int16 LoadPrefsFile() {
+namespace {
+
+int16 ReadOrResetPrefsFile() {
     const IDFile file = TLWSettlePrefsFile(kPrefsFileName);
     bool taken = false;
     bool warn = false;
@@ -150,8 +154,23 @@ int16 LoadPrefsFile() {
     return 0;
 }
 
+} // namespace
+
+// Reached from start-up, dialogs and selectors: a failed heap allocation is the memory status, and the
+// record keeps what it held.
+int16 LoadPrefsFile() {
+    return TLWCatchMemoryFailure([] { return static_cast<OSErr>(ReadOrResetPrefsFile()); });
+}
+
 void SavePrefsFile() {
     if (gPrefsFileUnread)
         return;
-    WritePrefsFile(TLWSettlePrefsFile(kPrefsFileName));
+    // The file on disk is swapped in whole or not at all; a save that ran out of memory is reported by
+    // the next idle run, as the caller has no status to take it.
+    const OSErr status = TLWCatchMemoryFailure([] {
+        WritePrefsFile(TLWSettlePrefsFile(kPrefsFileName));
+        return noErr;
+    });
+    if (status != noErr && LastStatus == noErr)
+        LastStatus = status;
 }

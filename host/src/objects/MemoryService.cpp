@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <unordered_map>
 
 // Under AddressSanitizer the bytes between a block's size and its room are poisoned, so that a read
@@ -83,7 +84,13 @@ void* AllocateBlock(uint64 size) {
     void* block = std::malloc(static_cast<size_t>(AllocatedBytes(entry)));
     if (!block)
         return nullptr;
-    Blocks()[block] = entry;
+    // The service answers a failure with null, never an exception: a block it cannot note is not handed out.
+    try {
+        Blocks()[block] = entry;
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return nullptr;
+    }
     PoisonBytes(block, size, AllocatedBytes(entry));
     return block;
 }

@@ -90,6 +90,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -292,14 +293,20 @@ public:
         // The constructor may query its own boss; hold the boss so that such a query cannot delete it.
         AddRef();
         IPMUnknown* object = nullptr;
+        // Out of memory the interface is missing, as any caller must expect; the report tells it from a
+        // broken implementation.
+        bool outOfMemory = false;
         try {
             object = registration->create(const_cast<Boss*>(this));
+        } catch (const std::bad_alloc&) {
+            object = nullptr;
+            outOfMemory = true;
         } catch (...) {
             object = nullptr;
         }
         if (!object) {
-            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
-                   " could not be created");
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) + " could not be created" +
+                   (outOfMemory ? " (out of memory)" : ""));
             Release();
             return nullptr;
         }
@@ -317,13 +324,22 @@ public:
             Release();
             return nullptr;
         }
-        ++gLiveImplementations;
         // A module's persistent data that a read makes on an object of a database holds nothing the
         // document had: it is saved only once it is changed (PreDirty) or streamed in. The host's own
         // implementations, whoever binds them, are saved as ever.
         const bool onDemand = registration->readWrite && registration->plugin != kHostKitPluginID &&
                               fDataBase && fUID.IsValid();
-        fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
+        try {
+            fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
+        } catch (const std::bad_alloc&) {
+            // A slot that cannot be kept takes its object with it.
+            registration->destroy(object);
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
+                   " could not be created (out of memory)");
+            Release();
+            return nullptr;
+        }
+        ++gLiveImplementations;
         return object; // the reference taken above is the caller's
     }
 

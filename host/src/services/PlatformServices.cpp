@@ -56,6 +56,8 @@ int32 ListMachineAdapters(std::vector<NetworkAdapter>* adapters) {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return errno ? errno : kNoAdapterData;
+    // Freed however the listing ends, a failed allocation of an adapter's name or address included.
+    const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> owner(list, freeifaddrs);
     for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
             continue;
@@ -68,7 +70,6 @@ int32 ListMachineAdapters(std::vector<NetworkAdapter>* adapters) {
         adapter.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
         adapters->push_back(adapter);
     }
-    freeifaddrs(list);
     return 0;
 }
 } // namespace
