@@ -86,6 +86,26 @@ bool DecodeTagBlob(Ptr blob, dbLinkRec* out) {
     return status == noErr;
 }
 
+// A filled link keeps the value it now shows as its spare and names its field as its display text, so
+// that toggling the link display shows the one or the other.
+void KeepLinkValue(ITextModel* model, IDataTagAttr* link, int32 start, int32 length) {
+    if (!link || length <= 0)
+        return;
+    WideString shown;
+    model->CopyText(start, length, &shown);
+    tagDataRec texts{link->GetOwner(), link->GetHighlight(), link->GetColor(), link->GetSpare()};
+    SetLinkTexts(&texts, link->GetData(), PMString(shown, PMString::kNoTranslate));
+    if (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()))
+        return;
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(texts.owner, texts.highlight, texts.color,
+                                                                texts.spare, static_cast<Ptr>(link->CopyData()),
+                                                                gOperatingMode));
+    if (!attribute)
+        return;
+    attribute->SetUniqueID(link->GetUniqueID());
+    ApplyLinkAttribute(model, &start, length, attribute.get());
+}
+
 // Whether the link's extraction record qualifies as the source of a magic key named `name`.
 bool IsMagicKeySource(const RecordDefinition* definition, const dbLinkRec& candidate, ConstStringPtr name,
                       bool plainOnly) {
@@ -678,6 +698,8 @@ OSErr LVTRPullStoryCallback::ReplaceLinkText(ITextModel* model, OSErr status) {
         }
         if (!inserted && status == noErr)
             status = ReplaceLinkTextWith(model, text);
+        if (status == noErr)
+            KeepLinkValue(model, openLink, linkStart, LinkTextEnd() - linkStart);
     }
     if (IsMergeReportOpen() || fetch.styleRecord)
         model->CopyText(linkStart, std::max<int32>(LinkTextEnd() - linkStart, 0), &newText);
