@@ -34,9 +34,7 @@ public:
     static constexpr PMIID kDefaultIID = IID_ILVTRDATATAGMANAGER;
 
     // Removes every tag that overlaps the range (each whole), then, with a blob, lays a new tag with the
-    // record's strings, the blob and a new unique id over the range. A record that still holds the
-    // default texts makes a new link: its display text becomes the link's field name and its spare the
-    // range's text (SetLinkTexts). The removal's error (after an
+    // record's strings, the blob and a new unique id over the range. The removal's error (after an
     // alert), 0 for no blob, 1 when no tag could be made, else the apply's result.
     virtual int32 ReplaceDataTag(ITextModel* model, const tagDataRec* identity, Ptr blob, int32 start,
                                  int32 length) = 0;

@@ -13,6 +13,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRDataTagFinder.h"
+#include "links/LVTRLinkTexts.h"
 #include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
 #include "slugs/LVTRSlugStore.h"
@@ -137,8 +138,8 @@ public:
         }
         if (!blob)
             return kDone;
-        // A link being made names its field and keeps the text it is laid over as its value; a found
-        // link laid again keeps its own texts.
+        // A record with the default texts makes a new link: it names its field and keeps the text it
+        // is laid over as its value. A found link laid again keeps its own texts.
         tagDataRec texts = *identity;
         if (HasDefaultLinkTexts(texts))
             SetLinkTexts(&texts, blob, TextOfRange(model, start, length));

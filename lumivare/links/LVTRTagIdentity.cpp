@@ -2,10 +2,7 @@
 
 #include "CreateObject.h"
 #include "TextIDs.h"
-#include "links/LVTRLinkRecord.h"
-#include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
-#include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 
 namespace {
@@ -73,26 +70,6 @@ void DestroyTagDataRec(tagDataRec* record) {
     record->color.Clear();
     record->highlight.Clear();
     record->owner.Clear();
-}
-
-void SetLinkTexts(tagDataRec* record, const void* blob, const PMString& value) {
-    if (!record)
-        return;
-    record->spare = value;
-    if (!blob)
-        return;
-    dbLinkRec link{};
-    // The codec reads the blob in place and checks it; the caller keeps it.
-    if (DecodeLinkTag(static_cast<Ptr>(const_cast<void*>(blob)), 0, &link, 0) != 0)
-        return;
-    PMString field;
-    TLWPlatformPStringToPMString(field, link.extractionRecord, 0);
-    field.SetTranslatable(kFalse);
-    record->highlight = field;
-}
-
-bool HasDefaultLinkTexts(const tagDataRec& record) {
-    return record.highlight.IsEqual(Untranslated("Highlight")) && record.spare.IsEqual(Untranslated("Spare"));
 }
 
 IDataTagAttr* CreateDataTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,

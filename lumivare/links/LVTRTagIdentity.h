@@ -21,14 +21,6 @@ struct tagDataRec {
 void InitTagDataRec(tagDataRec* record, int16 mode);
 void DestroyTagDataRec(tagDataRec* record);
 
-// The texts of a link the system makes (placed, converted from a typed tag, filled by a merge): the
-// display text (the highlight string) is the link's field name, the variable link its blob names, and
-// the spare is its value, the text it shows. Toggling the link display shows the one or the other. A
-// blob that does not decode leaves the highlight string as it is.
-void SetLinkTexts(tagDataRec* record, const void* blob, const PMString& value);
-// Whether the record still holds the identity InitTagDataRec gives, texts included: a link being made.
-bool HasDefaultLinkTexts(const tagDataRec& record);
-
 // A new link attribute (class 0xC3906 in mode 0, 0xACE06 in mode 1) holding the strings and the data
 // block (a memory-service block, taken over whatever the outcome), with one reference for the caller;
 // null for any other mode or when the host cannot make it.

@@ -3,6 +3,7 @@
 // setting the scripting "nothing" leaves the cell's tag in place.
 #include "AttributeBossList.h"
 #include "IScriptProvider.h"
+#include "ITableCellAttributes.h"
 #include "ITableModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"

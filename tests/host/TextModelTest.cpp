@@ -13,6 +13,7 @@
 #include "IMultiIndexRunStrand.h"
 #include "IOwnedItemStrand.h"
 #include "IStoryList.h"
+#include "ITableCellAttributes.h"
 #include "ITableCommands.h"
 #include "ITableModel.h"
 #include "ITableUtils.h"

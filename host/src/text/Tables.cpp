@@ -12,6 +12,7 @@
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IPMStream.h"
+#include "ITableCellAttributes.h"
 #include "ITableCommands.h"
 #include "ITableUtils.h"
 #include "ITextStoryThread.h"

@@ -18,6 +18,7 @@
 #include "links/LVTRActionFrames.h"
 #include "links/LVTRKeywordLinks.h"
 #include "links/LVTRLinkTagCodec.h"
+#include "links/LVTRLinkTexts.h"
 #include "links/LVTRTagIdentity.h"
 #include "links/keywords/LVTRBarcodeLinks.h"
 #include "merge/MergeReports.h"

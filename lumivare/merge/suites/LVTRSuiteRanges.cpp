@@ -3,6 +3,7 @@
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
 #include "foundation/LVTROperatingMode.h"
+#include "links/LVTRLinkTexts.h"
 #include "merge/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/pull/LVTRTextInsertion.h"
