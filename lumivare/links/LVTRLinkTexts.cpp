@@ -10,20 +10,19 @@ PMString Untranslated(const char* text) {
 }
 } // namespace
 
-void SetLinkTexts(tagDataRec* record, const void* blob, const PMString& value) {
-    if (!record)
-        return;
-    record->spare = value;
-    if (!blob)
-        return;
+bool SetLinkTexts(tagDataRec* record, const void* blob, const PMString& value) {
+    if (!record || !blob)
+        return false;
     dbLinkRec link{};
     // The codec reads the blob in place and checks it; the caller keeps it.
     if (DecodeLinkTag(static_cast<Ptr>(const_cast<void*>(blob)), 0, &link, 0) != 0)
-        return;
+        return false;
     PMString field;
     TLWPlatformPStringToPMString(field, link.extractionRecord, 0);
     field.SetTranslatable(kFalse);
     record->highlight = field;
+    record->spare = value;
+    return true;
 }
 
 bool HasDefaultLinkTexts(const tagDataRec& record) {

@@ -7,7 +7,8 @@
 #include "PMString.h"
 #include "links/LVTRTagIdentity.h"
 
-// Sets the spare to `value` and, when the blob decodes, the highlight string to the link's field name.
-void SetLinkTexts(tagDataRec* record, const void* blob, const PMString& value);
+// Sets the highlight string to the link's field name and the spare to `value`; false, with the record
+// left as it is, for a blob that is no link.
+bool SetLinkTexts(tagDataRec* record, const void* blob, const PMString& value);
 // Whether the record still holds the texts InitTagDataRec gives: a link being made.
 bool HasDefaultLinkTexts(const tagDataRec& record);

@@ -102,10 +102,8 @@ int32 InsertDataTagIntoSelection(const IPMUnknown* suite, tagDataRec& identity, 
     // A new link inserted at the selection has no value yet: it shows its field name in both display
     // modes until a merge fills it.
     tagDataRec texts = identity;
-    if (HasDefaultLinkTexts(texts)) {
-        SetLinkTexts(&texts, data, PMString());
+    if (HasDefaultLinkTexts(texts) && SetLinkTexts(&texts, data, PMString()))
         texts.spare = texts.highlight;
-    }
     InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(texts.owner, texts.highlight, texts.color,
                                                                 texts.spare, reinterpret_cast<Ptr>(data),
                                                                 gOperatingMode));
