@@ -7,11 +7,13 @@
 #include "ITableTagCmdData.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "WideString.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRDataTagFinder.h"
+#include "links/LVTRLinkTexts.h"
 #include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
 #include "slugs/LVTRSlugStore.h"
@@ -104,6 +106,16 @@ bool RangeInStory(ITextModel* model, int32 start, int32 length) {
            length <= model->TotalLength() - start;
 }
 
+// The characters of the range, the story's closing character left out.
+PMString TextOfRange(ITextModel* model, int32 start, int32 length) {
+    if (length > 0 && start + length == model->TotalLength())
+        --length;
+    WideString text;
+    if (length > 0)
+        model->CopyText(start, length, &text);
+    return PMString(text, PMString::kNoTranslate);
+}
+
 class LVTRDataTagManager : public CPMUnknown<ILVTRDataTagManager> {
 public:
     explicit LVTRDataTagManager(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -126,8 +138,13 @@ public:
         }
         if (!blob)
             return kDone;
+        // A record with the default texts makes a new link: it names its field and keeps the text it
+        // is laid over as its value. A found link laid again keeps its own texts.
+        tagDataRec texts = *identity;
+        if (HasDefaultLinkTexts(texts))
+            SetLinkTexts(&texts, blob, TextOfRange(model, start, length));
         InterfacePtr<IDataTagAttr> tag(CreateDataTagAttribute(
-            identity->owner, identity->highlight, identity->color, identity->spare, blob, gOperatingMode));
+            texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode));
         if (!tag)
             return kNotDone;
         return ApplyLinkAttribute(model, &start, length, tag.get());

@@ -1,6 +1,8 @@
 # The examples' template as a designer sees its links: the Name frame (22) draws one 2 pt green bar
 # under "Name" on screen, with the mark of its link's rule below, and nothing for print; converting the links into typed tags (0x1B9C01) and the
-# tags back (0x1B9C00) gives the same links over the same texts.
+# tags back (0x1B9C00) gives the same links over the same texts. Each link names its field and keeps its
+# value: showing field names (0x1B9B0B) makes every link read its field, again its value, and two undos
+# put the texts back; tracing the links (0x1B9B09) asks about each one until told No.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P link_display_template.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -68,6 +70,51 @@ if(NOT linksBack STREQUAL linksBefore)
 endif()
 if(NOT textsBack STREQUAL textsBefore)
   fail("converting the tags back gave the texts [${textsBack}], the template had [${textsBefore}]")
+endif()
+# The toggle and the trace. The template's placeholders are their fields' names, so both toggles read
+# the same; what must never show is the identity's default texts.
+run_script(toggle "open document \"Template\"\ndump document\nprint \"fields\"\nrun action \"0x1B9B0B\"\ndump document\nprint \"values\"\nrun action \"0x1B9B0B\"\ndump document\nprint \"undone\"\nundo\nundo\ndump document\nprint \"trace\"\nexpect alert \"Tag \\\"Name\\\" at 0, 4\" answer \"Yes\"\nexpect alert \"Tag \\\"Street\\\" at 0, 6\" answer \"No\"\nrun action \"0x1B9B09\"\n" out)
+set(parts "")
+foreach(mark fields values undone trace)
+  string(FIND "${out}" "print: ${mark}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the toggle script stopped before ${mark}:\n${out}")
+  endif()
+  list(APPEND parts ${at})
+endforeach()
+list(GET parts 0 fieldsAt)
+list(GET parts 1 valuesAt)
+list(GET parts 2 undoneAt)
+list(GET parts 3 traceAt)
+string(SUBSTRING "${out}" 0 ${fieldsAt} original)
+math(EXPR length "${valuesAt} - ${fieldsAt}")
+string(SUBSTRING "${out}" ${fieldsAt} ${length} fields)
+math(EXPR length "${undoneAt} - ${valuesAt}")
+string(SUBSTRING "${out}" ${valuesAt} ${length} values)
+math(EXPR length "${traceAt} - ${undoneAt}")
+string(SUBSTRING "${out}" ${undoneAt} ${length} undone)
+string(SUBSTRING "${out}" ${traceAt} -1 traced)
+set(expected "\ntext 24 \"Name\\u000D\";\ntext 28 \"Street\\u000D\";\ntext 32 \"Zip City\\u000D\";\ntext 36 \"Dear Name,\\u000Dyour order is on its way to City.\\u000D\"")
+foreach(part original fields values undone)
+  texts_of("${${part}}" texts)
+  if(NOT texts STREQUAL expected)
+    # The dump's escapes are no CMake escapes: shown with slashes.
+    string(REPLACE "\\" "/" shown "${texts}")
+    fail("the texts ${part} are [${shown}]")
+  endif()
+  if(${part} MATCHES "highlight \"Highlight\"|spare \"Spare\"")
+    fail("a link of the template carries the default texts (${part}):\n${${part}}")
+  endif()
+endforeach()
+if(NOT original MATCHES "0xC3906{owner \"Tessaro\" highlight \"Zip\" color \"Green\" spare \"Zip\"")
+  fail("the Zip link does not name its field and keep its value:\n${original}")
+endif()
+if(NOT undone MATCHES "undo \"Switch Link Display\"\nundo \"Switch Link Display\"\n")
+  fail("the toggles were not two undo steps:\n${undone}")
+endif()
+string(REGEX MATCHALL "alert modal [^\n]*" alerts "${traced}")
+if(NOT alerts STREQUAL "alert modal \"Tag \\\"Name\\\" at 0, 4 characters long. Show the next tag?\" -> Yes;alert modal \"Tag \\\"Street\\\" at 0, 6 characters long. Show the next tag?\" -> No")
+  fail("the trace showed [${alerts}]")
 endif()
 if(failed)
   message(FATAL_ERROR "link display on the template failed")

@@ -460,6 +460,7 @@ TEST_F(Adornments, ATextFrameHandsEachComposedRunOfANamingAttributeToItsTextAdor
         EXPECT_EQ(run.lastGlyph == -1, i == 3)
             << "only the run that ends the line ends in its closing character";
         EXPECT_NE(run.lastGlyph, 0) << "a glyph the face has";
+        EXPECT_EQ(run.glyphTransforms, nullptr) << "a frame's glyphs stand on the baseline";
     }
     EXPECT_EQ(lines.front(), "text adornment 0x7E0A04 run 0 4");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "closepath"), 1);

@@ -2,7 +2,9 @@
 // tables and text frames, and their life in the document file.
 #include "HostFixture.h"
 
+#include "AttributeBossList.h"
 #include "CmdUtils.h"
+#include "CreateObject.h"
 #include "HostDocumentFiles.h"
 #include "IAttributeStrand.h"
 #include "ICommandProcessor.h"
@@ -11,9 +13,11 @@
 #include "IMultiIndexRunStrand.h"
 #include "IOwnedItemStrand.h"
 #include "IStoryList.h"
+#include "ITableCellAttributes.h"
 #include "ITableCommands.h"
 #include "ITableModel.h"
 #include "ITableUtils.h"
+#include "ITagAttr.h"
 #include "ITextStoryThread.h"
 #include "ITextUtils.h"
 #include "TempFolder.h"
@@ -557,6 +561,69 @@ TEST_F(TextModel, HeaderAndFooterRowsLiveInTheFile) {
     InterfacePtr<ITableCommands> reopened(fDataBase, uid, UseDefaultIID());
     EXPECT_EQ(reopened->GetHeaderRowCount(), 2);
     EXPECT_EQ(reopened->GetFooterRowCount(), 1);
+}
+
+TEST_F(TextModel, CellAttributesBelongToTheirRegionUndoAndLiveInTheFile) {
+    InterfacePtr<ITextModel> story = NewStory("x");
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    const UID uid = host::AddTable(story.get(), 0, 3, 2);
+    CmdUtils::EndCommandSequence(sequence);
+    ASSERT_TRUE(host::MergeTableCells(fDataBase, uid, GridArea(1, 0, 2, 2)));
+    InterfacePtr<ITableCellAttributes> cells(fDataBase, uid, UseDefaultIID());
+    ASSERT_NE(cells, nullptr);
+    const auto tagged = [&cells](int32 row, int32 column) -> int32 {
+        InterfacePtr<ITextTagAttr> tag(static_cast<ITextTagAttr*>(
+            cells->QueryCellAttribute(GridAddress(row, column), kTextTagAttrBoss, IID_ITEXTTAGATTR)));
+        return tag ? *tag->GetUniqueID() : 0;
+    };
+    const auto apply = [&cells](int32 row, int32 column, int32 id) {
+        InterfacePtr<ITextTagAttr> tag(CreateObject2<ITextTagAttr>(kTextTagAttrBoss));
+        tag->SetUniqueID(&id);
+        AttributeBossList list;
+        list.ApplyAttribute(tag.get());
+        return cells->ApplyCellOverrides(GridAddress(row, column), &list);
+    };
+    ASSERT_EQ(apply(0, 1, 7), kSuccess);
+    ASSERT_EQ(apply(1, 1, 8), kSuccess) << "any cell of a merged region names the region";
+    EXPECT_EQ(tagged(0, 1), 7);
+    EXPECT_EQ(tagged(0, 0), 0) << "its neighbour has none";
+    EXPECT_EQ(tagged(1, 0), 8);
+    EXPECT_EQ(cells->CountCellAttributes(GridAddress(1, 0)), 1);
+    EXPECT_EQ(cells->GetNthCellAttributeClass(GridAddress(1, 0), 0), kTextTagAttrBoss);
+    EXPECT_EQ(apply(3, 0, 9), kFailure) << "no such row";
+    EXPECT_EQ(cells->ApplyCellOverrides(GridAddress(0, 0), nullptr), kFailure);
+
+    ASSERT_EQ(apply(0, 1, 10), kSuccess) << "in place of the one of its class";
+    EXPECT_EQ(tagged(0, 1), 10);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
+    EXPECT_EQ(processor->GetUndoStepName(fDataBase, 0).GetUTF8String(), "Set Cell Attributes");
+    ASSERT_EQ(Undo(), kSuccess);
+    EXPECT_EQ(tagged(0, 1), 7);
+
+    const std::string path = fRoaming.Path() + "/cells.dtpdoc";
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
+    const Lines before = host::DocumentFile::Dump(fDocument);
+    EXPECT_NE(std::find_if(before.begin(), before.end(),
+                           [](const std::string& line) { return line.find("tableModel.cellAttributes") !=
+                                                                std::string::npos; }),
+              before.end());
+    cells.reset();
+    ASSERT_EQ(host::DocumentFile::Close(fDocument), kSuccess);
+    fDocument = host::DocumentFile::Open(IDFile(path), false, &problem);
+    ASSERT_NE(fDocument, nullptr) << problem;
+    fDataBase = GetDataBase(fDocument);
+    EXPECT_EQ(host::DocumentFile::Dump(fDocument), before);
+    cells = InterfacePtr<ITableCellAttributes>(fDataBase, uid, UseDefaultIID());
+    EXPECT_EQ(tagged(1, 1), 8);
+
+    // Deleting the first row takes its cells' attributes along and moves the rest up.
+    InterfacePtr<ITableCommands> commands(fDataBase, uid, UseDefaultIID());
+    ASSERT_EQ(commands->DeleteRows(0, 1), kSuccess);
+    EXPECT_EQ(tagged(0, 1), 8);
+    EXPECT_EQ(tagged(1, 1), 0);
+    ASSERT_EQ(cells->ClearCellOverride(GridAddress(0, 0), kTextTagAttrBoss), kSuccess);
+    EXPECT_EQ(cells->CountCellAttributes(GridAddress(0, 1)), 0);
 }
 
 TEST_F(TextModel, AStoryListsTheFramesThatShowItAndIsNotDeletedFromUnderThem) {

@@ -7,12 +7,27 @@
 #pragma once
 
 #include "IPMUnknown.h"
+#include "PMMatrix.h"
 #include "PMRect.h"
 #include "TextIDs.h"
 
 class IGraphicsPort;
 
 constexpr PMIID IID_ITEXTADORNMENT{0xFE0D50};
+constexpr PMIID IID_IGLYPHTRANSFORMS{0xB308};
+
+// The per-glyph transforms of a composed line whose glyphs do not stand on one straight baseline: text
+// laid along a path. The lines of a frame's columns have none.
+class IGlyphTransforms : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IGLYPHTRANSFORMS;
+    // Whether the line's glyphs each have a transform of their own.
+    virtual bool16 HasGlyphTransforms() const = 0;
+    // Glyph `n` of the run (from 0): its transform from the line's coordinates (x along the line from the
+    // glyph's origin, y down from the line's top) to the frame's inner coordinates, and its advance;
+    // false past the run's last glyph.
+    virtual bool16 GetGlyphTransform(int32 n, PMMatrix* transform, PMReal* advance) const = 0;
+};
 
 // A run of a composed line: characters of one style and one set of overrides. Coordinates are the
 // inner coordinates of the text frame that shows the line.
@@ -36,6 +51,9 @@ struct TextAdornmentRun {
     // What the line takes of its frame, from top to bottom.
     PMReal lineTop = 0;
     PMReal lineBottom = 0;
+    // The line's per-glyph transforms; null for a line of a frame's columns, whose glyphs stand on the
+    // baseline.
+    IGlyphTransforms* glyphTransforms = nullptr;
 };
 
 class ITextAdornment : public IPMUnknown {

@@ -1,5 +1,5 @@
-// Tables: rows, columns and merged regions, the story threads of their cells, table-level attributes,
-// and the utility that finds the table of a text position.
+// Tables: rows, columns and merged regions, the story threads of their cells, table-level and cell
+// attributes, and the utility that finds the table of a text position.
 #include "ITableModel.h"
 
 #include "CPMUnknown.h"
@@ -12,6 +12,7 @@
 #include "IDataBase.h"
 #include "IGeometry.h"
 #include "IPMStream.h"
+#include "ITableCellAttributes.h"
 #include "ITableCommands.h"
 #include "ITableUtils.h"
 #include "ITextStoryThread.h"
@@ -124,6 +125,15 @@ public:
             kept.push_back(area);
         }
         fMerged = std::move(kept);
+        std::vector<CellAttributes> cells;
+        for (CellAttributes& cell : fCells) {
+            if (cell.at.row >= first && cell.at.row < end)
+                continue;
+            if (cell.at.row >= end)
+                cell.at.row -= count;
+            cells.push_back(std::move(cell));
+        }
+        fCells = std::move(cells);
         const auto overlap = [first, end](int32 from, int32 to) {
             return std::max(0, std::min(end, to) - std::max(first, from));
         };
@@ -157,6 +167,13 @@ public:
                       fMerged.end());
         if (area.bottomRow - area.topRow > 1 || area.rightCol - area.leftCol > 1)
             fMerged.push_back(area);
+        // The merged region keeps the attributes of its top left cell only.
+        fCells.erase(std::remove_if(fCells.begin(), fCells.end(),
+                                    [&area](const CellAttributes& cell) {
+                                        return area.Contains(cell.at) &&
+                                               (cell.at.row != area.topRow || cell.at.col != area.leftCol);
+                                    }),
+                     fCells.end());
         return kTrue;
     }
 
@@ -167,6 +184,41 @@ public:
         change(fAttributes);
     }
     const std::vector<GridArea>& Merged() const { return fMerged; }
+
+    // Cell attributes: a list for each region that has any, kept by the region's anchor in row and
+    // column order.
+    struct CellAttributes {
+        GridAddress at;
+        AttributeBossList list;
+    };
+    // The list of the region that covers `at`; null when it has none or `at` lies outside the table.
+    const AttributeBossList* CellList(const GridAddress& at) const {
+        const GridArea area = GetCellArea(at);
+        if (area.IsEmpty())
+            return nullptr;
+        for (const CellAttributes& cell : fCells)
+            if (cell.at.row == area.topRow && cell.at.col == area.leftCol)
+                return &cell.list;
+        return nullptr;
+    }
+    // Changes the list of the region that covers `at`; false outside the table. A list left empty is
+    // dropped.
+    bool ChangeCellAttributes(const GridAddress& at, const std::function<void(AttributeBossList&)>& change) {
+        const GridArea area = GetCellArea(at);
+        if (area.IsEmpty())
+            return false;
+        const GridAddress anchor(area.topRow, area.leftCol);
+        PreDirty();
+        auto place = std::find_if(fCells.begin(), fCells.end(), [&anchor](const CellAttributes& cell) {
+            return cell.at.row > anchor.row || (cell.at.row == anchor.row && cell.at.col >= anchor.col);
+        });
+        if (place == fCells.end() || place->at.row != anchor.row || place->at.col != anchor.col)
+            place = fCells.insert(place, CellAttributes{anchor, AttributeBossList()});
+        change(place->list);
+        if (place->list.CountBosses() == 0)
+            fCells.erase(place);
+        return true;
+    }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
         UID story = fStory;
@@ -200,7 +252,35 @@ public:
         stream->XferInt32(footer);
         if (stream->IsReading() && (header < 0 || footer < 0 || header > rows || footer > rows - header))
             stream->SetStreamState(IPMStream::kStreamEnd);
+        std::vector<CellAttributes> cells = fCells;
+        int32 cellCount = static_cast<int32>(cells.size());
+        stream->XferInt32(cellCount);
+        if (stream->IsReading()) {
+            cells.clear();
+            if (cellCount < 0)
+                stream->SetStreamState(IPMStream::kStreamEnd);
+        }
+        for (int32 i = 0; i < cellCount && stream->IsGood(); ++i) {
+            CellAttributes cell = stream->IsWriting() ? cells[static_cast<size_t>(i)] : CellAttributes();
+            stream->XferInt32(cell.at.row);
+            stream->XferInt32(cell.at.col);
+            AttributeListStreams::Xfer(stream, cell.list);
+            if (!stream->IsReading())
+                continue;
+            // Each region once, at its anchor, in order, with a list; the table's shape is read above.
+            const bool ordered = cells.empty() || cells.back().at.row < cell.at.row ||
+                                 (cells.back().at.row == cell.at.row && cells.back().at.col < cell.at.col);
+            if (!ordered || cell.at.row < 0 || cell.at.row >= rows || cell.at.col < 0 ||
+                cell.at.col >= columns || cell.list.CountBosses() == 0 ||
+                std::any_of(merged.begin(), merged.end(), [&cell](const GridArea& area) {
+                    return area.Contains(cell.at) && (cell.at.row != area.topRow || cell.at.col != area.leftCol);
+                }))
+                stream->SetStreamState(IPMStream::kStreamEnd);
+            else
+                cells.push_back(std::move(cell));
+        }
         if (stream->IsReading() && stream->IsGood()) {
+            fCells = std::move(cells);
             fHeaderRows = header;
             fFooterRows = footer;
             fStory = story;
@@ -228,6 +308,7 @@ private:
     int32 fFooterRows = 0;
     std::vector<GridArea> fMerged;
     AttributeBossList fAttributes;
+    std::vector<CellAttributes> fCells;
 };
 
 TableModelImpl* TableOf(const IPMUnknown* face) {
@@ -284,6 +365,48 @@ public:
         if (table->Attributes().ContainsClass(cls))
             table->ChangeAttributes([cls](AttributeBossList& list) { list.ClearOverride(cls); });
         return kSuccess;
+    }
+};
+
+class TableCellAttributesImpl : public CPMUnknown<ITableCellAttributes> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IPMUnknown* QueryCellAttribute(const GridAddress& cell, ClassID cls, PMIID iid) const override {
+        const AttributeBossList* list = List(cell);
+        return list ? list->QueryByClassID(cls, iid) : nullptr;
+    }
+    int32 CountCellAttributes(const GridAddress& cell) const override {
+        const AttributeBossList* list = List(cell);
+        return list ? list->CountBosses() : 0;
+    }
+    ClassID GetNthCellAttributeClass(const GridAddress& cell, int32 n) const override {
+        const AttributeBossList* list = List(cell);
+        return list && n >= 0 && n < list->CountBosses() ? list->GetClassN(n) : kInvalidClass;
+    }
+    ErrorCode ApplyCellOverrides(const GridAddress& cell, const AttributeBossList* attributes) override {
+        if (!attributes)
+            return kFailure;
+        const AttributeBossList copies = AttributeListStreams::Copy(*attributes);
+        return Change(cell, [&copies](AttributeBossList& list) { list.ApplyAttributes(copies); });
+    }
+    ErrorCode ClearCellOverride(const GridAddress& cell, ClassID cls) override {
+        return Change(cell, [cls](AttributeBossList& list) { list.ClearOverride(cls); });
+    }
+
+private:
+    const AttributeBossList* List(const GridAddress& cell) const {
+        const TableModelImpl* table = TableOf(this);
+        return table ? table->CellList(cell) : nullptr;
+    }
+    ErrorCode Change(const GridAddress& cell, const std::function<void(AttributeBossList&)>& change) {
+        TableModelImpl* table = TableOf(this);
+        if (!table || !GetDataBase(this) || table->GetCellArea(cell).IsEmpty())
+            return kFailure;
+        PMString name("Set Cell Attributes", PMString::kNoTranslate);
+        CmdUtils::SequenceContext sequence(&name);
+        if (!sequence.GetSequence())
+            return kFailure;
+        return table->ChangeCellAttributes(cell, change) ? kSuccess : kFailure;
     }
 };
 
@@ -466,6 +589,7 @@ void RegisterTableImplementations() {
     RegisterHostImplementation<TableTextContainerImpl>(kTableTextContainerImpl);
     RegisterHostImplementation<TableAttrAccessorImpl>(kTableAttrAccessorImpl);
     RegisterHostImplementation<TableAttrModifierImpl>(kTableAttrModifierImpl);
+    RegisterHostImplementation<TableCellAttributesImpl>(kTableCellAttributesImpl);
     RegisterHostImplementation<TableUtilsImpl>(kTableUtilsImpl);
     RegisterHostImplementation<TableCommandsImpl>(kTableCommandsImpl);
     RegisterHostImplementation<DeleteTableRowsCmd>(kDeleteTableRowsCmdImpl);

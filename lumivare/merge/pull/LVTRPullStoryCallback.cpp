@@ -1,6 +1,8 @@
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "ISession.h"
 
+#include "IAttributeStrand.h"
+
 #include "ErrorUtils.h"
 #include "ITagAttr.h"
 #include "ITextModel.h"
@@ -18,6 +20,7 @@
 #include "links/LVTRActionFrames.h"
 #include "links/LVTRKeywordLinks.h"
 #include "links/LVTRLinkTagCodec.h"
+#include "links/LVTRLinkTexts.h"
 #include "links/LVTRTagIdentity.h"
 #include "links/keywords/LVTRBarcodeLinks.h"
 #include "merge/MergeReports.h"
@@ -84,6 +87,40 @@ bool DecodeTagBlob(Ptr blob, dbLinkRec* out) {
     const OSErr status = DecodeLinkTag(blob, 1, out, noErr);
     out->auxKeys = auxKeys;
     return status == noErr;
+}
+
+// A filled link keeps the value it now shows as its spare and names its field as its display text, so
+// that toggling the link display shows the one or the other.
+void KeepLinkValue(ITextModel* model, int32 start, int32 length) {
+    if (length <= 0)
+        return;
+    // The link as the text now carries it: a resolved key may have replaced the one the scan read.
+    InterfacePtr<IAttributeStrand> strand(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    InterfacePtr<IDataTagAttr> link(strand ? static_cast<IDataTagAttr*>(strand->QueryOverride(
+                                                 start, GetLinkAttributeClassID(), IID_IDATATAGATTR, nullptr))
+                                           : nullptr);
+    if (!link)
+        return;
+    WideString shown;
+    model->CopyText(start, length, &shown);
+    tagDataRec texts{link->GetOwner(), link->GetHighlight(), link->GetColor(), link->GetSpare()};
+    // The codec reads blocks of the memory service, not the attribute's own bytes; the block then
+    // becomes the new attribute's. Without it the link stays as it is: it never loses its data.
+    Ptr blob = static_cast<Ptr>(link->CopyData());
+    if (!blob)
+        return;
+    if (!SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
+        (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()))) {
+        TLWDisposePtr(blob);
+        return;
+    }
+    InterfacePtr<IDataTagAttr> attribute(
+        CreateDataTagAttribute(texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode));
+    if (!attribute)
+        return;
+    attribute->SetUniqueID(link->GetUniqueID());
+    ApplyLinkAttribute(model, &start, length, attribute.get());
 }
 
 // Whether the link's extraction record qualifies as the source of a magic key named `name`.
@@ -678,6 +715,8 @@ OSErr LVTRPullStoryCallback::ReplaceLinkText(ITextModel* model, OSErr status) {
         }
         if (!inserted && status == noErr)
             status = ReplaceLinkTextWith(model, text);
+        if (status == noErr)
+            KeepLinkValue(model, linkStart, LinkTextEnd() - linkStart);
     }
     if (IsMergeReportOpen() || fetch.styleRecord)
         model->CopyText(linkStart, std::max<int32>(LinkTextEnd() - linkStart, 0), &newText);

@@ -3,6 +3,7 @@
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
 #include "foundation/LVTROperatingMode.h"
+#include "links/LVTRLinkTexts.h"
 #include "merge/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/pull/LVTRTextInsertion.h"
@@ -98,9 +99,14 @@ int32 InsertDataTagIntoSelection(const IPMUnknown* suite, tagDataRec& identity, 
         ShowErrorAlert(kInsertFailedKey);
         return 0;
     }
-    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(identity.owner, identity.highlight,
-                                                                identity.color, identity.spare,
-                                                                reinterpret_cast<Ptr>(data), gOperatingMode));
+    // A new link inserted at the selection has no value yet: it shows its field name in both display
+    // modes until a merge fills it.
+    tagDataRec texts = identity;
+    if (HasDefaultLinkTexts(texts) && SetLinkTexts(&texts, data, PMString()))
+        texts.spare = texts.highlight;
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(texts.owner, texts.highlight, texts.color,
+                                                                texts.spare, reinterpret_cast<Ptr>(data),
+                                                                gOperatingMode));
     if (!attribute)
         return 0;
     const int32 result = InsertDataTagText(text.model.get(), start, length, attribute.get());

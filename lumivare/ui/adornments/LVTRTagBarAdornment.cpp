@@ -37,6 +37,35 @@ void Bar(IGraphicsPort* port, PMReal x, PMReal y, PMReal width) {
     port->stroke();
 }
 
+// Whether the run's line lays each glyph in a transform of its own (text on a path).
+bool HasGlyphTransforms(const TextAdornmentRun& run) {
+    return run.glyphTransforms && run.glyphTransforms->HasGlyphTransforms();
+}
+
+// One bar `drop` below the reference line: glyph by glyph in each glyph's transform, the reference
+// line at 80 % of the line's height below its top, or straight from the run's start along its baseline.
+void RunBar(IGraphicsPort* port, const TextAdornmentRun& run, PMReal width, PMReal drop) {
+    if (!HasGlyphTransforms(run)) {
+        Bar(port, run.x, run.baseline + drop, width);
+        return;
+    }
+    const PMReal y = (run.lineBottom - run.lineTop) * 0.8 + drop;
+    // The line's end is no glyph to underline.
+    const int32 glyphs = run.glyphCount - (run.lastGlyph == -1 ? 1 : 0);
+    for (int32 n = 0; n < glyphs; ++n) {
+        PMMatrix transform;
+        PMReal advance = 0;
+        if (!run.glyphTransforms->GetGlyphTransform(n, &transform, &advance))
+            break;
+        const PMPoint from = transform.Transform({0, y});
+        const PMPoint to = transform.Transform({advance, y});
+        port->newpath();
+        port->moveto(from.x, from.y);
+        port->lineto(to.x, to.y);
+        port->stroke();
+    }
+}
+
 PMReal Component(int16 value) {
     return static_cast<PMReal>(static_cast<uint16>(value)) / 65535.0;
 }
@@ -122,17 +151,15 @@ void LVTRTagBarAdornment::Draw(IGraphicsPort* port, int32 flags, const TextAdorn
     if (width <= kShortestRun)
         return;
     const TagBarLook look = FindTagBarLook(run, fAttributeClass, fOwner, fDefault);
-    // Straight bars from the run's start along the baseline: the host gives no per-glyph transforms
-    // outside text on a path, which composed frames never are.
     port->setlinewidth(2);
     SetColour(port, look.colour);
-    Bar(port, run.x, run.baseline + 1, width);
+    RunBar(port, run, width, 1);
     if (!gMergePrefs.drawRuleAndStyleBars || !(look.rule || look.style))
         return;
     port->setlinewidth(1);
     SetColour(port, look.rule ? kRuleMark : kStyleMark);
-    Bar(port, run.x, run.baseline + 3.5, width);
+    RunBar(port, run, width, 3.5);
     if (look.style)
         SetColour(port, kStyleMark);
-    Bar(port, run.x, run.baseline + 4.5, width);
+    RunBar(port, run, width, 4.5);
 }

@@ -83,6 +83,13 @@ TEST_F(PullFixture, NineCharactersToFiveMoveTheRangeAndTotalByFour) {
     EXPECT_EQ(LinkedText(story.get()), "Bruno.....Anna.");
     // Each link keeps its own tag: the two runs do not merge into one.
     EXPECT_NE(TagIDAt(story.get(), 0), TagIDAt(story.get(), 10));
+    // Each names its field and keeps the value it was filled with, what the display toggle shows.
+    for (const auto& [at, value] : {std::pair<int32, const char*>{0, "Bruno"}, {10, "Anna"}}) {
+        InterfacePtr<IDataTagAttr> tag = TagAt(story.get(), at);
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->GetHighlight().GetUTF8String(), "Name");
+        EXPECT_EQ(tag->GetSpare().GetUTF8String(), value);
+    }
 }
 
 TEST_F(PullFixture, CountsStatisticsAndHandsBackItsRecordKey) {

@@ -3,7 +3,10 @@
 #include "walkers/callbacks/LinkDocumentFixture.h"
 
 #include "HostDrawing.h"
+#include "CreateObject.h"
 #include "IAdornmentShape.h"
+#include "IGraphicsPort.h"
+#include "ITextAdornment.h"
 #include "IWaxStrand.h"
 #include "foundation/MergePrefsRecord.h"
 
@@ -194,5 +197,93 @@ TEST_F(TagBars, ALineEndIsLeftOutAndARunOfItAloneDrawsNothing) {
     ASSERT_EQ(Clear(fStory.get(), 5, 5, kDataTagAttrBoss), kSuccess);
     ASSERT_EQ(Tag(fStory.get(), 9, 1, "Tessaro", 3, Blob({})), kSuccess);
     EXPECT_EQ(Draw(), Lines{"text adornment 0xC3906 run 9 1"}) << "only the paragraph's end: no bar";
+}
+
+// A port that keeps the bars' end points, to the millionth of a point.
+class BarPort : public IGraphicsPort {
+public:
+    Lines lines;
+    void gsave() override {}
+    void grestore() override {}
+    void setrgbcolor(PMReal, PMReal, PMReal) override {}
+    void setlinewidth(PMReal) override {}
+    void newpath() override {}
+    void moveto(PMReal x, PMReal y) override { lines.push_back("moveto " + Point(x, y)); }
+    void lineto(PMReal x, PMReal y) override { lines.push_back("lineto " + Point(x, y)); }
+    void closepath() override {}
+    void stroke() override {}
+    void fill() override {}
+    void rectfill(PMReal, PMReal, PMReal, PMReal) override {}
+    void rectstroke(PMReal, PMReal, PMReal, PMReal) override {}
+    void selectfont(const PMString&, PMReal) override {}
+    PMReal GetStringWidth(const PMString&) const override { return 0; }
+    PMReal GetAscent() const override { return 0; }
+    PMReal GetDescent() const override { return 0; }
+    void show(PMReal, PMReal, const PMString&) override {}
+    void drawicon(PluginID, int32, PMReal, PMReal) override {}
+    PMReal GetViewScaleX() const override { return 1; }
+    PMReal GetViewScaleY() const override { return 1; }
+
+private:
+    static std::string Point(PMReal x, PMReal y) {
+        return host::FormatReal(std::round(x * 1e6) / 1e6) + " " + host::FormatReal(std::round(y * 1e6) / 1e6);
+    }
+};
+
+// A line laid along a path: glyph n stands turned a quarter turn, 10 points further down than the one
+// before, each 6 points wide.
+class TurnedGlyphs : public IGlyphTransforms {
+public:
+    bool off = false;
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    bool16 HasGlyphTransforms() const override { return off ? kFalse : kTrue; }
+    bool16 GetGlyphTransform(int32 n, PMMatrix* transform, PMReal* advance) const override {
+        if (n < 0 || n >= 4)
+            return kFalse;
+        *transform = PMMatrix{0, 1, -1, 0, 100, static_cast<PMReal>(10 * n)};
+        *advance = 6;
+        return kTrue;
+    }
+};
+
+TEST_F(TagBars, OnAPathEachGlyphGetsItsOwnBarInItsTransform) {
+    TagAnna({false, "Rule"});
+    InterfacePtr<ITextAdornment> adornment(
+        static_cast<ITextAdornment*>(CreateObject(kDataTagAttrBoss, IID_ITEXTADORNMENT)));
+    ASSERT_TRUE(adornment);
+    TurnedGlyphs path;
+    TextAdornmentRun run;
+    run.story = fStory.get();
+    run.start = 0;
+    run.span = 4;
+    run.line = 0;
+    run.width = 24;
+    run.glyphCount = 4;
+    run.lastGlyph = -1;
+    run.lastGlyphWidth = 6;
+    run.lineTop = 0;
+    run.lineBottom = 20;
+    run.glyphTransforms = &path;
+    BarPort port;
+    adornment->Draw(&port, kDrawFlagScreen, run, adornment.get());
+    // The reference line 16 points (80 % of the line's 20) below the line's top; the line's end is no
+    // glyph. A quarter turn takes (x, y) to (100 - y, 10 n + x).
+    Lines bars;
+    for (PMReal drop : {1.0, 3.5, 4.5})
+        for (int n = 0; n < 3; ++n) {
+            const std::string x = host::FormatReal(100 - (16 + drop));
+            bars.push_back("moveto " + x + " " + host::FormatReal(10 * n));
+            bars.push_back("lineto " + x + " " + host::FormatReal(10 * n + 6));
+        }
+    EXPECT_EQ(port.lines, bars);
+
+    path.off = true;
+    port.lines.clear();
+    run.x = 5;
+    run.baseline = 30;
+    adornment->Draw(&port, kDrawFlagScreen, run, adornment.get());
+    EXPECT_EQ(port.lines.front(), "moveto 5 31") << "no transforms: one straight bar along the baseline";
 }
 } // namespace

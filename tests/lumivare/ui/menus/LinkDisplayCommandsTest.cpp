@@ -11,6 +11,7 @@
 #include "RefuseFirstCommand.h"
 #include "UIScript.h"
 
+#include "links/ILVTRDataTagManager.h"
 #include "ui/menus/LVTRActionComponent.h"
 #include "ui/menus/LVTRLinkDisplayCommands.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -49,6 +50,14 @@ protected:
 
 using Lines = std::vector<std::string>;
 
+// A link blob in a block of the memory service, which the data tag manager takes over.
+Ptr NewLinkBlob(const std::string& key, const std::string& record) {
+    const std::string bytes = LinkBlob(key, record);
+    Ptr block = TLWNewPtr(static_cast<uint32>(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    return block;
+}
+
 TEST_F(LinkDisplayCommands, TheToggleSwitchesEveryLinkAndItsMenuCheckInOneUndoableStep) {
     // The state each run reports is the one its component set right before it.
     ASSERT_TRUE(Perform(kLVTRToggleLinkDisplayActionID));
@@ -67,6 +76,29 @@ TEST_F(LinkDisplayCommands, TheToggleSwitchesEveryLinkAndItsMenuCheckInOneUndoab
     ASSERT_EQ(fProcessor->Undo(fDataBase), kSuccess);
     EXPECT_EQ(GetLinkDisplayMode(), 0);
     EXPECT_EQ(Texts(), (Lines{"Anna, hi", "Bo"}));
+}
+
+TEST_F(LinkDisplayCommands, ALinkTheSystemMakesShowsItsFieldNameThenItsValue) {
+    // "Anna" linked anew to the field City (a link being made carries the default texts), "Bo" as
+    // found, laid again with its own texts.
+    InterfacePtr<ILVTRDataTagManager> manager(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(manager);
+    tagDataRec made;
+    InitTagDataRec(&made, 0);
+    ASSERT_EQ(manager->ReplaceDataTag(fFirst.get(), &made, NewLinkBlob("1", "City"), 0, 4), 0);
+    tagDataRec found;
+    InitTagDataRec(&found, 0);
+    found.highlight = PMString("Street", PMString::kNoTranslate);
+    found.spare = PMString("Main St", PMString::kNoTranslate);
+    ASSERT_EQ(manager->ReplaceDataTag(fSecond.get(), &found, NewLinkBlob("1", "Street"), 0, 2), 0);
+
+    ASSERT_TRUE(Perform(kLVTRToggleLinkDisplayActionID));
+    EXPECT_EQ(Texts(), (Lines{"City, hi", "Street"}));
+    ASSERT_TRUE(Perform(kLVTRToggleLinkDisplayActionID));
+    EXPECT_EQ(Texts(), (Lines{"Anna, hi", "Main St"}));
+    host::UIScript::ExpectAlert("Tag \"City\" at 0, 4 characters long", "No");
+    ASSERT_TRUE(Perform(kLVTRTraceLinksActionID));
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
 }
 
 TEST_F(LinkDisplayCommands, AFailedToggleIsShownAndTakenBackWhole) {

@@ -1,0 +1,140 @@
+// The 'TLta' script property of table cells: the text-tag attribute of a cell as its id and data, so
+// that a script can read, copy and set the tag the system keeps on a cell. A set is one undoable step;
+// setting the scripting "nothing" leaves the cell's tag in place.
+#include "AttributeBossList.h"
+#include "IScriptProvider.h"
+#include "ITableCellAttributes.h"
+#include "ITableModel.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+#include "links/LVTRScriptValues.h"
+#include "links/LVTRTagIdentity.h"
+#include "portability/TLWMemory.h"
+#include "registration/ImplementationRegistration.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr ScriptID kTableTagProperty{0x544C7461}; // 'TLta'
+constexpr ImplementationID kTLXTableTagScriptProviderImpl{0xE2C05};
+constexpr ErrorCode kRefused = 1;
+constexpr int16 kVDPMode = 0;
+
+// A memory-service copy of `bytes`; null for none.
+Ptr Block(const std::vector<uint8>& bytes) {
+    if (bytes.empty())
+        return nullptr;
+    Ptr block = TLWNewPtr(static_cast<uint32>(bytes.size()));
+    if (block)
+        std::memcpy(block, bytes.data(), bytes.size());
+    return block;
+}
+
+std::vector<uint8> DataOf(const ITagAttr* tag) {
+    const uint8* data = static_cast<const uint8*>(tag->GetData());
+    const int32 length = tag->GetDataLength();
+    return data && length > 0 ? std::vector<uint8>(data, data + length) : std::vector<uint8>();
+}
+
+// A new text-tag attribute with a fresh id and no data: the VDP identity, or empty strings.
+ITextTagAttr* NewTableTag(bool withIdentity) {
+    tagDataRec identity;
+    if (withIdentity)
+        InitTagDataRec(&identity, kVDPMode);
+    return CreateTextTagAttribute(identity.owner, identity.highlight, identity.color, identity.spare, nullptr);
+}
+} // namespace
+
+class TLXTableTagScriptProvider : public CPMUnknown<IScriptProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    bool16 GetNthProperty(int32 n, ScriptID* property, PMIID* objectInterface) const override {
+        if (n != 0)
+            return kFalse;
+        *property = kTableTagProperty;
+        *objectInterface = IID_ITABLECELLATTRIBUTES;
+        return kTrue;
+    }
+
+    ErrorCode AccessProperty(ScriptID property, ScriptRequest* request, const UIDRef& object) override {
+        if (property != kTableTagProperty)
+            return kScriptRequestNotHandled;
+        InterfacePtr<ITableCellAttributes> cells(object, UseDefaultIID());
+        if (!request || !cells || request->GetTargetKind() != ScriptRequest::kCell)
+            return kRefused;
+        GridAddress cell;
+        request->GetCell(&cell.row, &cell.col);
+        InterfacePtr<ITableModel> table(cells.get(), UseDefaultIID());
+        if (!table || !table->IsValidRow(cell.row) || !table->IsValidColumn(cell.col))
+            return kRefused;
+        InterfacePtr<ITextTagAttr> tag(NewTableTag(true));
+        if (!tag)
+            return kRefused;
+        for (int32 n = 0; n < cells->CountCellAttributes(cell); ++n) {
+            if (cells->GetNthCellAttributeClass(cell, n) != kTextTagAttrBoss)
+                continue;
+            InterfacePtr<ITextTagAttr> current(
+                static_cast<ITextTagAttr*>(cells->QueryCellAttribute(cell, kTextTagAttrBoss, IID_ITEXTTAGATTR)));
+            if (!current)
+                return kRefused;
+            tag->SetUniqueID(current->GetUniqueID());
+            tag->SetData(current->CopyData());
+        }
+        if (request->IsGet()) {
+            if (tag->GetDataLength() <= 0) {
+                request->SetAnswerNothing();
+                return kSuccess;
+            }
+            std::vector<PMString> answer;
+            for (const std::string& text : WriteTagValue(*tag->GetUniqueID(), DataOf(tag.get())))
+                answer.push_back(PMString(text.c_str(), PMString::kNoTranslate));
+            request->SetAnswerList(answer);
+            return kSuccess;
+        }
+        return Set(request, cells.get(), cell, tag.get());
+    }
+
+private:
+    static ErrorCode Set(ScriptRequest* request, ITableCellAttributes* cells, const GridAddress& cell,
+                         ITextTagAttr* tag) {
+        // "Nothing" removes no cell tag: a script clears a cell's tag by other means.
+        InterfacePtr<IScriptDataUtils> values(UtilsBoss::QueryUtils<IScriptDataUtils>());
+        if (values && values->IsNothing(request))
+            return kSuccess;
+        if (request->GetValueKind() != ScriptRequest::kStringList) {
+            InterfacePtr<IScriptUtils> scripting(UtilsBoss::QueryUtils<IScriptUtils>());
+            if (scripting)
+                scripting->ReportError(request, kScriptWrongTypeError);
+            return kRefused;
+        }
+        std::vector<std::string> list;
+        for (const PMString& item : request->GetList())
+            list.push_back(item.GetUTF8String());
+        int32 id = *tag->GetUniqueID();
+        std::vector<uint8> data;
+        if (!ReadTagValue(list, &id, &data))
+            return kRefused;
+        tag->SetUniqueID(&id);
+        tag->SetData(Block(data));
+        if (tag->GetDataLength() <= 0)
+            return kSuccess;
+        // The tag the cell takes: a new object with the identity, id and data of the one read.
+        InterfacePtr<ITextTagAttr> applied(NewTableTag(false));
+        if (!applied)
+            return kRefused;
+        applied->SetOwner(tag->GetOwner());
+        applied->SetHighlight(tag->GetHighlight());
+        applied->SetColor(tag->GetColor());
+        applied->SetSpare(tag->GetSpare());
+        applied->SetUniqueID(tag->GetUniqueID());
+        applied->SetData(tag->CopyData());
+        AttributeBossList attributes;
+        attributes.ApplyAttribute(applied.get());
+        return cells->ApplyCellOverrides(cell, &attributes);
+    }
+};
+
+REGISTER_IMPLEMENTATION(TLXTableTagScriptProvider, kTLXTableTagScriptProviderImpl);
