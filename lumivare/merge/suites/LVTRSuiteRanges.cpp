@@ -2,15 +2,15 @@
 
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
+#include "data/MergeState.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/MergeState.h"
+#include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextInsertion.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
-#include "merge/pull/LVTRTextInsertion.h"
 #include "merge/suites/LVTRSuiteSupport.h"
 #include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 using namespace link_suites;
 

@@ -17,10 +17,6 @@ struct RecordDuplicationDialogResult {
 };
 extern RecordDuplicationDialogResult gRecordDuplicationDialogResult;
 
-// The stored link name (255 bytes of UTF-8, NUL-terminated within them) of a preference record.
-PMString GetDuplicationLinkName(const MergePrefsRecord& prefs);
-void SetDuplicationLinkName(MergePrefsRecord& prefs, const PMString& name);
-
 // RunRecordDuplicationDialog (in the controller's header) answers 1 when the user cancelled (the merge
 // is then not run), else 0 with the copies and link name as RecordDuplicationDialogResult gives them.
 

@@ -1,4 +1,4 @@
-#include "foundation/LVTRItemGeometry.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -10,11 +10,11 @@
 #include "IPageList.h"
 #include "ISpread.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRPictureCacheRecord.h"
-#include "merge/MergePictureSlots.h"
-#include "merge/MergeState.h"
-#include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/document/MergePictureSlots.h"
 
 #include <algorithm>
 #include <cmath>
