@@ -9,6 +9,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRRecordDuplicationDialogController.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
