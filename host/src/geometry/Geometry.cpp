@@ -203,10 +203,7 @@ private:
                 const PMRect bounds = geometry->GetSpreadBounds();
                 if (!any)
                     *out = bounds;
-                out->left = std::min(out->left, bounds.left);
-                out->top = std::min(out->top, bounds.top);
-                out->right = std::max(out->right, bounds.right);
-                out->bottom = std::max(out->bottom, bounds.bottom);
+                *out = Union(*out, bounds);
                 any = true;
                 continue;
             }

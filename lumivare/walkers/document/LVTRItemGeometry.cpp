@@ -16,7 +16,6 @@
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/MergePictureSlots.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,10 +43,7 @@ bool SpreadBounds(IDataBase* database, UID spreadUID, PMRect* out) {
         const PMRect bounds = page->GetSpreadBounds();
         if (!any)
             *out = bounds;
-        out->left = std::min(out->left, bounds.left);
-        out->top = std::min(out->top, bounds.top);
-        out->right = std::max(out->right, bounds.right);
-        out->bottom = std::max(out->bottom, bounds.bottom);
+        *out = Union(*out, bounds);
         any = true;
     }
     return any;
