@@ -6,6 +6,7 @@
 #include "IPanelDetailController.h"
 #include "InterfacePtr.h"
 #include "PMRect.h"
+#include "PMRectUnion.h"
 #include "registration/ImplementationRegistration.h"
 
 #include "ui/BrimsetUIID.h"

@@ -11,6 +11,7 @@
 #include "ITextUtils.h"
 #include "IWaxStrand.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
 

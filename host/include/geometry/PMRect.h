@@ -3,8 +3,6 @@
 
 #include "PMTypes.h"
 
-#include <algorithm>
-
 struct PMPoint {
     PMReal x = 0;
     PMReal y = 0;
@@ -31,9 +29,4 @@ struct PMRect {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
     friend bool operator!=(const PMRect& a, const PMRect& b) { return !(a == b); }
-    // The smallest rectangle that holds both; an empty one counts like any other.
-    friend PMRect Union(const PMRect& a, const PMRect& b) {
-        return PMRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                      std::max(a.bottom, b.bottom)};
-    }
 };

@@ -16,6 +16,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "LayoutRegistration.h"
+#include "PMRectUnion.h"
 #include "PersistentFields.h"
 
 #include <algorithm>

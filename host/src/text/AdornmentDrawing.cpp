@@ -9,6 +9,7 @@
 #include "IGraphicsPort.h"
 #include "IPageItemAdornmentList.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "QuotedText.h"
 #include "RecordingGraphicsPort.h"
 #include "TextAdornments.h"

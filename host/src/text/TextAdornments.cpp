@@ -7,6 +7,7 @@
 #include "ITextAdornment.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "QuotedText.h"
 #include "TextStory.h"
 

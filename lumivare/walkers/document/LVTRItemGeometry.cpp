@@ -10,6 +10,7 @@
 #include "IPageList.h"
 #include "ISpread.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRPictureCacheRecord.h"
