@@ -10,7 +10,7 @@
 
 #include "PMRect.h"
 #include "UIDRef.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 #include "portability/TLWTypes.h"
 
 #include <functional>

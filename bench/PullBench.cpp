@@ -27,17 +27,17 @@
 #include "UtilsBoss.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "merge/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRDocumentWalker.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <benchmark/benchmark.h>
 

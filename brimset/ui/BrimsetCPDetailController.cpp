@@ -6,6 +6,7 @@
 #include "IPanelDetailController.h"
 #include "InterfacePtr.h"
 #include "PMRect.h"
+#include "PMRectUnion.h"
 #include "registration/ImplementationRegistration.h"
 
 #include "ui/BrimsetUIID.h"
@@ -82,9 +83,7 @@ private:
             }
             widget->Show();
             const PMRect frame = widget->GetFrame();
-            bounds = any ? PMRect{std::min(bounds.left, frame.left), std::min(bounds.top, frame.top),
-                                  std::max(bounds.right, frame.right), std::max(bounds.bottom, frame.bottom)}
-                         : frame;
+            bounds = any ? Union(bounds, frame) : frame;
             any = true;
         }
         // The widgets' frames lie in the panel's own coordinates: the panel reaches to their far corner.

@@ -11,10 +11,10 @@
 #include "ITextUtils.h"
 #include "IWaxStrand.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,10 +44,7 @@ PMRect LineBounds(IWaxStrand* wax, int32 line, const WaxLineInfo& info) {
             const PMRect moved{box.left + info.x, box.top + info.y, box.right + info.x, box.bottom + info.y};
             if (!any)
                 bounds = moved;
-            bounds.left = std::min(bounds.left, moved.left);
-            bounds.top = std::min(bounds.top, moved.top);
-            bounds.right = std::max(bounds.right, moved.right);
-            bounds.bottom = std::max(bounds.bottom, moved.bottom);
+            bounds = Union(bounds, moved);
             any = true;
         }
     }

@@ -2,13 +2,13 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRVerifyDataFileDialogController.h"
+#include "data/MergeState.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
-#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 
 #include <climits>
 #include <cstring>

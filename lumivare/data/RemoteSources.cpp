@@ -2,11 +2,11 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
 #include "modules/ModuleCallBlock.h"
 
 #include "PMString.h"

@@ -1,9 +1,9 @@
 #include "drivers/LVTRDocWatch.h"
 
+#include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "widgets/TLWFrontDocument.h"
 
 void LoadFrontDocumentDefinition(uint8 fromSignal) {

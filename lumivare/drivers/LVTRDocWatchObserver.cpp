@@ -6,9 +6,9 @@
 #include "InterfacePtr.h"
 #include "docwatch/LVTRDocumentListObserver.h"
 #include "drivers/LVTRDocWatch.h"
-#include "merge/batch/BatchProcessing.h"
+#include "foundation/BatchProcessing.h"
+#include "foundation/LVTRDataPreviewDialogController.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

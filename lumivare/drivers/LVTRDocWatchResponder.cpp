@@ -7,17 +7,17 @@
 #include "IResponder.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
 #include "drivers/LVTRDocWatch.h"
-#include "drivers/LVTRIdleTask.h"
+#include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
-#include "merge/batch/BatchProcessing.h"
-#include "merge/module/AsyncReplies.h"
+#include "merge/AsyncReplies.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 
 namespace {
 constexpr char kPreviewSaveErrorKey[] = "0x1B9D00kLVTRDataPreviewSaveDocErrorKey";

@@ -2,19 +2,19 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRImportProviders.h"
 
 int16 LastStatus = 0;

@@ -20,8 +20,8 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRCommandInterceptor.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/LVTRDocumentActions.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

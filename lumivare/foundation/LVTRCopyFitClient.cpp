@@ -4,7 +4,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 
-#include "merge/module/ModuleRouter.h"
+#include "foundation/ModuleRouter.h"
 #include "modules/ModuleCallBlock.h"
 
 namespace {

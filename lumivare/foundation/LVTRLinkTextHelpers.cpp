@@ -4,10 +4,10 @@
 #include "PMString.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextQueries.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/LVTRTextCommands.h"
-#include "walkers/document/LVTRTextQueries.h"
 
 #include <algorithm>
 #include <cstdint>

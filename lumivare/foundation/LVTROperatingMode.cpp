@@ -2,12 +2,12 @@
 
 #include "CAlert.h"
 #include "PMString.h"
+#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRModeMenus.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFourCharCode.h"
-#include "ui/menus/LVTRMainPalette.h"
-#include "ui/menus/LVTRModeMenus.h"
 
 namespace {
 // The record's active option bytes, in the order of the saved sets.

@@ -1,10 +1,13 @@
 #include "foundation/MergePrefsRecord.h"
 
+#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/menus/LVTRMainPalette.h"
+
+#include <cstring>
+#include <string>
 
 MergePrefsRecord gMergePrefs;
 
@@ -360,4 +363,32 @@ void SetPrefsDefaults(int16 keep) {
     SetOutputFileKindDefaults(prefs);
     SetDialogRequestDefaults(prefs);
     SetNumberingAndImpositionDefaults(prefs);
+}
+
+namespace {
+constexpr size_t kLinkNameOffset = 26220;
+constexpr size_t kLinkNameSize = 255;
+
+uint8* LinkNameBytes(MergePrefsRecord& prefs) {
+    return reinterpret_cast<uint8*>(&prefs) + kLinkNameOffset;
+}
+} // namespace
+
+PMString GetDuplicationLinkName(const MergePrefsRecord& prefs) {
+    const char* bytes = reinterpret_cast<const char*>(&prefs) + kLinkNameOffset;
+    return PMString::FromUTF8(std::string(bytes, strnlen(bytes, kLinkNameSize)), PMString::kNoTranslate);
+}
+
+void SetDuplicationLinkName(MergePrefsRecord& prefs, const PMString& name) {
+    std::string text = name.GetUTF8String();
+    // Cut on a character's first byte, leaving room for the terminating NUL.
+    if (text.size() > kLinkNameSize - 1) {
+        size_t cut = kLinkNameSize - 1;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    uint8* bytes = LinkNameBytes(prefs);
+    std::memset(bytes, 0, kLinkNameSize);
+    std::memcpy(bytes, text.data(), text.size());
 }

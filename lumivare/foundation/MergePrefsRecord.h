@@ -6,6 +6,7 @@
 // Bytes no routine names are kept as they are by every copy.
 #pragma once
 
+#include "PMString.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
 
@@ -856,6 +857,10 @@ static_assert(std::is_standard_layout<MergePrefsRecord>::value &&
 
 // The record of the process, for the whole session.
 extern MergePrefsRecord gMergePrefs;
+
+// The stored link name (255 bytes of UTF-8, NUL-terminated within them) of a preference record.
+PMString GetDuplicationLinkName(const MergePrefsRecord& prefs);
+void SetDuplicationLinkName(MergePrefsRecord& prefs, const PMString& name);
 
 // keep = 0: a full reset, the whole record zeroed first. keep = 1 (restore defaults): only the fields
 // that have defaults are written, and not those a full reset alone sets (bytes 19640 to 19653, the

@@ -4,7 +4,7 @@
 #include "IOwnedItemStrand.h"
 #include "ITextModel.h"
 #include "foundation/LVTROperatingMode.h"
-#include "walkers/document/LVTRTextCommands.h"
+#include "foundation/LVTRTextCommands.h"
 
 #include <algorithm>
 #include <vector>

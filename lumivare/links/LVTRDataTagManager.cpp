@@ -11,15 +11,15 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
+#include "links/IFrameCallback.h"
 #include "links/ILVTRDataTagManager.h"
+#include "links/IStoryCallback.h"
 #include "links/LVTRDataTagFinder.h"
 #include "links/LVTRLinkTexts.h"
 #include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/IFrameCallback.h"
-#include "walkers/callbacks/IStoryCallback.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 namespace {
 constexpr int32 kDone = 0;

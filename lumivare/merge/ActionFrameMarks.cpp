@@ -7,11 +7,11 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "WideString.h"
+#include "foundation/LVTRPageInfo.h"
+#include "foundation/LVTRTextCommands.h"
 #include "links/LVTRActionFrames.h"
 #include "links/LVTRTextRangeHelpers.h"
 #include "merge/SlotRecords.h"
-#include "walkers/document/LVTRPageInfo.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "merge/ChartSort.h"
+#include "walkers/callbacks/ChartSort.h"
 
 #include "portability/TLWMemory.h"
 

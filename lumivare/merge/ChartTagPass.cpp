@@ -1,12 +1,12 @@
 #include "IDocument.h"
 #include "foundation/LVTRChartTagDialogs.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/ChartSort.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRDocumentWalker.h"
-#include "walkers/document/LVTRPageInfo.h"
 #include "widgets/TLWFrontDocument.h"
 
 #include <cstring>

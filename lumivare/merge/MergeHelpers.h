@@ -7,7 +7,7 @@
 #include "IDFile.h"
 #include "PMString.h"
 #include "UIDRef.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 #include "portability/TLWTypes.h"
 
 #include <string>

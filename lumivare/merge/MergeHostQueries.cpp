@@ -14,14 +14,14 @@
 #include "IUsedFontList.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/LVTRPageInfo.h"
 #include "walkers/layout/LVTRMasterPages.h"
 
 namespace {

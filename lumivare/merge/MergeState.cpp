@@ -1,4 +1,4 @@
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeTables.h"

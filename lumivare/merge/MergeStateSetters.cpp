@@ -1,6 +1,6 @@
 #include "merge/MergeStateSetters.h"
 
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 
 #include <algorithm>
 #include <limits>

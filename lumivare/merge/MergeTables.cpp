@@ -4,7 +4,7 @@
 #include "IDocument.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 #include "portability/TLWMemory.h"
 
 #include <algorithm>

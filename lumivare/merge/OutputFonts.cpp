@@ -31,10 +31,10 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeHelpers.h"
 #include "portability/TLWMemory.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <boost/filesystem.hpp>
 

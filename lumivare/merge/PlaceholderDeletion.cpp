@@ -1,9 +1,9 @@
 #include "merge/PlaceholderDeletion.h"
 
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
 #include "portability/TLWPascalStrings.h"
 
 DeletePlaceholderQuestion gDeletePlaceholderQuestion;

@@ -1,17 +1,17 @@
 #include "merge/RecordDuplication.h"
 
 #include "data/DataAccess.h"
-#include "data/FieldValues.h"
+#include "data/RecordOrder.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextQueries.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/FieldValues.h"
+#include "merge/FrameLinkWalk.h"
 #include "merge/MergeStages.h"
-#include "merge/RecordOrder.h"
-#include "merge/module/FrameLinkWalk.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
-#include "walkers/document/LVTRTextQueries.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 #include "portability/TLWTypes.h"
 
 struct RecordDefinition;

@@ -1,8 +1,8 @@
-#include "merge/RecordOrder.h"
+#include "data/RecordOrder.h"
 
+#include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include "IPageList.h"
 #include "ISection.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

@@ -28,7 +28,7 @@
 #include "PMString.h"
 #include "WideString.h"
 #include "data/RecordRanges.h"
-#include "merge/module/AsyncReplies.h"
+#include "merge/AsyncReplies.h"
 #include "merge/module/OutputDevices.h"
 #include "modules/ModuleDispatcher.h"
 #include "portability/TLWFourCharCode.h"

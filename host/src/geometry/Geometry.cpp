@@ -17,6 +17,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "LayoutRegistration.h"
+#include "PMRectUnion.h"
 #include "PersistentFields.h"
 
 #include <algorithm>
@@ -214,10 +215,7 @@ private:
                 const PMRect bounds = geometry->GetSpreadBounds();
                 if (!any)
                     *out = bounds;
-                out->left = std::min(out->left, bounds.left);
-                out->top = std::min(out->top, bounds.top);
-                out->right = std::max(out->right, bounds.right);
-                out->bottom = std::max(out->bottom, bounds.bottom);
+                *out = Union(*out, bounds);
                 any = true;
                 continue;
             }

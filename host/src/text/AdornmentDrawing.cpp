@@ -9,6 +9,7 @@
 #include "IGraphicsPort.h"
 #include "IPageItemAdornmentList.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "QuotedText.h"
 #include "RecordingGraphicsPort.h"
 #include "TextAdornments.h"
@@ -93,10 +94,7 @@ PMRect GetPaintedBounds(const UIDRef& item) {
             if (!(adornment.drawOrder & order))
                 continue;
             const PMRect bounds = adornment.shape->GetPaintedAdornmentBounds(face.get(), order, itemBounds);
-            painted.left = std::min(painted.left, bounds.left);
-            painted.top = std::min(painted.top, bounds.top);
-            painted.right = std::max(painted.right, bounds.right);
-            painted.bottom = std::max(painted.bottom, bounds.bottom);
+            painted = Union(painted, bounds);
         }
     }
     return painted;

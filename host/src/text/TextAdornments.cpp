@@ -7,6 +7,7 @@
 #include "ITextAdornment.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "QuotedText.h"
 #include "TextStory.h"
 
@@ -137,10 +138,7 @@ void WidenByTextAdornments(const UIDRef& frame, PMRect* bounds) {
         const PMRect ink = adorned.adornment->GetInkBounds(adorned.run, adorned.adornment.get());
         if (ink.left > ink.right || ink.top > ink.bottom)
             continue;
-        bounds->left = std::min(bounds->left, ink.left);
-        bounds->top = std::min(bounds->top, ink.top);
-        bounds->right = std::max(bounds->right, ink.right);
-        bounds->bottom = std::max(bounds->bottom, ink.bottom);
+        *bounds = Union(*bounds, ink);
     }
 }
 } // namespace host

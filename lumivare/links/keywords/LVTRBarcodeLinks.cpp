@@ -4,12 +4,12 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "links/LVTRKeywordLinks.h"
+#include "links/keywords/LVTRBarcodeRatio.h"
 #include "links/keywords/LVTRIntelligentMail.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/menus/LVTRBarcodeRatio.h"
 
 #include <algorithm>
 #include <cstring>

@@ -24,12 +24,12 @@
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextCommands.h"
 #include "links/LVTRTextAttributeLookup.h"
 #include "links/tags/LVTRStyleTags.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <cmath>
 #include <cstdio>

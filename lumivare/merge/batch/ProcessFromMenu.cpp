@@ -1,14 +1,14 @@
 // The Catalog menu's start of document processing: the run is prepared as every processing run is,
 // then the user's choice (made in the process document dialog, or by the menu item itself) sets the
 // requests that the idle task carries out, or opens the dialog that sets them.
+#include "data/MergeState.h"
+#include "foundation/BatchProcessing.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeScripts.h"
 #include "merge/MergeStart.h"
-#include "merge/MergeState.h"
 #include "merge/ProcessState.h"
-#include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
 #include "merge/reports/VarLinkReport.h"
 

@@ -2,15 +2,15 @@
 // the template, the font extraction and the resource check before output. Each answers its module once
 // through selector 402: at once when it fails or has nothing to do, else from the document watch once the
 // host signals that the save, open or close happened.
-#include "merge/module/AsyncReplies.h"
+#include "merge/AsyncReplies.h"
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 #include "merge/OutputFonts.h"
 #include "merge/PageBuilding.h"

@@ -1,7 +1,7 @@
 #include "merge/module/ModuleServer.h"
 
-#include "drivers/LVTRIdleTask.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/module/SelectorTable.h"

@@ -1,15 +1,15 @@
 #include "merge/module/OutputDevices.h"
 
+#include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTROutputFormatMenu.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/LinkKeyTable.h"
-#include "merge/MergeState.h"
+#include "foundation/ModuleRouter.h"
 #include "merge/module/MergeControl.h"
-#include "merge/module/ModuleRouter.h"
 #include "modules/ModuleCallBlock.h"
+#include "walkers/callbacks/LinkKeyTable.h"
 
 #include <cstring>
 

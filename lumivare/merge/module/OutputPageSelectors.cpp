@@ -3,6 +3,8 @@
 // the page table's slots and pairs, and what the picture cache placed into a frame.
 #include "IDocument.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
+#include "data/RecordOrder.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPictureCacheRecord.h"
@@ -10,15 +12,13 @@
 #include "merge/MergeHelpers.h"
 #include "merge/MergeQueries.h"
 #include "merge/MergeStages.h"
-#include "merge/MergeState.h"
 #include "merge/MergeStateSetters.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
-#include "merge/RecordOrder.h"
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"
 #include "portability/TLWMemory.h"
-#include "walkers/layout/LVTRPictureCache.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRItemGeometry.h"
 #include "merge/preflight/PreflightCloneRun.h"
 #include "merge/preflight/PreflightInfo.h"
 #include "merge/reports/DocumentInfo.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

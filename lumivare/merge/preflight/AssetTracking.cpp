@@ -1,8 +1,8 @@
 #include "merge/preflight/AssetTracking.h"
 
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeState.h"
 #include "merge/pull/LVTRPullTextValues.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/assets/LVTRAssetKinds.h"

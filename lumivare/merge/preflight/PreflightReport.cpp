@@ -3,8 +3,8 @@
 #include "SDKFileHelper.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
+#include "merge/PreflightFiles.h"
 #include "merge/preflight/AssetTracking.h"
-#include "merge/preflight/PreflightFiles.h"
 #include "portability/TLWFourCharCode.h"
 #include "widgets/TLWFileSaveChooser.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "merge/preflight/AssetTables.h"
+#include "merge/AssetTables.h"
 #include "portability/TLWFileLayer.h"
 #include "walkers/assets/LVTRAssetList.h"
 

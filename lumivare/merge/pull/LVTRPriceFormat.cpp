@@ -14,12 +14,12 @@
 #include "InterfacePtr.h"
 #include "StyleIDs.h"
 #include "WideString.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRTextCommands.h"
 #include "links/LVTRTextAttributeLookup.h"
-#include "merge/MergeState.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/document/LVTRComposedText.h"
-#include "walkers/document/LVTRTextCommands.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
 
 #include <algorithm>
 

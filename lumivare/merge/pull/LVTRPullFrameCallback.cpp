@@ -5,21 +5,20 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/DataAccess.h"
-#include "data/FieldValues.h"
-#include "foundation/LVTRFrameLinkUse.h"
+#include "data/MergeState.h"
+#include "data/RecordOrder.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/FieldValues.h"
 #include "links/LVTRKeywordLinks.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/keywords/LVTRBarcodeLinks.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeState.h"
-#include "merge/RecordOrder.h"
 #include "merge/SlotRecords.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
 #include "merge/pull/LVTRPullSetup.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWMemory.h"
@@ -27,8 +26,10 @@
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/assets/LVTRAssetResolver.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/document/LVTRDocumentWalker.h"
+#include "walkers/document/LVTRFrameLinkUse.h"
 #include "walkers/document/LVTRLinkTests.h"
-#include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 #include <algorithm>
@@ -471,4 +472,22 @@ int32 LVTRPullFrameCallback::EndFrame() {
         RecordPageControlBox(noErr, pageIndex, frame, kind);
     }
     return 0;
+}
+
+namespace {
+int32 PullOneItem(const UIDRef& item, bool isColumns, bool* done) {
+    *done = true;
+    LVTRPullFrameCallback framePull(0, 0, PMString("0x1B9B00kLVTRProcessingFrameSelectionMessageStringKey"),
+                                    kPullAllFrames, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                                    0);
+    LVTRPullStoryCallback storyPull(0, 0, PMString("0x1B9B00kLVTRProcessingDocumentTextMessageStringKey"),
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    if (framePull.GetStatus() == 1 || storyPull.GetStatus() == 1)
+        return 1;
+    return RunItemCallbacks(item, isColumns, &framePull, &storyPull, done);
+}
+} // namespace
+
+int32 PullPageItem(const UIDRef& item) {
+    return WalkFramesAndColumns(item, PullOneItem);
 }

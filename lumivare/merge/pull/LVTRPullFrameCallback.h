@@ -157,3 +157,8 @@ private:
     OSErr SettleMagicKey(int16 kind, bool* proceed, OSErr status);
     void ReadFramePdfPageFromRules();
 };
+
+// Merges the current record into one page item and its children, the frame pull and the text pull
+// made for each item (a graphic frame's link, a text frame's story, the text on a path). 1 when the
+// pulls cannot be made or a text frame's story is missing; otherwise the item's result.
+int32 PullPageItem(const UIDRef& item);

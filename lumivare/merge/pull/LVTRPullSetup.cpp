@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -11,7 +12,6 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -6,6 +6,7 @@
 #include "data/FieldText.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeReports.h"
@@ -13,7 +14,6 @@
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/LVTRPageInfo.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/MergeReports.h"
-#include "merge/preflight/PreflightFiles.h"
+#include "merge/PreflightFiles.h"
 #include "portability/TLWFourCharCode.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

@@ -2,16 +2,16 @@
 
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
+#include "data/MergeState.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextInsertion.h"
 #include "links/LVTRLinkTexts.h"
-#include "merge/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
-#include "merge/pull/LVTRTextInsertion.h"
 #include "merge/suites/LVTRSuiteSupport.h"
 #include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 using namespace link_suites;
 

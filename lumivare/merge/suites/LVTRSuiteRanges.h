@@ -4,9 +4,9 @@
 #pragma once
 
 #include "IDataBase.h"
+#include "links/IStoryCallback.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWTypes.h"
-#include "walkers/callbacks/IStoryCallback.h"
 
 #include <memory>
 

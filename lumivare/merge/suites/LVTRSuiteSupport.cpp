@@ -6,9 +6,9 @@
 #include "ITextSelectionSuite.h"
 #include "PMString.h"
 #include "RangeData.h"
+#include "data/MergeState.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/MergeState.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 namespace link_suites {
 InterfacePtr<ILVTRDataTagManager> TagManager() {

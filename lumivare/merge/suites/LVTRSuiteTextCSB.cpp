@@ -5,8 +5,10 @@
 #include "ITableUtils.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRAttributeRecords.h"
@@ -15,7 +17,6 @@
 #include "links/LVTRTableChanged.h"
 #include "links/LVTRTextRangeHelpers.h"
 #include "links/suites/ILVTRSuiteText.h"
-#include "merge/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/suites/LVTRSuiteIDs.h"
 #include "merge/suites/LVTRSuiteRanges.h"
@@ -24,7 +25,6 @@
 #include "registration/ImplementationRegistration.h"
 #include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <memory>
 

@@ -7,10 +7,10 @@
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "links/LVTRTagIdentity.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/adornments/LVTRLabelAdornment.h"
+#include "walkers/callbacks/ChartSort.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"

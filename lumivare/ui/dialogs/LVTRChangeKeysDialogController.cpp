@@ -14,7 +14,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
-#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRChangeKeysDialog.h"

@@ -2,7 +2,7 @@
 // through the merge's records, and the end of the preview run when it closes. It works on a working copy
 // of the preferences taken at opening; closing writes back only what the dialog itself edits (its
 // position and the reset-on-step box), so preferences changed elsewhere meanwhile stay as they are.
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
+#include "foundation/LVTRDataPreviewDialogController.h"
 
 #include "CDialogController.h"
 #include "IDataBase.h"
@@ -10,6 +10,8 @@
 #include "IDocument.h"
 #include "IObserver.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
+#include "data/RecordOrder.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
@@ -20,9 +22,7 @@
 #include "merge/MergeQueries.h"
 #include "merge/MergeRequest.h"
 #include "merge/MergeStages.h"
-#include "merge/MergeState.h"
 #include "merge/MergeStateSetters.h"
-#include "merge/RecordOrder.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "PMString.h"
+#include "foundation/LVTRRecordDuplicationDialogController.h"
 #include "portability/TLWTypes.h"
-#include "ui/dialogs/LVTRRecordDuplicationDialogController.h"
 
 struct MergePrefsRecord;
 
@@ -16,10 +16,6 @@ struct RecordDuplicationDialogResult {
     uint8 cancelled = 0;
 };
 extern RecordDuplicationDialogResult gRecordDuplicationDialogResult;
-
-// The stored link name (255 bytes of UTF-8, NUL-terminated within them) of a preference record.
-PMString GetDuplicationLinkName(const MergePrefsRecord& prefs);
-void SetDuplicationLinkName(MergePrefsRecord& prefs, const PMString& name);
 
 // RunRecordDuplicationDialog (in the controller's header) answers 1 when the user cancelled (the merge
 // is then not run), else 0 with the copies and link name as RecordDuplicationDialogResult gives them.

@@ -27,16 +27,10 @@
 RecordDuplicationDialogResult gRecordDuplicationDialogResult;
 
 namespace {
-constexpr size_t kLinkNameOffset = 26220;
-constexpr size_t kLinkNameSize = 255;
 constexpr int32 kModeNone = 0;
 constexpr int32 kModeFixed = 1;
 constexpr int32 kMaxLinkItems = 1500;
 constexpr const char* kInvalidCopiesKey = "0x1B9E00kLVTRErrorRecordDuplicationDialogInvalidCopies";
-
-uint8* LinkNameBytes(MergePrefsRecord& prefs) {
-    return reinterpret_cast<uint8*>(&prefs) + kLinkNameOffset;
-}
 
 // A whole number above 1 written in digits alone (spaces around it allowed); 0 otherwise.
 int32 ParseCopies(const std::string& text) {
@@ -202,25 +196,6 @@ void RecordDuplicationEnableCopies(const IDialogController* controller) {
 
 REGISTER_IMPLEMENTATION(LVTRRecordDuplicationDialogController,
                         kLVTRRecordDuplicationDialogControllerImpl.Get());
-
-PMString GetDuplicationLinkName(const MergePrefsRecord& prefs) {
-    const char* bytes = reinterpret_cast<const char*>(&prefs) + kLinkNameOffset;
-    return PMString::FromUTF8(std::string(bytes, strnlen(bytes, kLinkNameSize)), PMString::kNoTranslate);
-}
-
-void SetDuplicationLinkName(MergePrefsRecord& prefs, const PMString& name) {
-    std::string text = name.GetUTF8String();
-    // Cut on a character's first byte, leaving room for the terminating NUL.
-    if (text.size() > kLinkNameSize - 1) {
-        size_t cut = kLinkNameSize - 1;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
-    uint8* bytes = LinkNameBytes(prefs);
-    std::memset(bytes, 0, kLinkNameSize);
-    std::memcpy(bytes, text.data(), text.size());
-}
 
 uint8 RunRecordDuplicationDialog(int32* copies, PMString* linkName) {
     gRecordDuplicationDialogResult = RecordDuplicationDialogResult();

@@ -2,9 +2,9 @@
 #include "ui/dialogs/LVTRRecordListDialog.h"
 
 #include "CDialogController.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "merge/LineTests.h"
-#include "merge/MergeState.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 

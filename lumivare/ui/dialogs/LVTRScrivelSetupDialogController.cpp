@@ -4,11 +4,11 @@
 #include "foundation/LVTRChartTagDialogs.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRTextHelpers.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRScrivelDialogs.h"
+#include "walkers/callbacks/ChartSort.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 ScrivelSetupDialogFields gScrivelSetupDialogFields;

@@ -2,9 +2,9 @@
 
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
+#include "links/keywords/LVTRNumberingFile.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
 #include "ui/dialogs/LVTRSequencePageItemsDialog.h"
-#include "walkers/document/LVTRNumberingFile.h"
 #include "walkers/layout/LVTRSequencePageItems.h"
 #include "widgets/TLWFrontDocument.h"
 

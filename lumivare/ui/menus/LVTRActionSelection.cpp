@@ -5,9 +5,9 @@
 #include "ISelectionManager.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "links/LVTRSelectionWrappers.h"
 #include "links/suites/ILVTRSuiteFrame.h"
 #include "links/suites/ILVTRSuiteText.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 bool SelectedFramesOfSuite(IActiveContext* context, UIDList* frames) {

@@ -3,8 +3,8 @@
 #include "IActiveContext.h"
 #include "ISelectionManager.h"
 #include "InterfacePtr.h"
-#include "links/LVTRSelectionWrappers.h"
 #include "links/suites/ILVTRSuiteText.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 
 int16 ClearSelectionRange(IActiveContext* context) {
     ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;

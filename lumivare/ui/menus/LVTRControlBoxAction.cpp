@@ -4,9 +4,9 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRControlBoxPicker.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextQueries.h"
 #include "ui/menus/LVTRActionSelection.h"
 #include "walkers/document/LVTRLinkTests.h"
-#include "walkers/document/LVTRTextQueries.h"
 #include "walkers/layout/LVTRControlBoxes.h"
 
 void RunControlBoxAction(IActiveContext* context) {

@@ -1,4 +1,4 @@
-#include "ui/menus/LVTRModeMenus.h"
+#include "foundation/LVTRModeMenus.h"
 
 #include "IActionComponent.h"
 #include "IActionManager.h"

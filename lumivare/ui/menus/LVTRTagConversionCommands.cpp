@@ -1,4 +1,4 @@
-#include "ui/menus/LVTRTagConversionCommands.h"
+#include "merge/module/LVTRTagConversionCommands.h"
 
 #include "CmdUtils.h"
 #include "IDataBase.h"
@@ -7,12 +7,12 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextCommands.h"
+#include "links/IFrameCallback.h"
 #include "links/tags/LVTRTypedTags.h"
-#include "walkers/callbacks/IFrameCallback.h"
 #include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
 #include "walkers/callbacks/LVTRConvertStoryCallback.h"
 #include "walkers/document/LVTRDocumentWalker.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <memory>
 #include <string>

@@ -11,12 +11,12 @@
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/PictureBaseFolder.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWTextConversions.h"
 #include "walkers/assets/LVTRAssetList.h"
+#include "walkers/assets/PictureBaseFolder.h"
 
 #include <boost/filesystem.hpp>
 

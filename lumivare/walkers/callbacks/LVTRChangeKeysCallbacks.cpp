@@ -3,19 +3,19 @@
 #include "ITagAttr.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "data/FieldValues.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/FieldValues.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <cctype>
 

@@ -10,8 +10,8 @@
 #include "InterfacePtr.h"
 #include "PMRect.h"
 #include "WideString.h"
-#include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRMarkerFrames.h"
@@ -19,7 +19,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/document/LVTRFrameContent.h"
-#include "walkers/document/LVTRPageInfo.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include <cmath>
 #include <new>

@@ -1,11 +1,11 @@
 #include "walkers/callbacks/LVTRConvertStoryCallback.h"
 
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 LVTRConvertLinksToTagsCallback::LVTRConvertLinksToTagsCallback(int16 showProgressFlag, int32 progressTotal,
                                                                const PMString& titleKey) {

@@ -3,8 +3,8 @@
 #include "ITagAttr.h"
 #include "ITextModel.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextCommands.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 namespace {
 constexpr char kTagAlertKey[] = "0x1B9B00kLVTRTagAlertStringKey";

@@ -5,14 +5,14 @@
 #include "InterfacePtr.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
 #include "walkers/document/LVTRComposedText.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
-#include "walkers/layout/LVTRPictureCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "PMRect.h"
 #include "PMString.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 #include "walkers/callbacks/LVTRLinkProcessor.h"
 
 struct ExtractionRecord;

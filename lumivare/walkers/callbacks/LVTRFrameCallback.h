@@ -4,7 +4,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "walkers/callbacks/IFrameCallback.h"
+#include "links/IFrameCallback.h"
 #include "walkers/callbacks/LVTRCallbackProgress.h"
 
 class LVTRFrameCallback : public IFrameCallback, protected LVTRCallbackProgress {

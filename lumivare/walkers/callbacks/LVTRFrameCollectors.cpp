@@ -2,11 +2,11 @@
 
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/NamedObjectRecord.h"
+#include "foundation/LVTRPageInfo.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/document/LVTRPageInfo.h"
+#include "walkers/callbacks/NamedObjectRecord.h"
 
 #include <cmath>
 

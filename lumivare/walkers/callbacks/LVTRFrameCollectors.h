@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "merge/ChartSort.h"
+#include "walkers/callbacks/ChartSort.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
 
 class UIDList;

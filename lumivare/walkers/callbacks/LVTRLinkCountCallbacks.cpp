@@ -9,12 +9,12 @@
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRActionFrames.h"
-#include "merge/LinkKeyTable.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
+#include "walkers/callbacks/LinkKeyTable.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "walkers/callbacks/IFrameCallback.h"
-#include "walkers/callbacks/IStoryCallback.h"
+#include "links/IFrameCallback.h"
+#include "links/IStoryCallback.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 int16 showLinkKeys = 0;

@@ -6,7 +6,10 @@
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextQueries.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
@@ -15,10 +18,7 @@
 #include "walkers/callbacks/LVTRReportEntries.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRLinkTests.h"
-#include "walkers/document/LVTRPageInfo.h"
-#include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
-#include "walkers/document/LVTRTextQueries.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "UtilsBoss.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTextConversions.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
-#include "walkers/document/LVTRPageInfo.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "walkers/callbacks/IStoryCallback.h"
+#include "links/IStoryCallback.h"
 #include "walkers/callbacks/LVTRCallbackProgress.h"
 
 class IDataTagAttr;

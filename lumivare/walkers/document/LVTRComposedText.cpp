@@ -21,7 +21,7 @@
 #include "IWaxStrand.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "walkers/document/LVTRTextCommands.h"
+#include "foundation/LVTRTextCommands.h"
 
 #include <algorithm>
 #include <vector>

@@ -26,11 +26,9 @@
 #include "InterfacePtr.h"
 #include "TextIDs.h"
 #include "UtilsBoss.h"
-#include "merge/pull/LVTRPullFrameCallback.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
-#include "walkers/callbacks/IFrameCallback.h"
-#include "walkers/callbacks/IStoryCallback.h"
-#include "walkers/document/LVTRDocumentActions.h"
+#include "foundation/LVTRDocumentActions.h"
+#include "links/IFrameCallback.h"
+#include "links/IStoryCallback.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageItemTests.h"
@@ -707,18 +705,12 @@ bool IsFrameOfGraphicKind(const UIDRef& item) {
     return database && item.GetUID().IsValid() && database->GetClass(item.GetUID()) == kSplineItemBoss;
 }
 
-// One graphic frame or text column through the two pulls; `done` is false when the item's text cannot
-// be had (its children are then not walked either).
-int32 PullOneItem(const UIDRef& item, bool isColumns, bool* done) {
+} // namespace
+
+int32 RunItemCallbacks(const UIDRef& item, bool isColumns, IFrameCallback* frameCallback,
+                       IStoryCallback* storyCallback, bool* done) {
     *done = true;
     int16 cancel = 0;
-    LVTRPullFrameCallback framePull(0, 0, PMString("0x1B9B00kLVTRProcessingFrameSelectionMessageStringKey"),
-                                    kPullAllFrames, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
-                                    0);
-    LVTRPullStoryCallback storyPull(0, 0, PMString("0x1B9B00kLVTRProcessingDocumentTextMessageStringKey"),
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    if (framePull.GetStatus() == 1 || storyPull.GetStatus() == 1)
-        return 1;
     if (isColumns) {
         InterfacePtr<IMultiColumnTextFrame> columns(item, UseDefaultIID());
         if (!columns) {
@@ -728,10 +720,10 @@ int32 PullOneItem(const UIDRef& item, bool isColumns, bool* done) {
         InterfacePtr<ITextModel> model(columns->QueryTextModel());
         if (!model)
             return 1;
-        const int32 result = ProcessWholeStory(model.get(), &storyPull, item);
+        const int32 result = ProcessWholeStory(model.get(), storyCallback, item);
         if (result != 0)
             return result;
-        return WalkAnchoredItems(model.get(), 0, model->TotalLength(), &framePull, &storyPull, nullptr,
+        return WalkAnchoredItems(model.get(), 0, model->TotalLength(), frameCallback, storyCallback, nullptr,
                                  nullptr, &cancel);
     }
     if (CarriesPathText(item)) {
@@ -741,15 +733,13 @@ int32 PullOneItem(const UIDRef& item, bool isColumns, bool* done) {
             *done = false;
             return 0;
         }
-        ProcessWholeStory(model.get(), &storyPull, item);
+        ProcessWholeStory(model.get(), storyCallback, item);
     }
     UIDRef processed = item;
-    return framePull.ProcessFrame(&processed, &cancel);
+    return frameCallback->ProcessFrame(&processed, &cancel);
 }
 
-} // namespace
-
-int32 PullPageItem(const UIDRef& item) {
+int32 WalkFramesAndColumns(const UIDRef& item, ItemPass pass) {
     IDataBase* database = item.GetDataBase();
     if (!database)
         return 0;
@@ -757,18 +747,18 @@ int32 PullPageItem(const UIDRef& item) {
     int32 result = 0;
     if (isColumns || IsFrameOfGraphicKind(item)) {
         bool done = true;
-        result = PullOneItem(item, isColumns, &done);
+        result = pass(item, isColumns, &done);
         if (result != 0 || !done)
             return result;
     }
-    // The pulls may have deleted the item or replaced its children.
+    // The pass may have deleted the item or replaced its children.
     InterfacePtr<IHierarchy> node(item, UseDefaultIID());
     if (!node)
         return result;
     for (int32 i = node->GetChildCount() - 1; i >= 0; --i) {
         if (i >= node->GetChildCount())
             continue;
-        if (PullPageItem(UIDRef(database, node->GetChildUID(i))) != 0)
+        if (WalkFramesAndColumns(UIDRef(database, node->GetChildUID(i)), pass) != 0)
             break;
     }
     return result;

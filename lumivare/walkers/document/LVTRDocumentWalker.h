@@ -72,10 +72,18 @@ using PageItemFrameTest = int16 (*)(const UIDRef& item);
 // its children left alone.
 int32 RunPageItemTree(const UIDRef& item, IFrameCallback* frameCallback, IStoryCallback* storyCallback,
                       int16 processText, PageItemFrameTest takesFrame);
-// Merges the current record into one page item and its children, the frame pull and the text pull
-// made for it (a graphic frame's link, a text frame's story, the text on a path). 1 when the pulls
-// cannot be made or a text frame's story is missing; otherwise the item's result.
-int32 PullPageItem(const UIDRef& item);
+// One graphic frame or text column through a frame and a story callback: a text column's whole story
+// and then its anchored items, a graphic frame's text on its path and then the frame itself. *done is
+// false when the item's text cannot be had (its children are then not walked either); 1 when a text
+// frame's story is missing; otherwise the callbacks' result.
+int32 RunItemCallbacks(const UIDRef& item, bool isColumns, IFrameCallback* frameCallback,
+                       IStoryCallback* storyCallback, bool* done);
+// What WalkFramesAndColumns runs on each graphic frame and text column; the caller makes its callbacks
+// fresh for each item, so that no state of one item reaches the next.
+using ItemPass = int32 (*)(const UIDRef& item, bool isColumns, bool* done);
+// One page item and its children, the last child first: each graphic frame and text column through
+// `pass`. The first non-zero result ends the walk and is returned.
+int32 WalkFramesAndColumns(const UIDRef& item, ItemPass pass);
 // 1 as soon as the item, its text or one of its children holds a variable link: a mark, a rule tag, a
 // placed chart or data-driven graphic, or what the processors report through *found.
 int16 FindLinksInPageItem(const UIDRef& item, IFrameCallback* frameCallback, IStoryCallback* storyCallback,

@@ -29,10 +29,10 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTextConversions.h"
-#include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPlacedItems.h"
 
 #include <cstdint>

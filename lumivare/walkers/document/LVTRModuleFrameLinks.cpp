@@ -6,7 +6,7 @@
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 

@@ -1,5 +1,6 @@
-#include "walkers/document/LVTRNumberingFile.h"
+#include "links/keywords/LVTRNumberingFile.h"
 
+#include "foundation/LVTRConsecutiveNumberingDialogController.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
@@ -7,7 +8,6 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWFourCharCode.h"
-#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
 
 #include <boost/filesystem.hpp>
 

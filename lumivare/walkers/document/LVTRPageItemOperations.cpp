@@ -24,7 +24,7 @@
 #include "ITransformUtils.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "walkers/document/LVTRDocumentActions.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPlacedItems.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "walkers/document/LVTRTextCommands.h"
+#include "foundation/LVTRTextCommands.h"
 
 #include "AttributeBossList.h"
 #include "CAlert.h"
@@ -29,18 +29,18 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRIDTagsPreviewDialogController.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextInsertion.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRDocumentWorkspaceFlag.h"
 #include "links/tags/LVTRStyleTags.h"
 #include "links/tags/LVTRTaggedTextImport.h"
-#include "merge/pull/LVTRPullFileLinks.h"
-#include "merge/pull/LVTRTextInsertion.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 #include "walkers/document/LVTRImportProviders.h"
+#include "walkers/document/LVTRPullFileLinks.h"
 #include "widgets/TLWFrontDocument.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "InterfacePtr.h"
 #include "SDKLayoutHelper.h"
 #include "UtilsBoss.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 
 #include <vector>
 

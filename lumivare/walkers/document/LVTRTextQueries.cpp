@@ -1,4 +1,4 @@
-#include "walkers/document/LVTRTextQueries.h"
+#include "foundation/LVTRTextQueries.h"
 
 #include "IDataBase.h"
 #include "IPageItemTypeUtils.h"

@@ -13,6 +13,7 @@
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "graphics/TLXGraphicHelper.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "portability/TLWMemory.h"
@@ -23,7 +24,6 @@
 #include "walkers/document/LVTRControlBoxKinds.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRLinkTests.h"
-#include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 #include <cstring>

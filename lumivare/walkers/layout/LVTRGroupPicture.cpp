@@ -23,15 +23,15 @@
 #include "UtilsBoss.h"
 #include "WideString.h"
 #include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTRPictureCacheRecord.h"
+#include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextInsertion.h"
 #include "graphics/TLXGraphicHelper.h"
-#include "merge/pull/LVTRTextInsertion.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
-#include "walkers/document/LVTRTextCommands.h"
-#include "walkers/layout/LVTRPictureCache.h"
 
 #include <cmath>
 #include <string>

@@ -19,15 +19,14 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRCopyFitClient.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRRulesClient.h"
-#include "merge/MergeStages.h"
-#include "merge/MergeState.h"
-#include "merge/PageItemChecks.h"
+#include "foundation/LVTRTextCommands.h"
 #include "modules/ModuleCallBlock.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
-#include "walkers/document/LVTRDocumentActions.h"
-#include "walkers/document/LVTRTextCommands.h"
+#include "walkers/layout/PageItemChecks.h"
 
 #include <algorithm>
 #include <vector>

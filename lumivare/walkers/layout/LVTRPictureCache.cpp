@@ -1,4 +1,4 @@
-#include "walkers/layout/LVTRPictureCache.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
 
 #include "IDataBase.h"
 #include "IGeometry.h"
@@ -7,10 +7,10 @@
 #include "ITransform.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRItemGeometry.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRPageInfo.h"
 #include "portability/TLWMemory.h"
-#include "walkers/document/LVTRPageInfo.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include <cmath>
 #include <new>

@@ -30,11 +30,11 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRImageClipping.h"
-#include "foundation/LVTRItemGeometry.h"
+#include "foundation/LVTRTextCommands.h"
 #include "portability/TLWPlatformServices.h"
 #include "walkers/document/LVTRFrameContent.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemTests.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,15 +8,15 @@
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRFrameLinkUse.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextQueries.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
-#include "walkers/document/LVTRTextCommands.h"
-#include "walkers/document/LVTRTextQueries.h"
+#include "walkers/document/LVTRFrameLinkUse.h"
 #include "walkers/layout/LVTRGroupPicture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
+#include "foundation/LVTRPageInfo.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRDocumentWalker.h"
-#include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

@@ -5,7 +5,7 @@
 #include "TextBuilding.h"
 
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRFrameLinkUse.h"
+#include "walkers/document/LVTRFrameLinkUse.h"
 
 namespace {
 using namespace text_building;

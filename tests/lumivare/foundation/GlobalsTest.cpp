@@ -3,11 +3,11 @@
 
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

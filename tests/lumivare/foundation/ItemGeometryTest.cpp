@@ -12,7 +12,7 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRItemGeometry.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include <cmath>
 

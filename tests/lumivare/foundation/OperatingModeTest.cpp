@@ -6,11 +6,11 @@
 #include "StringTable.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
+#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFourCharCode.h"
-#include "ui/menus/LVTRMainPalette.h"
 
 #include <boost/filesystem.hpp>
 

@@ -15,13 +15,13 @@
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
+#include "links/IFrameCallback.h"
 #include "links/ILVTRDataTagManager.h"
+#include "links/IStoryCallback.h"
 #include "links/LVTRDataTagFinder.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/IFrameCallback.h"
-#include "walkers/callbacks/IStoryCallback.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <cstring>
 #include <string>

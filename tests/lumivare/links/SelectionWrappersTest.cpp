@@ -22,7 +22,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

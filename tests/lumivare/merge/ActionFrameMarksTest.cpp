@@ -7,10 +7,10 @@
 #include "ISpreadList.h"
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
+#include "data/MergeState.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
 #include "links/LVTRActionFrames.h"
-#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include "HostFixture.h"
 
 #include "MemoryServiceControl.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWMemory.h"
+#include "walkers/callbacks/ChartSort.h"
 
 #include <cstring>
 #include <vector>

@@ -11,9 +11,9 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/ChartSort.h"
 
 #include <cstring>
 #include <string>

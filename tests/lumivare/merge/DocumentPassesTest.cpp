@@ -8,9 +8,9 @@
 #include "ISpreadList.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
-#include "merge/NamedObjectRecord.h"
 #include "merge/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"
+#include "walkers/callbacks/NamedObjectRecord.h"
 
 namespace {
 using namespace link_documents;

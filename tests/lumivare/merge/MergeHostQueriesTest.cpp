@@ -21,10 +21,10 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeState.h"
 #include "merge/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 

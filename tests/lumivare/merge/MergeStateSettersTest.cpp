@@ -1,8 +1,8 @@
 // The setters and steppers the module interface and the data preview move the merge state with, and
 // the link key table.
 #include "merge/MergeStateSetters.h"
-#include "merge/LinkKeyTable.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
+#include "walkers/callbacks/LinkKeyTable.h"
 
 #include <gtest/gtest.h>
 

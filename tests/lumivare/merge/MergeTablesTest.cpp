@@ -6,7 +6,7 @@
 #include "HostFixture.h"
 #include "IDocument.h"
 #include "MemoryServiceControl.h"
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 
 #include <vector>
 

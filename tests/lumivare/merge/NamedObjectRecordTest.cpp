@@ -9,9 +9,9 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/NamedObjectRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/NamedObjectRecord.h"
 
 #include <gtest/gtest.h>
 

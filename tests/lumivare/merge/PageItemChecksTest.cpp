@@ -8,10 +8,10 @@
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeStages.h"
-#include "merge/PageItemChecks.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/layout/PageItemChecks.h"
 
 #include <cstring>
 #include <string>

@@ -6,8 +6,8 @@
 #include "HostDocuments.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "merge/MergeState.h"
-#include "merge/PictureBaseFolder.h"
+#include "data/MergeState.h"
+#include "walkers/assets/PictureBaseFolder.h"
 
 #include <string>
 

@@ -15,13 +15,13 @@
 #include "StyleIDs.h"
 #include "UIScript.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
 #include "links/tags/LVTRAttrImportExport.h"
 #include "links/tags/LVTRTaggedTextImport.h"
 #include "portability/TLWMemory.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <cstring>
 #include <string>

@@ -4,10 +4,10 @@
 #include "TextBuilding.h"
 
 #include "IDocument.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
 #include "merge/ProcessState.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "modules/ModuleCodeTables.h"

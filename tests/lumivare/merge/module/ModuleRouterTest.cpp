@@ -3,7 +3,7 @@
 #include "FakeModule.h"
 #include "HostFixture.h"
 
-#include "merge/module/ModuleRouter.h"
+#include "foundation/ModuleRouter.h"
 #include "modules/ModuleCodeTables.h"
 
 #include <cstring>

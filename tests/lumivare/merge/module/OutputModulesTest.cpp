@@ -13,17 +13,17 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPictureCacheRecord.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/AsyncReplies.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeStages.h"
 #include "merge/ProcessState.h"
-#include "merge/module/AsyncReplies.h"
 #include "merge/module/MergeControl.h"
 #include "merge/module/ModuleCall.h"
 #include "merge/module/ModuleServer.h"
 #include "merge/module/OutputDevices.h"
 #include "merge/preflight/PreflightRun.h"
 #include "modules/ModuleCodeTables.h"
-#include "walkers/layout/LVTRPictureCache.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
 
 #include <memory>
 #include <string>

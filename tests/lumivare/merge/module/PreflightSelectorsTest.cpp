@@ -4,10 +4,10 @@
 #include "merge/pull/PullFixture.h"
 #include "merge/reports/FakeRuleSet.h"
 
+#include "data/MergeState.h"
 #include "foundation/LVTRMessages.h"
-#include "merge/MergeState.h"
+#include "merge/AssetTables.h"
 #include "merge/module/ModuleCallAreas.h"
-#include "merge/preflight/AssetTables.h"
 #include "merge/preflight/PreflightInfo.h"
 #include "modules/ModuleCodeTables.h"
 #include "modules/ModuleDispatcher.h"

@@ -4,8 +4,8 @@
 // frame is not).
 #include "merge/MergeFixture.h"
 
+#include "merge/AssetTables.h"
 #include "merge/preflight/AssetCollection.h"
-#include "merge/preflight/AssetTables.h"
 #include "walkers/assets/LVTRAssetList.h"
 
 #include <string>

@@ -3,9 +3,9 @@
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeState.h"
 #include "merge/preflight/AssetTracking.h"
 #include "walkers/assets/LVTRAssetList.h"
 

@@ -6,14 +6,14 @@
 #include "merge/pull/PullFixture.h"
 
 #include "IHierarchy.h"
-#include "foundation/LVTRItemGeometry.h"
+#include "data/MergeState.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "merge/MergeState.h"
-#include "merge/preflight/AssetTables.h"
+#include "merge/AssetTables.h"
 #include "merge/preflight/PreflightCloneRun.h"
 #include "merge/preflight/PreflightResults.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRDocumentData.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include <string>
 

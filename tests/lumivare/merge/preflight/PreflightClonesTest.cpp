@@ -8,12 +8,12 @@
 
 #include "IAnchor.h"
 #include "IHierarchy.h"
-#include "foundation/LVTRItemGeometry.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/MergeState.h"
-#include "merge/preflight/AssetTables.h"
-#include "merge/preflight/PreflightClones.h"
-#include "walkers/document/LVTRDocumentActions.h"
+#include "merge/AssetTables.h"
+#include "merge/PreflightClones.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include <functional>
 #include <string>

@@ -7,9 +7,9 @@
 #include "foundation/LVTRID.h"
 #include "merge/pull/PullFixture.h"
 
+#include "data/MergeState.h"
 #include "foundation/LVTRMessages.h"
-#include "merge/MergeState.h"
-#include "merge/preflight/AssetTables.h"
+#include "merge/AssetTables.h"
 #include "merge/preflight/PreflightInfo.h"
 #include "merge/preflight/PreflightResults.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -18,7 +18,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRFirstOnCallbacks.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 #include <cstring>
 #include <string>

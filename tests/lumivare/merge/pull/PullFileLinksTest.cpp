@@ -8,11 +8,11 @@
 #include "IHierarchy.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
-#include "merge/preflight/AssetTables.h"
+#include "merge/AssetTables.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
+#include "walkers/document/LVTRPullFileLinks.h"
 #include "walkers/layout/LVTRGroupPicture.h"
-#include "merge/pull/LVTRPullFileLinks.h"
 
 #include <fstream>
 #include <string>

@@ -13,18 +13,18 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "merge/MergeState.h"
+#include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 #include <cstring>
 #include <string>

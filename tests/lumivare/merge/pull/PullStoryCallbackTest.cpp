@@ -8,7 +8,7 @@
 #include "MemoryServiceControl.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "merge/PlaceholderDeletion.h"
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 #include <functional>
 #include <vector>

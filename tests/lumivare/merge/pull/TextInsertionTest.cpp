@@ -3,7 +3,7 @@
 #include "TextBuilding.h"
 
 #include "ErrorUtils.h"
-#include "merge/pull/LVTRTextInsertion.h"
+#include "foundation/LVTRTextInsertion.h"
 
 namespace {
 using namespace text_building;

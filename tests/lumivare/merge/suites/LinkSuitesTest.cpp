@@ -10,10 +10,10 @@
 #include "ITableModel.h"
 #include "ITextStoryThread.h"
 #include "links/ILVTRDataTagManager.h"
-#include "links/LVTRSelectionWrappers.h"
 #include "links/suites/ILVTRSuiteFrame.h"
 #include "links/suites/ILVTRSuiteTable.h"
 #include "links/suites/ILVTRSuiteText.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 
 #include <set>

@@ -13,10 +13,10 @@
 #include "WideString.h"
 #include "foundation/LVTRAdornmentCommands.h"
 #include "links/LVTRAdornmentIDs.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/ChartSort.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 

@@ -2,8 +2,8 @@
 // and pages checks, and the page-number warning's choice between the pages typed and the document's.
 #include "DefinitionDialogsFixture.h"
 #include "foundation/LVTRChartTagDialogs.h"
-#include "merge/ChartSort.h"
 #include "ui/dialogs/LVTRScrivelDialogs.h"
+#include "walkers/callbacks/ChartSort.h"
 
 #include <cstring>
 #include <string>

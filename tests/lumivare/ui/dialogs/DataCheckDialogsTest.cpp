@@ -20,16 +20,16 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRVerifyDataFileDialogController.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/LineTests.h"
-#include "merge/MergeState.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 #include "ui/dialogs/LVTRRecordDuplicationDialog.h"
 #include "ui/dialogs/LVTRRecordListDialog.h"
 #include "ui/dialogs/LVTRUnmappedVariableLinksWarningDialog.h"
-#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <boost/filesystem.hpp>

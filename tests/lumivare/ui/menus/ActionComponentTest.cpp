@@ -8,10 +8,10 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 
+#include "data/MergeState.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeMenu.h"
-#include "merge/MergeState.h"
 
 namespace {
 class ActionComponent : public DocumentCopyFixture {

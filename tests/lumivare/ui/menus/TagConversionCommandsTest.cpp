@@ -12,8 +12,8 @@
 #include "modules/ModuleDispatcher.h"
 
 #include "links/tags/LVTRTypedTags.h"
+#include "merge/module/LVTRTagConversionCommands.h"
 #include "ui/menus/LVTRActionComponent.h"
-#include "ui/menus/LVTRTagConversionCommands.h"
 
 namespace {
 using namespace link_documents;

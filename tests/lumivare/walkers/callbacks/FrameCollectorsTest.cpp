@@ -5,9 +5,9 @@
 #include "TextBuilding.h"
 
 #include "foundation/LVTROperatingMode.h"
-#include "merge/ChartSort.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "walkers/callbacks/ChartSort.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 

@@ -5,8 +5,8 @@
 #include "LinkDocumentFixture.h"
 
 #include "foundation/LVTRCurrentDefinition.h"
-#include "merge/LinkKeyTable.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
+#include "walkers/callbacks/LinkKeyTable.h"
 
 namespace {
 using namespace link_documents;

@@ -12,7 +12,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
-#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"
 

@@ -6,7 +6,7 @@
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
-#include "walkers/document/LVTRNumberingFile.h"
+#include "links/keywords/LVTRNumberingFile.h"
 
 #include <boost/filesystem.hpp>
 

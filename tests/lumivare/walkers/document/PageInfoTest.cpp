@@ -16,7 +16,7 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "TextBuilding.h"
-#include "walkers/document/LVTRPageInfo.h"
+#include "foundation/LVTRPageInfo.h"
 
 #include <string>
 

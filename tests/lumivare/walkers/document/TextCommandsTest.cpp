@@ -24,10 +24,10 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRDocumentWorkspaceFlag.h"
 #include "walkers/assets/LVTRAssetKinds.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 #include <climits>
 #include <string>

@@ -4,8 +4,8 @@
 #include "TextBuilding.h"
 
 #include "IHierarchy.h"
+#include "foundation/LVTRTextQueries.h"
 #include "walkers/document/LVTRComposedText.h"
-#include "walkers/document/LVTRTextQueries.h"
 
 #include <climits>
 #include <string>

@@ -19,11 +19,11 @@
 #include "InterfacePtr.h"
 #include "PlatformServices.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRItemGeometry.h"
 #include "foundation/LVTRPictureCacheRecord.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/layout/LVTRGroupPicture.h"
-#include "walkers/layout/LVTRPictureCache.h"
 
 #include <cmath>
 #include <string>

@@ -30,16 +30,16 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "IStoryList.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRCopyFitClient.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "merge/MergeState.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/layout/LVTRMasterPages.h"
 
 #include <cstring>

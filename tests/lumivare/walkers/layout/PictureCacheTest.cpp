@@ -14,7 +14,7 @@
 #include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
 #include "merge/MergeTables.h"
-#include "walkers/layout/LVTRPictureCache.h"
+#include "walkers/callbacks/LVTRPictureCache.h"
 
 #include <string>
 

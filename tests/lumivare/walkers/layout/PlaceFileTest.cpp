@@ -29,8 +29,8 @@
 #include "UtilsBoss.h"
 #include "WideString.h"
 #include "foundation/LVTRImageClipping.h"
-#include "foundation/LVTRItemGeometry.h"
 #include "portability/TLWPlatformServices.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/layout/LVTRPlaceFile.h"
 #include "walkers/layout/LVTRScratchDocument.h"
 

@@ -1,6 +1,6 @@
-#include "merge/LinkKeyTable.h"
+#include "walkers/callbacks/LinkKeyTable.h"
 
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "merge/module/ModuleRouter.h"
+#include "foundation/ModuleRouter.h"
 
 #include "modules/ModuleCodeTables.h"
 

@@ -1,4 +1,4 @@
-#include "walkers/document/LVTRPageInfo.h"
+#include "foundation/LVTRPageInfo.h"
 
 #include "IActiveContext.h"
 #include "IAnchoredObjectUtils.h"

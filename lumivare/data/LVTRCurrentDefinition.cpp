@@ -8,6 +8,7 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/RemoteSources.h"
+#include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
@@ -20,7 +21,6 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "widgets/TLWFrontDocument.h"
 
 #include <cstring>

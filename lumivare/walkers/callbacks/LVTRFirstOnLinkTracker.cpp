@@ -1,4 +1,4 @@
-#include "merge/pull/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 #include "IAnchoredObjectData.h"
 #include "IDataBase.h"
@@ -17,12 +17,12 @@
 #include "TextIDs.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRFirstOnCallbacks.h"
-#include "walkers/document/LVTRPageInfo.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

@@ -1,6 +1,6 @@
-#include "merge/PictureBaseFolder.h"
+#include "walkers/assets/PictureBaseFolder.h"
 
-#include "merge/MergeState.h"
+#include "data/MergeState.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 
 int32 GetBaseFolderForPicturePaths(IDataBase* database, char* out, int32 length) {

@@ -1,9 +1,9 @@
-#include "merge/module/FrameLinkWalk.h"
+#include "merge/FrameLinkWalk.h"
 
 #include "ITextModel.h"
-#include "links/LVTRSelectionWrappers.h"
+#include "foundation/LVTRTextQueries.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 #include "walkers/document/LVTRPageItemTests.h"
-#include "walkers/document/LVTRTextQueries.h"
 
 int32 WalkFrameLinks(const UIDRef& frame, std::vector<FrameLinkFound>* links) {
     if (!links)

@@ -1,4 +1,4 @@
-#include "foundation/LVTRItemGeometry.h"
+#include "walkers/document/LVTRItemGeometry.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -10,13 +10,13 @@
 #include "IPageList.h"
 #include "ISpread.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRPictureCacheRecord.h"
-#include "merge/MergePictureSlots.h"
-#include "merge/MergeState.h"
-#include "walkers/document/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/document/MergePictureSlots.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,10 +44,7 @@ bool SpreadBounds(IDataBase* database, UID spreadUID, PMRect* out) {
         const PMRect bounds = page->GetSpreadBounds();
         if (!any)
             *out = bounds;
-        out->left = std::min(out->left, bounds.left);
-        out->top = std::min(out->top, bounds.top);
-        out->right = std::max(out->right, bounds.right);
-        out->bottom = std::max(out->bottom, bounds.bottom);
+        *out = Union(*out, bounds);
         any = true;
     }
     return any;

@@ -1,4 +1,4 @@
-#include "merge/preflight/PreflightClones.h"
+#include "merge/PreflightClones.h"
 
 #include "CmdUtils.h"
 #include "IAnchor.h"
@@ -13,13 +13,13 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRItemGeometry.h"
-#include "merge/MergeState.h"
-#include "merge/preflight/AssetTables.h"
-#include "walkers/document/LVTRDocumentActions.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRDocumentActions.h"
+#include "foundation/LVTRTextCommands.h"
+#include "merge/AssetTables.h"
+#include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPageItemTests.h"
-#include "walkers/document/LVTRTextCommands.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 namespace {

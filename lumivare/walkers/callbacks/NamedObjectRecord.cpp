@@ -1,4 +1,4 @@
-#include "merge/NamedObjectRecord.h"
+#include "walkers/callbacks/NamedObjectRecord.h"
 
 #include "data/RecordDefinition.h"
 #include "foundation/LVTROperatingMode.h"

@@ -1,4 +1,4 @@
-#include "merge/PageItemChecks.h"
+#include "walkers/layout/PageItemChecks.h"
 
 #include "walkers/document/LVTRLinkTests.h"
 

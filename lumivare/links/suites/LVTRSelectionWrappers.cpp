@@ -1,5 +1,5 @@
 // The selection wrappers and the direct link routines; see LVTRSelectionWrappers.h.
-#include "links/LVTRSelectionWrappers.h"
+#include "links/suites/LVTRSelectionWrappers.h"
 
 #include "IActiveContext.h"
 #include "ISelectionManager.h"
@@ -9,6 +9,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
@@ -18,7 +19,6 @@
 #include "links/suites/ILVTRSuiteText.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/document/LVTRTextCommands.h"
 
 namespace {
 constexpr char kApplyFailedKey[] = "0x1B9B00kLVTRErrorApplySequenceFailed";

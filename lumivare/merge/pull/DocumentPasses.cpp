@@ -3,11 +3,11 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "data/MergeState.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRActionFrames.h"
 #include "merge/ActionFrameMarks.h"
-#include "merge/LinkKeyTable.h"
-#include "merge/MergeState.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
@@ -17,8 +17,8 @@
 #include "walkers/callbacks/LVTRReportCallbacks.h"
 #include "walkers/callbacks/LVTRReportEntries.h"
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
+#include "walkers/callbacks/LinkKeyTable.h"
 #include "walkers/document/LVTRDocumentWalker.h"
-#include "walkers/document/LVTRTextCommands.h"
 #include "walkers/layout/LVTRProofFrameCallbacks.h"
 
 #include <algorithm>

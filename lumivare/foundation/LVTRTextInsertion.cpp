@@ -1,4 +1,4 @@
-#include "merge/pull/LVTRTextInsertion.h"
+#include "foundation/LVTRTextInsertion.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"

@@ -1,4 +1,4 @@
-#include "foundation/LVTRFrameLinkUse.h"
+#include "walkers/document/LVTRFrameLinkUse.h"
 
 #include "IPageItemTypeUtils.h"
 #include "InterfacePtr.h"

@@ -1,19 +1,19 @@
-#include "data/FieldValues.h"
+#include "links/FieldValues.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRKeywordLinks.h"
-#include "merge/MergeState.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/LVTRPageInfo.h"
 
 #include "portability/TLWMemory.h"
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "merge/preflight/AssetTables.h"
+#include "merge/AssetTables.h"
 
 std::vector<FrameAssetUseEntry> gFrameAssetUses;
 std::vector<PreflightAssetRecord> gPreflightAssets;

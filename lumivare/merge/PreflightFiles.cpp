@@ -1,4 +1,4 @@
-#include "merge/preflight/PreflightFiles.h"
+#include "merge/PreflightFiles.h"
 
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWFourCharCode.h"

@@ -7,19 +7,19 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "data/DataAccess.h"
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
+#include "data/RecordOrder.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRPageInfo.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeState.h"
-#include "merge/RecordOrder.h"
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/LVTRPageInfo.h"
 
 #include <cstdint>
 #include <cstring>
