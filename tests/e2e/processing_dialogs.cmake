@@ -292,7 +292,8 @@ expect_lines(refusals "${out}"
 # Process Document's update on pages 2 to 3 fills the links of those pages from the records their keys
 # name (in the Catalog mode a link's key is the value of the definition's key field, and a tag's third
 # field names search criteria, so these tags have none) and leaves page 1 as it was.
-run_script(catalog_update [[
+# The new document's definition names no data file, so the run asks for it once, as a merge does.
+set(catalog_update_text [[
 new document "Catalog" pages 3
 add frame spread 1 bounds 72 72 540 96 text
 add frame spread 2 bounds 72 72 540 96 text
@@ -307,10 +308,13 @@ select "0x1DB416" 1
 set "0x1B9C8D" "2"
 set "0x1B9C8F" "3"
 press ok
+expect file-open "Where is the data file" answer "@WORK@/examples/people.csv"
 run action "0x1B9B14"
 idle until-quiet
 dump document
-]] out)
+]])
+string(CONFIGURE "${catalog_update_text}" catalog_update_text @ONLY)
+run_script(catalog_update "${catalog_update_text}" out)
 expect_lines(catalog_update "${out}"
   "dialog 0x1B9B00 view 263 \"Lumivare Catalog\" closed -> OK"
   "text 32 \"City\\u000D\""
