@@ -34,7 +34,8 @@ void DisposeData(Ptr data) {
 
 template <class Attribute>
 Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const PMString& highlight,
-                            const PMString& color, const PMString& spare, Ptr data, int32* lastIssued) {
+                            const PMString& color, const PMString& spare, Ptr data, int32* lastIssued,
+                             int32 keptID = 0) {
     if (!attribute) {
         DisposeData(data);
         return nullptr;
@@ -44,7 +45,7 @@ Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const P
     attribute->SetColor(color);
     attribute->SetSpare(spare);
     attribute->SetData(data);
-    const int32 id = NextUniqueID(lastIssued);
+    const int32 id = lastIssued ? NextUniqueID(lastIssued) : keptID;
     attribute->SetUniqueID(&id);
     return attribute;
 }
@@ -81,6 +82,18 @@ IDataTagAttr* CreateDataTagAttribute(const PMString& owner, const PMString& high
     const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
     return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data,
                             &gLastDataTagID);
+}
+
+IDataTagAttr* CreateDataTagAttributeWithID(const PMString& owner, const PMString& highlight,
+                                           const PMString& color, const PMString& spare, Ptr data, int16 mode,
+                                           int32 uniqueID) {
+    if (mode != 0 && mode != 1) {
+        DisposeData(data);
+        return nullptr;
+    }
+    const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
+    return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data, nullptr,
+                            uniqueID);
 }
 
 ITextTagAttr* CreateTextTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,

@@ -26,6 +26,11 @@ void DestroyTagDataRec(tagDataRec* record);
 // null for any other mode or when the host cannot make it.
 IDataTagAttr* CreateDataTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
                                      const PMString& spare, Ptr data, int16 mode);
+// The same attribute re-laid over a link that goes on: it keeps `uniqueID`, so no new id is drawn (and
+// no tick waited for, which a merge re-laying every link it fills cannot afford).
+IDataTagAttr* CreateDataTagAttributeWithID(const PMString& owner, const PMString& highlight,
+                                           const PMString& color, const PMString& spare, Ptr data, int16 mode,
+                                           int32 uniqueID);
 // The same for the text-tag attribute of tables (class 0xE2C19).
 ITextTagAttr* CreateTextTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
                                      const PMString& spare, Ptr data);

@@ -115,11 +115,10 @@ void KeepLinkValue(ITextModel* model, int32 start, int32 length) {
         TLWDisposePtr(blob);
         return;
     }
-    InterfacePtr<IDataTagAttr> attribute(
-        CreateDataTagAttribute(texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode));
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(
+        texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode, *link->GetUniqueID()));
     if (!attribute)
         return;
-    attribute->SetUniqueID(link->GetUniqueID());
     ApplyLinkAttribute(model, &start, length, attribute.get());
 }
 
@@ -418,11 +417,10 @@ OSErr LVTRPullStoryCallback::SettleMagicKey(ITextModel* model, const ExtractionR
     status = EncodeLinkTag(&link, &blob, status);
     if (status != noErr)
         return status;
-    InterfacePtr<IDataTagAttr> attribute(
-        CreateDataTagAttribute(openLink->GetOwner(), openLink->GetHighlight(), openLink->GetColor(),
-                               openLink->GetSpare(), blob, gOperatingMode));
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(
+        openLink->GetOwner(), openLink->GetHighlight(), openLink->GetColor(), openLink->GetSpare(), blob,
+        gOperatingMode, *openLink->GetUniqueID()));
     if (attribute) {
-        attribute->SetUniqueID(openLink->GetUniqueID());
         int32 start = linkStart;
         ApplyLinkAttribute(model, &start, LinkTextEnd() - linkStart, attribute.get());
     }

@@ -158,12 +158,11 @@ int32 LVTRSrchRplcPhTextCallback::ProcessLink(ITextModel* model) {
         if (LastStatus != noErr)
             return 1;
         // The link stays the same link: its identity and unique id go on with the new record.
-        InterfacePtr<IDataTagAttr> attribute(
-            CreateDataTagAttribute(openLink->GetOwner(), openLink->GetHighlight(), openLink->GetColor(),
-                                   openLink->GetSpare(), blob, gOperatingMode));
+        InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(
+            openLink->GetOwner(), openLink->GetHighlight(), openLink->GetColor(), openLink->GetSpare(), blob,
+            gOperatingMode, *openLink->GetUniqueID()));
         if (!attribute)
             return 1;
-        attribute->SetUniqueID(openLink->GetUniqueID());
         result = ApplyLinkAttribute(model, &start, linkLength, attribute.get());
     } else if (gMergePrefs.changeKeys.removeEmptiedLinks) {
         result = ClearLinkAttribute(model, &start, linkLength, GetLinkAttributeClassID());

@@ -74,6 +74,26 @@ TEST_F(TagIdentity, IdsAreSixtiethsSince1970AndNeverRepeatBackToBack) {
     EXPECT_EQ(*tableTag->GetUniqueID(), *first->GetUniqueID());
 }
 
+// A link re-laid with new data keeps its id: nothing is drawn from the clock and nothing waited for,
+// which a merge that re-lays every link it fills within one sixtieth relies on.
+TEST_F(TagIdentity, AReLaidLinkKeepsItsIdWithoutWaitingForTheClock) {
+    const int64 march2024 = 1709820300000;
+    host::ClockControl::Fix(march2024);
+    const uint32 ticks = TLWTickCount();
+    for (int copy = 0; copy < 3; ++copy) {
+        InterfacePtr<IDataTagAttr> again(CreateDataTagAttributeWithID(S("Tessaro"), S("Highlight"), S("Green"),
+                                                                      S("Spare"), Data("a"), 0, 4711));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(*again->GetUniqueID(), 4711);
+    }
+    EXPECT_EQ(TLWTickCount(), ticks) << "no tick was waited for";
+    InterfacePtr<IDataTagAttr> fresh(
+        CreateDataTagAttribute(S("Tessaro"), S("Highlight"), S("Green"), S("Spare"), nullptr, 0));
+    EXPECT_EQ(*fresh->GetUniqueID(), static_cast<int32>(static_cast<uint32>(march2024 * 60 / 1000)))
+        << "the re-lays drew no id, so the next new tag takes the current one";
+    EXPECT_EQ(CreateDataTagAttributeWithID(S("Tessaro"), S("H"), S("G"), S("S"), Data("x"), 2, 1), nullptr);
+}
+
 TEST_F(TagIdentity, AnUnknownModeMakesNothingAndFreesTheBlock) {
     const int32 blocks = host::MemoryServiceControl::LiveBlocks();
     EXPECT_EQ(CreateDataTagAttribute(S("Tessaro"), S("H"), S("G"), S("S"), Data("abc"), 2), nullptr);
