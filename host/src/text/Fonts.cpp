@@ -177,11 +177,12 @@ std::map<std::string, std::string> InstalledFaceFiles() {
     return faces;
 }
 
-std::set<std::string> InstalledFaces() {
-    std::set<std::string> faces;
-    for (const auto& face : InstalledFaceFiles())
-        faces.insert(face.first);
-    return faces;
+// The folders are walked once per session, for the composer, which asks for every run's face, and for
+// the used-font lists, which a merge rebuilds after every chunk: both see the same fonts, and a font
+// installed while the host runs is seen at its next start.
+const std::map<std::string, std::string>& SessionFaceFiles() {
+    static const std::map<std::string, std::string> files = InstalledFaceFiles();
+    return files;
 }
 
 class UsedFontListImpl : public CPMUnknown<IUsedFontList> {
@@ -195,7 +196,7 @@ public:
         InterfacePtr<IDocFontList> fonts(QueryDocFontList(document.get()));
         if (!fonts)
             return;
-        const std::set<std::string> faces = InstalledFaces();
+        const std::map<std::string, std::string>& faces = SessionFaceFiles();
         for (int32 f = 0; f < fonts->GetFamilyCount(); ++f) {
             const UID uid = fonts->GetNthFamilyUID(f);
             InterfacePtr<IFontFamily> family(fonts->QueryFamily(uid));
@@ -247,8 +248,7 @@ private:
 } // namespace
 
 std::string FindFaceFile(const std::string& family, const std::string& style) {
-    // The folders are walked once per session: the composer asks for every run's face.
-    static const std::map<std::string, std::string> files = InstalledFaceFiles();
+    const std::map<std::string, std::string>& files = SessionFaceFiles();
     for (const std::string& name : FaceFileNames(PMString(family.c_str(), PMString::kNoTranslate),
                                                  PMString(style.c_str(), PMString::kNoTranslate))) {
         const auto found = files.find(name);
