@@ -5,14 +5,11 @@
 #include "InterfacePtr.h"
 #include "TextAttrScriptUtility.h"
 #include "UtilsBoss.h"
-#include "links/LVTRScriptValues.h"
+#include "links/LVTRTagScriptAccess.h"
 #include "links/LVTRTagIdentity.h"
-#include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
 
-#include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -20,22 +17,6 @@ constexpr ScriptID kTextTagProperty{0x4C56766C}; // 'LVvl'
 constexpr ImplementationID kLVTextTagScriptProviderImpl{0xACE01};
 constexpr ErrorCode kRefused = 1;
 constexpr int16 kCatalogMode = 1;
-
-// A memory-service copy of `bytes`; null for none.
-Ptr Block(const std::vector<uint8>& bytes) {
-    if (bytes.empty())
-        return nullptr;
-    Ptr block = TLWNewPtr(static_cast<uint32>(bytes.size()));
-    if (block)
-        std::memcpy(block, bytes.data(), bytes.size());
-    return block;
-}
-
-std::vector<uint8> DataOf(const ITagAttr* tag) {
-    const uint8* data = static_cast<const uint8*>(tag->GetData());
-    const int32 length = tag->GetDataLength();
-    return data && length > 0 ? std::vector<uint8>(data, data + length) : std::vector<uint8>();
-}
 } // namespace
 
 class LVTextTagScriptProvider : public CPMUnknown<IScriptProvider> {
@@ -78,10 +59,7 @@ public:
                 request->SetAnswerNothing();
                 return kSuccess;
             }
-            std::vector<PMString> answer;
-            for (const std::string& text : WriteTagValue(*tag->GetUniqueID(), DataOf(tag.get())))
-                answer.push_back(PMString(text.c_str(), PMString::kNoTranslate));
-            request->SetAnswerList(answer);
+            request->SetAnswerList(TagScriptAnswer(*tag));
             return kSuccess;
         }
         return Set(request, tag.get());
@@ -111,33 +89,15 @@ private:
         InterfacePtr<IScriptDataUtils> values(UtilsBoss::QueryUtils<IScriptDataUtils>());
         if (values && values->IsNothing(request))
             return fUtility->RemoveAttribute(kCatalogDataTagAttrBoss);
-        if (request->GetValueKind() != ScriptRequest::kStringList) {
-            InterfacePtr<IScriptUtils> scripting(UtilsBoss::QueryUtils<IScriptUtils>());
-            if (scripting)
-                scripting->ReportError(request, kScriptWrongTypeError);
+        if (!TakeTagScriptValue(request, tag))
             return kRefused;
-        }
-        std::vector<std::string> list;
-        for (const PMString& item : request->GetList())
-            list.push_back(item.GetUTF8String());
-        int32 id = *tag->GetUniqueID();
-        std::vector<uint8> data;
-        if (!ReadTagValue(list, &id, &data))
-            return kRefused;
-        tag->SetUniqueID(&id);
-        tag->SetData(Block(data));
         if (tag->GetDataLength() <= 0)
             return kSuccess;
         // The tag the text takes: a new object with the identity, id and data of the one read.
         InterfacePtr<IDataTagAttr> applied(NewCatalogTag(""));
         if (!applied)
             return kRefused;
-        applied->SetOwner(tag->GetOwner());
-        applied->SetHighlight(tag->GetHighlight());
-        applied->SetColor(tag->GetColor());
-        applied->SetSpare(tag->GetSpare());
-        applied->SetUniqueID(tag->GetUniqueID());
-        applied->SetData(tag->CopyData());
+        CopyTagInto(*tag, applied.get());
         return fUtility->AddAttribute(applied.get());
     }
 

@@ -7,13 +7,10 @@
 #include "ITableModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "links/LVTRScriptValues.h"
+#include "links/LVTRTagScriptAccess.h"
 #include "links/LVTRTagIdentity.h"
-#include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
 
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -21,22 +18,6 @@ constexpr ScriptID kTableTagProperty{0x544C7461}; // 'TLta'
 constexpr ImplementationID kTLXTableTagScriptProviderImpl{0xE2C05};
 constexpr ErrorCode kRefused = 1;
 constexpr int16 kVDPMode = 0;
-
-// A memory-service copy of `bytes`; null for none.
-Ptr Block(const std::vector<uint8>& bytes) {
-    if (bytes.empty())
-        return nullptr;
-    Ptr block = TLWNewPtr(static_cast<uint32>(bytes.size()));
-    if (block)
-        std::memcpy(block, bytes.data(), bytes.size());
-    return block;
-}
-
-std::vector<uint8> DataOf(const ITagAttr* tag) {
-    const uint8* data = static_cast<const uint8*>(tag->GetData());
-    const int32 length = tag->GetDataLength();
-    return data && length > 0 ? std::vector<uint8>(data, data + length) : std::vector<uint8>();
-}
 
 // A new text-tag attribute with a fresh id and no data: the VDP identity, or empty strings.
 ITextTagAttr* NewTableTag(bool withIdentity) {
@@ -88,10 +69,7 @@ public:
                 request->SetAnswerNothing();
                 return kSuccess;
             }
-            std::vector<PMString> answer;
-            for (const std::string& text : WriteTagValue(*tag->GetUniqueID(), DataOf(tag.get())))
-                answer.push_back(PMString(text.c_str(), PMString::kNoTranslate));
-            request->SetAnswerList(answer);
+            request->SetAnswerList(TagScriptAnswer(*tag));
             return kSuccess;
         }
         return Set(request, cells.get(), cell, tag.get());
@@ -104,33 +82,15 @@ private:
         InterfacePtr<IScriptDataUtils> values(UtilsBoss::QueryUtils<IScriptDataUtils>());
         if (values && values->IsNothing(request))
             return kSuccess;
-        if (request->GetValueKind() != ScriptRequest::kStringList) {
-            InterfacePtr<IScriptUtils> scripting(UtilsBoss::QueryUtils<IScriptUtils>());
-            if (scripting)
-                scripting->ReportError(request, kScriptWrongTypeError);
+        if (!TakeTagScriptValue(request, tag))
             return kRefused;
-        }
-        std::vector<std::string> list;
-        for (const PMString& item : request->GetList())
-            list.push_back(item.GetUTF8String());
-        int32 id = *tag->GetUniqueID();
-        std::vector<uint8> data;
-        if (!ReadTagValue(list, &id, &data))
-            return kRefused;
-        tag->SetUniqueID(&id);
-        tag->SetData(Block(data));
         if (tag->GetDataLength() <= 0)
             return kSuccess;
         // The tag the cell takes: a new object with the identity, id and data of the one read.
         InterfacePtr<ITextTagAttr> applied(NewTableTag(false));
         if (!applied)
             return kRefused;
-        applied->SetOwner(tag->GetOwner());
-        applied->SetHighlight(tag->GetHighlight());
-        applied->SetColor(tag->GetColor());
-        applied->SetSpare(tag->GetSpare());
-        applied->SetUniqueID(tag->GetUniqueID());
-        applied->SetData(tag->CopyData());
+        CopyTagInto(*tag, applied.get());
         AttributeBossList attributes;
         attributes.ApplyAttribute(applied.get());
         return cells->ApplyCellOverrides(cell, &attributes);
