@@ -4,6 +4,7 @@
 #pragma once
 
 #include "IPMUnknown.h"
+#include "PMString.h"
 #include "UIDRef.h"
 #include "engine/FitEngine.h"
 

@@ -3,6 +3,7 @@
 #include "CDialogObserver.h"
 #include "IActiveContext.h"
 #include "IControlView.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IDropDownListController.h"
 #include "ILayoutUIUtils.h"

@@ -1,5 +1,6 @@
 #include "engine/RuleChecks.h"
 
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IStyleGroupManager.h"
 #include "InterfacePtr.h"

@@ -2,6 +2,7 @@
 // script can copy a rule tag from item to item. A set goes through the frame set-data command alone,
 // so that undoing it brings the old tag and adornment back.
 #include "IDataBase.h"
+#include "CPMUnknown.h"
 #include "IHierarchy.h"
 #include "IScriptProvider.h"
 #include "InterfacePtr.h"

@@ -1,6 +1,7 @@
 // The identifiers of the rules dialogs: views, classes, implementations and widgets.
 #pragma once
 
+#include "HostIDs.h"
 #include "engine/GavelinID.h"
 
 constexpr int32 kRulesBuilderDialogRsrcID = 250;

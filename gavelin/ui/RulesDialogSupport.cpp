@@ -1,6 +1,7 @@
 #include "ui/RulesDialogSupport.h"
 
 #include "IControlView.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IDropDownListController.h"
 #include "IGeometry.h"

@@ -2,6 +2,7 @@
 // text, so that a script can read and copy the marks the system keeps on a frame. A set stores the
 // blob and the marks it calls for in one undoable step.
 #include "CmdUtils.h"
+#include "CPMUnknown.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IPageItemTagData.h"

@@ -1,6 +1,7 @@
 // The 'LVvl' script property of text: the Catalog-mode data tag over the text as its id and data, so
 // that a script can read, copy, set and remove a link in text. A set is applied as one undoable step.
 #include "IDataBase.h"
+#include "CPMUnknown.h"
 #include "IScriptProvider.h"
 #include "InterfacePtr.h"
 #include "TextAttrScriptUtility.h"

@@ -2,6 +2,7 @@
 // that a script can read, copy and set the tag the system keeps on a cell. A set is one undoable step;
 // setting the scripting "nothing" leaves the cell's tag in place.
 #include "AttributeBossList.h"
+#include "CPMUnknown.h"
 #include "IScriptProvider.h"
 #include "ITableCellAttributes.h"
 #include "ITableModel.h"

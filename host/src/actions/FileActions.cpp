@@ -15,6 +15,7 @@
 #include "IDocumentUtils.h"
 #include "IK2ServiceProvider.h"
 #include "ILayoutUIUtils.h"
+#include "InterfacePtr.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
 

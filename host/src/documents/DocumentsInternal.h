@@ -1,6 +1,7 @@
 // Host-internal side of the open documents and their windows.
 #pragma once
 
+#include "PMString.h"
 #include "PMTypes.h"
 
 #include <memory>

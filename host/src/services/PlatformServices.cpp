@@ -5,6 +5,7 @@
 
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
+#include <memory>
 #include <net/if.h>
 #include <sys/socket.h>
 

@@ -3,6 +3,7 @@
 #include "ICommandSequence.h"
 #include "IDocument.h"
 #include "ISpreadList.h"
+#include "InterfacePtr.h"
 #include "UIDRef.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"

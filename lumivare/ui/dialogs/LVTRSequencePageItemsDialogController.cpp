@@ -2,6 +2,7 @@
 // number and step, and its switches. The scope follows the selection whenever the dialog refreshes.
 #include "CDialogController.h"
 #include "IActiveContext.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IDropDownListController.h"
 #include "IMasterSpread.h"

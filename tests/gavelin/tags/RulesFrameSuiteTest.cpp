@@ -2,6 +2,7 @@
 // frames, and the selected items turned into frames.
 #include "HostDocuments.h"
 #include "HostText.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IGraphicFrameData.h"
 #include "IObserver.h"

@@ -6,6 +6,7 @@
 #include "HostStyles.h"
 #include "IActiveContext.h"
 #include "IControlView.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IDropDownListController.h"
 #include "ILayoutControlData.h"

@@ -2,10 +2,12 @@
 // the same size and distance at every zoom, on screen only.
 #include "HostDocuments.h"
 #include "HostDrawing.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "ISpreadList.h"
 #include "InProgramGavelin.h"
+#include "InterfacePtr.h"
 #include "PascalString.h"
 #include "engine/RuleTags.h"
 #include "ui/RulesDialogIDs.h"

@@ -8,6 +8,7 @@
 #include "HostStyles.h"
 #include "ICommandProcessor.h"
 #include "IControlView.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IDropDownListController.h"
 #include "IPageList.h"

@@ -6,6 +6,7 @@
 #include "HostDocuments.h"
 #include "HostStyles.h"
 #include "IControlView.h"
+#include "IDataBase.h"
 #include "IDialog.h"
 #include "IDocument.h"
 #include "IGeometry.h"

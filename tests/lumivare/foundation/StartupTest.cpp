@@ -2,8 +2,10 @@
 // idle task that carries deferred work and errors.
 #include "FakeModule.h"
 #include "HostDocuments.h"
+#include "ISession.h"
 #include "IdleScheduler.h"
 #include "InProgramLumivare.h"
+#include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "SessionImplementations.h"
