@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build/asan}
 work="$build/syntax-check"
 cmake -DBUILD="$PWD/$build" -DSOURCE="$PWD" -DWORK="$PWD/$work" -P cmake/SyntaxCheck.cmake
-ninja -C "$work" -k 0 -j "$(nproc)"
+ninja -C "$work" -k 0 -j "${LUMIVARE_SYNTAX_JOBS:-$(nproc)}"
