@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <set>
 
 #include <sys/stat.h>
@@ -431,7 +432,16 @@ IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, ui
         // to a crash or a full disk half-way.
         std::string temporary;
         const int32 descriptor = host::CreateTemporaryBeside(target, &temporary);
-        return descriptor < 0 ? nullptr : new host::FileWriteStream(descriptor, target.string(), temporary);
+        if (descriptor < 0)
+            return nullptr;
+        try {
+            return new host::FileWriteStream(descriptor, target.string(), temporary);
+        } catch (const std::bad_alloc&) {
+            // The temporary file was made for a stream that cannot be: it goes, the target stays.
+            host::RawClose(descriptor);
+            host::RawRemove(WideString::FromUTF8(temporary), nullptr);
+            throw;
+        }
     }
     int32 flags = host::kRawWriteOnly | host::kRawTruncate;
     if (!host::NewFilesRefusedIn(target.parent_path()))
