@@ -55,8 +55,9 @@ public:
     ~CommandList() { Clear(); }
 
     void Add(ICommand* command) {
-        command->AddRef();
+        // Counted only once the list holds it: a list that cannot grow takes no reference.
         fCommands.push_back(command);
+        command->AddRef();
     }
     void TakeAll(CommandList& other) {
         if (other.fCommands.empty())

@@ -110,8 +110,15 @@ void KeepLinkValue(ITextModel* model, int32 start, int32 length) {
     Ptr blob = static_cast<Ptr>(link->CopyData());
     if (!blob)
         return;
-    if (!SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
-        (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()))) {
+    bool unchanged = true;
+    try {
+        unchanged = !SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
+                    (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()));
+    } catch (const std::bad_alloc&) {
+        TLWDisposePtr(blob);
+        throw;
+    }
+    if (unchanged) {
         TLWDisposePtr(blob);
         return;
     }
