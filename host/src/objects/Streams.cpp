@@ -327,7 +327,13 @@ public:
     // `temporary` is empty when the target is written in place.
     FileWriteStream(int32 descriptor, std::string target, std::string temporary)
         : fDescriptor(descriptor), fTarget(std::move(target)), fTemporary(std::move(temporary)) {}
-    ~FileWriteStream() override { Close(); }
+    ~FileWriteStream() override {
+        try {
+            Close();
+        } catch (const std::bad_alloc&) {
+            // Closed all the same; a stream let go of without Close has no one to tell.
+        }
+    }
 
     bool16 IsReading() const override { return kFalse; }
     bool16 IsWriting() const override { return kTrue; }
@@ -358,16 +364,24 @@ public:
             SetStreamState(kStreamFailed);
         if (fTemporary.empty())
             return IsGood();
-        const WideString target = WideString::FromUTF8(fTarget);
-        if (IsGood()) {
-            KeepPermissionsOfTarget();
-            if (RawRename(WideString::FromUTF8(fTemporary), target, nullptr) == 0) {
-                RawSyncFolderOf(target, nullptr);
-                return kTrue;
+        try {
+            const WideString target = WideString::FromUTF8(fTarget);
+            if (IsGood()) {
+                KeepPermissionsOfTarget();
+                if (RawRename(WideString::FromUTF8(fTemporary), target, nullptr) == 0) {
+                    RawSyncFolderOf(target, nullptr);
+                    return kTrue;
+                }
+                SetStreamState(kStreamFailed);
             }
+            RawRemove(WideString::FromUTF8(fTemporary), nullptr);
+        } catch (const std::bad_alloc&) {
+            // The names could not be converted for want of memory: the temporary file goes by the name
+            // already at hand, the target keeps what it held, and the caller hears why.
+            ::unlink(fTemporary.c_str());
             SetStreamState(kStreamFailed);
+            throw;
         }
-        RawRemove(WideString::FromUTF8(fTemporary), nullptr);
         return kFalse;
     }
 

@@ -10,6 +10,8 @@
 #include "HeapFailures.h"
 #include "MemoryServiceControl.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -187,10 +189,15 @@ std::map<std::string, std::string> FilesIn(const std::string& folder) {
     return files;
 }
 
-// A document's text without the ids its links draw anew in every run.
-std::string WithoutTagIDs(const std::string& document) {
+// Whether two document files hold the same document: the ids its links draw anew in every run aside, and
+// whatever order the implementations of an object were made in.
+bool SameDocument(const std::string& one, const std::string& other) {
     static const std::regex id("\"uniqueID\":-?[0-9]+");
-    return std::regex_replace(document, id, "\"uniqueID\":0");
+    rapidjson::Document a;
+    rapidjson::Document b;
+    a.Parse(std::regex_replace(one, id, "\"uniqueID\":0").c_str());
+    b.Parse(std::regex_replace(other, id, "\"uniqueID\":0").c_str());
+    return !a.HasParseError() && !b.HasParseError() && a == b;
 }
 
 int32 FailedChecks() {
@@ -265,8 +272,7 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
             const auto saved = savedWork.find(file.first);
             EXPECT_TRUE(saved != savedWork.end()) << file.first << " left after " << ending;
             if (saved != savedWork.end() && file.first == "links.dtpdoc")
-                EXPECT_TRUE(WithoutTagIDs(file.second) == WithoutTagIDs(saved->second))
-                    << "a document saved in part after " << ending;
+                EXPECT_TRUE(SameDocument(file.second, saved->second)) << "a document saved in part after " << ending;
         }
         fProblems.clear();
         if (run.failedStep.empty()) {
