@@ -8,12 +8,12 @@
 #include "DocumentSignals.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
-#include "OutOfMemory.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "OutOfMemory.h"
 #include "PersistentFiles.h"
 #include "StreamUtil.h"
 
@@ -278,17 +278,18 @@ IDocument* OpenWithSignals(const IDFile& file, bool window, std::string* problem
 
 ErrorCode Save(IDocument* document, std::string* problem) {
     return WriteDocumentOrSayWhy(document, FileOf(document), kBeforeSaveDocSignalResponderService,
-                         kAfterSaveDocSignalResponderService, "save", problem);
+                                 kAfterSaveDocSignalResponderService, "save", problem);
 }
 
 ErrorCode SaveAs(IDocument* document, const IDFile& file, std::string* problem) {
     return WriteDocumentOrSayWhy(document, file, kBeforeSaveAsDocSignalResponderService,
-                         kAfterSaveAsDocSignalResponderService, "save as", problem);
+                                 kAfterSaveAsDocSignalResponderService, "save as", problem);
 }
 
 ErrorCode SaveACopy(IDocument* document, const IDFile& file, std::string* problem) {
-    const ErrorCode result = WriteDocumentOrSayWhy(document, file, kBeforeSaveACopyDocSignalResponderService,
-                                           kDuringSaveACopyDocSignalResponderService, "save a copy", problem);
+    const ErrorCode result =
+        WriteDocumentOrSayWhy(document, file, kBeforeSaveACopyDocSignalResponderService,
+                              kDuringSaveACopyDocSignalResponderService, "save a copy", problem);
     if (result == kSuccess)
         SendDocumentSignal(kAfterSaveACopyDocSignalResponderService, RefOf(document), file);
     return result;

@@ -9,8 +9,8 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRProgress.h"
-#include "portability/TLWTypes.h"
 #include "portability/TLWStringUtils.h"
+#include "portability/TLWTypes.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRDocumentData.h"
 

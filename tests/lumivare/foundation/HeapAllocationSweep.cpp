@@ -272,7 +272,8 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
             const auto saved = savedWork.find(file.first);
             EXPECT_TRUE(saved != savedWork.end()) << file.first << " left after " << ending;
             if (saved != savedWork.end() && file.first == "links.dtpdoc")
-                EXPECT_TRUE(SameDocument(file.second, saved->second)) << "a document saved in part after " << ending;
+                EXPECT_TRUE(SameDocument(file.second, saved->second))
+                    << "a document saved in part after " << ending;
         }
         fProblems.clear();
         if (run.failedStep.empty()) {
