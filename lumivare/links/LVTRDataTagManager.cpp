@@ -18,8 +18,11 @@
 #include "links/LVTRDataTagFinder.h"
 #include "links/LVTRLinkTexts.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWTypes.h"
 #include "registration/ImplementationRegistration.h"
 #include "slugs/LVTRSlugStore.h"
+
+#include <new>
 
 namespace {
 constexpr int32 kDone = 0;
@@ -122,6 +125,19 @@ public:
 
     int32 ReplaceDataTag(ITextModel* model, const tagDataRec* identity, Ptr blob, int32 start,
                          int32 length) override {
+        // The blob is the caller's gift: when memory runs out it goes unless an attribute took it.
+        bool blobHandedOver = false;
+        try {
+            return Replace(model, identity, blob, start, length, &blobHandedOver);
+        } catch (const std::bad_alloc&) {
+            if (!blobHandedOver)
+                DisposeBlock(blob);
+            return memFullErr;
+        }
+    }
+
+    int32 Replace(ITextModel* model, const tagDataRec* identity, Ptr blob, int32 start, int32 length,
+                  bool* blobHandedOver) {
         if (!model || !identity) {
             DisposeBlock(blob);
             return kNotDone;
@@ -143,6 +159,7 @@ public:
         tagDataRec texts = *identity;
         if (HasDefaultLinkTexts(texts))
             SetLinkTexts(&texts, blob, TextOfRange(model, start, length));
+        *blobHandedOver = true;
         InterfacePtr<IDataTagAttr> tag(CreateDataTagAttribute(
             texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode));
         if (!tag)

@@ -5,6 +5,8 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 
+#include <new>
+
 namespace {
 
 // The last id each creator gave out; the two creators do not coordinate.
@@ -40,13 +42,24 @@ Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const P
         DisposeData(data);
         return nullptr;
     }
-    attribute->SetOwner(owner);
-    attribute->SetHighlight(highlight);
-    attribute->SetColor(color);
-    attribute->SetSpare(spare);
-    attribute->SetData(data);
-    const int32 id = lastIssued ? NextUniqueID(lastIssued) : keptID;
-    attribute->SetUniqueID(&id);
+    // The caller has handed the data over: whatever stops the filling, neither it nor the attribute
+    // is left to anyone.
+    bool dataHeld = false;
+    try {
+        attribute->SetOwner(owner);
+        attribute->SetHighlight(highlight);
+        attribute->SetColor(color);
+        attribute->SetSpare(spare);
+        attribute->SetData(data);
+        dataHeld = true;
+        const int32 id = lastIssued ? NextUniqueID(lastIssued) : keptID;
+        attribute->SetUniqueID(&id);
+    } catch (const std::bad_alloc&) {
+        if (!dataHeld)
+            DisposeData(data);
+        attribute->Release();
+        throw;
+    }
     return attribute;
 }
 

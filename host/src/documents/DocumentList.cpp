@@ -129,6 +129,8 @@ IDocument* NewDocument(const NewDocumentSettings& settings) {
     // A new document has nothing to save yet.
     database->SetModified(kFalse);
 
+    // Room first: a list that cannot grow must not take the database down while the document is held.
+    Documents().documents.reserve(Documents().documents.size() + 1);
     PersistentDataBase* opened = database.get();
     Documents().documents.push_back(OpenDocument{std::move(database), document.get()});
     DataBaseOpened(opened);
@@ -159,6 +161,7 @@ IDocument* AddOpenedDocument(std::unique_ptr<PersistentDataBase> database) {
         static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT)));
     if (!document)
         return nullptr;
+    Documents().documents.reserve(Documents().documents.size() + 1);
     PersistentDataBase* opened = database.get();
     Documents().documents.push_back(OpenDocument{std::move(database), document.get()});
     DataBaseOpened(opened);

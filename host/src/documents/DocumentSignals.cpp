@@ -46,7 +46,8 @@ ErrorCode SendDocumentSignal(ServiceID service, const UIDRef& document, const ID
     InterfacePtr<ISignalMgr> signal(CreateObject2<ISignalMgr>(kDocumentSignalMgrBoss));
     InterfacePtr<IDocumentSignalData> data(signal.get(), UseDefaultIID());
     if (!signal || !data) {
-        Report("the document signal " + FormatID(service) + " could not be made");
+        // Both are the host's own and always registered: only memory can be missing.
+        Report("the document signal " + FormatID(service) + " could not be made (out of memory)");
         return refusable ? kFailure : kSuccess;
     }
     static_cast<DocumentSignalMgrImpl*>(signal.get())->Set(service, refusable);

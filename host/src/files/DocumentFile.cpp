@@ -7,15 +7,18 @@
 #include "DocumentFileFormat.h"
 #include "DocumentSignals.h"
 #include "DocumentsInternal.h"
+#include "ErrorUtils.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "OutOfMemory.h"
 #include "PersistentFiles.h"
 #include "StreamUtil.h"
 
 #include <algorithm>
+#include <new>
 
 namespace host {
 namespace {
@@ -68,14 +71,22 @@ bool WriteTextReplacing(const std::string& path, const PersistentDataBase& datab
         IDFile(path), StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename));
     if (!stream)
         return false;
-    const bool written = WriteDocumentFileText(database, [&stream](const char* text, size_t size) {
-        for (size_t done = 0; done < size && stream->IsGood();) {
-            const int32 piece = static_cast<int32>(std::min<size_t>(size - done, size_t(1) << 30));
-            stream->XferByte(reinterpret_cast<uchar*>(const_cast<char*>(text + done)), piece);
-            done += static_cast<size_t>(piece);
-        }
-        return stream->IsGood() != kFalse;
-    });
+    bool written = false;
+    try {
+        written = WriteDocumentFileText(database, [&stream](const char* text, size_t size) {
+            for (size_t done = 0; done < size && stream->IsGood();) {
+                const int32 piece = static_cast<int32>(std::min<size_t>(size - done, size_t(1) << 30));
+                stream->XferByte(reinterpret_cast<uchar*>(const_cast<char*>(text + done)), piece);
+                done += static_cast<size_t>(piece);
+            }
+            return stream->IsGood() != kFalse;
+        });
+    } catch (const std::bad_alloc&) {
+        // The stream would otherwise put the part written so far in place as it goes.
+        stream->SetStreamState(IPMStream::kStreamFailed);
+        stream->Close();
+        throw;
+    }
     // A failed stream removes its temporary file instead of putting it in place.
     if (!written)
         stream->SetStreamState(IPMStream::kStreamFailed);
@@ -108,7 +119,15 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
     const PMString oldName =
         rename ? NameDocumentAfterFile(document, PMString::FromUTF8(file.GetName(), PMString::kNoTranslate))
                : PMString();
-    if (!WriteTextReplacing(file.GetPath(), *database)) {
+    bool written = false;
+    try {
+        written = WriteTextReplacing(file.GetPath(), *database);
+    } catch (const std::bad_alloc&) {
+        if (rename)
+            NameDocumentAfterFile(document, oldName);
+        throw;
+    }
+    if (!written) {
         if (rename)
             NameDocumentAfterFile(document, oldName);
         *problem = "document file " + file.GetPath() + ": could not be written";
@@ -121,9 +140,52 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
     SendDocumentSignal(after, RefOf(document), file);
     return kSuccess;
 }
+// The document operations are where the application meets a failed heap allocation: the operation
+// stops with the out-of-memory error and leaves nothing it had half made. Saying so may itself need
+// memory; without it the caller still has the error.
+void SayOutOfMemory(std::string* problem, const std::string& what) {
+    try {
+        *problem = what + ": out of memory";
+    } catch (const std::bad_alloc&) {
+        problem->clear();
+    }
+}
+
+// A document the failed operation had already opened goes again, unsaved.
+void CloseHalfMade(IDocument* document) {
+    if (!IsOpenDocument(document))
+        return;
+    try {
+        CloseDocument(document);
+    } catch (const std::bad_alloc&) {
+        // The document list let go of it before anything that can fail; the rest is its observers'.
+    }
+}
+
+ErrorCode WriteDocumentOrSayWhy(IDocument* document, const IDFile& file, ServiceID before, ServiceID after,
+                                const char* what, std::string* problem) {
+    try {
+        return WriteDocument(document, file, before, after, what, problem);
+    } catch (const std::bad_alloc&) {
+        SayOutOfMemory(problem, "document file " + file.GetPath() + ": not written");
+        return kOutOfMemoryError;
+    }
+}
 } // namespace
 
 namespace DocumentFile {
+namespace {
+IDocument* NewWithSignals(const NewDocumentSettings& settings, IDocument** made);
+// What an open had made when it stopped: the database read, and the document once it was opened.
+struct HalfOpened {
+    const PersistentDataBase* database = nullptr;
+    IDocument* document = nullptr;
+};
+IDocument* OpenWithSignals(const IDFile& file, bool window, std::string* problem, HalfOpened* made);
+ErrorCode CloseWithSignals(IDocument* document);
+IDocument* RevertWithSignals(IDocument* document, std::string* problem);
+} // namespace
+
 void SetSaveChecks(bool on) {
     gSaveChecks = on;
 }
@@ -133,12 +195,25 @@ bool SaveChecks() {
 }
 
 IDocument* New(const NewDocumentSettings& settings) {
+    IDocument* document = nullptr;
+    try {
+        return NewWithSignals(settings, &document);
+    } catch (const std::bad_alloc&) {
+        ErrorUtils::PMSetGlobalErrorCode(kOutOfMemoryError);
+        CloseHalfMade(document);
+        return nullptr;
+    }
+}
+
+namespace {
+IDocument* NewWithSignals(const NewDocumentSettings& settings, IDocument** made) {
     SendDocumentSignal(kBeforeNewDocSignalResponderService, UIDRef(), IDFile());
     NewDocumentSettings withoutWindow = settings;
     withoutWindow.window = false;
     IDocument* document = NewDocument(withoutWindow);
     if (!document)
         return nullptr;
+    *made = document;
     SendDocumentSignal(kDuringNewDocSignalResponderService, RefOf(document), IDFile());
     SendDocumentSignal(kAfterNewDocSignalResponderService, RefOf(document), IDFile());
     // The window comes after the signal, so that an observer attached there hears the front change. A
@@ -150,7 +225,24 @@ IDocument* New(const NewDocumentSettings& settings) {
     return document;
 }
 
+} // namespace
+
 IDocument* Open(const IDFile& file, bool window, std::string* problem) {
+    HalfOpened made;
+    try {
+        return OpenWithSignals(file, window, problem, &made);
+    } catch (const std::bad_alloc&) {
+        CloseHalfMade(made.document);
+        // The streams it carried for absent modules go with it, whether or not it was ever opened.
+        if (made.database)
+            ForgetCarriedStreams(made.database);
+        SayOutOfMemory(problem, "document file " + file.GetPath() + ": not opened");
+        return nullptr;
+    }
+}
+
+namespace {
+IDocument* OpenWithSignals(const IDFile& file, bool window, std::string* problem, HalfOpened* made) {
     if (IDocument* open = FindOpenFile(file)) {
         if (window && !BringDocumentToFront(open))
             OpenDocumentWindow(open);
@@ -160,6 +252,7 @@ IDocument* Open(const IDFile& file, bool window, std::string* problem) {
     std::unique_ptr<PersistentDataBase> database = ReadDocumentFile(file, problem);
     if (!database)
         return nullptr;
+    made->database = database.get();
     SendDocumentSignal(kBeforeOpenDocSignalResponderService, UIDRef(), file);
     const PersistentDataBase* opened = database.get();
     IDocument* document = AddOpenedDocument(std::move(database));
@@ -168,6 +261,7 @@ IDocument* Open(const IDFile& file, bool window, std::string* problem) {
         *problem = "document file " + file.GetPath() + ": its root is no document";
         return nullptr;
     }
+    made->document = document;
     document->SetFile(file);
     SendDocumentSignal(kDuringOpenDocSignalResponderService, RefOf(document), file);
     SendDocumentSignal(kAfterOpenDocSignalResponderService, RefOf(document), file);
@@ -180,25 +274,50 @@ IDocument* Open(const IDFile& file, bool window, std::string* problem) {
     return document;
 }
 
+} // namespace
+
 ErrorCode Save(IDocument* document, std::string* problem) {
-    return WriteDocument(document, FileOf(document), kBeforeSaveDocSignalResponderService,
-                         kAfterSaveDocSignalResponderService, "save", problem);
+    return WriteDocumentOrSayWhy(document, FileOf(document), kBeforeSaveDocSignalResponderService,
+                                 kAfterSaveDocSignalResponderService, "save", problem);
 }
 
 ErrorCode SaveAs(IDocument* document, const IDFile& file, std::string* problem) {
-    return WriteDocument(document, file, kBeforeSaveAsDocSignalResponderService,
-                         kAfterSaveAsDocSignalResponderService, "save as", problem);
+    return WriteDocumentOrSayWhy(document, file, kBeforeSaveAsDocSignalResponderService,
+                                 kAfterSaveAsDocSignalResponderService, "save as", problem);
 }
 
 ErrorCode SaveACopy(IDocument* document, const IDFile& file, std::string* problem) {
-    const ErrorCode result = WriteDocument(document, file, kBeforeSaveACopyDocSignalResponderService,
-                                           kDuringSaveACopyDocSignalResponderService, "save a copy", problem);
+    const ErrorCode result =
+        WriteDocumentOrSayWhy(document, file, kBeforeSaveACopyDocSignalResponderService,
+                              kDuringSaveACopyDocSignalResponderService, "save a copy", problem);
     if (result == kSuccess)
         SendDocumentSignal(kAfterSaveACopyDocSignalResponderService, RefOf(document), file);
     return result;
 }
 
 IDocument* Revert(IDocument* document, std::string* problem) {
+    try {
+        return RevertWithSignals(document, problem);
+    } catch (const std::bad_alloc&) {
+        SayOutOfMemory(problem, "the document was not reverted");
+        return nullptr;
+    }
+}
+
+ErrorCode Close(IDocument* document) {
+    if (!IsOpenDocument(document))
+        return kFailure;
+    try {
+        return CloseWithSignals(document);
+    } catch (const std::bad_alloc&) {
+        // A close is not refused for want of memory: the document goes even if a signal could not.
+        CloseHalfMade(document);
+        return kOutOfMemoryError;
+    }
+}
+
+namespace {
+IDocument* RevertWithSignals(IDocument* document, std::string* problem) {
     if (!IsOpenDocument(document)) {
         *problem = "the document is not open";
         return nullptr;
@@ -228,14 +347,13 @@ IDocument* Revert(IDocument* document, std::string* problem) {
     return reverted;
 }
 
-ErrorCode Close(IDocument* document) {
-    if (!IsOpenDocument(document))
-        return kFailure;
+ErrorCode CloseWithSignals(IDocument* document) {
     const IDFile file = FileOf(document);
     SendDocumentSignal(kBeforeCloseDocSignalResponderService, RefOf(document), file);
     const ErrorCode result = CloseDocument(document);
     SendDocumentSignal(kAfterCloseDocSignalResponderService, UIDRef(), file);
     return result;
 }
+} // namespace
 } // namespace DocumentFile
 } // namespace host

@@ -15,6 +15,7 @@
 #include "ICommandSequence.h"
 #include "ISession.h"
 #include "ISubject.h"
+#include "OutOfMemory.h"
 #include "PersistentDataBase.h"
 #include "UndoHistoryControl.h"
 #include "WidgetSupport.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <new>
 
 namespace host {
 namespace {
@@ -53,8 +55,9 @@ public:
     ~CommandList() { Clear(); }
 
     void Add(ICommand* command) {
-        command->AddRef();
+        // Counted only once the list holds it: a list that cannot grow takes no reference.
         fCommands.push_back(command);
+        command->AddRef();
     }
     void TakeAll(CommandList& other) {
         if (other.fCommands.empty())
@@ -152,13 +155,27 @@ void BeginFrame(ICommandSequence* sequence, ICommand* command, bool undoable) {
         frame.databases = std::move(state.spareDatabaseLists.back());
         state.spareDatabaseLists.pop_back();
     }
-    GetDocumentDataBases(&frame.databases);
-    for (PersistentDataBase* database : frame.databases)
-        database->BeginTransaction();
+    // A frame that cannot be begun whole is not begun at all: the transactions begun are ended and the
+    // frame goes, so that no database is left one level deeper than its frames.
+    size_t begun = 0;
+    try {
+        GetDocumentDataBases(&frame.databases);
+        for (; begun < frame.databases.size(); ++begun)
+            frame.databases[begun]->BeginTransaction();
+    } catch (const std::bad_alloc&) {
+        for (size_t i = begun; i-- > 0;)
+            frame.databases[i]->AbortTransaction();
+        state.frames.pop_back();
+        throw;
+    }
 }
 
 void KeepSpare(std::vector<PersistentDataBase*> databases) {
-    Processor().spareDatabaseLists.push_back(std::move(databases));
+    try {
+        Processor().spareDatabaseLists.push_back(std::move(databases));
+    } catch (const std::bad_alloc&) {
+        // A spare list is only a saving; without memory for it the list goes.
+    }
 }
 
 PMString StepName(const Frame& frame) {
@@ -253,9 +270,20 @@ void EndFrame() {
         }
         ChangeList changes;
         bool16 modifiedBefore = kFalse;
-        if (database->EndTransactionKeeping(&changes, &modifiedBefore) &&
-            KeepStep(database, std::move(changes), modifiedBefore, frame))
-            changed.push_back(database);
+        if (!database->EndTransactionKeeping(&changes, &modifiedBefore))
+            continue;
+        try {
+            if (KeepStep(database, std::move(changes), modifiedBefore, frame))
+                changed.push_back(database);
+        } catch (const std::bad_alloc&) {
+            // The changes stay done, but a step for them could not be kept: older steps would be undone
+            // over them, so the history goes instead, as after a change that cannot be undone.
+            const auto found = state.histories.find(database);
+            if (found != state.histories.end()) {
+                ForgetAll(found->second, found->second.undo);
+                ForgetAll(found->second, found->second.redo);
+            }
+        }
     }
     if (!outermost) {
         Frame& outer = state.frames.back();
@@ -313,7 +341,24 @@ class CommandProcessorImpl : public CPMUnknown<ICommandProcessor> {
 public:
     using CPMUnknown::CPMUnknown;
 
+    // A command that meets a failed heap allocation anywhere in its processing ends as one that failed:
+    // what it changed is taken back and the sequences around it end in an abort.
     ErrorCode ProcessCommand(ICommand* command) override {
+        const size_t depth = Processor().frames.size();
+        try {
+            return Process(command);
+        } catch (const std::bad_alloc&) {
+            while (Processor().frames.size() > depth)
+                AbortFrame();
+            if (command)
+                command->SetError(kOutOfMemoryError);
+            ErrorUtils::PMSetGlobalErrorCode(kOutOfMemoryError);
+            CommandsEnded();
+            return kOutOfMemoryError;
+        }
+    }
+
+    ErrorCode Process(ICommand* command) {
         if (!command)
             return kFailure;
         // The command lives through its processing, whatever its observers and interceptors do.
@@ -336,6 +381,9 @@ public:
             CallPlugIn("a command's Do", [&] {
                 try {
                     command->Execute();
+                } catch (const std::bad_alloc&) {
+                    // Not a fault of the command's: it stops for want of memory like any other work.
+                    command->SetError(kOutOfMemoryError);
                 } catch (...) {
                     command->SetError(kFailure);
                     throw;

@@ -90,6 +90,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <typeinfo>
 #include <unordered_map>
@@ -441,53 +442,52 @@ IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
 
 namespace host {
 namespace {
-// The boss behind an interface, counted; null for a null face.
-Boss* QueryBoss(const IPMUnknown* face) {
-    return face ? static_cast<Boss*>(face->QueryInterface(IID_IBOSSINFO)) : nullptr;
+// The boss behind an interface, counted until the holder goes, however it goes; null for a null face.
+struct ReleaseBoss {
+    void operator()(Boss* boss) const { boss->Release(); }
+};
+using BossRef = std::unique_ptr<Boss, ReleaseBoss>;
+BossRef QueryBoss(const IPMUnknown* face) {
+    return BossRef(face ? static_cast<Boss*>(face->QueryInterface(IID_IBOSSINFO)) : nullptr);
 }
 } // namespace
 
 std::vector<CreatedImplementation> GetCreatedImplementations(const IPMUnknown* face) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return {};
     std::vector<CreatedImplementation> created = boss->CreatedImplementations();
-    boss->Release();
     return created;
 }
 
 std::vector<CreatedImplementation> GetKeptImplementations(const IPMUnknown* face) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return {};
     std::vector<CreatedImplementation> kept = boss->CreatedImplementations(true);
-    boss->Release();
     return kept;
 }
 
 void KeepImplementation(const IPMUnknown* implementation) {
-    if (Boss* boss = QueryBoss(implementation)) {
+    if (const BossRef boss = QueryBoss(implementation)) {
         boss->Keep(implementation);
-        boss->Release();
     }
 }
 
 bool DestroyCreatedImplementation(const IPMUnknown* face, PMIID iid) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return false;
     const bool destroyed = boss->DestroyCreated(iid);
-    boss->Release();
     return destroyed;
 }
 
 bool FindCreatedImplementation(const IPMUnknown* face, const IPMUnknown* object, ImplementationID id,
                                CreatedImplementation* found) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return false;
     const bool any = boss->FindCreated(object, id, found);
-    boss->Release();
     return any;
 }
 
@@ -506,50 +506,44 @@ bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, C
 }
 
 void SetBossDataBase(const IPMUnknown* face, IDataBase* database) {
-    if (Boss* boss = QueryBoss(face)) {
+    if (const BossRef boss = QueryBoss(face)) {
         boss->SetDataBase(database);
-        boss->Release();
     }
 }
 
 IDataBase* GetBossDataBase(const IPMUnknown* face) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return nullptr;
     IDataBase* database = boss->GetDataBase();
-    boss->Release();
     return database;
 }
 
 void SetBossUID(const IPMUnknown* face, UID uid) {
-    if (Boss* boss = QueryBoss(face)) {
+    if (const BossRef boss = QueryBoss(face)) {
         boss->SetUID(uid);
-        boss->Release();
     }
 }
 
 UID GetBossUID(const IPMUnknown* face) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return kInvalidUID;
     const UID uid = boss->GetUID();
-    boss->Release();
     return uid;
 }
 
 void SetBossHolder(const IPMUnknown* face, const BossHolder& holder) {
-    if (Boss* boss = QueryBoss(face)) {
+    if (const BossRef boss = QueryBoss(face)) {
         boss->SetHolder(holder);
-        boss->Release();
     }
 }
 
 BossHolder GetBossHolder(const IPMUnknown* face) {
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return BossHolder();
     const BossHolder holder = boss->GetHolder();
-    boss->Release();
     return holder;
 }
 } // namespace host

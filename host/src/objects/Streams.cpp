@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <set>
 
 #include <sys/stat.h>
@@ -326,7 +327,13 @@ public:
     // `temporary` is empty when the target is written in place.
     FileWriteStream(int32 descriptor, std::string target, std::string temporary)
         : fDescriptor(descriptor), fTarget(std::move(target)), fTemporary(std::move(temporary)) {}
-    ~FileWriteStream() override { Close(); }
+    ~FileWriteStream() override {
+        try {
+            Close();
+        } catch (const std::bad_alloc&) {
+            // Closed all the same; a stream let go of without Close has no one to tell.
+        }
+    }
 
     bool16 IsReading() const override { return kFalse; }
     bool16 IsWriting() const override { return kTrue; }
@@ -357,16 +364,24 @@ public:
             SetStreamState(kStreamFailed);
         if (fTemporary.empty())
             return IsGood();
-        const WideString target = WideString::FromUTF8(fTarget);
-        if (IsGood()) {
-            KeepPermissionsOfTarget();
-            if (RawRename(WideString::FromUTF8(fTemporary), target, nullptr) == 0) {
-                RawSyncFolderOf(target, nullptr);
-                return kTrue;
+        try {
+            const WideString target = WideString::FromUTF8(fTarget);
+            if (IsGood()) {
+                KeepPermissionsOfTarget();
+                if (RawRename(WideString::FromUTF8(fTemporary), target, nullptr) == 0) {
+                    RawSyncFolderOf(target, nullptr);
+                    return kTrue;
+                }
+                SetStreamState(kStreamFailed);
             }
+            RawRemove(WideString::FromUTF8(fTemporary), nullptr);
+        } catch (const std::bad_alloc&) {
+            // The names could not be converted for want of memory: the temporary file goes by the name
+            // already at hand, the target keeps what it held, and the caller hears why.
+            ::unlink(fTemporary.c_str());
             SetStreamState(kStreamFailed);
+            throw;
         }
-        RawRemove(WideString::FromUTF8(fTemporary), nullptr);
         return kFalse;
     }
 
@@ -431,7 +446,16 @@ IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, ui
         // to a crash or a full disk half-way.
         std::string temporary;
         const int32 descriptor = host::CreateTemporaryBeside(target, &temporary);
-        return descriptor < 0 ? nullptr : new host::FileWriteStream(descriptor, target.string(), temporary);
+        if (descriptor < 0)
+            return nullptr;
+        try {
+            return new host::FileWriteStream(descriptor, target.string(), temporary);
+        } catch (const std::bad_alloc&) {
+            // The temporary file was made for a stream that cannot be: it goes, the target stays.
+            host::RawClose(descriptor);
+            host::RawRemove(WideString::FromUTF8(temporary), nullptr);
+            throw;
+        }
     }
     int32 flags = host::kRawWriteOnly | host::kRawTruncate;
     if (!host::NewFilesRefusedIn(target.parent_path()))

@@ -4,6 +4,7 @@
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
 #include "IObserver.h"
+#include "InterfacePtr.h"
 #include "WidgetSupport.h"
 
 #include <algorithm>
@@ -33,8 +34,10 @@ public:
     int32 CountObservers() const override { return static_cast<int32>(fObservers.size()); }
 
     void Change(ClassID theChange, PMIID protocol, void* changedBy) override {
-        // The subject may lose its last other reference while an observer reacts (a dialog closes).
+        // The subject may lose its last other reference while an observer reacts (a dialog closes). The
+        // reference goes however the telling ends.
         GetBoss()->AddRef();
+        const InterfacePtr<IPMUnknown> held(GetBoss());
         const std::vector<Attachment> snapshot = fObservers;
         for (const Attachment& attachment : snapshot) {
             if (attachment.protocol.IsValid() && attachment.protocol != protocol)
@@ -47,7 +50,6 @@ public:
             CallPlugIn("an observer's Update",
                        [&] { attachment.observer->Update(theChange, this, protocol, changedBy); });
         }
-        GetBoss()->Release();
     }
 
     void SetSelectionFlag(uint16 flag) override { fSelectionFlag = flag; }

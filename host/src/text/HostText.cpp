@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <map>
+#include <new>
 
 namespace host {
 namespace {
@@ -154,10 +155,24 @@ UID AddTextFrame(const UIDRef& parent, const PMRect& bounds, UID layer, UID stor
                                      UseDefaultIID());
     if (!document || (story.IsValid() && !StoryAt(database, story)))
         return kInvalidUID;
-    const UID frame = AddPageItem(parent, kSplineItemBoss, bounds, layer);
-    if (!frame.IsValid())
+    // The frame, its columns and its story are made whole or not at all: a failed heap allocation
+    // part-way takes back what was made.
+    try {
+        database->BeginTransaction();
+    } catch (const std::bad_alloc&) {
         return kInvalidUID;
-    return AddTextContent(UIDRef(database, frame), bounds, story).IsValid() ? frame : kInvalidUID;
+    }
+    try {
+        const UID frame = AddPageItem(parent, kSplineItemBoss, bounds, layer);
+        const UID made = frame.IsValid() && AddTextContent(UIDRef(database, frame), bounds, story).IsValid()
+                             ? frame
+                             : kInvalidUID;
+        database->EndTransaction();
+        return made;
+    } catch (const std::bad_alloc&) {
+        database->AbortTransaction();
+        return kInvalidUID;
+    }
 }
 
 UID AddTextContent(const UIDRef& frame, const PMRect& bounds, UID story) {

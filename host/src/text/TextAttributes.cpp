@@ -190,17 +190,17 @@ IPMUnknown* CopyAttributeBoss(const IPMUnknown* attribute) {
     IPMUnknown* source = attribute ? attribute->QueryInterface(IID_IBOSSINFO) : nullptr;
     if (!source)
         return nullptr;
+    const InterfacePtr<IPMUnknown> held(source);
     const ClassID cls = ::GetClass(attribute);
-    IPMUnknown* copy = CreateObject(cls, IID_IBOSSINFO);
+    InterfacePtr<IPMUnknown> copy(CreateObject(cls, IID_IBOSSINFO));
     if (copy) {
         for (const CreatedImplementation& created : GetCreatedImplementations(source)) {
             CreatedImplementation target{};
-            if (created.readWrite && FindPersistentImplementation(copy, created.id, &target))
+            if (created.readWrite && FindPersistentImplementation(copy.get(), created.id, &target))
                 StreamInImplementation(target, StreamOutImplementation(created));
         }
     }
-    source->Release();
-    return copy;
+    return copy.forget();
 }
 
 Streams AttributeListStreams::Streams(const AttributeBossList& list, int32 index) {
@@ -214,10 +214,11 @@ Streams AttributeListStreams::Streams(const AttributeBossList& list, int32 index
 AttributeBossList AttributeListStreams::Copy(const AttributeBossList& list) {
     AttributeBossList copy;
     for (const AttributeBossList::Entry& entry : list.fBosses) {
-        IPMUnknown* boss = entry.boss ? CopyAttributeBoss(entry.boss) : nullptr;
+        InterfacePtr<IPMUnknown> boss(entry.boss ? CopyAttributeBoss(entry.boss) : nullptr);
         if (entry.boss && !boss)
             continue;
-        copy.fBosses.push_back(AttributeBossList::Entry{entry.cls, boss, entry.carried});
+        copy.fBosses.push_back(AttributeBossList::Entry{entry.cls, boss.get(), entry.carried});
+        boss.forget();
     }
     return copy;
 }
@@ -296,7 +297,9 @@ void AttributeListStreams::Xfer(IPMStream* stream, AttributeBossList& list) {
             stream->SetStreamState(IPMStream::kStreamEnd);
             return;
         }
-        AttributeBossList::Entry entry{cls, CreateObject(cls, IID_IBOSSINFO), {}};
+        // The boss is held until the list takes it, whatever stops the reading.
+        InterfacePtr<IPMUnknown> boss(CreateObject(cls, IID_IBOSSINFO));
+        AttributeBossList::Entry entry{cls, boss.get(), {}};
         for (auto& implementation : streams) {
             CreatedImplementation target{};
             if (!entry.boss || IsCarriedImplementation(cls, implementation.first)) {
@@ -304,12 +307,12 @@ void AttributeListStreams::Xfer(IPMStream* stream, AttributeBossList& list) {
             } else if (!FindPersistentImplementation(entry.boss, ImplementationID(implementation.first),
                                                      &target) ||
                        !StreamInImplementation(target, implementation.second, stream->GetUIDMap())) {
-                entry.boss->Release();
                 stream->SetStreamState(IPMStream::kStreamEnd);
                 return;
             }
         }
         read.fBosses.push_back(std::move(entry));
+        boss.forget();
     }
     if (stream->IsGood())
         list = std::move(read);

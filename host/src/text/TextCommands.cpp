@@ -244,6 +244,19 @@ template <class T> T* MakeCommand(ClassID cls) {
     return typed;
 }
 
+// Fills a command just made; one that cannot be filled for want of memory goes with the failure.
+template <class T, class Fill> T* Filled(T* command, Fill fill) {
+    if (command) {
+        try {
+            fill(command);
+        } catch (...) {
+            command->Release();
+            throw;
+        }
+    }
+    return command;
+}
+
 class TextModelCmdsImpl : public CPMUnknown<ITextModelCmds> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -289,10 +302,9 @@ private:
         IDataBase* database = GetDataBase(this);
         if (!database)
             return nullptr;
-        TextModelCmd* command = MakeCommand<TextModelCmd>(kTextModelCmdBoss);
-        if (command)
+        return Filled(MakeCommand<TextModelCmd>(kTextModelCmdBoss), [&](TextModelCmd* command) {
             command->Set(kind, UIDRef(database, GetUID(this)), start, length);
-        return command;
+        });
     }
 };
 
@@ -406,19 +418,16 @@ public:
         if (!StoryAt(source.GetDataBase(), source.GetUID()) ||
             !StoryAt(destination.GetDataBase(), destination.GetUID()))
             return nullptr;
-        CopyStoryCmd* command = MakeCommand<CopyStoryCmd>(kCopyStoryCmdBoss);
-        if (command)
+        return Filled(MakeCommand<CopyStoryCmd>(kCopyStoryCmdBoss), [&](CopyStoryCmd* command) {
             command->Set(source, sourceStart, sourceLength, destination, destinationStart, destinationLength);
-        return command;
+        });
     }
     ICommand* QueryJoinStoriesCommand(const UIDRef& second, const UIDRef& first, int32) override {
         if (!StoryAt(second.GetDataBase(), second.GetUID()) ||
             !StoryAt(first.GetDataBase(), first.GetUID()) || second == first)
             return nullptr;
-        JoinStoriesCmd* command = MakeCommand<JoinStoriesCmd>(kJoinStoriesCmdBoss);
-        if (command)
-            command->Set(second, first);
-        return command;
+        return Filled(MakeCommand<JoinStoriesCmd>(kJoinStoriesCmdBoss),
+                      [&](JoinStoriesCmd* command) { command->Set(second, first); });
     }
     // The composer answers these.
     ICommand* QueryRecomposeThruTextIndexCmd(const IPMUnknown* parcelList, TextIndex through) override {
@@ -485,17 +494,13 @@ public:
                                     const AttributeBossList* attributes, ClassID strand) override {
         TextAttrCmd* command =
             attributes ? Make(model, start, length, strand, kApplyTextAttrCmdBoss) : nullptr;
-        if (command)
-            command->SetApplied(*attributes);
-        return command;
+        return Filled(command, [&](TextAttrCmd* made) { made->SetApplied(*attributes); });
     }
     ICommand* BuildClearTextAttrCmd(const ITextModel* model, TextIndex start, int32 length,
                                     ClassID attributeClass, ClassID strand) override {
         TextAttrCmd* command =
             attributeClass.IsValid() ? Make(model, start, length, strand, kClearTextAttrCmdBoss) : nullptr;
-        if (command)
-            command->SetCleared(attributeClass);
-        return command;
+        return Filled(command, [&](TextAttrCmd* made) { made->SetCleared(attributeClass); });
     }
 
     std::vector<RealAttributeRun> GetRealAttributeRuns(const ITextModel* model, TextIndex start, int32 length,
@@ -517,10 +522,9 @@ private:
         if (!database || !GetTextStory(model) ||
             (strand != kCharAttrStrandBoss && strand != kParaAttrStrandBoss))
             return nullptr;
-        TextAttrCmd* command = MakeCommand<TextAttrCmd>(cls);
-        if (command)
+        return Filled(MakeCommand<TextAttrCmd>(cls), [&](TextAttrCmd* command) {
             command->Set(UIDRef(database, GetUID(model)), start, length, strand);
-        return command;
+        });
     }
 };
 

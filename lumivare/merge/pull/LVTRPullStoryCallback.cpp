@@ -91,9 +91,9 @@ bool DecodeTagBlob(Ptr blob, dbLinkRec* out) {
 
 // A filled link keeps the value it now shows as its spare and names its field as its display text, so
 // that toggling the link display shows the one or the other.
-void KeepLinkValue(ITextModel* model, int32 start, int32 length) {
+OSErr KeepLinkValue(ITextModel* model, int32 start, int32 length) {
     if (length <= 0)
-        return;
+        return noErr;
     // The link as the text now carries it: a resolved key may have replaced the one the scan read.
     InterfacePtr<IAttributeStrand> strand(
         static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
@@ -101,7 +101,7 @@ void KeepLinkValue(ITextModel* model, int32 start, int32 length) {
                                                  start, GetLinkAttributeClassID(), IID_IDATATAGATTR, nullptr))
                                            : nullptr);
     if (!link)
-        return;
+        return noErr;
     WideString shown;
     model->CopyText(start, length, &shown);
     tagDataRec texts{link->GetOwner(), link->GetHighlight(), link->GetColor(), link->GetSpare()};
@@ -109,17 +109,26 @@ void KeepLinkValue(ITextModel* model, int32 start, int32 length) {
     // becomes the new attribute's. Without it the link stays as it is: it never loses its data.
     Ptr blob = static_cast<Ptr>(link->CopyData());
     if (!blob)
-        return;
-    if (!SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
-        (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()))) {
+        return noErr;
+    bool unchanged = true;
+    try {
+        unchanged = !SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
+                    (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()));
+    } catch (const std::bad_alloc&) {
         TLWDisposePtr(blob);
-        return;
+        throw;
+    }
+    if (unchanged) {
+        TLWDisposePtr(blob);
+        return noErr;
     }
     InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(
         texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode, *link->GetUniqueID()));
+    // A value that could not be kept for want of memory stops the pull: the link would go on with the
+    // value of the record before.
     if (!attribute)
-        return;
-    ApplyLinkAttribute(model, &start, length, attribute.get());
+        return memFullErr;
+    return ApplyLinkAttribute(model, &start, length, attribute.get()) == memFullErr ? memFullErr : noErr;
 }
 
 // Whether the link's extraction record qualifies as the source of a magic key named `name`.
@@ -714,7 +723,7 @@ OSErr LVTRPullStoryCallback::ReplaceLinkText(ITextModel* model, OSErr status) {
         if (!inserted && status == noErr)
             status = ReplaceLinkTextWith(model, text);
         if (status == noErr)
-            KeepLinkValue(model, linkStart, LinkTextEnd() - linkStart);
+            status = KeepLinkValue(model, linkStart, LinkTextEnd() - linkStart);
     }
     if (IsMergeReportOpen() || fetch.styleRecord)
         model->CopyText(linkStart, std::max<int32>(LinkTextEnd() - linkStart, 0), &newText);

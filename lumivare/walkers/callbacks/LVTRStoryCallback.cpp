@@ -10,10 +10,13 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRProgress.h"
 #include "portability/TLWStringUtils.h"
+#include "portability/TLWTypes.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 #include <algorithm>
+
+#include <new>
 
 int32 GetStoryThreadEnd(ITextModel* model, int32 at) {
     TextIndex start = 0;
@@ -153,6 +156,20 @@ int32 LVTRStoryCallback::CloseOpenLink(ITextModel* model) {
 
 int32 LVTRStoryCallback::ProcessStory(ITextModel* model, int32* start, int32* length, const UIDRef* frame,
                                       int16* cancel) {
+    // A scan that runs out of memory stops with the out-of-memory status and lets go of the link it
+    // held; what a processor changed was done by commands, which took back their own part.
+    try {
+        return ScanStory(model, start, length, frame, cancel);
+    } catch (const std::bad_alloc&) {
+        linkModel = nullptr;
+        ReleaseOpenLink();
+        closePending = 0;
+        return memFullErr;
+    }
+}
+
+int32 LVTRStoryCallback::ScanStory(ITextModel* model, int32* start, int32* length, const UIDRef* frame,
+                                   int16* cancel) {
     if (!model || !start || !length)
         return 1;
     if (!BeginStory(model, start, length))

@@ -27,6 +27,8 @@ public:
     int32 ProcessLink(ITextModel* model) override;
 
 protected:
+    // ProcessStory's scan, which may meet a failed heap allocation.
+    int32 ScanStory(ITextModel* model, int32* start, int32* length, const UIDRef* frame, int16* cancel);
     // Sends the percentage of numerator / total to the progress display when it moved by ten points or
     // more since the last one sent. 64-bit: a merge of thousands of pages passes 21 million characters,
     // past which numerator * 100 no longer fits 32 bits.

@@ -315,12 +315,17 @@ protected:
              [&]() -> int32 {
                  std::string problem;
                  story.reset();
-                 ErrorCode saved = host::DocumentFile::SaveAs(document, IDFile(documentPath), &problem);
+                 // The file's name is the caller's, made before it asks: not swept.
+                 const IDFile file = [&] {
+                     heap_failures::Pause bookkeeping;
+                     return IDFile(documentPath);
+                 }();
+                 ErrorCode saved = host::DocumentFile::SaveAs(document, file, &problem);
                  host::DocumentFile::Close(document);
                  document = nullptr;
                  if (saved != kSuccess)
                      return saved;
-                 document = host::DocumentFile::Open(IDFile(documentPath), true, &problem);
+                 document = host::DocumentFile::Open(file, true, &problem);
                  if (!document)
                      return -9;
                  story = Story(document, storyUID);

@@ -10,12 +10,15 @@
 #include "HeapFailures.h"
 #include "MemoryServiceControl.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <new>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,16 +126,19 @@ constexpr int64_t kFirstOfEachStep = 6;
 constexpr int64_t kSpread = 48;
 constexpr int32 kSlices = 4;
 
-// The steps whose allocations a sweep fails, by name, from first to last.
+// The steps whose allocations a sweep fails, by name, from first to last, and every how many of their
+// allocations fail besides the first of each step and the spread (0: none).
 struct StepRange {
     const char* first;
     const char* last;
+    int64_t stride;
 };
 // The plug-in's own engine paths, entered at the host's edges.
-constexpr StepRange kEngineSteps{"start-up", "write and read the preferences"};
-// Where the host's document objects are made, saved and opened: the host does not yet free what it
-// made when an allocation fails part-way, so these are not in the suite.
-constexpr StepRange kDocumentSteps{"make a story with a link", "close and shut down"};
+constexpr StepRange kEngineSteps{"start-up", "write and read the preferences", 0};
+// Where the host's document objects are made, changed by commands, saved and opened. A failure deep in
+// a save or an open is met only by a dense sweep: every 40th of some 5,600 allocations, a quarter of
+// them per slice, keeps a slice to some twenty seconds under the sanitizer.
+constexpr StepRange kDocumentSteps{"make a story with a link", "close and shut down", 40};
 
 // The allocations [first, end) of the steps of the range in a run without failures.
 std::pair<int64_t, int64_t> AllocationsOf(const RunOutcome& clean, int64_t allocations, StepRange range) {
@@ -155,8 +161,10 @@ std::vector<int64_t> AllocationsToFail(const RunOutcome& clean, int64_t allocati
         return {std::atoll(only)};
     const std::pair<int64_t, int64_t> bounds = AllocationsOf(clean, allocations, range);
     std::set<int64_t> chosen;
-    if (const char* stride = std::getenv("LUMIVARE_HEAP_SWEEP_STRIDE")) {
-        for (int64_t n = bounds.first; n < bounds.second; n += std::max(1LL, std::atoll(stride)))
+    const char* asked = std::getenv("LUMIVARE_HEAP_SWEEP_STRIDE");
+    const int64_t stride = asked ? std::max(1LL, std::atoll(asked)) : range.stride;
+    if (stride > 0) {
+        for (int64_t n = bounds.first; n < bounds.second; n += stride)
             chosen.insert(n);
     }
     for (size_t i = 0; i < clean.heapMarks.size(); ++i) {
@@ -170,6 +178,26 @@ std::vector<int64_t> AllocationsToFail(const RunOutcome& clean, int64_t allocati
     for (int64_t k = 1; k <= kSpread && count > 0; ++k)
         chosen.insert(bounds.first + count * k / (kSpread + 1));
     return {chosen.begin(), chosen.end()};
+}
+
+// The files a run left in a folder, by name.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (fs::directory_iterator it(folder), end; it != end; ++it)
+        if (fs::is_regular_file(it->path()))
+            files[it->path().filename().string()] = ReadWholeFile(it->path().string());
+    return files;
+}
+
+// Whether two document files hold the same document: the ids its links draw anew in every run aside, and
+// whatever order the implementations of an object were made in.
+bool SameDocument(const std::string& one, const std::string& other) {
+    static const std::regex id("\"uniqueID\":-?[0-9]+");
+    rapidjson::Document a;
+    rapidjson::Document b;
+    a.Parse(std::regex_replace(one, id, "\"uniqueID\":0").c_str());
+    b.Parse(std::regex_replace(other, id, "\"uniqueID\":0").c_str());
+    return !a.HasParseError() && !b.HasParseError() && a == b;
 }
 
 int32 FailedChecks() {
@@ -187,6 +215,8 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
     ASSERT_GT(allocations, 0);
     const std::string definitionsFile = DefinitionsFolder() + "/Record Definitions";
     const std::string savedDefinitions = ReadWholeFile(definitionsFile);
+    const std::map<std::string, std::string> savedWork = FilesIn(fWork.Path());
+    ASSERT_EQ(savedWork.count("links.dtpdoc"), 1u);
     baseline = liveAfterRun;
     EXPECT_TRUE(Problems().empty()) << Problems().front();
     host::UIScript::Reset();
@@ -236,6 +266,15 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
         const std::string definitions = ReadWholeFile(definitionsFile);
         EXPECT_TRUE(definitions == seededDefinitions || definitions == savedDefinitions)
             << "the definitions file holds neither its old nor its new text";
+        // No temporary file is left beside the data and the document, and a document on disk is the
+        // whole document: a save that stopped part-way put nothing in place.
+        for (const auto& file : FilesIn(fWork.Path())) {
+            const auto saved = savedWork.find(file.first);
+            EXPECT_TRUE(saved != savedWork.end()) << file.first << " left after " << ending;
+            if (saved != savedWork.end() && file.first == "links.dtpdoc")
+                EXPECT_TRUE(SameDocument(file.second, saved->second))
+                    << "a document saved in part after " << ending;
+        }
         fProblems.clear();
         if (run.failedStep.empty()) {
             ++successes;
@@ -271,9 +310,7 @@ TEST_P(HeapAllocationSweep, EachFailedAllocationOfTheEngineStepsEndsInAStatusAnd
     Sweep(kEngineSteps);
 }
 
-// Not in the suite until the host's documents free what they made when an allocation fails; run it with
-// --gtest_also_run_disabled_tests.
-TEST_P(HeapAllocationSweep, DISABLED_EachFailedAllocationOfTheDocumentStepsEndsInAStatusAndLeavesNothing) {
+TEST_P(HeapAllocationSweep, EachFailedAllocationOfTheDocumentStepsEndsInAStatusAndLeavesNothing) {
     Sweep(kDocumentSteps);
 }
 
