@@ -213,22 +213,27 @@ private:
     }
 
     Change ChangeSince(const PersistentDataBase& database) const {
-        Change found = Change::kNone;
-        const UID root = database.GetRootUID();
-        const bool reached = database.VisitChangesSince(fOrder.mark, [&](const LoggedChange& change) {
-            if (found == Change::kAny)
+        // One reference captured: the visitor then fits in the function object without an allocation,
+        // which every page lookup of a merge would pay.
+        struct Visit {
+            const PageListImpl* list;
+            UID root;
+            Change found;
+        } visit{this, database.GetRootUID(), Change::kNone};
+        const bool reached = database.VisitChangesSince(fOrder.mark, [&visit](const LoggedChange& change) {
+            if (visit.found == Change::kAny)
                 return;
-            const bool listed = fOrder.spreads.count(change.uid.Get()) != 0;
+            const bool listed = visit.list->fOrder.spreads.count(change.uid.Get()) != 0;
             if (change.kind != LoggedChange::kChanged || !change.implementation.IsValid()) {
-                if (listed || (change.kind == LoggedChange::kChanged && change.uid == root))
-                    found = Change::kAny;
+                if (listed || (change.kind == LoggedChange::kChanged && change.uid == visit.root))
+                    visit.found = Change::kAny;
             } else if (change.implementation == kSpreadImpl && listed) {
-                found = Change::kAny;
+                visit.found = Change::kAny;
             } else if (change.implementation == kSpreadListImpl) {
-                found = Change::kListOnly;
+                visit.found = Change::kListOnly;
             }
         });
-        return reached ? found : Change::kAny;
+        return reached ? visit.found : Change::kAny;
     }
 
     // When the list still begins with the spreads of the order, each in its place, and goes on with

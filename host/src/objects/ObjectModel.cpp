@@ -353,9 +353,10 @@ public:
 
     ClassID GetClassID() const { return fClass; }
 
-    bool FindCreated(const IPMUnknown* object, ImplementationID id, CreatedImplementation* found) const {
+    bool FindCreated(const IPMUnknown* object, ImplementationID id, CreatedImplementation* found,
+                     bool persistentOnly = false) const {
         for (const Slot& slot : fSlots)
-            if (object ? slot.object == object : slot.impl == id) {
+            if ((object ? slot.object == object : slot.impl == id) && (!persistentOnly || slot.readWrite)) {
                 *found = CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite};
                 return true;
             }
@@ -374,6 +375,7 @@ public:
     }
     std::vector<CreatedImplementation> CreatedImplementations(bool keptOnly = false) const {
         std::vector<CreatedImplementation> created;
+        created.reserve(fSlots.size());
         for (const Slot& slot : fSlots)
             if (!keptOnly || !slot.onDemand)
                 created.push_back(CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite});
@@ -497,12 +499,12 @@ bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, C
     if (!made)
         return false;
     made->Release(); // the boss keeps it
-    for (const CreatedImplementation& created : GetCreatedImplementations(face))
-        if (created.id == id && created.readWrite) {
-            *found = created;
-            return true;
-        }
-    return false;
+    Boss* boss = QueryBoss(face);
+    if (!boss)
+        return false;
+    const bool any = boss->FindCreated(nullptr, id, found, true);
+    boss->Release();
+    return any;
 }
 
 void SetBossDataBase(const IPMUnknown* face, IDataBase* database) {

@@ -269,7 +269,12 @@ private:
 
 class MemoryWriteStream final : public StreamBase {
 public:
-    explicit MemoryWriteStream(std::vector<uint8>* destination) : fDestination(destination) {}
+    explicit MemoryWriteStream(std::vector<uint8>* destination) : fDestination(destination) {
+        // Most implementations stream a few dozen bytes: room for them at once spares the vector
+        // growing through every size up to theirs, for each of the thousands a merge streams.
+        if (fDestination->capacity() < kFirstRoom)
+            fDestination->reserve(kFirstRoom);
+    }
 
     bool16 IsReading() const override { return kFalse; }
     bool16 IsWriting() const override { return kTrue; }
@@ -285,6 +290,7 @@ public:
     }
 
 private:
+    static constexpr size_t kFirstRoom = 64;
     std::vector<uint8>* fDestination;
 };
 

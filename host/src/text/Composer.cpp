@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace host {
 Milli MulDivRound(int64 value, int64 multiplier, int64 divisor) {
@@ -249,17 +251,25 @@ public:
 private:
     // A style's scaled advances, found once per glyph, and what follows each of its characters.
     struct Measures {
-        std::vector<int32> advances; // INT32_MIN: not scaled yet
+        std::vector<int32>* advances = nullptr; // INT32_MIN: not scaled yet
         Milli after = 0;
         Milli Advance(const ComposerStyle& style, uint32 glyph) {
-            if (glyph >= advances.size())
-                advances.resize(glyph + 1, INT32_MIN);
-            int32& advance = advances[glyph];
+            if (glyph >= advances->size())
+                advances->resize(glyph + 1, INT32_MIN);
+            int32& advance = (*advances)[glyph];
             if (advance == INT32_MIN)
                 advance = static_cast<int32>(style.Scale(style.face->Advance(glyph)));
             return advance;
         }
     };
+
+    // The scaled advances of a face at a size and horizontal scale, kept for the session as the faces
+    // are: a merge composes thousands of short stories in the same few sizes, and a table per
+    // composition was filled again, glyph by glyph, for each of them.
+    static std::vector<int32>& ScaledAdvances(const ComposerStyle& style) {
+        static std::map<std::tuple<const FontFace*, Milli, int32>, std::vector<int32>> scaled;
+        return scaled[std::make_tuple(style.face, style.size, style.horizontalScale)];
+    }
 
     Measures& MeasuresOf(int32 index, const ComposerStyle& style) {
         static Measures none;
@@ -270,6 +280,7 @@ private:
         std::unique_ptr<Measures>& measures = fMeasures[static_cast<size_t>(index)];
         if (!measures) {
             measures = std::make_unique<Measures>();
+            measures->advances = &ScaledAdvances(style);
             measures->after =
                 MulDivRound(static_cast<int64>(style.tracking) + style.kerning, style.size, 1000);
         }

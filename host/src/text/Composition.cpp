@@ -35,7 +35,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -483,22 +482,31 @@ private:
     // threaded or unthreaded them.
     void ReadChangeLog(IDataBase* database) {
         auto* persistent = static_cast<PersistentDataBase*>(database);
-        bool layout = false;
-        bool everything = !fMarked;
-        std::set<uint32> changed;
-        const bool reached = fMarked && persistent->VisitChangesSince(fMark, [&](const LoggedChange& change) {
+        // One reference captured, so that the visitor needs no allocation; the changed objects in a
+        // list (one may come twice), as a set would allocate for each of them at every look.
+        struct Seen {
+            IDataBase* database;
+            bool layout;
+            bool everything;
+            std::vector<uint32> changed;
+        } seen{database, false, !fMarked, {}};
+        const bool reached = fMarked && persistent->VisitChangesSince(fMark, [&seen](const LoggedChange& change) {
             if (!change.uid.IsValid()) {
-                everything = true;
+                seen.everything = true;
                 return;
             }
             const ClassID cls =
-                database->IsValidUID(change.uid) ? database->GetClass(change.uid) : kInvalidClass;
+                seen.database->IsValidUID(change.uid) ? seen.database->GetClass(change.uid) : kInvalidClass;
             if (cls == kStyleBoss || cls == kFontGroupBoss)
-                everything = true;
+                seen.everything = true;
             if (cls != kTextStoryBoss)
-                layout = true;
-            changed.insert(change.uid.Get());
+                seen.layout = true;
+            if (seen.changed.empty() || seen.changed.back() != change.uid.Get())
+                seen.changed.push_back(change.uid.Get());
         });
+        bool& layout = seen.layout;
+        bool& everything = seen.everything;
+        const std::vector<uint32>& changed = seen.changed;
         if (fMarked && !reached)
             everything = true;
         fMark = persistent->MarkChanges();

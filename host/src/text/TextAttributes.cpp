@@ -194,10 +194,13 @@ IPMUnknown* CopyAttributeBoss(const IPMUnknown* attribute) {
     const ClassID cls = ::GetClass(attribute);
     InterfacePtr<IPMUnknown> copy(CreateObject(cls, IID_IBOSSINFO));
     if (copy) {
+        // One buffer for all of the boss's states: text attributes are copied for every link a merge
+        // fills.
+        std::vector<uint8> buffer;
         for (const CreatedImplementation& created : GetCreatedImplementations(source)) {
             CreatedImplementation target{};
             if (created.readWrite && FindPersistentImplementation(copy.get(), created.id, &target))
-                StreamInImplementation(target, StreamOutImplementation(created));
+                CopyImplementationState(created, target, nullptr, &buffer);
         }
     }
     return copy.forget();
