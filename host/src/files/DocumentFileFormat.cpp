@@ -1069,18 +1069,24 @@ struct ParsedFile {
     std::vector<ParsedObject> objects;
 };
 
-bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* object, std::string* problem) {
+// `previous`: the UID of the object before it in the file, 0 for the first; an object that leaves its
+// UID out has the one after that.
+bool ParseObject(const rapidjson::Value& value, size_t index, uint32 previous, ParsedObject* object,
+                 std::string* problem) {
     const std::string place = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject()) {
         *problem = place + ": expected an object";
         return false;
     }
     auto uid = value.FindMember("uid");
-    if (uid == value.MemberEnd() || !uid->value.IsUint() || uid->value.GetUint() == 0) {
+    if (uid == value.MemberEnd()) {
+        object->uid = previous + 1;
+    } else if (!uid->value.IsUint() || uid->value.GetUint() == 0) {
         *problem = place + ": \"uid\" must be a whole number from 1";
         return false;
+    } else {
+        object->uid = uid->value.GetUint();
     }
-    object->uid = uid->value.GetUint();
     const std::string where = ObjectPlace(object->uid);
     auto cls = value.FindMember("class");
     uint32 classID = 0;
@@ -1170,7 +1176,8 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
     std::set<uint32> seen;
     for (rapidjson::SizeType i = 0; i < objects->value.Size(); ++i) {
         ParsedObject object;
-        if (!ParseObject(objects->value[i], i, &object, problem))
+        if (!ParseObject(objects->value[i], i, file->objects.empty() ? 0 : file->objects.back().uid, &object,
+                         problem))
             return false;
         if (!seen.insert(object.uid).second) {
             *problem = ObjectPlace(object.uid) + " is stored twice";
@@ -1598,10 +1605,14 @@ public:
         fCarried = carried == Carried().end() ? nullptr : &carried->second;
     }
 
-    void Write(UID uid) {
+    // `previous`: the UID of the object written before it, 0 for the first.
+    void Write(UID uid, uint32 previous) {
         fWriter.StartObject();
-        fWriter.Key("uid");
-        fWriter.Uint(uid.Get());
+        // Most objects follow the one before: their UID is left out.
+        if (uid.Get() != previous + 1) {
+            fWriter.Key("uid");
+            fWriter.Uint(uid.Get());
+        }
         fWriter.Key("class");
         fWriter.String(FormatID(fDataBase.GetClass(uid)).c_str());
         fOthers.clear();
@@ -1697,13 +1708,15 @@ bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWr
     } installed(&repeated);
     ObjectText object(database, writer);
     bool first = true;
+    uint32 previous = 0;
     for (UID uid : database.GetUIDs()) {
         if (!first)
             pieces.Put(',');
         pieces.Put('\n');
         first = false;
         writer.Reset(pieces);
-        object.Write(uid);
+        object.Write(uid, previous);
+        previous = uid.Get();
         if (!pieces.Good())
             return false;
     }
