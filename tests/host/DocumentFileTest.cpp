@@ -662,6 +662,8 @@ TEST_F(DocumentFiles, NestedBossesLikeOneWrittenBeforeAreWrittenAsTheirDifferenc
     ASSERT_TRUE(std::regex_search(
         saved, changed, std::regex("\"bosses\":\\[\\{\"as\":([0-9]+),\"graphicAttrRealNumber\":\\{\"value\":2\\}\\}\\]")))
         << saved;
+    // Objects that follow the one before them leave their UID out: the document is object 1.
+    EXPECT_NE(saved.find("\"objects\":[\n{\"class\":\"0xFE0201\","), std::string::npos) << saved;
     const std::string differences = changed[0];
     const std::string base = changed[1];
     // The repeated weight 2 names the boss written as differences, the repeated 0.75 the one in full.
@@ -703,6 +705,14 @@ TEST_F(DocumentFiles, NestedBossesLikeOneWrittenBeforeAreWrittenAsTheirDifferenc
             << damage.to;
         EXPECT_NE(problem.find(damage.refusal), std::string::npos) << problem;
     }
+    // The second object naming the first's UID: the UIDs left out after it follow from it.
+    std::string twice = saved;
+    const size_t second = twice.find("\n{", twice.find("\n{") + 1);
+    ASSERT_NE(second, std::string::npos);
+    twice.insert(second + 2, "\"uid\":1,");
+    std::ofstream(PathOf("damaged.dtpdoc"), std::ios::trunc) << twice;
+    EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("damaged.dtpdoc")), true, &problem), nullptr);
+    EXPECT_NE(problem.find("object 1 is stored twice"), std::string::npos) << problem;
 }
 
 TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
