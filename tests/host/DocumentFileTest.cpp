@@ -648,19 +648,20 @@ TEST_F(DocumentFiles, NestedBossesLikeOneWrittenBeforeAreWrittenAsTheirDifferenc
     }
     const Lines before = host::DocumentFile::Dump(document);
     std::string problem;
-    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("differences.dtpdoc")), &problem),
-              kSuccess)
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("differences.dtpdoc")), &problem), kSuccess)
         << problem;
     host::DocumentFile::Close(document);
     const std::string saved = FileText(PathOf("differences.dtpdoc"));
     std::smatch full, changed;
-    ASSERT_TRUE(std::regex_search(saved, full,
-                                  std::regex("\"bosses\":\\[\\{\"class\":\"0xFE020A\",\"graphicAttrRealNumber\":"
-                                             "\\{\"value\":0\\.75\\},\"implementations\":\\{\"0x7F0303\":"
-                                             "\"000000066E6573746564\"\\}\\}\\]")))
+    ASSERT_TRUE(
+        std::regex_search(saved, full,
+                          std::regex("\"bosses\":\\[\\{\"class\":\"0xFE020A\",\"graphicAttrRealNumber\":"
+                                     "\\{\"value\":0\\.75\\},\"implementations\":\\{\"0x7F0303\":"
+                                     "\"000000066E6573746564\"\\}\\}\\]")))
         << saved;
     ASSERT_TRUE(std::regex_search(
-        saved, changed, std::regex("\"bosses\":\\[\\{\"as\":([0-9]+),\"graphicAttrRealNumber\":\\{\"value\":2\\}\\}\\]")))
+        saved, changed,
+        std::regex("\"bosses\":\\[\\{\"as\":([0-9]+),\"graphicAttrRealNumber\":\\{\"value\":2\\}\\}\\]")))
         << saved;
     // Objects that follow the one before them leave their UID out: the document is object 1.
     EXPECT_NE(saved.find("\"objects\":[\n{\"class\":\"0xFE0201\","), std::string::npos) << saved;

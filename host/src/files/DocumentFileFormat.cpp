@@ -428,11 +428,10 @@ bool ReadBossParts(FieldCursor& in, FieldText form, BossParts* boss) {
         part.id = id;
         part.group = FindGroup(ImplementationID(id));
         const int64 mark = form == FieldText::kFile && tWritten ? tWritten->Mark() : 0;
-        if (!part.group ||
-            !ReadGroupFields(*part.group, bytes, static_cast<size_t>(length), form,
-                             [&part](size_t, const char* value, size_t size) {
-                                 part.values.emplace_back(value, size);
-                             })) {
+        if (!part.group || !ReadGroupFields(*part.group, bytes, static_cast<size_t>(length), form,
+                                            [&part](size_t, const char* value, size_t size) {
+                                                part.values.emplace_back(value, size);
+                                            })) {
             if (form == FieldText::kFile && tWritten)
                 tWritten->Rollback(mark);
             part.group = nullptr;
@@ -822,8 +821,9 @@ bool WriteBossFields(const rapidjson::Value& object, const rapidjson::Value* ove
             if (!FindGroup(name))
                 return Refuse(place, "unknown field " + Quoted(name), problem);
             if (!object.HasMember(name.c_str()))
-                return Refuse(place, Quoted(name) + " is no group of the nested boss \"" + kRepeatField +
-                                         "\" names", problem);
+                return Refuse(place,
+                              Quoted(name) + " is no group of the nested boss \"" + kRepeatField + "\" names",
+                              problem);
         }
     StreamMap streams;
     std::set<uint32> storedAsStreams;
@@ -862,8 +862,9 @@ bool WriteBossFields(const rapidjson::Value& object, const rapidjson::Value* ove
     for (auto& changed : changedStreams) {
         const auto stored = streams.find(changed.first);
         if (stored == streams.end() || !storedAsStreams.count(changed.first))
-            return Refuse(place, "implementation " + FormatID(changed.first) +
-                                     " is no stream of the nested boss \"" + kRepeatField + "\" names",
+            return Refuse(place,
+                          "implementation " + FormatID(changed.first) +
+                              " is no stream of the nested boss \"" + kRepeatField + "\" names",
                           problem);
         stored->second = std::move(changed.second);
     }
@@ -882,9 +883,10 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
             return WriteNestedBoss(*earlier, stream, place, references, problem);
         }
         if (tRead->values[object[kRepeatField].GetUint64()].differences)
-            return Refuse(place, "\"" + std::string(kRepeatField) +
-                                     "\" with differences names a nested boss written as differences, not "
-                                     "one written in full",
+            return Refuse(place,
+                          "\"" + std::string(kRepeatField) +
+                              "\" with differences names a nested boss written as differences, not "
+                              "one written in full",
                           problem);
         if (!WriteBossFields(*earlier, &object, stream, place, references, problem))
             return false;
