@@ -632,6 +632,90 @@ TEST_F(DocumentFiles, ValuesWrittenBeforeAreWrittenByTheirNumber) {
     }
 }
 
+// A nested boss like one written in full before is written as its differences from it, and a boss
+// the same as one written so is then written by its number: four stroked frames, weights 0.75, 2, 2 and
+// 0.75, hold the first boss in full, the second as its weight alone, the others by number. The file
+// reads as the document it was and saves again as it was; differences that name nothing they can
+// differ from are refused.
+TEST_F(DocumentFiles, NestedBossesLikeOneWrittenBeforeAreWrittenAsTheirDifferences) {
+    IDocument* document = NewDocument("differences.dtpdoc");
+    for (const double weight : {0.75, 2.0, 2.0, 0.75}) {
+        const UID frame = AddStrokedFrame(document, {10, 10, 60, 40});
+        InterfacePtr<IAttributeBossList> attributes = Query<IAttributeBossList>(document, frame);
+        InterfacePtr<IGraphicAttrRealNumber> stroke(static_cast<IGraphicAttrRealNumber*>(
+            attributes->QueryBoss(kStrokeWeightAttrBoss, IID_IGRAPHICATTRREALNUMBER)));
+        stroke->SetRealNumber(weight);
+    }
+    const Lines before = host::DocumentFile::Dump(document);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("differences.dtpdoc")), &problem), kSuccess)
+        << problem;
+    host::DocumentFile::Close(document);
+    const std::string saved = FileText(PathOf("differences.dtpdoc"));
+    std::smatch full, changed;
+    ASSERT_TRUE(
+        std::regex_search(saved, full,
+                          std::regex("\"bosses\":\\[\\{\"class\":\"0xFE020A\",\"graphicAttrRealNumber\":"
+                                     "\\{\"value\":0\\.75\\},\"implementations\":\\{\"0x7F0303\":"
+                                     "\"000000066E6573746564\"\\}\\}\\]")))
+        << saved;
+    ASSERT_TRUE(std::regex_search(
+        saved, changed,
+        std::regex("\"bosses\":\\[\\{\"as\":([0-9]+),\"graphicAttrRealNumber\":\\{\"value\":2\\}\\}\\]")))
+        << saved;
+    // Objects that follow the one before them leave their UID out: the document is object 1.
+    EXPECT_NE(saved.find("\"objects\":[\n{\"class\":\"0xFE0201\","), std::string::npos) << saved;
+    const std::string differences = changed[0];
+    const std::string base = changed[1];
+    // The repeated weight 2 names the boss written as differences, the repeated 0.75 the one in full.
+    const std::regex byNumber("\"bosses\":\\[\\{\"as\":([0-9]+)\\}\\]");
+    std::vector<std::string> numbers;
+    for (auto at = std::sregex_iterator(saved.begin(), saved.end(), byNumber); at != std::sregex_iterator();
+         ++at)
+        numbers.push_back((*at)[1]);
+    ASSERT_EQ(numbers.size(), 2u) << saved;
+    EXPECT_NE(numbers[0], base);
+    EXPECT_EQ(numbers[1], base);
+
+    document = host::DocumentFile::Open(IDFile(PathOf("differences.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), before);
+    ASSERT_EQ(host::DocumentFile::Save(document, &problem), kSuccess) << problem;
+    EXPECT_EQ(FileText(PathOf("differences.dtpdoc")), saved);
+    host::DocumentFile::Close(document);
+
+    const std::string byDifferences = "\"bosses\":[{\"as\":" + numbers[0] + "}]";
+    const struct {
+        std::string from, to, refusal;
+    } damages[] = {
+        {differences, Replace(differences, "{\"as\":" + base, "{\"as\":999"),
+         "\"as\" names no nested boss written before it"},
+        {differences, Replace(differences, "}}]", "},\"graphicAttrUID\":{\"value\":0}}]"),
+         "\"graphicAttrUID\" is no group of the nested boss \"as\" names"},
+        {differences, Replace(differences, "{\"value\":2}", "{\"value\":2,\"weight\":1}"),
+         "unknown field \"weight\""},
+        {differences, Replace(differences, "}}]", "},\"implementations\":{\"0x7F0304\":\"00\"}}]"),
+         "implementation 0x7F0304 is no stream of the nested boss \"as\" names"},
+        {byDifferences, Replace(byDifferences, "}]", ",\"graphicAttrRealNumber\":{\"value\":5}}]"),
+         "\"as\" with differences names a nested boss written as differences"},
+    };
+    for (const auto& damage : damages) {
+        ASSERT_NE(saved.find(damage.from), std::string::npos) << damage.from;
+        std::ofstream(PathOf("damaged.dtpdoc"), std::ios::trunc) << Replace(saved, damage.from, damage.to);
+        EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("damaged.dtpdoc")), true, &problem), nullptr)
+            << damage.to;
+        EXPECT_NE(problem.find(damage.refusal), std::string::npos) << problem;
+    }
+    // The second object naming the first's UID: the UIDs left out after it follow from it.
+    std::string twice = saved;
+    const size_t second = twice.find("\n{", twice.find("\n{") + 1);
+    ASSERT_NE(second, std::string::npos);
+    twice.insert(second + 2, "\"uid\":1,");
+    std::ofstream(PathOf("damaged.dtpdoc"), std::ios::trunc) << twice;
+    EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("damaged.dtpdoc")), true, &problem), nullptr);
+    EXPECT_NE(problem.find("object 1 is stored twice"), std::string::npos) << problem;
+}
+
 TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     IDocument* document = SavedDocument("Dumped", "dumped.dtpdoc");
     Lines fromFile;

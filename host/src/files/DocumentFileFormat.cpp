@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -66,7 +67,8 @@ enum class FieldText;
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
                  std::vector<std::string>* values, FieldText form);
 bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
-                 std::vector<uint8>* bytes, NamedReferences* references, std::string* problem);
+                 std::vector<uint8>* bytes, NamedReferences* references, std::string* problem,
+                 const rapidjson::Value* over = nullptr);
 
 // The bytes of an implementation's stream laid out as the host's streams write them (big-endian), read in
 // place; a read past the end fails.
@@ -184,6 +186,18 @@ bool EmptyLeftOut(const HostField& field);
 // whole real numbers without a fraction, or for a dump and the fields' own form, which show every field.
 enum class FieldText { kShown, kFile };
 
+// A nested boss as read from its stream: its class, then each implementation in rising order of ID, a
+// host group as the texts of its fields, any other as its stream in hexadecimal.
+struct BossParts {
+    struct Part {
+        uint32 id = 0;
+        const HostFieldGroup* group = nullptr; // null: a stream, its hexadecimal text the one value
+        std::vector<std::string> values;
+    };
+    uint32 cls = 0;
+    std::vector<Part> parts;
+};
+
 // What a file writes in full once and then names by its number, `{"as":N}`: nested bosses and
 // `geometry` groups, which a merged document repeats on every page (each page's data tags, each frame's
 // outline). Numbers count the values written in full, from 0, in the order they end in the file.
@@ -209,8 +223,38 @@ public:
         ++fCount;
     }
     int64 Mark() const { return fCount; }
+    // A nested boss written in full as `number`, kept as a base that a later boss of its class can be
+    // written as the differences from. A few of each class are kept, the latest, of so many classes.
+    void AddLike(int64 number, BossParts boss) {
+        auto like = fLikes.find(boss.cls);
+        if (like == fLikes.end()) {
+            if (fLikes.size() >= kMostLikeClasses)
+                return;
+            like = fLikes.emplace(boss.cls, std::deque<std::pair<int64, BossParts>>()).first;
+        }
+        if (like->second.size() >= kLikesAClass)
+            like->second.pop_front();
+        like->second.emplace_back(number, std::move(boss));
+        fHighestLike = std::max(fHighestLike, number);
+    }
+    // Each kept boss of the class, with its number.
+    template <class Each> void EachLike(uint32 cls, Each each) const {
+        const auto like = fLikes.find(cls);
+        if (like != fLikes.end())
+            for (const auto& kept : like->second)
+                each(kept.first, kept.second);
+    }
     // Forgets the values numbered since `mark`: what was made of them was not written.
     void Rollback(int64 mark) {
+        if (fHighestLike >= mark) {
+            fHighestLike = -1;
+            for (auto& like : fLikes) {
+                while (!like.second.empty() && like.second.back().first >= mark)
+                    like.second.pop_back();
+                if (!like.second.empty())
+                    fHighestLike = std::max(fHighestLike, like.second.back().first);
+            }
+        }
         while (!fOrder.empty() && fNumbers.at(*fOrder.back()) >= mark) {
             const std::string key = *fOrder.back();
             fOrder.pop_back();
@@ -220,10 +264,15 @@ public:
         fCount = mark;
     }
 
-private:
     static constexpr size_t kLongest = 4096;
+
+private:
     static constexpr size_t kMostBytesKept = size_t(16) << 20;
+    static constexpr size_t kLikesAClass = 4;
+    static constexpr size_t kMostLikeClasses = 256;
     std::unordered_map<std::string, int64> fNumbers;
+    std::unordered_map<uint32, std::deque<std::pair<int64, BossParts>>> fLikes;
+    int64 fHighestLike = -1;
     std::vector<const std::string*> fOrder; // the kept texts in the order of their numbers
     size_t fKeptBytes = 0;
     int64 fCount = 0;
@@ -236,13 +285,32 @@ thread_local RepeatedValues* tWritten = nullptr;
 struct ReadValues {
     struct Value {
         const rapidjson::Value* value;
-        bool boss; // else a geometry group
+        bool boss;        // else a geometry group
+        bool differences; // a boss written as its differences from another
     };
     std::vector<Value> values;
     // Above 0 while a value named by its number is read again: what it holds was numbered already.
     int32 resolving = 0;
 };
 thread_local ReadValues* tRead = nullptr;
+
+// While it lives (when `on`), what is read is an earlier value read again: nothing in it takes a number.
+class ResolvingEarlier {
+public:
+    explicit ResolvingEarlier(bool on) : fOn(on && tRead) {
+        if (fOn)
+            ++tRead->resolving;
+    }
+    ~ResolvingEarlier() {
+        if (fOn)
+            --tRead->resolving;
+    }
+    ResolvingEarlier(const ResolvingEarlier&) = delete;
+    ResolvingEarlier& operator=(const ResolvingEarlier&) = delete;
+
+private:
+    bool fOn;
+};
 
 bool IsByNumber(const rapidjson::Value& value) {
     return tRead && value.IsObject() && value.HasMember(kRepeatField);
@@ -254,7 +322,8 @@ bool Earlier(const rapidjson::Value& value, bool boss, const std::string& place,
              const rapidjson::Value** earlier, std::string* problem) {
     const auto number = value.FindMember(kRepeatField);
     const char* kind = boss ? "nested boss" : "geometry";
-    if (value.MemberCount() != 1 || !number->value.IsUint64() ||
+    // Only a nested boss may be written as its differences from the one named.
+    if ((!boss && value.MemberCount() != 1) || !number->value.IsUint64() ||
         number->value.GetUint64() >= tRead->values.size() ||
         tRead->values[number->value.GetUint64()].boss != boss) {
         *problem = place + ": \"" + kRepeatField + "\" names no " + kind + " written before it";
@@ -339,40 +408,14 @@ bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, F
     return read && writer.EndObject();
 }
 
-// A nested boss: its class, its host implementations as their groups' fields, the others as streams.
-// Only what the reader takes back as the same bytes is written: a class and IDs from 1, the
-// implementations in rising order of their IDs.
-bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form);
-
-bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
-    if (form != FieldText::kFile || !tWritten)
-        return ReadWholeNestedBoss(in, out, form);
-    const int64 mark = tWritten->Mark();
-    rapidjson::StringBuffer text;
-    JSONWriter whole(text);
-    if (!ReadWholeNestedBoss(in, whole, form))
-        return false;
-    WriteOnceOrByNumber(text, mark, out);
-    return true;
-}
-
-bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
+// Only what the reader takes back as the same bytes is read: a class and IDs from 1, the implementations
+// in rising order of their IDs.
+bool ReadBossParts(FieldCursor& in, FieldText form, BossParts* boss) {
     const NestedBossDepth depth;
-    uint32 cls = 0;
     int32 count = 0;
-    if (depth.TooDeep() || !in.Read(&cls) || cls == 0 || !in.ReadCount(&count))
+    if (depth.TooDeep() || !in.Read(&boss->cls) || boss->cls == 0 || !in.ReadCount(&count))
         return false;
-    out.StartObject();
-    out.Key("class");
-    out.String(FormatID(cls).c_str());
-    struct Other {
-        uint32 id;
-        const uint8* bytes;
-        size_t size;
-    };
-    std::vector<Other> others;
     uint32 last = 0;
-    rapidjson::StringBuffer fields;
     for (int32 i = 0; i < count; ++i) {
         uint32 id = 0;
         int32 length = 0;
@@ -381,24 +424,163 @@ bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
             !in.Take(static_cast<size_t>(length), &bytes))
             return false;
         last = id;
-        const HostFieldGroup* group = FindGroup(ImplementationID(id));
-        if (group && GroupObject(*group, bytes, static_cast<size_t>(length), form, fields)) {
-            out.Key(group->name);
-            out.RawValue(fields.GetString(), fields.GetSize(), rapidjson::kObjectType);
-        } else {
-            others.push_back(Other{id, bytes, static_cast<size_t>(length)});
+        BossParts::Part part;
+        part.id = id;
+        part.group = FindGroup(ImplementationID(id));
+        const int64 mark = form == FieldText::kFile && tWritten ? tWritten->Mark() : 0;
+        if (!part.group || !ReadGroupFields(*part.group, bytes, static_cast<size_t>(length), form,
+                                            [&part](size_t, const char* value, size_t size) {
+                                                part.values.emplace_back(value, size);
+                                            })) {
+            if (form == FieldText::kFile && tWritten)
+                tWritten->Rollback(mark);
+            part.group = nullptr;
+            part.values.assign(1, std::string());
+            AppendHex(bytes, static_cast<size_t>(length), &part.values[0]);
         }
+        boss->parts.push_back(std::move(part));
     }
-    if (!others.empty()) {
-        out.Key(kStreamsField);
+    return true;
+}
+
+// The boss written in full: its class, its host implementations as their groups' fields, the others as
+// streams.
+void WriteWholeBoss(const BossParts& boss, JSONWriter& out, FieldText form) {
+    out.StartObject();
+    out.Key("class");
+    out.String(FormatID(boss.cls).c_str());
+    bool streams = false;
+    for (const BossParts::Part& part : boss.parts) {
+        if (!part.group) {
+            streams = true;
+            continue;
+        }
+        out.Key(part.group->name);
         out.StartObject();
-        for (const Other& other : others) {
-            out.Key(FormatID(other.id).c_str());
-            WriteHex(other.bytes, other.size, out);
+        for (size_t i = 0; i < part.values.size(); ++i) {
+            if (LeftOutOf(form, part.group->fields[i], part.values[i]))
+                continue;
+            out.Key(part.group->fields[i].name);
+            out.RawValue(part.values[i].c_str(), part.values[i].size(), rapidjson::kObjectType);
         }
         out.EndObject();
     }
+    if (streams) {
+        out.Key(kStreamsField);
+        out.StartObject();
+        for (const BossParts::Part& part : boss.parts)
+            if (!part.group) {
+                out.Key(FormatID(part.id).c_str());
+                out.String(part.values[0].c_str(), static_cast<rapidjson::SizeType>(part.values[0].size()));
+            }
+        out.EndObject();
+    }
+    out.EndObject();
+}
+
+// The boss written as its differences from `base`, the boss written in full as `number`: `{"as":N}` and
+// the fields (and streams) it holds otherwise; false when the two are not alike enough (another class,
+// other implementations, or a host group on one that is a stream on the other).
+bool WriteBossDifferences(const BossParts& boss, const BossParts& base, int64 number, JSONWriter& out) {
+    if (boss.cls != base.cls || boss.parts.size() != base.parts.size())
+        return false;
+    for (size_t p = 0; p < boss.parts.size(); ++p)
+        if (boss.parts[p].id != base.parts[p].id || boss.parts[p].group != base.parts[p].group)
+            return false;
+    out.StartObject();
+    out.Key(kRepeatField);
+    out.Int64(number);
+    bool streams = false;
+    for (size_t p = 0; p < boss.parts.size(); ++p) {
+        const BossParts::Part& part = boss.parts[p];
+        if (!part.group) {
+            streams = streams || part.values[0] != base.parts[p].values[0];
+            continue;
+        }
+        bool started = false;
+        for (size_t i = 0; i < part.values.size(); ++i) {
+            if (part.values[i] == base.parts[p].values[i])
+                continue;
+            if (!started) {
+                out.Key(part.group->name);
+                out.StartObject();
+                started = true;
+            }
+            // Written even when empty: a field left out is the earlier boss's.
+            out.Key(part.group->fields[i].name);
+            out.RawValue(part.values[i].c_str(), part.values[i].size(), rapidjson::kObjectType);
+        }
+        if (started)
+            out.EndObject();
+    }
+    if (streams) {
+        out.Key(kStreamsField);
+        out.StartObject();
+        for (size_t p = 0; p < boss.parts.size(); ++p)
+            if (!boss.parts[p].group && boss.parts[p].values[0] != base.parts[p].values[0]) {
+                out.Key(FormatID(boss.parts[p].id).c_str());
+                out.String(boss.parts[p].values[0].c_str(),
+                           static_cast<rapidjson::SizeType>(boss.parts[p].values[0].size()));
+            }
+        out.EndObject();
+    }
     return out.EndObject();
+}
+
+bool ReadWholeNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
+    BossParts boss;
+    if (!ReadBossParts(in, form, &boss))
+        return false;
+    WriteWholeBoss(boss, out, form);
+    return true;
+}
+
+// A nested boss into a file: by its number when the file holds it already; else, when it holds none
+// written in full inside it, as its differences from a like boss written in full before if that takes
+// at most half the text (a merged document's data tags differ from page to page in their field value
+// alone); else in full.
+bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
+    if (form != FieldText::kFile || !tWritten)
+        return ReadWholeNestedBoss(in, out, form);
+    const int64 mark = tWritten->Mark();
+    BossParts boss;
+    if (!ReadBossParts(in, form, &boss))
+        return false;
+    rapidjson::StringBuffer text;
+    JSONWriter whole(text);
+    WriteWholeBoss(boss, whole, form);
+    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
+    if (number >= 0) {
+        tWritten->Rollback(mark);
+        out.StartObject();
+        out.Key(kRepeatField);
+        out.Int64(number);
+        out.EndObject();
+        return true;
+    }
+    if (tWritten->Mark() == mark) {
+        std::string best;
+        rapidjson::StringBuffer differences;
+        tWritten->EachLike(boss.cls, [&](int64 base, const BossParts& like) {
+            differences.Clear();
+            JSONWriter writer(differences);
+            if (WriteBossDifferences(boss, like, base, writer) &&
+                (best.empty() || differences.GetSize() < best.size()))
+                best.assign(differences.GetString(), differences.GetSize());
+        });
+        // A boss that differs from every one kept in much is written in full, to be a base for those
+        // like it that follow.
+        if (!best.empty() && best.size() * 2 <= text.GetSize()) {
+            tWritten->Add(text.GetString(), text.GetSize());
+            out.RawValue(best.c_str(), best.size(), rapidjson::kObjectType);
+            return true;
+        }
+    }
+    tWritten->Add(text.GetString(), text.GetSize());
+    if (text.GetSize() <= RepeatedValues::kLongest)
+        tWritten->AddLike(tWritten->Mark() - 1, std::move(boss));
+    out.RawValue(text.GetString(), text.GetSize(), rapidjson::kObjectType);
+    return true;
 }
 
 // True when the units hold no surrogate without its partner: only those come back as they were from
@@ -554,9 +736,9 @@ const rapidjson::Value& EmptyValue(HostField::Type type) {
     }
 }
 
-// The fields of a record (or a group) from a JSON object: each field once, none unknown.
-bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& fields, IPMStream* stream,
-                 const std::string& place, NamedReferences* references, std::string* problem) {
+// Whether every member of the JSON object names one of the fields; false, with `problem`, when not.
+bool KnownFields(const rapidjson::Value& object, const std::vector<HostField>& fields,
+                 const std::string& place, std::string* problem) {
     if (!object.IsObject())
         return Refuse(place, "expected an object of fields", problem);
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
@@ -567,7 +749,27 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
         if (!known)
             return Refuse(place, "unknown field " + Quoted(name), problem);
     }
+    return true;
+}
+
+// The fields of a record (or a group) from a JSON object: each field once, none unknown. With `over`
+// (a group of a boss written as its differences), a field `over` holds is taken from it, the others from
+// `object`, the earlier boss's group, whose values were numbered when they were read first.
+bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& fields, IPMStream* stream,
+                 const std::string& place, NamedReferences* references, std::string* problem,
+                 const rapidjson::Value* over = nullptr) {
+    if (!KnownFields(object, fields, place, problem) || (over && !KnownFields(*over, fields, place, problem)))
+        return false;
     for (const HostField& field : fields) {
+        if (over) {
+            const auto changed = over->FindMember(field.name);
+            if (changed != over->MemberEnd()) {
+                if (!WriteField(changed->value, field, stream, place + "." + field.name, references, problem))
+                    return false;
+                continue;
+            }
+        }
+        const ResolvingEarlier resolving(over != nullptr);
         auto member = object.FindMember(field.name);
         if (member == object.MemberEnd() && field.optional &&
             (field.type == HostField::kRecords || field.type == HostField::kUIDs ||
@@ -590,18 +792,11 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
     return true;
 }
 
-// A nested boss from its JSON object: "class", its host groups and "implementations".
-bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const std::string& place,
-                     NamedReferences* references, std::string* problem) {
-    if (IsByNumber(object)) {
-        const rapidjson::Value* earlier = nullptr;
-        if (!Earlier(object, true, place, &earlier, problem))
-            return false;
-        ++tRead->resolving;
-        const bool read = WriteNestedBoss(*earlier, stream, place, references, problem);
-        --tRead->resolving;
-        return read;
-    }
+// A nested boss from its JSON object: "class", its host groups and "implementations". With `over` (a
+// boss written as its differences from `object`), each group and stream `over` holds replaces that of
+// `object`, field by field; what is taken from `object` was numbered when it was read first.
+bool WriteBossFields(const rapidjson::Value& object, const rapidjson::Value* over, IPMStream* stream,
+                     const std::string& place, NamedReferences* references, std::string* problem) {
     const NestedBossDepth depth;
     if (depth.TooDeep())
         return Refuse(place, "nested bosses lie deeper than " + std::to_string(kMaxNestedBossDepth), problem);
@@ -612,7 +807,26 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
     if (cls == object.MemberEnd() || !cls->value.IsString() || !ParseID(cls->value.GetString(), &classID) ||
         classID == 0)
         return Refuse(place, "\"class\" must be an ID written \"0x…\"", problem);
+    StreamMap changedStreams;
+    if (over)
+        for (auto member = over->MemberBegin(); member != over->MemberEnd(); ++member) {
+            const std::string name(member->name.GetString(), member->name.GetStringLength());
+            if (name == kRepeatField)
+                continue;
+            if (name == kStreamsField) {
+                if (!ReadStreams(member->value, place, &changedStreams, problem))
+                    return false;
+                continue;
+            }
+            if (!FindGroup(name))
+                return Refuse(place, "unknown field " + Quoted(name), problem);
+            if (!object.HasMember(name.c_str()))
+                return Refuse(place,
+                              Quoted(name) + " is no group of the nested boss \"" + kRepeatField + "\" names",
+                              problem);
+        }
     StreamMap streams;
+    std::set<uint32> storedAsStreams;
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
         const std::string name(member->name.GetString(), member->name.GetStringLength());
         if (name == "class")
@@ -621,24 +835,69 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
             StreamMap stored;
             if (!ReadStreams(member->value, place, &stored, problem))
                 return false;
-            for (auto& entry : stored)
+            for (auto& entry : stored) {
+                storedAsStreams.insert(entry.first);
                 if (!streams.emplace(entry.first, std::move(entry.second)).second)
                     return Refuse(place, "implementation " + FormatID(entry.first) + " is stored twice",
                                   problem);
+            }
             continue;
         }
         const HostFieldGroup* group = FindGroup(name);
         if (!group)
             return Refuse(place, "unknown field " + Quoted(name), problem);
+        const rapidjson::Value* changed = nullptr;
+        if (over) {
+            const auto found = over->FindMember(member->name);
+            changed = found == over->MemberEnd() ? nullptr : &found->value;
+        }
         std::vector<uint8> bytes;
-        if (!GroupStream(*group, member->value, place + "." + Quoted(name), &bytes, references, problem))
+        const ResolvingEarlier resolving(over && !changed);
+        if (!GroupStream(*group, member->value, place + "." + Quoted(name), &bytes, references, problem,
+                         changed))
             return false;
         if (!streams.emplace(group->id.Get(), std::move(bytes)).second)
             return Refuse(place, "implementation " + FormatID(group->id) + " is stored twice", problem);
     }
+    for (auto& changed : changedStreams) {
+        const auto stored = streams.find(changed.first);
+        if (stored == streams.end() || !storedAsStreams.count(changed.first))
+            return Refuse(place,
+                          "implementation " + FormatID(changed.first) +
+                              " is no stream of the nested boss \"" + kRepeatField + "\" names",
+                          problem);
+        stored->second = std::move(changed.second);
+    }
     WriteNestedBossStreams(stream, ClassID(classID), streams);
+    return true;
+}
+
+bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const std::string& place,
+                     NamedReferences* references, std::string* problem) {
+    if (IsByNumber(object)) {
+        const rapidjson::Value* earlier = nullptr;
+        if (!Earlier(object, true, place, &earlier, problem))
+            return false;
+        if (object.MemberCount() == 1) {
+            const ResolvingEarlier resolving(true);
+            return WriteNestedBoss(*earlier, stream, place, references, problem);
+        }
+        if (tRead->values[object[kRepeatField].GetUint64()].differences)
+            return Refuse(place,
+                          "\"" + std::string(kRepeatField) +
+                              "\" with differences names a nested boss written as differences, not "
+                              "one written in full",
+                          problem);
+        if (!WriteBossFields(*earlier, &object, stream, place, references, problem))
+            return false;
+        if (tRead->resolving == 0)
+            tRead->values.push_back(ReadValues::Value{&object, true, true});
+        return true;
+    }
+    if (!WriteBossFields(object, nullptr, stream, place, references, problem))
+        return false;
     if (tRead && tRead->resolving == 0)
-        tRead->values.push_back(ReadValues::Value{&object, true});
+        tRead->values.push_back(ReadValues::Value{&object, true, false});
     return true;
 }
 
@@ -756,10 +1015,11 @@ bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream
 // The group's stream from its fields (a JSON object); false with `problem` naming the field. `place`
 // names the group (its quoted name, after the nested boss's place for a nested one).
 bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
-                 std::vector<uint8>* bytes, NamedReferences* references, std::string* problem) {
+                 std::vector<uint8>* bytes, NamedReferences* references, std::string* problem,
+                 const rapidjson::Value* over) {
     bytes->clear();
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(bytes));
-    if (!WriteFields(fields, group.fields, stream.get(), place, references, problem))
+    if (!WriteFields(fields, group.fields, stream.get(), place, references, problem, over))
         return false;
     stream->Close();
     return true;
@@ -811,18 +1071,24 @@ struct ParsedFile {
     std::vector<ParsedObject> objects;
 };
 
-bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* object, std::string* problem) {
+// `previous`: the UID of the object before it in the file, 0 for the first; an object that leaves its
+// UID out has the one after that.
+bool ParseObject(const rapidjson::Value& value, size_t index, uint32 previous, ParsedObject* object,
+                 std::string* problem) {
     const std::string place = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject()) {
         *problem = place + ": expected an object";
         return false;
     }
     auto uid = value.FindMember("uid");
-    if (uid == value.MemberEnd() || !uid->value.IsUint() || uid->value.GetUint() == 0) {
+    if (uid == value.MemberEnd()) {
+        object->uid = previous + 1;
+    } else if (!uid->value.IsUint() || uid->value.GetUint() == 0) {
         *problem = place + ": \"uid\" must be a whole number from 1";
         return false;
+    } else {
+        object->uid = uid->value.GetUint();
     }
-    object->uid = uid->value.GetUint();
     const std::string where = ObjectPlace(object->uid);
     auto cls = value.FindMember("class");
     uint32 classID = 0;
@@ -866,7 +1132,7 @@ bool ParseObject(const rapidjson::Value& value, size_t index, ParsedObject* obje
             return false;
         }
         if (geometry && tRead && fields == &member->value)
-            tRead->values.push_back(ReadValues::Value{fields, false});
+            tRead->values.push_back(ReadValues::Value{fields, false, false});
         if (object->streams.count(group->id.Get())) {
             *problem = where + ": implementation " + FormatID(group->id) + " is stored twice";
             return false;
@@ -912,7 +1178,8 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
     std::set<uint32> seen;
     for (rapidjson::SizeType i = 0; i < objects->value.Size(); ++i) {
         ParsedObject object;
-        if (!ParseObject(objects->value[i], i, &object, problem))
+        if (!ParseObject(objects->value[i], i, file->objects.empty() ? 0 : file->objects.back().uid, &object,
+                         problem))
             return false;
         if (!seen.insert(object.uid).second) {
             *problem = ObjectPlace(object.uid) + " is stored twice";
@@ -1340,10 +1607,14 @@ public:
         fCarried = carried == Carried().end() ? nullptr : &carried->second;
     }
 
-    void Write(UID uid) {
+    // `previous`: the UID of the object written before it, 0 for the first.
+    void Write(UID uid, uint32 previous) {
         fWriter.StartObject();
-        fWriter.Key("uid");
-        fWriter.Uint(uid.Get());
+        // Most objects follow the one before: their UID is left out.
+        if (uid.Get() != previous + 1) {
+            fWriter.Key("uid");
+            fWriter.Uint(uid.Get());
+        }
         fWriter.Key("class");
         fWriter.String(FormatID(fDataBase.GetClass(uid)).c_str());
         fOthers.clear();
@@ -1439,13 +1710,15 @@ bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWr
     } installed(&repeated);
     ObjectText object(database, writer);
     bool first = true;
+    uint32 previous = 0;
     for (UID uid : database.GetUIDs()) {
         if (!first)
             pieces.Put(',');
         pieces.Put('\n');
         first = false;
         writer.Reset(pieces);
-        object.Write(uid);
+        object.Write(uid, previous);
+        previous = uid.Get();
         if (!pieces.Good())
             return false;
     }

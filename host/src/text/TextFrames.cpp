@@ -121,6 +121,10 @@ private:
         if (!database || !column.IsValid())
             return -1;
         const TextStory* story = StoryAt(database, fStory);
+        // Most stories start in their frame's first column: a walk asks that of every text frame, and the
+        // list's index of positions is then not built or looked in.
+        if (story && story->Frames().Count() > 0 && story->Frames().At(0) == column)
+            return 0;
         const int32 entry = story ? story->Frames().IndexOf(column) : -1;
         int32 index = 0;
         for (int32 i = 0; i < entry; ++i)
