@@ -499,12 +499,10 @@ bool FindPersistentImplementation(const IPMUnknown* face, ImplementationID id, C
     if (!made)
         return false;
     made->Release(); // the boss keeps it
-    Boss* boss = QueryBoss(face);
+    const BossRef boss = QueryBoss(face);
     if (!boss)
         return false;
-    const bool any = boss->FindCreated(nullptr, id, found, true);
-    boss->Release();
-    return any;
+    return boss->FindCreated(nullptr, id, found, true);
 }
 
 void SetBossDataBase(const IPMUnknown* face, IDataBase* database) {
