@@ -1,8 +1,8 @@
 // The 'GVsd' script property of page items: the item's rule tag data as hexadecimal text, so that a
 // script can copy a rule tag from item to item. A set goes through the frame set-data command alone,
 // so that undoing it brings the old tag and adornment back.
-#include "IDataBase.h"
 #include "CPMUnknown.h"
+#include "IDataBase.h"
 #include "IHierarchy.h"
 #include "IScriptProvider.h"
 #include "InterfacePtr.h"

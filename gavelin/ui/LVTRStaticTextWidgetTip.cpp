@@ -1,6 +1,6 @@
 // The tip of the rules palette's status line: the name of the main plug-in's current data source.
-#include "ITip.h"
 #include "CPMUnknown.h"
+#include "ITip.h"
 #include "PMString.h"
 #include "engine/GavelinModuleCalls.h"
 #include "portability/TLWStringUtils.h"

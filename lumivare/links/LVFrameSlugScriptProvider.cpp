@@ -1,8 +1,8 @@
 // The 'LVsd' script property of page items: the item's whole Catalog-mode tag blob as hexadecimal
 // text, so that a script can read and copy the marks the system keeps on a frame. A set stores the
 // blob and the marks it calls for in one undoable step.
-#include "CmdUtils.h"
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IPageItemTagData.h"

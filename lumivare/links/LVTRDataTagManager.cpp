@@ -160,8 +160,8 @@ public:
         if (HasDefaultLinkTexts(texts))
             SetLinkTexts(&texts, blob, TextOfRange(model, start, length));
         *blobHandedOver = true;
-        InterfacePtr<IDataTagAttr> tag(CreateDataTagAttribute(
-            texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode));
+        InterfacePtr<IDataTagAttr> tag(CreateDataTagAttribute(texts.owner, texts.highlight, texts.color,
+                                                              texts.spare, blob, gOperatingMode));
         if (!tag)
             return kNotDone;
         return ApplyLinkAttribute(model, &start, length, tag.get());

@@ -37,7 +37,7 @@ void DisposeData(Ptr data) {
 template <class Attribute>
 Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const PMString& highlight,
                             const PMString& color, const PMString& spare, Ptr data, int32* lastIssued,
-                             int32 keptID = 0) {
+                            int32 keptID = 0) {
     if (!attribute) {
         DisposeData(data);
         return nullptr;
@@ -61,6 +61,18 @@ Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const P
         throw;
     }
     return attribute;
+}
+
+// The link attribute of the mode, given a new id (`lastIssued`) or keeping `keptID` (null `lastIssued`).
+IDataTagAttr* MakeDataTag(const PMString& owner, const PMString& highlight, const PMString& color,
+                          const PMString& spare, Ptr data, int16 mode, int32* lastIssued, int32 keptID) {
+    if (mode != 0 && mode != 1) {
+        DisposeData(data);
+        return nullptr;
+    }
+    const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
+    return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data,
+                            lastIssued, keptID);
 }
 
 } // namespace
@@ -88,25 +100,13 @@ void DestroyTagDataRec(tagDataRec* record) {
 
 IDataTagAttr* CreateDataTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
                                      const PMString& spare, Ptr data, int16 mode) {
-    if (mode != 0 && mode != 1) {
-        DisposeData(data);
-        return nullptr;
-    }
-    const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
-    return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data,
-                            &gLastDataTagID);
+    return MakeDataTag(owner, highlight, color, spare, data, mode, &gLastDataTagID, 0);
 }
 
 IDataTagAttr* CreateDataTagAttributeWithID(const PMString& owner, const PMString& highlight,
                                            const PMString& color, const PMString& spare, Ptr data, int16 mode,
                                            int32 uniqueID) {
-    if (mode != 0 && mode != 1) {
-        DisposeData(data);
-        return nullptr;
-    }
-    const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
-    return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data, nullptr,
-                            uniqueID);
+    return MakeDataTag(owner, highlight, color, spare, data, mode, nullptr, uniqueID);
 }
 
 ITextTagAttr* CreateTextTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,

@@ -1,13 +1,13 @@
 // The 'LVvl' script property of text: the Catalog-mode data tag over the text as its id and data, so
 // that a script can read, copy, set and remove a link in text. A set is applied as one undoable step.
-#include "IDataBase.h"
 #include "CPMUnknown.h"
+#include "IDataBase.h"
 #include "IScriptProvider.h"
 #include "InterfacePtr.h"
 #include "TextAttrScriptUtility.h"
 #include "UtilsBoss.h"
-#include "links/LVTRTagScriptAccess.h"
 #include "links/LVTRTagIdentity.h"
+#include "links/LVTRTagScriptAccess.h"
 #include "registration/ImplementationRegistration.h"
 
 #include <memory>

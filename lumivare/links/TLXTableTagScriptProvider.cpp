@@ -8,8 +8,8 @@
 #include "ITableModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "links/LVTRTagScriptAccess.h"
 #include "links/LVTRTagIdentity.h"
+#include "links/LVTRTagScriptAccess.h"
 #include "registration/ImplementationRegistration.h"
 
 #include <vector>
@@ -25,7 +25,8 @@ ITextTagAttr* NewTableTag(bool withIdentity) {
     tagDataRec identity;
     if (withIdentity)
         InitTagDataRec(&identity, kVDPMode);
-    return CreateTextTagAttribute(identity.owner, identity.highlight, identity.color, identity.spare, nullptr);
+    return CreateTextTagAttribute(identity.owner, identity.highlight, identity.color, identity.spare,
+                                  nullptr);
 }
 } // namespace
 
@@ -58,8 +59,8 @@ public:
         for (int32 n = 0; n < cells->CountCellAttributes(cell); ++n) {
             if (cells->GetNthCellAttributeClass(cell, n) != kTextTagAttrBoss)
                 continue;
-            InterfacePtr<ITextTagAttr> current(
-                static_cast<ITextTagAttr*>(cells->QueryCellAttribute(cell, kTextTagAttrBoss, IID_ITEXTTAGATTR)));
+            InterfacePtr<ITextTagAttr> current(static_cast<ITextTagAttr*>(
+                cells->QueryCellAttribute(cell, kTextTagAttrBoss, IID_ITEXTTAGATTR)));
             if (!current)
                 return kRefused;
             tag->SetUniqueID(current->GetUniqueID());

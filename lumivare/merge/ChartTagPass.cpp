@@ -1,5 +1,5 @@
-#include "IDocument.h"
 #include "IDataBase.h"
+#include "IDocument.h"
 #include "foundation/LVTRChartTagDialogs.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/MergePrefsRecord.h"

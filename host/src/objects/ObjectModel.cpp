@@ -306,8 +306,8 @@ public:
             object = nullptr;
         }
         if (!object) {
-            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) + " could not be created" +
-                   (outOfMemory ? " (out of memory)" : ""));
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
+                   " could not be created" + (outOfMemory ? " (out of memory)" : ""));
             Release();
             return nullptr;
         }
@@ -331,7 +331,8 @@ public:
         const bool onDemand = registration->readWrite && registration->plugin != kHostKitPluginID &&
                               fDataBase && fUID.IsValid();
         try {
-            fSlots.push_back(Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
+            fSlots.push_back(
+                Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
         } catch (const std::bad_alloc&) {
             // A slot that cannot be kept takes its object with it.
             registration->destroy(object);

@@ -490,20 +490,22 @@ private:
             bool everything;
             std::vector<uint32> changed;
         } seen{database, false, !fMarked, {}};
-        const bool reached = fMarked && persistent->VisitChangesSince(fMark, [&seen](const LoggedChange& change) {
-            if (!change.uid.IsValid()) {
-                seen.everything = true;
-                return;
-            }
-            const ClassID cls =
-                seen.database->IsValidUID(change.uid) ? seen.database->GetClass(change.uid) : kInvalidClass;
-            if (cls == kStyleBoss || cls == kFontGroupBoss)
-                seen.everything = true;
-            if (cls != kTextStoryBoss)
-                seen.layout = true;
-            if (seen.changed.empty() || seen.changed.back() != change.uid.Get())
-                seen.changed.push_back(change.uid.Get());
-        });
+        const bool reached =
+            fMarked && persistent->VisitChangesSince(fMark, [&seen](const LoggedChange& change) {
+                if (!change.uid.IsValid()) {
+                    seen.everything = true;
+                    return;
+                }
+                const ClassID cls = seen.database->IsValidUID(change.uid)
+                                        ? seen.database->GetClass(change.uid)
+                                        : kInvalidClass;
+                if (cls == kStyleBoss || cls == kFontGroupBoss)
+                    seen.everything = true;
+                if (cls != kTextStoryBoss)
+                    seen.layout = true;
+                if (seen.changed.empty() || seen.changed.back() != change.uid.Get())
+                    seen.changed.push_back(change.uid.Get());
+            });
         bool& layout = seen.layout;
         bool& everything = seen.everything;
         const std::vector<uint32>& changed = seen.changed;

@@ -426,9 +426,9 @@ OSErr LVTRPullStoryCallback::SettleMagicKey(ITextModel* model, const ExtractionR
     status = EncodeLinkTag(&link, &blob, status);
     if (status != noErr)
         return status;
-    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(
-        openLink->GetOwner(), openLink->GetHighlight(), openLink->GetColor(), openLink->GetSpare(), blob,
-        gOperatingMode, *openLink->GetUniqueID()));
+    InterfacePtr<IDataTagAttr> attribute(
+        CreateDataTagAttributeWithID(openLink->GetOwner(), openLink->GetHighlight(), openLink->GetColor(),
+                                     openLink->GetSpare(), blob, gOperatingMode, *openLink->GetUniqueID()));
     if (attribute) {
         int32 start = linkStart;
         ApplyLinkAttribute(model, &start, LinkTextEnd() - linkStart, attribute.get());

@@ -16,6 +16,7 @@
 #include "UIScript.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "drivers/LVTRStartupShutdown.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -24,7 +25,6 @@
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "data/MergeState.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
@@ -45,20 +45,19 @@
 #include <utility>
 #include <vector>
 
-
 namespace allocation_sweep {
 namespace fs = boost::filesystem;
 using namespace text_building;
 
 // As small as a definition that links a field can be: every allocation it costs is swept many times.
 inline constexpr char kDefinitions[] = "\"Values\" recordDefinition;\n"
-                                "\tTALVERNJNT signature;\n"
-                                "\t1:\"Id\", 2:\"Name\" fieldName;\n"
-                                "\t\"Id\" keyField;\n"
-                                "\t1 fileType;\n"
-                                "\t2 osType;\n"
-                                "\t\"Name\" extractionRecord;\n"
-                                "\t\t\"Name\" field;\n";
+                                       "\tTALVERNJNT signature;\n"
+                                       "\t1:\"Id\", 2:\"Name\" fieldName;\n"
+                                       "\t\"Id\" keyField;\n"
+                                       "\t1 fileType;\n"
+                                       "\t2 osType;\n"
+                                       "\t\"Name\" extractionRecord;\n"
+                                       "\t\t\"Name\" field;\n";
 
 inline constexpr int64 kRunStartTime = 1767225600000; // 2026-01-01
 
@@ -486,6 +485,5 @@ protected:
     int64_t heapAsked = 0;
     bool shutdownEscaped = false;
 };
-
 
 } // namespace allocation_sweep

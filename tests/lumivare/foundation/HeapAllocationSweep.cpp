@@ -35,7 +35,8 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
     static const bool trace = std::getenv("LUMIVARE_HEAP_SWEEP_TRACE") != nullptr;
     if (trace) {
-        std::fprintf(stderr, "heap allocation %lld fails here:\n", static_cast<long long>(heap_failures::gState.asked));
+        std::fprintf(stderr, "heap allocation %lld fails here:\n",
+                     static_cast<long long>(heap_failures::gState.asked));
         __sanitizer_print_stack_trace();
     }
 #endif
@@ -60,8 +61,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     return block;
 }
 
-template <typename F>
-void* NoThrow(F allocate) noexcept {
+template <typename F> void* NoThrow(F allocate) noexcept {
     try {
         return allocate();
     } catch (const std::bad_alloc&) {
@@ -72,34 +72,66 @@ void* NoThrow(F allocate) noexcept {
 } // namespace
 
 // Every form allocates and frees through malloc and free, so the sanitizer still sees each block.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return NoThrow([=] { return Allocate(size); });
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return NoThrow([=] { return Allocate(size); });
 }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return NoThrow([=] { return AllocateAligned(size, alignment); });
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return NoThrow([=] { return AllocateAligned(size, alignment); });
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
 
 namespace {
 using namespace allocation_sweep;
@@ -145,7 +177,8 @@ std::pair<int64_t, int64_t> AllocationsOf(const RunOutcome& clean, int64_t alloc
     int64_t first = 0;
     int64_t end = 0;
     for (size_t i = 0; i < clean.heapMarks.size(); ++i) {
-        const int64_t stepEnd = i + 1 < clean.heapMarks.size() ? clean.heapMarks[i + 1].second + 1 : allocations + 1;
+        const int64_t stepEnd =
+            i + 1 < clean.heapMarks.size() ? clean.heapMarks[i + 1].second + 1 : allocations + 1;
         if (clean.heapMarks[i].first == range.first)
             first = clean.heapMarks[i].second + 1;
         if (clean.heapMarks[i].first == range.last)
@@ -169,7 +202,8 @@ std::vector<int64_t> AllocationsToFail(const RunOutcome& clean, int64_t allocati
     }
     for (size_t i = 0; i < clean.heapMarks.size(); ++i) {
         const int64_t first = clean.heapMarks[i].second + 1;
-        const int64_t end = i + 1 < clean.heapMarks.size() ? clean.heapMarks[i + 1].second + 1 : allocations + 1;
+        const int64_t end =
+            i + 1 < clean.heapMarks.size() ? clean.heapMarks[i + 1].second + 1 : allocations + 1;
         for (int64_t n = first; n < end && n < first + kFirstOfEachStep; ++n)
             if (n >= bounds.first && n < bounds.second)
                 chosen.insert(n);
@@ -247,9 +281,9 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
         heapFailure = 0;
         ++runs;
         const std::string ending = run.failedStep.empty() ? "success" : run.failedStep;
-        EXPECT_EQ(liveAfterRun, before) << "blocks " << liveAfterRun.blocks << ", bosses " << liveAfterRun.bosses
-                                        << ", implementations " << liveAfterRun.implementations << " after "
-                                        << ending;
+        EXPECT_EQ(liveAfterRun, before)
+            << "blocks " << liveAfterRun.blocks << ", bosses " << liveAfterRun.bosses << ", implementations "
+            << liveAfterRun.implementations << " after " << ending;
         before = liveAfterRun;
         if (!leaked) {
             leaked = LeakedSinceLastCheck();

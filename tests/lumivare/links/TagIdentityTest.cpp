@@ -81,8 +81,8 @@ TEST_F(TagIdentity, AReLaidLinkKeepsItsIdWithoutWaitingForTheClock) {
     host::ClockControl::Fix(march2024);
     const uint32 ticks = TLWTickCount();
     for (int copy = 0; copy < 3; ++copy) {
-        InterfacePtr<IDataTagAttr> again(CreateDataTagAttributeWithID(S("Tessaro"), S("Highlight"), S("Green"),
-                                                                      S("Spare"), Data("a"), 0, 4711));
+        InterfacePtr<IDataTagAttr> again(CreateDataTagAttributeWithID(
+            S("Tessaro"), S("Highlight"), S("Green"), S("Spare"), Data("a"), 0, 4711));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(*again->GetUniqueID(), 4711);
     }
