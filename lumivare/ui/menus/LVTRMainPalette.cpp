@@ -144,7 +144,7 @@ void ShowOnly(uint32 widget, bool show) {
 
 void SetFrame(uint32 widget, int16 left, int16 top, int16 right, int16 bottom) {
     if (IControlView* view = Find(widget))
-        view->SetFrame(PMRect{left, top, right, bottom});
+        view->SetFrame(PMRect{PMReal(left), PMReal(top), PMReal(right), PMReal(bottom)});
 }
 
 void SetTitle(uint32 widget, const PMString& title) {
