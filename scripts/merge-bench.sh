@@ -77,8 +77,14 @@ mid=${sizes[1]:-${sizes[0]}}
 pipeline() { awk -f "$bench/letter.awk" "$1" | groff -Kutf8 -Tps >"$2"; }
 export -f pipeline
 export bench
-read -r groff_cpu groff_memory < <(measure "$work/groff" bash -c 'pipeline "$0" "$1"' \
-  "$work/run-$mid/data/people.csv" "$work/letters.ps")
+# The pipeline takes well under a second, where a stray wake-up of the machine weighs most: it runs
+# three times and its median counts.
+groff_runs=()
+for attempt in 1 2 3; do
+  groff_runs+=("$(measure "$work/groff" bash -c 'pipeline "$0" "$1"' "$work/run-$mid/data/people.csv" \
+    "$work/letters.ps")")
+done
+read -r groff_cpu groff_memory < <(printf '%s\n' "${groff_runs[@]}" | sort -n | sed -n 2p)
 groff_pages=$(grep -c '^%%Page:' "$work/letters.ps" || true)
 printf '%-44s %8.2f s CPU %8.1f MB peak  %d pages\n' "awk + groff -Tps, $mid records" "$groff_cpu" \
   "$(awk -v k="$groff_memory" 'BEGIN { print k / 1024 }')" "$groff_pages"
