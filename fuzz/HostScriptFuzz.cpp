@@ -8,6 +8,7 @@
 #include "HostScript.h"
 #include "UIScript.h"
 
+#include <fcntl.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -54,7 +55,10 @@ void RunLines(const std::vector<std::string>& lines) {
     if (runnable.empty())
         return;
     StartFuzzHost();
-    if (chdir(FuzzScratchFolder().c_str()) != 0)
+    // The fuzzer reads its inputs by the names it was given, which may be relative to the folder it
+    // started in: the run goes back there after the steps.
+    const int startFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (startFolder < 0 || chdir(FuzzScratchFolder().c_str()) != 0)
         std::abort();
     std::ostringstream out, err;
     {
@@ -63,6 +67,9 @@ void RunLines(const std::vector<std::string>& lines) {
     }
     host::CloseAllDocuments();
     host::UIScript::Reset();
+    if (fchdir(startFolder) != 0)
+        std::abort();
+    close(startFolder);
 }
 } // namespace
 
