@@ -9,6 +9,7 @@
 #include "UIScript.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 // 2026-01-01T00:00:00Z: a script run sees the same clock every time, so its output is repeatable.
@@ -219,8 +222,38 @@ int Main(int argc, char** argv) {
     return command == "run" ? RunScript(settings, operand) : ListModules(settings);
 }
 
+namespace {
+// A merge makes hundreds of megabytes of small objects, and touching that much fresh heap a small page
+// at a time took a third of its run in page faults and in the allocator. The C library backs its heap
+// with huge pages when asked before the program starts (its tunables are read at start-up only), so
+// dtphost starts itself again once, asking for them. A user's own choice of the tunable stands; a build
+// with the address sanitizer has an allocator of its own.
+void AskForHugeHeapPages(char** argv) {
+#ifndef __SANITIZE_ADDRESS__
+    constexpr char kName[] = "GLIBC_TUNABLES";
+    constexpr char kTunable[] = "glibc.malloc.hugetlb";
+    const char* tunables = std::getenv(kName);
+    if (tunables && std::strstr(tunables, kTunable))
+        return;
+    const std::string before = tunables ? tunables : "";
+    const std::string asked = (before.empty() ? "" : before + ":") + kTunable + "=1";
+    if (setenv(kName, asked.c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // Not started again: go on as started, with the environment as it was.
+    if (tunables)
+        setenv(kName, before.c_str(), 1);
+    else
+        unsetenv(kName);
+#else
+    (void)argv;
+#endif
+}
+} // namespace
+
 // Memory running out where nothing below could answer it ends the run with a message, not an abort.
 int main(int argc, char** argv) {
+    AskForHugeHeapPages(argv);
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {

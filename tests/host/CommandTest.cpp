@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
+#include "CreateObject.h"
 #include "DocumentText.h"
 #include "ErrorUtils.h"
 #include "HostDocuments.h"
@@ -22,6 +23,7 @@
 #include "ISpreadList.h"
 #include "IUIDData.h"
 #include "InterfacePtr.h"
+#include "LiveObjects.h"
 #include "UndoHistoryControl.h"
 #include "UtilsBoss.h"
 
@@ -397,6 +399,41 @@ TEST_F(Commands, ACommandHeldBackWhenProcessedOrExecutedEndsTheSequenceAlike) {
     EXPECT_EQ(outcomes[0].global, kCommandHeldBackError);
     EXPECT_EQ(outcomes[0].prepared, 0) << "the whole sequence is taken back";
     EXPECT_TRUE(outcomes[0] == outcomes[1]);
+}
+
+// Shows every command it is asked about on undo by its class.
+class UndoClassRecorder : public RecordingInterceptor {
+public:
+    UndoClassRecorder() : RecordingInterceptor(kCommandNotIntercepted) {}
+    int32 InterceptUndoCommand(ICommand* command) override {
+        classes.push_back(::GetClass(command));
+        return kCommandNotIntercepted;
+    }
+    std::vector<ClassID> classes;
+};
+
+// A sequence keeps no finished nested command whose notification does nothing (a merge runs hundreds of
+// thousands of them); its step is undone all the same, and interceptors are still asked about each.
+TEST_F(Commands, FinishedNestedCommandsThatNotifyNothingAreNotKept) {
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    EXPECT_EQ(Prepare(1), kSuccess); // the step's name comes from it
+    const int32 bosses = host::GetLiveObjectCounts().bosses;
+    for (int32 option = 2; option <= 4; ++option)
+        EXPECT_EQ(Prepare(option), kSuccess);
+    EXPECT_EQ(host::GetLiveObjectCounts().bosses, bosses);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    EXPECT_EQ(TimesPrepared(), 4);
+    ASSERT_EQ(fProcessor->CountUndoSteps(fDataBase), 1);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Prepare Document"});
+
+    UndoClassRecorder recorder;
+    fProcessor->InstallInterceptor(&recorder);
+    EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+    fProcessor->RemoveInterceptor(&recorder);
+    EXPECT_EQ(recorder.classes, std::vector<ClassID>(4, kPrepareDocumentCmdBoss));
+    EXPECT_EQ(TimesPrepared(), 0);
+    EXPECT_EQ(fProcessor->Redo(fDataBase), kSuccess);
+    EXPECT_EQ(TimesPrepared(), 4);
 }
 
 TEST_F(Commands, InterceptorCanHoldBackAnUndo) {

@@ -27,7 +27,8 @@ public:
 protected:
     // The work; a failure is set with SetError, and every change the command made is then taken back.
     virtual void Do() = 0;
-    virtual void DoNotify() {}
+    // Nothing by default.
+    virtual void DoNotify();
     // The name of the undo step when none was set; empty by default.
     virtual PMString CreateName() { return PMString(); }
     void SetTarget(IDataBase* target) { fTarget = target; }

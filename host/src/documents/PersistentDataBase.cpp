@@ -466,7 +466,7 @@ void PersistentDataBase::Log(LoggedChange::Kind kind, UID uid, ImplementationID 
     // The same change again tells no observer anything new unless one took a mark since.
     if (!fLog.empty()) {
         const LoggedChange& last = fLog.back();
-        if (last.serial >= fLastMark && last.kind == kind && last.uid == uid &&
+        if (fNextSerial - 1 >= fLastMark && last.kind == kind && last.uid == uid &&
             last.implementation == implementation && kind == LoggedChange::kChanged)
             return;
     }
@@ -475,7 +475,8 @@ void PersistentDataBase::Log(LoggedChange::Kind kind, UID uid, ImplementationID 
         fLog.erase(fLog.begin(), fLog.begin() + static_cast<std::ptrdiff_t>(dropped));
         fFirstLogged += dropped;
     }
-    fLog.push_back(LoggedChange{fNextSerial++, kind, uid, implementation});
+    fLog.push_back(LoggedChange{kind, uid, implementation});
+    ++fNextSerial;
 }
 
 bool PersistentDataBase::FirstSnapshotIn(Level& level, const RecordedChange& change) {

@@ -83,9 +83,10 @@ using ChangeList = std::vector<RecordedChange>;
 size_t MeasureChanges(const ChangeList& changes);
 
 // One entry of a database's change log: which object changed, and which of its implementations.
+// An entry's serial is where it stands in the log (the log's entries are consecutive), so it is not
+// kept: a merge logs a million changes, and each entry is a third smaller without it.
 struct LoggedChange {
-    enum Kind { kChanged, kCreated, kDeleted };
-    uint64 serial;
+    enum Kind : uint8 { kChanged, kCreated, kDeleted };
     Kind kind;
     UID uid;                         // kInvalidUID for a boss of no UID
     ImplementationID implementation; // kChanged; kInvalidImpl when the database could not tell

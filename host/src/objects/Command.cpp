@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "CommandProcessing.h"
 #include "IDataBase.h"
 
 Command::Command(IPMUnknown* boss) : CPMUnknown<ICommand>(boss) {}
@@ -15,4 +16,8 @@ void Command::SetName(const PMString& name) {
 
 void Command::SetUpTarget() {
     SetTarget(fItems.GetDataBase());
+}
+
+void Command::DoNotify() {
+    host::NotifiedNothing(this);
 }

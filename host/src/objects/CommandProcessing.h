@@ -3,6 +3,8 @@
 
 #include <vector>
 
+class ICommand;
+
 namespace host {
 class PersistentDataBase;
 
@@ -16,6 +18,9 @@ void DataBaseOpened(PersistentDataBase* database);
 void DataBaseClosing(PersistentDataBase* database);
 // True while a command is at work on the database.
 bool IsCommandAtWork(const PersistentDataBase* database);
+// Command's default notification, which tells nobody anything: a command known to notify nothing
+// need not be kept for its notifications.
+void NotifiedNothing(const ICommand* command);
 // Called when no command runs any more: after the outermost command or sequence ended or was aborted,
 // and after an undo or a redo. The selection tells its observers then. Null for none.
 void SetCommandsEndedHook(void (*hook)());

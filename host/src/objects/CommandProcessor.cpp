@@ -40,7 +40,16 @@ private:
     ICommand::Undoability fUndoability = ICommand::kRegularUndo;
 };
 
-// Counted references to commands, released with the list.
+// The commands processed in a frame, for their notifications, the step's name and the interceptors'
+// say on undo and redo. A nested command whose notification does nothing keeps only its class and
+// target once it is done: a merge runs hundreds of thousands of commands in one sequence, and holding
+// each boss with its data until the sequence's step goes cost more than the pages it built.
+struct DoneCommand {
+    ICommand* command; // counted; null once only the class and target are kept
+    IDataBase* target;
+    ClassID cls;
+};
+
 class CommandList {
 public:
     CommandList() = default;
@@ -56,8 +65,13 @@ public:
 
     void Add(ICommand* command) {
         // Counted only once the list holds it: a list that cannot grow takes no reference.
-        fCommands.push_back(command);
+        fCommands.push_back(DoneCommand{command, command->GetTarget(), ::GetClass(command)});
         command->AddRef();
+    }
+    void Add(const DoneCommand& done) {
+        fCommands.push_back(done);
+        if (done.command)
+            done.command->AddRef();
     }
     void TakeAll(CommandList& other) {
         if (other.fCommands.empty())
@@ -65,15 +79,26 @@ public:
         fCommands.insert(fCommands.end(), other.fCommands.begin(), other.fCommands.end());
         other.fCommands.clear();
     }
+    // Lets `command` go, keeping its class and target, unless it is the first of the list (whose name
+    // may be the step's).
+    void KeepOnlyClass(const ICommand* command) {
+        for (size_t i = fCommands.size(); i-- > 1;)
+            if (fCommands[i].command == command) {
+                fCommands[i].command = nullptr;
+                command->Release();
+                return;
+            }
+    }
     void Clear() {
-        for (ICommand* command : fCommands)
-            command->Release();
+        for (const DoneCommand& done : fCommands)
+            if (done.command)
+                done.command->Release();
         fCommands.clear();
     }
-    const std::vector<ICommand*>& Commands() const { return fCommands; }
+    const std::vector<DoneCommand>& Commands() const { return fCommands; }
 
 private:
-    std::vector<ICommand*> fCommands;
+    std::vector<DoneCommand> fCommands;
 };
 
 // A sequence, or one command being processed: a transaction on every open document database.
@@ -130,14 +155,36 @@ template <class Ask> bool HeldBack(ICommand* command, Ask ask) {
     return false;
 }
 
-void NotifyAll(const std::vector<ICommand*>& commands, bool newestFirst) {
+// The command whose notification was the default one that does nothing, told by Command::DoNotify.
+const ICommand* gNotifiedNothing = nullptr;
+
+// Tells the command's observers; true when its notification is the default one that does nothing.
+bool NotifyOne(ICommand* command) {
+    gNotifiedNothing = nullptr;
+    CallPlugIn("a command's DoNotify", [&] { command->Notify(); });
+    return gNotifiedNothing == command;
+}
+
+// A command kept only by class notified nothing, and so notifies nothing now.
+void NotifyAll(const std::vector<DoneCommand>& commands, bool newestFirst) {
     if (newestFirst) {
-        for (auto command = commands.rbegin(); command != commands.rend(); ++command)
-            CallPlugIn("a command's DoNotify", [&] { (*command)->Notify(); });
+        for (auto done = commands.rbegin(); done != commands.rend(); ++done)
+            if (done->command)
+                NotifyOne(done->command);
     } else {
-        for (ICommand* command : commands)
-            CallPlugIn("a command's DoNotify", [&] { command->Notify(); });
+        for (const DoneCommand& done : commands)
+            if (done.command)
+                NotifyOne(done.command);
     }
+}
+
+// What an interceptor is shown of a command kept only by class: a new command of that class whose item
+// list names the database it changed. Null when none can be made.
+ICommand* MakeStandIn(const DoneCommand& done) {
+    auto* command = static_cast<ICommand*>(CreateObject(done.cls, IID_ICOMMAND));
+    if (command)
+        command->SetItemList(UIDList(done.target));
+    return command;
 }
 
 // A sequence's frame (`sequence` counted, the caller's reference) or a command's.
@@ -183,7 +230,8 @@ PMString StepName(const Frame& frame) {
         return frame.sequence->GetName();
     if (frame.command)
         return frame.command->GetName();
-    return frame.commands.Commands().empty() ? PMString() : frame.commands.Commands().front()->GetName();
+    const std::vector<DoneCommand>& commands = frame.commands.Commands();
+    return commands.empty() || !commands.front().command ? PMString() : commands.front().command->GetName();
 }
 
 void Forget(History& history, std::deque<Step>& steps, bool oldest) {
@@ -226,9 +274,9 @@ void NotifyUndoHistoryChanged(IDataBase* database) {
 // True when the database's history changed.
 bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, const Frame& frame) {
     CommandList told;
-    for (ICommand* command : frame.commands.Commands())
-        if (command->GetTarget() == database)
-            told.Add(command);
+    for (const DoneCommand& done : frame.commands.Commands())
+        if (done.target == database)
+            told.Add(done);
     if (changes.empty() && told.Commands().empty())
         return false;
     History& history = Processor().histories[database];
@@ -399,7 +447,9 @@ public:
         }
         Processor().frames.back().commands.Add(command);
         EndFrame();
-        CallPlugIn("a command's DoNotify", [&] { command->Notify(); });
+        // The target is taken when the command is kept, and notifying changes it no more.
+        if (NotifyOne(command) && !Processor().frames.empty())
+            Processor().frames.back().commands.KeepOnlyClass(command);
         CommandsEnded();
         return kSuccess;
     }
@@ -535,12 +585,16 @@ private:
     // moves it onto `to`; the step's commands then tell their observers.
     static ErrorCode MoveStep(PersistentDataBase* database, std::deque<Step>& from, std::deque<Step>& to,
                               bool undo) {
-        const std::vector<ICommand*>& commands = from.back().commands.Commands();
-        for (ICommand* command : commands)
-            if (HeldBack(command, [undo](ICommandInterceptor* i, ICommand* c) {
-                    return undo ? i->InterceptUndoCommand(c) : i->InterceptRedoCommand(c);
-                }))
-                return kCommandHeldBackError;
+        const auto ask = [undo](ICommandInterceptor* i, ICommand* c) {
+            return undo ? i->InterceptUndoCommand(c) : i->InterceptRedoCommand(c);
+        };
+        if (!Processor().interceptors.empty())
+            for (const DoneCommand& done : from.back().commands.Commands()) {
+                InterfacePtr<ICommand> standIn(done.command ? nullptr : MakeStandIn(done));
+                ICommand* command = done.command ? done.command : standIn.get();
+                if (command && HeldBack(command, ask))
+                    return kCommandHeldBackError;
+            }
         History& history = *FindHistory(database);
         Step step = std::move(from.back());
         from.pop_back();
@@ -555,13 +609,12 @@ private:
         // An undo took the states after the step, for its redo.
         step.bytes = MeasureChanges(step.changes);
         history.bytes += step.bytes;
-        const std::vector<ICommand*> told = step.commands.Commands();
+        CommandList told;
+        for (const DoneCommand& done : step.commands.Commands())
+            if (done.command)
+                told.Add(done);
         to.push_back(std::move(step));
-        for (ICommand* command : told)
-            command->AddRef();
-        NotifyAll(told, undo);
-        for (ICommand* command : told)
-            command->Release();
+        NotifyAll(told.Commands(), undo);
         KeepWithinBound(history);
         NotifyUndoHistoryChanged(database);
         return kSuccess;
@@ -599,6 +652,10 @@ bool IsCommandAtWork(const PersistentDataBase* database) {
         if (frame.command && frame.command->GetTarget() == database)
             return true;
     return false;
+}
+
+void NotifiedNothing(const ICommand* command) {
+    gNotifiedNothing = command;
 }
 
 void SetCommandsEndedHook(void (*hook)()) {

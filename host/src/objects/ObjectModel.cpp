@@ -350,6 +350,19 @@ public:
     void Release() const override {
         if (--fRefCount == 0 && !fDying)
             delete this;
+        else if (fRefCount == 1 && fDataBase && !fSlots.empty() && fSlots.back().onDemand && !fDying)
+            DropUnkeptReads();
+    }
+    // Held by its database alone, nobody reads the module data that reads made here and that nothing
+    // kept since: it goes, newest first (an implementation may hold on to one made before it), and a
+    // read makes it again.
+    void DropUnkeptReads() const {
+        while (!fSlots.empty() && fSlots.back().onDemand) {
+            const Slot gone = fSlots.back();
+            fSlots.pop_back();
+            gone.destroy(gone.object);
+            --gLiveImplementations;
+        }
     }
 
     ClassID GetClassID() const { return fClass; }

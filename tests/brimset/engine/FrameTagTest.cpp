@@ -4,6 +4,7 @@
 
 #include "HostDocumentFiles.h"
 #include "HostDrawing.h"
+#include "LiveObjects.h"
 #include "engine/IBrimsetFacade.h"
 
 #include <algorithm>
@@ -130,6 +131,24 @@ TEST_F(FrameTags, ReadingTagsLeavesTheSavedDocumentAsItWas) {
     ASSERT_EQ(Undo(), kSuccess);
     EXPECT_LE(tagLines().size(), 1u) << "an undone tag may leave its empty holder, never a record";
     EXPECT_FALSE(ReadFrameTag(frame, nullptr));
+}
+
+// The holder a read makes goes once only the document holds the frame (a merge asks thousands of
+// frames); reading again makes it again, no holder piles up, and a tag set after reads stays.
+TEST_F(FrameTags, ReadsLeaveNoHolderBehindAndATagSetAfterThemStays) {
+    const UIDRef frame = Frame("Anna Berg");
+    EXPECT_FALSE(ReadFrameTag(frame, nullptr));
+    const int32 implementations = host::GetLiveObjectCounts().implementations;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(ReadFrameTag(frame, nullptr));
+    EXPECT_EQ(host::GetLiveObjectCounts().implementations, implementations);
+
+    ASSERT_EQ(Script(frame, ScriptRequest::kSet, DefaultTagText()), kSuccess);
+    EXPECT_TRUE(ReadFrameTag(frame, nullptr));
+    EXPECT_EQ(GetTagText(frame), DefaultTagText());
+    ASSERT_EQ(Undo(), kSuccess);
+    EXPECT_FALSE(ReadFrameTag(frame, nullptr));
+    EXPECT_EQ(GetTagText(frame), "");
 }
 
 TEST_F(FrameTags, BRsdSetRefusesAnythingButAWholeRecordAndChangesNothing) {
