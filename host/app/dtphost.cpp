@@ -1,5 +1,6 @@
 // dtphost: the stand-in host application, run from the command line. `dtphost --help` prints its forms.
 #include "ClockControl.h"
+#include "DocumentDumpLines.h"
 #include "DocumentSaveChecks.h"
 #include "HostApplication.h"
 #include "HostClock.h"

@@ -9,7 +9,6 @@
 #include "PMRect.h"
 #include "PMTypes.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,8 +98,5 @@ ErrorCode Close(IDocument* document);
 std::vector<std::string> Dump(IDocument* document);
 // The dump of a file, read without opening it as a document (no signal is sent).
 bool DumpFile(const IDFile& file, std::vector<std::string>* lines, std::string* problem);
-// The same lines, each handed to `line` as soon as it is made: a dump of a large file never holds all
-// its text at once. Nothing is handed on when the file cannot be read.
-bool DumpFile(const IDFile& file, const std::function<void(const std::string&)>& line, std::string* problem);
 } // namespace DocumentFile
 } // namespace host

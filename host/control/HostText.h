@@ -11,7 +11,6 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,8 +58,6 @@ bool MergeTableCells(IDataBase* database, UID table, const GridArea& area);
 std::vector<std::string> DescribeStory(ITextModel* story);
 // The lines of every story of the document's story list, in its order.
 void AppendStoryLines(IDocument* document, std::vector<std::string>* lines);
-// The same lines, each handed to `line` as it is made.
-void AppendStoryLines(IDocument* document, const std::function<void(std::string&&)>& line);
 // Text as a JSON string: every UTF-16 unit kept, an unpaired surrogate written as its \u escape.
 std::string QuoteText(const std::u16string& text);
 } // namespace host

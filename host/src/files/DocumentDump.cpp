@@ -3,6 +3,7 @@
 #include "HostDocumentFiles.h"
 #include "HostText.h"
 
+#include "DocumentDumpLines.h"
 #include "DocumentFileFormat.h"
 #include "IAttributeBossList.h"
 #include "IDocFontList.h"

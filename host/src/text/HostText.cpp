@@ -3,6 +3,7 @@
 #include "HostText.h"
 
 #include "CmdUtils.h"
+#include "DocumentDumpLines.h"
 #include "HostDocuments.h"
 #include "IAnchoredObjectData.h"
 #include "IAnchoredObjectUtils.h"
