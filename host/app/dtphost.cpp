@@ -1,5 +1,6 @@
 // dtphost: the stand-in host application, run from the command line. `dtphost --help` prints its forms.
 #include "ClockControl.h"
+#include "DocumentDumpLines.h"
 #include "DocumentSaveChecks.h"
 #include "HostApplication.h"
 #include "HostClock.h"
@@ -157,11 +158,15 @@ int DumpDocument(const host::HostSettings& settings, const std::string& document
         std::fprintf(stderr, "dtphost: the host could not start\n");
         return 1;
     }
-    std::vector<std::string> lines;
     std::string problem;
-    const bool dumped = host::DocumentFile::DumpFile(IDFile(documentPath), &lines, &problem);
-    for (const std::string& line : lines)
-        std::printf("%s\n", line.c_str());
+    // Printed as the lines are made: the dump of a large document is never held whole.
+    const bool dumped = host::DocumentFile::DumpFile(
+        IDFile(documentPath),
+        [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        },
+        &problem);
     std::fflush(stdout);
     application.Shutdown();
     if (!dumped) {

@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 
 #include "CmdUtils.h"
+#include "DocumentDumpLines.h"
 #include "HostDocumentFiles.h"
 #include "HostPlacedContent.h"
 #include "IAdornmentShape.h"
@@ -725,6 +726,17 @@ TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     EXPECT_EQ(fromFile, host::DocumentFile::Dump(document));
     EXPECT_EQ(fromFile.front(), "document \"dumped.dtpdoc\"");
     host::DocumentFile::Close(document);
+
+    // Handed on line by line, the same lines; a file that cannot be read hands on none.
+    Lines handed;
+    const auto hand = [&handed](const std::string& line) { handed.push_back(line); };
+    ASSERT_TRUE(host::DocumentFile::DumpFile(IDFile(PathOf("dumped.dtpdoc")), hand, &problem)) << problem;
+    EXPECT_EQ(handed, fromFile);
+    handed.clear();
+    std::ofstream(PathOf("truncated.dtpdoc"), std::ios::trunc) << FileText(PathOf("dumped.dtpdoc")).substr(0, 200);
+    EXPECT_FALSE(host::DocumentFile::DumpFile(IDFile(PathOf("truncated.dtpdoc")), hand, &problem));
+    EXPECT_FALSE(problem.empty());
+    EXPECT_TRUE(handed.empty());
 }
 
 // Streams of implementations nobody registers, as a module missing in this run leaves them: on an

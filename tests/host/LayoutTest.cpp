@@ -259,6 +259,37 @@ TEST_F(Layout, ItemsLieOnTheirLayerAndTheHostKnowsWhichOne) {
 
 // Layer, geometry and attribute changes, those inside an attribute boss included, are recorded like
 // every other change: undone, redone and taken back with their sequence.
+// A list of children is searched in place while it is short and through an index once it is long: the
+// answer is each child's position either way, across appends, inserts and removals at either end.
+TEST_F(Layout, AChildsIndexIsItsPositionHoweverLongTheListGrows) {
+    const UID parent = Frame(Spread(0), {0, 0, 100, 100});
+    InterfacePtr<IHierarchy> node = At<IHierarchy>(parent);
+    const auto expectPositions = [&node](const char* when) {
+        for (int32 i = 0; i < node->GetChildCount(); ++i)
+            ASSERT_EQ(node->GetChildIndex(node->GetChildUID(i)), i) << when << ", child " << i;
+        EXPECT_EQ(node->GetChildIndex(UID(999999)), -1) << when;
+    };
+    std::vector<UID> children;
+    for (int32 i = 0; i < 20; ++i) {
+        children.push_back(fDataBase->NewUID(kSplineItemBoss));
+        node->AddChild(children.back(), i % 3 == 0 ? 0 : -1);
+        expectPositions("grown");
+    }
+    const UID last = node->GetChildUID(node->GetChildCount() - 1);
+    node->RemoveChild(last);
+    EXPECT_EQ(node->GetChildIndex(last), -1);
+    expectPositions("last removed");
+    node->AddChild(last, -1);
+    EXPECT_EQ(node->GetChildIndex(last), node->GetChildCount() - 1);
+    node->RemoveChild(node->GetChildUID(3));
+    expectPositions("one from the middle removed");
+    while (node->GetChildCount() > 2)
+        node->RemoveChild(node->GetChildUID(0));
+    expectPositions("short again");
+    node->AddChild(fDataBase->NewUID(kSplineItemBoss), 1);
+    expectPositions("inserted into a short list");
+}
+
 TEST_F(Layout, LayoutChangesAreUndoneAndTakenBackWithTheirSequence) {
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), UseDefaultIID());
     const UID frame = Frame(Spread(0), {10, 10, 20, 20});

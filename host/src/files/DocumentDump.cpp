@@ -3,6 +3,7 @@
 #include "HostDocumentFiles.h"
 #include "HostText.h"
 
+#include "DocumentDumpLines.h"
 #include "DocumentFileFormat.h"
 #include "IAttributeBossList.h"
 #include "IDocFontList.h"
@@ -35,6 +36,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <functional>
 #include <unordered_set>
 
 namespace host {
@@ -53,6 +55,17 @@ std::string QuotedText(const PMString& text) {
 }
 
 namespace {
+// Where the dump's lines go: each is handed on as it is made, so that the dump of a large document holds
+// one line at a time rather than all its text.
+class DumpLines {
+public:
+    explicit DumpLines(const std::function<void(std::string&&)>& sink) : fSink(sink) {}
+    void push_back(std::string line) { fSink(std::move(line)); }
+
+private:
+    const std::function<void(std::string&&)>& fSink;
+};
+
 std::string UIDText(UID uid) {
     return uid.IsValid() ? std::to_string(uid.Get()) : "none";
 }
@@ -94,7 +107,7 @@ std::string PagesText(IDataBase* database, UID spreadUID) {
 
 // The items below `top`, depth first in child order. The walk keeps its own list rather than recursing,
 // and shows an item met again (a tree damaged in memory) only once, so any tree ends.
-void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
+void DumpItems(IDataBase* database, UID top, DumpLines* lines) {
     struct Pending {
         UID item;
         UID parent;
@@ -122,7 +135,7 @@ void DumpItems(IDataBase* database, UID top, std::vector<std::string>* lines) {
 }
 
 // The spread's layers, each followed by its items.
-void DumpSpreadLayers(IDataBase* database, UID spread, std::vector<std::string>* lines) {
+void DumpSpreadLayers(IDataBase* database, UID spread, DumpLines* lines) {
     InterfacePtr<IHierarchy> node(database, spread, UseDefaultIID());
     for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
         const UID child = node->GetChildUID(i);
@@ -133,7 +146,7 @@ void DumpSpreadLayers(IDataBase* database, UID spread, std::vector<std::string>*
     }
 }
 
-void DumpLayers(IDocument* document, std::vector<std::string>* lines) {
+void DumpLayers(IDocument* document, DumpLines* lines) {
     InterfacePtr<ILayerList> layers(document, UseDefaultIID());
     for (int32 i = 0; layers && i < layers->GetCount(); ++i) {
         InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(i));
@@ -145,7 +158,7 @@ void DumpLayers(IDocument* document, std::vector<std::string>* lines) {
     }
 }
 
-void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, std::vector<std::string>* lines) {
+void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, DumpLines* lines) {
     InterfacePtr<ISpread> spread(database, spreadUID, UseDefaultIID());
     InterfacePtr<IPageList> pageList(document, UseDefaultIID());
     for (int32 i = 0; spread && i < spread->GetNumPages(); ++i) {
@@ -162,7 +175,7 @@ void DumpPages(IDataBase* database, IDocument* document, UID spreadUID, std::vec
 }
 
 // The styles of a group, root first: `paragraph-style UID "NAME" based-on UID|none attributes N`.
-void DumpStyles(IDocument* document, PMIID group, const char* kind, std::vector<std::string>* lines) {
+void DumpStyles(IDocument* document, PMIID group, const char* kind, DumpLines* lines) {
     IDataBase* database = GetDataBase(document);
     const UIDRef workspace = document->GetDocWorkSpace();
     InterfacePtr<IStyleGroupManager> styles(
@@ -181,7 +194,7 @@ void DumpStyles(IDocument* document, PMIID group, const char* kind, std::vector<
 }
 
 // `swatch UID "NAME" none|paper|cmyk C M Y K`, then `font-family UID "NAME" styles "STYLE"…`.
-void DumpStylesSwatchesAndFonts(IDocument* document, std::vector<std::string>* lines) {
+void DumpStylesSwatchesAndFonts(IDocument* document, DumpLines* lines) {
     IDataBase* database = GetDataBase(document);
     DumpStyles(document, IID_IPARASTYLEGROUPMANAGER, "paragraph-style", lines);
     DumpStyles(document, IID_ICHARSTYLEGROUPMANAGER, "character-style", lines);
@@ -219,7 +232,7 @@ void DumpStylesSwatchesAndFonts(IDocument* document, std::vector<std::string>* l
     }
 }
 
-void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
+void DumpLayout(IDocument* document, DumpLines* lines) {
     IDataBase* database = GetDataBase(document);
     lines->push_back("document " + QuotedText(document->GetName()));
     DumpLayers(document, lines);
@@ -259,10 +272,10 @@ void DumpLayout(IDocument* document, std::vector<std::string>* lines) {
         }
     }
     DumpStylesSwatchesAndFonts(document, lines);
-    AppendStoryLines(document, lines);
+    AppendStoryLines(document, [lines](std::string&& line) { lines->push_back(std::move(line)); });
 }
 
-void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* lines) {
+void DumpObjects(const PersistentDataBase& database, DumpLines* lines) {
     lines->push_back("root " + std::to_string(database.GetRootUID().Get()) + " next-uid " +
                      std::to_string(database.GetNextUID()));
     VisitFileObjects(database, [lines](const FileObject& object) {
@@ -279,13 +292,18 @@ void DumpObjects(const PersistentDataBase& database, std::vector<std::string>* l
     });
 }
 
-std::vector<std::string> DumpDataBase(PersistentDataBase& database) {
-    std::vector<std::string> lines;
+void DumpDataBase(PersistentDataBase& database, const std::function<void(std::string&&)>& line) {
+    DumpLines lines(line);
     InterfacePtr<IDocument> document(
         static_cast<IDocument*>(database.Instantiate(database.GetRootUID(), IID_IDOCUMENT)));
     if (document)
         DumpLayout(document.get(), &lines);
     DumpObjects(database, &lines);
+}
+
+std::vector<std::string> DumpDataBase(PersistentDataBase& database) {
+    std::vector<std::string> lines;
+    DumpDataBase(database, [&lines](std::string&& line) { lines.push_back(std::move(line)); });
     return lines;
 }
 } // namespace
@@ -302,6 +320,15 @@ bool DumpFile(const IDFile& file, std::vector<std::string>* lines, std::string* 
     if (!database)
         return false;
     *lines = DumpDataBase(*database);
+    ForgetCarriedStreams(database.get());
+    return true;
+}
+
+bool DumpFile(const IDFile& file, const std::function<void(const std::string&)>& line, std::string* problem) {
+    std::unique_ptr<PersistentDataBase> database = ReadDocumentFile(file, problem);
+    if (!database)
+        return false;
+    DumpDataBase(*database, [&line](std::string&& text) { line(text); });
     ForgetCarriedStreams(database.get());
     return true;
 }

@@ -1175,7 +1175,9 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
         *problem = "\"objects\" must be a list";
         return false;
     }
-    std::set<uint32> seen;
+    // Hashed, not ordered: a file of a hundred thousand objects is checked in time linear in its size.
+    std::unordered_set<uint32> seen;
+    seen.reserve(objects->value.Size());
     for (rapidjson::SizeType i = 0; i < objects->value.Size(); ++i) {
         ParsedObject object;
         if (!ParseObject(objects->value[i], i, file->objects.empty() ? 0 : file->objects.back().uid, &object,
@@ -1209,7 +1211,7 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
 // Sees every reference a stream reads and keeps the first that names no object of the file.
 class ReferenceCheck : public UIDMap {
 public:
-    explicit ReferenceCheck(const std::set<uint32>& objects) : fObjects(objects) {}
+    explicit ReferenceCheck(const std::unordered_set<uint32>& objects) : fObjects(objects) {}
     UID Translate(UID uid) override {
         if (!fDangling.IsValid() && !fObjects.count(uid.Get()))
             fDangling = uid;
@@ -1218,13 +1220,13 @@ public:
     UID Dangling() const { return fDangling; }
 
 private:
-    const std::set<uint32>& fObjects;
+    const std::unordered_set<uint32>& fObjects;
     UID fDangling;
 };
 
 // The implementation's stream read in, every reference it reads checked against `objects`.
 bool ReadStream(PersistentDataBase& database, const ParsedObject& object, ImplementationID id,
-                const std::vector<uint8>& bytes, const std::set<uint32>& objects, std::string* problem) {
+                const std::vector<uint8>& bytes, const std::unordered_set<uint32>& objects, std::string* problem) {
     CreatedImplementation implementation{};
     InterfacePtr<IPMUnknown> boss(database.Instantiate(UID(object.uid), IID_IBOSSINFO));
     if (!FindPersistentImplementation(boss.get(), id, &implementation)) {
@@ -1750,7 +1752,8 @@ std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text
         }
     database->SetRootUID(UID(file.root));
     database->SetNextUID(file.nextUID);
-    std::set<uint32> objects;
+    std::unordered_set<uint32> objects;
+    objects.reserve(file.objects.size());
     for (const ParsedObject& object : file.objects)
         objects.insert(object.uid);
     CarriedStreams carried;

@@ -8,27 +8,14 @@ void XferUID(IPMStream* stream, UID& uid) {
 }
 
 void XferUIDs(IPMStream* stream, std::vector<UID>& uids) {
-    int32 count = static_cast<int32>(uids.size());
-    stream->XferInt32(count);
-    if (stream->IsWriting()) {
-        for (UID& uid : uids)
-            XferUID(stream, uid);
-        return;
-    }
-    uids.clear();
-    if (count < 0) {
-        stream->SetStreamState(IPMStream::kStreamEnd);
-        return;
-    }
-    for (int32 i = 0; i < count && stream->IsGood(); ++i) {
-        UID uid;
-        XferUID(stream, uid);
-        if (stream->IsGood())
-            uids.push_back(uid);
-    }
+    XferUIDList(stream, uids);
 }
 
 int32 UIDSequence::IndexOf(UID uid) const {
+    if (fUIDs.size() <= kSearchedInPlace) {
+        const auto found = std::find(fUIDs.begin(), fUIDs.end(), uid);
+        return found == fUIDs.end() ? -1 : static_cast<int32>(found - fUIDs.begin());
+    }
     if (!fIndexValid) {
         fIndex.clear();
         // From the back, so that the first position of a UID listed twice is the one kept.
@@ -43,7 +30,8 @@ int32 UIDSequence::IndexOf(UID uid) const {
 void UIDSequence::Insert(UID uid, int32 position) {
     position = PositionFor(position);
     // Appending moves nothing: the index stays good (a UID already listed keeps its first position).
-    if (position == Count() && fIndexValid)
+    // A short list has none (it is searched in place): one is made when the list has grown.
+    if (position == Count() && fIndexValid && !fIndex.empty())
         fIndex.emplace(uid.Get(), position);
     else
         Moved();
@@ -82,7 +70,7 @@ void UIDSequence::CopyFrom(const UIDSequence& from, UIDMap* map) {
 }
 
 void UIDSequence::Xfer(IPMStream* stream) {
-    XferUIDs(stream, fUIDs);
+    XferUIDList(stream, fUIDs);
     if (stream->IsReading())
         Moved();
 }

@@ -6,6 +6,8 @@
 #include "UIDMap.h"
 #include "UIDRef.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,27 @@ inline UID CopyUID(UID uid, UIDMap* map) {
 // An int32 count and the UIDs. A negative count ends the stream; a count the stream cannot satisfy
 // reads what is there and ends it, never reserving more than it read.
 void XferUIDs(IPMStream* stream, std::vector<UID>& uids);
+// As XferUIDs, for any list with the vector's push_back.
+template <class List> void XferUIDList(IPMStream* stream, List& uids) {
+    int32 count = static_cast<int32>(uids.size());
+    stream->XferInt32(count);
+    if (stream->IsWriting()) {
+        for (UID& uid : uids)
+            XferUID(stream, uid);
+        return;
+    }
+    uids.clear();
+    if (count < 0) {
+        stream->SetStreamState(IPMStream::kStreamEnd);
+        return;
+    }
+    for (int32 i = 0; i < count && stream->IsGood(); ++i) {
+        UID uid;
+        XferUID(stream, uid);
+        if (stream->IsGood())
+            uids.push_back(uid);
+    }
+}
 
 // An ordered list of UIDs, as the layout lists keep them. Looking a UID up costs the same however long
 // the list is: the positions are kept in an index, made again after a change that moves them.
@@ -51,7 +74,11 @@ public:
 private:
     void Moved() { fIndexValid = false; }
 
-    std::vector<UID> fUIDs;
+    // Most lists hold one or two UIDs (a frame's content, a story's frame): they are kept in the
+    // object, so a walk down the layout finds them without another look in memory, and searched in
+    // place up to this many.
+    static constexpr size_t kSearchedInPlace = 8;
+    boost::container::small_vector<UID, 2> fUIDs;
     mutable std::unordered_map<uint32, int32> fIndex;
     mutable bool fIndexValid = true;
 };

@@ -3,6 +3,7 @@
 #include "HostText.h"
 
 #include "CmdUtils.h"
+#include "DocumentDumpLines.h"
 #include "HostDocuments.h"
 #include "IAnchoredObjectData.h"
 #include "IAnchoredObjectUtils.h"
@@ -569,12 +570,16 @@ bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string
 } // namespace host
 
 namespace host {
-void AppendStoryLines(IDocument* document, std::vector<std::string>* lines) {
+void AppendStoryLines(IDocument* document, const std::function<void(std::string&&)>& line) {
     const IStoryList* stories = FindStoryList(document);
     for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
         InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
-        for (std::string& line : DescribeStory(story.get()))
-            lines->push_back(std::move(line));
+        for (std::string& text : DescribeStory(story.get()))
+            line(std::move(text));
     }
+}
+
+void AppendStoryLines(IDocument* document, std::vector<std::string>* lines) {
+    AppendStoryLines(document, [lines](std::string&& line) { lines->push_back(std::move(line)); });
 }
 } // namespace host
