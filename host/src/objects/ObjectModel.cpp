@@ -442,7 +442,13 @@ IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
         return nullptr;
     auto* boss = new host::Boss(cls);
     boss->AddRef();
-    IPMUnknown* face = boss->QueryInterface(iid);
+    IPMUnknown* face = nullptr;
+    try {
+        face = boss->QueryInterface(iid);
+    } catch (const std::bad_alloc&) {
+        boss->Release();
+        throw;
+    }
     boss->Release(); // the boss lives on through `face`, or goes now when it lacks the interface
     return face;
 }
