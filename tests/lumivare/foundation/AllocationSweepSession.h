@@ -39,6 +39,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <regex>
 #include <string>
@@ -272,7 +273,14 @@ protected:
                  story = Story(document, storyUID);
                  if (!story)
                      return -7;
-                 const ErrorCode inserted = Insert(story.get(), 0, "Dear 123456789!");
+                 // The text typed is the caller's, made before it asks: not swept.
+                 std::shared_ptr<WideString> typed;
+                 {
+                     heap_failures::Pause bookkeeping;
+                     typed = std::make_shared<WideString>(WideString::FromUTF8("Dear 123456789!"));
+                 }
+                 InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+                 const ErrorCode inserted = Process(commands->InsertCmd(0, typed));
                  if (inserted != kSuccess)
                      return inserted;
                  Ptr blob = nullptr;
