@@ -121,6 +121,6 @@ IDataTagAttr* CreateDataTagAttributeWithID(const PMString& owner, const PMString
 
 ITextTagAttr* CreateTextTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
                                      const PMString& spare, Ptr data) {
-    return FillTagAttribute(MakeTagAttribute<ITextTagAttr>(kTextTagAttrBoss, data), owner, highlight, color, spare,
-                            data, &gLastTextTagID);
+    return FillTagAttribute(MakeTagAttribute<ITextTagAttr>(kTextTagAttrBoss, data), owner, highlight, color,
+                            spare, data, &gLastTextTagID);
 }

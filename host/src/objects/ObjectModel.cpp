@@ -315,7 +315,8 @@ public:
             object = nullptr;
         }
         if (!object) {
-            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) + " could not be created");
+            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
+                   " could not be created");
             return nullptr;
         }
         const InterfaceKind* kind = FindInterfaceKind(iid);

@@ -122,9 +122,8 @@ OSErr ReadFoundLink(StoryTagFinder find, ITextModel* model, int32 start, int32 l
 OSErr ReadLinkInStory(StoryTagFinder find, ITextModel* model, int32 start, int32 length, dbLinkRec* link,
                       int32* linkStart, int32* linkLength) {
     PresetUnread(link);
-    return TLWCatchMemoryFailure([&]() -> OSErr {
-        return ReadFoundLink(find, model, start, length, link, linkStart, linkLength);
-    });
+    return TLWCatchMemoryFailure(
+        [&]() -> OSErr { return ReadFoundLink(find, model, start, length, link, linkStart, linkLength); });
 }
 } // namespace
 
