@@ -34,6 +34,16 @@ void DisposeData(Ptr data) {
         TLWDisposePtr(data);
 }
 
+// The attribute of class `cls`; the data handed over goes when it cannot be made.
+template <class Attribute> Attribute* MakeTagAttribute(ClassID cls, Ptr data) {
+    try {
+        return CreateObject2<Attribute>(cls);
+    } catch (const std::bad_alloc&) {
+        DisposeData(data);
+        throw;
+    }
+}
+
 template <class Attribute>
 Attribute* FillTagAttribute(Attribute* attribute, const PMString& owner, const PMString& highlight,
                             const PMString& color, const PMString& spare, Ptr data, int32* lastIssued,
@@ -71,7 +81,7 @@ IDataTagAttr* MakeDataTag(const PMString& owner, const PMString& highlight, cons
         return nullptr;
     }
     const ClassID cls = mode == 0 ? kDataTagAttrBoss : kCatalogDataTagAttrBoss;
-    return FillTagAttribute(CreateObject2<IDataTagAttr>(cls), owner, highlight, color, spare, data,
+    return FillTagAttribute(MakeTagAttribute<IDataTagAttr>(cls, data), owner, highlight, color, spare, data,
                             lastIssued, keptID);
 }
 
@@ -111,6 +121,6 @@ IDataTagAttr* CreateDataTagAttributeWithID(const PMString& owner, const PMString
 
 ITextTagAttr* CreateTextTagAttribute(const PMString& owner, const PMString& highlight, const PMString& color,
                                      const PMString& spare, Ptr data) {
-    return FillTagAttribute(CreateObject2<ITextTagAttr>(kTextTagAttrBoss), owner, highlight, color, spare,
-                            data, &gLastTextTagID);
+    return FillTagAttribute(MakeTagAttribute<ITextTagAttr>(kTextTagAttrBoss, data), owner, highlight, color,
+                            spare, data, &gLastTextTagID);
 }

@@ -46,8 +46,9 @@ ErrorCode SendDocumentSignal(ServiceID service, const UIDRef& document, const ID
     InterfacePtr<ISignalMgr> signal(CreateObject2<ISignalMgr>(kDocumentSignalMgrBoss));
     InterfacePtr<IDocumentSignalData> data(signal.get(), UseDefaultIID());
     if (!signal || !data) {
-        // Both are the host's own and always registered: only memory can be missing.
-        Report("the document signal " + FormatID(service) + " could not be made (out of memory)");
+        // Both are the host's own and always registered; wanting memory, making them throws to the
+        // document operation, which stops.
+        Report("the document signal " + FormatID(service) + " could not be made");
         return refusable ? kFailure : kSuccess;
     }
     static_cast<DocumentSignalMgrImpl*>(signal.get())->Set(service, refusable);

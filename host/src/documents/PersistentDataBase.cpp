@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <unordered_set>
 
 namespace host {
@@ -145,6 +146,26 @@ IPMUnknown* PersistentDataBase::ObjectTable::Take(uint32 uid) {
     return boss;
 }
 
+IPMUnknown* PersistentDataBase::ObjectTable::TakeNewest() {
+    while (!fDense.empty() && !fDense.back())
+        fDense.pop_back();
+    auto newestSparse = fSparse.end();
+    for (auto object = fSparse.begin(); object != fSparse.end(); ++object)
+        if (newestSparse == fSparse.end() || object->first > newestSparse->first)
+            newestSparse = object;
+    IPMUnknown* boss = nullptr;
+    if (!fDense.empty() && (newestSparse == fSparse.end() || fDense.size() - 1 > newestSparse->first)) {
+        boss = fDense.back();
+        fDense.pop_back();
+    } else if (newestSparse != fSparse.end()) {
+        boss = newestSparse->second;
+        fSparse.erase(newestSparse);
+    }
+    if (boss)
+        --fCount;
+    return boss;
+}
+
 std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
     std::vector<uint32> uids;
     uids.reserve(fCount);
@@ -169,8 +190,19 @@ PersistentDataBase::~PersistentDataBase() {
         possible.erase(mine, possible.end());
         NoteActivity();
     }
-    // Later objects may have been made from earlier ones: release them newest first.
-    const std::vector<UID> uids = GetUIDs();
+    // Later objects may have been made from earlier ones: release them newest first. A destructor
+    // cannot fail: without memory to list them, they are taken out of the table one by one.
+    std::vector<UID> uids;
+    try {
+        uids = GetUIDs();
+    } catch (const std::bad_alloc&) {
+        while (IPMUnknown* boss = fObjects.TakeNewest()) {
+            SetBossDataBase(boss, nullptr);
+            SetBossUID(boss, kInvalidUID);
+            boss->Release();
+        }
+        return;
+    }
     for (auto uid = uids.rbegin(); uid != uids.rend(); ++uid) {
         IPMUnknown* boss = fObjects.Find(uid->Get());
         SetBossDataBase(boss, nullptr);

@@ -229,6 +229,9 @@ private:
         size_t Count() const { return fCount; }
         // Every UID in the table, ascending.
         std::vector<uint32> UIDs() const;
+        // Takes the boss of the highest UID out of the table, null when there is none; it needs no
+        // memory, for a database that goes when there is none to list its UIDs.
+        IPMUnknown* TakeNewest();
 
     private:
         std::vector<IPMUnknown*> fDense;

@@ -292,37 +292,44 @@ public:
             return nullptr;
         }
         // The constructor may query its own boss; hold the boss so that such a query cannot delete it.
+        // The hold is let go on every way out but the one that hands the interface over.
+        struct Hold {
+            const Boss* boss;
+            ~Hold() {
+                if (boss)
+                    boss->Release();
+            }
+        };
         AddRef();
+        Hold hold{this};
+        // An interface the boss has but cannot make for want of memory is no absent interface: a caller
+        // would go on without it and do less than asked, reporting success. The std::bad_alloc goes on
+        // to the operation around the query (a command, a document operation, an idle task, the
+        // application's edge), which stops with the out-of-memory error and takes back what it made.
         IPMUnknown* object = nullptr;
-        // Out of memory the interface is missing, as any caller must expect; the report tells it from a
-        // broken implementation.
-        bool outOfMemory = false;
         try {
             object = registration->create(const_cast<Boss*>(this));
         } catch (const std::bad_alloc&) {
-            object = nullptr;
-            outOfMemory = true;
+            throw;
         } catch (...) {
             object = nullptr;
         }
         if (!object) {
             Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
-                   " could not be created" + (outOfMemory ? " (out of memory)" : ""));
-            Release();
+                   " could not be created");
             return nullptr;
         }
         const InterfaceKind* kind = FindInterfaceKind(iid);
         if (kind && !kind->holds(object)) {
+            registration->destroy(object);
+            // Asked again, the class answers that it has no such interface rather than repeat this.
+            BossTable::Get().RefuseInterface(fClass, iid);
             const BossDefinition* definition = BossTable::Get().Find(fClass);
             const std::string binder = BossTable::Get().FindBinder(fClass, iid);
             Report((binder.empty() ? std::string("host kit") : binder) + ": boss " + FormatID(fClass) +
                    (definition && !definition->name.empty() ? " " + definition->name : std::string()) +
                    ": interface " + FormatID(iid) + " (" + kind->name + ") refused: implementation " +
                    FormatID(impl) + " is of another kind");
-            // Asked again, the class answers that it has no such interface rather than repeat this.
-            BossTable::Get().RefuseInterface(fClass, iid);
-            registration->destroy(object);
-            Release();
             return nullptr;
         }
         // A module's persistent data that a read makes on an object of a database holds nothing the
@@ -336,11 +343,9 @@ public:
         } catch (const std::bad_alloc&) {
             // A slot that cannot be kept takes its object with it.
             registration->destroy(object);
-            Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) +
-                   " could not be created (out of memory)");
-            Release();
-            return nullptr;
+            throw;
         }
+        hold.boss = nullptr;
         ++gLiveImplementations;
         return object; // the reference taken above is the caller's
     }
@@ -451,7 +456,13 @@ IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
         return nullptr;
     auto* boss = new host::Boss(cls);
     boss->AddRef();
-    IPMUnknown* face = boss->QueryInterface(iid);
+    IPMUnknown* face = nullptr;
+    try {
+        face = boss->QueryInterface(iid);
+    } catch (const std::bad_alloc&) {
+        boss->Release();
+        throw;
+    }
     boss->Release(); // the boss lives on through `face`, or goes now when it lacks the interface
     return face;
 }

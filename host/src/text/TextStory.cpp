@@ -64,18 +64,19 @@ StoryView* AsStoryView(IPMUnknown* view);
 
 // A new boss of class `cls` viewing the story, answered as `iid` (counted).
 IPMUnknown* MakeView(const TextStory& story, ClassID cls, PMIID iid, PMIID viewIID) {
-    IPMUnknown* face = CreateObject(cls, iid);
+    // Held until it is handed over: a view that cannot be made for want of memory takes the boss along.
+    InterfacePtr<IPMUnknown> face(CreateObject(cls, iid));
     if (!face)
         return nullptr;
     if (iid == viewIID) {
-        if (StoryView* storyView = AsStoryView(face))
+        if (StoryView* storyView = AsStoryView(face.get()))
             storyView->Attach(&story);
-        return face;
+        return face.forget();
     }
     InterfacePtr<IPMUnknown> view(face->QueryInterface(viewIID));
     if (StoryView* storyView = AsStoryView(view.get()))
         storyView->Attach(&story);
-    return face;
+    return face.forget();
 }
 
 // Whether an entry of the frames the story was laid into still exists and still shows it.

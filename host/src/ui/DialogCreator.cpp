@@ -33,10 +33,11 @@ IControlView* BuildPanel(PluginID plugin, ClassID cls) {
         return nullptr;
     }
     const ClassID boss = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;
-    IControlView* panel = CreateObject2<IControlView>(boss);
+    // Held until it is handed over: a tree that cannot be built for want of memory takes it with it.
+    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(boss));
     if (panel)
-        host::BuildViewTree(panel, entry->view, entry->plugin, WidgetKind::kPanel);
-    return panel;
+        host::BuildViewTree(panel.get(), entry->view, entry->plugin, WidgetKind::kPanel);
+    return panel.forget();
 }
 } // namespace
 

@@ -89,8 +89,9 @@ IControlView* CreateViewFromResource(const RsrcSpec& spec) {
     if (!entry)
         return nullptr;
     const ClassID cls = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;
-    IControlView* root = CreateObject2<IControlView>(cls);
+    // Held until it is handed over: a tree that cannot be built for want of memory takes it with it.
+    InterfacePtr<IControlView> root(CreateObject2<IControlView>(cls));
     if (root)
-        host::BuildViewTree(root, entry->view, entry->plugin, WidgetKind::kPanel);
-    return root;
+        host::BuildViewTree(root.get(), entry->view, entry->plugin, WidgetKind::kPanel);
+    return root.forget();
 }

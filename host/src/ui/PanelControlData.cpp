@@ -56,13 +56,14 @@ public:
     void AddWidget(IControlView* widget, int32 at, bool16 invalidate) override {
         if (!widget)
             return;
-        widget->AddRef();
+        // What can fail for want of memory comes first: a widget that cannot be added is left as it was.
         InterfacePtr<IWidgetParent> parent(widget, UseDefaultIID());
-        if (parent)
-            parent->SetParent(GetBoss());
         if (at < 0 || at > Length())
             at = Length();
         fWidgets.insert(fWidgets.begin() + at, widget);
+        widget->AddRef();
+        if (parent)
+            parent->SetParent(GetBoss());
         if (invalidate)
             InvalidateWidget(this);
     }

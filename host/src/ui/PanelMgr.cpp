@@ -150,16 +150,18 @@ void BuildPanels() {
     gUtilitiesReleased = false;
     for (const ViewEntry* entry : ViewTable::Get().Panels(WLocaleSetting::GetLocale().GetName())) {
         const ClassID cls = entry->view.cls.IsValid() ? entry->view.cls : kPanelWidgetBoss;
-        IControlView* panel = CreateObject2<IControlView>(cls);
+        // Held until the list keeps it: a panel that cannot be built for want of memory goes.
+        InterfacePtr<IControlView> panel(CreateObject2<IControlView>(cls));
         if (!panel) {
             Report(entry->module + ": panel view " + std::to_string(entry->view.number) + ": boss " +
                    FormatID(cls) + " is not a panel");
             continue;
         }
-        BuildViewTree(panel, entry->view, entry->plugin, WidgetKind::kPanel);
+        BuildViewTree(panel.get(), entry->view, entry->plugin, WidgetKind::kPanel);
         panel->Hide(kFalse);
-        gPalettes.push_back(Palette{panel, PMString::FromUTF8(entry->view.title),
+        gPalettes.push_back(Palette{panel.get(), PMString::FromUTF8(entry->view.title),
                                     PMString::FromUTF8(entry->view.menuName), false});
+        panel.forget();
     }
 }
 

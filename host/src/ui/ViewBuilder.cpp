@@ -80,7 +80,9 @@ void AddChildren(IControlView* holder, const std::vector<WidgetDefinition>& chil
 
 IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin, int depth) {
     const ClassID cls = definition.cls.IsValid() ? definition.cls : WidgetKindClass(definition.kind);
-    IControlView* widget = CreateObject2<IControlView>(cls);
+    // Held until it is handed over: a part that cannot be made for want of memory takes it with it.
+    InterfacePtr<IControlView> held(CreateObject2<IControlView>(cls));
+    IControlView* widget = held.get();
     if (!widget) {
         Report("widget " + FormatID(definition.id) + " (" + WidgetKindName(definition.kind) +
                ") could not be made");
@@ -124,7 +126,7 @@ IControlView* BuildWidgetAt(const WidgetDefinition& definition, PluginID plugin,
     AddChildren(widget, definition.children, plugin, depth + 1);
     if (definition.hasValue)
         SetInitialValue(widget, definition);
-    return widget;
+    return held.forget();
 }
 } // namespace
 

@@ -18,7 +18,10 @@
 #include "links/suites/ILVTRSuiteTable.h"
 #include "links/suites/ILVTRSuiteText.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "slugs/LVTRSlugStore.h"
+
+#include <new>
 
 namespace {
 constexpr char kApplyFailedKey[] = "0x1B9B00kLVTRErrorApplySequenceFailed";
@@ -76,9 +79,8 @@ OSErr ReadTextLink(TextLinkReader read, IActiveContext* context, int32 start, in
 using StoryTagFinder = int32 (ILVTRDataTagManager::*)(ITextModel*, tagDataRec*, int32*, int32*, Ptr*, int32*,
                                                       int32*);
 
-OSErr ReadLinkInStory(StoryTagFinder find, ITextModel* model, int32 start, int32 length, dbLinkRec* link,
-                      int32* linkStart, int32* linkLength) {
-    PresetUnread(link);
+OSErr ReadFoundLink(StoryTagFinder find, ITextModel* model, int32 start, int32 length, dbLinkRec* link,
+                    int32* linkStart, int32* linkLength) {
     InterfacePtr<ILVTRDataTagManager> manager(GetExecutionContextSession(), UseDefaultIID());
     if (!model || !link || !manager)
         return kLinkNotDoneErr;
@@ -88,7 +90,15 @@ OSErr ReadLinkInStory(StoryTagFinder find, ITextModel* model, int32 start, int32
     int32 tagStart = -1;
     int32 tagLength = -1;
     ((*manager).*find)(model, &identity, &start, &length, &blob, &tagStart, &tagLength);
-    const bool ours = identity.owner.GetUTF8String() == GetActiveModuleName();
+    // The blob is this routine's until the decoder takes it.
+    bool ours = false;
+    try {
+        ours = identity.owner.GetUTF8String() == GetActiveModuleName();
+    } catch (const std::bad_alloc&) {
+        if (blob)
+            TLWDisposePtr(blob);
+        throw;
+    }
     DestroyTagDataRec(&identity);
     if (!blob)
         return kLinkNotDoneErr;
@@ -105,6 +115,15 @@ OSErr ReadLinkInStory(StoryTagFinder find, ITextModel* model, int32 start, int32
     if (linkLength)
         *linkLength = tagLength;
     return noErr;
+}
+
+// Reading a link makes the story's views and strings: without memory for them the read answers
+// memFullErr, as the routines around it do, rather than unwinding through its callers.
+OSErr ReadLinkInStory(StoryTagFinder find, ITextModel* model, int32 start, int32 length, dbLinkRec* link,
+                      int32* linkStart, int32* linkLength) {
+    PresetUnread(link);
+    return TLWCatchMemoryFailure(
+        [&]() -> OSErr { return ReadFoundLink(find, model, start, length, link, linkStart, linkLength); });
 }
 } // namespace
 

@@ -39,6 +39,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <regex>
 #include <string>
@@ -272,21 +273,34 @@ protected:
                  story = Story(document, storyUID);
                  if (!story)
                      return -7;
-                 const ErrorCode inserted = Insert(story.get(), 0, "Dear 123456789!");
+                 // The text typed is the caller's, made before it asks: not swept.
+                 std::shared_ptr<WideString> typed;
+                 {
+                     heap_failures::Pause bookkeeping;
+                     typed = std::make_shared<WideString>(WideString::FromUTF8("Dear 123456789!"));
+                 }
+                 const ErrorCode inserted = AtTheHostsEdge([&]() -> int32 {
+                     InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
+                     return Process(commands->InsertCmd(0, typed));
+                 });
                  if (inserted != kSuccess)
                      return inserted;
+                 // The link is put in as the plug-in's menu action puts it, below the host's edge.
+                 tagDataRec identity;
+                 InterfacePtr<ILVTRDataTagManager> manager;
+                 const int32 ready = AtTheHostsEdge([&]() -> int32 {
+                     InitTagDataRec(&identity, 0);
+                     manager =
+                         InterfacePtr<ILVTRDataTagManager>(GetExecutionContextSession(), UseDefaultIID());
+                     return manager ? noErr : -8;
+                 });
+                 if (ready != noErr)
+                     return ready;
                  Ptr blob = nullptr;
                  const dbLinkRec link = Link("Name", "2");
                  const OSErr status = EncodeLinkTag(&link, &blob, noErr);
                  if (status != noErr)
                      return status;
-                 InterfacePtr<ILVTRDataTagManager> manager(GetExecutionContextSession(), UseDefaultIID());
-                 if (!manager) {
-                     TLWDisposePtr(blob);
-                     return -8;
-                 }
-                 tagDataRec identity;
-                 InitTagDataRec(&identity, 0);
                  return manager->ReplaceDataTag(story.get(), &identity, blob, 5, 9);
              }},
             {"pull the story",
@@ -393,6 +407,16 @@ protected:
             outcome.status = LastStatus;
         }
         return outcome;
+    }
+
+    // What the user does through the host (typing, a menu action) runs below the host's edge, which
+    // ends it with the out-of-memory status when memory runs out.
+    template <class Body> static int32 AtTheHostsEdge(Body body) {
+        try {
+            return body();
+        } catch (const std::bad_alloc&) {
+            return memFullErr;
+        }
     }
 
     static dbLinkRec Link(const std::string& extraction, const std::string& key) {

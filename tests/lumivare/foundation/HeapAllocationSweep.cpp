@@ -7,7 +7,12 @@
 // This program replaces the global operator new and delete with ones that can fail; it holds only this
 // test, so the other test programs keep the sanitizer's own checks of new and delete.
 #include "AllocationSweepSession.h"
+#include "CreateObject.h"
 #include "HeapFailures.h"
+#include "HostIDs.h"
+#include "IDocumentSignalData.h"
+#include "ISignalMgr.h"
+#include "LiveObjects.h"
 #include "MemoryServiceControl.h"
 
 #include <rapidjson/document.h>
@@ -289,10 +294,10 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
             leaked = LeakedSinceLastCheck();
             EXPECT_FALSE(leaked) << "heap blocks leaked after " << ending;
         }
-        // The host says so when an interface could not be made for want of memory; the caller goes on
-        // without it, as it must. Anything else it reports is a fault.
+        // An interface that cannot be made for want of memory stops the operation around it; whatever
+        // the host reports as a problem is a fault.
         for (const std::string& problem : Problems())
-            EXPECT_NE(problem.find("(out of memory)"), std::string::npos) << problem;
+            ADD_FAILURE() << problem;
         EXPECT_FALSE(run.escaped) << "a std::bad_alloc left " << run.failedStep;
         EXPECT_FALSE(shutdownEscaped) << "a std::bad_alloc left the shutdown";
         EXPECT_EQ(DamageOnDisk(), "");
@@ -349,3 +354,35 @@ TEST_P(HeapAllocationSweep, EachFailedAllocationOfTheDocumentStepsEndsInAStatusA
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, HeapAllocationSweep, ::testing::Range(0, kSlices));
+
+namespace {
+using AnInterfaceWithoutMemory = allocation_sweep::SweptSession;
+
+// A caller that takes an interface made without memory for one the boss lacks goes on without it and
+// reports success for work it did not do.
+TEST_F(AnInterfaceWithoutMemory, IsNoAbsentInterfaceAndLeavesNothing) {
+    {
+        // The class's interfaces are looked up once and remembered: only the implementation is left to
+        // be made below.
+        InterfacePtr<ISignalMgr> first(CreateObject2<ISignalMgr>(kDocumentSignalMgrBoss));
+        ASSERT_TRUE(InterfacePtr<IDocumentSignalData>(first.get(), UseDefaultIID()));
+    }
+    InterfacePtr<ISignalMgr> signal(CreateObject2<ISignalMgr>(kDocumentSignalMgrBoss));
+    ASSERT_TRUE(signal);
+    const host::LiveObjectCounts before = host::GetLiveObjectCounts();
+    heap_failures::Arm(1);
+    EXPECT_THROW(InterfacePtr<IDocumentSignalData>(signal.get(), UseDefaultIID()), std::bad_alloc);
+    heap_failures::Disarm();
+    EXPECT_EQ(host::GetLiveObjectCounts().bosses, before.bosses);
+    EXPECT_EQ(host::GetLiveObjectCounts().implementations, before.implementations);
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+    // An interface the boss does not have is still answered as absent, and with memory back the one
+    // that failed is made.
+    EXPECT_EQ(signal->QueryInterface(PMIID(0x7E7E7E)), nullptr);
+    InterfacePtr<IDocumentSignalData> data(signal.get(), UseDefaultIID());
+    EXPECT_TRUE(data);
+    data.reset();
+    signal.reset();
+    EXPECT_EQ(host::GetLiveObjectCounts().bosses, before.bosses - 1);
+}
+} // namespace
