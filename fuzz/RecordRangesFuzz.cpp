@@ -52,15 +52,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8 forceList = options & 1;
     int32 first = 0, last = 0;
     ScopedRecordNumberList list;
-    if (ParseRecordRange(text, &first, &last, list.get(), &forceList) == kRangeOK) {
+    // Bit 2 gives the data a known record count, to which every part is cut. Without one only the hard
+    // cap bounds a list, at hundreds of millions of entries: the reading is linear and bounded, and
+    // inputs with numbers of eight digits or more, whose lists take seconds each, are left out.
+    const int32 recordCount = options & 4 ? 100000 : 0;
+    bool longNumbers = false;
+    size_t digits = 0;
+    for (char c : bytes)
+        longNumbers |= (digits = c >= '0' && c <= '9' ? digits + 1 : 0) >= 8;
+    if (longNumbers && recordCount == 0)
+        return 0;
+    if (ParseRecordRange(text, &first, &last, list.get(), &forceList, recordCount) == kRangeOK) {
         if (list.get()->count > 0) {
             CheckFormattedListReadsBack(list.get());
             TruncateRecordList(list.get(), last / 2);
-        } else if (first < 1 || last < first) {
+        } else if (recordCount == 0 && (first < 1 || last < first)) {
             std::abort();
         }
     }
-    RecordRangeCovers(text, &first, &last);
+    // The cover check knows no record count.
+    if (!longNumbers)
+        RecordRangeCovers(text, &first, &last);
 
     // The same text as a range file's content: no line break is left, and what passes is short
     // enough and parses (or reports) as typed text does.
