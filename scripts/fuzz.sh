@@ -41,6 +41,11 @@ run_target() {
   coverage=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$last")
   findings=$(find "$work/findings" -type f | wc -l)
   echo "$name: ${runs:-0} runs, coverage ${coverage:-0} edges, $findings findings"
+  # A target whose every job ends before its first input (it cannot read its corpus, say) saves no
+  # finding: it is said here, not left to look clean.
+  if [[ "${runs:-0}" == 0 ]]; then
+    echo "  did not fuzz: see $work/log"
+  fi
   find "$work/findings" -type f -printf "  finding: %p\n"
 }
 export -f run_target
