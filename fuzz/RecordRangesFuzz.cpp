@@ -39,6 +39,13 @@ void CheckFormattedListReadsBack(RecordNumberList* parsed) {
                     static_cast<size_t>(parsed->count) * sizeof(int32)) != 0)
         std::abort();
 }
+bool HoldsLongNumber(const std::string& text) {
+    size_t digits = 0;
+    for (char c : text)
+        if ((digits = c >= '0' && c <= '9' ? digits + 1 : 0) >= 8)
+            return true;
+    return false;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,10 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // cap bounds a list, at hundreds of millions of entries: the reading is linear and bounded, and
     // inputs with numbers of eight digits or more, whose lists take seconds each, are left out.
     const int32 recordCount = options & 4 ? 100000 : 0;
-    bool longNumbers = false;
-    size_t digits = 0;
-    for (char c : bytes)
-        longNumbers |= (digits = c >= '0' && c <= '9' ? digits + 1 : 0) >= 8;
+    const bool longNumbers = HoldsLongNumber(bytes);
     if (longNumbers && recordCount == 0)
         return 0;
     if (ParseRecordRange(text, &first, &last, list.get(), &forceList, recordCount) == kRangeOK) {
@@ -82,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rest.find_first_of("\r\n") != std::string::npos ||
         fits != (imported.CharCount() <= kRangeImportLimit))
         std::abort();
-    if (fits)
-        ParseRecordRange(imported, &first, &last, nullptr, nullptr);
+    // Line breaks removed can join digits into a longer number.
+    if (fits && (recordCount > 0 || !HoldsLongNumber(rest)))
+        ParseRecordRange(imported, &first, &last, nullptr, nullptr, recordCount);
 
     RecentRecordRange recent{};
     std::memcpy(&recent, bytes.data(), std::min(bytes.size(), sizeof recent));
