@@ -333,17 +333,24 @@ bool Earlier(const rapidjson::Value& value, bool boss, const std::string& place,
     return true;
 }
 
+// When `text` was written before: what was noted since `mark` is taken back and the value written by
+// its number.
+bool WriteByNumberIfWritten(const rapidjson::StringBuffer& text, int64 mark, JSONWriter& out) {
+    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
+    if (number < 0)
+        return false;
+    tWritten->Rollback(mark);
+    out.StartObject();
+    out.Key(kRepeatField);
+    out.Int64(number);
+    out.EndObject();
+    return true;
+}
+
 // A value written in full in `text`, or by its number when it was written before.
 void WriteOnceOrByNumber(const rapidjson::StringBuffer& text, int64 mark, JSONWriter& out) {
-    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
-    if (number >= 0) {
-        tWritten->Rollback(mark);
-        out.StartObject();
-        out.Key(kRepeatField);
-        out.Int64(number);
-        out.EndObject();
+    if (WriteByNumberIfWritten(text, mark, out))
         return;
-    }
     tWritten->Add(text.GetString(), text.GetSize());
     out.RawValue(text.GetString(), text.GetSize(), rapidjson::kObjectType);
 }
@@ -549,15 +556,8 @@ bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
     rapidjson::StringBuffer text;
     JSONWriter whole(text);
     WriteWholeBoss(boss, whole, form);
-    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
-    if (number >= 0) {
-        tWritten->Rollback(mark);
-        out.StartObject();
-        out.Key(kRepeatField);
-        out.Int64(number);
-        out.EndObject();
+    if (WriteByNumberIfWritten(text, mark, out))
         return true;
-    }
     if (tWritten->Mark() == mark) {
         std::string best;
         rapidjson::StringBuffer differences;
@@ -1226,7 +1226,8 @@ private:
 
 // The implementation's stream read in, every reference it reads checked against `objects`.
 bool ReadStream(PersistentDataBase& database, const ParsedObject& object, ImplementationID id,
-                const std::vector<uint8>& bytes, const std::unordered_set<uint32>& objects, std::string* problem) {
+                const std::vector<uint8>& bytes, const std::unordered_set<uint32>& objects,
+                std::string* problem) {
     CreatedImplementation implementation{};
     InterfacePtr<IPMUnknown> boss(database.Instantiate(UID(object.uid), IID_IBOSSINFO));
     if (!FindPersistentImplementation(boss.get(), id, &implementation)) {
