@@ -20,8 +20,10 @@ public:
     virtual void SetSettingA(int16 value) = 0;
     virtual int16 GetSettingB() const = 0;
     virtual void SetSettingB(int16 value) = 0;
-    // A new copy of the buffer that the caller frees; null without one.
+    // A new copy of the buffer that the caller frees; null without one or without memory (HasData
+    // tells the two apart).
     virtual Ptr CopyData() const = 0;
+    virtual bool16 HasData() const = 0;
     // Stores a copy of `data` (its block size long); null leaves no data.
     virtual void SetData(Ptr data) = 0;
 };

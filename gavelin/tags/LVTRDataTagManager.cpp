@@ -12,10 +12,14 @@ int32 SetTag(const UIDRef& target, int32 kind, Ptr data) {
     return WriteRuleSlugRecord(target, kind, kRuleTagSlugType, data, size) ? 0 : 1;
 }
 
+// 0 with the tag, 1 without one, memFullErr when the tag could not be read for want of memory.
 int32 GetTag(const UIDRef& target, int32 kind, Ptr* data) {
     if (data)
         *data = nullptr;
-    return ReadRuleSlugRecord(target, kind, kRuleTagSlugType, data, nullptr) ? 0 : 1;
+    bool noMemory = false;
+    if (ReadRuleSlugRecord(target, kind, kRuleTagSlugType, data, nullptr, &noMemory))
+        return 0;
+    return noMemory ? memFullErr : 1;
 }
 
 int32 RemoveTag(const UIDRef& target, int32 kind) {

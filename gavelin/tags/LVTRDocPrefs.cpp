@@ -25,6 +25,8 @@ public:
         return copy;
     }
 
+    bool16 HasData() const override { return fFields.length >= 0 ? kTrue : kFalse; }
+
     void SetData(Ptr data) override {
         PreDirty(kLVTRDocPrefsImpl);
         fFields.bytes.clear();

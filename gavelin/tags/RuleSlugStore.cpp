@@ -22,29 +22,33 @@ InterfacePtr<ILVTRDocPrefs> DocPrefsOf(const UIDRef& document) {
     return InterfacePtr<ILVTRDocPrefs>(doc->GetDocWorkSpace(), UseDefaultIID());
 }
 
-template <class Data> bool CopyTagDataBlob(const UIDRef& target, Ptr* blob) {
+template <class Data> bool CopyTagDataBlob(const UIDRef& target, Ptr* blob, bool* noMemory) {
     InterfacePtr<Data> data(target, UseDefaultIID());
-    if (data)
+    if (data) {
         *blob = data->CopyData();
+        *noMemory = !*blob && data->GetData();
+    }
     return data != nullptr;
 }
 
-// A copy of the target's blob into `*blob` (null when it has none); false when the target lacks its
-// data interface.
-bool CopyTargetBlob(const UIDRef& target, int32 kind, Ptr* blob) {
+// A copy of the target's blob into `*blob` (null when it has none, or when it has one and memory ran
+// out: then *noMemory); false when the target lacks its data interface.
+bool CopyTargetBlob(const UIDRef& target, int32 kind, Ptr* blob, bool* noMemory) {
     *blob = nullptr;
+    *noMemory = false;
     switch (kind) {
     case kRuleSlugOnDocument: {
         InterfacePtr<ILVTRDocPrefs> prefs(DocPrefsOf(target));
         if (!prefs)
             return false;
         *blob = prefs->CopyData();
+        *noMemory = !*blob && prefs->HasData();
         return true;
     }
     case kRuleSlugOnFrame:
-        return CopyTagDataBlob<ILVTRFrameTagData>(target, blob);
+        return CopyTagDataBlob<ILVTRFrameTagData>(target, blob, noMemory);
     case kRuleSlugOnPage:
-        return CopyTagDataBlob<ILVTRPageTagData>(target, blob);
+        return CopyTagDataBlob<ILVTRPageTagData>(target, blob, noMemory);
     default:
         return false;
     }
@@ -100,16 +104,23 @@ ErrorCode StoreRuleTagBlob(const UIDRef& target, int32 kind, Ptr blob, bool* cre
     return error;
 }
 
-bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data, int32* length) {
+bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data, int32* length,
+                        bool* noMemory) {
     if (data)
         *data = nullptr;
     if (length)
         *length = 0;
+    bool wanting = false;
+    if (noMemory)
+        *noMemory = false;
     Ptr blob = nullptr;
-    if (!CopyTargetBlob(target, kind, &blob) || !blob)
+    if (!CopyTargetBlob(target, kind, &blob, &wanting) || !blob) {
+        if (noMemory)
+            *noMemory = wanting;
         return false;
+    }
     uint32 size = 0;
-    const bool found = FindSlugRecord(blob, type, data, &size) != 0;
+    const bool found = FindSlugRecord(blob, type, data, &size, noMemory) != 0;
     TLWDisposePtr(blob);
     if (found && length)
         *length = static_cast<int32>(size);
@@ -118,8 +129,10 @@ bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data
 
 int16 WriteRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr data, uint32 length) {
     Ptr blob = nullptr;
-    const bool hasInterface = CopyTargetBlob(target, kind, &blob);
-    int16 replaced = hasInterface ? ReplaceSlugRecord(&blob, type, data, data ? length : 0) : 0;
+    bool wanting = false;
+    const bool hasInterface = CopyTargetBlob(target, kind, &blob, &wanting);
+    // A blob that could not be copied must not be replaced by one holding only the new record.
+    int16 replaced = hasInterface && !wanting ? ReplaceSlugRecord(&blob, type, data, data ? length : 0) : 0;
     if (data)
         TLWDisposePtr(data);
     if (!replaced) {

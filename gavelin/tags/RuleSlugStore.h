@@ -15,8 +15,10 @@ enum RuleSlugTarget : int32 {
 
 // True when the target's blob holds a record of `type`: a new copy of its data into `*data` and its
 // size into `*length` (each when given; null and 0 first). False for another kind, a target without
-// its data interface or buffer, an invalid blob, or no memory for the copy.
-bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data, int32* length);
+// its data interface or buffer, an invalid blob, or no memory for the copy: then *noMemory (when
+// given) is true, and the record is not to be taken as absent.
+bool ReadRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr* data, int32* length,
+                        bool* noMemory = nullptr);
 // Replaces the record of `type` by `data` (`length` bytes; null removes it). `data` is freed on every
 // path. 1 on success; 0 when the target lacks its data interface, memory runs out or the command fails.
 int16 WriteRuleSlugRecord(const UIDRef& target, int32 kind, uint32 type, Ptr data, uint32 length);

@@ -1,5 +1,6 @@
 #include "foundation/LVTRDocumentDefinition.h"
 
+#include "ErrorUtils.h"
 #include "IDataBase.h"
 #include "IDocFileHandler.h"
 #include "IDocument.h"
@@ -95,15 +96,28 @@ bool DefinitionExists(ConstStringPtr name) {
     return definition != nullptr;
 }
 
+// A record of the document that could not be read for want of memory is no missing record: the step
+// stops with the status for the idle task, and nothing is written in its place.
+void StopForMemory() {
+    LastStatus = memFullErr;
+}
+
 // The copy the document carries and its first definition's name. A copy that does not read, or holds
-// no definition, counts as none: its status (when it has one) stays for the idle task.
-bool ReadDocumentCopy(IDocument* document, CopyHandle* copy, StringPtr name) {
+// no definition, counts as none: its status (when it has one) stays for the idle task. *noMemory (may
+// be null) tells a copy that could not be read for want of memory from one that is not there.
+bool ReadDocumentCopy(IDocument* document, CopyHandle* copy, StringPtr name, bool* noMemory = nullptr) {
     name[0] = 0;
-    if (!document || !AccessEmbeddedDdf(document, kSlugRead, copy->Out(), CopyMode()) || !copy->Get())
+    if (noMemory)
+        *noMemory = false;
+    if (!document || !AccessEmbeddedDdf(document, kSlugRead, copy->Out(), CopyMode(), noMemory) ||
+        !copy->Get())
         return false;
     const OSErr status = GetDefinitionNameFromHandle(copy->Get(), 0, name, noErr);
     if (status != noErr)
         LastStatus = status;
+    // A copy that could not be duplicated is one there was no memory for.
+    if (noMemory && (status == memFullErr || status == kDocumentCopyDuplicateErr))
+        *noMemory = true;
     return status == noErr && name[0] != 0;
 }
 
@@ -196,11 +210,14 @@ bool ReadCopyFromDocumentFile(const IDFile& file, CopyHandle* copy, StringPtr na
     // Read into a record of its own: the link in memory belongs to the front document.
     DocumentDDFLink link;
     TLWZeroBytes(&link, sizeof link);
-    const bool linked = AccessDdfLinkRecord(document, kSlugRead, &link, LinkMode()) != 0;
-    const bool found = linked && ReadDocumentCopy(document, copy, name);
+    bool noMemory = false;
+    const bool linked = AccessDdfLinkRecord(document, kSlugRead, &link, LinkMode(), &noMemory) != 0;
+    const bool found = linked && ReadDocumentCopy(document, copy, name, &noMemory);
     if (openedHere.GetDataBase())
         CloseDocumentIfAllowed(openedHere);
-    if (!found)
+    if (noMemory)
+        StopForMemory();
+    else if (!found)
         ShowNumberedError(nullptr, kNoDefinitionToImportErr);
     return found;
 }
@@ -235,9 +252,15 @@ OSErr GetDefinitionNameFromHandle(Handle handle, int32 index, StringPtr name, OS
     return status;
 }
 
-bool16 ReadDocumentLinkOrCurrent(IDocument* document) {
-    if (document && AccessDdfLinkRecord(document, kSlugRead, &gDocumentDDFLink, LinkMode()))
+bool16 ReadDocumentLinkOrCurrent(IDocument* document, bool* noMemory) {
+    bool wanting = false;
+    if (document && AccessDdfLinkRecord(document, kSlugRead, &gDocumentDDFLink, LinkMode(), &wanting))
         return kTrue;
+    if (noMemory)
+        *noMemory = wanting;
+    // The document may well have a link: the current definition's name is no stand-in for it.
+    if (wanting)
+        return kFalse;
     TLWZeroBytes(&gDocumentDDFLink, sizeof gDocumentDDFLink);
     SetLinkName(GetCurrentDefinitionName());
     return kFalse;
@@ -256,7 +279,12 @@ int16 RestoreMissingDocumentDefinition(int16* changed) {
     IDocument* document = GetFrontDocument();
     if (!document)
         return 0;
-    if (!ReadDocumentLinkOrCurrent(document)) {
+    bool noMemory = false;
+    if (!ReadDocumentLinkOrCurrent(document, &noMemory)) {
+        if (noMemory) {
+            StopForMemory();
+            return -1;
+        }
         WriteLink(document);
         return 0;
     }
@@ -270,7 +298,11 @@ int16 RestoreMissingDocumentDefinition(int16* changed) {
 
     CopyHandle copy;
     Str255 copyName;
-    const bool hasCopy = ReadDocumentCopy(document, &copy, copyName);
+    const bool hasCopy = ReadDocumentCopy(document, &copy, copyName, &noMemory);
+    if (noMemory) {
+        StopForMemory();
+        return -1;
+    }
     if (gMergePrefs.fixedEmbeddedName) {
         if (!hasCopy)
             return 0;
@@ -303,12 +335,13 @@ int16 TransferEmbeddedDefinition(IDocument* source, IDocument* target, const uin
         name[0] = 0;
     if (!source)
         return -1;
-    if (!ReadDocumentLinkOrCurrent(source))
-        return kNoEmbeddedDefinitionErr;
+    bool noMemory = false;
+    if (!ReadDocumentLinkOrCurrent(source, &noMemory))
+        return noMemory ? memFullErr : kNoEmbeddedDefinitionErr;
     CopyHandle copy;
     Str255 copyName;
-    if (!ReadDocumentCopy(source, &copy, copyName))
-        return kNoEmbeddedDefinitionErr;
+    if (!ReadDocumentCopy(source, &copy, copyName, &noMemory))
+        return noMemory ? memFullErr : kNoEmbeddedDefinitionErr;
     if (name)
         TLWCopyPString(name, copyName);
     Str255 adoptedName;
@@ -340,7 +373,12 @@ int16 ImportDefinitionFromDocument(const IDFile& file, uint8 refreshEmbedded, St
         return 1;
 
     IDocument* front = GetFrontDocument();
-    ReadDocumentLinkOrCurrent(front);
+    bool noMemory = false;
+    ReadDocumentLinkOrCurrent(front, &noMemory);
+    if (noMemory) {
+        StopForMemory();
+        return 1;
+    }
     const bool frontLinkIsFixed = front && NamesFixedEmbeddedName(LinkName());
     const bool fixedMode = gMergePrefs.fixedEmbeddedName != 0;
     Str255 importName;
@@ -388,9 +426,12 @@ void ApplyDocumentLinkedDefinition(IDocument* document, uint8 reportMissing) {
     } else {
         CopyHandle copy;
         Str255 copyName;
-        if (ReadDocumentCopy(document, &copy, copyName) &&
+        bool noMemory = false;
+        if (ReadDocumentCopy(document, &copy, copyName, &noMemory) &&
             AdoptAndSelect(copyName, fixed, copy.Get(), SameName(copyName, fixed) ? 0 : 1))
             SetLinkName(fixed);
+        if (noMemory)
+            StopForMemory();
     }
     SetDefinitionsChanged();
 }
@@ -398,7 +439,12 @@ void ApplyDocumentLinkedDefinition(IDocument* document, uint8 reportMissing) {
 void SelectDocumentDefinition(IDocument* document) {
     if (gMergeState.mergeRunning || !document)
         return;
-    ReadDocumentLinkOrCurrent(document);
+    bool noMemory = false;
+    ReadDocumentLinkOrCurrent(document, &noMemory);
+    if (noMemory) {
+        StopForMemory();
+        return;
+    }
     if (IsBatchRunInProgress())
         return;
     ApplyDocumentLinkedDefinition(document, 1);
@@ -408,7 +454,15 @@ void UpdateDocumentDefinitionLink(IDocument* document) {
     // Without a current definition there is nothing to link to.
     if (!document || IsBatchRunInProgress() || GetCurrentDefinitionName()[0] == 0)
         return;
-    ReadDocumentLinkOrCurrent(document);
+    // Before a save, the error refuses it: the document is kept as it was rather than linked to a
+    // definition it may never have named.
+    bool noMemory = false;
+    ReadDocumentLinkOrCurrent(document, &noMemory);
+    if (noMemory) {
+        StopForMemory();
+        ErrorUtils::PMSetGlobalErrorCode(memFullErr);
+        return;
+    }
     if (!SameName(LinkName(), GetCurrentDefinitionName()))
         return;
     if (!WriteLinkNaming(document, GetCurrentDefinitionName()))
@@ -423,12 +477,23 @@ void UpdateDocumentDefinitionLink(IDocument* document) {
         AccessEmbeddedDdf(document, kSlugWrite, copy.Out(), CopyMode());
         return;
     }
+    // A definition that could not be copied for want of memory is still there: the copy the document
+    // carries stays.
+    if (status == memFullErr) {
+        ErrorUtils::PMSetGlobalErrorCode(memFullErr);
+        return;
+    }
     // Without a definition to copy, a copy that already holds this very definition is kept: it may be
     // all there is of it on this machine.
     CopyHandle carried;
     Str255 carriedName;
-    if (ReadDocumentCopy(document, &carried, carriedName) && SameName(carriedName, LinkName()))
+    if (ReadDocumentCopy(document, &carried, carriedName, &noMemory) && SameName(carriedName, LinkName()))
         return;
+    if (noMemory) {
+        StopForMemory();
+        ErrorUtils::PMSetGlobalErrorCode(memFullErr);
+        return;
+    }
     AccessEmbeddedDdf(document, kSlugWrite, nullptr, CopyMode());
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "widgets/TLWFrontDocument.h"
@@ -14,7 +15,12 @@ void LoadFrontDocumentDefinition(uint8 fromSignal) {
         SetDefinitionsChanged();
         return;
     }
-    ReadDocumentLinkOrCurrent(front);
+    bool noMemory = false;
+    ReadDocumentLinkOrCurrent(front, &noMemory);
+    if (noMemory) {
+        LastStatus = memFullErr;
+        return;
+    }
     ApplyDocumentLinkedDefinition(front, fromSignal);
 }
 

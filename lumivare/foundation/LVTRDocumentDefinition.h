@@ -28,7 +28,8 @@ void SetDefinitionsChanged();
 // For the front document, when its linked definition is missing here: adopts the document's copy
 // (under the fixed embedded name in the fixed-embedded-name mode; otherwise under its own name after
 // the user agreed). A document without a link record gets one naming the current definition. 0, or
-// -1 when the user declined or there is nothing to adopt (error 105). `changed` (may be null) is set
+// -1 when the user declined, there is nothing to adopt (error 105), or a record of the document could
+// not be read for want of memory (LastStatus -108; nothing is written). `changed` (may be null) is set
 // when a definition was adopted and made current.
 int16 RestoreMissingDocumentDefinition(int16* changed);
 
@@ -45,7 +46,8 @@ OSErr GetDefinitionNameFromHandle(Handle handle, int32 index, StringPtr name, OS
 // of the copy's name exists or `*force` is set, and makes it current; with a target, the target's link
 // then names it (and the target gets a copy when that is the fixed embedded name). `name` (may be
 // null) receives the copy's name. 0 (also when nothing was adopted), -1 for no source or a target
-// whose link cannot be written, kNoEmbeddedDefinitionErr when the source carries no copy.
+// whose link cannot be written, kNoEmbeddedDefinitionErr when the source carries no copy, memFullErr
+// when its records could not be read for want of memory.
 int16 TransferEmbeddedDefinition(IDocument* source, IDocument* target, const uint8* force, StringPtr name);
 
 // Adopts the copy carried by a document file, opened for the purpose (and closed again) when it is not
@@ -63,8 +65,9 @@ void SelectDocumentDefinition(IDocument* document);
 // for it) and drops the rules plug-in's rule sets.
 void ApplyDocumentLinkedDefinition(IDocument* document, uint8 reportMissing);
 // Reads the document's link record into memory; a document without one is linked to the current
-// definition. True when the document had a link record.
-bool16 ReadDocumentLinkOrCurrent(IDocument* document);
+// definition. True when the document had a link record. When the record could not be read for want
+// of memory, *noMemory (may be null) is set and the link in memory is left as it was: the caller stops.
+bool16 ReadDocumentLinkOrCurrent(IDocument* document, bool* noMemory = nullptr);
 
 // After an edit of the current definition: its name goes into the front document's link record and,
 // when that succeeds, the definition (without passwords) into the document's embedded copy. Returns 0,
@@ -73,7 +76,9 @@ OSErr StoreDefinitionInFrontDocument(OSErr status);
 
 // When the document is linked to the current definition (or not linked at all): writes the link and,
 // when definitions are stored in documents, the current definition as the document's copy. Nothing
-// during a batch run or without a current definition.
+// during a batch run or without a current definition. A record that cannot be read or a definition that
+// cannot be copied for want of memory leaves the document as it is, with the global error -108 (which
+// refuses the save this runs before).
 void UpdateDocumentDefinitionLink(IDocument* document);
 
 // The current definition's name; during a batch run the document's linked name or the batch

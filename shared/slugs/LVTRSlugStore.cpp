@@ -129,10 +129,24 @@ PMIID ItemStorage(int16 mode) {
     return mode == kCatalogMode ? IID_ICATALOGPAGEITEMTAGDATA : IID_IPAGEITEMTAGDATA;
 }
 
-// Looks the type up in a blob copy, which it frees.
-int16 FindInCopy(void* blob, uint32 type, Ptr* data, uint32* size) {
-    const int16 found = FindSlugRecord(static_cast<Ptr>(blob), type, data, size);
-    TLWDisposePtr(static_cast<Ptr>(blob));
+void SetNoMemory(bool* noMemory, bool value) {
+    if (noMemory)
+        *noMemory = value;
+}
+
+// Looks the type up in a copy of the storage's blob, which it frees. A blob that is stored but could
+// not be copied is no memory, never an absent record: a caller that took it for absent would write
+// its defaults over what the object holds.
+template <class Storage>
+int16 FindInCopy(const Storage& storage, uint32 type, Ptr* data, uint32* size, bool* noMemory) {
+    SetNoMemory(noMemory, false);
+    Ptr blob = static_cast<Ptr>(storage->CopyBlob());
+    if (!blob) {
+        SetNoMemory(noMemory, storage->HasBlob() != kFalse);
+        return 0;
+    }
+    const int16 found = FindSlugRecord(blob, type, data, size, noMemory);
+    TLWDisposePtr(blob);
     return found;
 }
 
@@ -167,7 +181,8 @@ int16 GetSlugRecordMode(uint32 type, int16 activeMode) {
     return entry && entry->modeRule != kSlugAlwaysVDP ? activeMode : 0;
 }
 
-int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size) {
+int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size, bool* noMemory) {
+    SetNoMemory(noMemory, false);
     SlugWalk walk;
     if (!OpenSlugBlob(blob, &walk))
         return 0;
@@ -176,8 +191,10 @@ int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size) {
         return 0;
     if (data) {
         *data = CopyBytes(walk.area + walk.offset + kSlugRecordHeaderSize, walk.size);
-        if (!*data)
+        if (!*data) {
+            SetNoMemory(noMemory, true);
             return 0;
+        }
     }
     if (size)
         *size = walk.size;
@@ -245,15 +262,22 @@ int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size) {
     return 1;
 }
 
-int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uint32* size, int16 mode) {
+int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uint32* size, int16 mode,
+                             bool* noMemory) {
     ClearOutputs(data, size);
+    SetNoMemory(noMemory, false);
     InterfacePtr<IDocumentTagData> storage =
         QueryWorkspaceData<IDocumentTagData>(document, IID_IDOCUMENTTAGDATA);
     if (!storage)
         return 0;
     Ptr found = nullptr;
     uint32 foundSize = 0;
-    const int16 inMain = FindInCopy(storage->CopyBlob(), type, data ? &found : nullptr, &foundSize);
+    bool wanting = false;
+    const int16 inMain = FindInCopy(storage, type, data ? &found : nullptr, &foundSize, &wanting);
+    if (wanting) {
+        SetNoMemory(noMemory, true);
+        return 0;
+    }
     if (!inMain || foundSize == 0) {
         // Documents of older versions kept the blob elsewhere; it is only ever read.
         const PMIID older =
@@ -262,13 +286,18 @@ int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uin
             QueryWorkspaceData<IDocumentTagDataArchive>(document, older);
         Ptr olderData = nullptr;
         uint32 olderSize = 0;
-        if (archive && FindInCopy(archive->CopyBlob(), type, data ? &olderData : nullptr, &olderSize)) {
+        if (archive && FindInCopy(archive, type, data ? &olderData : nullptr, &olderSize, &wanting)) {
             TLWDisposePtr(found);
             if (data)
                 *data = olderData;
             if (size)
                 *size = olderSize;
             return 1;
+        }
+        if (wanting) {
+            TLWDisposePtr(found);
+            SetNoMemory(noMemory, true);
+            return 0;
         }
     }
     if (!inMain)
@@ -288,10 +317,12 @@ int16 IsWellFormedSlugBlob(Ptr blob) {
     return walk.offset == walk.length ? 1 : 0;
 }
 
-int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* size, int16 mode) {
+int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* size, int16 mode,
+                         bool* noMemory) {
     ClearOutputs(data, size);
+    SetNoMemory(noMemory, false);
     InterfacePtr<IPageItemTagData> storage = InstantiateAt<IPageItemTagData>(item, ItemStorage(mode));
-    return storage ? FindInCopy(storage->CopyBlob(), type, data, size) : 0;
+    return storage ? FindInCopy(storage, type, data, size, noMemory) : 0;
 }
 
 int16 WriteDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr data, uint32 size) {
@@ -300,7 +331,9 @@ int16 WriteDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr data, uin
     int16 written = 0;
     if (storage) {
         Ptr blob = static_cast<Ptr>(storage->CopyBlob());
-        written = ReplaceSlugRecord(&blob, type, data, size);
+        // A blob that could not be copied for want of memory would be replaced by one holding only
+        // this record: every other record of the object would be lost.
+        written = blob || !storage->HasBlob() ? ReplaceSlugRecord(&blob, type, data, size) : 0;
         if (written)
             storage->SetBlob(blob, TLWGetPtrSize(blob));
         TLWDisposePtr(blob);
@@ -314,7 +347,9 @@ int16 WriteItemSlugRecord(const UIDRef& item, uint32 type, Ptr data, uint32 size
     int16 written = 0;
     if (storage) {
         Ptr blob = static_cast<Ptr>(storage->CopyBlob());
-        written = ReplaceSlugRecord(&blob, type, data, size);
+        // A blob that could not be copied for want of memory would be replaced by one holding only
+        // this record: every other record of the object would be lost.
+        written = blob || !storage->HasBlob() ? ReplaceSlugRecord(&blob, type, data, size) : 0;
         if (written) {
             // Through a command, so that the change is undoable and part of the caller's sequence.
             InterfacePtr<ICommand> command(CmdUtils::CreateCommand(
@@ -336,12 +371,14 @@ int16 WriteItemSlugRecord(const UIDRef& item, uint32 type, Ptr data, uint32 size
     return written;
 }
 
-int16 ReadSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr* data, uint32* size, int16 mode) {
+int16 ReadSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr* data, uint32* size, int16 mode,
+                     bool* noMemory) {
     if (where == kSlugOnDocument)
-        return ReadDocumentSlugRecord(object, type, data, size, mode);
+        return ReadDocumentSlugRecord(object, type, data, size, mode, noMemory);
     if (where == kSlugOnPageItem)
-        return ReadItemSlugRecord(object, type, data, size, mode);
+        return ReadItemSlugRecord(object, type, data, size, mode, noMemory);
     ClearOutputs(data, size);
+    SetNoMemory(noMemory, false);
     return 0;
 }
 
@@ -354,7 +391,8 @@ int16 WriteSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr data, 
     return 0;
 }
 
-int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, int16 mode) {
+int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, int16 mode, bool* noMemory) {
+    SetNoMemory(noMemory, false);
     if (!document)
         return 0;
     const UIDRef reference = GetUIDRef(document);
@@ -362,7 +400,7 @@ int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, in
         Ptr data = nullptr;
         uint32 size = 0;
         if (!ReadDocumentSlugRecord(reference, kSlugEmbeddedDefinitions, handle ? &data : nullptr, &size,
-                                    mode))
+                                    mode, noMemory))
             return 0;
         if (!handle)
             return 1;
@@ -371,6 +409,7 @@ int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, in
             TLWCopyPtrToHandle(copy, data, static_cast<int32>(size));
         TLWDisposePtr(data);
         *handle = copy;
+        SetNoMemory(noMemory, !copy);
         return copy ? 1 : 0;
     }
     if (operation != kSlugWrite)
@@ -394,14 +433,16 @@ void DecodeDocumentDDFLink(const uint8 (&bytes)[kDocumentDDFLinkSize], DocumentD
     CopyDDFLinkFields(stored, record);
 }
 
-int16 AccessDdfLinkRecord(IDocument* document, int16 operation, DocumentDDFLink* record, int16 mode) {
+int16 AccessDdfLinkRecord(IDocument* document, int16 operation, DocumentDDFLink* record, int16 mode,
+                          bool* noMemory) {
+    SetNoMemory(noMemory, false);
     if (!document || !record)
         return 0;
     const UIDRef reference = GetUIDRef(document);
     if (operation == kSlugRead) {
         Ptr data = nullptr;
         uint32 size = 0;
-        if (!ReadDocumentSlugRecord(reference, kSlugDefinitionLink, &data, &size, mode))
+        if (!ReadDocumentSlugRecord(reference, kSlugDefinitionLink, &data, &size, mode, noMemory))
             return 0;
         const bool complete = size >= kDocumentDDFLinkSize;
         if (complete) {

@@ -89,7 +89,10 @@ int16 ReplaceSlugRecord(Ptr* blob, uint32 type, const void* data, uint32 size);
 // 1 when the blob holds a record of the type, with a copy of its data in a new pointer block when
 // `data` is given and its size when `size` is given; 0 for a null or invalid blob, no such record, or
 // no memory for the copy.
-int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size);
+//
+// Each reader sets *noMemory (when given) to whether its 0 came from memory running out: a record that
+// could not be read then is not an absent one, and the caller stops rather than acting on its absence.
+int16 FindSlugRecord(Ptr blob, uint32 type, Ptr* data, uint32* size, bool* noMemory = nullptr);
 
 // 1 when the blob is valid and its record area is whole: every record's header and data fit and the
 // last one ends where the area does. 0 for anything else, which some records of could not be read.
@@ -97,15 +100,18 @@ int16 IsWellFormedSlugBlob(Ptr blob);
 
 // The read operations set *data (when given) to null and *size to 0 on failure. Mode 1 is the
 // Catalog mode, any other the VDP mode.
-int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uint32* size, int16 mode);
-int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* size, int16 mode);
+int16 ReadDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr* data, uint32* size, int16 mode,
+                             bool* noMemory = nullptr);
+int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* size, int16 mode,
+                         bool* noMemory = nullptr);
 // The write operations take the data block (a memory-service block, or null to remove the record) and
 // free it on every path. 1 on success.
 int16 WriteDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr data, uint32 size);
 int16 WriteItemSlugRecord(const UIDRef& item, uint32 type, Ptr data, uint32 size, int16 mode);
 // What the rest of the system calls: `where` is kSlugOnDocument or kSlugOnPageItem; any other value
 // gives 0 (and a write still frees the data).
-int16 ReadSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr* data, uint32* size, int16 mode);
+int16 ReadSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr* data, uint32* size, int16 mode,
+                     bool* noMemory = nullptr);
 int16 WriteSlugRecord(const UIDRef& object, int16 where, uint32 type, Ptr data, uint32 size, int16 mode);
 
 // The operations of AccessEmbeddedDdf and AccessDdfLinkRecord.
@@ -115,7 +121,8 @@ constexpr int16 kSlugWrite = 2;
 // Reading gives the embedded record definitions ('AQMg') in a new handle (when `handle` is given);
 // writing replaces them by the handle's contents, or removes them for a null or empty handle. 1, or 0
 // for a null document, a missing record on reading, any other operation, or no memory.
-int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, int16 mode);
+int16 AccessEmbeddedDdf(IDocument* document, int16 operation, Handle* handle, int16 mode,
+                        bool* noMemory = nullptr);
 
 // The document's link to its record definition ('AQMs'), kept in memory in host byte order. Stored
 // big-endian (StoredDocumentDDFLink): only the integers are swapped, the string fields are copied as
@@ -163,4 +170,5 @@ void DecodeDocumentDDFLink(const uint8 (&bytes)[kDocumentDDFLinkSize], DocumentD
 // Reading converts the stored 'AQMs' record into *record; a record shorter than 620 bytes counts as
 // missing. Writing converts *record and stores it. 1, or 0 for a null document or record, a missing
 // record on reading, any other operation, or no memory.
-int16 AccessDdfLinkRecord(IDocument* document, int16 operation, DocumentDDFLink* record, int16 mode);
+int16 AccessDdfLinkRecord(IDocument* document, int16 operation, DocumentDDFLink* record, int16 mode,
+                          bool* noMemory = nullptr);

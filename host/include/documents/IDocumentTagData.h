@@ -19,8 +19,9 @@ public:
     virtual int16 GetChartTagsDisplayed() const = 0;
 
     // A copy of the blob in a new memory-service block that the caller frees; null when none is
-    // stored or memory runs out.
+    // stored or memory runs out (HasBlob tells the two apart).
     virtual void* CopyBlob() const = 0;
+    virtual bool16 HasBlob() const = 0;
     // Keeps a copy of the `size` bytes at `blob`; a null blob removes the stored one.
     virtual void SetBlob(const void* blob, uint32 size) = 0;
 };

@@ -13,7 +13,8 @@ class IPageItemTagData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IPAGEITEMTAGDATA;
 
-    // A copy in a new memory-service block that the caller frees; null when none is held.
+    // A copy in a new memory-service block that the caller frees; null when none is held or memory runs
+    // out (HasBlob tells the two apart on a page item).
     virtual void* CopyBlob() const = 0;
     // Keeps a copy; a null blob removes the held one.
     virtual void SetBlob(const void* blob, uint32 size) = 0;

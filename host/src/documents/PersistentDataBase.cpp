@@ -337,9 +337,7 @@ UID PersistentDataBase::NewUID(ClassID cls) {
     if (!boss)
         return kInvalidUID;
     const UID uid(fNextUID++);
-    SetBossDataBase(boss, this);
-    SetBossUID(boss, uid);
-    fObjects.Add(uid.Get(), boss);
+    AddNewObject(uid, boss);
     fModified = kTrue;
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
     RecordedChange created;
@@ -372,9 +370,7 @@ bool PersistentDataBase::MakeObjectWithUID(UID uid, ClassID cls) {
     IPMUnknown* boss = CreateObject(cls, IID_IBOSSINFO);
     if (!boss)
         return false;
-    SetBossDataBase(boss, this);
-    SetBossUID(boss, uid);
-    fObjects.Add(uid.Get(), boss);
+    AddNewObject(uid, boss);
     fNextUID = std::max(fNextUID, uid.Get() + 1);
     return true;
 }
@@ -571,6 +567,20 @@ std::vector<StoredImplementation> PersistentDataBase::StoreObject(UID uid) const
     return states;
 }
 
+void PersistentDataBase::AddNewObject(UID uid, IPMUnknown* boss) {
+    SetBossDataBase(boss, this);
+    SetBossUID(boss, uid);
+    try {
+        fObjects.Add(uid.Get(), boss);
+    } catch (const std::bad_alloc&) {
+        // A table that cannot grow keeps no object: the new one goes with the failed operation.
+        SetBossDataBase(boss, nullptr);
+        SetBossUID(boss, kInvalidUID);
+        boss->Release();
+        throw;
+    }
+}
+
 void PersistentDataBase::RemoveObject(UID uid) {
     IPMUnknown* boss = fObjects.Take(uid.Get());
     if (!boss)
@@ -591,9 +601,7 @@ void PersistentDataBase::RecreateObject(UID uid, ClassID cls,
         return;
     }
     RemoveObject(uid);
-    SetBossDataBase(boss, this);
-    SetBossUID(boss, uid);
-    fObjects.Add(uid.Get(), boss);
+    AddNewObject(uid, boss);
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
     for (const StoredImplementation& state : states) {
         RecordedChange change;

@@ -192,6 +192,9 @@ private:
     void RestoreImplementation(const RecordedChange& change, const std::vector<uint8>& bytes);
     void ApplyDelta(const RecordedChange& change, bool undo);
     std::vector<StoredImplementation> StoreObject(UID uid) const;
+    // Puts a boss just made into the table under `uid`; when the table cannot grow, the boss is released
+    // and the std::bad_alloc goes on.
+    void AddNewObject(UID uid, IPMUnknown* boss);
     void RemoveObject(UID uid);
     void RecreateObject(UID uid, ClassID cls, const std::vector<StoredImplementation>& states);
     void TakeBack(const RecordedChange& change);

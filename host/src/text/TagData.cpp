@@ -32,6 +32,7 @@ public:
     using CPMUnknown<Interface>::CPMUnknown;
 
     void* CopyBlob() const override { return fBlob.Copy(); }
+    bool16 HasBlob() const override { return fBlob.Has() ? kTrue : kFalse; }
     void SetBlob(const void* blob, uint32 size) override {
         if (fBlob.Equals(blob, size))
             return;
@@ -84,7 +85,6 @@ public:
     void SetTagName(const PMString& name) override { Change(fTagName, name); }
     PMString GetOwnerName() const override { return fOwner; }
     void SetOwnerName(const PMString& owner) override { Change(fOwner, owner); }
-    bool16 HasBlob() const override { return fBlob.Has() ? kTrue : kFalse; }
     bool16 HasTagName() const override { return fTagName.empty() ? kFalse : kTrue; }
     bool16 HasOwnerName() const override { return fOwner.empty() ? kFalse : kTrue; }
 

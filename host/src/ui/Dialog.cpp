@@ -19,10 +19,30 @@
 #include "ViewTable.h"
 #include "WidgetSupport.h"
 
+#include <cstring>
+#include <new>
+#include <string>
+
 namespace host {
 namespace {
 // A repeating timer that never closes its dialog must not keep a modal run going for ever.
 constexpr int32 kMaxTimerFiringsPerRun = 10000;
+
+// Holds the dialog's boss through a call that may end in an exception.
+class HeldBoss {
+public:
+    explicit HeldBoss(IPMUnknown* boss) : fBoss(boss) { fBoss->AddRef(); }
+    ~HeldBoss() { fBoss->Release(); }
+    HeldBoss(const HeldBoss&) = delete;
+    HeldBoss& operator=(const HeldBoss&) = delete;
+
+private:
+    IPMUnknown* fBoss;
+};
+
+const char* CloseWord(IDialog::CloseReason reason) {
+    return reason == IDialog::kClosedByOK ? "OK" : reason == IDialog::kClosedByCancel ? "Cancel" : "closed";
+}
 
 class DialogImpl : public CPMUnknown<IDialog> {
 public:
@@ -39,6 +59,9 @@ public:
     void Open() override {
         if (fOpen)
             return;
+        // What closing records is made now: closing must not fail for want of memory, or the dialog
+        // would stay open.
+        PrepareClosingLine();
         fOpen = true;
         fCloseReason = kNotClosed;
         AddOpenDialog(this);
@@ -57,7 +80,7 @@ public:
     CloseReason GetCloseReason() const override { return fCloseReason; }
 
     void WaitForDialog() override {
-        GetBoss()->AddRef();
+        HeldBoss held(GetBoss());
         int32 timerFirings = 0;
         while (fOpen) {
             const Interaction interaction = AsInteraction();
@@ -78,13 +101,12 @@ public:
             RunCancelPath();
             CloseWith(kClosedByCancel);
         }
-        GetBoss()->Release();
     }
 
     bool16 RunOKPath(WidgetID widget) override {
         if (!fOpen)
             return kFalse;
-        GetBoss()->AddRef();
+        HeldBoss held(GetBoss());
         InterfacePtr<IDialogController> controller(QueryDialogController());
         WidgetID invalid;
         bool failed = false;
@@ -105,20 +127,19 @@ public:
                 CallPlugIn("a dialog's ApplyDialogFields", [&] { controller->ApplyDialogFields(widget); });
             CloseWith(kClosedByOK);
         }
-        const bool16 closed = fOpen ? kFalse : kTrue;
-        GetBoss()->Release();
-        return closed;
+        return fOpen ? kFalse : kTrue;
     }
 
     void RunCancelPath() override {
         if (!fOpen)
             return;
-        GetBoss()->AddRef();
-        InterfacePtr<IDialogController> controller(QueryDialogController());
-        if (controller)
-            CallPlugIn("a dialog's UserCancelled", [&] { controller->UserCancelled(); });
+        HeldBoss held(GetBoss());
+        CallPlugIn("a dialog's UserCancelled", [&] {
+            InterfacePtr<IDialogController> controller(QueryDialogController());
+            if (controller)
+                controller->UserCancelled();
+        });
         CloseWith(kClosedByCancel);
-        GetBoss()->Release();
     }
 
     DialogType GetDialogType() const override { return fType; }
@@ -130,7 +151,11 @@ public:
         fPosition = PMPoint{(kScreenWidth - frame.Width()) / 2, (kScreenHeight - frame.Height()) / 2};
     }
     PMString GetTitle() const override { return fTitle; }
-    void SetTitle(const PMString& title) override { fTitle = title; }
+    void SetTitle(const PMString& title) override {
+        fTitle = title;
+        if (fOpen)
+            PrepareClosingLine();
+    }
     WidgetID GetDefaultButton() const override { return fDefaultButton; }
     void SetDefaultButton(WidgetID button) override { fDefaultButton = button; }
 
@@ -151,23 +176,40 @@ private:
         return interaction;
     }
 
+    // The record of the close, all but its last word, with room for the longest.
+    void PrepareClosingLine() {
+        std::string line = DialogName(this) + " " + QuoteForRecord(ShownTitle(this)) + " closed -> ";
+        line.reserve(line.size() + std::strlen(CloseWord(kClosedByCancel)));
+        fClosingLine.swap(line);
+    }
+
+    // Closing cannot fail: a dialog left open for want of memory would hold its modal run and every
+    // dialog behind it. Only its record can be lost, when even that cannot be kept.
     void CloseWith(CloseReason reason) {
         if (!fOpen)
             return;
-        GetBoss()->AddRef();
+        HeldBoss held(GetBoss());
         fOpen = false;
         fCloseReason = reason;
-        InterfacePtr<IObserver> observer(this, UseDefaultIID());
-        if (observer)
-            CallPlugIn("a dialog observer's AutoDetach", [&] { observer->AutoDetach(); });
-        InterfacePtr<IDialogController> controller(QueryDialogController());
-        if (controller)
-            CallPlugIn("a dialog's ClosingDialog", [&] { controller->ClosingDialog(); });
-        const char* how = reason == kClosedByOK ? "OK" : reason == kClosedByCancel ? "Cancel" : "closed";
-        UIScript::Event(DialogName(this) + " " + QuoteForRecord(ShownTitle(this)) + " closed -> " + how);
+        CallPlugIn("a dialog observer's AutoDetach", [&] {
+            InterfacePtr<IObserver> observer(this, UseDefaultIID());
+            if (observer)
+                observer->AutoDetach();
+        });
+        CallPlugIn("a dialog's ClosingDialog", [&] {
+            InterfacePtr<IDialogController> controller(QueryDialogController());
+            if (controller)
+                controller->ClosingDialog();
+        });
+        const size_t prefix = fClosingLine.size();
+        fClosingLine.append(CloseWord(reason));
+        try {
+            UIScript::Event(fClosingLine);
+        } catch (const std::bad_alloc&) {
+        }
+        fClosingLine.resize(prefix);
         NoteActivity();
         RemoveOpenDialog(this);
-        GetBoss()->Release();
     }
 
     // The user is taken back to the field in error, its text selected.
@@ -184,6 +226,7 @@ private:
     PluginID fPlugin;
     int32 fView = 0;
     PMString fTitle;
+    std::string fClosingLine;
     DialogType fType = kMovableModal;
     PMPoint fPosition;
     bool fOpen = false;

@@ -1,8 +1,12 @@
 // Host-internal helpers shared by the widget implementations.
 #pragma once
 
+#include "ErrorUtils.h"
 #include "IControlView.h"
 #include "InterfacePtr.h"
+#include "OutOfMemory.h"
+
+#include <new>
 
 class IDialog;
 
@@ -25,11 +29,14 @@ IControlView* FindFirstTabPanel(const IPMUnknown* holder);
 void ForgetFocus(const IPMUnknown* widget);
 
 // Calls `body`, turning an exception from plug-in code into a reported problem: none crosses a host
-// callback.
+// callback. Memory running out is no fault of the plug-in's: the callback stops with the out-of-memory
+// error for its caller, as every other boundary of the host ends such work.
 void ReportPlugInFailure(const char* what);
 template <class Body> void CallPlugIn(const char* what, Body body) {
     try {
         body();
+    } catch (const std::bad_alloc&) {
+        ErrorUtils::PMSetGlobalErrorCode(kOutOfMemoryError);
     } catch (...) {
         ReportPlugInFailure(what);
     }

@@ -488,7 +488,13 @@ int16 CollectLinkValues(const ModuleCall& call, std::vector<ModuleValueEntry>* l
 bool WriteDocumentLink(IDocument* document, ConstStringPtr name) {
     if (!document)
         return true;
-    ReadDocumentLinkOrCurrent(document);
+    // A link that could not be read for want of memory is not written over with another's fields.
+    bool noMemory = false;
+    ReadDocumentLinkOrCurrent(document, &noMemory);
+    if (noMemory) {
+        ShowErrorByKey("0x1B9B00kLVTRErrorSavingSlugWithDocument");
+        return false;
+    }
     TLWCopyPStringMax(gDocumentDDFLink.definitionName, name, sizeof gDocumentDDFLink.definitionName);
     if (AccessDdfLinkRecord(document, kSlugWrite, &gDocumentDDFLink,
                             GetSlugRecordMode(kSlugDefinitionLink, gOperatingMode)))

@@ -105,7 +105,13 @@ void LVTRDbDefsDialogController::InitializeDialogFields() {
 void RewriteFrontDocumentDefinitionLink() {
     if (IDocument* document = GetFrontDocument()) {
         DocumentDDFLink link{};
-        AccessDdfLinkRecord(document, kSlugRead, &link, 0);
+        bool noMemory = false;
+        AccessDdfLinkRecord(document, kSlugRead, &link, 0, &noMemory);
+        // The rest of a link that could not be read must not be written over with zeros.
+        if (noMemory) {
+            ShowErrorByKey("0x1B9B00kLVTRErrorSavingSlugWithDocument");
+            return;
+        }
         TLWCopyPStringMax(link.definitionName, GetCurrentDefinitionName(), sizeof link.definitionName);
         if (!AccessDdfLinkRecord(document, kSlugWrite, &link, 0))
             ShowErrorByKey("0x1B9B00kLVTRErrorSavingSlugWithDocument");

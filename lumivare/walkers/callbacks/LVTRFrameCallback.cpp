@@ -66,8 +66,9 @@ int32 LVTRFrameCallback::ProcessFrame(UIDRef* item, int16* cancel) {
         Ptr data = nullptr;
         uint32 size = 0;
         // Records of a fixed mode (thread order, control boxes) are read where they are kept.
+        bool noMemory = false;
         ReadSlugRecord(frame, kSlugOnPageItem, static_cast<uint32>(dataKey), &data, &size,
-                       GetSlugRecordMode(static_cast<uint32>(dataKey), gOperatingMode));
+                       GetSlugRecordMode(static_cast<uint32>(dataKey), gOperatingMode), &noMemory);
         if (IsLinkData(data) == 1) {
             linkData = data;
             linkDataPresent = 1;
@@ -80,6 +81,9 @@ int32 LVTRFrameCallback::ProcessFrame(UIDRef* item, int16* cancel) {
         if (data)
             TLWDisposePtr(data);
         result = EndFrame();
+        // A link that could not be read is no frame without one: the walk stops rather than pass it by.
+        if (noMemory)
+            result = memFullErr;
     }
     frameCount += 1;
     ReportProgress();

@@ -10,10 +10,14 @@
 #include "CreateObject.h"
 #include "HeapFailures.h"
 #include "HostIDs.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
 #include "IDocumentSignalData.h"
 #include "ISignalMgr.h"
 #include "LiveObjects.h"
 #include "MemoryServiceControl.h"
+#include "foundation/LVTRDialogOpeners.h"
+#include "ui/dialogs/LVTRDialogIDs.h"
 
 #include <rapidjson/document.h>
 
@@ -384,5 +388,28 @@ TEST_F(AnInterfaceWithoutMemory, IsNoAbsentInterfaceAndLeavesNothing) {
     data.reset();
     signal.reset();
     EXPECT_EQ(host::GetLiveObjectCounts().bosses, before.bosses - 1);
+}
+
+using ADialogWithoutMemory = allocation_sweep::SweptSession;
+
+// A close that stopped for want of memory left the dialog open, with its modal run and every step
+// waiting on it: whichever allocation of the close fails, the dialog closes and leaves the open list.
+TEST_F(ADialogWithoutMemory, ClosesWhicheverAllocationOfItsCloseFails) {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(manager);
+    const int32 openBefore = manager->CountOpenDialogs();
+    for (int64_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE("heap allocation " + std::to_string(n) + " of the close");
+        InterfacePtr<IDialog> dialog(CreateDialogById(kLVTRProgressDialogRsrcID, kLVTRModelessDialogKind));
+        ASSERT_TRUE(dialog);
+        dialog->Open();
+        ASSERT_EQ(manager->CountOpenDialogs(), openBefore + 1);
+        heap_failures::Arm(n);
+        EXPECT_NO_THROW(dialog->Close());
+        heap_failures::Disarm();
+        EXPECT_FALSE(dialog->IsOpen());
+        EXPECT_EQ(manager->CountOpenDialogs(), openBefore);
+    }
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 } // namespace

@@ -20,6 +20,7 @@
 #include "slugs/LVTRSlugStore.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,8 +166,12 @@ TEST_F(SlugBlob, NoMemoryLeavesTheBlobAsItWas) {
     EXPECT_EQ(Contents(blob), before);
     host::MemoryServiceControl::FailNthAllocation(1);
     Ptr data = nullptr;
-    EXPECT_EQ(FindSlugRecord(blob, TLWFourCharCode("zidH"), &data, nullptr), 0);
+    bool noMemory = false;
+    EXPECT_EQ(FindSlugRecord(blob, TLWFourCharCode("zidH"), &data, nullptr, &noMemory), 0);
     EXPECT_EQ(data, nullptr);
+    EXPECT_TRUE(noMemory) << "a record there was no memory for is not an absent one";
+    EXPECT_EQ(FindSlugRecord(blob, TLWFourCharCode("zidL"), &data, nullptr, &noMemory), 0);
+    EXPECT_FALSE(noMemory);
     TLWDisposePtr(blob);
     Ptr none = nullptr;
     host::MemoryServiceControl::FailNthAllocation(1);
@@ -306,6 +311,74 @@ TEST_F(SlugStore, ObjectWithoutStorageIsRefused) {
     uint32 size = 0;
     EXPECT_EQ(ReadItemSlugRecord(page, kSlugFrameLink, &data, &size, 0), 0);
     EXPECT_EQ(ReadDocumentSlugRecord(fFrame, kSlugLabelSort, &data, &size, 0), 0) << "a frame is no document";
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), live);
+}
+
+// A caller that took a record it could not read for an absent one would write its defaults over it.
+TEST_F(SlugStore, ARecordReadWithoutMemoryIsNoAbsentOneAndAWriteWithoutMemoryKeepsTheOthers) {
+    ASSERT_EQ(WriteDocumentSlugRecord(fReference, kSlugLabelSort, Block(Text("sort")), 4), 1);
+    ASSERT_EQ(WriteItemSlugRecord(fFrame, kSlugFrameLink, Block(Text("link")), 4, 0), 1);
+    const int32 live = host::MemoryServiceControl::LiveBlocks();
+    struct Case {
+        const char* what;
+        int32 failing; // which allocation of the read fails: the blob's copy, then the record's
+        std::function<int16(bool*)> read;
+    };
+    Ptr data = nullptr;
+    uint32 size = 0;
+    DocumentDDFLink link{};
+    Handle handle = nullptr;
+    const std::vector<Case> cases = {
+        {"document blob", 1,
+         [&](bool* noMemory) {
+             return ReadDocumentSlugRecord(fReference, kSlugLabelSort, &data, &size, 0, noMemory);
+         }},
+        {"document record", 2,
+         [&](bool* noMemory) {
+             return ReadDocumentSlugRecord(fReference, kSlugLabelSort, &data, &size, 0, noMemory);
+         }},
+        {"item blob", 1,
+         [&](bool* noMemory) {
+             return ReadItemSlugRecord(fFrame, kSlugFrameLink, &data, &size, 0, noMemory);
+         }},
+        {"item record", 2,
+         [&](bool* noMemory) {
+             return ReadSlugRecord(fFrame, kSlugOnPageItem, kSlugFrameLink, &data, &size, 0, noMemory);
+         }},
+        {"link", 1,
+         [&](bool* noMemory) { return AccessDdfLinkRecord(fDocument, kSlugRead, &link, 0, noMemory); }},
+        {"embedded definitions", 1,
+         [&](bool* noMemory) { return AccessEmbeddedDdf(fDocument, kSlugRead, &handle, 0, noMemory); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool noMemory = false;
+        host::MemoryServiceControl::FailNthAllocation(c.failing);
+        EXPECT_EQ(c.read(&noMemory), 0);
+        host::MemoryServiceControl::FailNthAllocation(0);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_TRUE(noMemory);
+    }
+    // With memory, an absent record is still told as absent: the link and the definitions were never
+    // written.
+    for (const Case& c : {cases[4], cases[5]}) {
+        SCOPED_TRACE(c.what);
+        bool noMemory = true;
+        EXPECT_EQ(c.read(&noMemory), 0);
+        EXPECT_FALSE(noMemory);
+    }
+    EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), live);
+
+    // A write whose copy of the blob fails writes nothing rather than a blob of its record alone.
+    Ptr sorted = Block(Text("new"));
+    Ptr linked = Block(Text("new"));
+    host::MemoryServiceControl::FailNthAllocation(1);
+    EXPECT_EQ(WriteDocumentSlugRecord(fReference, kSlugPreflightResults, sorted, 3), 0);
+    host::MemoryServiceControl::FailNthAllocation(1);
+    EXPECT_EQ(WriteItemSlugRecord(fFrame, kSlugChartTag, linked, 3, 0), 0);
+    host::MemoryServiceControl::FailNthAllocation(0);
+    EXPECT_EQ(ReadDocument("zidN"), "sort");
+    EXPECT_EQ(ReadItem("AQMp", 0), "link");
     EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(), live);
 }
 
