@@ -412,11 +412,14 @@ int32 CreateTemporaryBeside(const fs::path& target, std::string* temporary) {
         const fs::path candidate =
             target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
                                     "-" + std::to_string(attempt) + ".tmp");
+        // Every allocation comes before the file exists: a file made and then lost track of for want of
+        // memory would be left beside the target.
+        std::string path = candidate.string();
+        const WideString widePath = WideString::FromUTF8(path);
         int32 error = 0;
-        const int32 descriptor = RawOpen(WideString::FromUTF8(candidate.string()),
-                                         kRawWriteOnly | kRawCreate | kRawExclusive, &error);
+        const int32 descriptor = RawOpen(widePath, kRawWriteOnly | kRawCreate | kRawExclusive, &error);
         if (descriptor >= 0) {
-            *temporary = candidate.string();
+            temporary->swap(path);
             return descriptor;
         }
         if (error != EEXIST)
