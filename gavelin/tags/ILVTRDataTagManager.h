@@ -1,6 +1,7 @@
 // The rules plug-in's data tag manager, on the session: gets, sets and removes the rule tag record
 // ('AQMf') of a frame or page. The identity passed in is not compared with anything. Each answers 0 on
-// success and 1 on failure; a buffer handed in is consumed, one handed out is the caller's.
+// success and 1 on failure (a get: memFullErr when the tag is there but could not be read for want of
+// memory); a buffer handed in is consumed, one handed out is the caller's.
 #pragma once
 
 #include "IPMUnknown.h"
