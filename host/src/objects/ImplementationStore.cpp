@@ -10,8 +10,9 @@ ImplementationStore& ImplementationStore::Get() {
 }
 
 std::vector<ImplementationProcs>& ImplementationStore::Procs() {
-    static std::vector<ImplementationProcs> procs;
-    return procs;
+    // Never destroyed: a boss that some static object holds may go after the statics of this file.
+    static auto* procs = new std::vector<ImplementationProcs>();
+    return *procs;
 }
 
 uint32 ImplementationStore::InternProcs(const Registration& registration) {
