@@ -6,6 +6,9 @@
 #include "ISession.h"
 #include "ITestCounter.h"
 #include "LiveObjects.h"
+#include "TextIDs.h"
+
+#include <vector>
 
 namespace {
 class ObjectModel : public HostFixture {
@@ -31,6 +34,33 @@ TEST_F(ObjectModel, ABossLivesAsLongAsAnyOfItsInterfaces) {
     again.reset();
     EXPECT_EQ(copy->Increment(), 1);
     copy.reset();
+    EXPECT_EQ(host::GetLiveObjectCounts().bosses, before.bosses);
+    EXPECT_EQ(host::GetLiveObjectCounts().implementations, before.implementations);
+}
+
+// A frame made apart from any document: more interfaces than the boss keeps beside itself, asked in
+// an order of their own, each answered again by the object it got first, whichever way round.
+TEST_F(ObjectModel, ABossWithManyInterfacesAnswersEachWithTheObjectItMadeFirst) {
+    const host::LiveObjectCounts before = host::GetLiveObjectCounts();
+    const std::vector<PMIID> asked = {IID_IGEOMETRY, IID_ILOCKPOSITION, IID_IHIERARCHY, IID_ITEXTONPATHDATA,
+                                      IID_IGRAPHICFRAMEDATA};
+    IPMUnknown* frame = CreateObject(kSplineItemBoss, asked[0]);
+    ASSERT_NE(frame, nullptr);
+    std::vector<IPMUnknown*> made = {frame};
+    for (size_t i = 1; i < asked.size(); ++i) {
+        made.push_back(frame->QueryInterface(asked[i]));
+        ASSERT_NE(made.back(), nullptr) << i;
+    }
+    EXPECT_EQ(host::GetLiveObjectCounts().implementations, before.implementations + int32(asked.size()));
+    for (size_t i = asked.size(); i-- > 0;) {
+        IPMUnknown* again = made[0]->QueryInterface(asked[i]);
+        EXPECT_EQ(again, made[i]) << i;
+        again->Release();
+    }
+    EXPECT_EQ(frame->QueryInterface(PMIID(0x7E7E7E)), nullptr);
+    EXPECT_EQ(host::GetLiveObjectCounts().implementations, before.implementations + int32(asked.size()));
+    for (IPMUnknown* face : made)
+        face->Release();
     EXPECT_EQ(host::GetLiveObjectCounts().bosses, before.bosses);
     EXPECT_EQ(host::GetLiveObjectCounts().implementations, before.implementations);
 }

@@ -264,7 +264,7 @@ public:
         fDying = true;
         // Destroy in the reverse order of creation: later implementations may hold on to earlier ones.
         for (auto slot = fSlots.rbegin(); slot != fSlots.rend(); ++slot) {
-            slot->destroy(slot->object);
+            slot->Procs().destroy(slot->object);
             --gLiveImplementations;
         }
         --gLiveBosses;
@@ -285,7 +285,8 @@ public:
         const ImplementationID impl = BossTable::Get().FindImplementation(fClass, iid);
         if (!impl.IsValid())
             return nullptr;
-        const ImplementationStore::Registration* registration = ImplementationStore::Get().Find(impl);
+        uint32 procs = 0;
+        const ImplementationStore::Registration* registration = ImplementationStore::Get().Find(impl, &procs);
         if (!registration) {
             Report("boss " + FormatID(fClass) + ": implementation " + FormatID(impl) + " of interface " +
                    FormatID(iid) + " is not registered");
@@ -338,13 +339,13 @@ public:
         const bool onDemand = registration->readWrite && registration->plugin != kHostKitPluginID &&
                               fDataBase && fUID.IsValid();
         try {
-            fSlots.push_back(
-                Slot{iid, impl, object, registration->destroy, registration->readWrite, onDemand});
+            fSlots.push_back(Slot{iid, procs | (onDemand ? Slot::kOnDemand : 0u), object});
         } catch (const std::bad_alloc&) {
             // A slot that cannot be kept takes its object with it.
             registration->destroy(object);
             throw;
         }
+        fLastOnDemand = onDemand;
         hold.boss = nullptr;
         ++gLiveImplementations;
         return object; // the reference taken above is the caller's
@@ -355,30 +356,35 @@ public:
     void Release() const override {
         if (--fRefCount == 0 && !fDying)
             delete this;
-        else if (fRefCount == 1 && fDataBase && !fSlots.empty() && fSlots.back().onDemand && !fDying)
+        else if (fRefCount == 1 && fLastOnDemand && fDataBase && !fDying)
             DropUnkeptReads();
     }
     // Held by its database alone, nobody reads the module data that reads made here and that nothing
     // kept since: it goes, newest first (an implementation may hold on to one made before it), and a
     // read makes it again.
     void DropUnkeptReads() const {
-        while (!fSlots.empty() && fSlots.back().onDemand) {
+        while (!fSlots.empty() && fSlots.back().OnDemand()) {
             const Slot gone = fSlots.back();
             fSlots.pop_back();
-            gone.destroy(gone.object);
+            gone.Procs().destroy(gone.object);
             --gLiveImplementations;
         }
+        NoteLastSlot();
     }
 
     ClassID GetClassID() const { return fClass; }
 
     bool FindCreated(const IPMUnknown* object, ImplementationID id, CreatedImplementation* found,
                      bool persistentOnly = false) const {
-        for (const Slot& slot : fSlots)
-            if ((object ? slot.object == object : slot.impl == id) && (!persistentOnly || slot.readWrite)) {
-                *found = CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite};
+        for (const Slot& slot : fSlots) {
+            if (object && slot.object != object)
+                continue;
+            const ImplementationProcs& procs = slot.Procs();
+            if ((object || procs.id == id) && (!persistentOnly || procs.readWrite)) {
+                *found = slot.Created();
                 return true;
             }
+        }
         return false;
     }
     bool DestroyCreated(PMIID iid) {
@@ -386,7 +392,8 @@ public:
             if (slot->iid == iid) {
                 const Slot gone = *slot;
                 fSlots.erase(slot);
-                gone.destroy(gone.object);
+                NoteLastSlot();
+                gone.Procs().destroy(gone.object);
                 --gLiveImplementations;
                 return true;
             }
@@ -396,14 +403,15 @@ public:
         std::vector<CreatedImplementation> created;
         created.reserve(fSlots.size());
         for (const Slot& slot : fSlots)
-            if (!keptOnly || !slot.onDemand)
-                created.push_back(CreatedImplementation{slot.iid, slot.impl, slot.object, slot.readWrite});
+            if (!keptOnly || !slot.OnDemand())
+                created.push_back(slot.Created());
         return created;
     }
     void Keep(const IPMUnknown* object) {
         for (Slot& slot : fSlots)
             if (slot.object == object)
-                slot.onDemand = false;
+                slot.procs &= ~Slot::kOnDemand;
+        NoteLastSlot();
     }
     IDataBase* GetDataBase() const { return fDataBase; }
     void SetDataBase(IDataBase* database) { fDataBase = database; }
@@ -413,25 +421,41 @@ public:
     void SetHolder(const BossHolder& holder) { fHolder = holder; }
 
 private:
+    // Sixteen bytes, four to a cache line: a query reads the interface IDs alone, and what the boss
+    // needs only to save or destroy an implementation lies in the process's table of routines.
     struct Slot {
-        PMIID iid;
-        ImplementationID impl;
-        IPMUnknown* object;
-        IImplementationRegistry::DestroyProc destroy;
-        IImplementationRegistry::ReadWriteProc readWrite;
         // Made by a read and neither changed nor streamed in since: not saved.
-        bool onDemand;
-    };
+        static constexpr uint32 kOnDemand = 0x80000000u;
 
-    ClassID fClass;
-    IDataBase* fDataBase = nullptr;
-    UID fUID;
-    BossHolder fHolder;
+        PMIID iid;
+        // The index of the implementation's routines (ImplementationStore::ProcsAt), with kOnDemand.
+        uint32 procs;
+        IPMUnknown* object;
+
+        bool OnDemand() const { return (procs & kOnDemand) != 0; }
+        const ImplementationProcs& Procs() const { return ImplementationStore::ProcsAt(procs & ~kOnDemand); }
+        CreatedImplementation Created() const {
+            const ImplementationProcs& routines = Procs();
+            return CreatedImplementation{iid, routines.id, object, routines.readWrite};
+        }
+    };
+    static_assert(sizeof(Slot) == 16, "a slot is an interface ID, an index and a pointer");
+
+    // Whether the newest slot was made by a read: a release, which every query of a database's object
+    // ends in, learns from the boss alone whether there is anything to drop.
+    void NoteLastSlot() const { fLastOnDemand = !fSlots.empty() && fSlots.back().OnDemand(); }
+
+    // What a query and a release read first, together.
     mutable int32 fRefCount = 0;
     mutable bool fDying = false;
-    // Most bosses made and dropped in numbers (a command sequence, a command's data) create one
-    // implementation or few: the first slot needs no allocation of its own.
-    mutable boost::container::small_vector<Slot, 1> fSlots;
+    mutable bool fLastOnDemand = false;
+    // Most bosses create a few implementations (a command's data one, a frame or a story two or
+    // three): those need no allocation of their own and lie beside the boss.
+    mutable boost::container::small_vector<Slot, 3> fSlots;
+    ClassID fClass;
+    UID fUID;
+    IDataBase* fDataBase = nullptr;
+    BossHolder fHolder;
 };
 } // namespace
 
