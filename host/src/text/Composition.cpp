@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -345,7 +346,69 @@ struct StoryState {
         styleOfLook.clear();
         composed.styles.clear();
     }
+
+    // A story not asked about for a while lets its lines, glyphs, text and styles go and keeps only
+    // what the frames keep asking of every story (the range each column shows, the frame of an
+    // index, the overset index), so that a merge of thousands of pages does not hold every page's
+    // layout. Asking for the lines themselves lays the story out again.
+    bool slim = false;
+    // The range each area (column) shows, as ComposedRangeOfColumn answers it.
+    std::vector<ComposedRange> shown;
+    // [first line's start, last line's end) of the story's own lines, which follow each other without
+    // a gap; the last line's area, -1 for no line.
+    TextIndex linesStart = 0;
+    TextIndex linesEnd = 0;
+    int32 lastArea = -1;
+    // When the story was last asked about, counted in asks; whether it waits in the queue of stories
+    // that may be let go.
+    uint64 asked = 0;
+    bool queued = false;
 };
+
+// The range area `k` of the composed story shows: its lines, or, when it shows none, an empty range
+// where the text after the areas before it would go on.
+ComposedRange ShownByArea(const ComposedStory& composed, int32 k) {
+    int32 first = 0, end = 0;
+    composed.LinesOfArea(k, &first, &end);
+    const auto& lines = composed.out.lines;
+    if (first == end) {
+        const TextIndex at =
+            first < static_cast<int32>(lines.size()) ? lines[static_cast<size_t>(first)].start : composed.ComposedEnd();
+        return ComposedRange{at, 0};
+    }
+    const ComposedLine& last = lines[static_cast<size_t>(end - 1)];
+    const TextIndex start = lines[static_cast<size_t>(first)].start;
+    return ComposedRange{start, last.start + last.span - start};
+}
+
+// Lets the story's layout go, keeping what the summary answers; false (and nothing let go) for a
+// story whose answers the summary cannot give exactly: one with tables, or whose lines leave gaps.
+bool Slim(StoryState& state) {
+    ComposedStory& composed = state.composed;
+    const auto& lines = composed.out.lines;
+    if (!composed.out.cellLines.empty() || composed.threads.size() > 1 || !composed.anchors.empty())
+        return false;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].start != lines[i - 1].start + lines[i - 1].span || lines[i].area < lines[i - 1].area)
+            return false;
+    if (!lines.empty() && lines.back().area >= static_cast<int32>(composed.columns.size()))
+        return false;
+    state.shown.clear();
+    for (size_t k = 0; k < composed.columns.size(); ++k)
+        state.shown.push_back(ShownByArea(composed, static_cast<int32>(k)));
+    state.linesStart = lines.empty() ? 0 : lines.front().start;
+    state.linesEnd = lines.empty() ? 0 : lines.back().start + lines.back().span;
+    state.lastArea = lines.empty() ? -1 : lines.back().area;
+    state.Forget();
+    composed.styles.shrink_to_fit();
+    std::u16string().swap(composed.text);
+    std::vector<StyleRun>().swap(composed.runs);
+    ComposerOutput out;
+    out.overset = composed.out.overset;
+    composed.out = std::move(out);
+    state.slim = true;
+    return true;
+}
 
 std::vector<ComposerArea> AreasOf(const std::vector<ColumnArea>& columns) {
     std::vector<ComposerArea> areas;
@@ -394,13 +457,18 @@ public:
         for (auto& story : fStories)
             fSpare.Keep(story.second.composed);
         fStories.clear();
+        fQueue.clear();
     }
 
+    // Brings every story up to date; what earlier answers pointed into ends here, as at a change of
+    // the document, so that the stories laid out here let their layouts go as later ones are laid out.
     void Recompose() override {
         ++gDocumentRecomposes;
         InterfacePtr<IStoryList> stories(this, UseDefaultIID());
-        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i)
-            Get(stories->GetNthUserAccessibleStoryUID(i));
+        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
+            fChangedSinceLetGo = true;
+            Ask(stories->GetNthUserAccessibleStoryUID(i));
+        }
     }
 
     const ComposedStory* Get(UID story) {
@@ -417,14 +485,48 @@ public:
             if (known == fStories.end())
                 return nullptr;
             TakeSharedChanges(known->second);
-            return known->second.valid ? &known->second.composed : nullptr;
+            return known->second.valid && !known->second.slim ? &known->second.composed : nullptr;
         }
         const BusyScope busy(fBusy);
         StoryState& state = Refresh(database, story, *model);
+        Asked(story, state);
+        if (state.slim) {
+            state.slim = false;
+            state.valid = false;
+        }
         if (!state.valid || state.changed)
             Update(database, *model, state);
         state.changed = false;
         return &state.composed;
+    }
+
+    // The story's state for the questions its summary answers: a story whose lines were let go and
+    // that has not changed since is not laid out again. Null for no story; the state may be slim.
+    const StoryState* Ask(UID story) {
+        IDataBase* database = GetDataBase(this);
+        TextStory* model = nullptr;
+        if (InterfacePtr<ITextModel> text = At<ITextModel>(database, story))
+            model = GetTextStory(text.get());
+        if (!model)
+            return nullptr;
+        if (fBusy) {
+            const auto known = fStories.find(story.Get());
+            if (known == fStories.end())
+                return nullptr;
+            TakeSharedChanges(known->second);
+            return known->second.valid ? &known->second : nullptr;
+        }
+        {
+            const BusyScope busy(fBusy);
+            StoryState& state = Refresh(database, story, *model);
+            if (state.slim && state.valid && !state.changed) {
+                Asked(story, state);
+                return &state;
+            }
+        }
+        Get(story);
+        const auto known = fStories.find(story.Get());
+        return known == fStories.end() ? nullptr : &known->second;
     }
 
     // Whether asking for the story's composition would lay it out again: its text or its columns
@@ -442,6 +544,40 @@ public:
     }
 
 private:
+    // Stories kept laid out in full besides the one asked about: the merge lays a page's stories out
+    // and asks about them again while it fills the next pages, and about the earlier pages' only
+    // what their summaries answer.
+    static constexpr size_t kKeptInFull = 64;
+
+    // Notes the ask; once the document changed since the last ask (which ends what earlier answers
+    // pointed into), the stories asked about least lately let their layouts go.
+    void Asked(UID story, StoryState& state) {
+        state.asked = ++fAsks;
+        if (!state.slim && !state.queued) {
+            fQueue.push_back(story.Get());
+            state.queued = true;
+        }
+        if (!fChangedSinceLetGo)
+            return;
+        fChangedSinceLetGo = false;
+        while (fQueue.size() > kKeptInFull) {
+            const uint32 uid = fQueue.front();
+            fQueue.pop_front();
+            const auto known = fStories.find(uid);
+            if (known == fStories.end())
+                continue;
+            StoryState& oldest = known->second;
+            if (oldest.asked + kKeptInFull > fAsks) {
+                // Asked about lately: it goes to the back.
+                fQueue.push_back(uid);
+                continue;
+            }
+            oldest.queued = false;
+            if (oldest.valid && !oldest.slim)
+                Slim(oldest);
+        }
+    }
+
     // The story's state with what changed since the last look marked, and its columns read again when
     // they may have moved (a composition laid out in other columns is no longer valid).
     StoryState& Refresh(IDataBase* database, UID story, const TextStory& model) {
@@ -515,6 +651,7 @@ private:
         fMarked = true;
         if (!everything && !layout && changed.empty())
             return;
+        fChangedSinceLetGo = true;
         if (everything)
             ++fResets;
         if (layout || everything)
@@ -922,6 +1059,10 @@ private:
     };
 
     std::map<uint32, StoryState> fStories;
+    // Stories laid out in full, by when they were first asked about since they were laid out (see Asked).
+    std::deque<uint32> fQueue;
+    uint64 fAsks = 0;
+    bool fChangedSinceLetGo = false;
     SpareBuffers fSpare;
     // How many changes that touch every story were read: of styles or fonts (or a log that no longer
     // reached back), which compose everything anew, and of layout, which may have moved any frame.
@@ -979,41 +1120,65 @@ std::vector<ShownCell> ShownTableCells(IDataBase* database, UID table) {
     return cells;
 }
 
+namespace {
+// The story's state for what its summary answers (see DocumentComposition::Ask).
+const StoryState* AskAbout(IDataBase* database, UID story) {
+    DocumentComposition* composition = CompositionOf(database);
+    return composition ? composition->Ask(story) : nullptr;
+}
+} // namespace
+
+void BringCompositionUpToDate(IDataBase* database, UID story) {
+    AskAbout(database, story);
+}
+
 ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column) {
-    const ComposedStory* composed = GetComposedStory(database, StoryOfFrameEntry(database, column));
-    if (!composed)
+    const StoryState* state = AskAbout(database, StoryOfFrameEntry(database, column));
+    if (!state)
         return ComposedRange{};
-    for (size_t k = 0; k < composed->columns.size(); ++k) {
-        if (composed->columns[k].column != column)
+    const ComposedStory& composed = state->composed;
+    for (size_t k = 0; k < composed.columns.size(); ++k) {
+        if (composed.columns[k].column != column)
             continue;
-        int32 first = 0, end = 0;
-        composed->LinesOfArea(static_cast<int32>(k), &first, &end);
-        if (first == end) {
-            // Nothing shown: it stands where the text after the columns before it would go on.
-            const auto& lines = composed->out.lines;
-            const TextIndex at = first < static_cast<int32>(lines.size())
-                                     ? lines[static_cast<size_t>(first)].start
-                                     : composed->ComposedEnd();
-            return ComposedRange{at, 0};
-        }
-        const ComposedLine& last = composed->out.lines[static_cast<size_t>(end - 1)];
-        const TextIndex start = composed->out.lines[static_cast<size_t>(first)].start;
-        return ComposedRange{start, last.start + last.span - start};
+        if (state->slim)
+            return k < state->shown.size() ? state->shown[k] : ComposedRange{};
+        return ShownByArea(composed, static_cast<int32>(k));
     }
     return ComposedRange{};
 }
 
 int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at) {
-    const ComposedStory* composed = GetComposedStory(database, story);
-    if (!composed)
+    const StoryState* state = AskAbout(database, story);
+    if (!state)
         return -1;
-    const int32 line = composed->FindLine(at);
-    return line < 0 ? -1 : composed->Line(line)->area;
+    if (state->slim) {
+        if (at >= state->composed.primaryLength || at < state->linesStart || at >= state->linesEnd)
+            return -1;
+        // The areas' ranges follow each other in text order; an area that shows nothing is empty.
+        for (size_t k = 0; k < state->shown.size(); ++k)
+            if (at >= state->shown[k].start && at < state->shown[k].start + state->shown[k].span)
+                return static_cast<int32>(k);
+        return -1;
+    }
+    const int32 line = state->composed.FindLine(at);
+    return line < 0 ? -1 : state->composed.Line(line)->area;
+}
+
+int32 LastLineAreaAtEnd(IDataBase* database, UID story, TextIndex at) {
+    const StoryState* state = AskAbout(database, story);
+    if (!state)
+        return -1;
+    const ComposedStory& composed = state->composed;
+    if (at != composed.ComposedEnd() || composed.out.overset >= 0)
+        return -1;
+    if (state->slim)
+        return state->lastArea;
+    return composed.out.lines.empty() ? -1 : composed.out.lines.back().area;
 }
 
 TextIndex OversetIndex(IDataBase* database, UID story) {
-    const ComposedStory* composed = GetComposedStory(database, story);
-    return composed ? composed->out.overset : -1;
+    const StoryState* state = AskAbout(database, story);
+    return state ? state->composed.out.overset : -1;
 }
 
 TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
@@ -1024,9 +1189,10 @@ TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
     InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
     if (thread < 0 || !frames)
         return -1;
-    const ComposedStory* composed = GetComposedStory(database, story);
-    if (!composed)
+    const StoryState* state = AskAbout(database, story);
+    if (!state)
         return -1;
+    const ComposedStory* composed = &state->composed;
     const TextIndex overset = composed->out.overset;
     if (thread == 0)
         return overset;
