@@ -347,22 +347,37 @@ struct StoryState {
         composed.styles.clear();
     }
 
-    // A story not asked about for a while lets its lines, glyphs, text and styles go and keeps only
-    // what the frames keep asking of every story (the range each column shows, the frame of an
-    // index, the overset index), so that a merge of thousands of pages does not hold every page's
-    // layout. Asking for the lines themselves lays the story out again.
-    bool slim = false;
-    // The range each area (column) shows, as ComposedRangeOfColumn answers it.
-    std::vector<ComposedRange> shown;
+    // When the story was last asked about, counted in asks; whether it waits in the queue of stories
+    // that may be let go.
+    uint64 asked = 0;
+    bool queued = false;
+};
+
+// A story not asked about for a while lets its whole layout go and keeps only what the frames keep
+// asking of every story (the range each column shows, the frame of an index, the overset index), so
+// that a merge of thousands of pages does not hold every page's layout. Asking for the lines
+// themselves lays the story out again.
+struct SlimStory {
+    // Each column the story was laid into, with the range it shows.
+    struct Column {
+        ColumnArea column;
+        ComposedRange shown;
+    };
+    std::vector<Column> columns;
+    int32 primaryLength = 0;
+    TextIndex overset = -1;
     // [first line's start, last line's end) of the story's own lines, which follow each other without
     // a gap; the last line's area, -1 for no line.
     TextIndex linesStart = 0;
     TextIndex linesEnd = 0;
     int32 lastArea = -1;
-    // When the story was last asked about, counted in asks; whether it waits in the queue of stories
-    // that may be let go.
-    uint64 asked = 0;
-    bool queued = false;
+    // As in StoryState.
+    bool columnsStale = false;
+    bool changed = false;
+    uint64 layoutsSeen = 0;
+    uint64 resetsSeen = 0;
+
+    TextIndex ComposedEnd() const { return overset >= 0 ? overset : primaryLength; }
 };
 
 // The range area `k` of the composed story shows: its lines, or, when it shows none, an empty range
@@ -372,8 +387,8 @@ ComposedRange ShownByArea(const ComposedStory& composed, int32 k) {
     composed.LinesOfArea(k, &first, &end);
     const auto& lines = composed.out.lines;
     if (first == end) {
-        const TextIndex at =
-            first < static_cast<int32>(lines.size()) ? lines[static_cast<size_t>(first)].start : composed.ComposedEnd();
+        const TextIndex at = first < static_cast<int32>(lines.size()) ? lines[static_cast<size_t>(first)].start
+                                                                      : composed.ComposedEnd();
         return ComposedRange{at, 0};
     }
     const ComposedLine& last = lines[static_cast<size_t>(end - 1)];
@@ -381,34 +396,42 @@ ComposedRange ShownByArea(const ComposedStory& composed, int32 k) {
     return ComposedRange{start, last.start + last.span - start};
 }
 
-// Lets the story's layout go, keeping what the summary answers; false (and nothing let go) for a
-// story whose answers the summary cannot give exactly: one with tables, or whose lines leave gaps.
-bool Slim(StoryState& state) {
-    ComposedStory& composed = state.composed;
+// The summary of a valid, up-to-date layout; nothing for a story whose answers a summary cannot give
+// exactly: one with tables, or whose lines leave gaps.
+std::optional<SlimStory> SummaryOf(const StoryState& state) {
+    const ComposedStory& composed = state.composed;
     const auto& lines = composed.out.lines;
     if (!composed.out.cellLines.empty() || composed.threads.size() > 1 || !composed.anchors.empty())
-        return false;
+        return std::nullopt;
     for (size_t i = 1; i < lines.size(); ++i)
         if (lines[i].start != lines[i - 1].start + lines[i - 1].span || lines[i].area < lines[i - 1].area)
-            return false;
+            return std::nullopt;
     if (!lines.empty() && lines.back().area >= static_cast<int32>(composed.columns.size()))
-        return false;
-    state.shown.clear();
+        return std::nullopt;
+    SlimStory slim;
+    slim.columns.reserve(composed.columns.size());
     for (size_t k = 0; k < composed.columns.size(); ++k)
-        state.shown.push_back(ShownByArea(composed, static_cast<int32>(k)));
-    state.linesStart = lines.empty() ? 0 : lines.front().start;
-    state.linesEnd = lines.empty() ? 0 : lines.back().start + lines.back().span;
-    state.lastArea = lines.empty() ? -1 : lines.back().area;
-    state.Forget();
-    composed.styles.shrink_to_fit();
-    std::u16string().swap(composed.text);
-    std::vector<StyleRun>().swap(composed.runs);
-    ComposerOutput out;
-    out.overset = composed.out.overset;
-    composed.out = std::move(out);
-    state.slim = true;
-    return true;
+        slim.columns.push_back(
+            SlimStory::Column{composed.columns[k], ShownByArea(composed, static_cast<int32>(k))});
+    slim.primaryLength = composed.primaryLength;
+    slim.overset = composed.out.overset;
+    slim.linesStart = lines.empty() ? 0 : lines.front().start;
+    slim.linesEnd = lines.empty() ? 0 : lines.back().start + lines.back().span;
+    slim.lastArea = lines.empty() ? -1 : lines.back().area;
+    slim.columnsStale = state.columnsStale;
+    slim.changed = state.changed;
+    slim.layoutsSeen = state.layoutsSeen;
+    slim.resetsSeen = state.resetsSeen;
+    return slim;
 }
+
+// What the questions of the frames are answered from: a story's whole layout, or its summary.
+struct StoryAnswers {
+    const StoryState* full = nullptr;
+    const SlimStory* slim = nullptr;
+    explicit operator bool() const { return full || slim; }
+    TextIndex Overset() const { return full ? full->composed.out.overset : slim->overset; }
+};
 
 std::vector<ComposerArea> AreasOf(const std::vector<ColumnArea>& columns) {
     std::vector<ComposerArea> areas;
@@ -457,6 +480,7 @@ public:
         for (auto& story : fStories)
             fSpare.Keep(story.second.composed);
         fStories.clear();
+        fSlim.clear();
         fQueue.clear();
     }
 
@@ -485,48 +509,50 @@ public:
             if (known == fStories.end())
                 return nullptr;
             TakeSharedChanges(known->second);
-            return known->second.valid && !known->second.slim ? &known->second.composed : nullptr;
+            return known->second.valid ? &known->second.composed : nullptr;
         }
         const BusyScope busy(fBusy);
+        // A story whose layout was let go is laid out anew.
+        ReadChangeLog(database);
+        fSlim.erase(story.Get());
         StoryState& state = Refresh(database, story, *model);
         Asked(story, state);
-        if (state.slim) {
-            state.slim = false;
-            state.valid = false;
-        }
         if (!state.valid || state.changed)
             Update(database, *model, state);
         state.changed = false;
         return &state.composed;
     }
 
-    // The story's state for the questions its summary answers: a story whose lines were let go and
-    // that has not changed since is not laid out again. Null for no story; the state may be slim.
-    const StoryState* Ask(UID story) {
+    // The story's layout, or its summary when its layout was let go and neither its text nor its
+    // columns changed since, for the questions a summary answers; nothing for no story.
+    StoryAnswers Ask(UID story) {
         IDataBase* database = GetDataBase(this);
         TextStory* model = nullptr;
         if (InterfacePtr<ITextModel> text = At<ITextModel>(database, story))
             model = GetTextStory(text.get());
         if (!model)
-            return nullptr;
+            return StoryAnswers{};
         if (fBusy) {
             const auto known = fStories.find(story.Get());
-            if (known == fStories.end())
-                return nullptr;
-            TakeSharedChanges(known->second);
-            return known->second.valid ? &known->second : nullptr;
+            if (known != fStories.end()) {
+                TakeSharedChanges(known->second);
+                return known->second.valid ? StoryAnswers{&known->second, nullptr} : StoryAnswers{};
+            }
+            const auto slim = fSlim.find(story.Get());
+            return slim != fSlim.end() && slim->second.resetsSeen == fResets
+                       ? StoryAnswers{nullptr, &slim->second}
+                       : StoryAnswers{};
         }
         {
             const BusyScope busy(fBusy);
-            StoryState& state = Refresh(database, story, *model);
-            if (state.slim && state.valid && !state.changed) {
-                Asked(story, state);
-                return &state;
-            }
+            ReadChangeLog(database);
+            const auto slim = fSlim.find(story.Get());
+            if (slim != fSlim.end() && IsSummaryValid(database, story, slim->second))
+                return StoryAnswers{nullptr, &slim->second};
         }
         Get(story);
         const auto known = fStories.find(story.Get());
-        return known == fStories.end() ? nullptr : &known->second;
+        return known == fStories.end() ? StoryAnswers{} : StoryAnswers{&known->second, nullptr};
     }
 
     // Whether asking for the story's composition would lay it out again: its text or its columns
@@ -539,6 +565,10 @@ public:
         if (!model || fBusy)
             return false;
         const BusyScope busy(fBusy);
+        ReadChangeLog(database);
+        const auto slim = fSlim.find(story.Get());
+        if (slim != fSlim.end())
+            return !IsSummaryValid(database, story, slim->second);
         const StoryState& state = Refresh(database, story, *model);
         return !state.valid || state.changed;
     }
@@ -553,7 +583,7 @@ private:
     // pointed into), the stories asked about least lately let their layouts go.
     void Asked(UID story, StoryState& state) {
         state.asked = ++fAsks;
-        if (!state.slim && !state.queued) {
+        if (!state.queued) {
             fQueue.push_back(story.Get());
             state.queued = true;
         }
@@ -573,9 +603,39 @@ private:
                 continue;
             }
             oldest.queued = false;
-            if (oldest.valid && !oldest.slim)
-                Slim(oldest);
+            // A layout no longer valid is made anew when asked for, as if there were none.
+            std::optional<SlimStory> slim;
+            if (oldest.valid) {
+                slim = SummaryOf(oldest);
+                if (!slim)
+                    continue;
+            }
+            fSpare.Keep(oldest.composed);
+            fStories.erase(known);
+            if (slim)
+                fSlim[uid] = std::move(*slim);
         }
+    }
+
+    // Whether the summary still answers for the story: brought up to date with what changed since it
+    // was last looked at, as Refresh does a layout; a summary that no longer answers is dropped.
+    bool IsSummaryValid(IDataBase* database, UID story, SlimStory& slim) {
+        bool valid = slim.resetsSeen == fResets && !slim.changed;
+        if (valid && slim.layoutsSeen != fLayouts) {
+            slim.columnsStale = true;
+            slim.layoutsSeen = fLayouts;
+        }
+        if (valid && slim.columnsStale) {
+            const std::vector<ColumnArea> columns = StoryColumns(database, story);
+            std::vector<ColumnArea> had;
+            for (const SlimStory::Column& column : slim.columns)
+                had.push_back(column.column);
+            valid = SameColumns(columns, had) && AreasOf(columns) == AreasOf(had);
+            slim.columnsStale = false;
+        }
+        if (!valid)
+            fSlim.erase(story.Get());
+        return valid;
     }
 
     // The story's state with what changed since the last look marked, and its columns read again when
@@ -660,6 +720,9 @@ private:
             const auto known = fStories.find(uid);
             if (known != fStories.end())
                 known->second.changed = true;
+            const auto slim = fSlim.find(uid);
+            if (slim != fSlim.end())
+                slim->second.changed = true;
         }
     }
 
@@ -1059,6 +1122,8 @@ private:
     };
 
     std::map<uint32, StoryState> fStories;
+    // The stories whose layouts were let go, by UID (none of them is in fStories).
+    std::map<uint32, SlimStory> fSlim;
     // Stories laid out in full, by when they were first asked about since they were laid out (see Asked).
     std::deque<uint32> fQueue;
     uint64 fAsks = 0;
@@ -1121,10 +1186,10 @@ std::vector<ShownCell> ShownTableCells(IDataBase* database, UID table) {
 }
 
 namespace {
-// The story's state for what its summary answers (see DocumentComposition::Ask).
-const StoryState* AskAbout(IDataBase* database, UID story) {
+// The story's layout or its summary (see DocumentComposition::Ask).
+StoryAnswers AskAbout(IDataBase* database, UID story) {
     DocumentComposition* composition = CompositionOf(database);
-    return composition ? composition->Ask(story) : nullptr;
+    return composition ? composition->Ask(story) : StoryAnswers{};
 }
 } // namespace
 
@@ -1133,52 +1198,56 @@ void BringCompositionUpToDate(IDataBase* database, UID story) {
 }
 
 ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column) {
-    const StoryState* state = AskAbout(database, StoryOfFrameEntry(database, column));
-    if (!state)
+    const StoryAnswers answers = AskAbout(database, StoryOfFrameEntry(database, column));
+    if (answers.slim) {
+        for (const SlimStory::Column& k : answers.slim->columns)
+            if (k.column.column == column)
+                return k.shown;
         return ComposedRange{};
-    const ComposedStory& composed = state->composed;
-    for (size_t k = 0; k < composed.columns.size(); ++k) {
-        if (composed.columns[k].column != column)
-            continue;
-        if (state->slim)
-            return k < state->shown.size() ? state->shown[k] : ComposedRange{};
-        return ShownByArea(composed, static_cast<int32>(k));
     }
+    if (!answers.full)
+        return ComposedRange{};
+    const ComposedStory& composed = answers.full->composed;
+    for (size_t k = 0; k < composed.columns.size(); ++k)
+        if (composed.columns[k].column == column)
+            return ShownByArea(composed, static_cast<int32>(k));
     return ComposedRange{};
 }
 
 int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at) {
-    const StoryState* state = AskAbout(database, story);
-    if (!state)
-        return -1;
-    if (state->slim) {
-        if (at >= state->composed.primaryLength || at < state->linesStart || at >= state->linesEnd)
+    const StoryAnswers answers = AskAbout(database, story);
+    if (const SlimStory* slim = answers.slim) {
+        if (at >= slim->primaryLength || at < slim->linesStart || at >= slim->linesEnd)
             return -1;
-        // The areas' ranges follow each other in text order; an area that shows nothing is empty.
-        for (size_t k = 0; k < state->shown.size(); ++k)
-            if (at >= state->shown[k].start && at < state->shown[k].start + state->shown[k].span)
+        // The columns' ranges follow each other in text order; a column that shows nothing is empty.
+        for (size_t k = 0; k < slim->columns.size(); ++k) {
+            const ComposedRange& shown = slim->columns[k].shown;
+            if (at >= shown.start && at < shown.start + shown.span)
                 return static_cast<int32>(k);
+        }
         return -1;
     }
-    const int32 line = state->composed.FindLine(at);
-    return line < 0 ? -1 : state->composed.Line(line)->area;
+    if (!answers.full)
+        return -1;
+    const int32 line = answers.full->composed.FindLine(at);
+    return line < 0 ? -1 : answers.full->composed.Line(line)->area;
 }
 
 int32 LastLineAreaAtEnd(IDataBase* database, UID story, TextIndex at) {
-    const StoryState* state = AskAbout(database, story);
-    if (!state)
+    const StoryAnswers answers = AskAbout(database, story);
+    if (const SlimStory* slim = answers.slim)
+        return at == slim->ComposedEnd() && slim->overset < 0 ? slim->lastArea : -1;
+    if (!answers.full)
         return -1;
-    const ComposedStory& composed = state->composed;
-    if (at != composed.ComposedEnd() || composed.out.overset >= 0)
+    const ComposedStory& composed = answers.full->composed;
+    if (at != composed.ComposedEnd() || composed.out.overset >= 0 || composed.out.lines.empty())
         return -1;
-    if (state->slim)
-        return state->lastArea;
-    return composed.out.lines.empty() ? -1 : composed.out.lines.back().area;
+    return composed.out.lines.back().area;
 }
 
 TextIndex OversetIndex(IDataBase* database, UID story) {
-    const StoryState* state = AskAbout(database, story);
-    return state ? state->composed.out.overset : -1;
+    const StoryAnswers answers = AskAbout(database, story);
+    return answers ? answers.Overset() : -1;
 }
 
 TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
@@ -1189,13 +1258,16 @@ TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
     InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
     if (thread < 0 || !frames)
         return -1;
-    const StoryState* state = AskAbout(database, story);
-    if (!state)
+    const StoryAnswers answers = AskAbout(database, story);
+    if (!answers)
         return -1;
-    const ComposedStory* composed = &state->composed;
-    const TextIndex overset = composed->out.overset;
+    const TextIndex overset = answers.Overset();
     if (thread == 0)
         return overset;
+    // A story with tables keeps its whole layout.
+    if (!answers.full)
+        return -1;
+    const ComposedStory* composed = &answers.full->composed;
     // A cell's rows grow to hold its text: only a table that is not shown at all leaves it unshown.
     UID table;
     int32 row = 0, column = 0;
