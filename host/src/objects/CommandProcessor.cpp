@@ -96,6 +96,7 @@ public:
         fCommands.clear();
     }
     const std::vector<DoneCommand>& Commands() const { return fCommands; }
+    void Reserve(size_t count) { fCommands.reserve(count); }
 
 private:
     std::vector<DoneCommand> fCommands;
@@ -273,12 +274,18 @@ void NotifyUndoHistoryChanged(IDataBase* database) {
 // undoable command is a step even when it found nothing to change).
 // True when the database's history changed.
 bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, const Frame& frame) {
-    CommandList told;
-    for (const DoneCommand& done : frame.commands.Commands())
-        if (done.target == database)
-            told.Add(done);
-    if (changes.empty() && told.Commands().empty())
+    // The list is as long as the step keeps it (a merge's step keeps hundreds of thousands): made to
+    // measure rather than grown.
+    const std::vector<DoneCommand>& done = frame.commands.Commands();
+    const size_t toldCount = static_cast<size_t>(std::count_if(
+        done.begin(), done.end(), [database](const DoneCommand& command) { return command.target == database; }));
+    if (changes.empty() && toldCount == 0)
         return false;
+    CommandList told;
+    told.Reserve(toldCount);
+    for (const DoneCommand& command : done)
+        if (command.target == database)
+            told.Add(command);
     History& history = Processor().histories[database];
     if (!frame.undoable) {
         // Steps taken before it cannot be undone past changes that cannot be taken back.
