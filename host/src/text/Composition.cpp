@@ -35,9 +35,11 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -358,12 +360,30 @@ struct StoryState {
 // that a merge of thousands of pages does not hold every page's layout. Asking for the lines
 // themselves lays the story out again.
 struct SlimStory {
-    // Each column the story was laid into, with the range it shows.
+    // Each column the story was laid into, with the range it shows. Most stories have one, which is
+    // kept in place: tens of thousands of summaries take no list each.
     struct Column {
         ColumnArea column;
         ComposedRange shown;
     };
-    std::vector<Column> columns;
+    class Columns {
+    public:
+        explicit Columns(std::vector<Column> all) : fCount(all.size()) {
+            if (!all.empty())
+                fFirst = all.front();
+            if (all.size() > 1)
+                fRest = std::make_unique<std::vector<Column>>(all.begin() + 1, all.end());
+        }
+        Columns() = default;
+        size_t size() const { return fCount; }
+        const Column& operator[](size_t k) const { return k == 0 ? fFirst : (*fRest)[k - 1]; }
+
+    private:
+        Column fFirst;
+        std::unique_ptr<std::vector<Column>> fRest;
+        size_t fCount = 0;
+    };
+    Columns columns;
     int32 primaryLength = 0;
     TextIndex overset = -1;
     // [first line's start, last line's end) of the story's own lines, which follow each other without
@@ -409,10 +429,11 @@ std::optional<SlimStory> SummaryOf(const StoryState& state) {
     if (!lines.empty() && lines.back().area >= static_cast<int32>(composed.columns.size()))
         return std::nullopt;
     SlimStory slim;
-    slim.columns.reserve(composed.columns.size());
+    std::vector<SlimStory::Column> columns;
+    columns.reserve(composed.columns.size());
     for (size_t k = 0; k < composed.columns.size(); ++k)
-        slim.columns.push_back(
-            SlimStory::Column{composed.columns[k], ShownByArea(composed, static_cast<int32>(k))});
+        columns.push_back(SlimStory::Column{composed.columns[k], ShownByArea(composed, static_cast<int32>(k))});
+    slim.columns = SlimStory::Columns(std::move(columns));
     slim.primaryLength = composed.primaryLength;
     slim.overset = composed.out.overset;
     slim.linesStart = lines.empty() ? 0 : lines.front().start;
@@ -628,8 +649,8 @@ private:
         if (valid && slim.columnsStale) {
             const std::vector<ColumnArea> columns = StoryColumns(database, story);
             std::vector<ColumnArea> had;
-            for (const SlimStory::Column& column : slim.columns)
-                had.push_back(column.column);
+            for (size_t k = 0; k < slim.columns.size(); ++k)
+                had.push_back(slim.columns[k].column);
             valid = SameColumns(columns, had) && AreasOf(columns) == AreasOf(had);
             slim.columnsStale = false;
         }
@@ -1123,7 +1144,7 @@ private:
 
     std::map<uint32, StoryState> fStories;
     // The stories whose layouts were let go, by UID (none of them is in fStories).
-    std::map<uint32, SlimStory> fSlim;
+    std::unordered_map<uint32, SlimStory> fSlim;
     // Stories laid out in full, by when they were first asked about since they were laid out (see Asked).
     std::deque<uint32> fQueue;
     uint64 fAsks = 0;
@@ -1200,9 +1221,9 @@ void BringCompositionUpToDate(IDataBase* database, UID story) {
 ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column) {
     const StoryAnswers answers = AskAbout(database, StoryOfFrameEntry(database, column));
     if (answers.slim) {
-        for (const SlimStory::Column& k : answers.slim->columns)
-            if (k.column.column == column)
-                return k.shown;
+        for (size_t k = 0; k < answers.slim->columns.size(); ++k)
+            if (answers.slim->columns[k].column.column == column)
+                return answers.slim->columns[k].shown;
         return ComposedRange{};
     }
     if (!answers.full)
