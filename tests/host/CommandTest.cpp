@@ -485,3 +485,48 @@ TEST_F(Commands, SequenceLeftOpenAtShutdownIsReportedAndTakenBack) {
     EXPECT_EQ(interceptor.fReferences, 0) << "the processor let go of its interceptors";
 }
 } // namespace
+
+namespace {
+// Objects made one after another in a step share one undo record: each is taken back and made again as
+// it was, whichever of them a nested sequence took back or the step itself deleted again.
+TEST_F(Commands, ObjectsMadeOneAfterAnotherAreTakenBackAndMadeAgainEach) {
+    const std::string start = DescribeDocument(fDocument);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    sequence->SetName(PMString("Made", PMString::kNoTranslate));
+    host::AddSpread(fDocument, 2, kInvalidUID);
+    std::vector<UID> made;
+    std::vector<ClassID> classes;
+    for (int i = 0; i < 5; ++i) {
+        classes.push_back(i % 2 ? kSplineItemBoss : kGroupItemBoss);
+        made.push_back(fDataBase->NewUID(classes.back()));
+    }
+    ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+    const UID gone = fDataBase->NewUID(kSplineItemBoss);
+    EXPECT_EQ(CmdUtils::AbortCommandSequence(inner), kSuccess);
+    classes.push_back(kGroupItemBoss);
+    made.push_back(fDataBase->NewUID(classes.back()));
+    EXPECT_TRUE(fDataBase->DeleteUID(made[2]));
+    EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    const std::string after = DescribeDocument(fDocument);
+    const auto expectMade = [&](bool present) {
+        for (size_t i = 0; i < made.size(); ++i) {
+            const bool there = present && i != 2;
+            EXPECT_EQ(fDataBase->IsValidUID(made[i]) != kFalse, there) << i;
+            if (there) {
+                EXPECT_EQ(fDataBase->GetClass(made[i]), classes[i]) << i;
+            }
+        }
+        EXPECT_FALSE(fDataBase->IsValidUID(gone));
+    };
+    expectMade(true);
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(fProcessor->Undo(fDataBase), kSuccess);
+        EXPECT_EQ(DescribeDocument(fDocument), start);
+        expectMade(false);
+        EXPECT_EQ(fProcessor->Redo(fDataBase), kSuccess);
+        EXPECT_EQ(DescribeDocument(fDocument), after);
+        expectMade(true);
+    }
+}
+} // namespace

@@ -952,3 +952,68 @@ TEST_F(ComposerTables, AThreadsFirstOversetIndex) {
     EXPECT_EQ(composer->GetFirstOversetIndex(cell), cell);
     EXPECT_EQ(composer->GetFirstOversetIndex(story->TotalLength() + 5), -1);
 }
+
+// A merge lays out thousands of stories; those not asked about lately keep only what the frames keep
+// asking (each frame's range, the frame of an index, overset), and their lines are laid out again,
+// alike, when asked for.
+TEST_F(Composer, AStoryNotAskedAboutLatelyAnswersAsBeforeAndLaysOutAlikeAgain) {
+    InterfacePtr<ITextModel> story = Frame("One\rTwo\rThree\rFour\rFive\rSix", 200, 40);
+    const UID first = fFrame;
+    const UID second =
+        host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 36, 500, 76});
+    // Too short for a line: it shows nothing.
+    const UID third = host::AddTextFrame(UIDRef(fDataBase, FirstSpread(fDocument)), PMRect{300, 90, 500, 95});
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, first), second), kSuccess);
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, second), third), kSuccess);
+    InterfacePtr<IFrameList> frames(story->QueryFrameList());
+    InterfacePtr<ITextUtils> utils(UtilsBoss::QueryUtils<ITextUtils>());
+    const auto shown = [&](UID frame) {
+        InterfacePtr<IGraphicFrameData> data(
+            static_cast<IGraphicFrameData*>(fDataBase->Instantiate(frame, IID_IGRAPHICFRAMEDATA)));
+        InterfacePtr<IMultiColumnTextFrame> text(static_cast<IMultiColumnTextFrame*>(
+            fDataBase->Instantiate(data->GetTextContentUID(), IID_IMULTICOLUMNTEXTFRAME)));
+        return std::make_pair(text->TextStart(), text->TextSpan());
+    };
+    InterfacePtr<IParcelListComposer> composer(story.get(), UseDefaultIID());
+    const auto answers = [&] {
+        std::vector<int32> all;
+        for (const UID frame : {first, second, third}) {
+            all.push_back(shown(frame).first);
+            all.push_back(shown(frame).second);
+        }
+        for (TextIndex at = -1; at <= story->TotalLength() + 1; ++at) {
+            all.push_back(utils->FrameIndexOfRange(frames.get(), at, at));
+            all.push_back(utils->FrameIndexOfRange(frames.get(), at, at + 1));
+        }
+        all.push_back(utils->IsOverset(frames.get()) ? 1 : 0);
+        all.push_back(composer->GetFirstOversetIndex(0));
+        return all;
+    };
+    const std::vector<Line> lines = Lines(story.get());
+    const std::vector<int32> before = answers();
+    ASSERT_EQ(shown(third), std::make_pair(19, 0));
+    ASSERT_EQ(composer->GetFirstOversetIndex(0), 19);
+
+    // Many other stories laid out after it.
+    for (int i = 0; i < 100; ++i) {
+        InterfacePtr<ITextModel> other = Frame("Another story " + std::to_string(i), 200, 40);
+        EXPECT_FALSE(Lines(other.get()).empty());
+    }
+    const uint64 passes = host::GetComposerPassCount();
+    EXPECT_EQ(answers(), before);
+    composer->RecomposeThru(story->TotalLength());
+    EXPECT_EQ(host::GetComposerPassCount(), passes) << "the answers need no layout";
+    EXPECT_EQ(Lines(story.get()), lines);
+    EXPECT_EQ(host::GetComposerPassCount(), passes + 1) << "the lines were let go and laid out again";
+
+    // An edit after the lines were let go lays out as a fresh composition does.
+    for (int i = 0; i < 100; ++i)
+        Frame("Yet another story " + std::to_string(i), 200, 40);
+    ASSERT_EQ(Insert(story.get(), 0, "Zero "), kSuccess);
+    EXPECT_EQ(composer->GetFirstOversetIndex(0), 24);
+    EXPECT_EQ(shown(second), std::make_pair(13, 11));
+    const std::vector<Line> edited = Lines(story.get());
+    InterfacePtr<IRecomposeDocument> recompose(fDocument, UseDefaultIID());
+    recompose->ResetComposition(0);
+    EXPECT_EQ(Lines(story.get()), edited);
+}

@@ -96,6 +96,11 @@ size_t MeasureChanges(const ChangeList& changes) {
             bytes += sizeof(SavedStates) + saved->before.size() + saved->after.size();
             for (const StoredImplementation& state : saved->states)
                 bytes += sizeof(StoredImplementation) + state.bytes.size();
+            for (const SavedStates::StoredObject& object : saved->objects) {
+                bytes += sizeof(SavedStates::StoredObject);
+                for (const StoredImplementation& state : object.states)
+                    bytes += sizeof(StoredImplementation) + state.bytes.size();
+            }
         }
         if (change.delta)
             bytes += sizeof(UndoDelta) + change.delta->bytes;
@@ -254,6 +259,10 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
     if (!changes)
         return false;
     DropCoveredChanges(endedChanges, ended.firstUID);
+    // The step is kept as long as the history keeps it: a long one (a merge's) gives back what its
+    // list grew past its records.
+    if (endedChanges.size() >= 1024 && endedChanges.capacity() - endedChanges.size() > endedChanges.size() / 8)
+        endedChanges.shrink_to_fit();
     *changes = std::move(endedChanges);
     if (modifiedBefore)
         *modifiedBefore = ended.modifiedAtBegin;
@@ -340,6 +349,14 @@ UID PersistentDataBase::NewUID(ClassID cls) {
     AddNewObject(uid, boss);
     fModified = kTrue;
     Log(LoggedChange::kCreated, uid, kInvalidImpl);
+    // The object made right after the last one this level recorded joins its record.
+    if (!fLevels.empty() && fChanges.size() > fLevels.back().firstChange) {
+        RecordedChange& last = fChanges.back();
+        if (last.kind == RecordedChange::kCreated && !last.saved && last.uid.Get() + last.count == uid.Get()) {
+            ++last.count;
+            return uid;
+        }
+    }
     RecordedChange created;
     created.kind = RecordedChange::kCreated;
     created.uid = uid;
@@ -394,11 +411,26 @@ void PersistentDataBase::UndoChanges(ChangeList& changes) {
             saved.hasAfter = FindImplementation(*change, &implementation);
             if (saved.hasAfter)
                 saved.after = StreamOutImplementation(implementation);
-        } else if (change->kind == RecordedChange::kCreated) {
+        } else if (change->kind == RecordedChange::kCreated && change->count == 1) {
             SavedStates& saved = change->Saved();
             saved.hasAfter = FindBoss(change->uid) != nullptr;
             if (saved.hasAfter)
                 saved.states = StoreObject(change->uid);
+        } else if (change->kind == RecordedChange::kCreated) {
+            SavedStates& saved = change->Saved();
+            saved.objects.assign(change->count, SavedStates::StoredObject{});
+            saved.hasAfter = false;
+            for (uint32 i = 0; i < change->count; ++i) {
+                const UID uid(change->uid.Get() + i);
+                SavedStates::StoredObject& object = saved.objects[i];
+                IPMUnknown* boss = FindBoss(uid);
+                object.present = boss != nullptr;
+                if (!boss)
+                    continue;
+                saved.hasAfter = true;
+                object.cls = ::GetClass(boss);
+                object.states = StoreObject(uid);
+            }
         }
     }
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
@@ -618,7 +650,9 @@ void PersistentDataBase::TakeBack(const RecordedChange& change) {
         RestoreImplementation(change, change.saved->before);
         break;
     case RecordedChange::kCreated:
-        RemoveObject(change.uid);
+        // The newest first, as one record each would have them go.
+        for (uint32 i = change.count; i-- > 0;)
+            RemoveObject(UID(change.uid.Get() + i));
         break;
     case RecordedChange::kDeleted:
         RecreateObject(change.uid, change.cls, change.saved ? change.saved->states : kNoStates);
@@ -636,8 +670,16 @@ void PersistentDataBase::DoAgain(const RecordedChange& change) {
             RestoreImplementation(change, change.saved->after);
         break;
     case RecordedChange::kCreated:
-        if (change.saved && change.saved->hasAfter)
+        if (!change.saved || !change.saved->hasAfter)
+            break;
+        if (change.count == 1) {
             RecreateObject(change.uid, change.cls, change.saved->states);
+            break;
+        }
+        for (uint32 i = 0; i < change.count && i < change.saved->objects.size(); ++i)
+            if (change.saved->objects[i].present)
+                RecreateObject(UID(change.uid.Get() + i), change.saved->objects[i].cls,
+                               change.saved->objects[i].states);
         break;
     case RecordedChange::kDeleted:
         RemoveObject(change.uid);

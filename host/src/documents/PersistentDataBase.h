@@ -51,6 +51,14 @@ struct SavedStates {
     // kCreated, kDeleted: the object's implementations as they stood before its deletion (kDeleted)
     // or, once an undo took the creation back, as they stood then (kCreated).
     std::vector<StoredImplementation> states;
+    // kCreated of several objects: each object's class and implementations as they stood when an undo
+    // took the creation back, in UID order; an object no longer there then is not made again.
+    struct StoredObject {
+        bool present = false;
+        ClassID cls;
+        std::vector<StoredImplementation> states;
+    };
+    std::vector<StoredObject> objects;
     // The after-state was taken (kChanged: `after`; kCreated: `states`), so the change can be done
     // again.
     bool hasAfter = false;
@@ -62,8 +70,11 @@ struct RecordedChange {
     Kind kind = kChanged;
     // The boss by its UID; a boss of no UID (a workspace's) by `implementation.object`.
     UID uid;
-    // kCreated, kDeleted: the object's class.
+    // kCreated, kDeleted: the object's class (of a kCreated of one object).
     ClassID cls;
+    // kCreated: the objects of UIDs [uid, uid + count) were made one after the other, with nothing
+    // recorded between them (a page's copy makes dozens at once): one record stands for them all.
+    uint32 count = 1;
     // kChanged: the implementation `saved` holds the states of; kDelta: the implementation the delta
     // changes.
     CreatedImplementation implementation{};

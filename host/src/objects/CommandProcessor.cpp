@@ -96,6 +96,7 @@ public:
         fCommands.clear();
     }
     const std::vector<DoneCommand>& Commands() const { return fCommands; }
+    void Reserve(size_t count) { fCommands.reserve(count); }
 
 private:
     std::vector<DoneCommand> fCommands;
@@ -272,13 +273,24 @@ void NotifyUndoHistoryChanged(IDataBase* database) {
 // A step for each database that the outermost frame changed, or that one of its commands worked on (an
 // undoable command is a step even when it found nothing to change).
 // True when the database's history changed.
-bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, const Frame& frame) {
-    CommandList told;
-    for (const DoneCommand& done : frame.commands.Commands())
-        if (done.target == database)
-            told.Add(done);
-    if (changes.empty() && told.Commands().empty())
+bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedBefore, Frame& frame) {
+    // A merge's step keeps hundreds of thousands of commands: when the frame worked on this database
+    // alone, its list becomes the step's, else the step's is made to measure rather than grown.
+    const std::vector<DoneCommand>& done = frame.commands.Commands();
+    const size_t toldCount = static_cast<size_t>(std::count_if(
+        done.begin(), done.end(), [database](const DoneCommand& command) { return command.target == database; }));
+    if (changes.empty() && toldCount == 0)
         return false;
+    const PMString name = StepName(frame);
+    CommandList told;
+    if (toldCount == done.size() && frame.databases.size() == 1) {
+        told = std::move(frame.commands);
+    } else {
+        told.Reserve(toldCount);
+        for (const DoneCommand& command : done)
+            if (command.target == database)
+                told.Add(command);
+    }
     History& history = Processor().histories[database];
     if (!frame.undoable) {
         // Steps taken before it cannot be undone past changes that cannot be taken back.
@@ -290,7 +302,7 @@ bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedB
     }
     ForgetAll(history, history.redo);
     Step step;
-    step.name = StepName(frame);
+    step.name = name;
     step.changes = std::move(changes);
     step.modifiedBefore = modifiedBefore;
     step.commands = std::move(told);

@@ -162,7 +162,7 @@ private:
 class ParcelListComposerImpl : public CPMUnknown<IParcelListComposer> {
 public:
     using CPMUnknown::CPMUnknown;
-    void RecomposeThru(TextIndex) override { GetComposedStory(GetDataBase(this), GetUID(this)); }
+    void RecomposeThru(TextIndex) override { BringCompositionUpToDate(GetDataBase(this), GetUID(this)); }
     TextIndex GetFirstOversetIndex(TextIndex at) override {
         return ThreadOversetIndex(GetDataBase(this), GetUID(this), at);
     }
@@ -228,11 +228,7 @@ int32 FrameIndexOfRange(const IPMUnknown* frames, TextIndex start, TextIndex end
     if (index >= 0 || end > start)
         return index;
     // An empty range just past the composed text stands in the frame of its last line.
-    const ComposedStory* composed = GetComposedStory(database, story);
-    if (!composed || composed->out.lines.empty() || start != composed->ComposedEnd() ||
-        composed->out.overset >= 0)
-        return -1;
-    return composed->out.lines.back().area;
+    return LastLineAreaAtEnd(database, story, start);
 }
 
 void RegisterComposedTextImplementations() {

@@ -33,10 +33,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace host {
 namespace {
@@ -345,6 +348,110 @@ struct StoryState {
         styleOfLook.clear();
         composed.styles.clear();
     }
+
+    // When the story was last asked about, counted in asks; whether it waits in the queue of stories
+    // that may be let go.
+    uint64 asked = 0;
+    bool queued = false;
+};
+
+// A story not asked about for a while lets its whole layout go and keeps only what the frames keep
+// asking of every story (the range each column shows, the frame of an index, the overset index), so
+// that a merge of thousands of pages does not hold every page's layout. Asking for the lines
+// themselves lays the story out again.
+struct SlimStory {
+    // Each column the story was laid into, with the range it shows. Most stories have one, which is
+    // kept in place: tens of thousands of summaries take no list each.
+    struct Column {
+        ColumnArea column;
+        ComposedRange shown;
+    };
+    class Columns {
+    public:
+        explicit Columns(std::vector<Column> all) : fCount(all.size()) {
+            if (!all.empty())
+                fFirst = all.front();
+            if (all.size() > 1)
+                fRest = std::make_unique<std::vector<Column>>(all.begin() + 1, all.end());
+        }
+        Columns() = default;
+        size_t size() const { return fCount; }
+        const Column& operator[](size_t k) const { return k == 0 ? fFirst : (*fRest)[k - 1]; }
+
+    private:
+        Column fFirst;
+        std::unique_ptr<std::vector<Column>> fRest;
+        size_t fCount = 0;
+    };
+    Columns columns;
+    int32 primaryLength = 0;
+    TextIndex overset = -1;
+    // [first line's start, last line's end) of the story's own lines, which follow each other without
+    // a gap; the last line's area, -1 for no line.
+    TextIndex linesStart = 0;
+    TextIndex linesEnd = 0;
+    int32 lastArea = -1;
+    // As in StoryState.
+    bool columnsStale = false;
+    bool changed = false;
+    uint64 layoutsSeen = 0;
+    uint64 resetsSeen = 0;
+
+    TextIndex ComposedEnd() const { return overset >= 0 ? overset : primaryLength; }
+};
+
+// The range area `k` of the composed story shows: its lines, or, when it shows none, an empty range
+// where the text after the areas before it would go on.
+ComposedRange ShownByArea(const ComposedStory& composed, int32 k) {
+    int32 first = 0, end = 0;
+    composed.LinesOfArea(k, &first, &end);
+    const auto& lines = composed.out.lines;
+    if (first == end) {
+        const TextIndex at = first < static_cast<int32>(lines.size()) ? lines[static_cast<size_t>(first)].start
+                                                                      : composed.ComposedEnd();
+        return ComposedRange{at, 0};
+    }
+    const ComposedLine& last = lines[static_cast<size_t>(end - 1)];
+    const TextIndex start = lines[static_cast<size_t>(first)].start;
+    return ComposedRange{start, last.start + last.span - start};
+}
+
+// The summary of a valid, up-to-date layout; nothing for a story whose answers a summary cannot give
+// exactly: one with tables, or whose lines leave gaps.
+std::optional<SlimStory> SummaryOf(const StoryState& state) {
+    const ComposedStory& composed = state.composed;
+    const auto& lines = composed.out.lines;
+    if (!composed.out.cellLines.empty() || composed.threads.size() > 1 || !composed.anchors.empty())
+        return std::nullopt;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].start != lines[i - 1].start + lines[i - 1].span || lines[i].area < lines[i - 1].area)
+            return std::nullopt;
+    if (!lines.empty() && lines.back().area >= static_cast<int32>(composed.columns.size()))
+        return std::nullopt;
+    SlimStory slim;
+    std::vector<SlimStory::Column> columns;
+    columns.reserve(composed.columns.size());
+    for (size_t k = 0; k < composed.columns.size(); ++k)
+        columns.push_back(SlimStory::Column{composed.columns[k], ShownByArea(composed, static_cast<int32>(k))});
+    slim.columns = SlimStory::Columns(std::move(columns));
+    slim.primaryLength = composed.primaryLength;
+    slim.overset = composed.out.overset;
+    slim.linesStart = lines.empty() ? 0 : lines.front().start;
+    slim.linesEnd = lines.empty() ? 0 : lines.back().start + lines.back().span;
+    slim.lastArea = lines.empty() ? -1 : lines.back().area;
+    slim.columnsStale = state.columnsStale;
+    slim.changed = state.changed;
+    slim.layoutsSeen = state.layoutsSeen;
+    slim.resetsSeen = state.resetsSeen;
+    return slim;
+}
+
+// What the questions of the frames are answered from: a story's whole layout, or its summary.
+struct StoryAnswers {
+    const StoryState* full = nullptr;
+    const SlimStory* slim = nullptr;
+    explicit operator bool() const { return full || slim; }
+    TextIndex Overset() const { return full ? full->composed.out.overset : slim->overset; }
 };
 
 std::vector<ComposerArea> AreasOf(const std::vector<ColumnArea>& columns) {
@@ -394,13 +501,19 @@ public:
         for (auto& story : fStories)
             fSpare.Keep(story.second.composed);
         fStories.clear();
+        fSlim.clear();
+        fQueue.clear();
     }
 
+    // Brings every story up to date; what earlier answers pointed into ends here, as at a change of
+    // the document, so that the stories laid out here let their layouts go as later ones are laid out.
     void Recompose() override {
         ++gDocumentRecomposes;
         InterfacePtr<IStoryList> stories(this, UseDefaultIID());
-        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i)
-            Get(stories->GetNthUserAccessibleStoryUID(i));
+        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
+            fChangedSinceLetGo = true;
+            Ask(stories->GetNthUserAccessibleStoryUID(i));
+        }
     }
 
     const ComposedStory* Get(UID story) {
@@ -420,11 +533,47 @@ public:
             return known->second.valid ? &known->second.composed : nullptr;
         }
         const BusyScope busy(fBusy);
+        // A story whose layout was let go is laid out anew.
+        ReadChangeLog(database);
+        fSlim.erase(story.Get());
         StoryState& state = Refresh(database, story, *model);
+        Asked(story, state);
         if (!state.valid || state.changed)
             Update(database, *model, state);
         state.changed = false;
         return &state.composed;
+    }
+
+    // The story's layout, or its summary when its layout was let go and neither its text nor its
+    // columns changed since, for the questions a summary answers; nothing for no story.
+    StoryAnswers Ask(UID story) {
+        IDataBase* database = GetDataBase(this);
+        TextStory* model = nullptr;
+        if (InterfacePtr<ITextModel> text = At<ITextModel>(database, story))
+            model = GetTextStory(text.get());
+        if (!model)
+            return StoryAnswers{};
+        if (fBusy) {
+            const auto known = fStories.find(story.Get());
+            if (known != fStories.end()) {
+                TakeSharedChanges(known->second);
+                return known->second.valid ? StoryAnswers{&known->second, nullptr} : StoryAnswers{};
+            }
+            const auto slim = fSlim.find(story.Get());
+            return slim != fSlim.end() && slim->second.resetsSeen == fResets
+                       ? StoryAnswers{nullptr, &slim->second}
+                       : StoryAnswers{};
+        }
+        {
+            const BusyScope busy(fBusy);
+            ReadChangeLog(database);
+            const auto slim = fSlim.find(story.Get());
+            if (slim != fSlim.end() && IsSummaryValid(database, story, slim->second))
+                return StoryAnswers{nullptr, &slim->second};
+        }
+        Get(story);
+        const auto known = fStories.find(story.Get());
+        return known == fStories.end() ? StoryAnswers{} : StoryAnswers{&known->second, nullptr};
     }
 
     // Whether asking for the story's composition would lay it out again: its text or its columns
@@ -437,11 +586,79 @@ public:
         if (!model || fBusy)
             return false;
         const BusyScope busy(fBusy);
+        ReadChangeLog(database);
+        const auto slim = fSlim.find(story.Get());
+        if (slim != fSlim.end())
+            return !IsSummaryValid(database, story, slim->second);
         const StoryState& state = Refresh(database, story, *model);
         return !state.valid || state.changed;
     }
 
 private:
+    // Stories kept laid out in full besides the one asked about: the merge lays a page's stories out
+    // and asks about them again while it fills the next pages, and about the earlier pages' only
+    // what their summaries answer.
+    static constexpr size_t kKeptInFull = 64;
+
+    // Notes the ask; once the document changed since the last ask (which ends what earlier answers
+    // pointed into), the stories asked about least lately let their layouts go.
+    void Asked(UID story, StoryState& state) {
+        state.asked = ++fAsks;
+        if (!state.queued) {
+            fQueue.push_back(story.Get());
+            state.queued = true;
+        }
+        if (!fChangedSinceLetGo)
+            return;
+        fChangedSinceLetGo = false;
+        while (fQueue.size() > kKeptInFull) {
+            const uint32 uid = fQueue.front();
+            fQueue.pop_front();
+            const auto known = fStories.find(uid);
+            if (known == fStories.end())
+                continue;
+            StoryState& oldest = known->second;
+            if (oldest.asked + kKeptInFull > fAsks) {
+                // Asked about lately: it goes to the back.
+                fQueue.push_back(uid);
+                continue;
+            }
+            oldest.queued = false;
+            // A layout no longer valid is made anew when asked for, as if there were none.
+            std::optional<SlimStory> slim;
+            if (oldest.valid) {
+                slim = SummaryOf(oldest);
+                if (!slim)
+                    continue;
+            }
+            fSpare.Keep(oldest.composed);
+            fStories.erase(known);
+            if (slim)
+                fSlim[uid] = std::move(*slim);
+        }
+    }
+
+    // Whether the summary still answers for the story: brought up to date with what changed since it
+    // was last looked at, as Refresh does a layout; a summary that no longer answers is dropped.
+    bool IsSummaryValid(IDataBase* database, UID story, SlimStory& slim) {
+        bool valid = slim.resetsSeen == fResets && !slim.changed;
+        if (valid && slim.layoutsSeen != fLayouts) {
+            slim.columnsStale = true;
+            slim.layoutsSeen = fLayouts;
+        }
+        if (valid && slim.columnsStale) {
+            const std::vector<ColumnArea> columns = StoryColumns(database, story);
+            std::vector<ColumnArea> had;
+            for (size_t k = 0; k < slim.columns.size(); ++k)
+                had.push_back(slim.columns[k].column);
+            valid = SameColumns(columns, had) && AreasOf(columns) == AreasOf(had);
+            slim.columnsStale = false;
+        }
+        if (!valid)
+            fSlim.erase(story.Get());
+        return valid;
+    }
+
     // The story's state with what changed since the last look marked, and its columns read again when
     // they may have moved (a composition laid out in other columns is no longer valid).
     StoryState& Refresh(IDataBase* database, UID story, const TextStory& model) {
@@ -515,6 +732,7 @@ private:
         fMarked = true;
         if (!everything && !layout && changed.empty())
             return;
+        fChangedSinceLetGo = true;
         if (everything)
             ++fResets;
         if (layout || everything)
@@ -523,6 +741,9 @@ private:
             const auto known = fStories.find(uid);
             if (known != fStories.end())
                 known->second.changed = true;
+            const auto slim = fSlim.find(uid);
+            if (slim != fSlim.end())
+                slim->second.changed = true;
         }
     }
 
@@ -922,6 +1143,12 @@ private:
     };
 
     std::map<uint32, StoryState> fStories;
+    // The stories whose layouts were let go, by UID (none of them is in fStories).
+    std::unordered_map<uint32, SlimStory> fSlim;
+    // Stories laid out in full, by when they were first asked about since they were laid out (see Asked).
+    std::deque<uint32> fQueue;
+    uint64 fAsks = 0;
+    bool fChangedSinceLetGo = false;
     SpareBuffers fSpare;
     // How many changes that touch every story were read: of styles or fonts (or a log that no longer
     // reached back), which compose everything anew, and of layout, which may have moved any frame.
@@ -979,41 +1206,69 @@ std::vector<ShownCell> ShownTableCells(IDataBase* database, UID table) {
     return cells;
 }
 
+namespace {
+// The story's layout or its summary (see DocumentComposition::Ask).
+StoryAnswers AskAbout(IDataBase* database, UID story) {
+    DocumentComposition* composition = CompositionOf(database);
+    return composition ? composition->Ask(story) : StoryAnswers{};
+}
+} // namespace
+
+void BringCompositionUpToDate(IDataBase* database, UID story) {
+    AskAbout(database, story);
+}
+
 ComposedRange ComposedRangeOfColumn(IDataBase* database, UID column) {
-    const ComposedStory* composed = GetComposedStory(database, StoryOfFrameEntry(database, column));
-    if (!composed)
+    const StoryAnswers answers = AskAbout(database, StoryOfFrameEntry(database, column));
+    if (answers.slim) {
+        for (size_t k = 0; k < answers.slim->columns.size(); ++k)
+            if (answers.slim->columns[k].column.column == column)
+                return answers.slim->columns[k].shown;
         return ComposedRange{};
-    for (size_t k = 0; k < composed->columns.size(); ++k) {
-        if (composed->columns[k].column != column)
-            continue;
-        int32 first = 0, end = 0;
-        composed->LinesOfArea(static_cast<int32>(k), &first, &end);
-        if (first == end) {
-            // Nothing shown: it stands where the text after the columns before it would go on.
-            const auto& lines = composed->out.lines;
-            const TextIndex at = first < static_cast<int32>(lines.size())
-                                     ? lines[static_cast<size_t>(first)].start
-                                     : composed->ComposedEnd();
-            return ComposedRange{at, 0};
-        }
-        const ComposedLine& last = composed->out.lines[static_cast<size_t>(end - 1)];
-        const TextIndex start = composed->out.lines[static_cast<size_t>(first)].start;
-        return ComposedRange{start, last.start + last.span - start};
     }
+    if (!answers.full)
+        return ComposedRange{};
+    const ComposedStory& composed = answers.full->composed;
+    for (size_t k = 0; k < composed.columns.size(); ++k)
+        if (composed.columns[k].column == column)
+            return ShownByArea(composed, static_cast<int32>(k));
     return ComposedRange{};
 }
 
 int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at) {
-    const ComposedStory* composed = GetComposedStory(database, story);
-    if (!composed)
+    const StoryAnswers answers = AskAbout(database, story);
+    if (const SlimStory* slim = answers.slim) {
+        if (at >= slim->primaryLength || at < slim->linesStart || at >= slim->linesEnd)
+            return -1;
+        // The columns' ranges follow each other in text order; a column that shows nothing is empty.
+        for (size_t k = 0; k < slim->columns.size(); ++k) {
+            const ComposedRange& shown = slim->columns[k].shown;
+            if (at >= shown.start && at < shown.start + shown.span)
+                return static_cast<int32>(k);
+        }
         return -1;
-    const int32 line = composed->FindLine(at);
-    return line < 0 ? -1 : composed->Line(line)->area;
+    }
+    if (!answers.full)
+        return -1;
+    const int32 line = answers.full->composed.FindLine(at);
+    return line < 0 ? -1 : answers.full->composed.Line(line)->area;
+}
+
+int32 LastLineAreaAtEnd(IDataBase* database, UID story, TextIndex at) {
+    const StoryAnswers answers = AskAbout(database, story);
+    if (const SlimStory* slim = answers.slim)
+        return at == slim->ComposedEnd() && slim->overset < 0 ? slim->lastArea : -1;
+    if (!answers.full)
+        return -1;
+    const ComposedStory& composed = answers.full->composed;
+    if (at != composed.ComposedEnd() || composed.out.overset >= 0 || composed.out.lines.empty())
+        return -1;
+    return composed.out.lines.back().area;
 }
 
 TextIndex OversetIndex(IDataBase* database, UID story) {
-    const ComposedStory* composed = GetComposedStory(database, story);
-    return composed ? composed->out.overset : -1;
+    const StoryAnswers answers = AskAbout(database, story);
+    return answers ? answers.Overset() : -1;
 }
 
 TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
@@ -1024,12 +1279,16 @@ TextIndex ThreadOversetIndex(IDataBase* database, UID story, TextIndex at) {
     InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
     if (thread < 0 || !frames)
         return -1;
-    const ComposedStory* composed = GetComposedStory(database, story);
-    if (!composed)
+    const StoryAnswers answers = AskAbout(database, story);
+    if (!answers)
         return -1;
-    const TextIndex overset = composed->out.overset;
+    const TextIndex overset = answers.Overset();
     if (thread == 0)
         return overset;
+    // A story with tables keeps its whole layout.
+    if (!answers.full)
+        return -1;
+    const ComposedStory* composed = &answers.full->composed;
     // A cell's rows grow to hold its text: only a table that is not shown at all leaves it unshown.
     UID table;
     int32 row = 0, column = 0;

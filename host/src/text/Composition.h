@@ -53,6 +53,9 @@ struct ComposedStory {
 
 // The story's composition, brought up to date from the document's change log; null for no story.
 const ComposedStory* GetComposedStory(IDataBase* database, UID story);
+// Brings the story's composition up to date without asking for its lines: a story whose lines were let
+// go and that has not changed since is not laid out again.
+void BringCompositionUpToDate(IDataBase* database, UID story);
 // The composition of the story a text frame shows, with the frame's lines (of the story's own thread) in
 // *lines in order; null (and no lines) for an item that shows no text.
 const ComposedStory* GetFrameLines(IDataBase* database, UID frame, std::vector<const ComposedLine*>* lines);
@@ -61,6 +64,9 @@ const ComposedStory* GetFrameLines(IDataBase* database, UID frame, std::vector<c
 bool IsCompositionStale(IDataBase* database, UID story);
 // The frame-list index of the column that shows `at`; -1 when none does (overset, or no frame).
 int32 FrameIndexOfTextIndex(IDataBase* database, UID story, TextIndex at);
+// The frame-list index of the column of the story's last line when `at` is just past the composed text
+// and nothing is overset; -1 otherwise.
+int32 LastLineAreaAtEnd(IDataBase* database, UID story, TextIndex at);
 // The first index of the story's own thread that no frame shows; -1 when all is shown.
 TextIndex OversetIndex(IDataBase* database, UID story);
 // The first index of the thread that holds `at` that no frame shows, composing what changed first. The

@@ -263,9 +263,14 @@ void RunList::Assign(const std::vector<TextRun>& runs) {
     fRunCount = 0;
     fHintBlock = 0;
     fHintStart = 0;
-    for (const TextRun& run : Normalized(runs)) {
-        if (fBlocks.empty() || fBlocks.back().runs.size() >= kMaxRunsPerBlock / 2)
+    const std::vector<TextRun> normalized = Normalized(runs);
+    for (size_t i = 0; i < normalized.size(); ++i) {
+        const TextRun& run = normalized[i];
+        if (fBlocks.empty() || fBlocks.back().runs.size() >= kMaxRunsPerBlock / 2) {
+            // Each block made to measure: every copied story is assigned its runs, and keeps them.
             fBlocks.emplace_back();
+            fBlocks.back().runs.reserve(std::min(normalized.size() - i, kMaxRunsPerBlock / 2));
+        }
         fBlocks.back().runs.push_back(run);
         fBlocks.back().length += run.length;
         fLength += run.length;
