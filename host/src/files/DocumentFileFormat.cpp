@@ -1581,9 +1581,12 @@ public:
     void Put(char c) {
         fPiece.push_back(c);
         if (fPiece.size() >= kPieceSize)
-            Flush();
+            Send();
     }
-    void Flush() {
+    // The writer flushes at the end of every object; a piece goes on only when full or at the end, or
+    // a save would make a write to the file for every object.
+    void Flush() {}
+    void Send() {
         if (!fPiece.empty() && fGood)
             fGood = fWrite(fPiece.data(), fPiece.size());
         fPiece.clear();
@@ -1727,7 +1730,7 @@ bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWr
     }
     for (char c : std::string("\n]}\n"))
         pieces.Put(c);
-    pieces.Flush();
+    pieces.Send();
     return pieces.Good();
 }
 
