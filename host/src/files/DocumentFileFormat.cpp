@@ -1029,10 +1029,18 @@ bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, co
 // describe (it then stays a stream, so nothing of it is lost).
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
                  std::vector<std::string>* values, FieldText form) {
-    values->clear();
-    return ReadGroupFields(
-        group, bytes.data(), bytes.size(), form,
-        [values](size_t, const char* value, size_t length) { values->emplace_back(value, length); });
+    // The strings of the last group read keep their room: a save reads a group of every object.
+    size_t count = 0;
+    const bool read = ReadGroupFields(group, bytes.data(), bytes.size(), form,
+                                      [values, &count](size_t, const char* value, size_t length) {
+                                          if (count < values->size())
+                                              (*values)[count].assign(value, length);
+                                          else
+                                              values->emplace_back(value, length);
+                                          ++count;
+                                      });
+    values->resize(count);
+    return read;
 }
 
 const HostFieldGroup* FindGroup(ImplementationID id) {
@@ -1623,12 +1631,12 @@ public:
         }
         fWriter.Key("class");
         fWriter.String(FormatID(fDataBase.GetClass(uid)).c_str());
-        fOthers.clear();
+        fOtherCount = 0;
         InterfacePtr<IPMUnknown> boss(fDataBase.Instantiate(uid, IID_IBOSSINFO));
         for (const CreatedImplementation& created : GetKeptImplementations(boss.get())) {
             if (!created.readWrite)
                 continue;
-            fBytes = StreamOutImplementation(created);
+            StreamOutImplementation(created, &fBytes);
             const HostFieldGroup* group = FindGroup(created.id);
             const int64 mark = tWritten ? tWritten->Mark() : 0;
             if (group && GroupFields(*group, fBytes, &fValues, FieldText::kFile)) {
@@ -1647,25 +1655,25 @@ public:
             } else {
                 if (tWritten)
                     tWritten->Rollback(mark);
-                fOthers.emplace_back(created.id.Get(), fBytes);
+                AddOther(created.id.Get(), fBytes);
             }
         }
         if (fCarried) {
             const auto streams = fCarried->find(uid.Get());
             if (streams != fCarried->end())
                 for (const auto& stream : streams->second)
-                    if (std::none_of(fOthers.begin(), fOthers.end(),
+                    if (std::none_of(fOthers.begin(), fOthers.begin() + fOtherCount,
                                      [&stream](const auto& other) { return other.first == stream.first; }))
-                        fOthers.emplace_back(stream.first, stream.second);
+                        AddOther(stream.first, stream.second);
         }
-        if (!fOthers.empty()) {
-            std::sort(fOthers.begin(), fOthers.end(),
+        if (fOtherCount > 0) {
+            std::sort(fOthers.begin(), fOthers.begin() + fOtherCount,
                       [](const auto& a, const auto& b) { return a.first < b.first; });
             fWriter.Key(kStreamsField);
             fWriter.StartObject();
-            for (const auto& other : fOthers) {
-                fWriter.Key(FormatID(other.first).c_str());
-                AppendHex(other.second.data(), other.second.size(), &fHex);
+            for (auto other = fOthers.begin(); other != fOthers.begin() + fOtherCount; ++other) {
+                fWriter.Key(FormatID(other->first).c_str());
+                AppendHex(other->second.data(), other->second.size(), &fHex);
                 fWriter.String(fHex.c_str(), static_cast<rapidjson::SizeType>(fHex.size()));
             }
             fWriter.EndObject();
@@ -1674,6 +1682,15 @@ public:
     }
 
 private:
+    // The entries of fOthers past fOtherCount are spare, kept for their room.
+    void AddOther(uint32 id, const std::vector<uint8>& bytes) {
+        if (fOtherCount == fOthers.size())
+            fOthers.emplace_back();
+        fOthers[fOtherCount].first = id;
+        fOthers[fOtherCount].second.assign(bytes.begin(), bytes.end());
+        ++fOtherCount;
+    }
+
     // The group's fields as read into fValues, those the file leaves out left out.
     template <class Writer> void WriteGroup(const HostFieldGroup& group, Writer& writer) {
         writer.StartObject();
@@ -1693,6 +1710,7 @@ private:
     std::vector<uint8> fBytes;
     std::vector<std::string> fValues;
     std::vector<std::pair<uint32, std::vector<uint8>>> fOthers;
+    size_t fOtherCount = 0;
     std::string fHex;
 };
 } // namespace
