@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -372,12 +373,40 @@ bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWrite
 // as soon as the bytes are not exactly what the fields describe (too few, too many, a value JSON cannot
 // hold exactly), which keeps the implementation a stream so that nothing of it is lost. Reading once
 // with these checks gives what writing the fields back would: nothing is parsed again.
+// A field's text and its writer for ReadGroupFields, one for each depth it runs at (a nested boss's groups
+// are read inside a field of the group around them), kept for their room: a save reads a group of
+// nearly every object.
+struct FieldTextBuffer {
+    rapidjson::StringBuffer value;
+    JSONWriter writer;
+};
+thread_local std::vector<std::unique_ptr<FieldTextBuffer>> tFieldTextBuffers;
+thread_local size_t tFieldTextDepth = 0;
+
+class FieldTextBufferInUse {
+public:
+    FieldTextBufferInUse() {
+        if (tFieldTextDepth == tFieldTextBuffers.size())
+            tFieldTextBuffers.push_back(std::make_unique<FieldTextBuffer>());
+        fBuffer = tFieldTextBuffers[tFieldTextDepth].get();
+        ++tFieldTextDepth;
+    }
+    ~FieldTextBufferInUse() { --tFieldTextDepth; }
+    FieldTextBufferInUse(const FieldTextBufferInUse&) = delete;
+    FieldTextBufferInUse& operator=(const FieldTextBufferInUse&) = delete;
+    FieldTextBuffer& operator*() const { return *fBuffer; }
+
+private:
+    FieldTextBuffer* fBuffer;
+};
+
 template <class Each>
 bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
                      Each each) {
     FieldCursor in(bytes, size);
-    rapidjson::StringBuffer value;
-    JSONWriter writer;
+    const FieldTextBufferInUse buffer;
+    rapidjson::StringBuffer& value = (*buffer).value;
+    JSONWriter& writer = (*buffer).writer;
     for (size_t i = 0; i < group.fields.size(); ++i) {
         value.Clear();
         writer.Reset(value);
@@ -1643,11 +1672,11 @@ public:
                 fWriter.Key(group->name);
                 if (group->id == kGeometryImpl && tWritten) {
                     fGroup.Clear();
-                    JSONWriter whole(fGroup);
-                    WriteGroup(*group, whole);
+                    fWhole.Reset(fGroup);
+                    WriteGroup(*group, fWhole);
                     fGroupValue.Clear();
-                    JSONWriter value(fGroupValue);
-                    WriteOnceOrByNumber(fGroup, mark, value);
+                    fValue.Reset(fGroupValue);
+                    WriteOnceOrByNumber(fGroup, mark, fValue);
                     fWriter.RawValue(fGroupValue.GetString(), fGroupValue.GetSize(), rapidjson::kObjectType);
                 } else {
                     WriteGroup(*group, fWriter);
@@ -1706,6 +1735,8 @@ private:
     const PersistentDataBase& fDataBase;
     DocumentWriter& fWriter;
     rapidjson::StringBuffer fGroup, fGroupValue;
+    // Their writers, kept with the room of their nesting.
+    JSONWriter fWhole, fValue;
     const std::map<uint32, std::map<uint32, std::vector<uint8>>>* fCarried;
     std::vector<uint8> fBytes;
     std::vector<std::string> fValues;
