@@ -56,11 +56,17 @@ void NotePossibleChange(PersistentDataBase* database, UID uid, const CreatedImpl
 
 std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation, UIDMap* map) {
     std::vector<uint8> bytes;
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
+    StreamOutImplementation(implementation, &bytes, map);
+    return bytes;
+}
+
+void StreamOutImplementation(const CreatedImplementation& implementation, std::vector<uint8>* bytes,
+                             UIDMap* map) {
+    bytes->clear();
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(bytes));
     stream->SetUIDMap(map);
     implementation.readWrite(implementation.object, stream.get(), implementation.id);
     stream->Close();
-    return bytes;
 }
 
 bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes,

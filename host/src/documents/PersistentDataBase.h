@@ -24,6 +24,9 @@ namespace host {
 // pass through `map` when one is given.
 std::vector<uint8> StreamOutImplementation(const CreatedImplementation& implementation,
                                            UIDMap* map = nullptr);
+// The same into `bytes`, whose room is kept from one call to the next: for those who stream many.
+void StreamOutImplementation(const CreatedImplementation& implementation, std::vector<uint8>* bytes,
+                             UIDMap* map = nullptr);
 // Reads `bytes` back through the ReadWrite routine; false when the routine wanted more bytes than
 // there are or found them damaged.
 bool StreamInImplementation(const CreatedImplementation& implementation, const std::vector<uint8>& bytes,

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -372,12 +373,40 @@ bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWrite
 // as soon as the bytes are not exactly what the fields describe (too few, too many, a value JSON cannot
 // hold exactly), which keeps the implementation a stream so that nothing of it is lost. Reading once
 // with these checks gives what writing the fields back would: nothing is parsed again.
+// A field's text and its writer for ReadGroupFields, one for each depth it runs at (a nested boss's groups
+// are read inside a field of the group around them), kept for their room: a save reads a group of
+// nearly every object.
+struct FieldTextBuffer {
+    rapidjson::StringBuffer value;
+    JSONWriter writer;
+};
+thread_local std::vector<std::unique_ptr<FieldTextBuffer>> tFieldTextBuffers;
+thread_local size_t tFieldTextDepth = 0;
+
+class FieldTextBufferInUse {
+public:
+    FieldTextBufferInUse() {
+        if (tFieldTextDepth == tFieldTextBuffers.size())
+            tFieldTextBuffers.push_back(std::make_unique<FieldTextBuffer>());
+        fBuffer = tFieldTextBuffers[tFieldTextDepth].get();
+        ++tFieldTextDepth;
+    }
+    ~FieldTextBufferInUse() { --tFieldTextDepth; }
+    FieldTextBufferInUse(const FieldTextBufferInUse&) = delete;
+    FieldTextBufferInUse& operator=(const FieldTextBufferInUse&) = delete;
+    FieldTextBuffer& operator*() const { return *fBuffer; }
+
+private:
+    FieldTextBuffer* fBuffer;
+};
+
 template <class Each>
 bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
                      Each each) {
     FieldCursor in(bytes, size);
-    rapidjson::StringBuffer value;
-    JSONWriter writer;
+    const FieldTextBufferInUse buffer;
+    rapidjson::StringBuffer& value = (*buffer).value;
+    JSONWriter& writer = (*buffer).writer;
     for (size_t i = 0; i < group.fields.size(); ++i) {
         value.Clear();
         writer.Reset(value);
@@ -1029,10 +1058,18 @@ bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, co
 // describe (it then stays a stream, so nothing of it is lost).
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
                  std::vector<std::string>* values, FieldText form) {
-    values->clear();
-    return ReadGroupFields(
-        group, bytes.data(), bytes.size(), form,
-        [values](size_t, const char* value, size_t length) { values->emplace_back(value, length); });
+    // The strings of the last group read keep their room: a save reads a group of every object.
+    size_t count = 0;
+    const bool read = ReadGroupFields(group, bytes.data(), bytes.size(), form,
+                                      [values, &count](size_t, const char* value, size_t length) {
+                                          if (count < values->size())
+                                              (*values)[count].assign(value, length);
+                                          else
+                                              values->emplace_back(value, length);
+                                          ++count;
+                                      });
+    values->resize(count);
+    return read;
 }
 
 const HostFieldGroup* FindGroup(ImplementationID id) {
@@ -1581,9 +1618,12 @@ public:
     void Put(char c) {
         fPiece.push_back(c);
         if (fPiece.size() >= kPieceSize)
-            Flush();
+            Send();
     }
-    void Flush() {
+    // The writer flushes at the end of every object; a piece goes on only when full or at the end, or
+    // a save would make a write to the file for every object.
+    void Flush() {}
+    void Send() {
         if (!fPiece.empty() && fGood)
             fGood = fWrite(fPiece.data(), fPiece.size());
         fPiece.clear();
@@ -1620,23 +1660,23 @@ public:
         }
         fWriter.Key("class");
         fWriter.String(FormatID(fDataBase.GetClass(uid)).c_str());
-        fOthers.clear();
+        fOtherCount = 0;
         InterfacePtr<IPMUnknown> boss(fDataBase.Instantiate(uid, IID_IBOSSINFO));
         for (const CreatedImplementation& created : GetKeptImplementations(boss.get())) {
             if (!created.readWrite)
                 continue;
-            fBytes = StreamOutImplementation(created);
+            StreamOutImplementation(created, &fBytes);
             const HostFieldGroup* group = FindGroup(created.id);
             const int64 mark = tWritten ? tWritten->Mark() : 0;
             if (group && GroupFields(*group, fBytes, &fValues, FieldText::kFile)) {
                 fWriter.Key(group->name);
                 if (group->id == kGeometryImpl && tWritten) {
                     fGroup.Clear();
-                    JSONWriter whole(fGroup);
-                    WriteGroup(*group, whole);
+                    fWhole.Reset(fGroup);
+                    WriteGroup(*group, fWhole);
                     fGroupValue.Clear();
-                    JSONWriter value(fGroupValue);
-                    WriteOnceOrByNumber(fGroup, mark, value);
+                    fValue.Reset(fGroupValue);
+                    WriteOnceOrByNumber(fGroup, mark, fValue);
                     fWriter.RawValue(fGroupValue.GetString(), fGroupValue.GetSize(), rapidjson::kObjectType);
                 } else {
                     WriteGroup(*group, fWriter);
@@ -1644,25 +1684,25 @@ public:
             } else {
                 if (tWritten)
                     tWritten->Rollback(mark);
-                fOthers.emplace_back(created.id.Get(), fBytes);
+                AddOther(created.id.Get(), fBytes);
             }
         }
         if (fCarried) {
             const auto streams = fCarried->find(uid.Get());
             if (streams != fCarried->end())
                 for (const auto& stream : streams->second)
-                    if (std::none_of(fOthers.begin(), fOthers.end(),
+                    if (std::none_of(fOthers.begin(), fOthers.begin() + fOtherCount,
                                      [&stream](const auto& other) { return other.first == stream.first; }))
-                        fOthers.emplace_back(stream.first, stream.second);
+                        AddOther(stream.first, stream.second);
         }
-        if (!fOthers.empty()) {
-            std::sort(fOthers.begin(), fOthers.end(),
+        if (fOtherCount > 0) {
+            std::sort(fOthers.begin(), fOthers.begin() + fOtherCount,
                       [](const auto& a, const auto& b) { return a.first < b.first; });
             fWriter.Key(kStreamsField);
             fWriter.StartObject();
-            for (const auto& other : fOthers) {
-                fWriter.Key(FormatID(other.first).c_str());
-                AppendHex(other.second.data(), other.second.size(), &fHex);
+            for (auto other = fOthers.begin(); other != fOthers.begin() + fOtherCount; ++other) {
+                fWriter.Key(FormatID(other->first).c_str());
+                AppendHex(other->second.data(), other->second.size(), &fHex);
                 fWriter.String(fHex.c_str(), static_cast<rapidjson::SizeType>(fHex.size()));
             }
             fWriter.EndObject();
@@ -1671,6 +1711,15 @@ public:
     }
 
 private:
+    // The entries of fOthers past fOtherCount are spare, kept for their room.
+    void AddOther(uint32 id, const std::vector<uint8>& bytes) {
+        if (fOtherCount == fOthers.size())
+            fOthers.emplace_back();
+        fOthers[fOtherCount].first = id;
+        fOthers[fOtherCount].second.assign(bytes.begin(), bytes.end());
+        ++fOtherCount;
+    }
+
     // The group's fields as read into fValues, those the file leaves out left out.
     template <class Writer> void WriteGroup(const HostFieldGroup& group, Writer& writer) {
         writer.StartObject();
@@ -1686,10 +1735,13 @@ private:
     const PersistentDataBase& fDataBase;
     DocumentWriter& fWriter;
     rapidjson::StringBuffer fGroup, fGroupValue;
+    // Their writers, kept with the room of their nesting.
+    JSONWriter fWhole, fValue;
     const std::map<uint32, std::map<uint32, std::vector<uint8>>>* fCarried;
     std::vector<uint8> fBytes;
     std::vector<std::string> fValues;
     std::vector<std::pair<uint32, std::vector<uint8>>> fOthers;
+    size_t fOtherCount = 0;
     std::string fHex;
 };
 } // namespace
@@ -1727,7 +1779,7 @@ bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWr
     }
     for (char c : std::string("\n]}\n"))
         pieces.Put(c);
-    pieces.Flush();
+    pieces.Send();
     return pieces.Good();
 }
 

@@ -105,20 +105,30 @@ std::vector<TextRun> RunList::Extract(TextIndex start, int32 length) const {
     if (length <= 0 || !Locate(start, &block, &index, &runStart))
         return out;
     const TextIndex end = start + length;
-    TextIndex position = runStart;
-    while (block < fBlocks.size() && position < end) {
-        const std::vector<TextRun>& runs = fBlocks[block].runs;
-        for (; index < runs.size() && position < end; ++index) {
-            const TextRun& run = runs[index];
-            const TextIndex from = std::max(position, start);
-            const TextIndex to = std::min(position + run.length, end);
-            if (to > from)
-                out.push_back(TextRun{to - from, run.attributes});
-            position += run.length;
+    // Counted first, so that the list is made at its size once: compositions and edits extract runs
+    // for every line and change.
+    const auto each = [&](auto take) {
+        TextIndex position = runStart;
+        size_t b = block;
+        size_t i = index;
+        while (b < fBlocks.size() && position < end) {
+            const std::vector<TextRun>& runs = fBlocks[b].runs;
+            for (; i < runs.size() && position < end; ++i) {
+                const TextRun& run = runs[i];
+                const TextIndex from = std::max(position, start);
+                const TextIndex to = std::min(position + run.length, end);
+                if (to > from)
+                    take(run, to - from);
+                position += run.length;
+            }
+            ++b;
+            i = 0;
         }
-        ++block;
-        index = 0;
-    }
+    };
+    size_t count = 0;
+    each([&count](const TextRun&, TextIndex) { ++count; });
+    out.reserve(count);
+    each([&out](const TextRun& run, TextIndex span) { out.push_back(TextRun{span, run.attributes}); });
     return out;
 }
 
@@ -264,12 +274,14 @@ void RunList::Assign(const std::vector<TextRun>& runs) {
     fHintBlock = 0;
     fHintStart = 0;
     const std::vector<TextRun> normalized = Normalized(runs);
+    constexpr size_t kBlockFill = kMaxRunsPerBlock / 2;
+    fBlocks.reserve((normalized.size() + kBlockFill - 1) / kBlockFill);
     for (size_t i = 0; i < normalized.size(); ++i) {
         const TextRun& run = normalized[i];
-        if (fBlocks.empty() || fBlocks.back().runs.size() >= kMaxRunsPerBlock / 2) {
+        if (fBlocks.empty() || fBlocks.back().runs.size() >= kBlockFill) {
             // Each block made to measure: every copied story is assigned its runs, and keeps them.
             fBlocks.emplace_back();
-            fBlocks.back().runs.reserve(std::min(normalized.size() - i, kMaxRunsPerBlock / 2));
+            fBlocks.back().runs.reserve(std::min(kBlockFill, normalized.size() - i));
         }
         fBlocks.back().runs.push_back(run);
         fBlocks.back().length += run.length;
