@@ -482,8 +482,11 @@ OSErr OpenDatabaseFile(Ptr* pool, OpenSource* source, const RecordDefinition* de
     char path[kSourcePathSize];
     TLWCopyTextToCString(path, sizeof path, source->indexPath, strnlen(source->indexPath, sizeof path));
     int16 refNum = 0;
-    if (TLWOpenFile(path, kTLWPermissionRead, &refNum, nullptr, noErr) != noErr)
-        return noErr;
+    // An index that cannot be opened is built again; one that could not be opened for want of memory
+    // stops the caller, which would otherwise rebuild it over a good one.
+    const OSErr opened = TLWOpenFile(path, kTLWPermissionRead, &refNum, nullptr, noErr);
+    if (opened != noErr)
+        return opened == memFullErr ? memFullErr : noErr;
     bool isIndex = false;
     status = ReadHeader(pool, source, refNum, &isIndex);
     if (status == noErr && isIndex)

@@ -13,6 +13,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace {
@@ -34,11 +35,16 @@ OSErr Fail(OSErr code, int16* error, int32 number) {
 }
 
 // A path that is not well-formed UTF-8 names no file: the call fails with its own code rather than
-// let the conversion's exception out of the plug-in.
-bool WidePathOf(const char* path, WideString* wide) {
+// let the conversion's exception out of the plug-in. A conversion that ran out of memory says so in
+// `noMemory`: the file may well exist, and a caller must not take it for missing.
+bool WidePathOf(const char* path, WideString* wide, bool* noMemory = nullptr) {
     try {
         *wide = TLWUTF8ToWide(path);
         return true;
+    } catch (const std::bad_alloc&) {
+        if (noMemory)
+            *noMemory = true;
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -111,8 +117,9 @@ OSErr TLWCreateFile(const char* path, uint32, uint32, int16* error, OSErr status
     if (!path)
         return Fail(kTLWCreateErr, error, EINVAL);
     WideString wide;
-    if (!WidePathOf(path, &wide))
-        return Fail(kTLWCreateErr, error, EILSEQ);
+    bool noMemory = false;
+    if (!WidePathOf(path, &wide, &noMemory))
+        return noMemory ? memFullErr : Fail(kTLWCreateErr, error, EILSEQ);
     int32 number = 0;
     const int32 descriptor =
         host::RawOpen(wide, host::kRawReadWrite | host::kRawCreate | host::kRawExclusive, &number);
@@ -131,8 +138,9 @@ OSErr TLWOpenFile(const char* path, int16 permission, int16* refNum, int16* erro
     if (!path || !refNum)
         return Fail(kTLWOpenFailedErr, error, EINVAL);
     WideString wide;
-    if (!WidePathOf(path, &wide))
-        return Fail(kTLWOpenFailedErr, error, EILSEQ);
+    bool noMemory = false;
+    if (!WidePathOf(path, &wide, &noMemory))
+        return noMemory ? memFullErr : Fail(kTLWOpenFailedErr, error, EILSEQ);
     int32 access = host::kRawReadOnly;
     if (permission == kTLWPermissionCurrent || permission == kTLWPermissionReadWrite)
         access = host::kRawReadWrite;
@@ -313,9 +321,10 @@ OSErr TLWExchangeFiles(const char* pathA, const char* pathB, OSErr status) {
     if (status != noErr)
         return status;
     WideString wideA, wideB, wideTemp;
-    if (!pathA || !pathB || !WidePathOf(pathA, &wideA) || !WidePathOf(pathB, &wideB) ||
-        !WidePathOf((FolderPartOf(pathA) + kExchangeTempName).c_str(), &wideTemp))
-        return kTLWExchangeFilesErr;
+    bool noMemory = false;
+    if (!pathA || !pathB || !WidePathOf(pathA, &wideA, &noMemory) || !WidePathOf(pathB, &wideB, &noMemory) ||
+        !WidePathOf((FolderPartOf(pathA) + kExchangeTempName).c_str(), &wideTemp, &noMemory))
+        return noMemory ? memFullErr : kTLWExchangeFilesErr;
     // Where the file system swaps two names in one step, no moment exists at which either file is
     // missing: a process killed there leaves both. The renames below are for file systems that cannot.
     int32 number = 0;

@@ -42,6 +42,17 @@ TLWPrefsFileRead::TLWPrefsFileRead(const IDFile& file, int32 size) {
         fOutcome = kNoBuffer;
         return;
     }
+    // A constructor that throws runs no destructor: the block would outlive a read that ran out of memory.
+    try {
+        ReadInto(file, size);
+    } catch (...) {
+        TLWDisposePtr(fBuffer);
+        fBuffer = nullptr;
+        throw;
+    }
+}
+
+void TLWPrefsFileRead::ReadInto(const IDFile& file, int32 size) {
     InterfacePtr<IPMStream> stream(
         StreamUtil::CreateFileStreamRead(file, StreamUtil::kOpenIn, kPrefsFileType, kPrefsFileCreator));
     if (!stream) {

@@ -34,6 +34,8 @@ public:
     bool MustBeKept() const { return fOutcome == kUnreadable || fOutcome == kNoBuffer; }
 
 private:
+    void ReadInto(const IDFile& file, int32 size);
+
     Outcome fOutcome = kMissing;
     Ptr fBuffer = nullptr;
     int32 fLength = 0;

@@ -325,28 +325,45 @@ int16 ReadItemSlugRecord(const UIDRef& item, uint32 type, Ptr* data, uint32* siz
     return storage ? FindInCopy(storage, type, data, size, noMemory) : 0;
 }
 
+namespace {
+// A write's record and blob copy are the memory service's blocks: a store that runs out of memory part-way
+// (an exception from the object it writes into) must not leave them behind.
+class DisposedAtEnd {
+public:
+    explicit DisposedAtEnd(Ptr* block) : fBlock(block) {}
+    ~DisposedAtEnd() { TLWDisposePtr(*fBlock); }
+    DisposedAtEnd(const DisposedAtEnd&) = delete;
+    DisposedAtEnd& operator=(const DisposedAtEnd&) = delete;
+
+private:
+    Ptr* fBlock;
+};
+} // namespace
+
 int16 WriteDocumentSlugRecord(const UIDRef& document, uint32 type, Ptr data, uint32 size) {
+    const DisposedAtEnd dataDisposed(&data);
     InterfacePtr<IDocumentTagData> storage =
         QueryWorkspaceData<IDocumentTagData>(document, IID_IDOCUMENTTAGDATA);
     int16 written = 0;
     if (storage) {
         Ptr blob = static_cast<Ptr>(storage->CopyBlob());
+        const DisposedAtEnd blobDisposed(&blob);
         // A blob that could not be copied for want of memory would be replaced by one holding only
         // this record: every other record of the object would be lost.
         written = blob || !storage->HasBlob() ? ReplaceSlugRecord(&blob, type, data, size) : 0;
         if (written)
             storage->SetBlob(blob, TLWGetPtrSize(blob));
-        TLWDisposePtr(blob);
     }
-    TLWDisposePtr(data);
     return written;
 }
 
 int16 WriteItemSlugRecord(const UIDRef& item, uint32 type, Ptr data, uint32 size, int16 mode) {
+    const DisposedAtEnd dataDisposed(&data);
     InterfacePtr<IPageItemTagData> storage = InstantiateAt<IPageItemTagData>(item, ItemStorage(mode));
     int16 written = 0;
     if (storage) {
         Ptr blob = static_cast<Ptr>(storage->CopyBlob());
+        const DisposedAtEnd blobDisposed(&blob);
         // A blob that could not be copied for want of memory would be replaced by one holding only
         // this record: every other record of the object would be lost.
         written = blob || !storage->HasBlob() ? ReplaceSlugRecord(&blob, type, data, size) : 0;
@@ -365,9 +382,7 @@ int16 WriteItemSlugRecord(const UIDRef& item, uint32 type, Ptr data, uint32 size
                 written = 0;
             }
         }
-        TLWDisposePtr(blob);
     }
-    TLWDisposePtr(data);
     return written;
 }
 

@@ -263,17 +263,13 @@ public:
 
     ICommand* ReplaceCmd(TextIndex start, int32 length, const std::shared_ptr<WideString>& text,
                          const AttributeBossList* overrides, bool16) override {
-        TextModelCmd* command = Make(TextModelCmd::kReplace, start, length);
-        if (command)
-            command->SetText(text, overrides);
-        return command;
+        return Filled(Make(TextModelCmd::kReplace, start, length),
+                      [&](TextModelCmd* command) { command->SetText(text, overrides); });
     }
     ICommand* InsertCmd(TextIndex position, const std::shared_ptr<WideString>& text,
                         const AttributeBossList* overrides) override {
-        TextModelCmd* command = Make(TextModelCmd::kInsert, position, 0);
-        if (command)
-            command->SetText(text, overrides);
-        return command;
+        return Filled(Make(TextModelCmd::kInsert, position, 0),
+                      [&](TextModelCmd* command) { command->SetText(text, overrides); });
     }
     ICommand* DeleteCmd(TextIndex start, int32 length) override {
         return Make(TextModelCmd::kDelete, start, length);

@@ -106,10 +106,11 @@ OSErr KeepLinkValue(ITextModel* model, int32 start, int32 length) {
     model->CopyText(start, length, &shown);
     tagDataRec texts{link->GetOwner(), link->GetHighlight(), link->GetColor(), link->GetSpare()};
     // The codec reads blocks of the memory service, not the attribute's own bytes; the block then
-    // becomes the new attribute's. Without it the link stays as it is: it never loses its data.
+    // becomes the new attribute's. A link without data stays as it is; data that cannot be copied for
+    // want of memory stops the pull, as a value that cannot be kept does below.
     Ptr blob = static_cast<Ptr>(link->CopyData());
     if (!blob)
-        return noErr;
+        return link->GetDataLength() > 0 ? memFullErr : noErr;
     bool unchanged = true;
     try {
         unchanged = !SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
