@@ -89,42 +89,65 @@ bool DecodeTagBlob(Ptr blob, dbLinkRec* out) {
     return status == noErr;
 }
 
+// The data tag of the active mode at `start`, counted; null for none.
+IDataTagAttr* QueryLinkAt(ITextModel* model, int32 start) {
+    InterfacePtr<IAttributeStrand> strand(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    return strand ? static_cast<IDataTagAttr*>(
+                        strand->QueryOverride(start, GetLinkAttributeClassID(), IID_IDATATAGATTR, nullptr))
+                  : nullptr;
+}
+
+// The link's data, copied before its text is replaced: a copy that fails for want of memory then stops
+// the pull with the story as it was, not with the new value shown and the old one kept. The codec reads
+// blocks of the memory service, not the attribute's own bytes; the block becomes the new attribute's.
+class KeptLinkData {
+public:
+    KeptLinkData() = default;
+    ~KeptLinkData() { TLWDisposePtr(fBlob); }
+    KeptLinkData(const KeptLinkData&) = delete;
+    KeptLinkData& operator=(const KeptLinkData&) = delete;
+
+    // False when the link has data that could not be copied.
+    bool Take(ITextModel* model, int32 start) {
+        InterfacePtr<IDataTagAttr> link(QueryLinkAt(model, start));
+        if (!link)
+            return true;
+        fBlob = static_cast<Ptr>(link->CopyData());
+        return fBlob || link->GetDataLength() <= 0;
+    }
+    Ptr Get() const { return fBlob; }
+    Ptr Release() {
+        const Ptr blob = fBlob;
+        fBlob = nullptr;
+        return blob;
+    }
+
+private:
+    Ptr fBlob = nullptr;
+};
+
 // A filled link keeps the value it now shows as its spare and names its field as its display text, so
 // that toggling the link display shows the one or the other.
-OSErr KeepLinkValue(ITextModel* model, int32 start, int32 length) {
+OSErr KeepLinkValue(ITextModel* model, int32 start, int32 length, KeptLinkData* data) {
     if (length <= 0)
         return noErr;
     // The link as the text now carries it: a resolved key may have replaced the one the scan read.
-    InterfacePtr<IAttributeStrand> strand(
-        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
-    InterfacePtr<IDataTagAttr> link(strand ? static_cast<IDataTagAttr*>(strand->QueryOverride(
-                                                 start, GetLinkAttributeClassID(), IID_IDATATAGATTR, nullptr))
-                                           : nullptr);
-    if (!link)
+    InterfacePtr<IDataTagAttr> link(QueryLinkAt(model, start));
+    // A link without data stays as it is.
+    if (!link || !data->Get())
         return noErr;
     WideString shown;
     model->CopyText(start, length, &shown);
     tagDataRec texts{link->GetOwner(), link->GetHighlight(), link->GetColor(), link->GetSpare()};
-    // The codec reads blocks of the memory service, not the attribute's own bytes; the block then
-    // becomes the new attribute's. A link without data stays as it is; data that cannot be copied for
-    // want of memory stops the pull, as a value that cannot be kept does below.
-    Ptr blob = static_cast<Ptr>(link->CopyData());
-    if (!blob)
-        return link->GetDataLength() > 0 ? memFullErr : noErr;
-    bool unchanged = true;
-    try {
-        unchanged = !SetLinkTexts(&texts, blob, PMString(shown, PMString::kNoTranslate)) ||
-                    (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()));
-    } catch (const std::bad_alloc&) {
-        TLWDisposePtr(blob);
-        throw;
-    }
-    if (unchanged) {
-        TLWDisposePtr(blob);
+    const bool unchanged =
+        !SetLinkTexts(&texts, data->Get(), PMString(shown, PMString::kNoTranslate)) ||
+        (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()));
+    if (unchanged)
         return noErr;
-    }
-    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(
-        texts.owner, texts.highlight, texts.color, texts.spare, blob, gOperatingMode, *link->GetUniqueID()));
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(texts.owner, texts.highlight, texts.color,
+                                                                      texts.spare, data->Release(),
+                                                                      gOperatingMode, *link->GetUniqueID()));
     // A value that could not be kept for want of memory stops the pull: the link would go on with the
     // value of the record before.
     if (!attribute)
@@ -662,6 +685,9 @@ OSErr LVTRPullStoryCallback::ReplaceLinkText(ITextModel* model, OSErr status) {
     if (deletePlaceholder) {
         status = DeleteLinkPlaceholder(model, status);
     } else {
+        KeptLinkData kept;
+        if (!kept.Take(model, linkStart))
+            return memFullErr;
         if (fetch.styleRecord)
             ReapplyLinkCharacterAttributes(model);
         PMString text = ValueText();
@@ -724,7 +750,7 @@ OSErr LVTRPullStoryCallback::ReplaceLinkText(ITextModel* model, OSErr status) {
         if (!inserted && status == noErr)
             status = ReplaceLinkTextWith(model, text);
         if (status == noErr)
-            status = KeepLinkValue(model, linkStart, LinkTextEnd() - linkStart);
+            status = KeepLinkValue(model, linkStart, LinkTextEnd() - linkStart, &kept);
     }
     if (IsMergeReportOpen() || fetch.styleRecord)
         model->CopyText(linkStart, std::max<int32>(LinkTextEnd() - linkStart, 0), &newText);
