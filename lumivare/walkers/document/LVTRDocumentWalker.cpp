@@ -5,6 +5,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
+#include "IGeometry.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
@@ -24,6 +25,7 @@
 #include "ITextOnPathData.h"
 #include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
+#include "PMRect.h"
 #include "TextIDs.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRDocumentActions.h"
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,11 +206,82 @@ SpreadVerdict JudgeSpread(IDataBase* database, IPageList* pages, UID spread, int
     return mode == kWalkMasterPages ? SpreadVerdict::kSkipped : SpreadVerdict::kPageFilters;
 }
 
+// The pages of the spread whose layers are walked, each with its bounds on the spread (none for a page
+// without geometry), read once for the spread: the owner page of each of its frames follows from them
+// without the layout utilities' climb to the spread and read of every page at every frame. Like the
+// spread's verdict, they hold for the whole walk of the spread's layers.
+class SpreadPages {
+public:
+    SpreadPages(IDataBase* database, UID spread) : fSpread(spread) {
+        InterfacePtr<ISpread> data(database, spread, UseDefaultIID());
+        const int32 count = data ? data->GetNumPages() : 0;
+        for (int32 i = 0; i < count; ++i) {
+            Page page;
+            page.uid = data->GetNthPageUID(i);
+            InterfacePtr<IGeometry> geometry(database, page.uid, UseDefaultIID());
+            page.hasBounds = geometry != nullptr;
+            if (geometry)
+                page.bounds = geometry->GetSpreadBounds();
+            fPages.push_back(page);
+        }
+        fValid = data != nullptr;
+    }
+
+    UID Spread() const { return fSpread; }
+
+    // The owner page of a frame of the spread, decided as ILayoutUtils::GetOwnerPageUID decides it: the
+    // page the frame's bounds overlap most (the first of equals); for bounds of no area, the first page
+    // that holds their centre; else the spread itself, which is no page. Invalid without the frame's
+    // geometry, or when the spread could not be had.
+    UID OwnerPage(const UIDRef& item) const {
+        InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+        if (!fValid || !geometry)
+            return kInvalidUID;
+        const PMRect bounds = geometry->GetSpreadBounds();
+        UID owner;
+        PMReal most = 0;
+        for (const Page& page : fPages) {
+            const PMReal overlap = page.hasBounds ? Overlap(bounds, page.bounds) : 0;
+            if (overlap > most) {
+                most = overlap;
+                owner = page.uid;
+            }
+        }
+        if (owner.IsValid() || (bounds.Width() > 0 && bounds.Height() > 0))
+            return owner.IsValid() ? owner : fSpread;
+        const PMReal x = (bounds.left + bounds.right) / 2;
+        const PMReal y = (bounds.top + bounds.bottom) / 2;
+        for (const Page& page : fPages) {
+            if (page.hasBounds && x >= page.bounds.left && x <= page.bounds.right && y >= page.bounds.top &&
+                y <= page.bounds.bottom)
+                return page.uid;
+        }
+        return fSpread;
+    }
+
+private:
+    struct Page {
+        UID uid;
+        bool hasBounds = false;
+        PMRect bounds;
+    };
+
+    static PMReal Overlap(const PMRect& a, const PMRect& b) {
+        const PMReal width = std::min(a.right, b.right) - std::max(a.left, b.left);
+        const PMReal height = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+        return width > 0 && height > 0 ? width * height : 0;
+    }
+
+    UID fSpread;
+    bool fValid = false;
+    boost::container::small_vector<Page, 2> fPages;
+};
+
 // The filters of a frame: true when the walk passes over it (and its children). `verdict` is the
 // item's spread's when the caller knows it (a walk of a spread's layers judges the spread once, not at
-// every frame), else kUnknown.
+// every frame), else kUnknown; `spreadPages` that spread's pages when the caller read them, else null.
 bool IsFilteredOut(IPageList* pages, const UIDRef& item, IHierarchy* node, int32 pageFrom, int32 pageTo,
-                   int32 mode, int16 skipPasteboard, SpreadVerdict verdict) {
+                   int32 mode, int16 skipPasteboard, SpreadVerdict verdict, const SpreadPages* spreadPages) {
     if (verdict == SpreadVerdict::kUnknown)
         verdict = JudgeSpread(item.GetDataBase(), pages, node->GetSpreadUID(), mode);
     if (verdict != SpreadVerdict::kPageFilters)
@@ -216,8 +290,13 @@ bool IsFilteredOut(IPageList* pages, const UIDRef& item, IHierarchy* node, int32
     // The owner page comes from the item's geometry: looked for only when a filter needs it.
     if (!pageRange && !skipPasteboard)
         return false;
-    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
-    const UID owner = layout ? layout->GetOwnerPageUID(node) : kInvalidUID;
+    UID owner;
+    if (spreadPages) {
+        owner = spreadPages->OwnerPage(item);
+    } else {
+        InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+        owner = layout ? layout->GetOwnerPageUID(node) : kInvalidUID;
+    }
     const int32 pageIndex = owner.IsValid() ? pages->GetPageIndex(owner) : -1;
     if (pageIndex < 0)
         return skipPasteboard != 0;
@@ -254,7 +333,7 @@ bool IsPlacedItem(const UIDRef& item) {
 int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallback,
                IStoryCallback* storyCallback, int32 pageFrom, int32 pageTo, int32 mode, int16 skipPasteboard,
                int32* itemCount, int32* characterCount, int16 isPlacedItem, int16* cancel,
-               SpreadVerdict verdict);
+               SpreadVerdict verdict, const SpreadPages* spreadPages);
 
 } // namespace
 
@@ -320,6 +399,10 @@ int32 WalkSpreadLayers(IDocument* document, const UIDRef& spread, IFrameCallback
     const SpreadVerdict verdict = pages
                                       ? JudgeSpread(spread.GetDataBase(), pages.get(), spread.GetUID(), mode)
                                       : SpreadVerdict::kUnknown;
+    // Read only when a filter asks for owner pages.
+    std::optional<SpreadPages> spreadPages;
+    if (verdict == SpreadVerdict::kPageFilters && (pageFrom > 0 || pageTo > 0 || skipPasteboard))
+        spreadPages.emplace(spread.GetDataBase(), spread.GetUID());
     const int32 count = layers->GetCount();
     for (int32 i = 1; i < count; ++i) {
         InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(i));
@@ -337,9 +420,9 @@ int32 WalkSpreadLayers(IDocument* document, const UIDRef& spread, IFrameCallback
         InterfacePtr<IHierarchy> node(spreadLayerRef, UseDefaultIID());
         if (!node)
             return 1;
-        const int32 result =
-            WalkItem(pages.get(), spreadLayerRef, frameCallback, storyCallback, pageFrom, pageTo, mode,
-                     skipPasteboard, itemCount, characterCount, 0, cancel, verdict);
+        const int32 result = WalkItem(pages.get(), spreadLayerRef, frameCallback, storyCallback, pageFrom,
+                                      pageTo, mode, skipPasteboard, itemCount, characterCount, 0, cancel,
+                                      verdict, spreadPages ? &*spreadPages : nullptr);
         if (result != 0 || Cancelled(cancel))
             return 0;
     }
@@ -351,14 +434,14 @@ int32 WalkPageItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCa
                    int16 skipPasteboard, int32* itemCount, int32* characterCount, int16 isPlacedItem,
                    int16* cancel) {
     return WalkItem(pages, item, frameCallback, storyCallback, pageFrom, pageTo, mode, skipPasteboard,
-                    itemCount, characterCount, isPlacedItem, cancel, SpreadVerdict::kUnknown);
+                    itemCount, characterCount, isPlacedItem, cancel, SpreadVerdict::kUnknown, nullptr);
 }
 
 namespace {
 int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallback,
                IStoryCallback* storyCallback, int32 pageFrom, int32 pageTo, int32 mode, int16 skipPasteboard,
                int32* itemCount, int32* characterCount, int16 isPlacedItem, int16* cancel,
-               SpreadVerdict verdict) {
+               SpreadVerdict verdict, const SpreadPages* spreadPages) {
     if (!pages || !item.GetUID().IsValid())
         return 0;
     InterfacePtr<IHierarchy> node(item, UseDefaultIID());
@@ -379,7 +462,8 @@ int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallba
     // A group is filtered as its frames are: a walk of some pages, or of the masters only, offers no
     // group that lies elsewhere.
     if ((group || cls == kSplineItemBoss || cls == kMultiColumnItemBoss) &&
-        IsFilteredOut(pages, current, node.get(), pageFrom, pageTo, mode, skipPasteboard, verdict))
+        IsFilteredOut(pages, current, node.get(), pageFrom, pageTo, mode, skipPasteboard, verdict,
+                      spreadPages))
         return 0;
     if (group) {
         if (frameCallback)
@@ -401,6 +485,7 @@ int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallba
                     return result;
                 // It may stand on another spread: its children are judged for themselves.
                 verdict = SpreadVerdict::kUnknown;
+                spreadPages = nullptr;
             }
             if (CarriesPathText(current, node.get())) {
                 UIDRef pathText;
@@ -435,7 +520,7 @@ int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallba
         insertedItemCount = 0;
         const int32 childResult =
             WalkItem(pages, UIDRef(database, child), frameCallback, storyCallback, pageFrom, pageTo, mode,
-                     skipPasteboard, itemCount, characterCount, isPlacedItem, cancel, verdict);
+                     skipPasteboard, itemCount, characterCount, isPlacedItem, cancel, verdict, spreadPages);
         if (childResult != 0 || Cancelled(cancel))
             break;
         index = index + insertedItemCount - 1;

@@ -9,8 +9,11 @@
 #include "IDocumentLayer.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
+#include "ILayoutUtils.h"
+#include "ISpread.h"
 #include "IStoryList.h"
 #include "ITextOnPathFrame.h"
+#include "UtilsBoss.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/IFrameCallback.h"
 #include "links/LVTRLinkTagCodec.h"
@@ -26,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -307,6 +311,54 @@ TEST_F(DocumentWalker, VisitsInTheOrderOfEachMode) {
         int32 result = -1;
         EXPECT_EQ(Run(c.walk, &result), c.expected);
         EXPECT_EQ(result, 0);
+    }
+}
+
+// The walk of a spread decides the owner page of its frames from the spread's pages, read once; the
+// page filters must keep the layout utilities' answer wherever the rule has an edge. Spread 1's pages
+// lie at x 0 to 612 and 612 to 1224.
+TEST_F(DocumentWalker, PageFiltersFollowTheLayoutsOwnerPage) {
+    const struct {
+        const char* label;
+        PMRect bounds;
+        int32 page; // 1 or 2; 0 for the pasteboard
+    } cases[] = {
+        {"across both pages, more on the second", {560, 0, 760, 100}, 2},
+        {"across both pages, evenly: the first", {562, 0, 662, 100}, 1},
+        {"touching a page's edge only", {-100, 0, 0, 100}, 0},
+        {"partly on the pasteboard", {1200, 0, 1300, 100}, 2},
+        {"a line on the second page: its centre decides", {700, 50, 800, 50}, 2},
+        {"a point on the pages' shared edge: the first", {612, 60, 612, 60}, 1},
+        {"a line above the pages", {700, -50, 800, -50}, 0},
+    };
+    const UID spread1 = FirstSpread(fDocument);
+    InterfacePtr<ISpread> spread(UIDRef(fDataBase, spread1), UseDefaultIID());
+    InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+    std::map<std::string, int32> pageOf;
+    for (const auto& c : cases) {
+        const UID frame = Frame(c.label, spread1, c.bounds);
+        pageOf[std::string("F:") + c.label] = c.page;
+        InterfacePtr<IHierarchy> node(UIDRef(fDataBase, frame), UseDefaultIID());
+        const UID owner = layout->GetOwnerPageUID(node.get());
+        EXPECT_EQ(owner, c.page > 0 ? spread->GetNthPageUID(c.page - 1) : spread1) << c.label;
+    }
+    // Of the fixture's own frames on spread 1, p1 and text1 lie on page 1, text2 and the group on page 2.
+    const std::map<std::string, int32> fixture = {{"F:p1", 1}, {"F:text1", 1}, {"F:text2", 2}, {"F:group", 2},
+                                                  {"F:g1", 2}, {"F:g2", 2},    {"F:pb1", 0}};
+    pageOf.insert(fixture.begin(), fixture.end());
+    for (int32 page : {1, 2}) {
+        Walk walk(page, page, kWalkDocumentPages, 1, 1);
+        std::set<std::string> walked;
+        for (const std::string& visit : Run(walk)) {
+            if (pageOf.count(visit))
+                walked.insert(visit);
+        }
+        std::set<std::string> expected;
+        for (const auto& entry : pageOf) {
+            if (entry.second == page)
+                expected.insert(entry.first);
+        }
+        EXPECT_EQ(walked, expected) << "page " << page;
     }
 }
 
