@@ -123,18 +123,18 @@ const std::vector<StoredImplementation> kNoStates;
 
 } // namespace
 
-void PersistentDataBase::ObjectTable::Add(uint32 uid, IPMUnknown* boss) {
+void PersistentDataBase::ObjectTable::Add(uint32 uid, IPMUnknown* boss, ClassID cls) {
     // The table grows to hold a UID when the objects would fill a good part of it.
     constexpr size_t kMinimum = size_t(1) << 16;
     if (uid >= fDense.size() && uid < std::max(kMinimum, 4 * (fCount + 1)))
-        fDense.resize(std::max<size_t>(uid + 1, fDense.size() * 2), nullptr);
+        fDense.resize(std::max<size_t>(uid + 1, fDense.size() * 2), Entry{});
     if (uid < fDense.size()) {
         // A UID beyond an earlier table may already be in the map.
         if (!fSparse.empty() && fSparse.erase(uid))
             --fCount;
-        fDense[uid] = boss;
+        fDense[uid] = Entry{boss, cls};
     } else {
-        fSparse[uid] = boss;
+        fSparse[uid] = Entry{boss, cls};
     }
     ++fCount;
 }
@@ -142,13 +142,13 @@ void PersistentDataBase::ObjectTable::Add(uint32 uid, IPMUnknown* boss) {
 IPMUnknown* PersistentDataBase::ObjectTable::Take(uint32 uid) {
     IPMUnknown* boss = nullptr;
     if (uid < fDense.size()) {
-        boss = fDense[uid];
-        fDense[uid] = nullptr;
+        boss = fDense[uid].boss;
+        fDense[uid] = Entry{};
     }
     if (!boss && !fSparse.empty()) {
         const auto found = fSparse.find(uid);
         if (found != fSparse.end()) {
-            boss = found->second;
+            boss = found->second.boss;
             fSparse.erase(found);
         }
     }
@@ -158,7 +158,7 @@ IPMUnknown* PersistentDataBase::ObjectTable::Take(uint32 uid) {
 }
 
 IPMUnknown* PersistentDataBase::ObjectTable::TakeNewest() {
-    while (!fDense.empty() && !fDense.back())
+    while (!fDense.empty() && !fDense.back().boss)
         fDense.pop_back();
     auto newestSparse = fSparse.end();
     for (auto object = fSparse.begin(); object != fSparse.end(); ++object)
@@ -166,10 +166,10 @@ IPMUnknown* PersistentDataBase::ObjectTable::TakeNewest() {
             newestSparse = object;
     IPMUnknown* boss = nullptr;
     if (!fDense.empty() && (newestSparse == fSparse.end() || fDense.size() - 1 > newestSparse->first)) {
-        boss = fDense.back();
+        boss = fDense.back().boss;
         fDense.pop_back();
     } else if (newestSparse != fSparse.end()) {
-        boss = newestSparse->second;
+        boss = newestSparse->second.boss;
         fSparse.erase(newestSparse);
     }
     if (boss)
@@ -181,7 +181,7 @@ std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
     std::vector<uint32> uids;
     uids.reserve(fCount);
     for (size_t uid = 0; uid < fDense.size(); ++uid)
-        if (fDense[uid])
+        if (fDense[uid].boss)
             uids.push_back(static_cast<uint32>(uid));
     const size_t dense = uids.size();
     for (const auto& object : fSparse)
@@ -334,7 +334,7 @@ bool16 PersistentDataBase::IsValidUID(UID uid) const {
 }
 
 ClassID PersistentDataBase::GetClass(UID uid) const {
-    return ::GetClass(FindBoss(uid));
+    return fObjects.FindClass(uid.Get());
 }
 
 IPMUnknown* PersistentDataBase::Instantiate(UID uid, PMIID iid) const {
@@ -609,7 +609,7 @@ void PersistentDataBase::AddNewObject(UID uid, IPMUnknown* boss) {
     SetBossDataBase(boss, this);
     SetBossUID(boss, uid);
     try {
-        fObjects.Add(uid.Get(), boss);
+        fObjects.Add(uid.Get(), boss, ::GetClass(boss));
     } catch (const std::bad_alloc&) {
         // A table that cannot grow keeps no object: the new one goes with the failed operation.
         SetBossDataBase(boss, nullptr);

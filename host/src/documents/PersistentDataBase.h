@@ -226,21 +226,21 @@ private:
     // ends thousands of nested sequences, most with a record or two).
     ChangeList fChanges;
     bool16 fModified = kFalse;
-    // Each object's boss, counted, by UID. UIDs are handed out in order, so most sit in a table indexed
-    // by UID: a walk of a large document looks up every item it visits. A file may bring UIDs far
-    // beyond what it holds; those go to a map rather than stretch the table.
+    // Each object's boss, counted, by UID, with the object's class beside it: a walk of a large document
+    // asks the class of every item it visits, and the table answers without reading the boss. UIDs are
+    // handed out in order, so most sit in a table indexed by UID. A file may bring UIDs far beyond what
+    // it holds; those go to a map rather than stretch the table.
     class ObjectTable {
     public:
-        IPMUnknown* Find(uint32 uid) const {
-            if (uid < fDense.size())
-                return fDense[uid];
-            if (fSparse.empty())
-                return nullptr;
-            const auto found = fSparse.find(uid);
-            return found == fSparse.end() ? nullptr : found->second;
-        }
-        // Puts `boss` at `uid`; there must be none there.
-        void Add(uint32 uid, IPMUnknown* boss);
+        struct Entry {
+            IPMUnknown* boss = nullptr;
+            ClassID cls;
+        };
+        IPMUnknown* Find(uint32 uid) const { return FindEntry(uid).boss; }
+        // kInvalidClass when there is no object at `uid`.
+        ClassID FindClass(uint32 uid) const { return FindEntry(uid).cls; }
+        // Puts `boss` of class `cls` at `uid`; there must be none there.
+        void Add(uint32 uid, IPMUnknown* boss, ClassID cls);
         // Takes the boss at `uid` out of the table; null when there is none.
         IPMUnknown* Take(uint32 uid);
         size_t Count() const { return fCount; }
@@ -251,8 +251,18 @@ private:
         IPMUnknown* TakeNewest();
 
     private:
-        std::vector<IPMUnknown*> fDense;
-        std::unordered_map<uint32, IPMUnknown*> fSparse;
+        const Entry& FindEntry(uint32 uid) const {
+            static const Entry kNone{};
+            if (uid < fDense.size())
+                return fDense[uid];
+            if (fSparse.empty())
+                return kNone;
+            const auto found = fSparse.find(uid);
+            return found == fSparse.end() ? kNone : found->second;
+        }
+
+        std::vector<Entry> fDense;
+        std::unordered_map<uint32, Entry> fSparse;
         size_t fCount = 0;
     };
     ObjectTable fObjects;

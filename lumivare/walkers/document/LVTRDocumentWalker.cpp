@@ -451,8 +451,8 @@ int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallba
     if (!database)
         return 1;
     UIDRef current = item;
-    // The class from the boss at hand, not another look-up of the item.
-    const ClassID cls = ::GetClass(node.get());
+    // The database's table answers the class without reading the boss or the node again.
+    const ClassID cls = database->GetClass(item.GetUID());
     // Only an item of the group class can be a group: the others spare the question.
     const bool group = cls == kGroupItemBoss && IsGroup(current);
     if (!isPlacedItem && (IsPlacedItem(current) || (group && FindCloneGroupValue(current) != 0)))
@@ -540,6 +540,9 @@ int32 WalkAnchoredItems(ITextModel* model, int32, int32, IFrameCallback* frameCa
         return 1;
     std::vector<OwnedItemData> items;
     owned->CollectOwnedItems(0, model->TotalLength(), &items);
+    // Most stories own nothing: their database is not asked for.
+    if (items.empty())
+        return 0;
     IDataBase* database = model->GetStoryDataBase();
     for (const OwnedItemData& entry : items) {
         if (Cancelled(cancel))
