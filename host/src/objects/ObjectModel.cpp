@@ -81,6 +81,7 @@
 #include "IWorkspace.h"
 #include "ImplementationStore.h"
 #include "LiveObjects.h"
+#include "ObjectArena.h"
 
 #include <link.h>
 
@@ -259,6 +260,10 @@ const InterfaceKind* FindInterfaceKind(PMIID iid) {
 class Boss final : public IPMUnknown {
 public:
     explicit Boss(ClassID cls) : fClass(cls) { ++gLiveBosses; }
+
+    // In the room for objects, beside the implementations it makes next.
+    static void* operator new(size_t size) { return AllocateObject(size); }
+    static void operator delete(void* block, size_t size) { FreeObject(block, size); }
 
     ~Boss() override {
         fDying = true;
