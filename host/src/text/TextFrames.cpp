@@ -120,7 +120,9 @@ private:
         IDataBase* database = GetDataBase(this);
         if (!database || !column.IsValid())
             return -1;
-        const TextStory* story = StoryAt(database, fStory);
+        // The model is the story itself: asked once, not again through GetTextStory.
+        const InterfacePtr<ITextModel> model(database, fStory, UseDefaultIID());
+        const TextStory* story = dynamic_cast<const TextStory*>(model.get());
         // Most stories start in their frame's first column: a walk asks that of every text frame, and the
         // list's index of positions is then not built or looked in.
         if (story && story->Frames().Count() > 0 && story->Frames().At(0) == column)
