@@ -2,7 +2,7 @@
 # The main job at scale: the merge of examples/Template with generated records of the examples' shape
 # (bench/merge/people.awk) and its save, for 1,000, 10,000 and 50,000 records, each in a fresh process
 # with a fresh roaming folder and template copy (so the data file's index is built as on a first merge),
-# pinned to one core; then `dtphost dump` of the merged documents; and beside them, on the same 10,000
+# pinned to one core, three times each; then `dtphost dump` of the merged documents; and beside them, on the same 10,000
 # records, a plain mail-merge pipeline that breaks lines with font metrics and writes every page:
 # bench/merge/letter.awk turning the CSV file into troff, and `groff -Tps`. Prints the CPU time (user
 # and system) and peak memory of each, the ratios, and exits non-zero when a target is not met.
@@ -12,7 +12,8 @@
 # LUMIVARE_BENCH_BUILD names another build folder than build/bench-release; LUMIVARE_BENCH_JOBS the
 # build's parallel jobs (default: one a core); LUMIVARE_BENCH_CORE the core
 # to run on (default: the last); LUMIVARE_MERGE_BENCH_RECORDS other record counts, smallest first, for a
-# quick look (the targets need 1000, 10000 and 50000).
+# quick look (the targets need 1000, 10000 and 50000); LUMIVARE_MERGE_BENCH_ATTEMPTS the runs of each
+# command, of which the fastest counts (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -49,15 +50,29 @@ measure() {
   tail -n 1 "$out.time" | awk '{ printf "%.2f %d\n", $1 + $2, $3 }'
 }
 
+# Every command runs three times and its fastest run counts, the pipeline's as the main job's: on a shared
+# machine a neighbour's burst only ever adds time, and one run of the same binary was seen to take half as
+# long again as the next. Peak memory is the largest of the three.
+attempts=${LUMIVARE_MERGE_BENCH_ATTEMPTS:-3}
+# The fastest of "SECONDS KB" lines on standard input, with the largest KB: "SECONDS KB".
+fastest() { awk 'NR == 1 || $1 < s { s = $1 } $2 > k { k = $2 } END { printf "%.2f %d\n", s, k }'; }
+
 declare -A cpu memory merged dump
 for n in "${sizes[@]}"; do
   run="$work/run-$n"
-  mkdir -p "$run/data" "$run/roaming" "$run/work"
+  mkdir -p "$run/data"
   awk -v records="$n" -f "$bench/people.awk" >"$run/data/people.csv"
-  cmake "-DROAMING=$run/roaming" "-DEXAMPLES=$run/data" -P examples/seed-roaming.cmake
-  cp examples/Template "$run/work/Template"
-  read -r cpu[$n] memory[$n] < <(cd "$run/work" &&
-    measure "$run/merge" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript")
+  runs=()
+  for ((attempt = 1; attempt <= attempts; attempt++)); do
+    # A fresh roaming folder and template each time, so that each run builds the data file's index.
+    rm -rf "$run/roaming" "$run/work"
+    mkdir -p "$run/roaming" "$run/work"
+    cmake "-DROAMING=$run/roaming" "-DEXAMPLES=$run/data" -P examples/seed-roaming.cmake
+    cp examples/Template "$run/work/Template"
+    runs+=("$(cd "$run/work" &&
+      measure "$run/merge" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript")")
+  done
+  read -r cpu[$n] memory[$n] < <(printf '%s\n' "${runs[@]}" | fastest)
   # One spread of one page a record; the master's page is listed too, so spreads are counted.
   pages=$("$tree/dtphost" dump "$run/work/Merged" | grep -c '^spread ' || true)
   if [[ "$pages" != "$n" ]]; then
@@ -65,7 +80,11 @@ for n in "${sizes[@]}"; do
     exit 1
   fi
   merged[$n]=$(stat -c %s "$run/work/Merged")
-  read -r dump[$n] _ < <(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged")
+  runs=()
+  for ((attempt = 1; attempt <= attempts; attempt++)); do
+    runs+=("$(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged")")
+  done
+  read -r dump[$n] _ < <(printf '%s\n' "${runs[@]}" | fastest)
   printf '%-44s %8.2f s CPU %8.1f MB peak  Merged %7.1f MB (%5.2f KB a page)  dump %6.2f s\n' \
     "main job, $n records" "${cpu[$n]}" "$(awk -v k="${memory[$n]}" 'BEGIN { print k / 1024 }')" \
     "$(awk -v b="${merged[$n]}" 'BEGIN { print b / 1048576 }')" \
@@ -77,14 +96,12 @@ mid=${sizes[1]:-${sizes[0]}}
 pipeline() { awk -f "$bench/letter.awk" "$1" | groff -Kutf8 -Tps >"$2"; }
 export -f pipeline
 export bench
-# The pipeline takes well under a second, where a stray wake-up of the machine weighs most: it runs
-# three times and its median counts.
 groff_runs=()
-for attempt in 1 2 3; do
+for ((attempt = 1; attempt <= attempts; attempt++)); do
   groff_runs+=("$(measure "$work/groff" bash -c 'pipeline "$0" "$1"' "$work/run-$mid/data/people.csv" \
     "$work/letters.ps")")
 done
-read -r groff_cpu groff_memory < <(printf '%s\n' "${groff_runs[@]}" | sort -n | sed -n 2p)
+read -r groff_cpu groff_memory < <(printf '%s\n' "${groff_runs[@]}" | fastest)
 groff_pages=$(grep -c '^%%Page:' "$work/letters.ps" || true)
 printf '%-44s %8.2f s CPU %8.1f MB peak  %d pages\n' "awk + groff -Tps, $mid records" "$groff_cpu" \
   "$(awk -v k="$groff_memory" 'BEGIN { print k / 1024 }')" "$groff_pages"
