@@ -1,5 +1,6 @@
 #include "IMemoryService.h"
 
+#include "AddressSanitizerBuild.h"
 #include "CPMUnknown.h"
 #include "HostRegistration.h"
 #include "MemoryServiceControl.h"
@@ -12,12 +13,8 @@
 
 // Under AddressSanitizer the bytes between a block's size and its room are poisoned, so that a read
 // just past a plug-in's block is caught instead of landing in the room kept for growing in place.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef HOST_ADDRESS_SANITIZER
 #define HOST_POISONS_BLOCK_SLACK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOST_POISONS_BLOCK_SLACK 1
-#endif
 #endif
 
 #ifdef HOST_POISONS_BLOCK_SLACK

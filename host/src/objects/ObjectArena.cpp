@@ -1,5 +1,7 @@
 #include "ObjectArena.h"
 
+#include "AddressSanitizerBuild.h"
+
 #include <cstdint>
 
 namespace host {
@@ -8,14 +10,7 @@ constexpr std::size_t RoundUp(std::size_t size) {
     return (size + ObjectArena::kGranule - 1) / ObjectArena::kGranule * ObjectArena::kGranule;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HOST_OBJECTS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOST_OBJECTS_ON_HEAP 1
-#endif
-#endif
-#if defined(HOST_OBJECTS_ON_HEAP)
+#ifdef HOST_ADDRESS_SANITIZER
 constexpr bool kOwnHeap = false;
 #else
 constexpr bool kOwnHeap = true;

@@ -36,9 +36,10 @@ UID ParentOf(IDataBase* database, UID uid) {
     return node ? node->GetParentUID() : kInvalidUID;
 }
 
+// The model is the story itself: one query, not a second through GetTextStory.
 TextStory* StoryAt(IDataBase* database, UID uid) {
     InterfacePtr<ITextModel> model(database, uid, UseDefaultIID());
-    return GetTextStory(model.get());
+    return dynamic_cast<TextStory*>(model.get());
 }
 
 class MultiColumnTextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {
@@ -120,9 +121,7 @@ private:
         IDataBase* database = GetDataBase(this);
         if (!database || !column.IsValid())
             return -1;
-        // The model is the story itself: asked once, not again through GetTextStory.
-        const InterfacePtr<ITextModel> model(database, fStory, UseDefaultIID());
-        const TextStory* story = dynamic_cast<const TextStory*>(model.get());
+        const TextStory* story = StoryAt(database, fStory);
         // Most stories start in their frame's first column: a walk asks that of every text frame, and the
         // list's index of positions is then not built or looked in.
         if (story && story->Frames().Count() > 0 && story->Frames().At(0) == column)
