@@ -5,6 +5,7 @@
 #include "BenchHost.h"
 
 #include "CmdUtils.h"
+#include "DocumentDumpLines.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
 #include "IBenchData.h"
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,7 +80,25 @@ IDocument* SharedDocument(int32 pages) {
     return document;
 }
 
+// The dump as `dtphost dump` and a script's dump step give it: each line written out as it is made,
+// here to the null device through the C library's buffer as to a redirected standard output.
 void Dump(benchmark::State& state) {
+    IDocument* document = SharedDocument(static_cast<int32>(state.range(0)));
+    std::FILE* out = std::fopen("/dev/null", "w");
+    if (!out) {
+        state.SkipWithError("the null device cannot be opened");
+        return;
+    }
+    for (auto _ : state)
+        host::DocumentFile::Dump(document, [out](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), out);
+            std::fputc('\n', out);
+        });
+    std::fclose(out);
+}
+
+// The dump gathered whole into a list of lines, the form tests compare.
+void DumpLines(benchmark::State& state) {
     IDocument* document = SharedDocument(static_cast<int32>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(host::DocumentFile::Dump(document));
@@ -254,6 +274,7 @@ void Register() {
     sized(benchmark::RegisterBenchmark("save", SaveAndOpen, false));
     sized(benchmark::RegisterBenchmark("open", SaveAndOpen, true));
     sized(benchmark::RegisterBenchmark("dump", Dump));
+    sized(benchmark::RegisterBenchmark("dump/lines", DumpLines));
     sized(benchmark::RegisterBenchmark("walk", WalkPages));
     sized(benchmark::RegisterBenchmark("walk/sections", WalkSectionedPages));
     sized(benchmark::RegisterBenchmark("spreads", DuplicateAndDelete));
@@ -343,6 +364,8 @@ int main(int argc, char** argv) {
                    "spread duplicated and page deleted, 10,000 pages against 1,000");
     // Not targets: the host's save, open and building are linear too, and these show how close.
     verdicts.Report(reporter, "save/10000", "save/1000", "save, 10,000 pages against 1,000");
+    verdicts.Report(reporter, "dump/lines/10000", "dump/lines/1000",
+                    "dump gathered into a list of lines, 10,000 pages against 1,000");
     verdicts.Report(reporter, "open/10000", "open/1000", "open, 10,000 pages against 1,000");
     verdicts.Report(reporter, "build/one-sequence/10000", "build/one-sequence/1000",
                     "build in one sequence, 10,000 pages against 1,000");

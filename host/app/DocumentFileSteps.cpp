@@ -1,5 +1,6 @@
 #include "DocumentFileSteps.h"
 
+#include "DocumentDumpLines.h"
 #include "HostDocumentFiles.h"
 #include "IDocument.h"
 #include "ILayoutUIUtils.h"
@@ -88,19 +89,19 @@ bool RevertDocumentStep(const Words& arguments, StepContext& context) {
 bool DumpDocumentStep(const Words& arguments, StepContext& context) {
     if (arguments.size() > 1)
         return context.FailUsage();
-    std::vector<std::string> lines;
+    // Printed as the lines are made, as `dtphost dump` prints them: a large document's dump is never
+    // held whole.
+    const auto print = [&context](const std::string& line) { context.Print(line); };
     if (arguments.empty()) {
         IDocument* document = nullptr;
         if (!NeedFrontDocument(&document, context))
             return false;
-        lines = DocumentFile::Dump(document);
-    } else {
-        std::string problem;
-        if (!DocumentFile::DumpFile(IDFile(arguments[0]), &lines, &problem))
-            return context.Fail(problem);
+        DocumentFile::Dump(document, print);
+        return true;
     }
-    for (const std::string& line : lines)
-        context.Print(line);
+    std::string problem;
+    if (!DocumentFile::DumpFile(IDFile(arguments[0]), print, &problem))
+        return context.Fail(problem);
     return true;
 }
 } // namespace

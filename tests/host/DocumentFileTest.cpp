@@ -725,15 +725,20 @@ TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
         << problem;
     EXPECT_EQ(fromFile, host::DocumentFile::Dump(document));
     EXPECT_EQ(fromFile.front(), "document \"dumped.dtpdoc\"");
-    host::DocumentFile::Close(document);
 
-    // Handed on line by line, the same lines; a file that cannot be read hands on none.
+    // Handed on line by line, the same lines, from the open document and from the file; a file that
+    // cannot be read hands on none.
     Lines handed;
     const auto hand = [&handed](const std::string& line) { handed.push_back(line); };
+    host::DocumentFile::Dump(document, hand);
+    EXPECT_EQ(handed, fromFile);
+    handed.clear();
+    host::DocumentFile::Close(document);
     ASSERT_TRUE(host::DocumentFile::DumpFile(IDFile(PathOf("dumped.dtpdoc")), hand, &problem)) << problem;
     EXPECT_EQ(handed, fromFile);
     handed.clear();
-    std::ofstream(PathOf("truncated.dtpdoc"), std::ios::trunc) << FileText(PathOf("dumped.dtpdoc")).substr(0, 200);
+    std::ofstream(PathOf("truncated.dtpdoc"), std::ios::trunc)
+        << FileText(PathOf("dumped.dtpdoc")).substr(0, 200);
     EXPECT_FALSE(host::DocumentFile::DumpFile(IDFile(PathOf("truncated.dtpdoc")), hand, &problem));
     EXPECT_FALSE(problem.empty());
     EXPECT_TRUE(handed.empty());

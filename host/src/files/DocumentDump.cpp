@@ -315,6 +315,12 @@ std::vector<std::string> Dump(IDocument* document) {
     return database ? DumpDataBase(*database) : std::vector<std::string>();
 }
 
+void Dump(IDocument* document, const std::function<void(const std::string&)>& line) {
+    auto* database = static_cast<PersistentDataBase*>(GetDataBase(document));
+    if (database)
+        DumpDataBase(*database, [&line](std::string&& text) { line(text); });
+}
+
 bool DumpFile(const IDFile& file, std::vector<std::string>* lines, std::string* problem) {
     std::unique_ptr<PersistentDataBase> database = ReadDocumentFile(file, problem);
     if (!database)
