@@ -480,6 +480,46 @@ TEST_F(TextModel, TheCopyCommandCarriesTextAndAttributesAndTheDeleteCommandTakes
     EXPECT_TRUE(fDataBase->IsValidUID(table));
 }
 
+// A story keeps the strands it hands out: a strand asked once answers the story's runs as they change, and
+// one still held when the story goes answers as a strand of no story.
+TEST_F(TextModel, AStrandFollowsItsStoryAndAnswersNothingOnceTheStoryIsGone) {
+    InterfacePtr<ITextModel> story = NewStory("Hello");
+    const UID table = host::AddTable(story.get(), 5, 1, 1);
+    InterfacePtr<IAttributeStrand> runs(
+        static_cast<IAttributeStrand*>(story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    ASSERT_TRUE(runs && owned);
+    const int32 before = runs->CountRuns();
+    ApplyPointSize(story.get(), 1, 2, 14);
+    EXPECT_EQ(runs->CountRuns(), before + 2);
+    EXPECT_EQ(RunStarts(story.get()).size(), static_cast<size_t>(before + 2));
+    EXPECT_EQ(owned->CountOwnedItems(), 1);
+    EXPECT_EQ(runs->GetStrandClass(), kCharAttrStrandBoss);
+
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
+    remove->SetItemList(UIDList(GetUIDRef(story.get())));
+    const UID uid = GetUID(story.get());
+    story.reset();
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    ASSERT_FALSE(fDataBase->IsValidUID(uid));
+    EXPECT_EQ(runs->CountRuns(), 0);
+    int32 count = -1;
+    EXPECT_EQ(runs->GetLocalOverrides(0, &count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(owned->CountOwnedItems(), 0);
+    EXPECT_EQ(owned->GetOwnedUID(5), kInvalidUID);
+
+    // The story brought back by undo hands out strands of its own.
+    ASSERT_EQ(Undo(), kSuccess);
+    InterfacePtr<ITextModel> back(fDataBase, uid, UseDefaultIID());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(RunStarts(back.get()).size(), static_cast<size_t>(before + 2));
+    InterfacePtr<IOwnedItemStrand> ownedAgain(
+        static_cast<IOwnedItemStrand*>(back->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    EXPECT_EQ(ownedAgain->GetOwnedUID(5), table);
+}
+
 TEST_F(TextModel, TableRowsAndTablesAreDeletedWithTheirCellsInOneUndoableStepEach) {
     InterfacePtr<ITextModel> story = NewStory("ab");
     ICommandSequence* build = CmdUtils::BeginCommandSequence();

@@ -39,7 +39,7 @@ UID ParentOf(IDataBase* database, UID uid) {
 // The model is the story itself: one query, not a second through GetTextStory.
 TextStory* StoryAt(IDataBase* database, UID uid) {
     InterfacePtr<ITextModel> model(database, uid, UseDefaultIID());
-    return dynamic_cast<TextStory*>(model.get());
+    return AsTextStory(model.get());
 }
 
 class MultiColumnTextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {

@@ -51,6 +51,11 @@ public:
         fStoryBoss = storyBoss;
         fStory = story;
     }
+    // Attached by the story that keeps the view: the story's boss is not held.
+    void AttachKept(const TextStory* story) {
+        Attach(nullptr);
+        fStory = story;
+    }
 
 protected:
     const TextStory* Story() const { return fStory; }
@@ -90,7 +95,7 @@ TextStory* GetTextStory(const IPMUnknown* face) {
     if (!face)
         return nullptr;
     InterfacePtr<ITextModel> model(face, UseDefaultIID());
-    return dynamic_cast<TextStory*>(model.get());
+    return AsTextStory(model.get());
 }
 
 TextStory::TextStory(IPMUnknown* boss) : CPMUnknown(boss) {
@@ -256,17 +261,41 @@ UIDSequence TextStory::ShowingFrames() const {
     return frames;
 }
 
+TextStory::~TextStory() {
+    for (IPMUnknown*& view : fStrandViews) {
+        if (!view)
+            continue;
+        if (StoryView* storyView = AsStoryView(view))
+            storyView->Attach(nullptr);
+        view->Release();
+        view = nullptr;
+    }
+}
+
 IPMUnknown* TextStory::QueryStrand(ClassID strandClass, PMIID iid) const {
     PMIID viewIID;
-    if (strandClass == kCharAttrStrandBoss || strandClass == kParaAttrStrandBoss)
+    size_t slot = 0;
+    if (strandClass == kCharAttrStrandBoss || strandClass == kParaAttrStrandBoss) {
         viewIID = IID_IATTRIBUTESTRAND;
-    else if (strandClass == kOwnedItemStrandBoss)
+        slot = strandClass == kCharAttrStrandBoss ? 0 : 1;
+    } else if (strandClass == kOwnedItemStrandBoss) {
         viewIID = IID_IOWNEDITEMSTRAND;
-    else if (strandClass == kMultiIndexRunStrandBoss)
+        slot = 2;
+    } else if (strandClass == kMultiIndexRunStrandBoss) {
         viewIID = IID_IMULTIINDEXRUNSTRAND;
-    else
+        slot = 3;
+    } else {
         return nullptr;
-    return MakeView(*this, strandClass, iid, viewIID);
+    }
+    IPMUnknown*& view = fStrandViews[slot];
+    if (!view) {
+        view = CreateObject(strandClass, viewIID);
+        if (!view)
+            return nullptr;
+        if (StoryView* storyView = AsStoryView(view))
+            storyView->AttachKept(this);
+    }
+    return view->QueryInterface(iid);
 }
 
 RunAttributes TextStory::InsertionAttributes(ClassID strand, TextIndex at) const {

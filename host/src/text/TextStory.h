@@ -10,6 +10,7 @@
 #include "TextRuns.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class IPMStream;
@@ -39,6 +40,7 @@ struct TextSlice {
 class TextStory : public CPMUnknown<ITextModel> {
 public:
     explicit TextStory(IPMUnknown* boss);
+    ~TextStory() override;
 
     // ITextModel
     int32 TotalLength() const override { return static_cast<int32>(fText.size()); }
@@ -135,12 +137,25 @@ private:
     UIDSequence fFrames;
     // What a read found wrong; the document check refuses the file with it.
     std::string fDamage;
+    // The strand views handed out, one for each strand class, made on the first question and kept for
+    // the story's life: a scan asks every story for its strands. A kept view does not hold the story,
+    // or neither would ever go; the story detaches its views when it goes, and a view still held
+    // elsewhere then answers as a view of no story.
+    mutable IPMUnknown* fStrandViews[4] = {};
 };
 
 // A view of the story's n-th thread (counted); null outside its threads.
 ITextStoryThread* QueryThreadView(const TextStory& story, int32 n);
 // The story behind a text model of this host; null for anything else.
 TextStory* GetTextStory(const IPMUnknown* face);
+// The same for a text model already in hand. Every story of this host is a TextStory itself, told
+// by its type at the cost of a comparison; anything else is asked.
+inline TextStory* AsTextStory(ITextModel* model) {
+    if (!model)
+        return nullptr;
+    return typeid(*model) == typeid(TextStory) ? static_cast<TextStory*>(model)
+                                               : dynamic_cast<TextStory*>(model);
+}
 // Refuses a story, table or text frame whose parts disagree: threads, runs and owned items that do not
 // tile the text, an owned table that does not name the story, a cell without a thread.
 bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string* problem);
