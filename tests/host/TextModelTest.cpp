@@ -480,44 +480,58 @@ TEST_F(TextModel, TheCopyCommandCarriesTextAndAttributesAndTheDeleteCommandTakes
     EXPECT_TRUE(fDataBase->IsValidUID(table));
 }
 
-// A story keeps the strands it hands out: a strand asked once answers the story's runs as they change, and
-// one still held when the story goes answers as a strand of no story.
-TEST_F(TextModel, AStrandFollowsItsStoryAndAnswersNothingOnceTheStoryIsGone) {
+// A story keeps the strands it hands out until its text is edited. A kept strand follows the story and
+// answers as a strand of no story once the story is gone; one held across an edit holds the story from then
+// on, as a strand made for one question does.
+TEST_F(TextModel, AStrandFollowsItsStoryAndNeverOutlivesWhatItReads) {
     InterfacePtr<ITextModel> story = NewStory("Hello");
     const UID table = host::AddTable(story.get(), 5, 1, 1);
+    ApplyPointSize(story.get(), 1, 2, 14);
     InterfacePtr<IAttributeStrand> runs(
         static_cast<IAttributeStrand*>(story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
     InterfacePtr<IOwnedItemStrand> owned(
         static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
     ASSERT_TRUE(runs && owned);
-    const int32 before = runs->CountRuns();
-    ApplyPointSize(story.get(), 1, 2, 14);
-    EXPECT_EQ(runs->CountRuns(), before + 2);
-    EXPECT_EQ(RunStarts(story.get()).size(), static_cast<size_t>(before + 2));
-    EXPECT_EQ(owned->CountOwnedItems(), 1);
+    const int32 runCount = runs->CountRuns();
+    EXPECT_EQ(static_cast<size_t>(runCount), RunStarts(story.get()).size());
+    EXPECT_EQ(owned->GetOwnedUID(5), table);
     EXPECT_EQ(runs->GetStrandClass(), kCharAttrStrandBoss);
 
-    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
-    remove->SetItemList(UIDList(GetUIDRef(story.get())));
+    const auto deleteStory = [&](InterfacePtr<ITextModel>& model) {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
+        remove->SetItemList(UIDList(GetUIDRef(model.get())));
+        model.reset();
+        return CmdUtils::ProcessCommand(remove.get());
+    };
     const UID uid = GetUID(story.get());
-    story.reset();
-    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    ASSERT_EQ(deleteStory(story), kSuccess);
     ASSERT_FALSE(fDataBase->IsValidUID(uid));
     EXPECT_EQ(runs->CountRuns(), 0);
     int32 count = -1;
     EXPECT_EQ(runs->GetLocalOverrides(0, &count), nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(owned->CountOwnedItems(), 0);
-    EXPECT_EQ(owned->GetOwnedUID(5), kInvalidUID);
 
-    // The story brought back by undo hands out strands of its own.
+    // Brought back by undo, the story hands out strands of its own.
     ASSERT_EQ(Undo(), kSuccess);
     InterfacePtr<ITextModel> back(fDataBase, uid, UseDefaultIID());
     ASSERT_TRUE(back);
-    EXPECT_EQ(RunStarts(back.get()).size(), static_cast<size_t>(before + 2));
-    InterfacePtr<IOwnedItemStrand> ownedAgain(
+    EXPECT_EQ(RunStarts(back.get()).size(), static_cast<size_t>(runCount));
+    InterfacePtr<IOwnedItemStrand> held(
         static_cast<IOwnedItemStrand*>(back->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-    EXPECT_EQ(ownedAgain->GetOwnedUID(5), table);
+    EXPECT_EQ(held->GetOwnedUID(5), table);
+
+    ASSERT_EQ(Insert(back.get(), 0, "Oh, "), kSuccess);
+    EXPECT_EQ(held->GetOwnedUID(9), table);
+    InterfacePtr<IOwnedItemStrand> kept(
+        static_cast<IOwnedItemStrand*>(back->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    EXPECT_EQ(kept->GetOwnedUID(9), table);
+    ASSERT_EQ(deleteStory(back), kSuccess);
+    // The strand held across the edit keeps the deleted story; the story goes with it.
+    EXPECT_EQ(held->GetOwnedUID(9), table);
+    EXPECT_EQ(kept->GetOwnedUID(9), table);
+    held.reset();
+    EXPECT_EQ(kept->CountOwnedItems(), 0);
 }
 
 TEST_F(TextModel, TableRowsAndTablesAreDeletedWithTheirCellsInOneUndoableStepEach) {
@@ -645,8 +659,9 @@ TEST_F(TextModel, CellAttributesBelongToTheirRegionUndoAndLiveInTheFile) {
     ASSERT_EQ(host::DocumentFile::SaveAs(fDocument, IDFile(path), &problem), kSuccess) << problem;
     const Lines before = host::DocumentFile::Dump(fDocument);
     EXPECT_NE(std::find_if(before.begin(), before.end(),
-                           [](const std::string& line) { return line.find("tableModel.cellAttributes") !=
-                                                                std::string::npos; }),
+                           [](const std::string& line) {
+                               return line.find("tableModel.cellAttributes") != std::string::npos;
+                           }),
               before.end());
     cells.reset();
     ASSERT_EQ(host::DocumentFile::Close(fDocument), kSuccess);
@@ -702,8 +717,7 @@ TEST_F(TextModel, AFileWhoseTextIsNotTiledIsRefused) {
         const char* reason;
     };
     const Case cases[] = {
-        {"{\"length\":12", "{\"length\":11",
-         "\"textModel\".characterRuns: the runs cover 20"},
+        {"{\"length\":12", "{\"length\":11", "\"textModel\".characterRuns: the runs cover 20"},
         {"\"paragraphRuns\":[{\"length\":21", "\"paragraphRuns\":[{\"length\":0",
          "\"textModel\".paragraphRuns[0]: a run is at least one unit long"},
         {"\"threads\":[{\"span\":13", "\"threads\":[{\"span\":12",

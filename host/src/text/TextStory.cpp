@@ -272,6 +272,19 @@ TextStory::~TextStory() {
     }
 }
 
+void TextStory::LetGoOfKeptViews() {
+    for (IPMUnknown*& view : fStrandViews) {
+        if (!view)
+            continue;
+        IPMUnknown* kept = view;
+        view = nullptr;
+        // Held elsewhere, the view holds the story from now on, as a view made for one question does.
+        if (StoryView* storyView = AsStoryView(kept))
+            storyView->Attach(this);
+        kept->Release();
+    }
+}
+
 IPMUnknown* TextStory::QueryStrand(ClassID strandClass, PMIID iid) const {
     PMIID viewIID;
     size_t slot = 0;
@@ -365,6 +378,7 @@ void TextStory::DoSplice(TextIndex start, int32 length, const TextSlice& inserte
     }
     if (thread >= 0)
         fThreads[static_cast<size_t>(thread)].span += delta;
+    LetGoOfKeptViews();
 }
 
 void TextStory::Splice(TextIndex start, int32 length, const TextSlice& inserted) {

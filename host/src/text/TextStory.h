@@ -128,6 +128,10 @@ private:
     void DoInsertOwned(const OwnedItemData& item);
     void DoRemoveOwned(TextIndex at);
     void Reset(const std::u16string& text);
+    // Lets go of the strand views kept. A scan reads many stories without changing them and asks each
+    // for its strands again at the next scan; a story whose text is edited, as a merge fills its links,
+    // keeps none, so that the stories of a large merge do not each hold views nobody asks for again.
+    void LetGoOfKeptViews();
 
     std::u16string fText;
     std::vector<ThreadRecord> fThreads;
