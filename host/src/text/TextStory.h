@@ -141,10 +141,10 @@ private:
     UIDSequence fFrames;
     // What a read found wrong; the document check refuses the file with it.
     std::string fDamage;
-    // The strand views handed out, one for each strand class, made on the first question and kept for
-    // the story's life: a scan asks every story for its strands. A kept view does not hold the story,
-    // or neither would ever go; the story detaches its views when it goes, and a view still held
-    // elsewhere then answers as a view of no story.
+    // The strand views handed out, one for each strand class, made on the first question and kept
+    // until the text is edited (LetGoOfKeptViews): a scan asks every story for its strands. A kept view
+    // does not hold the story, or neither would ever go; the story detaches its views when it goes, and
+    // a view still held elsewhere then answers as a view of no story.
     mutable IPMUnknown* fStrandViews[4] = {};
 };
 
