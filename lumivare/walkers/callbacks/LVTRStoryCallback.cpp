@@ -79,12 +79,13 @@ bool SameUniqueID(IDataTagAttr* a, IDataTagAttr* b) {
     return first && second && *first == *second;
 }
 
-// The data tag of the current mode among the run's overrides, counted; null for none.
-IDataTagAttr* QueryRunLinkAttribute(const AttributeBossList* overrides) {
+// The data tag of class `linkClass` (the current mode's) among the run's overrides, counted; null for
+// none.
+IDataTagAttr* QueryRunLinkAttribute(const AttributeBossList* overrides, ClassID linkClass) {
     // Most runs carry no link: the list answers them without an interface query.
     if (!overrides)
         return nullptr;
-    return static_cast<IDataTagAttr*>(overrides->QueryByClassID(GetLinkAttributeClassID(), IID_IDATATAGATTR));
+    return static_cast<IDataTagAttr*>(overrides->QueryByClassID(linkClass, IID_IDATATAGATTR));
 }
 
 } // namespace
@@ -144,8 +145,8 @@ const UIDRef& LVTRStoryCallback::GetLinkFrame() {
     return linkFrame;
 }
 
-int32 LVTRStoryCallback::CloseOpenLink(ITextModel* model) {
-    linkAtThreadEnd = linkStart + linkLength == GetStoryThreadEnd(model, linkStart) ? 1 : 0;
+int32 LVTRStoryCallback::CloseOpenLink(ITextModel* model, int32 threadEnd) {
+    linkAtThreadEnd = linkStart + linkLength == threadEnd ? 1 : 0;
     linkModel = model;
     const int32 result = ProcessLink(model);
     linkModel = nullptr;
@@ -194,6 +195,8 @@ int32 LVTRStoryCallback::ScanStory(ITextModel* model, int32* start, int32* lengt
     closePending = 0;
     linkFrame = frame ? *frame : UIDRef();
     ThreadSpan thread(model);
+    // The operating mode is not changed while a story is scanned.
+    const ClassID linkClass = GetLinkAttributeClassID();
 
     while (position < rangeEnd) {
         if (IsCancelled(cancelFlag))
@@ -205,7 +208,7 @@ int32 LVTRStoryCallback::ScanStory(ITextModel* model, int32* start, int32* lengt
             if (threadEnd >= 0 && position + runLength > threadEnd)
                 runLength = threadEnd - position;
         }
-        InterfacePtr<IDataTagAttr> attribute(QueryRunLinkAttribute(overrides));
+        InterfacePtr<IDataTagAttr> attribute(QueryRunLinkAttribute(overrides, linkClass));
 
         if (openLink) {
             if (attribute && linkStart + linkLength != thread.EndAt(linkStart) &&
@@ -216,7 +219,7 @@ int32 LVTRStoryCallback::ScanStory(ITextModel* model, int32* start, int32* lengt
         }
         if (closePending) {
             const int32 at = position;
-            const int32 result = CloseOpenLink(model);
+            const int32 result = CloseOpenLink(model, thread.EndAt(linkStart));
             thread.Forget();
             if (result != 0)
                 return result;
@@ -244,7 +247,7 @@ int32 LVTRStoryCallback::ScanStory(ITextModel* model, int32* start, int32* lengt
     }
 
     if (openLink)
-        CloseOpenLink(model);
+        CloseOpenLink(model, thread.EndAt(linkStart));
     // The range's length, not its end: a range that does not start at 0 would count its head twice.
     done += rangeEnd - rangeStart;
     const int32 result = EndStory(model);

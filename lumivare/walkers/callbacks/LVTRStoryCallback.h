@@ -56,8 +56,10 @@ protected:
 private:
     ITextModel* linkModel = nullptr; // the story of the open link, while its frame is not looked up yet
 
-    // Sets linkAtThreadEnd and linkFrame, offers the open link and lets it go. ProcessLink's result.
-    int32 CloseOpenLink(ITextModel* model);
+    // Sets linkAtThreadEnd (`threadEnd`: the end of the thread that holds linkStart, as
+    // GetStoryThreadEnd answers it) and linkFrame, offers the open link and lets it go. ProcessLink's
+    // result.
+    int32 CloseOpenLink(ITextModel* model, int32 threadEnd);
     void ReleaseOpenLink();
 };
 

@@ -538,11 +538,11 @@ int32 WalkAnchoredItems(ITextModel* model, int32, int32, IFrameCallback* frameCa
         static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
     if (!owned)
         return 1;
+    // Most stories own nothing: neither a list nor their database is asked for.
+    if (owned->CountOwnedItems() == 0)
+        return 0;
     std::vector<OwnedItemData> items;
     owned->CollectOwnedItems(0, model->TotalLength(), &items);
-    // Most stories own nothing: their database is not asked for.
-    if (items.empty())
-        return 0;
     IDataBase* database = model->GetStoryDataBase();
     for (const OwnedItemData& entry : items) {
         if (Cancelled(cancel))
