@@ -68,20 +68,11 @@ private:
 StoryView* AsStoryView(IPMUnknown* view);
 
 // A new boss of class `cls` viewing the story, answered as `iid` (counted).
-IPMUnknown* MakeView(const TextStory& story, ClassID cls, PMIID iid, PMIID viewIID) {
-    // Held until it is handed over: a view that cannot be made for want of memory takes the boss along.
-    InterfacePtr<IPMUnknown> face(CreateObject(cls, iid));
-    if (!face)
-        return nullptr;
-    if (iid == viewIID) {
-        if (StoryView* storyView = AsStoryView(face.get()))
-            storyView->Attach(&story);
-        return face.forget();
-    }
-    InterfacePtr<IPMUnknown> view(face->QueryInterface(viewIID));
-    if (StoryView* storyView = AsStoryView(view.get()))
+IPMUnknown* MakeView(const TextStory& story, ClassID cls, PMIID iid) {
+    IPMUnknown* face = CreateObject(cls, iid);
+    if (StoryView* storyView = AsStoryView(face))
         storyView->Attach(&story);
-    return face.forget();
+    return face;
 }
 
 // Whether an entry of the frames the story was laid into still exists and still shows it.
@@ -1053,7 +1044,7 @@ ITextStoryThread* QueryThreadView(const TextStory& story, int32 n) {
     int32 column = 0;
     if (n != 0 && !story.GetStoryThreadCell(n, &table, &row, &column))
         return nullptr;
-    IPMUnknown* face = MakeView(story, kTextStoryThreadBoss, IID_ITEXTSTORYTHREAD, IID_ITEXTSTORYTHREAD);
+    IPMUnknown* face = MakeView(story, kTextStoryThreadBoss, IID_ITEXTSTORYTHREAD);
     if (auto* thread = dynamic_cast<TextStoryThreadImpl*>(static_cast<ITextStoryThread*>(face)))
         thread->SetCell(table, row, column);
     return static_cast<ITextStoryThread*>(face);
