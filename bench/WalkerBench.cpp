@@ -3,7 +3,9 @@
 // does nothing with the links it is offered. Beside it runs a loop that asks the character strand for
 // every run of the same stories and looks each run's data tag up in what the strand answers (each tag is
 // an object of its own), as a scan for links must. Target: the walk takes at most 1.3 times that loop.
-// A loop over the runs alone, without their tags, is shown beside as a guide.
+// A loop over the runs alone, without their tags, is shown beside as a guide; so are the walk's two halves:
+// the same story scan offered the stories in the story list's order (no frames), and the walk of the
+// frames with no story processor (the scan's reads of each story then fall to the frames).
 #include "BenchHost.h"
 
 #include "AttributeBossList.h"
@@ -124,6 +126,29 @@ int64 WalkLinks() {
     return scan.fLinks;
 }
 
+// The story scan alone: every story offered as the walk offers it, from the story list.
+int64 ScanStories() {
+    IdleScan scan;
+    int16 cancel = 0;
+    InterfacePtr<IStoryList> stories(gDocument, UseDefaultIID());
+    for (int32 i = 0; i < stories->GetUserAccessibleStoryCount(); ++i) {
+        InterfacePtr<ITextModel> model(stories->QueryNthUserAccessibleStory(i));
+        int32 start = 0;
+        int32 length = model->TotalLength() - 1;
+        scan.ProcessStory(model.get(), &start, &length, nullptr, &cancel);
+    }
+    return scan.fLinks;
+}
+
+// The walk of the frames alone, with no story processor; the characters it counts.
+int64 WalkFrames() {
+    int16 cancel = 0;
+    int32 characters = 0;
+    WalkDocumentPageItems(gDocument, nullptr, nullptr, 0, 0, kWalkDocumentPages, 1, 0, nullptr, &characters,
+                          &cancel, 0);
+    return characters;
+}
+
 // Every run of every story, as the character strand gives them; with readTags, also the run's data tag
 // if it has one.
 int64 AskEveryRun(bool readTags) {
@@ -157,6 +182,11 @@ void Walk(benchmark::State& state) {
         benchmark::DoNotOptimize(WalkLinks());
 }
 
+void Measure(benchmark::State& state, int64 (*routine)()) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(routine());
+}
+
 void StrandLoop(benchmark::State& state, bool readTags) {
     for (auto _ : state)
         benchmark::DoNotOptimize(AskEveryRun(readTags));
@@ -179,6 +209,8 @@ int main(int argc, char** argv) {
     RegisterRepeated("walker", 1, 5, Walk);
     RegisterRepeated("strand", 1, 5, StrandLoop, false);
     RegisterRepeated("strand+tags", 1, 5, StrandLoop, true);
+    RegisterRepeated("scan", 1, 5, Measure, &ScanStories);
+    RegisterRepeated("frames", 1, 5, Measure, &WalkFrames);
     FastestRunReporter reporter;
     RunRepeated(reporter);
     const double walk = reporter.milliseconds["walker"];
@@ -188,5 +220,13 @@ int main(int argc, char** argv) {
     const double strand = reporter.milliseconds["strand"];
     if (walk > 0 && strand > 0)
         std::printf("%-60s %8.2f\n", "the same, against the strand's runs alone", walk / strand);
+    const double scanned = reporter.milliseconds["scan"];
+    const double frames = reporter.milliseconds["frames"];
+    if (tags > 0) {
+        std::printf("%-60s %8.2f\n", "the scan alone, from the story list, against runs and tags",
+                    scanned / tags);
+        std::printf("%-60s %8.2f\n", "the frames alone, no story processor, against runs and tags",
+                    frames / tags);
+    }
     return EndTargets(failed);
 }
