@@ -6,6 +6,7 @@
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
 #include "HostDocuments.h"
+#include "HostText.h"
 #include "IAttributeBossList.h"
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
@@ -288,6 +289,44 @@ TEST_F(Layout, AChildsIndexIsItsPositionHoweverLongTheListGrows) {
     expectPositions("short again");
     node->AddChild(fDataBase->NewUID(kSplineItemBoss), 1);
     expectPositions("inserted into a short list");
+}
+
+// A node asked for its children from the last to the first reads ahead what a walk reads of the next
+// few: whatever its list holds (items with and without children, an object that is no layout item, a
+// UID of nothing, an object deleted since), every child is answered as listed, in either direction.
+TEST_F(Layout, ANodeWalkedFromItsLastChildAnswersEveryChildAsListed) {
+    const UID parent = Frame(Spread(0), {0, 0, 100, 100});
+    InterfacePtr<IHierarchy> node = At<IHierarchy>(parent);
+    std::vector<UID> listed;
+    const auto add = [&](UID child) {
+        node->AddChild(child, -1);
+        listed.push_back(child);
+    };
+    for (int32 i = 0; i < 12; ++i) {
+        const UID frame = Frame(Spread(0), {0, 0, 10, 10});
+        if (i % 2 == 0)
+            At<IHierarchy>(frame)->AddChild(Frame(Spread(0), {0, 0, 5, 5}), -1);
+        add(frame);
+        if (i == 3)
+            add(host::NewStory(fDocument));
+        if (i == 5)
+            add(UID(999999));
+        if (i == 7) {
+            const UID gone = fDataBase->NewUID(kSplineItemBoss);
+            add(gone);
+            ASSERT_TRUE(fDataBase->DeleteUID(gone));
+        }
+    }
+    const int32 count = node->GetChildCount();
+    ASSERT_EQ(count, static_cast<int32>(listed.size()));
+    for (int32 pass = 0; pass < 2; ++pass) {
+        for (int32 i = count - 1; i >= 0; --i)
+            ASSERT_EQ(node->GetChildUID(i), listed[static_cast<size_t>(i)]) << "from the last, child " << i;
+        for (int32 i = 0; i < count; ++i)
+            ASSERT_EQ(node->GetChildUID(i), listed[static_cast<size_t>(i)]) << "from the first, child " << i;
+    }
+    EXPECT_EQ(node->GetChildUID(count), kInvalidUID);
+    EXPECT_EQ(node->GetChildUID(-1), kInvalidUID);
 }
 
 TEST_F(Layout, LayoutChangesAreUndoneAndTakenBackWithTheirSequence) {

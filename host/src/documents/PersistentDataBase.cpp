@@ -267,7 +267,8 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
     DropCoveredChanges(endedChanges, ended.firstUID);
     // The step is kept as long as the history keeps it: a long one (a merge's) gives back what its
     // list grew past its records.
-    if (endedChanges.size() >= 1024 && endedChanges.capacity() - endedChanges.size() > endedChanges.size() / 8)
+    if (endedChanges.size() >= 1024 &&
+        endedChanges.capacity() - endedChanges.size() > endedChanges.size() / 8)
         endedChanges.shrink_to_fit();
     *changes = std::move(endedChanges);
     if (modifiedBefore)
@@ -337,6 +338,11 @@ ClassID PersistentDataBase::GetClass(UID uid) const {
     return fObjects.FindClass(uid.Get());
 }
 
+void PersistentDataBase::Prefetch(UID uid, bool implementations) const {
+    if (const IPMUnknown* boss = FindBoss(uid))
+        PrefetchBoss(boss, implementations);
+}
+
 IPMUnknown* PersistentDataBase::Instantiate(UID uid, PMIID iid) const {
     IPMUnknown* boss = FindBoss(uid);
     return boss ? boss->QueryInterface(iid) : nullptr;
@@ -358,7 +364,8 @@ UID PersistentDataBase::NewUID(ClassID cls) {
     // The object made right after the last one this level recorded joins its record.
     if (!fLevels.empty() && fChanges.size() > fLevels.back().firstChange) {
         RecordedChange& last = fChanges.back();
-        if (last.kind == RecordedChange::kCreated && !last.saved && last.uid.Get() + last.count == uid.Get()) {
+        if (last.kind == RecordedChange::kCreated && !last.saved &&
+            last.uid.Get() + last.count == uid.Get()) {
             ++last.count;
             return uid;
         }

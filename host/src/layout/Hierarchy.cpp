@@ -9,7 +9,10 @@
 #include "ISpread.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentDataBase.h"
 #include "PersistentFields.h"
+
+#include <typeinfo>
 
 namespace host {
 namespace {
@@ -18,7 +21,17 @@ public:
     using CPMUnknown::CPMUnknown;
 
     int32 GetChildCount() const override { return fChildren.Count(); }
-    UID GetChildUID(int32 index) const override { return fChildren.At(index); }
+    UID GetChildUID(int32 index) const override {
+        // A walk of the layout asks for a node's children from the last to the first (a processor may
+        // insert items beside the one it processed), and reads each item's objects one after the other,
+        // each read waiting for the one before. Asked for the child before the one it was asked for
+        // last, the node has the processor fetch what the walk reads of the next few children while it
+        // is busy with this one.
+        if (index >= 0 && index + 1 == fLastAsked)
+            FetchAhead(index);
+        fLastAsked = index;
+        return fChildren.At(index);
+    }
     IHierarchy* QueryChild(int32 index) const override { return QueryNode(fChildren.At(index)); }
     int32 GetChildIndex(UID child) const override { return fChildren.IndexOf(child); }
     UID GetParentUID() const override { return fParent; }
@@ -62,6 +75,38 @@ public:
     }
 
 private:
+    // The four children before the one asked for are fetched, each a step further along than the one
+    // after it, as the step before left it: the item's boss; its implementations (its boss in the
+    // cache); its first child's boss (its node in the cache); that child's implementations. A text
+    // frame's boss, node, multi-column item and that item's frame data are in the cache by the time the
+    // walk comes to the frame. In such a walk, what is read here the step before fetched.
+    void FetchAhead(int32 index) const {
+        const auto* database = static_cast<const PersistentDataBase*>(GetDataBase(this));
+        if (!database)
+            return;
+        FetchChild(*database, index - 4, false);
+        FetchChild(*database, index - 3, true);
+        if (const HierarchyImpl* node = FetchedNode(*database, index - 2))
+            FetchChild(*database, node->fChildren.At(0), false);
+        if (const HierarchyImpl* node = FetchedNode(*database, index - 1))
+            FetchChild(*database, node->fChildren.At(0), true);
+    }
+    void FetchChild(const PersistentDataBase& database, int32 index, bool implementations) const {
+        FetchChild(database, fChildren.At(index), implementations);
+    }
+    static void FetchChild(const PersistentDataBase& database, UID uid, bool implementations) {
+        if (uid.IsValid())
+            database.Prefetch(uid, implementations);
+    }
+    // The node the child at `index` has made already, when it is one of this kind; null otherwise.
+    const HierarchyImpl* FetchedNode(const PersistentDataBase& database, int32 index) const {
+        const UID uid = fChildren.At(index);
+        const IPMUnknown* made =
+            uid.IsValid() ? FindMadeImplementation(database.PeekBoss(uid), IID_IHIERARCHY) : nullptr;
+        return made && typeid(*made) == typeid(HierarchyImpl) ? static_cast<const HierarchyImpl*>(made)
+                                                              : nullptr;
+    }
+
     IHierarchy* QueryNode(UID uid) const {
         IDataBase* database = GetDataBase(this);
         return database && uid.IsValid()
@@ -70,6 +115,8 @@ private:
     }
 
     UID fParent;
+    // The index GetChildUID was asked for last: no state of the node, only what a walk is doing.
+    mutable int32 fLastAsked = -1;
     UIDSequence fChildren;
 };
 } // namespace

@@ -379,6 +379,22 @@ public:
 
     ClassID GetClassID() const { return fClass; }
 
+    const IPMUnknown* FindMade(PMIID iid) const {
+        for (const Slot& slot : fSlots)
+            if (slot.iid == iid)
+                return slot.object;
+        return nullptr;
+    }
+    void Prefetch(bool implementations) const {
+        const char* first = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + 64);
+        __builtin_prefetch(first + sizeof(Boss) - 1);
+        if (implementations)
+            for (const Slot& slot : fSlots)
+                __builtin_prefetch(slot.object);
+    }
+
     bool FindCreated(const IPMUnknown* object, ImplementationID id, CreatedImplementation* found,
                      bool persistentOnly = false) const {
         for (const Slot& slot : fSlots) {
@@ -591,6 +607,15 @@ void SetBossHolder(const IPMUnknown* face, const BossHolder& holder) {
     if (const BossRef boss = QueryBoss(face)) {
         boss->SetHolder(holder);
     }
+}
+
+void PrefetchBoss(const IPMUnknown* boss, bool implementations) {
+    if (boss)
+        static_cast<const Boss*>(boss)->Prefetch(implementations);
+}
+
+const IPMUnknown* FindMadeImplementation(const IPMUnknown* boss, PMIID iid) {
+    return boss ? static_cast<const Boss*>(boss)->FindMade(iid) : nullptr;
 }
 
 BossHolder GetBossHolder(const IPMUnknown* face) {

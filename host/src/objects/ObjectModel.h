@@ -59,4 +59,9 @@ struct BossHolder {
 };
 void SetBossHolder(const IPMUnknown* face, const BossHolder& holder);
 BossHolder GetBossHolder(const IPMUnknown* face);
+// Asks the processor to bring `boss` (a boss, as a database's table holds it) into the cache, and with
+// `implementations` the implementations it made, which reads the boss.
+void PrefetchBoss(const IPMUnknown* boss, bool implementations);
+// The implementation of `iid` that `boss` made already, uncounted; null when it made none. Makes nothing.
+const IPMUnknown* FindMadeImplementation(const IPMUnknown* boss, PMIID iid);
 } // namespace host
