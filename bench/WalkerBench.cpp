@@ -177,11 +177,6 @@ int64 AskEveryRun(bool readTags) {
     return runs;
 }
 
-void Walk(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WalkLinks());
-}
-
 void Measure(benchmark::State& state, int64 (*routine)()) {
     for (auto _ : state)
         benchmark::DoNotOptimize(routine());
@@ -206,7 +201,7 @@ int main(int argc, char** argv) {
                      static_cast<long long>(expected));
         return 1;
     }
-    RegisterRepeated("walker", 1, 5, Walk);
+    RegisterRepeated("walker", 1, 5, Measure, &WalkLinks);
     RegisterRepeated("strand", 1, 5, StrandLoop, false);
     RegisterRepeated("strand+tags", 1, 5, StrandLoop, true);
     RegisterRepeated("scan", 1, 5, Measure, &ScanStories);

@@ -338,11 +338,6 @@ ClassID PersistentDataBase::GetClass(UID uid) const {
     return fObjects.FindClass(uid.Get());
 }
 
-void PersistentDataBase::Prefetch(UID uid, bool implementations) const {
-    if (const IPMUnknown* boss = FindBoss(uid))
-        PrefetchBoss(boss, implementations);
-}
-
 IPMUnknown* PersistentDataBase::Instantiate(UID uid, PMIID iid) const {
     IPMUnknown* boss = FindBoss(uid);
     return boss ? boss->QueryInterface(iid) : nullptr;

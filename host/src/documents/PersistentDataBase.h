@@ -123,10 +123,6 @@ public:
     UID GetRootUID() const override { return fRoot; }
     bool16 IsValidUID(UID uid) const override;
     ClassID GetClass(UID uid) const override;
-    // Asks the processor to bring the object at `uid` into the cache (nothing when there is none):
-    // its boss, and with `implementations` the implementations the boss already made, which reads the
-    // boss. A hint, never a read that waits.
-    void Prefetch(UID uid, bool implementations) const;
     // The boss at `uid` as the table holds it, uncounted and unread; null when there is none.
     const IPMUnknown* PeekBoss(UID uid) const { return FindBoss(uid); }
     IPMUnknown* Instantiate(UID uid, PMIID iid) const override;

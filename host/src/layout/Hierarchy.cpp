@@ -84,19 +84,16 @@ private:
         const auto* database = static_cast<const PersistentDataBase*>(GetDataBase(this));
         if (!database)
             return;
-        FetchChild(*database, index - 4, false);
-        FetchChild(*database, index - 3, true);
+        Fetch(*database, fChildren.At(index - 4), false);
+        Fetch(*database, fChildren.At(index - 3), true);
         if (const HierarchyImpl* node = FetchedNode(*database, index - 2))
-            FetchChild(*database, node->fChildren.At(0), false);
+            Fetch(*database, node->fChildren.At(0), false);
         if (const HierarchyImpl* node = FetchedNode(*database, index - 1))
-            FetchChild(*database, node->fChildren.At(0), true);
+            Fetch(*database, node->fChildren.At(0), true);
     }
-    void FetchChild(const PersistentDataBase& database, int32 index, bool implementations) const {
-        FetchChild(database, fChildren.At(index), implementations);
-    }
-    static void FetchChild(const PersistentDataBase& database, UID uid, bool implementations) {
+    static void Fetch(const PersistentDataBase& database, UID uid, bool implementations) {
         if (uid.IsValid())
-            database.Prefetch(uid, implementations);
+            PrefetchBoss(database.PeekBoss(uid), implementations);
     }
     // The node the child at `index` has made already, when it is one of this kind; null otherwise.
     const HierarchyImpl* FetchedNode(const PersistentDataBase& database, int32 index) const {
