@@ -20,6 +20,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "merge/batch/BatchListEditor.h"
+#include "portability/TLWFourCharCode.h"
 #include "registration/ImplementationRegistration.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
@@ -156,10 +157,10 @@ public:
         PMString title("0x1B9D00kTLXBatProcEditListExportListDialogTitleKey");
         PMString name("0x1B9D00kTLXBatProcEditListExportListDialogDefaultFilenameKey");
         name.Translate();
-        if (!host::ChooseFileToSave(
-                title, name,
-                {host::FileFilter{'TEXT', "txt", PMString("Text Filter", PMString::kNoTranslate)}}, &filter,
-                &chosen))
+        if (!host::ChooseFileToSave(title, name,
+                                    {host::FileFilter{TLWFourCharCode("TEXT"), "txt",
+                                                      PMString("Text Filter", PMString::kNoTranslate)}},
+                                    &filter, &chosen))
             return;
         // The list is written whole or not at all: a failed write leaves the old file and says so.
         if (!ExportBatchList(fWorking, chosen.GetPath()))

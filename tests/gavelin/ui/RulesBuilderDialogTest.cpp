@@ -231,8 +231,9 @@ TEST_F(RulesBuilder, NamesOfNewRulesAreCleanedCutAndAskedAboutWhenTaken) {
         OpenRulesBuilderDialog();
         EXPECT_EQ(StoredRules(), c.stored);
         EXPECT_TRUE(host::UIScript::Failures().empty());
-        if (c.answers[0].kind == DialogAction::kReturn)
+        if (c.answers[0].kind == DialogAction::kReturn) {
             EXPECT_EQ(Lines("invalid 0xE6325").size(), 1u) << "Return with no name keeps the dialog open";
+        }
     }
 }
 

@@ -314,9 +314,10 @@ void HeapAllocationSweep::Sweep(const StepRange& range) {
         for (const auto& file : FilesIn(fWork.Path())) {
             const auto saved = savedWork.find(file.first);
             EXPECT_TRUE(saved != savedWork.end()) << file.first << " left after " << ending;
-            if (saved != savedWork.end() && file.first == "links.dtpdoc")
+            if (saved != savedWork.end() && file.first == "links.dtpdoc") {
                 EXPECT_TRUE(SameDocument(file.second, saved->second))
                     << "a document saved in part after " << ending;
+            }
         }
         fProblems.clear();
         if (run.failedStep.empty()) {

@@ -47,8 +47,9 @@ protected:
                 const std::string& text = rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
                 InterfacePtr<ITextStoryThread> thread(
                     table->QueryTextStoryThread(table->GetGridID(GridAddress(row, column))));
-                if (!text.empty())
+                if (!text.empty()) {
                     EXPECT_EQ(Insert(fStory.get(), thread->GetTextStart(nullptr), text), kSuccess);
+                }
             }
         VarTableAttrRec record;
         CritActionItem criterionItem;

@@ -55,8 +55,9 @@ protected:
         const UID frame =
             host::AddTextFrame(UIDRef(fDataBase, spreads->GetNthSpreadUID(page)), PMRect{10, 10, 200, 100});
         InterfacePtr<ITextModel> story = Story(fDocument, host::GetTextFrameStory(fDataBase, frame));
-        if (!text.empty())
+        if (!text.empty()) {
             EXPECT_EQ(Insert(story.get(), 0, text), kSuccess);
+        }
         ActionFrameEntry entry;
         entry.frame = UIDRef(fDataBase, frame);
         entry.record.status = 0;

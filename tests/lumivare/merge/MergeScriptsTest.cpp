@@ -185,7 +185,7 @@ TEST_F(MergeScripts, EachSessionScriptThatCannotRunHasItsAlertAndTheOthersStillR
     EXPECT_EQ(RunSessionScripts(), 0);
     CheckUIScriptRecord();
 
-    ScopedFakeModule<0> scripting(kScriptingIID, Recorder({7}));
+    ScopedFakeModule<0> scripting(kScriptingIID, Recorder({7, false, {}, 0}));
     host::UIScript::ExpectAlert("[one.jsx]");
     host::UIScript::ExpectAlert("[two.jsx]");
     EXPECT_EQ(RunSessionScripts(), 0);

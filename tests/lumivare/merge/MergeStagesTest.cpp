@@ -95,9 +95,11 @@ TEST_F(MergeStages, ALinkThatCannotBeFilledIsNamedAtTheEndAndTheOthersAreFilled)
     EXPECT_EQ(gMergeState.lastMergeError, -6029);
     EXPECT_EQ(host::UIScript::PendingExpectations(), 0) << "one alert for the two pages";
     EXPECT_TRUE(host::UIScript::Failures().empty());
-    for (const std::string& event : host::UIScript::Events())
-        if (event.find("alert") != std::string::npos)
+    for (const std::string& event : host::UIScript::Events()) {
+        if (event.find("alert") != std::string::npos) {
             EXPECT_NE(event.find("(error 196)"), std::string::npos) << event;
+        }
+    }
 }
 
 TEST_F(MergeStages, TheRulesCancelEndsTheChunkBeforeItsPassesAndFinishesInTheSameRun) {

@@ -186,8 +186,9 @@ TEST_F(PreflightRead, AModuleCheckAnswersItsCodeAndAsksWhetherToPreflightAgain) 
     gModuleMode = 0;
     for (const Case& c : cases) {
         gMergeState.moduleIds[0] = 0;
-        if (!c.stored.empty())
+        if (!c.stored.empty()) {
             ASSERT_EQ(SetDocumentPreflightResults(&documentRef, PMString::FromUTF8(c.stored)), 0);
+        }
         host::UIScript::ExpectAlert("Run a new preflight now?", "No");
         cancelled = unusable = 9;
         EXPECT_EQ(LoadPreflightInfo(documentRef, 1, 6, 1, 0, &cancelled, &unusable), c.code) << c.stored;

@@ -2,8 +2,8 @@
 // link's colour by its extraction record, the rule and price-style marks, and when nothing is drawn.
 #include "walkers/callbacks/LinkDocumentFixture.h"
 
-#include "HostDrawing.h"
 #include "CreateObject.h"
+#include "HostDrawing.h"
 #include "IAdornmentShape.h"
 #include "IGraphicsPort.h"
 #include "ITextAdornment.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,10 +20,12 @@ using namespace link_documents;
 using Lines = std::vector<std::string>;
 
 struct LinkLook {
-    bool locked = false;
+    LinkLook(bool locked = false, std::string rule = {}, std::string style = {}, std::string record = "Name")
+        : locked(locked), rule(std::move(rule)), style(std::move(style)), record(std::move(record)) {}
+    bool locked;
     std::string rule;
     std::string style;
-    std::string record = "Name";
+    std::string record;
 };
 
 std::string Blob(const LinkLook& look) {
@@ -226,7 +229,8 @@ public:
 
 private:
     static std::string Point(PMReal x, PMReal y) {
-        return host::FormatReal(std::round(x * 1e6) / 1e6) + " " + host::FormatReal(std::round(y * 1e6) / 1e6);
+        return host::FormatReal(std::round(x * 1e6) / 1e6) + " " +
+               host::FormatReal(std::round(y * 1e6) / 1e6);
     }
 };
 
