@@ -570,11 +570,13 @@ int16 WriteDataExport(int16 status) {
             state.inRow.clear();
             state.rowIssues.Clear();
             CollectRow(state);
-            if (state.row.empty()) {
-                // Its own key did not match it (another criteria took the row): it is done.
+            // A key starts one row at most. When its own record did not get into that row (an
+            // associate joined by its tags brought other criteria), the key is done all the same:
+            // the associate's tag word stays open to every row, so the same row would come again.
+            if (!state.inRow.count(recordIndex))
                 keyRecord->keyFlags[static_cast<size_t>(keyIndex)] = kReportKeyUsed;
+            if (state.row.empty())
                 continue;
-            }
             if (headerPending) {
                 WriteHeader(state);
                 headerPending = false;

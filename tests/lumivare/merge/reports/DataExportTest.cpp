@@ -47,7 +47,8 @@ protected:
         PullFixture::TearDown();
     }
     static void Add(const std::string& key, const std::string& extraction, const std::string& value,
-                    int32 ordinalB = 0, const std::string& criteria = "") {
+                    int32 ordinalB = 0, const std::string& criteria = "", uint8 associate = 0,
+                    const std::string& tags = "") {
         dbLinkRec link = Link(extraction, key);
         SetPString(link.searchCriteria, sizeof link.searchCriteria, criteria);
         ReportRecordInput input;
@@ -55,7 +56,17 @@ protected:
         input.newText = reinterpret_cast<const uint8*>(value.data());
         input.newLength = static_cast<int32>(value.size());
         input.ordinalB = ordinalB;
-        ASSERT_EQ(AddReportRecord(input, gMergePrefs.reportSortType, noErr), 0);
+        input.associate = associate;
+        Handle tagData = nullptr;
+        if (!tags.empty()) {
+            tagData = TLWNewHandle(static_cast<uint32>(tags.size()));
+            ASSERT_NE(tagData, nullptr);
+            std::memcpy(*tagData, tags.data(), tags.size());
+            input.extraData = tagData;
+        }
+        EXPECT_EQ(AddReportRecord(input, gMergePrefs.reportSortType, noErr), 0);
+        if (tagData)
+            TLWDisposeHandle(tagData);
     }
     std::string Export() {
         host::ExpectFileSave(path);
@@ -118,6 +129,22 @@ TEST_F(DataExport, CriteriaSetTheKeyColumnAndSplitRows) {
     Add("K", "City0", "Oslo", 0, "SC");
     Add("K", "City0", "Bergen", 0, "SD");
     EXPECT_EQ(Export(), "Id,Name,City,Price,Extra\n\nP-K-S,,Oslo,,\nK,,Bergen,,\n\n\n");
+}
+
+TEST_F(DataExport, AKeyWhoseRowAnAssociateTookIsWrittenOnce) {
+    // The associate joins the row of key K by its frame tags and brings criteria C into it, which
+    // keeps K's own record (criteria A) out: the row holds the associate alone, and K starts no
+    // second row.
+    ASSERT_TRUE(InsertSearchCriteriaByName(definition, NewSearchCriteria(set, PStr("A"))));
+    ASSERT_TRUE(InsertSearchCriteriaByName(definition, NewSearchCriteria(set, PStr("C"))));
+    gMergePrefs.reportColumns[10] = 0;
+    const std::string tags = std::string("\x01"
+                                         "7"
+                                         "\x05"
+                                         "Price");
+    Add("", "Name", "Associate", 0, "C", 1, tags);
+    Add("K", "City0", "Oslo", 0, "A", 0, tags);
+    EXPECT_EQ(Export(), "Id,Name,City,Price,Extra\n\nK,Associate,,7,\n\n\n");
 }
 
 TEST_F(DataExport, RecordsOfTwoDefinitionsExportUnderTheirOwnHeaders) {
