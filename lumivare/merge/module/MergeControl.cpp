@@ -398,11 +398,15 @@ int16 ServeMergeProgress(const ModuleCall& call) {
         state.outputFlag = static_cast<int16>(state.outputFlag | call.Byte(1));
     if (call.Slot(2))
         gRangeBlock[0] = call.Byte(2);
+    // A processing run under way when the poll came reports its own progress, also on the poll whose
+    // idle step ends it; otherwise the percent is the merge's, as its output module counts it.
+    const bool processing =
+        call.selector == 567 && (gProcessState.processRunning || gProcessState.processModuleState != 0);
     if (gRangeBlock[0])
         RunIdleTaskForModule();
     // 567 polls the processing of a document for a module, 1206 the module's merge.
     call.SetInt32(3, call.selector == 1206 ? state.moduleRequest : gProcessState.processModuleState);
-    call.SetInt32(4, state.outputCounters[1]);
+    call.SetInt32(4, processing ? gProcessState.processPercent : state.outputCounters[1]);
     call.SetInt32(5, static_cast<int32>(gUsedFontList.size()));
     int32 issues = static_cast<int32>(gOversetItemList.size());
     if (call.selector != 1206)

@@ -123,5 +123,21 @@ TEST_F(CatalogSelectors, AModulePreparesSetsUpAndStartsTheProcessingOfADocument)
     EXPECT_EQ(gProcessState.processRequested, 1);
     EXPECT_EQ(gProcessState.processModuleState, 2);
     EXPECT_EQ(gModuleMode, 1);
+
+    // The module polls the run it started, not what the last merge's output module counted.
+    gMergeState.outputCounters[1] = 40;
+    for (const uint8 runIdle : {0, 1}) {
+        SCOPED_TRACE(runIdle ? "the poll runs the idle step that processes the document" : "a poll only");
+        uint8 idle = runIdle;
+        int32 state = -1;
+        int32 percent = -1;
+        Areas poll;
+        poll.Slot(2, &idle);
+        poll.Slot(3, &state);
+        poll.Slot(4, &percent);
+        Send(567, poll);
+        EXPECT_EQ(state, runIdle ? 0 : 2);
+        EXPECT_EQ(percent, runIdle ? 100 : 0);
+    }
 }
 } // namespace
