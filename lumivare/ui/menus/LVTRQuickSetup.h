@@ -107,9 +107,6 @@ char DetectTextQualifier(const uint8* buffer, int32 length, char delimiter);
 // Appends the header's names as rows (at most 1500; the rest set the warning 2).
 void SplitFieldNames(const uint8* line, int32 length, char delimiter, char qualifier, int16 encoding,
                      QuickSetupFields* fields);
-// Cleans a header name in place for the row at `position` (1-based) and makes it unique among the rows,
-// ASCII case ignored.
-void MakeFieldNameUnique(StringPtr name, char qualifier, int32 position, const QuickSetupFields& fields);
 // Detection over the whole buffer into the block and new rows. `initial` also detects the field
 // delimiter and text qualifier; otherwise the block's are kept, and the record delimiter is detected
 // only when the block asks for it.

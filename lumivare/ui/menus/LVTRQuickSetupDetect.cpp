@@ -12,7 +12,9 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 constexpr uint8 kCR = 0x0D;
@@ -182,7 +184,18 @@ char DetectTextQualifier(const uint8* buffer, int32 length, char delimiter) {
     return doubles > 0 ? kDoubleQuote : 0;
 }
 
-void MakeFieldNameUnique(StringPtr name, char qualifier, int32 position, const QuickSetupFields& fields) {
+namespace {
+// The names the rows hold, as they are compared, and for each repeated name the lowest number not yet
+// found taken: kept over one header, so that a header of one name repeated costs what it holds rather
+// than its square.
+struct TakenFieldNames {
+    std::unordered_set<std::string> keys;
+    std::unordered_map<std::string, int32> nextNumber;
+};
+
+// Cleans a header name in place for the row at `position` (1-based) and makes it unique among the rows,
+// ASCII case ignored; the name it ends with is taken from then on.
+void MakeFieldNameUnique(StringPtr name, char qualifier, int32 position, TakenFieldNames* taken) {
     TLWTrimPString(name);
     for (int32 i = 1; i <= name[0]; ++i)
         if (TLWIsForbiddenNameChar(name[i]))
@@ -195,29 +208,35 @@ void MakeFieldNameUnique(StringPtr name, char qualifier, int32 position, const Q
         empty.AppendNumber(position);
         SetPString(name, empty.GetUTF8String());
     }
-    std::unordered_set<std::string> taken;
-    for (const QuickSetupRow& row : fields.rows)
-        taken.insert(NameKey(row.name));
-    if (taken.count(NameKey(name)) == 0)
-        return;
-    // A name the header repeats takes the first free number; the base is cut so that both fit a field
-    // name of 31 characters. The loop ends: fewer than 1500 rows can take the numbers.
-    Str255 base;
-    TLWCopyPString(base, name);
-    for (int32 number = 1;; ++number) {
-        const std::string digits = std::to_string(number);
-        const int32 room = 31 - static_cast<int32>(digits.size());
-        const int32 baseLength = base[0] < room ? base[0] : room;
-        std::string candidate(reinterpret_cast<const char*>(base + 1), static_cast<size_t>(baseLength));
-        candidate += digits;
-        SetPString(name, candidate);
-        if (taken.count(NameKey(name)) == 0)
-            return;
+    std::string key = NameKey(name);
+    if (taken->keys.count(key) != 0) {
+        // A name the header repeats takes the first free number; the base is cut so that both fit a
+        // field name of 31 characters. Numbers below the one kept for the base were all found taken,
+        // and stay so. The loop ends: fewer than 1500 rows can take the numbers.
+        Str255 base;
+        TLWCopyPString(base, name);
+        int32& number = taken->nextNumber.emplace(key, 1).first->second;
+        for (;; ++number) {
+            const std::string digits = std::to_string(number);
+            const int32 room = 31 - static_cast<int32>(digits.size());
+            const int32 baseLength = base[0] < room ? base[0] : room;
+            std::string candidate(reinterpret_cast<const char*>(base + 1), static_cast<size_t>(baseLength));
+            candidate += digits;
+            SetPString(name, candidate);
+            key = NameKey(name);
+            if (taken->keys.count(key) == 0)
+                break;
+        }
     }
+    taken->keys.insert(std::move(key));
 }
+} // namespace
 
 void SplitFieldNames(const uint8* line, int32 length, char delimiter, char qualifier, int16 encoding,
                      QuickSetupFields* fields) {
+    TakenFieldNames taken;
+    for (const QuickSetupRow& row : fields->rows)
+        taken.keys.insert(NameKey(row.name));
     std::string name;
     bool quoted = false;
     auto endName = [&]() {
@@ -236,7 +255,7 @@ void SplitFieldNames(const uint8* line, int32 length, char delimiter, char quali
             std::memmove(row.name + 1, row.name + 2, row.name[0] - 1);
             --row.name[0];
         }
-        MakeFieldNameUnique(row.name, qualifier, static_cast<int32>(fields->rows.size()) + 1, *fields);
+        MakeFieldNameUnique(row.name, qualifier, static_cast<int32>(fields->rows.size()) + 1, &taken);
         fields->rows.push_back(row);
     };
     for (int32 i = 0; i < length; ++i) {
