@@ -11,6 +11,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -246,6 +248,28 @@ TEST_F(FileStreams, AFolderThatTakesNoNewFileRefusesTheWriteAndKeepsTheFile) {
     EXPECT_EQ(Inode(file), oldInode);
     EXPECT_FALSE(WriteFile(Path("another"), "new", kReplace)) << "nor can a new file be made there";
     EXPECT_EQ(Names(), std::vector<std::string>{"settings"});
+}
+
+// A file someone else made under the name, before the stream or while it wrote, is never replaced: the
+// stream fails with the reason, and leaves no temporary file.
+TEST_F(FileStreams, ANewFileOnlyStreamNeverReplacesAFile) {
+    constexpr uint32 kNewOnly = kReplace | StreamUtil::kOpenNewFileOnly;
+    const std::string file = Path("copy.tif");
+    EXPECT_TRUE(WriteFile(file, "mine", kNewOnly));
+    EXPECT_EQ(ReadWholeFile(file), "mine");
+    EXPECT_FALSE(WriteFile(file, "theirs", kNewOnly));
+    EXPECT_EQ(ReadWholeFile(file), "mine");
+
+    const std::string later = Path("later.tif");
+    InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(IDFile(later), kNewOnly));
+    ASSERT_TRUE(out);
+    uchar text[] = {'n', 'e', 'w'};
+    EXPECT_EQ(out->XferByte(text, 3), 3);
+    WriteWholeFile(later, "made meanwhile");
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(StreamUtil::GetFileError(out.get()), EEXIST);
+    EXPECT_EQ(ReadWholeFile(later), "made meanwhile");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"copy.tif", "later.tif"}));
 }
 
 TEST_F(FileStreams, WritingWithoutRenameReplacesTheContents) {

@@ -19,6 +19,9 @@ public:
     // file with the old file's permissions, so a failed write never leaves a half-written file. Where
     // the folder lets no file be created, the write fails and the file stays as it is.
     static constexpr uint32 kOpenReplaceByRename = 0x100;
+    // With kOpenReplaceByRename: Close gives the temporary file the name only while no file has it, so
+    // that a file the writer did not make is never replaced; where one has, the stream fails (EEXIST).
+    static constexpr uint32 kOpenNewFileOnly = 0x200;
 
     // The platform keeps no file types; both values are accepted and ignored.
     static constexpr uint32 kAnyFileType = 0x3F3F3F3F;
@@ -27,9 +30,12 @@ public:
     // Null when the file cannot be opened for reading.
     static IPMStream* CreateFileStreamRead(const IDFile& file, uint32 mode = kOpenIn,
                                            uint32 fileType = kAnyFileType, uint32 creator = kAnyCreator);
-    // Null when the file (with kOpenReplaceByRename: its temporary file) cannot be opened.
+    // Null when the file (with kOpenReplaceByRename: its temporary file) cannot be opened; errno tells why.
     static IPMStream* CreateFileStreamWrite(const IDFile& file, uint32 mode = kOpenOut,
                                             uint32 fileType = kAnyFileType, uint32 creator = kAnyCreator);
+    // The system's error number of the first failure of a file write stream (a write, the sync or putting
+    // the file in place), so that a failure can be told with its reason; 0 when there was none.
+    static int32 GetFileError(IPMStream* stream);
 
     // Reads a copy of `bytes`.
     static IPMStream* CreateMemoryStreamRead(std::vector<uint8> bytes);

@@ -38,6 +38,8 @@ int32 RawClose(int32 descriptor);
 int32 RawRemove(const WideString& path, int32* error);
 // Replaces a file already at `to`, as the platform's rename does.
 int32 RawRename(const WideString& from, const WideString& to, int32* error);
+// Gives `from` the name `to` only while nothing has that name, in one step: EEXIST when something has.
+int32 RawRenameNoReplace(const WideString& from, const WideString& to, int32* error);
 // Swaps two existing files' names in one step; ENOSYS or EINVAL where the platform or the file system
 // cannot, and the caller must swap by renames.
 int32 RawExchange(const WideString& first, const WideString& second, int32* error);

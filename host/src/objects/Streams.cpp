@@ -330,9 +330,11 @@ private:
 
 class FileWriteStream final : public StreamBase {
 public:
-    // `temporary` is empty when the target is written in place.
-    FileWriteStream(int32 descriptor, std::string target, std::string temporary)
-        : fDescriptor(descriptor), fTarget(std::move(target)), fTemporary(std::move(temporary)) {}
+    // `temporary` is empty when the target is written in place. `newOnly`: the temporary file takes the
+    // target's name only while no file has it.
+    FileWriteStream(int32 descriptor, std::string target, std::string temporary, bool newOnly = false)
+        : fDescriptor(descriptor), fTarget(std::move(target)), fTemporary(std::move(temporary)),
+          fNewOnly(newOnly) {}
     ~FileWriteStream() override {
         try {
             Close();
@@ -348,10 +350,11 @@ public:
             return 0;
         int32 moved = 0;
         while (moved < count) {
+            int32 error = 0;
             const int32 put =
-                RawWrite(fDescriptor, buffer + moved, static_cast<uint32>(count - moved), nullptr);
+                RawWrite(fDescriptor, buffer + moved, static_cast<uint32>(count - moved), &error);
             if (put <= 0) {
-                SetStreamState(kStreamFailed);
+                Fail(put < 0 ? error : ENOSPC);
                 break;
             }
             moved += put;
@@ -364,21 +367,24 @@ public:
         fClosed = true;
         // The new contents reach the disk before their name does: a power cut after the rename must not
         // leave an empty file where the old one was.
-        if (!fTemporary.empty() && IsGood() && RawSync(fDescriptor, nullptr) != 0)
-            SetStreamState(kStreamFailed);
+        int32 error = 0;
+        if (!fTemporary.empty() && IsGood() && RawSync(fDescriptor, &error) != 0)
+            Fail(error);
         if (RawClose(fDescriptor) != 0)
-            SetStreamState(kStreamFailed);
+            Fail(errno);
         if (fTemporary.empty())
             return IsGood();
         try {
             const WideString target = WideString::FromUTF8(fTarget);
             if (IsGood()) {
                 KeepPermissionsOfTarget();
-                if (RawRename(WideString::FromUTF8(fTemporary), target, nullptr) == 0) {
+                const WideString temporary = WideString::FromUTF8(fTemporary);
+                if ((fNewOnly ? RawRenameNoReplace(temporary, target, &error)
+                              : RawRename(temporary, target, &error)) == 0) {
                     RawSyncFolderOf(target, nullptr);
                     return kTrue;
                 }
-                SetStreamState(kStreamFailed);
+                Fail(error);
             }
             RawRemove(WideString::FromUTF8(fTemporary), nullptr);
         } catch (const std::bad_alloc&) {
@@ -391,7 +397,15 @@ public:
         return kFalse;
     }
 
+    // The system's error number of the first failure, 0 while there was none.
+    int32 Error() const { return fError; }
+
 private:
+    void Fail(int32 error) {
+        if (fError == 0)
+            fError = error != 0 ? error : EIO;
+        SetStreamState(kStreamFailed);
+    }
     void KeepPermissionsOfTarget() {
         struct stat old {};
         if (::stat(fTarget.c_str(), &old) == 0)
@@ -401,13 +415,17 @@ private:
     int32 fDescriptor;
     std::string fTarget;
     std::string fTemporary;
+    bool fNewOnly;
+    int32 fError = 0;
 };
 
 // A new file beside `target`, created exclusively so that nothing already there (a link planted in a
 // shared folder) is ever written through. -1 when the folder takes no new file.
 int32 CreateTemporaryBeside(const fs::path& target, std::string* temporary) {
-    if (NewFilesRefusedIn(target.parent_path()))
+    if (NewFilesRefusedIn(target.parent_path())) {
+        errno = EACCES;
         return -1;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path candidate =
             target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
@@ -422,9 +440,12 @@ int32 CreateTemporaryBeside(const fs::path& target, std::string* temporary) {
             temporary->swap(path);
             return descriptor;
         }
-        if (error != EEXIST)
+        if (error != EEXIST) {
+            errno = error;
             return -1;
+        }
     }
+    errno = EEXIST;
     return -1;
 }
 } // namespace
@@ -458,7 +479,8 @@ IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, ui
         if (descriptor < 0)
             return nullptr;
         try {
-            return new host::FileWriteStream(descriptor, target.string(), temporary);
+            return new host::FileWriteStream(descriptor, target.string(), temporary,
+                                             (mode & kOpenNewFileOnly) != 0);
         } catch (const std::bad_alloc&) {
             // The temporary file was made for a stream that cannot be: it goes, the target stays.
             host::RawClose(descriptor);
@@ -471,6 +493,11 @@ IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, ui
         flags |= host::kRawCreate;
     const int32 descriptor = host::RawOpen(WideString::FromUTF8(target.string()), flags, nullptr);
     return descriptor < 0 ? nullptr : new host::FileWriteStream(descriptor, target.string(), std::string());
+}
+
+int32 StreamUtil::GetFileError(IPMStream* stream) {
+    const auto* file = dynamic_cast<const host::FileWriteStream*>(stream);
+    return file ? file->Error() : 0;
 }
 
 IPMStream* StreamUtil::CreateMemoryStreamRead(std::vector<uint8> bytes) {

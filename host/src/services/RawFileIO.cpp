@@ -228,6 +228,31 @@ int32 RawRename(const WideString& from, const WideString& to, int32* error) {
     return Succeeded(error, 0);
 }
 
+int32 RawRenameNoReplace(const WideString& from, const WideString& to, int32* error) {
+    std::string source, target;
+    if (!ToFileSystemPath(from, &source) || !ToFileSystemPath(to, &target))
+        return Failed(error, EINVAL);
+    if (!MayChange())
+        return Failed(error, EIO);
+    int result = -1;
+#if defined(SYS_renameat2)
+    constexpr unsigned kNoReplace = 1; // RENAME_NOREPLACE, which older C libraries do not name
+    result = static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), kNoReplace));
+    if (result != 0 && errno != ENOSYS && errno != EINVAL)
+        return Failed(error, errno);
+#endif
+    if (result != 0) {
+        // A file system that cannot rename without replacing can still make a second name that must be
+        // new, and drop the first.
+        if (::link(source.c_str(), target.c_str()) != 0)
+            return Failed(error, errno);
+        ::unlink(source.c_str());
+    }
+    NoteActivity();
+    return Succeeded(error, 0);
+}
+
 int32 RawExchange(const WideString& first, const WideString& second, int32* error) {
     std::string a, b;
     if (!ToFileSystemPath(first, &a) || !ToFileSystemPath(second, &b))
