@@ -1,8 +1,8 @@
-// Files the preflight writes in place of an existing one: the text goes to a temporary file beside the
-// target, which replaces the target only once it is written whole, so that a failure keeps the old
-// file.
+// Files the preflight and the reports write in place of an existing one, through the one safe save
+// (TLWReplacingFile): a failure keeps the old file.
 #pragma once
 
+#include "portability/TLWReplacingFile.h"
 #include "portability/TLWTypes.h"
 
 #include <string>
@@ -11,10 +11,8 @@
 constexpr int16 kPreflightFileCreateFailed = 72;
 constexpr int16 kPreflightFileOpenFailed = 73;
 
-// Opens the temporary file for `path` (UTF-8) for writing: 0 with *refNum set, or 72 or 73.
-int16 OpenReplacingFile(const std::string& path, int16* refNum);
-// Closes the file; when `written` it replaces the target (0, or kTLWWriteErr when that fails), else it
-// is deleted and the status is returned.
-int16 CloseReplacingFile(const std::string& path, int16 refNum, bool written, int16 status);
-// The byte count through the file layer, in pieces: its status.
-int16 WriteBytes(int16 refNum, const char* bytes, size_t length);
+// Starts the file for `path` (UTF-8): 0, or 72 when it cannot be made.
+int16 OpenReplacingFile(const std::string& path, TLWReplacingFile* file);
+// When `written` puts the file in place (the status, or kTLWWriteErr when that fails), else drops it and
+// returns the status.
+int16 CloseReplacingFile(TLWReplacingFile* file, bool written, int16 status);

@@ -1,10 +1,7 @@
 #include "merge/batch/BatchListFile.h"
 
 #include "portability/TLWFileLayer.h"
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include "portability/TLWReplacingFile.h"
 
 std::vector<std::string> ParseBatchListText(const uint8* bytes, size_t size) {
     std::vector<std::string> paths;
@@ -52,22 +49,8 @@ bool ReadBatchListFile(const std::string& path, std::vector<std::string>* paths)
 bool WriteBatchListFile(const std::string& path, const std::vector<std::string>& paths) {
     if (path.empty())
         return false;
-    const std::string temporary = path + ".writing";
     const std::string text = FormatBatchListText(paths);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    TLWReplacingFile file;
+    return file.Open(path) == noErr && file.Write(text.data(), text.size()) == noErr &&
+           file.Commit() == noErr;
 }

@@ -66,7 +66,7 @@ PMString MakePreflightReportText() {
     return text;
 }
 
-int16 WritePreflightReportToFile(int16 refNum, int16 status, int16 encoding) {
+int16 WritePreflightReportToFile(TLWReplacingFile* file, int16 status, int16 encoding) {
     if (status != noErr)
         return status;
     std::string bytes;
@@ -75,15 +75,15 @@ int16 WritePreflightReportToFile(int16 refNum, int16 status, int16 encoding) {
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    return WriteBytes(refNum, bytes.data(), bytes.size());
+    return file->Write(bytes.data(), bytes.size());
 }
 
 void WritePreflightReportFile(const std::string& path, int16 encoding) {
-    int16 refNum = 0;
-    if (OpenReplacingFile(path, &refNum) != noErr)
+    TLWReplacingFile file;
+    if (OpenReplacingFile(path, &file) != noErr)
         return;
-    const int16 status = WritePreflightReportToFile(refNum, noErr, encoding);
-    CloseReplacingFile(path, refNum, status == noErr, status);
+    const int16 status = WritePreflightReportToFile(&file, noErr, encoding);
+    CloseReplacingFile(&file, status == noErr, status);
 }
 
 int16 SavePreflightReport(int16* saved, int16 status) {
@@ -108,12 +108,12 @@ int16 SavePreflightReport(int16* saved, int16 status) {
     const int16 encoding =
         filter >= 0 && filter <= kReportUTF8WithBOM ? static_cast<int16>(filter) : kReportPlatformText;
     const std::string path = chooser.GetPath().GetUTF8String();
-    int16 refNum = 0;
-    const int16 opened = OpenReplacingFile(path, &refNum);
+    TLWReplacingFile file;
+    const int16 opened = OpenReplacingFile(path, &file);
     if (opened != noErr)
         return opened;
-    status = WritePreflightReportToFile(refNum, status, encoding);
-    status = CloseReplacingFile(path, refNum, status == noErr, status);
+    status = WritePreflightReportToFile(&file, status, encoding);
+    status = CloseReplacingFile(&file, status == noErr, status);
     if (saved)
         *saved = 1;
     return status;

@@ -6,6 +6,8 @@
 #include "PMString.h"
 #include "portability/TLWTypes.h"
 
+class TLWReplacingFile;
+
 #include <string>
 
 // The encodings, in the order of the save chooser's file types.
@@ -20,11 +22,11 @@ void AppendPreflightReportLines(PMString& text);
 PMString MakePreflightReportText();
 // Writes the report into the open file in the encoding. A non-zero status is returned at once; -1 when
 // the UTF-8 text cannot be had, else the file layer's status.
-int16 WritePreflightReportToFile(int16 refNum, int16 status, int16 encoding);
+int16 WritePreflightReportToFile(TLWReplacingFile* file, int16 status, int16 encoding);
 // Writes the report at the UTF-8 path (the old file is replaced only by a whole new one); failures
 // are not reported.
 void WritePreflightReportFile(const std::string& path, int16 encoding);
 // Asks for the file and its encoding and writes the report there. A cancelled chooser returns the
-// status; otherwise *saved (may be null) becomes 1 and the write's status is returned (72 or 73 when
-// the file cannot be created or opened). A non-zero status is returned at once.
+// status; otherwise *saved (may be null) becomes 1 and the write's status is returned (72 when the file
+// cannot be created). A non-zero status is returned at once.
 int16 SavePreflightReport(int16* saved, int16 status);

@@ -1,7 +1,6 @@
 #include "merge/reports/ReportFile.h"
 
 #include "PMString.h"
-#include "RawFileIO.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/IndexFile.h"
@@ -14,10 +13,8 @@
 #include "merge/ProcessState.h"
 #include "merge/reports/DataExport.h"
 #include "merge/reports/ReportRecords.h"
-#include "portability/TLWFileLayer.h"
-#include "portability/TLWFourCharCode.h"
+#include "portability/TLWReplacingFile.h"
 #include "portability/TLWSystemUtils.h"
-#include "portability/TLWTextConversions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,10 +56,8 @@ enum ColumnSwitch {
 };
 
 struct ReportFileState {
-    int16 refNum = 0;
+    TLWReplacingFile file;
     std::string path;
-    std::string temporaryPath;
-    bool failed = false;
     int16 kind = 0;
     int32 shownPercent = 0;
     int32 percent = 0;
@@ -138,6 +133,14 @@ void AppendAfterBlank(std::string& line, const std::string& text) {
     if (!(line.empty() || line.back() == ' ' || text.front() == ' '))
         line += ' ';
     line += text;
+}
+
+int16 WriteTo(TLWReplacingFile* file, const std::string& text, int16 failure, int16 status) {
+    if (status != noErr)
+        return status;
+    if (text.empty())
+        return noErr;
+    return file && file->Write(text.data(), text.size()) == noErr ? noErr : failure;
 }
 
 int16 Write(const std::string& text, int16 failure, int16 status) {
@@ -241,8 +244,8 @@ int16 WriteSection(int16 kind, int16 status) {
 }
 
 // The index keys of `source` that no record of the definition uses, in index order.
-int16 WriteUnusedKeys(int16 refNum, OpenSource* source, ConstStringPtr definitionName, int16 sortType,
-                      bool* wroteAny, int16 status) {
+int16 WriteUnusedKeys(TLWReplacingFile* file, OpenSource* source, ConstStringPtr definitionName,
+                      int16 sortType, bool* wroteAny, int16 status) {
     std::vector<const ReportRecord*> records;
     int32 count = 0;
     CountReportRecords(&count, noErr);
@@ -255,8 +258,7 @@ int16 WriteUnusedKeys(int16 refNum, OpenSource* source, ConstStringPtr definitio
         if (key[0] == 0)
             return current;
         *wroteAny = true;
-        (void)refNum;
-        return Write(PText(key) + "\r\n", kExceptionListWriteFailed, current);
+        return WriteTo(file, PText(key) + "\r\n", kExceptionListWriteFailed, current);
     };
     Str255 key;
     int32 position = 0;
@@ -306,8 +308,8 @@ int16 WriteUnusedKeys(int16 refNum, OpenSource* source, ConstStringPtr definitio
 }
 } // namespace
 
-int16 GetReportFileRef() {
-    return State().refNum;
+bool IsReportFileOpen() {
+    return State().file.IsOpen();
 }
 
 const std::string& GetReportFilePath() {
@@ -317,16 +319,10 @@ const std::string& GetReportFilePath() {
 int16 WriteReportBytes(const void* bytes, int32 length, int16 failure, int16 status) {
     if (status != noErr)
         return status;
-    ReportFileState& state = State();
     if (length <= 0)
         return noErr;
-    int32 count = length;
-    if (state.refNum == 0 || TLWWriteFile(state.refNum, bytes, &count, nullptr, noErr) != noErr ||
-        count != length) {
-        state.failed = true;
-        return failure;
-    }
-    return noErr;
+    TLWReplacingFile& file = State().file;
+    return file.IsOpen() && file.Write(bytes, static_cast<size_t>(length)) == noErr ? noErr : failure;
 }
 
 void ResetReportProgress(int32 total, const char* messageKey) {
@@ -367,24 +363,9 @@ int16 ChooseReportFile(uint8* cancelled, int16 status) {
     }
     ReportFileState& state = State();
     state.path = chosen;
-    state.temporaryPath = state.path + ".lvtmp";
-    state.failed = false;
-    TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
-    if (TLWCreateFile(state.temporaryPath.c_str(), TLWFourCharCode("R*ch"), TLWFourCharCode("TEXT"), nullptr,
-                      noErr) != noErr)
-        return kReportCreateFailed;
-    int16 refNum = 0;
-    if (TLWOpenFile(state.temporaryPath.c_str(), kTLWPermissionReadWrite, &refNum, nullptr, noErr) != noErr) {
-        TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
-        return kReportOpenFailed;
-    }
-    if (TLWSetEOF(refNum, 0, nullptr, noErr) != noErr) {
-        TLWCloseFile(refNum);
-        TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
-        return kReportOpenFailed;
-    }
-    state.refNum = refNum;
-    return noErr;
+    // The chosen file is replaced only when the run's report is written whole: until then it keeps what
+    // it held, and a failed run leaves it so.
+    return state.file.Open(chosen) == noErr ? noErr : kReportCreateFailed;
 }
 
 int16 OpenReportFile(uint8* cancelled) {
@@ -519,7 +500,7 @@ int16 WritePlaceholderList(int16 result, int16 error, ConstStringPtr keyText, Co
 int16 WriteDataExportReport(int16 result, int16 error, ConstStringPtr keyText, ConstStringPtr definitionName,
                             ConstStringPtr documentName) {
     ReportFileState& state = State();
-    if (state.refNum == 0 || !ReportRunning())
+    if (!state.file.IsOpen() || !ReportRunning())
         return noErr;
     int16 status = noErr;
     if (state.kind == kReportPlaceholderList) {
@@ -539,7 +520,7 @@ int16 WriteDataExportReport(int16 result, int16 error, ConstStringPtr keyText, C
 }
 
 int16 WriteExceptionReport(int16 status) {
-    if (status != noErr || State().refNum == 0 || !gMergePrefs.reportExceptionList)
+    if (status != noErr || !State().file.IsOpen() || !gMergePrefs.reportExceptionList)
         return status;
     ResetReportProgress(0, kExceptionProgressKey);
     ShowReportProgress(0);
@@ -547,18 +528,18 @@ int16 WriteExceptionReport(int16 status) {
     Str255 title;
     title[0] = static_cast<uint8>(std::min<size_t>(titleText.size(), 255));
     std::memcpy(title + 1, titleText.data(), title[0]);
-    status = WriteExceptionList(State().refNum, gMergePrefs.reportSortType, -1, title, status);
+    status = WriteExceptionList(&State().file, gMergePrefs.reportSortType, -1, title, status);
     CloseReportProgress();
     return status;
 }
 
-int16 WriteExceptionList(int16 refNum, int16 sortType, int16, ConstStringPtr title, int16 status) {
+int16 WriteExceptionList(TLWReplacingFile* file, int16 sortType, int16, ConstStringPtr title, int16 status) {
     if (status != noErr)
         return status;
     int32 count = 0;
     CountReportRecords(&count, noErr);
     ResetReportProgress(count, kExceptionProgressKey);
-    status = Write("\r\n\r\n" + PText(title) + "\r\n\r\n", kExceptionListWriteFailed, status);
+    status = WriteTo(file, "\r\n\r\n" + PText(title) + "\r\n\r\n", kExceptionListWriteFailed, status);
     bool wroteAny = false;
     for (int32 index = 0; status == noErr; ++index) {
         const ReportDocument* document = GetReportDocument(index);
@@ -572,16 +553,14 @@ int16 WriteExceptionList(int16 refNum, int16 sortType, int16, ConstStringPtr tit
         int16 dataType = 0;
         const OSErr opened = OpenDataSourceForDefinition(definition, 0, 0, 0, &source, &answer, &dataType,
                                                          nullptr, noErr, nullptr);
-        // A source that does not open ends the list with its status; the sources are closed in any case.
-        if (opened != noErr) {
-            status = opened;
-        } else if (source) {
-            status = WriteUnusedKeys(refNum, source, document->definitionName, sortType, &wroteAny, status);
-        }
+        // A document whose data cannot be opened has no keys to list: the others are still listed.
+        if (opened == noErr && source)
+            status = WriteUnusedKeys(file, source, document->definitionName, sortType, &wroteAny, status);
         CloseAllDataSources(noErr);
     }
     if (status == noErr && !wroteAny)
-        status = Write(KeyText("0x1B9E00kLVTRDefaultNoneString") + "\r\n", kExceptionListWriteFailed, status);
+        status = WriteTo(file, KeyText("0x1B9E00kLVTRDefaultNoneString") + "\r\n", kExceptionListWriteFailed,
+                         status);
     ReportFileState& state = State();
     state.percent = 100;
     ShowReportProgress(100);
@@ -589,24 +568,13 @@ int16 WriteExceptionList(int16 refNum, int16 sortType, int16, ConstStringPtr tit
 }
 
 int16 CloseReportFile() {
-    ReportFileState& state = State();
-    if (state.refNum == 0)
+    TLWReplacingFile& file = State().file;
+    if (!file.IsOpen())
         return noErr;
-    TLWCloseFile(state.refNum);
-    state.refNum = 0;
-    int16 status = noErr;
-    if (!state.failed) {
-        int32 error = 0;
-        try {
-            if (host::RawRename(TLWUTF8ToWide(state.temporaryPath.c_str()), TLWUTF8ToWide(state.path.c_str()),
-                                &error) < 0)
-                status = kReportWriteFailed;
-        } catch (const std::exception&) {
-            status = kReportWriteFailed;
-        }
+    // A write that failed was reported by its writer; the chosen file keeps what it held.
+    if (file.Error() != 0) {
+        file.Abandon();
+        return noErr;
     }
-    if (state.failed || status != noErr)
-        TLWDeleteFile(state.temporaryPath.c_str(), nullptr, noErr);
-    state.failed = false;
-    return status;
+    return file.Commit() == noErr ? noErr : kReportWriteFailed;
 }

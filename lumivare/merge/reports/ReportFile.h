@@ -8,6 +8,8 @@
 
 #include <string>
 
+class TLWReplacingFile;
+
 // Results.
 constexpr int16 kReportCreateFailed = 72;
 constexpr int16 kReportOpenFailed = 73;
@@ -30,13 +32,15 @@ int16 WritePlaceholderList(int16 result, int16 error, ConstStringPtr keyText, Co
                            ConstStringPtr documentName);
 // The keys of the reported documents' data that no link uses, when the preferences ask for them.
 int16 WriteExceptionReport(int16 status);
-int16 WriteExceptionList(int16 refNum, int16 sortType, int16 selector, ConstStringPtr title, int16 status);
+// The list for the report documents whose data opens; a document whose data does not open is skipped.
+int16 WriteExceptionList(TLWReplacingFile* file, int16 sortType, int16 selector, ConstStringPtr title,
+                         int16 status);
 // Closes the file: a report written whole replaces the chosen file. 0, or kReportWriteFailed when it
 // could not be put in place (the chosen file is then left as it was).
 int16 CloseReportFile();
 
-// The open file (0 when none) and the path chosen for it.
-int16 GetReportFileRef();
+// Whether a report file is open, and the path chosen for it.
+bool IsReportFileOpen();
 const std::string& GetReportFilePath();
 // Writes bytes to the open report file; `failure` is returned (and the report marked failed) on a
 // failed or short write.

@@ -345,7 +345,7 @@ PMString MakeVarLinkReportText() {
     return text;
 }
 
-int16 WriteVarLinkReport(int16 refNum, int16 status) {
+int16 WriteVarLinkReport(TLWReplacingFile* file, int16 status) {
     if (status != noErr)
         return status;
     std::string bytes;
@@ -354,7 +354,7 @@ int16 WriteVarLinkReport(int16 refNum, int16 status) {
     } catch (const std::bad_alloc&) {
         return 1;
     }
-    return WriteBytes(refNum, bytes.data(), bytes.size());
+    return file->Write(bytes.data(), bytes.size());
 }
 
 int16 SaveVarLinkReport(uint8* saved, int16 status) {
@@ -371,12 +371,12 @@ int16 SaveVarLinkReport(uint8* saved, int16 status) {
     if (!chooser.IsChosen())
         return status;
     const std::string path = chooser.GetPath().GetUTF8String();
-    int16 refNum = 0;
-    const int16 opened = OpenReplacingFile(path, &refNum);
+    TLWReplacingFile file;
+    const int16 opened = OpenReplacingFile(path, &file);
     if (opened != noErr)
         return opened;
-    status = WriteVarLinkReport(refNum, status);
-    status = CloseReplacingFile(path, refNum, status == noErr, status);
+    status = WriteVarLinkReport(&file, status);
+    status = CloseReplacingFile(&file, status == noErr, status);
     if (saved)
         *saved = 1;
     return status;

@@ -10,6 +10,8 @@
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+class TLWReplacingFile;
+
 // Row statuses.
 constexpr int16 kVarLinkOk = 0;
 constexpr int16 kVarLinkBadTag = -1;
@@ -28,12 +30,12 @@ int16 GetVarLinkReportRow(int32 index, StringPtr linkName, StringPtr ruleName, S
 // 1 when some row's link name is the name, byte for byte.
 int16 VarLinkListHasName(ConstStringPtr name);
 // Asks for a text file and writes the report into it: the incoming status when it is not 0 or the user
-// cancels (*saved 0), else the write's status (72 or 73 when the file cannot be made) with *saved 1.
+// cancels (*saved 0), else the write's status (72 when the file cannot be made) with *saved 1.
 int16 SaveVarLinkReport(uint8* saved, int16 status);
 // The report's text: the header line, then each row, its information line and an empty line.
 PMString MakeVarLinkReportText();
 // Writes the report to an open file in one write: the write's status.
-int16 WriteVarLinkReport(int16 refNum, int16 status);
+int16 WriteVarLinkReport(TLWReplacingFile* file, int16 status);
 
 // The report of the front document started from the process-document menu: the list is emptied, the
 // report passes run over the document and the report dialog opens without waiting. Nothing without a

@@ -1,7 +1,9 @@
 // Saves stopped at each of their writes and renames in turn, as a process killed there or a machine
-// losing power: the record definitions, the preferences, the session workspace and a document. A fresh
-// start then finds the old or the new contents whole; a file missing after the stop is brought back
-// from the temporary files of its save, never recreated empty over them.
+// losing power: the record definitions, the preferences, the session workspace, a document, a batch
+// list, the assets list of a collection and the report files. A fresh start then finds the old or the
+// new contents whole; a file missing after the stop is brought back from the temporary files of its
+// save, never recreated empty over them.
+#include "ClockControl.h"
 #include "FileStreamControl.h"
 #include "HostDocumentFiles.h"
 #include "HostText.h"
@@ -18,7 +20,15 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/ProcessState.h"
+#include "merge/batch/BatchListFile.h"
+#include "merge/preflight/AssetCollection.h"
+#include "merge/preflight/PreflightReport.h"
+#include "merge/reports/ReportFile.h"
+#include "merge/reports/ReportRecords.h"
+#include "merge/reports/VarLinkReport.h"
 #include "portability/TLWFileLayer.h"
+#include "walkers/assets/LVTRAssetList.h"
 
 #include <boost/filesystem.hpp>
 
@@ -41,6 +51,11 @@ protected:
     }
     void TearDown() override {
         host::FileStreamControl::Reset();
+        host::ClockControl::UseRealTime();
+        CloseReportFile();
+        ClearReportLists();
+        gProcessState = ProcessState();
+        ClearAssetList();
         DisposeDefinitionRing(&gDefinitionSets);
         gCurrentDefinition = nullptr;
         InProgramLumivare::TearDown();
@@ -185,6 +200,95 @@ TEST_P(InterruptedSaves, ADocumentHoldsItsOldOrNewContentsWhereverTheSaveStops) 
         },
         [&] { host::DocumentFile::SaveAs(document, IDFile(path), &problem); }, [] {});
     host::DocumentFile::Close(document);
+}
+
+TEST_P(InterruptedSaves, ABatchListHoldsItsOldOrNewPathsWhereverTheSaveStops) {
+    const std::string path = fRoaming.Path() + "/batch.txt";
+    StopAtEachChange(
+        path,
+        [&] {
+            WriteWholeFile(path, "/jobs/old.dtpdoc\n");
+            return Contents(path);
+        },
+        [&] {
+            WriteBatchListFile(path, {"/jobs/a.dtpdoc", "/jobs/b.dtpdoc"});
+        },
+        [] {});
+}
+
+// The list of a collection that replaces the list of an earlier one; its copies are new files.
+TEST_P(InterruptedSaves, TheAssetsListHoldsItsOldOrNewLinesWhereverTheCollectionStops) {
+    const std::string folder = fRoaming.Path() + "/collected";
+    const std::string list = folder + "/Assets.xml";
+    const std::string picture = fRoaming.Path() + "/a.png";
+    WriteWholeFile(picture, "the picture");
+    ClearAssetList();
+    AssetFetchInfo info;
+    AddOrUpdateAsset(PMString("a.png", PMString::kNoTranslate),
+                     PMString::FromUTF8(picture, PMString::kNoTranslate), 1, kAssetGenericFile, &info,
+                     nullptr);
+    StopAtEachChange(
+        list,
+        [&] {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            WriteWholeFile(list, "<assets></assets>\n");
+            return Contents(list);
+        },
+        [&] {
+            CollectAssets(list, 0, 0, 0);
+            // The copy is whole or not there.
+            const std::string copy = Contents(folder + "/a.png");
+            EXPECT_TRUE(copy == "the picture" || copy == "(missing)") << copy;
+        },
+        [] {});
+}
+
+TEST_P(InterruptedSaves, AReportFileHoldsItsOldOrNewReportWhereverTheRunStops) {
+    const std::string path = fRoaming.Path() + "/report.txt";
+    host::ClockControl::Fix(1741176000000);
+    gProcessState = ProcessState();
+    gProcessState.processReport = 1;
+    gMergePrefs.reportKind = kReportPlaceholderList;
+    ClearReportLists();
+    ASSERT_EQ(OpenReportDocument(PStr("Doc"), noErr), 0);
+    StopAtEachChange(
+        path,
+        [&] {
+            WriteWholeFile(path, "the report of yesterday");
+            return Contents(path);
+        },
+        [&] {
+            host::ExpectFileSave(path);
+            uint8 cancelled = 0;
+            OpenReportFile(&cancelled);
+            WriteDataExportReport(0, 0, PStr(""), PStr("Catalog"), PStr("Doc"));
+            CloseReportFile();
+        },
+        [] {});
+}
+
+TEST_P(InterruptedSaves, TheLinkAndPreflightReportsHoldTheirOldOrNewTextWhereverTheSaveStops) {
+    const std::string path = fRoaming.Path() + "/links.txt";
+    StopAtEachChange(
+        path,
+        [&] {
+            WriteWholeFile(path, "the report of yesterday");
+            return Contents(path);
+        },
+        [&] {
+            host::ExpectFileSave(path);
+            uint8 saved = 0;
+            SaveVarLinkReport(&saved, noErr);
+        },
+        [] {});
+    StopAtEachChange(
+        path,
+        [&] {
+            WriteWholeFile(path, "the report of yesterday");
+            return Contents(path);
+        },
+        [&] { WritePreflightReportFile(path, kReportUTF8); }, [] {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, InterruptedSaves, ::testing::Bool(), [](const auto& info) {

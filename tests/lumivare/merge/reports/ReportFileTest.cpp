@@ -5,6 +5,7 @@
 
 #include "ClockControl.h"
 #include "FileStreamControl.h"
+#include "FolderEntries.h"
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "TempFolder.h"
@@ -144,7 +145,8 @@ TEST_F(ReportFile, APlaceholderListToTheByte) {
                             "\tCity\t\t\t\t\tDoc\t1\tDeleted\t<No Data>\r\n"
                             "K4\t\tCity\t\t\t\t\tDoc\t1\t\t7\r\n" +
                             kPictureHeading + "P1\ta.tif\tPicture\t\t\t\t\tDoc\t2\t\t<Missing Picture>\r\n");
-    EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
+    EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"report.txt"})
+        << "no temporary file is left";
 }
 
 TEST_F(ReportFile, TheEdgesOfThePlaceholderList) {
@@ -184,7 +186,7 @@ TEST_F(ReportFile, AReportThatCannotBeWrittenLeavesTheFileThatWasThere) {
     uint8 cancelled = 0;
     EXPECT_EQ(OpenReportFile(&cancelled), 0);
     EXPECT_EQ(cancelled, 1);
-    EXPECT_EQ(GetReportFileRef(), 0);
+    EXPECT_FALSE(IsReportFileOpen());
 
     // The header cannot be written.
     host::ExpectFileSave(path);
@@ -192,7 +194,8 @@ TEST_F(ReportFile, AReportThatCannotBeWrittenLeavesTheFileThatWasThere) {
     EXPECT_EQ(OpenReportFile(&cancelled), kReportWriteFailed);
     EXPECT_EQ(CloseReportFile(), 0);
     EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
-    EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
+    EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"report.txt"})
+        << "no temporary file is left";
 
     // The report written whole cannot be put in place: the rename is refused.
     host::ExpectFileSave(path);
@@ -200,19 +203,21 @@ TEST_F(ReportFile, AReportThatCannotBeWrittenLeavesTheFileThatWasThere) {
     host::FileStreamControl::FailNthChange(1);
     EXPECT_EQ(CloseReportFile(), kReportWriteFailed);
     EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
-    EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
+    EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"report.txt"})
+        << "no temporary file is left";
 
-    // A folder in the way of the temporary file: nothing can be created, and the file stays.
-    WriteWholeFile(folder.Make("report.txt.lvtmp") + "/keep", "");
+    // A folder that takes no new file: nothing can be created, and the file stays.
+    host::FileStreamControl::RefuseNewFilesIn(folder.Path());
     host::ExpectFileSave(path);
     EXPECT_EQ(OpenReportFile(&cancelled), kReportCreateFailed);
     EXPECT_EQ(CloseReportFile(), 0);
+    host::FileStreamControl::Reset();
     EXPECT_EQ(ReadWholeFile(path), "the report of yesterday");
 
     // Outside a report run nothing is chosen or written.
     gProcessState.processReport = 0;
     EXPECT_EQ(OpenReportFile(&cancelled), 0);
-    EXPECT_EQ(GetReportFileRef(), 0);
+    EXPECT_FALSE(IsReportFileOpen());
 }
 
 class ExceptionList : public PullFixture {
@@ -265,6 +270,24 @@ TEST_F(ExceptionList, ListsTheKeysNoLinkUsesInIndexOrder) {
                   "16\r\n17\r\n18\r\n3\r\n4\r\n5\r\n")
             << "sort type " << sortType;
     }
+}
+
+// A document whose data does not open has no keys to list: the list goes on with the other documents.
+TEST_F(ExceptionList, SkipsADocumentWhoseDataDoesNotOpen) {
+    DefinitionNode* node = nullptr;
+    ASSERT_EQ(CreateRecordDefinition(set, PStr("Gone"), nullptr, nullptr, nullptr, nullptr, &node, noErr),
+              noErr);
+    const std::string missing = folder.Path() + "/gone.csv";
+    TLWCopyTextToCString(node->definition.fixed.databaseFullPath, kDefinitionPathSize, missing.c_str(),
+                         missing.size());
+    ClearReportLists();
+    TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("Gone"), 256);
+    ASSERT_EQ(OpenReportDocument(PStr("Lost"), noErr), 0);
+    TLWCopyPStringMax(GetCurrentDefinitionName(), PStr("Catalog"), 256);
+    ASSERT_EQ(OpenReportDocument(PStr("Doc"), noErr), 0);
+    for (const char* key : {"1", "2", "4", "5", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"})
+        Add({key, "x", "Name"});
+    EXPECT_EQ(List(), "\r\n\r\nKeys not used in the document\r\n\r\n3\r\n");
 }
 
 TEST_F(ExceptionList, ShowsTheNoneTextWhenEveryKeyIsUsed) {
