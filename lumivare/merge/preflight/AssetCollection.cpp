@@ -5,11 +5,13 @@
 #include "data/DefinitionStore.h"
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "links/LVTRLinkRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
 #include "merge/AssetTables.h"
-#include "merge/PreflightFiles.h"
+#include "portability/TLWFileLayer.h"
+#include "portability/TLWReplacingFile.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 #include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
@@ -20,6 +22,8 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -33,35 +37,92 @@ constexpr const char* kListFooter = "</assets>\n";
 // Most entries a preflight object table may lose to deleted frames and still be used.
 constexpr size_t kMostDroppedObjects = 6;
 
+constexpr const char* kListNotSavedKey = "0x1B9E00kLVTRAssetsListNotSavedKey";
+// Names a copy tries before it gives up: "-2" up to "-9999".
+constexpr int32 kMostCopyNames = 9999;
+
 fs::path Utf8Path(const std::string& path) {
     return fs::path(path);
 }
 
-// The copy's place in `folder`: the source's file name, or, when an earlier copy of this collection
-// took it, the name with "-2", "-3", … before its extension.
-fs::path CopyDestination(const fs::path& folder, const fs::path& source, std::set<std::string>* taken) {
-    const fs::path name = source.filename();
-    fs::path destination = folder / name;
-    for (int32 n = 2; taken->count(destination.string()) != 0; ++n)
-        destination = folder / (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
-    taken->insert(destination.string());
-    return destination;
+// The n-th name a copy of `name` may take: the name itself, then "-2", "-3", … before its extension.
+fs::path CopyName(const fs::path& folder, const fs::path& name, int32 n) {
+    if (n == 1)
+        return folder / name;
+    return folder / (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
 }
 
-// Copies through a temporary file, so that a failure keeps what the destination held.
-int16 CopyAsset(const fs::path& source, const fs::path& destination) {
+bool NameInUse(const fs::path& path) {
     boost::system::error_code error;
-    if (fs::equivalent(source, destination, error))
+    // A link is in use too, even one that leads nowhere.
+    return fs::symlink_status(path, error).type() != fs::file_not_found || error.value() != ENOENT;
+}
+
+// The source's bytes into `copy`, piece by piece: false when the source cannot be read or the copy
+// written.
+bool CopyBytes(const std::string& source, TLWReplacingFile* copy) {
+    int16 refNum = 0;
+    if (TLWOpenFile(source.c_str(), kTLWPermissionRead, &refNum, nullptr, noErr) != noErr)
+        return false;
+    std::vector<char> buffer(kTLWFilePieceSize);
+    bool copied = true;
+    for (;;) {
+        int32 count = static_cast<int32>(buffer.size());
+        if (TLWReadFile(refNum, buffer.data(), &count, nullptr, noErr) != noErr) {
+            copied = false;
+            break;
+        }
+        if (count == 0)
+            break;
+        if (copy->Write(buffer.data(), static_cast<size_t>(count)) != noErr) {
+            copied = false;
+            break;
+        }
+    }
+    TLWCloseFile(refNum);
+    return copied;
+}
+
+// Copies the asset into `folder` under its own file name, or, where that name is taken (by the list, an
+// earlier copy of this collection or any file already there, which is never replaced), under the next
+// free one of "-2", "-3", …. *destination is the copy's path, or the path it was meant to have.
+int16 CopyAsset(const fs::path& source, const fs::path& folder, std::set<std::string>* taken,
+                fs::path* destination) {
+    const fs::path name = source.filename();
+    *destination = folder / name;
+    boost::system::error_code error;
+    // An asset already in the folder under its name is its own copy.
+    if (fs::equivalent(source, *destination, error)) {
+        taken->insert(destination->string());
         return kAssetCopyOK;
-    const fs::path temporary = destination.string() + ".lvtmp";
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::rename(temporary, destination, error);
-    if (!error)
-        return kAssetCopyOK;
-    boost::system::error_code ignored;
-    fs::remove(temporary, ignored);
+    }
+    for (int32 n = 1; n <= kMostCopyNames; ++n) {
+        const fs::path candidate = CopyName(folder, name, n);
+        if (taken->count(candidate.string()) != 0 || NameInUse(candidate))
+            continue;
+        *destination = candidate;
+        TLWReplacingFile copy;
+        if (copy.Open(candidate.string(), TLWReplacingFile::kNewFileOnly) != noErr ||
+            !CopyBytes(source.string(), &copy))
+            return kAssetCopyFailed;
+        if (copy.Commit() == noErr) {
+            taken->insert(candidate.string());
+            return kAssetCopyOK;
+        }
+        // Someone else took the name while the copy was written: the next one.
+        if (copy.Error() != EEXIST)
+            return kAssetCopyFailed;
+    }
     return kAssetCopyFailed;
+}
+
+// The list's failure, naming the file and the system's reason. -1.
+int16 ListNotSaved(const TLWReplacingFile& list) {
+    const PMString name = PMString::FromUTF8(list.Path(), PMString::kNoTranslate);
+    const PMString reason =
+        PMString::FromUTF8(std::strerror(list.Error() != 0 ? list.Error() : EIO), PMString::kNoTranslate);
+    ShowErrorByKeyWithArgs(kListNotSavedKey, &name, &reason, nullptr);
+    return -1;
 }
 
 void ShowCountProgress(const char* key, int32 index, int32 count, uint8 modal) {
@@ -108,7 +169,7 @@ std::string EscapeXmlAttribute(const std::string& value) {
     return escaped;
 }
 
-int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& source,
+int16 WriteAssetXmlLine(TLWReplacingFile* file, const PMString& name, const PMString& source,
                         const PMString& destination, int16 copyResult) {
     std::string line = "\t<asset ";
     const std::pair<const char*, const PMString*> values[] = {
@@ -123,28 +184,28 @@ int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& sour
             : copyResult == kAssetCopyOK ? "status=\"OK\""
                                          : "status=\"IOERROR\"";
     line += "></asset>\n";
-    return WriteBytes(refNum, line.data(), line.size());
+    return file->Write(line.data(), line.size());
 }
 
 int16 CollectAssets(const std::string& listPath, int32 download, int16 placeTest, uint8 modalProgress) {
-    int16 refNum = 0;
+    TLWReplacingFile list;
     fs::path folder;
+    // The list's own name is taken before any copy: it is put in place last.
+    std::set<std::string> taken;
     if (!listPath.empty()) {
         folder = Utf8Path(listPath).parent_path();
+        taken.insert(listPath);
         boost::system::error_code error;
         if (!folder.empty())
             fs::create_directories(folder, error);
-        if (OpenReplacingFile(listPath, &refNum) != noErr)
-            return -1;
-        if (WriteBytes(refNum, kListHeader, std::char_traits<char>::length(kListHeader)) != noErr) {
-            CloseReplacingFile(listPath, refNum, false, noErr);
-            return -1;
+        if (list.Open(listPath) != noErr ||
+            list.Write(kListHeader, std::char_traits<char>::length(kListHeader)) != noErr) {
+            list.Abandon();
+            return ListNotSaved(list);
         }
     }
     UpdateProgressByKey(kCopyProgressKey, 0, 1, 0, noErr, modalProgress);
     const int32 count = CountAssetEntries();
-    std::set<std::string> taken;
-    bool written = true;
     for (int32 i = 0; i < count; ++i) {
         PMString name, path;
         int16 nameEncoding = 0;
@@ -163,27 +224,28 @@ int16 CollectAssets(const std::string& listPath, int32 download, int16 placeTest
         }
         PMString destination;
         int16 copyResult = kAssetCopyOK;
-        if (refNum != 0 && !path.empty()) {
-            const fs::path target = CopyDestination(folder, Utf8Path(path.GetUTF8String()), &taken);
+        if (list.IsOpen() && !path.empty()) {
+            fs::path target;
+            copyResult = CopyAsset(Utf8Path(path.GetUTF8String()), folder, &taken, &target);
             destination = PMString::FromUTF8(target.string(), PMString::kNoTranslate);
-            copyResult = CopyAsset(Utf8Path(path.GetUTF8String()), target);
         }
         if (placeTest && !path.empty()) {
             info.verified = TestPlace(path);
             AddOrUpdateAsset(name, path, nameEncoding, kind, &info, nullptr);
         }
-        if (refNum != 0 && WriteAssetXmlLine(refNum, name, path, destination, copyResult) != noErr)
-            written = false;
+        if (list.IsOpen())
+            WriteAssetXmlLine(&list, name, path, destination, copyResult);
         ShowCountProgress(kCopyProgressKey, i, count, modalProgress);
     }
     ShowProgress(nullptr, -1, 1, 0, noErr, modalProgress);
-    if (refNum != 0) {
-        if (WriteBytes(refNum, kListFooter, std::char_traits<char>::length(kListFooter)) != noErr)
-            written = false;
-        CloseReplacingFile(listPath, refNum, written, noErr);
-    }
     if (placeTest)
         CloseScratchDocument();
+    if (!list.IsOpen())
+        return 0;
+    // A list a line of which could not be written is not put in place: the old one stays.
+    if (list.Write(kListFooter, std::char_traits<char>::length(kListFooter)) != noErr ||
+        list.Commit() != noErr)
+        return ListNotSaved(list);
     return 0;
 }
 

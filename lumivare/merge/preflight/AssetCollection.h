@@ -10,18 +10,22 @@
 
 #include <string>
 
+class TLWReplacingFile;
+
 // Copy results of a line.
 constexpr int16 kAssetCopyOK = 0;
 constexpr int16 kAssetCopyFailed = 1;
 
 // Copies every found asset into the folder of the list at `listPath` (UTF-8; empty for no list and no
-// copies), under its own file name ("-2", "-3", … before the extension when an earlier asset took it),
-// and writes the list. `download` is the fetch mode of a URL that answered without being fetched;
-// `placeTest` test-places each found file. 0, or -1 when the list cannot be made (the old one is kept).
+// copies), under its own file name, or under the next free name with "-2", "-3", … before the extension
+// where the list, an earlier copy or a file already in the folder has it (no file is ever replaced),
+// and writes the list, which names each copy. `download` is the fetch mode of a URL that answered
+// without being fetched; `placeTest` test-places each found file. 0, or -1 when the list cannot be made
+// or put in place (an error alert names it; the old one is kept).
 int16 CollectAssets(const std::string& listPath, int32 download, int16 placeTest, uint8 modalProgress);
 // One line of the list: the name, source and copy (escaped), and the status: "MISSING" without a
 // source, else "OK" or "IOERROR" by the copy result. The write's status.
-int16 WriteAssetXmlLine(int16 refNum, const PMString& name, const PMString& source,
+int16 WriteAssetXmlLine(TLWReplacingFile* file, const PMString& name, const PMString& source,
                         const PMString& destination, int16 copyResult);
 // &, <, > and " as XML references; every other byte as it is.
 std::string EscapeXmlAttribute(const std::string& value);

@@ -3,6 +3,8 @@
 // and the synchronous run's record range.
 #include "DialogActions.h"
 #include "FileSaveChoice.h"
+#include "FileStreamControl.h"
+#include "FolderEntries.h"
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "TempFolder.h"
@@ -34,6 +36,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace fs = boost::filesystem;
@@ -132,6 +135,7 @@ protected:
         ClearAssetTables();
         CloseScratchDocument();
         gPreflightOptions = PreflightOptions();
+        host::FileStreamControl::Reset();
         host::UIScript::Reset();
         InProgramLumivare::TearDown();
     }
@@ -195,11 +199,12 @@ TEST_F(PreflightFiles, ReportWithoutUsesIsTheHeaderAndAFailureKeepsTheOldFile) {
     EXPECT_EQ(ReadWholeFile(path), kReportHeader);
 
     UseEveryAsset();
-    fs::create_directories(path + ".lvtmp");
+    host::FileStreamControl::RefuseNewFilesIn(folder.Path());
     host::ExpectFileSaveOfType(path, 1);
     int16 saved = 0;
     EXPECT_EQ(SavePreflightReport(&saved, noErr), kPreflightFileCreateFailed);
     EXPECT_EQ(saved, 0);
+    host::FileStreamControl::Reset();
     WritePreflightReportFile(path, kReportUTF8);
     EXPECT_EQ(ReadWholeFile(path), kReportHeader) << "the old file stays";
 }
@@ -212,6 +217,7 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
     WriteWholeFile(File("out/in.png"), "already there");
     fs::create_directories(File("out/b.png"));
     WriteWholeFile(File("src/b.png"), "b");
+    fs::create_directories(File("src/unreadable.png"));
     const std::string out = folder.Path() + "/out/";
     const std::string src = folder.Path() + "/src/";
     Asset("a.png", src + "a.png");
@@ -220,6 +226,7 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
     Asset("x&y \"q\" <1>.png", src + "x&y \"q\" <1>.png");
     Asset("in.png", out + "in.png");
     Asset("b.png", src + "b.png");
+    Asset("unreadable.png", src + "unreadable.png");
 
     EXPECT_EQ(CollectAssets(out + "Assets.xml", 0, 1, 0), 0);
     const std::string xml = ReadWholeFile(out + "Assets.xml");
@@ -239,12 +246,18 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
                        "in.png\" status=\"OK\"></asset>\n"
                        "\t<asset name=\"b.png\" src=\"" +
                        src + "b.png\" dest=\"" + out +
-                       "b.png\" status=\"IOERROR\"></asset>\n"
+                       "b-2.png\" status=\"OK\"></asset>\n"
+                       "\t<asset name=\"unreadable.png\" src=\"" +
+                       src + "unreadable.png\" dest=\"" + out +
+                       "unreadable.png\" status=\"IOERROR\"></asset>\n"
                        "</assets>\n");
     EXPECT_EQ(ReadWholeFile(out + "a-2.png"), "not a picture");
     EXPECT_EQ(ReadWholeFile(out + "in.png"), "already there") << "no copy onto itself";
-    EXPECT_TRUE(fs::is_directory(out + "b.png"));
-    EXPECT_FALSE(fs::exists(out + "b.png.lvtmp"));
+    EXPECT_TRUE(fs::is_directory(out + "b.png")) << "a folder in the way is left alone";
+    EXPECT_EQ(ReadWholeFile(out + "b-2.png"), "b");
+    EXPECT_EQ(FolderEntries(out), (std::set<std::string>{"Assets.xml", "a.png", "a-2.png", "b.png", "b-2.png",
+                                                         "in.png", "x&y \"q\" <1>.png"}))
+        << "no temporary file is left";
 
     TiXmlDocument read;
     ASSERT_TRUE(read.LoadFile((out + "Assets.xml").c_str())) << read.ErrorDesc();
@@ -253,7 +266,7 @@ TEST_F(PreflightFiles, AssetsAreCopiedBesideTheirListAndListed) {
          asset = asset->NextSiblingElement("asset"))
         names.push_back(asset->Attribute("name"));
     EXPECT_EQ(names, (std::vector<std::string>{"a.png", "other/a.png", "clara.png", "x&y \"q\" <1>.png",
-                                               "in.png", "b.png"}));
+                                               "in.png", "b.png", "unreadable.png"}));
 
     // The place test marks each found file.
     AssetFetchInfo info;
@@ -315,13 +328,58 @@ TEST_F(PreflightFiles, VerifyingMarksEachFileByItsPlaceTest) {
         << "an empty list stays empty";
 }
 
+// A collection never replaces a file it did not make: an asset named as the list, and a user's own file
+// of an asset's name already in the folder, leave their names to the list and to the user's file; the
+// copies take the next free names, and the list names them.
+TEST_F(PreflightFiles, ACopyNeverReplacesAFileTheCollectionDidNotMake) {
+    const std::string src = folder.Path() + "/src/";
+    const std::string out = folder.Path() + "/out/";
+    const std::string assetBytes = "<the asset's own bytes>" + std::string(2000, 'a') + "\nits last line\n";
+    WriteWholeFile(File("src/Assets.xml"), assetBytes);
+    WriteWholeFile(File("src/b.tif"), "the asset's picture");
+    WriteWholeFile(File("out/b.tif"), "the user's own picture");
+    WriteWholeFile(File("out/b-2.tif"), "the user's second picture");
+    Asset("Assets.xml", src + "Assets.xml");
+    Asset("b.tif", src + "b.tif");
+
+    EXPECT_EQ(CollectAssets(out + "Assets.xml", 0, 0, 0), 0);
+    EXPECT_EQ(ReadWholeFile(out + "Assets.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n"
+                                                 "\t<asset name=\"Assets.xml\" src=\"" +
+                                                     src + "Assets.xml\" dest=\"" + out +
+                                                     "Assets-2.xml\" status=\"OK\"></asset>\n"
+                                                     "\t<asset name=\"b.tif\" src=\"" +
+                                                     src + "b.tif\" dest=\"" + out +
+                                                     "b-3.tif\" status=\"OK\"></asset>\n"
+                                                     "</assets>\n");
+    EXPECT_EQ(ReadWholeFile(out + "Assets-2.xml"), assetBytes);
+    EXPECT_EQ(ReadWholeFile(out + "b.tif"), "the user's own picture");
+    EXPECT_EQ(ReadWholeFile(out + "b-2.tif"), "the user's second picture");
+    EXPECT_EQ(ReadWholeFile(out + "b-3.tif"), "the asset's picture");
+    EXPECT_EQ(FolderEntries(out),
+              (std::set<std::string>{"Assets.xml", "Assets-2.xml", "b.tif", "b-2.tif", "b-3.tif"}));
+}
+
+// A list that cannot be put in place is an error naming it; what had the name stays as it was.
+TEST_F(PreflightFiles, AListThatCannotBePutInPlaceIsAnErrorNamingIt) {
+    const std::string list = File("out/Assets.xml");
+    WriteWholeFile(list + "/keep", "kept");
+    host::UIScript::ExpectAlert("The assets list \"" + list + "\" could not be saved");
+    EXPECT_EQ(CollectAssets(list, 0, 0, 0), -1);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+    EXPECT_EQ(ReadWholeFile(list + "/keep"), "kept");
+    EXPECT_EQ(FolderEntries(folder.Path() + "/out"), (std::set<std::string>{"Assets.xml"}));
+}
+
 TEST_F(PreflightFiles, AListThatCannotBeMadeKeepsTheOldOneAndNoListCopiesNothing) {
     WriteWholeFile(File("src/a.png"), "a");
     Asset("a.png", folder.Path() + "/src/a.png");
     const std::string list = File("out/Assets.xml");
     WriteWholeFile(list, "old");
-    fs::create_directories(list + ".lvtmp");
+    host::FileStreamControl::RefuseNewFilesIn(folder.Path() + "/out");
+    host::UIScript::ExpectAlert("The assets list \"" + list + "\" could not be saved");
     EXPECT_EQ(CollectAssets(list, 0, 0, 0), -1);
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+    host::FileStreamControl::Reset();
     EXPECT_EQ(ReadWholeFile(list), "old");
     EXPECT_FALSE(fs::exists(folder.Path() + "/out/a.png"));
 
