@@ -4,9 +4,10 @@
 // with kTextRangeOutsideStoryError or kTextRangeCrossesThreadError and changes nothing. A thread's
 // closing character is never deleted: a range that reaches it keeps it.
 //
-// Inserted text takes the character attributes of the character before it in its thread (the one after
-// it at a thread's start) and the paragraph attributes of the paragraph it goes into; replacement text
-// those of the first character it replaces. Overrides given to a command are applied over that.
+// Inserted text takes the character attributes of the character before it in its thread (at a thread's
+// start those of the one after it, less its data tag, so that text put before a tagged run is never in
+// the tag) and the paragraph attributes of the paragraph it goes into; replacement text those of the
+// first character it replaces. Overrides given to a command are applied over that.
 // Paragraphs that an edit joins take the first one's paragraph attributes.
 #pragma once
 

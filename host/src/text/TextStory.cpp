@@ -306,9 +306,25 @@ RunAttributes TextStory::InsertionAttributes(ClassID strand, TextIndex at) const
     TextIndex threadStart = 0;
     FindStoryThread(at, &threadStart, nullptr);
     // Characters take their neighbour's; a paragraph's attributes are the paragraph's the text goes into.
-    const TextIndex from = at > threadStart && strand != kParaAttrStrandBoss ? at - 1 : at;
+    const bool character = strand != kParaAttrStrandBoss;
+    const TextIndex from = at > threadStart && character ? at - 1 : at;
     const TextRun* run = Runs(strand).FindRun(from, nullptr);
-    return run ? run->attributes : RunAttributes();
+    if (!run)
+        return RunAttributes();
+    const AttributeBossList& overrides = run->attributes.Overrides();
+    if (from != at || !character ||
+        (!overrides.ContainsClass(kDataTagAttrBoss) && !overrides.ContainsClass(kCatalogDataTagAttrBoss)))
+        return run->attributes;
+    // Text put before a thread's first character takes its formatting but not its data tag: a tag marks
+    // the characters it was put on, and text typed at the start of a tagged run anywhere else is outside
+    // the tag too.
+    AttributeBossList untagged = overrides;
+    untagged.ClearOverride(kDataTagAttrBoss);
+    untagged.ClearOverride(kCatalogDataTagAttrBoss);
+    return RunAttributes{run->attributes.style,
+                         untagged.CountBosses() > 0
+                             ? std::make_shared<const AttributeBossList>(std::move(untagged))
+                             : nullptr};
 }
 
 ErrorCode TextStory::CheckRange(TextIndex start, int32 length, bool mayReachEnd) const {

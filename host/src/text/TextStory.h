@@ -80,8 +80,8 @@ public:
     // The start index of thread n (the story's length for n past the last).
     TextIndex ThreadStart(int32 n) const;
     // The attributes text inserted at `at` takes: in the character strand the character's before it in
-    // its thread (at a thread's start the one after it); in the paragraph strand those of the paragraph
-    // it goes into, the character's at `at`.
+    // its thread (at a thread's start the one after it, less its data tag); in the paragraph strand those
+    // of the paragraph it goes into, the character's at `at`.
     RunAttributes InsertionAttributes(ClassID strand, TextIndex at) const;
     // Whether a change of [start, start + length) lies in one thread: kSuccess, or the error that says
     // why not. `mayReachEnd`: the range may include its thread's closing character.

@@ -2,7 +2,9 @@
 // tags stay text, links become typed tags around their text, and the way back gives the same links.
 #include "LinkDocumentFixture.h"
 
+#include "CmdUtils.h"
 #include "ISession.h"
+#include "ITextModelCmds.h"
 #include "UIScript.h"
 #include "links/ILVTRDataTagManager.h"
 
@@ -140,6 +142,42 @@ TEST_F(ConvertStory, ALinkOfAnotherOwnerAndPlainTextStayAsTheyAre) {
     ASSERT_EQ(Tag(story.get(), 6, 2, "Valorin", 1, LinkBlob("5", "Name")), kSuccess);
     EXPECT_EQ(LinksToTags(), 0);
     EXPECT_EQ(StoryText(story.get()), "plain ab");
+}
+
+// Text typed before a link's first character is not part of the link, at a story's start as anywhere
+// else: converting the links into tags puts it before the tag, and the way back gives the old link over
+// its own text.
+TEST_F(ConvertStory, TextTypedBeforeALinkStaysOutsideItThroughTheConversion) {
+    const Link link{"5", "Name"};
+    const struct {
+        const char* text;
+        int32 linkStart;
+        const char* before;
+    } cases[] = {{"ab cd", 0, ""}, {"xx, ab cd", 4, "xx, "}};
+    std::vector<InterfacePtr<ITextModel>> stories;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        stories.push_back(NewFrameStory(fDocument, c.text));
+        ITextModel* story = stories.back().get();
+        ASSERT_TRUE(story);
+        ASSERT_EQ(Tag(story, c.linkStart, 2, "Tessaro", 1, LinkBlob(link.key, link.record)), kSuccess);
+        InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+        ASSERT_EQ(CmdUtils::ProcessCommand(commands->InsertCmd(
+                      c.linkStart, std::make_shared<WideString>(WideString::FromUTF8("XY")))),
+                  kSuccess);
+        EXPECT_EQ(StoryText(story), std::string(c.before) + "XYab cd");
+        EXPECT_EQ(LinkRangesOf(story), (std::vector<std::pair<int32, int32>>{{c.linkStart + 2, 2}}));
+    }
+    EXPECT_EQ(LinksToTags(), 0);
+    for (size_t i = 0; i < stories.size(); ++i)
+        EXPECT_EQ(StoryText(stories[i].get()),
+                  std::string(cases[i].before) + "XY" + Opening(link) + "ab<!!> cd");
+    EXPECT_EQ(TagsToLinks(), 0);
+    for (size_t i = 0; i < stories.size(); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(StoryText(stories[i].get()), std::string(cases[i].before) + "XYab cd");
+        ExpectLink(stories[i].get(), cases[i].linkStart + 2, 2, link);
+    }
 }
 
 TEST_F(ConvertStory, TheTagsToLinksPassNeedsAStory) {
