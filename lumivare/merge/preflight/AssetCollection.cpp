@@ -32,12 +32,11 @@ namespace fs = boost::filesystem;
 namespace {
 constexpr const char* kCopyProgressKey = "0x1B9E00kLVTRProgressCopyingAssets";
 constexpr const char* kVerifyProgressKey = "0x1B9D00kLVTRProgressVerifyingAssets";
+constexpr const char* kListNotSavedKey = "0x1B9E00kLVTRAssetsListNotSavedKey";
 constexpr const char* kListHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n";
 constexpr const char* kListFooter = "</assets>\n";
 // Most entries a preflight object table may lose to deleted frames and still be used.
 constexpr size_t kMostDroppedObjects = 6;
-
-constexpr const char* kListNotSavedKey = "0x1B9E00kLVTRAssetsListNotSavedKey";
 // Names a copy tries before it gives up: "-2" up to "-9999".
 constexpr int32 kMostCopyNames = 9999;
 
@@ -194,7 +193,7 @@ int16 CollectAssets(const std::string& listPath, int32 download, int16 placeTest
     std::set<std::string> taken;
     if (!listPath.empty()) {
         folder = Utf8Path(listPath).parent_path();
-        taken.insert(listPath);
+        taken.insert((folder / Utf8Path(listPath).filename()).string());
         boost::system::error_code error;
         if (!folder.empty())
             fs::create_directories(folder, error);
