@@ -204,7 +204,6 @@ TEST_F(PreflightFiles, ReportWithoutUsesIsTheHeaderAndAFailureKeepsTheOldFile) {
     int16 saved = 0;
     EXPECT_EQ(SavePreflightReport(&saved, noErr), kPreflightFileCreateFailed);
     EXPECT_EQ(saved, 0);
-    host::FileStreamControl::Reset();
     WritePreflightReportFile(path, kReportUTF8);
     EXPECT_EQ(ReadWholeFile(path), kReportHeader) << "the old file stays";
 }
@@ -361,8 +360,8 @@ TEST_F(PreflightFiles, ACopyNeverReplacesAFileTheCollectionDidNotMake) {
 
 // A list that cannot be put in place is an error naming it; what had the name stays as it was.
 TEST_F(PreflightFiles, AListThatCannotBePutInPlaceIsAnErrorNamingIt) {
-    const std::string list = File("out/Assets.xml");
-    WriteWholeFile(list + "/keep", "kept");
+    const std::string list = folder.Path() + "/out/Assets.xml";
+    WriteWholeFile(File("out/Assets.xml/keep"), "kept");
     host::UIScript::ExpectAlert("The assets list \"" + list + "\" could not be saved");
     EXPECT_EQ(CollectAssets(list, 0, 0, 0), -1);
     EXPECT_EQ(host::UIScript::PendingExpectations(), 0);

@@ -287,7 +287,10 @@ TEST_F(ExceptionList, SkipsADocumentWhoseDataDoesNotOpen) {
     ASSERT_EQ(OpenReportDocument(PStr("Doc"), noErr), 0);
     for (const char* key : {"1", "2", "4", "5", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"})
         Add({key, "x", "Name"});
+    // Asked where the lost data file is, the user cancels.
+    host::ExpectFileOpen("", "Gone");
     EXPECT_EQ(List(), "\r\n\r\nKeys not used in the document\r\n\r\n3\r\n");
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
 }
 
 TEST_F(ExceptionList, ShowsTheNoneTextWhenEveryKeyIsUsed) {

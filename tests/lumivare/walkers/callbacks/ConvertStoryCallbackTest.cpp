@@ -3,6 +3,7 @@
 #include "LinkDocumentFixture.h"
 
 #include "CmdUtils.h"
+#include "ICommand.h"
 #include "ISession.h"
 #include "ITextModelCmds.h"
 #include "UIScript.h"
@@ -162,9 +163,9 @@ TEST_F(ConvertStory, TextTypedBeforeALinkStaysOutsideItThroughTheConversion) {
         ASSERT_TRUE(story);
         ASSERT_EQ(Tag(story, c.linkStart, 2, "Tessaro", 1, LinkBlob(link.key, link.record)), kSuccess);
         InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
-        ASSERT_EQ(CmdUtils::ProcessCommand(commands->InsertCmd(
-                      c.linkStart, std::make_shared<WideString>(WideString::FromUTF8("XY")))),
-                  kSuccess);
+        InterfacePtr<ICommand> typing(
+            commands->InsertCmd(c.linkStart, std::make_shared<WideString>(WideString::FromUTF8("XY"))));
+        ASSERT_EQ(CmdUtils::ProcessCommand(typing.get()), kSuccess);
         EXPECT_EQ(StoryText(story), std::string(c.before) + "XYab cd");
         EXPECT_EQ(LinkRangesOf(story), (std::vector<std::pair<int32, int32>>{{c.linkStart + 2, 2}}));
     }
