@@ -37,8 +37,13 @@
 # cancelled edit and a cancelled list change nothing. The merge then shows the suffix on the zips of
 # Bremen (page 2) and Leipzig (page 5), while Leeds keeps its own (page 4).
 #
+# With -DDATA_STRING=ON a first run of dtphost adds a condition to the rule "Zip" whose criterion's value
+# and action's text are edited through the condition editor's Data buttons, in the main plug-in's edit
+# data string dialog: "Brem" becomes "Bremen" (City "is"), " (D" becomes " (DE)" (Add Suffix). The merge
+# then shows the suffix on the zip of Bremen (page 2) only, while Leeds keeps its own (page 4).
+#
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
-#         [-DLINE_TEST=longest|undo] [-DMISSING_STYLE=ON] [-DCONDITION_EDITOR=ON]
+#         [-DLINE_TEST=longest|undo] [-DMISSING_STYLE=ON] [-DCONDITION_EDITOR=ON] [-DDATA_STRING=ON]
 #         [-DRULE_TAGS=ON|-DRULE_REPORT=ON|-DUNDEFINED_RULE=ON -DTEST_MODULES=<folder>]
 #         -P main_job_merge.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -210,6 +215,56 @@ idle until-quiet
   if(at EQUAL -1)
     fail("the builder shows no row ${row}")
   endif()
+endif()
+if(DATA_STRING)
+  # The builder's answers first, then the editor's, then the two data string dialogs its Data buttons
+  # open, in the order pressed. The rules action opens the builder.
+  file(WRITE "${WORK}/data-string.hostscript" "expect dialog \"0xE6300\" 250
+  select \"0xE6303\" 1
+  press \"0xE630D\"
+  press \"0xE630A\"
+  show
+  press ok
+expect dialog \"0xE6300\" 710
+  select \"0xE633A\" text \"City\"
+  select \"0xE633B\" text \"is\"
+  set \"0xE633C\" \"Brem\"
+  press \"0xE6350\"
+  select \"0xE6333\" 1
+  select \"0xE6355\" text \"Add Suffix:\"
+  set \"0xE6356\" \" (D\"
+  press \"0xE6361\"
+  press ok
+expect dialog \"0x1B9B00\" 305
+  show
+  set \"0x1B9E87\" \"Bremen\"
+  press ok
+expect dialog \"0x1B9B00\" 305
+  show
+  set \"0x1B9E87\" \" (DE)\"
+  press ok
+run action \"0x1B9D04\"
+idle until-quiet
+")
+  execute_process(COMMAND "${TREE}/dtphost" --roaming "${WORK}/roaming" run "${WORK}/data-string.hostscript"
+                  WORKING_DIRECTORY "${WORK}/run"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("--- data string (exit ${rc})\n${out}--- stderr\n${err}---")
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "the data string script failed")
+  endif()
+  # Each dialog opened on the text of its field, under the title of its button.
+  foreach(line
+      "dialog 0x1B9B00 view 305: shows \"Edit Criteria Value\""
+      "widget 0x1B9E87 edit-text \"Brem\""
+      "dialog 0x1B9B00 view 305: shows \"Edit Action Data\""
+      "widget 0x1B9E87 edit-text \" (D\""
+      "<<City>> is \\\"Bremen\\\", then Add Suffix: \\\" (DE)\\\"\"")
+    string(FIND "${out}" "${line}" at)
+    if(at EQUAL -1)
+      fail("the data string run did not print: ${line}")
+    endif()
+  endforeach()
 endif()
 if(RULE_REPORT)
   # The frames' UIDs are the template's next two; their bounds name them in the dump.
@@ -406,6 +461,9 @@ set(expected
   if(CONDITION_EDITOR)
     list(TRANSFORM expected REPLACE "28195 Bremen" "28195 (DE) Bremen")
     list(TRANSFORM expected REPLACE "04109 Leipzig" "04109 (DE) Leipzig")
+  endif()
+  if(DATA_STRING)
+    list(TRANSFORM expected REPLACE "28195 Bremen" "28195 (DE) Bremen")
   endif()
 endif()
 foreach(entry IN LISTS expected)

@@ -1,6 +1,7 @@
 // The page, frame and dialog selectors the rules plug-in asks for ahead of the rest of their family.
 #include "merge/module/ModuleSelectors.h"
 
+#include "foundation/LVTRDataStringDialog.h"
 #include "merge/MergeQueries.h"
 #include "merge/SlotRecords.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
@@ -12,9 +13,10 @@ int16 ServeFlagRecordEntry(const ModuleCall& call) {
     return static_cast<int16>(SetPageSlotFlags(call.Ref(1), call.Number(0), flags, apply));
 }
 
-int16 ServeEditDataStringDialog(const ModuleCall&) {
-    // The edit-data-string dialog is not built: the text stays as it is.
-    return -1;
+int16 ServeEditDataStringDialog(const ModuleCall& call) {
+    // Without a text to edit the dialog does not run; a cancelled one answers 0 and leaves the text.
+    const auto* title = call.SlotAs<const PMString>(2);
+    return EditDataStringInDialog(call.SlotAs<PMString>(1), title ? *title : PMString(), nullptr);
 }
 
 int16 ServeSetPdfPageNumber(const ModuleCall& call) {

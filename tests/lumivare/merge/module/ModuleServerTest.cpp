@@ -2,6 +2,7 @@
 // module codes, with call blocks built byte for byte as its client stubs build them, on the examples'
 // definition and data (examples/Record Definitions, examples/people.csv with one long record added).
 #include "merge/module/ModuleServer.h"
+#include "DialogActions.h"
 #include "FakeModule.h"
 #include "HostDocuments.h"
 #include "IDFile.h"
@@ -15,6 +16,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/FixtureDefinition.h"
@@ -22,6 +24,9 @@
 #include "merge/module/SelectorTable.h"
 #include "modules/ModuleCodeTables.h"
 #include "slugs/LVTRSlugStore.h"
+#include "ui/dialogs/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/LVTREditDataStringDialog.h"
+#include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 
 #include <boost/filesystem.hpp>
@@ -52,6 +57,10 @@ void SetText(uint8* pascal, const std::string& text) {
 
 std::string LongStreet() {
     return std::string(1100, 'a');
+}
+
+host::DialogAction Press(WidgetID widget) {
+    return Act(host::DialogAction::kPress, widget);
 }
 
 class ModuleServer : public FixtureDefinitionTest {
@@ -215,6 +224,7 @@ struct StubCase {
     int32 selector;
     std::function<void(Areas&)> fill;
     std::function<void(const Areas&)> check;
+    bool withData = true; // the stubs that need no data block send none
 };
 
 TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
@@ -229,6 +239,23 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
     int32 record = 0;
     int32 second = 0;
     PMString text;
+    PMString title;
+    IDocument* document = host::NewDocument(host::NewDocumentSettings());
+    ASSERT_NE(document, nullptr);
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    const UIDRef frame(database,
+                       host::AddPageItem(UIDRef(database, spreads->GetNthSpreadUID(0)), kSplineItemBoss));
+    int32 page = 0;
+    const auto edit = [&](const char* before, std::vector<host::DialogAction> answers) {
+        return [&, before, answers](Areas& a) {
+            text = PMString(before, PMString::kNoTranslate);
+            title = PMString("Edit Criteria Value", PMString::kNoTranslate);
+            a.Slot(1, &text);
+            a.Slot(2, &title);
+            host::UIScript::ExpectDialog(kLVTRPluginID, kLVTREditDataStringDialogRsrcID, answers);
+        };
+    };
 
     const StubCase cases[] = {
         {"503 QueryDataFileRecordCount", kZidM, 503, [](Areas&) {},
@@ -236,7 +263,8 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
              EXPECT_EQ(a.record->result, 0);
              EXPECT_EQ(a.record->recordCount, 8) << "the header line counts";
              EXPECT_EQ(a.record->headerFlag, 1);
-         }},
+         },
+         false},
         {"512 GetRecordFieldName", kZidM, 512, [](Areas& a) { a.record->inputNumber = 1; },
          [](const Areas& a) {
              EXPECT_EQ(a.record->result, 0);
@@ -331,7 +359,14 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
              a.Slot(1, &noItem);
          },
          [](const Areas&) { EXPECT_EQ(gOperatingMode, kOperatingModeVDP); }},
-        {"546 LoadDocumentRecordDefinition", kZidM, 546, [](Areas&) {}, [](const Areas&) {}},
+        {"546 LoadDocumentRecordDefinition", kZidM, 546, [](Areas&) {}, [](const Areas&) {}, false},
+        {"549 OpenRecordDefinitionsDialog", kZidM, 549,
+         [](Areas& a) {
+             a.record->result = 55;
+             host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRDefinitionsListDialogRsrcID,
+                                          {Press(kCancelButton_WidgetID)});
+         },
+         [](const Areas& a) { EXPECT_EQ(a.record->result, 0); }, false},
         {"622 GetSearchCriteriaName", kZidL, 622,
          [&](Areas& a) {
              a.record->callerCode = kScriptingCode;
@@ -343,6 +378,36 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
              const RecordDefinition* current = CurrentModuleDefinition();
              ASSERT_NE(current, nullptr);
              EXPECT_EQ(Text(buffer), Text(current->searchCriteria[0]->name));
+         }},
+        {"623 OpenSearchCriteriaDialog", kZidM, 623,
+         [](Areas& a) {
+             a.record->result = 55;
+             // The search criteria are an action of the Catalog mode, whose palette asks for them.
+             ASSERT_EQ(SwitchModuleMode(kOperatingModeCatalog, 0), 0);
+             host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRSearchCriteriaDialogRsrcID,
+                                          {Press(kCancelButton_WidgetID)});
+         },
+         [](const Areas& a) {
+             EXPECT_EQ(a.record->result, 0);
+             ASSERT_EQ(SwitchModuleMode(kOperatingModeVDP, 0), 0);
+         },
+         false},
+        {"1239 RunEditDataStringDialog", kZidM, 1239,
+         edit("<$Name>", {Act(host::DialogAction::kShow),
+                          Act(host::DialogAction::kSet, kLVTRDataStringTextWidgetID, "<$City>!"),
+                          Press(kOKButtonWidgetID)}),
+         [&](const Areas& a) {
+             EXPECT_EQ(a.record->result, 0);
+             EXPECT_EQ(text.GetUTF8String(), "<$City>!");
+             EXPECT_TRUE(HasEventContaining("view 305: shows \"Edit Criteria Value\""));
+             EXPECT_TRUE(HasEventContaining("edit-text \"<$Name>\"")) << "the caller's text is edited";
+         }},
+        {"1239 cancelled", kZidM, 1239,
+         edit("<$Name>", {Act(host::DialogAction::kSet, kLVTRDataStringTextWidgetID, "other"),
+                          Press(kCancelButton_WidgetID)}),
+         [&](const Areas& a) {
+             EXPECT_EQ(a.record->result, 0);
+             EXPECT_EQ(text.GetUTF8String(), "<$Name>");
          }},
         {"1256 GetActiveModuleMode", kZidM, 1256,
          [&](Areas& a) {
@@ -367,6 +432,18 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
          [&](const Areas& a) {
              EXPECT_EQ(a.record->result, 0);
              EXPECT_EQ(text.GetUTF8String(), "Oskar Lind lives in Uppsala");
+         }},
+        {"1279 SetPlacedPdfPageNumber", kZidM, 1279,
+         [&](Areas& a) {
+             page = 3;
+             a.Slot(1, const_cast<UIDRef*>(&frame));
+             a.Slot(2, &page);
+         },
+         [&](const Areas& a) {
+             EXPECT_EQ(a.record->result, 0);
+             int32 stored = 0;
+             EXPECT_EQ(GetPDFImportOptions(frame, &stored, nullptr, nullptr, nullptr), 0);
+             EXPECT_EQ(stored, 3);
          }},
         {"1292 GetDataSourceName", kZidM, 1292, [&](Areas& a) { a.record->nameBuffer = buffer; },
          [](const Areas& a) {
@@ -399,19 +476,22 @@ TEST_F(ModuleServer, ServesEveryCallOfTheRulesPlugIn) {
              EXPECT_EQ(hasTags, 0) << "no merge has found tags on parent pages";
          }},
         {"2021 SaveRecordDefinition", kZidM, 2021, [](Areas& a) { a.record->result = 55; },
-         [](const Areas& a) { EXPECT_EQ(a.record->result, 55) << "2021 writes no result"; }},
+         [](const Areas& a) { EXPECT_EQ(a.record->result, 55) << "2021 writes no result"; }, false},
     };
     for (const StubCase& c : cases) {
         SCOPED_TRACE(c.name);
         Areas areas;
         c.fill(areas);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(Send(c.code, c.selector, areas), 0);
+        EXPECT_EQ(Send(c.code, c.selector, areas.record.get(), c.withData ? areas.data.get() : nullptr), 0);
+        EXPECT_EQ(host::UIScript::PendingExpectations(), 0) << "the dialog the call opens";
         c.check(areas);
+        CheckUIScriptRecord();
         for (int n : {1, 2})
             if (c.selector == 525 && areas.data->slots[n - 1])
                 TLWDisposePtr(static_cast<Ptr>(areas.data->slots[n - 1]));
     }
+    host::CloseDocument(document);
 }
 
 TEST_F(ModuleServer, WithoutACurrentDefinitionTheLinkSelectorsSaySo) {
