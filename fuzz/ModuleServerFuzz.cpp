@@ -40,7 +40,8 @@ constexpr size_t kLargestInput = 16 * 1024;
 constexpr size_t kHeaderBytes = 2;
 
 // What a slot points at: b byte, s int16, i int32, p 256-byte Pascal buffer, c 1024-byte C string,
-// m PMString, r UIDRef, f IDFile, v pointer variable, l value list, q PMString list, x none (null).
+// m PMString, r UIDRef, f IDFile, v pointer variable, l value list, q PMString list, g record range,
+// n list of link name pairs, x none (null).
 struct SelectorSlots {
     int16 selector;
     const char* slots;
@@ -153,6 +154,10 @@ const SelectorSlots kSelectors[] = {
     {621, ""},
     {1216, "ri"},
     {1296, "mr"},
+    // The rule context of the link being ruled, and the values of listed links over a range of records.
+    {566, "iiipiiiripppp"},
+    {1203, "iiipiiiripppp"},
+    {1234, "gnil"},
 };
 constexpr size_t kSelectorCount = sizeof kSelectors / sizeof kSelectors[0];
 
@@ -195,6 +200,7 @@ struct SlotBuffers {
     std::vector<std::unique_ptr<Ptr>> pointers;
     std::unique_ptr<std::vector<ModuleValueEntry>> values;
     std::unique_ptr<std::vector<PMString>> strings2;
+    std::unique_ptr<std::vector<ModuleLinkNamePair>> pairs;
 
     void* Make(char kind, InputBytes& input) {
         switch (kind) {
@@ -202,10 +208,12 @@ struct SlotBuffers {
         case 's':
         case 'i':
         case 'p':
+        case 'g':
         case 'c': {
             const size_t size = kind == 'b'   ? 1
                                 : kind == 's' ? 2
                                 : kind == 'i' ? 4
+                                : kind == 'g' ? sizeof(ModuleRecordRange)
                                 : kind == 'p' ? 256
                                               : 1024;
             // A C string slot gets a NUL past its 1,024 bytes: a peer's string of any length ends in
@@ -241,6 +249,15 @@ struct SlotBuffers {
         case 'q':
             strings2.reset(new std::vector<PMString>());
             return strings2.get();
+        case 'n': {
+            // Up to three pairs, their names' bytes (length bytes included) as the input gives them.
+            uint8_t count = 0;
+            input.Fill(&count, 1);
+            pairs.reset(new std::vector<ModuleLinkNamePair>(count % 4));
+            for (ModuleLinkNamePair& pair : *pairs)
+                input.Fill(&pair, sizeof pair);
+            return pairs.get();
+        }
         default:
             return nullptr;
         }

@@ -476,13 +476,14 @@ OSErr CollectRecordLinkValues(const std::vector<RecordLinkGroup>& groups, const 
             dbLinkRec link{};
             TLWNumToString(position, link.key);
             std::string text;
+            int16 textKind = 0;
             for (const auto& pair : group.pairs) {
                 SetPStringText(link.extractionRecord, pair.first, kLinkNameMaxLength);
                 SetPStringText(link.ruleName, pair.second, kLinkNameMaxLength);
                 int32 recordPosition = position;
                 int32 length = 0;
                 Ptr value = nullptr;
-                status = GetLinkValueForRecord(&link, &recordPosition, &length, &value, nullptr, nullptr,
+                status = GetLinkValueForRecord(&link, &recordPosition, &length, &value, nullptr, &textKind,
                                                nullptr, nullptr);
                 if (value) {
                     text.append(value, static_cast<size_t>(length));
@@ -495,7 +496,7 @@ OSErr CollectRecordLinkValues(const std::vector<RecordLinkGroup>& groups, const 
                     break;
                 }
             }
-            results->push_back(RecordLinkValues{position, text});
+            results->push_back(RecordLinkValues{position, text, textKind});
             if (*stopStatus != 0 || status != noErr)
                 break;
         }

@@ -65,6 +65,7 @@ struct RecordLinkGroup {
 struct RecordLinkValues {
     int32 position;
     std::string text;
+    int16 textKind; // of the source the values came from: 0 platform text, otherwise UTF-8
 };
 // For each position in [*first, *end) and each group, the values of the group's links concatenated. A
 // fetch status other than found or no data stops everything and comes back in *stopStatus.

@@ -6,6 +6,7 @@
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
+#include "TextEncoding.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/FieldText.h"
@@ -59,6 +60,9 @@ constexpr int16 kMatchLinkUnknown = -6073;
 constexpr int16 kValueLinkUnknown = -6074;
 constexpr int16 kMatchFetchFailed = -6075;
 constexpr int16 kValueFetchFailed = -6076;
+constexpr int16 kCollectingStopped = -6028;
+constexpr int16 kCollectingRecordNotFound = -6029;
+constexpr int16 kCollectingRangeErr = -6026;
 
 // A value this long or longer is text, never a picture file reference.
 constexpr int32 kLongestFileValue = kAssetPathSize - 1;
@@ -382,16 +386,12 @@ int16 ServeLinkDataByKey(const ModuleCall& call) {
 }
 
 namespace {
-PMString ValueAsString(Ptr value, int32 length, int16 dataType) {
+// The whole value: a value longer than a Pascal string holds is not cut.
+PMString ValueAsString(const char* value, int32 length, int16 dataType) {
     const std::string bytes(value ? value : "", value ? static_cast<size_t>(length) : 0);
     if (dataType != 0)
         return PMString::FromUTF8(bytes, PMString::kNoTranslate);
-    Str255 pascal = {0};
-    pascal[0] = static_cast<uint8>(std::min<size_t>(bytes.size(), 255));
-    std::memcpy(pascal + 1, bytes.data(), pascal[0]);
-    PMString text;
-    TLWPlatformPStringToPMString(text, pascal, 0);
-    return text;
+    return PMString(host::PlatformToUTF16(bytes), PMString::kNoTranslate);
 }
 
 bool ValuesMatch(Ptr value, int32 length, int16 dataType, const PMString& wanted, uint8 caseOption) {
@@ -584,6 +584,59 @@ int16 ServeLinkValuesOfAllRecords(const ModuleCall& call) {
     // Raised for the walk and cleared on every way out, so that later alerts of the user are shown.
     ModuleModeForCall moduleMode;
     return CollectLinkValues(call, list);
+}
+
+int16 ServeRecordLinkValues(const ModuleCall& call) {
+    call.SetInt32(3, 0);
+    auto* list = call.SlotAs<std::vector<ModuleValueEntry>>(4);
+    if (list)
+        list->clear();
+    const RecordDefinition* definition = CurrentModuleDefinition();
+    if (!definition)
+        return kModuleNoDefinitionErr;
+    const auto* range = call.SlotAs<const ModuleRecordRange>(1);
+    const auto* pairs = call.SlotAs<const std::vector<ModuleLinkNamePair>>(2);
+    if (!range || !pairs || pairs->empty())
+        return 1;
+    if (range->first < 1 || range->last < range->first)
+        return kCollectingRangeErr;
+    // All the listed links make one group: each record's values are joined into one text.
+    std::vector<RecordLinkGroup> groups(1);
+    for (const ModuleLinkNamePair& pair : *pairs) {
+        // A length byte that runs past its 32-byte field is no name of a variable link.
+        if (pair.linkName[0] >= sizeof pair.linkName || pair.ruleName[0] >= sizeof pair.ruleName)
+            return 1;
+        groups[0].pairs.emplace_back(
+            std::string(reinterpret_cast<const char*>(pair.linkName + 1), pair.linkName[0]),
+            std::string(reinterpret_cast<const char*>(pair.ruleName + 1), pair.ruleName[0]));
+    }
+    if (!LoadDefinitionTransTable(definition))
+        return kModuleTransTableErr;
+    LinkCurrentDataFile();
+    // A record past the source's last is not found: the walk ends there rather than fetch the no-data
+    // value each of them would give, as many times as a peer's range asks.
+    int32 count = 0;
+    if (CountCurrentDefinitionRecords(1, &count, nullptr, nullptr) != noErr)
+        return kCollectingStopped;
+    const int32 first = range->first - 1;
+    // The last record is included; its position ends the walk one further on.
+    const int32 end = std::min(range->last, count);
+    std::vector<RecordLinkValues> values;
+    int16 stop = 0;
+    OSErr status = noErr;
+    if (first < end)
+        status = CollectRecordLinkValues(groups, &first, &end, &values, &stop, noErr);
+    if (stop == 0 && status == noErr && range->last > count)
+        stop = kFetchBadTag;
+    call.SetInt32(3, stop);
+    if (list)
+        for (const RecordLinkValues& value : values)
+            list->push_back(ModuleValueEntry{
+                ValueAsString(value.text.data(), static_cast<int32>(value.text.size()), value.textKind),
+                value.position + 1});
+    if (stop == kFetchBadTag)
+        return kCollectingRecordNotFound;
+    return stop != 0 || status != noErr ? kCollectingStopped : 0;
 }
 
 int16 ServeLinkDefinitionToDocument(const ModuleCall& call) {

@@ -13,6 +13,7 @@
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
 #include "merge/MergeHelpers.h"
@@ -390,6 +391,15 @@ int16 ServeStartModuleMerge(const ModuleCall& call) {
     default:
         return kModuleMergeBusyErr;
     }
+}
+
+int16 ServeRuleContext(const ModuleCall& call) {
+    // The slots take the context's values in the order the rules plug-in was handed them.
+    return GetRuleContextValues(call.SlotAs<int32>(1), call.SlotAs<int32>(2), call.SlotAs<int32>(3),
+                                call.SlotAs<uint8>(4), call.SlotAs<int32>(5), call.SlotAs<int32>(6),
+                                call.SlotAs<int32>(7), call.SlotAs<UIDRef>(8), call.SlotAs<int32>(9),
+                                call.SlotAs<uint8>(10), call.SlotAs<uint8>(11), call.SlotAs<uint8>(12),
+                                call.SlotAs<uint8>(13));
 }
 
 int16 ServeMergeProgress(const ModuleCall& call) {

@@ -60,8 +60,21 @@ void LinkCurrentDataFile();
 // within it.
 bool ReadBoundedCString(const char* buffer, size_t size, std::string* text);
 
-// One entry of the list selectors 1254 / 1258 fill: a value and the record it came from.
+// One entry of the lists selectors 1254 / 1258 and 1234 fill: a value and the record it came from.
 struct ModuleValueEntry {
     PMString text;
     int32 record;
+};
+
+// One entry of the list selector 1234 reads: a variable link and the rule applied to its value, Pascal
+// names of at most 31 characters (an empty rule name applies none).
+struct ModuleLinkNamePair {
+    uint8 linkName[32];
+    uint8 ruleName[32];
+};
+
+// The records selector 1234 walks: 1-based record numbers, the last one included.
+struct ModuleRecordRange {
+    int32 first;
+    int32 last;
 };

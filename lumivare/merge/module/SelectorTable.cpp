@@ -18,7 +18,8 @@ constexpr uint8 R = kNeedsRecord;
 constexpr uint8 D = kNeedsData;
 constexpr uint8 None = kNeedsNothing;
 
-// Ascending by number. A few of the link, frame and document selectors are not served yet.
+// Ascending by number. The link writers 557 / 1271 and 1244 / 1270 share a handler but not their slots,
+// so they are not twins.
 constexpr SelectorRow kRows[] = {
     {59, G, Any, 0, None, 1, ServeRemoveGroupPictures},
     {302, U, Any, 0, R, 0, ServeRegisterOutputDevice},
@@ -51,12 +52,13 @@ constexpr SelectorRow kRows[] = {
     {549, G, Any, 0, None, 1, ServeDefinitionsDialog},
     {550, G, C, 0, None, 1, ServePrepareProcessing},
     {553, G, C, 0, None, 1, ServeChangeKeys},
-    {557, G, C, 1271, None, 1, ServeWriteTextLink},
+    {557, G, C, 0, None, 1, ServeWriteTextLink},
     {558, G, C, 1207, None, 1, ServeLinkDefinitionToDocument},
     {559, G, C, 1209, None, 1, ServeOpenDataFileCount},
     {560, G, C, 0, None, 1, ServeSetProcessingPages},
     {561, G, C, 0, None, 1, ServeSetProcessingOptions},
     {562, G, C, 0, None, 1, ServeStartProcessing},
+    {566, G, C, 1203, None, 1, ServeRuleContext},
     {567, G, C, 1206, None, 1, ServeMergeProgress},
     {568, G, Any, 0, None, 1, ServeCollectLinkKeys},
     {570, G, Any, 0, None, 1, ServeResourceCheck},
@@ -102,6 +104,7 @@ constexpr SelectorRow kRows[] = {
     {625, G, C, 627, None, 1, ServeGetItemRuleTag},
     {626, G, V, 624, None, 1, ServeSetItemRuleTag},
     {627, G, V, 625, None, 1, ServeGetItemRuleTag},
+    {1203, G, V, 566, None, 1, ServeRuleContext},
     {1204, G, V, 0, None, 1, ServeErrorLogPath},
     {1205, G, V, 0, None, 1, ServeSetAllMergeOptions},
     {1206, G, V, 567, None, 1, ServeMergeProgress},
@@ -126,6 +129,7 @@ constexpr SelectorRow kRows[] = {
     {1231, G, V, 0, None, 1, ServeSetOutputNaming},
     {1232, G, V, 1267, None, 1, ServeMaintenance},
     {1233, G, C, 1257, None, 1, ServeConvertTags},
+    {1234, G, Any, 0, None, 1, ServeRecordLinkValues},
     {1235, G, V, 0, None, 1, ServeJournalEntry},
     {1237, G, Any, 595, None, 1, ServeFieldLookup},
     {1238, G, C, 1208, None, 1, ServeLinkDataByNumber},
@@ -133,7 +137,7 @@ constexpr SelectorRow kRows[] = {
     {1240, G, V, 0, None, 1, ServeStartModuleMerge},
     {1241, G, V, 0, None, 1, ServeAssetUse},
     {1242, G, C, 0, None, 1, ServeLinkDataByKey},
-    {1244, G, C, 1270, None, 1, ServeWriteFrameLink},
+    {1244, G, C, 0, None, 1, ServeWriteFrameLink},
     {1246, G, V, 0, None, 1, ServeStartModuleMerge},
     {1248, G, V, 0, None, 1, ServeStartModuleMerge},
     {1250, G, V, 0, None, 1, ServeStartModuleMerge},
@@ -155,8 +159,8 @@ constexpr SelectorRow kRows[] = {
     {1267, G, C, 1232, None, 1, ServeMaintenance},
     {1268, G, C, 596, None, 1, ServeRuleEntry},
     {1269, G, C, 1255, None, 1, ServeGetSearchFolders},
-    {1270, G, V, 1244, None, 1, ServeWriteFrameLink},
-    {1271, G, V, 557, None, 1, ServeWriteTextLink},
+    {1270, G, V, 0, None, 1, ServeWriteFrameLink},
+    {1271, G, V, 0, None, 1, ServeWriteTextLink},
     {1272, G, C, 0, None, 1, ServeSetCatalogOptions},
     {1273, G, C, 0, None, 1, ServeFillSelection},
     {1274, G, Any, 0, None, 1, ServeMarkDefinitionsChanged},

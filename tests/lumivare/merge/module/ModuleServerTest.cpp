@@ -19,6 +19,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "foundation/LVTRRulesClient.h"
 #include "merge/FixtureDefinition.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "merge/module/SelectorTable.h"
@@ -35,7 +36,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -845,6 +848,310 @@ TEST_F(ModuleServer, TheSelectorTableIsOrderedAndEveryTwinPointsBack) {
         ASSERT_NE(twin, nullptr);
         EXPECT_EQ(twin->twin, rows[i].number);
         EXPECT_EQ(twin->handler, rows[i].handler);
+    }
+}
+
+// ---- the rule context, and the values of listed links over a range of records ----
+
+TEST_F(ModuleServer, TheRuleContextOfTheLinkBeingRuledIsHandedOutSlotBySlot) {
+    gRuleContext.shownRecordNumber = 4;
+    gRuleContext.pageInRecord = 2;
+    gRuleContext.spreadOfPageInRecord = 3;
+    SetText(gRuleContext.ruleName, "Zip");
+    gRuleContext.pageNumber = 5;
+    gRuleContext.spreadNumber = 6;
+    IDocument* document = host::NewDocument(host::NewDocumentSettings());
+    ASSERT_NE(document, nullptr);
+    gRuleContext.item = UIDRef(GetDataBase(document), UID(9));
+    gRuleContext.keyNumber = 12;
+    SetText(gRuleContext.recordKey, "R5");
+    SetText(gRuleContext.keyText, "12");
+    SetText(gRuleContext.criteriaName, "ByCity");
+    SetText(gRuleContext.fetchExtraText, "extra");
+    struct Case {
+        int32 selector;
+        MergeStage stage;
+        int16 result;
+        int16 mode;
+    };
+    // The VDP number says when no merge runs; the values come all the same.
+    const Case cases[] = {{1203, kMergeIdle, -6022, kOperatingModeVDP},
+                          {1203, kMergeRunning, 0, kOperatingModeVDP},
+                          {566, kMergeIdle, 0, kOperatingModeCatalog}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        gMergeState.stage = c.stage;
+        Areas areas;
+        int32 numbers[13] = {0};
+        uint8 texts[13][256] = {{0}};
+        UIDRef item;
+        for (int n = 1; n <= 13; ++n)
+            areas.Slot(n, n == 8              ? static_cast<void*>(&item)
+                          : n == 4 || n >= 10 ? static_cast<void*>(texts[n - 1])
+                                              : &numbers[n - 1]);
+        EXPECT_EQ(Send(kZidM, c.selector, areas), 0);
+        EXPECT_EQ(areas.record->result, c.result);
+        EXPECT_EQ(gOperatingMode, c.mode);
+        EXPECT_EQ(std::vector<int32>(numbers, numbers + 3), (std::vector<int32>{4, 2, 3}));
+        EXPECT_EQ(Text(texts[3]), "Zip");
+        EXPECT_EQ(numbers[4], 5);
+        EXPECT_EQ(numbers[5], 6);
+        EXPECT_EQ(numbers[6], GetMergeType());
+        EXPECT_EQ(item, gRuleContext.item);
+        EXPECT_EQ(numbers[8], 12);
+        EXPECT_EQ(Text(texts[9]), "R5");
+        EXPECT_EQ(Text(texts[10]), "12");
+        EXPECT_EQ(Text(texts[11]), "ByCity");
+        EXPECT_EQ(Text(texts[12]), "extra");
+    }
+    gMergeState.stage = kMergeIdle;
+    ASSERT_EQ(SwitchModuleMode(kOperatingModeVDP, 0), 0);
+    host::CloseDocument(document);
+}
+
+TEST_F(ModuleServer, RecordLinkValuesJoinTheListedLinksOfEachRecordOfTheRange) {
+    using Entries = std::vector<std::pair<int32, std::string>>;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        ModuleRecordRange range;
+        std::vector<std::pair<std::string, std::string>> links;
+        int16 result;
+        int32 stop;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"two links joined",
+         [] {},
+         {3, 4},
+         {{"Name", ""}, {"City", ""}},
+         0,
+         0,
+         {{3, "Zo\u00EB M\u00FCllerBremen"}, {4, "Oskar LindUppsala"}}},
+        {"a value longer than a Pascal string",
+         [] {},
+         {8, 8},
+         {{"City", ""}, {"Street", ""}},
+         0,
+         0,
+         {{8, "Nowhere" + LongStreet()}}},
+        {"past the last record", [] {}, {7, 9}, {{"City", ""}}, -6029, -1, {{7, "Torino"}, {8, "Nowhere"}}},
+        {"wholly past the last record", [] {}, {9, 2000}, {{"City", ""}}, -6029, -1, {}},
+        {"an unknown link",
+         [] {},
+         {2, 3},
+         {{"City", ""}, {"Country", ""}},
+         -6029,
+         -1,
+         {{2, "Kingsport<Bad Tag>"}}},
+        {"no links", [] {}, {2, 3}, {}, 1, 0, {}},
+        {"a range that ends before it starts", [] {}, {3, 2}, {{"City", ""}}, -6026, 0, {}},
+        {"a range from record 0", [] {}, {0, 2}, {{"City", ""}}, -6026, 0, {}},
+        {"platform text longer than a Pascal string",
+         [this] { source->database->header.dataType = 0; },
+         {8, 8},
+         {{"City", ""}, {"Street", ""}},
+         0,
+         0,
+         {{8, "Nowhere" + LongStreet()}}},
+        {"a translation table that does not load",
+         [this] {
+             definition->fixed.transTableImport.on = 1;
+             SetText(definition->fixed.transTableImport.text, "Missing Table");
+         },
+         {2, 3},
+         {{"City", ""}},
+         -6015,
+         0,
+         {}},
+        {"no current definition",
+         [] { GetCurrentDefinitionName()[0] = 0; },
+         {2, 3},
+         {{"City", ""}},
+         -6002,
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        ModuleRecordRange range = c.range;
+        std::vector<ModuleLinkNamePair> links;
+        for (const auto& link : c.links) {
+            ModuleLinkNamePair pair{};
+            SetText(pair.linkName, link.first);
+            SetText(pair.ruleName, link.second);
+            links.push_back(pair);
+        }
+        int32 stop = 99;
+        std::vector<ModuleValueEntry> list{ModuleValueEntry{PMString("stale", PMString::kNoTranslate), 1}};
+        Areas areas;
+        areas.Slot(1, &range);
+        areas.Slot(2, &links);
+        areas.Slot(3, &stop);
+        areas.Slot(4, &list);
+        EXPECT_EQ(Send(kZidM, 1234, areas), 0);
+        EXPECT_EQ(areas.record->result, c.result);
+        EXPECT_EQ(stop, c.stop);
+        Entries entries;
+        for (const ModuleValueEntry& entry : list)
+            entries.emplace_back(entry.record, entry.text.GetUTF8String());
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
+// ---- the selector index: every selector the interface lists, the mode it makes active first ('-':
+// none) and its class ('U' unguarded, 'G' guarded) ----
+
+struct IndexEntry {
+    int32 number;
+    char mode;
+    char selectorClass;
+};
+constexpr IndexEntry kSelectorIndex[] = {
+    {59, '-', 'G'},   {302, '-', 'U'},  {305, '-', 'U'},  {401, '-', 'U'},  {503, '-', 'U'},
+    {504, '-', 'G'},  {506, 'V', 'G'},  {508, 'V', 'G'},  {512, '-', 'U'},  {525, '-', 'U'},
+    {528, '-', 'U'},  {529, '-', 'U'},  {530, '-', 'G'},  {531, '-', 'G'},  {532, '-', 'G'},
+    {533, '-', 'G'},  {534, '-', 'G'},  {537, '-', 'G'},  {538, '-', 'G'},  {539, '-', 'G'},
+    {540, '-', 'G'},  {541, 'V', 'G'},  {542, '-', 'G'},  {543, '-', 'G'},  {546, '-', 'U'},
+    {547, '-', 'G'},  {548, '-', 'G'},  {549, '-', 'G'},  {550, 'C', 'G'},  {553, 'C', 'G'},
+    {557, 'C', 'G'},  {558, 'C', 'G'},  {559, 'C', 'G'},  {560, 'C', 'G'},  {561, 'C', 'G'},
+    {562, 'C', 'G'},  {566, 'C', 'G'},  {567, 'C', 'G'},  {568, '-', 'G'},  {570, '-', 'G'},
+    {571, '-', 'G'},  {572, '-', 'G'},  {573, '-', 'G'},  {575, '-', 'G'},  {576, '-', 'G'},
+    {579, 'V', 'G'},  {580, '-', 'G'},  {581, '-', 'G'},  {582, '-', 'G'},  {583, '-', 'G'},
+    {584, '-', 'G'},  {586, '-', 'G'},  {587, '-', 'G'},  {588, '-', 'G'},  {589, '-', 'G'},
+    {590, 'C', 'G'},  {591, 'C', 'G'},  {592, 'C', 'G'},  {593, 'V', 'G'},  {594, 'V', 'G'},
+    {595, '-', 'G'},  {596, 'V', 'G'},  {597, 'V', 'G'},  {598, 'V', 'G'},  {599, 'C', 'G'},
+    {610, 'V', 'G'},  {611, 'V', 'G'},  {612, '-', 'G'},  {613, 'V', 'G'},  {614, '-', 'G'},
+    {615, '-', 'G'},  {616, '-', 'G'},  {617, '-', 'G'},  {618, '-', 'G'},  {620, '-', 'G'},
+    {621, '-', 'G'},  {622, '-', 'G'},  {623, '-', 'G'},  {624, 'C', 'G'},  {625, 'C', 'G'},
+    {626, 'V', 'G'},  {627, 'V', 'G'},  {1203, 'V', 'G'}, {1204, 'V', 'G'}, {1205, 'V', 'G'},
+    {1206, 'V', 'G'}, {1207, 'V', 'G'}, {1208, 'V', 'G'}, {1209, 'V', 'G'}, {1210, 'V', 'G'},
+    {1211, 'V', 'G'}, {1212, 'V', 'G'}, {1213, 'V', 'G'}, {1214, '-', 'G'}, {1216, 'V', 'G'},
+    {1217, '-', 'G'}, {1218, '-', 'G'}, {1219, '-', 'G'}, {1220, 'V', 'G'}, {1221, 'V', 'G'},
+    {1222, 'V', 'G'}, {1223, '-', 'G'}, {1229, 'V', 'G'}, {1230, 'V', 'G'}, {1231, 'V', 'G'},
+    {1232, 'V', 'G'}, {1233, 'C', 'G'}, {1234, '-', 'G'}, {1235, 'V', 'G'}, {1237, '-', 'G'},
+    {1238, 'C', 'G'}, {1239, '-', 'G'}, {1240, 'V', 'G'}, {1241, 'V', 'G'}, {1242, 'C', 'G'},
+    {1244, 'C', 'G'}, {1246, 'V', 'G'}, {1248, 'V', 'G'}, {1250, 'V', 'G'}, {1251, 'V', 'G'},
+    {1252, '-', 'G'}, {1253, '-', 'G'}, {1254, 'C', 'G'}, {1255, 'V', 'G'}, {1256, '-', 'G'},
+    {1257, 'V', 'G'}, {1258, 'V', 'G'}, {1260, '-', 'G'}, {1261, 'V', 'G'}, {1262, '-', 'G'},
+    {1263, '-', 'G'}, {1264, 'C', 'G'}, {1265, 'C', 'G'}, {1266, 'C', 'G'}, {1267, 'C', 'G'},
+    {1268, 'C', 'G'}, {1269, 'C', 'G'}, {1270, 'V', 'G'}, {1271, 'V', 'G'}, {1272, 'C', 'G'},
+    {1273, 'C', 'G'}, {1274, '-', 'G'}, {1275, '-', 'G'}, {1277, '-', 'G'}, {1278, '-', 'G'},
+    {1279, '-', 'G'}, {1288, '-', 'G'}, {1289, '-', 'G'}, {1290, '-', 'G'}, {1291, '-', 'G'},
+    {1292, '-', 'U'}, {1293, 'V', 'G'}, {1294, 'V', 'G'}, {1296, '-', 'G'}, {1297, '-', 'G'},
+    {1306, '-', 'G'}, {1404, '-', 'G'}, {1405, '-', 'G'}, {1406, '-', 'G'}, {1407, '-', 'G'},
+    {1408, '-', 'G'}, {2021, '-', 'U'}, {2024, '-', 'U'}, {2025, '-', 'U'},
+};
+// One operation under two numbers.
+constexpr int32 kIndexTwins[][2] = {
+    {558, 1207},  {559, 1209},  {566, 1203},  {567, 1206},  {590, 594},   {591, 598},   {592, 597},
+    {593, 599},   {595, 1237},  {596, 1268},  {624, 626},   {625, 627},   {1208, 1238}, {1220, 1264},
+    {1221, 1266}, {1222, 1265}, {1232, 1267}, {1233, 1257}, {1254, 1258}, {1255, 1269},
+};
+// The selectors besides the twins that make a mode active first.
+constexpr int32 kVDPFirst[] = {506,  508,  541,  579,  610,  611,  613,  1204, 1205, 1206, 1208,
+                               1210, 1211, 1212, 1213, 1216, 1229, 1230, 1231, 1235, 1240, 1241,
+                               1246, 1248, 1250, 1251, 1261, 1270, 1271, 1293, 1294};
+constexpr int32 kCatalogFirst[] = {550, 553, 557, 560, 561, 562, 567, 1242, 1244, 1272, 1273};
+// Served beyond the index: the rules plug-in asks whether a link name is known (`IsLinkNameKnown`); as
+// an unknown selector it would answer "known" for every name, and its rule checks would find none bad.
+constexpr int32 kServedBeyondIndex[] = {526};
+
+SelectorMode IndexMode(char mode) {
+    return mode == 'V' ? SelectorMode::kVDP : mode == 'C' ? SelectorMode::kCatalog : SelectorMode::kAny;
+}
+
+bool Listed(int32 number) {
+    return std::any_of(std::begin(kSelectorIndex), std::end(kSelectorIndex),
+                       [&](const IndexEntry& entry) { return entry.number == number; });
+}
+
+TEST_F(ModuleServer, TheTableHoldsTheSelectorIndexWithItsModesClassesAndTwins) {
+    for (const IndexEntry& entry : kSelectorIndex) {
+        SCOPED_TRACE(entry.number);
+        const SelectorRow* row = FindSelectorRow(entry.number);
+        ASSERT_NE(row, nullptr) << "listed but not served";
+        EXPECT_EQ(row->mode, IndexMode(entry.mode));
+        EXPECT_EQ(row->selectorClass,
+                  entry.selectorClass == 'U' ? SelectorClass::kUnguarded : SelectorClass::kGuarded);
+    }
+    for (const auto& twins : kIndexTwins) {
+        SCOPED_TRACE(twins[0]);
+        const SelectorRow* first = FindSelectorRow(twins[0]);
+        const SelectorRow* second = FindSelectorRow(twins[1]);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->twin, twins[1]);
+        EXPECT_EQ(second->twin, twins[0]);
+    }
+    for (const auto& [numbers, mode] :
+         {std::make_pair(std::vector<int32>(std::begin(kVDPFirst), std::end(kVDPFirst)), SelectorMode::kVDP),
+          std::make_pair(std::vector<int32>(std::begin(kCatalogFirst), std::end(kCatalogFirst)),
+                         SelectorMode::kCatalog)}) {
+        for (int32 number : numbers) {
+            SCOPED_TRACE(number);
+            const SelectorRow* row = FindSelectorRow(number);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->mode, mode);
+        }
+    }
+    int count = 0;
+    const SelectorRow* rows = SelectorRows(&count);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].number);
+        EXPECT_TRUE(Listed(rows[i].number) ||
+                    std::count(std::begin(kServedBeyondIndex), std::end(kServedBeyondIndex), rows[i].number))
+            << "served but listed nowhere";
+        if (!rows[i].twin)
+            continue;
+        EXPECT_TRUE(std::any_of(std::begin(kIndexTwins), std::end(kIndexTwins), [&](const int32(&twins)[2]) {
+            return twins[0] == rows[i].number || twins[1] == rows[i].number;
+        })) << "a twin the index does not pair";
+    }
+}
+
+TEST_F(ModuleServer, EverySelectorOfTheIndexAnswersAndEveryOtherNumberIsUnknown) {
+    // These answer outside the result: 302 and 305 register a device, 401 answers in the data block and
+    // 2021 reports through the engine's error.
+    const std::set<int32> answerElsewhere{302, 305, 401, 2021};
+    constexpr int32 kUnanswered = 0x5A5A5A5A;
+    for (const IndexEntry& entry : kSelectorIndex) {
+        SCOPED_TRACE(entry.number);
+        // Every slot null: each selector must still be served and say how it went.
+        Areas areas;
+        areas.record->result = kUnanswered;
+        if (entry.number == 549)
+            host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRDefinitionsListDialogRsrcID,
+                                         {Press(kCancelButton_WidgetID)});
+        if (entry.number == 623) {
+            // An action of the Catalog mode: in the other it is not there to open anything.
+            ASSERT_EQ(SwitchModuleMode(kOperatingModeCatalog, 0), 0);
+            host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRSearchCriteriaDialogRsrcID,
+                                         {Press(kCancelButton_WidgetID)});
+        }
+        // As when another module drives the plug-in: errors go to the log rather than to the user.
+        gModuleMode = 1;
+        EXPECT_EQ(Send(kZidM, entry.number, areas), 0);
+        if (answerElsewhere.count(entry.number)) {
+            EXPECT_EQ(areas.record->result, kUnanswered);
+        } else {
+            EXPECT_NE(areas.record->result, kUnanswered) << "status 0 and no result";
+        }
+        EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+        CheckUIScriptRecord();
+    }
+    gModuleMode = 0;
+    ASSERT_EQ(SwitchModuleMode(kOperatingModeVDP, 0), 0);
+
+    Areas untouched;
+    for (int32 number = 0; number <= 2100; ++number) {
+        if (Listed(number) || FindSelectorRow(number))
+            continue;
+        SCOPED_TRACE(number);
+        Areas unknown;
+        EXPECT_EQ(Send(kZidL, number, unknown, -1018), 0);
+        EXPECT_EQ(std::memcmp(unknown.record.get(), untouched.record.get(), sizeof(ModuleResultRecord)), 0);
+        EXPECT_EQ(std::memcmp(unknown.data.get(), untouched.data.get(), sizeof(ModuleDataBlock)), 0);
     }
 }
 } // namespace
