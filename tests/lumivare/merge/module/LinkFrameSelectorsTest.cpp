@@ -174,10 +174,30 @@ TEST_F(LinkFrameSelectors, AFrameLinkIsWrittenAndReadBackWithItsAuxKeysAndPage) 
 TEST_F(LinkFrameSelectors, ATextLinkTagsOnlyAForwardRangeInsideTheStory) {
     const UIDRef frame = TextFrame(1, "Copies here");
     const UIDRef story = StoryOf(frame);
-    const struct { int32 start, end; } refused[] = {{3, 3}, {5, 2}, {-1, 4}, {0, 500}};
+    InterfacePtr<ITextModel> model(story, UseDefaultIID());
+    ASSERT_EQ(model->TotalLength(), 12);
+    // A range that takes in the story's closing character (11) is no range of its text.
+    const struct { int32 start, end; } refused[] = {{3, 3}, {5, 2}, {-1, 4}, {0, 500}, {7, 12}, {0, 12}};
     for (const auto& r : refused) {
-        SCOPED_TRACE(r.start);
+        SCOPED_TRACE(std::to_string(r.start) + " " + std::to_string(r.end));
         EXPECT_EQ(WriteTextLink(story, r.start, r.end, "Copies"), kLinkFailed);
+    }
+    {
+        // The VDP number, with its fewer fields, refuses it the same way.
+        Areas areas;
+        UIDRef target = story;
+        int32 start = 0, end = 12;
+        PString key("1"), extraction("Copies"), style(""), rule("");
+        uint8 named = 0;
+        areas.Slot(1, &target);
+        areas.Slot(2, &start);
+        areas.Slot(3, &end);
+        areas.Slot(4, key.bytes);
+        areas.Slot(5, extraction.bytes);
+        areas.Slot(6, style.bytes);
+        areas.Slot(7, rule.bytes);
+        areas.Slot(8, &named);
+        EXPECT_EQ(Send(1271, areas), kLinkFailed);
     }
     std::vector<FrameLinkFound> links;
     EXPECT_EQ(WalkFrameLinks(frame, &links), 0);
