@@ -252,6 +252,9 @@ int32 FitTextItems(IDataBase* database, const FitWorkList& work, const prm* sett
         }
         if (IsFrameOverset(thread, ignoreWhiteSpace)) {
             ++gFitBatchCounters.stillOverset;
+            // A caller reads a limit as fitted; text still overset at its limits did not fit.
+            if (gFitModuleCall && result == kFitLimitReached)
+                result = kFitNotFitted;
         } else if (gFitModuleCall && (result == kFitLimitReached || result == kFitAutoLeading)) {
             ++gFitBatchCounters.limitFrames;
             result = 0;

@@ -30,9 +30,6 @@ constexpr int16 kDecrease = 2;
 // Beyond this many overset characters the white-space test does not read the text.
 constexpr int32 kWhiteSpaceScanLimit = 1000;
 constexpr char kFitSequenceName[] = "F4BCmdFtSt";
-// Each step costs a composition: a method that has taken this many in one fit has reached its limit,
-// so that settings of tiny steps over wide limits still end.
-constexpr int32 kMaxStepsPerMethod = 1000;
 
 struct MethodAttribute {
     ClassID attribute;
@@ -162,6 +159,15 @@ int32 CharacterBefore(const FitTextThread& thread, TextIndex end, TextIndex lowe
     return 1;
 }
 
+// The most steps one method can take in one direction before every value it steps stands at a limit:
+// each value moves at most (maximum - minimum) / step times, and one just outside the limits can step
+// in once more. A method that has taken more has nothing left to move (a host that does not take a
+// value would otherwise keep it stepping for ever).
+double MaxStepsOf(const FitMethodRow& row) {
+    const double maximum = row.maximum, minimum = row.minimum, step = row.step;
+    return std::ceil((maximum - minimum) / step) + 1;
+}
+
 bool IsStrategyResetting(int16 strategy) {
     return strategy == kFitStrategyRestart || strategy == kFitStrategyEachAlone;
 }
@@ -214,14 +220,19 @@ private:
     // What a pass does after one method's steps: go on with the next row, or the fit is over (its
     // sequence ended or aborted, the answer in fAnswer).
     enum class After { kNextRow, kOver };
-    After AfterMethod(const FitMethodRow& row, const FitSavedValues& saved);
+    After AfterMethod(int32 i, const FitMethodRow& row, const FitSavedValues& saved);
     bool FinalDecision();
     bool Step(int32 i, const FitMethodRow& row) {
-        if (++fSteps[i] > kMaxStepsPerMethod) {
+        if (++fSteps[i] > MaxStepsOf(row)) {
             fResult = kFitLimitReached;
             return true;
         }
         return StepFitMethod(fThread, fDirection, row, fLimitTest, &fResult);
+    }
+    // Values given back start the method's steps anew.
+    void Restore(int32 i, const FitMethodRow& row, const FitSavedValues& saved) {
+        RestoreMethodValues(fThread, row.methodType, saved);
+        fSteps[i] = 0;
     }
 
     FitTextThread& fThread;
@@ -236,10 +247,11 @@ private:
     bool fWrapped = false;
     bool fOverset = false;
     bool fAnswer = false;
-    int32 fSteps[kFitMethodCount] = {};
+    // Steps each ordered row took since the fit began or its values were given back.
+    double fSteps[kFitMethodCount] = {};
 };
 
-FitRun::After FitRun::AfterMethod(const FitMethodRow& row, const FitSavedValues& saved) {
+FitRun::After FitRun::AfterMethod(int32 i, const FitMethodRow& row, const FitSavedValues& saved) {
     const int16 strategy = fSettings.strategy;
     if (fDirection == kDecrease) {
         if (!fOverset && !fWrapped) {
@@ -250,7 +262,7 @@ FitRun::After FitRun::AfterMethod(const FitMethodRow& row, const FitSavedValues&
         }
         if (fResult == kFitLimitReached) {
             if (IsStrategyResetting(strategy))
-                RestoreMethodValues(fThread, row.methodType, saved);
+                Restore(i, row, saved);
             return After::kNextRow;
         }
         if (fResult != 0) {
@@ -276,7 +288,7 @@ FitRun::After FitRun::AfterMethod(const FitMethodRow& row, const FitSavedValues&
     }
     if (fResult == kFitLimitReached) {
         if (IsStrategyResetting(strategy))
-            RestoreMethodValues(fThread, row.methodType, saved);
+            Restore(i, row, saved);
         return After::kNextRow;
     }
     if (fResult != 0) {
@@ -370,7 +382,7 @@ bool FitRun::Fit(int16 mode, int16* processed, int16* truncated) {
                 i = 0;
                 continue;
             }
-            if (AfterMethod(row, saved[i]) == After::kOver)
+            if (AfterMethod(i, row, saved[i]) == After::kOver)
                 return fAnswer;
             ++i;
         }

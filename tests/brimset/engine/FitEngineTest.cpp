@@ -256,6 +256,34 @@ TEST_F(FitEngine, Strategies) {
     }
 }
 
+// A method takes every step its range holds: 150 pt down to 27 pt in steps of 0.1 is 1,230 of them.
+// A step too small to move a value ends at once.
+TEST_F(FitEngine, AMethodStepsThroughItsWholeRange) {
+    struct Case {
+        const char* name;
+        int16 strategy;
+        double step;
+        bool fits;
+        double size;
+    };
+    const Case cases[] = {{"cumulative", kFitStrategyCumulative, 0.1, true, 27},
+                          {"round robin", kFitStrategyRoundRobin, 0.1, true, 27},
+                          {"a step below the value's precision", kFitStrategyCumulative, 1e-15, false, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitTextThread thread = Frame("Jo", 30, 30);
+        ASSERT_EQ(ApplyReal(thread, 0, thread.span - 1, kTextAttrPointSizeBoss, 150), kSuccess);
+        Enable({kFitMethodPointSize});
+        fSettings.strategy = c.strategy;
+        fSettings.rows[2].step = c.step;
+        const Outcome outcome = Fit(thread);
+        EXPECT_EQ(outcome.fits, c.fits);
+        EXPECT_EQ(outcome.result, c.fits ? 0 : kFitLimitReached);
+        EXPECT_NEAR(Value(thread, kTextAttrPointSizeBoss), c.size, 1e-9);
+        EXPECT_EQ(IsFrameOverset(thread, kFalse), !c.fits);
+    }
+}
+
 TEST_F(FitEngine, RunsOfSeveralSizesStepApartAndStopAtTheirLimits) {
     FitTextThread thread = Frame("Jonas Weber Jonas Weber", 60, 24);
     ASSERT_EQ(ApplyReal(thread, 0, 6, kTextAttrPointSizeBoss, 11.25), kSuccess);

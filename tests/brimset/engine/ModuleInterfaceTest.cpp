@@ -128,7 +128,7 @@ TEST_F(ModuleInterface, FitPagesFitsAllPagesForAReversedRangeAndSumsTheCounters)
     const UIDRef second = Frame("Maya Patel", 50, 24, 1);
     const UIDRef tiny = Frame("Clara Rossi lives at the harbour", 8, 8, 2);
     const Answer answer = Call(901, Pages(3, 2));
-    EXPECT_EQ(answer.params.result, 0) << "a limit during a module call lets the batch go on";
+    EXPECT_EQ(answer.params.result, static_cast<int32>(kFitNotFitted)) << "the last page's frame did not fit";
     InterfacePtr<IBrimsetFacade> facade(UtilsBoss::QueryUtils<IBrimsetFacade>());
     EXPECT_FALSE(facade->IsStoryOverset(StoryRef(first), kFalse)) << "3..2 is every page";
     EXPECT_FALSE(facade->IsStoryOverset(StoryRef(second), kFalse));
@@ -162,6 +162,35 @@ TEST_F(ModuleInterface, ALimitIsCountedAndTheBatchGoesOn) {
             utils->GetRealAttributeRuns(story.get(), 0, story->TotalLength() - 1, kTextAttrPointSizeBoss);
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(static_cast<double>(runs[0].value), 13) << "the batch went on to the second frame";
+    }
+}
+
+// The caller learns whether the frame fits: a long fit that gets there answers 0, a fit that ends
+// overset at its limits does not.
+TEST_F(ModuleInterface, FitFrameAnswersWhetherTheTextFits) {
+    struct Case {
+        const char* name;
+        const char* text;
+        PMReal frameSize, pointSize;
+        int32 result;
+    };
+    const Case cases[] = {{"1,230 steps to fit", "Jo", 30, 150, 0},
+                          {"no fit at the limits", "Clara Rossi lives at the harbour", 8, 12,
+                           static_cast<int32>(kFitNotFitted)}};
+    SetDefaultFitSettings(&gModuleFitSettings);
+    for (FitMethodRow& row : gModuleFitSettings.rows)
+        row.enabled = 0;
+    gModuleFitSettings.rows[2].enabled = 1;
+    gModuleFitSettings.rows[2].step = 0.1;
+    InterfacePtr<IBrimsetFacade> facade(UtilsBoss::QueryUtils<IBrimsetFacade>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIDRef frame = Frame(c.text, c.frameSize, c.frameSize);
+        InterfacePtr<ITextModel> story = StoryOf(frame);
+        ASSERT_EQ(text_building::ApplyPointSize(story.get(), 0, story->TotalLength() - 1, c.pointSize),
+                  kSuccess);
+        EXPECT_EQ(Result(900, Params(frame)), c.result);
+        EXPECT_EQ(facade->IsStoryOverset(StoryRef(frame), kFalse), c.result != 0);
     }
 }
 
