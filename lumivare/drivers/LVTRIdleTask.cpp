@@ -18,6 +18,7 @@
 namespace {
 int16 gIdleTaskRunning = 0;
 int16 gCopyFitProbeDone = 0;
+int16 gCopyFitPresenceSaved = 0;
 
 void RedrawViewsOnRequest() {
     if (gViewRedrawRequest != 1)
@@ -28,11 +29,10 @@ void RedrawViewsOnRequest() {
 }
 
 void ProbeCopyFitOnce() {
-    if (gCopyFitProbeDone)
+    if (gCopyFitPresenceSaved)
         return;
-    uint8 name[32] = {0};
-    gMergePrefs.brimsetPresent = FitGetSetName(name, 1) == 0 ? 1 : 0;
-    gCopyFitProbeDone = 1;
+    SettleCopyFitPresence();
+    gCopyFitPresenceSaved = 1;
     SavePrefsFile();
 }
 
@@ -82,6 +82,15 @@ bool IsIdleTaskRunning() {
     return gIdleTaskRunning != 0;
 }
 
+void SettleCopyFitPresence() {
+    if (gCopyFitProbeDone)
+        return;
+    uint8 name[32] = {0};
+    gMergePrefs.brimsetPresent = FitGetSetName(name, 1) == 0 ? 1 : 0;
+    gCopyFitProbeDone = 1;
+}
+
 void ResetIdleTaskProbe() {
     gCopyFitProbeDone = 0;
+    gCopyFitPresenceSaved = 0;
 }

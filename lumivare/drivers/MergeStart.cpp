@@ -18,6 +18,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRecordDuplicationDialogController.h"
 #include "foundation/MergePrefsRecord.h"
@@ -426,7 +427,9 @@ OSErr StartMerge(OSErr status, uint8 showDialog) {
     // A damaged preference or a key of 0 must not make slots of no records.
     state.recordsPerPage = state.documentParameters.highestKey < 1 ? 1 : state.documentParameters.highestKey;
 
-    // The tagged frames that copy-fit would fit, for the warning when it is off.
+    // The tagged frames that copy-fit would fit, for the warning when it is off; the merge dialog offers
+    // the fit sets by the same flag.
+    SettleCopyFitPresence();
     if (gMergePrefs.brimsetPresent && !gMergePrefs.copyFitEnabled)
         state.documentParameters.copyFitFrameCount = CountLinkedFitTaggedFrames(document);
 

@@ -1,7 +1,9 @@
 # The main job's merge started from the merge dialog (0x1B9D03) on the installed tree: the range "2-4"
 # and "Build Document" chosen, OK, the data file confirmed; the built document has one page for each of
 # records 2 to 4. A second run opens the dialog again: the range is a recent range of the popup, which
-# fills the range back in, and Cancel leaves the preference file as the first run saved it.
+# fills the range back in, and Cancel leaves the preference file as the first run saved it. That run
+# opens the dialog before any idle time, and its copy-fit popup lists the copy-fit plug-in's fit sets all
+# the same.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
 #         -P merge_dialog.cmake
@@ -42,6 +44,8 @@ run_script(reopen [[
 open document "Merged"
 expect dialog "0x1B9B00" 269
 select "0x1B9D32" text "Records 2 to 4, every 1, skip first record"
+select "0x1B9D19" 1
+select "0x1B9D36" text "Fit Set 2"
 show
 press cancel
 run action "0x1B9D03"
@@ -49,6 +53,7 @@ run action "0x1B9D03"
 foreach(line
     "widget 0x1B9D32 drop-down \"Range\" (1 of 3)"
     "widget 0x1DB420 edit-text \"2-4\""
+    "widget 0x1B9D36 drop-down \"Fit Set 2\" (2 of 13)"
     "dialog 0x1B9B00 view 269 \"Lumivare\" closed -> Cancel")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)
