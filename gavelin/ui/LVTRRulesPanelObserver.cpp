@@ -450,8 +450,10 @@ private:
     }
 
     void TagTarget(IDialogController* palette) {
+        // A beep alone would leave the user wondering why nothing was tagged.
         if (TLWGetWidgetText(palette, kRulesPaletteKeyFieldWidgetID).empty() && SearchKeyOptionOn()) {
             TLWSysBeep();
+            CAlert::WarningAlert(PMString("0xE6300kLVTRRulesPanelSearchKeyEmptyKey"));
             return;
         }
         objectRuleSlugRec record;

@@ -1,8 +1,9 @@
 # The rules palette on the examples, in one run of dtphost: a frame added to a copy of the template, the
 # palette shown by the main plug-in's action, its builder button making the box rule "NotLeeds" (City is
 # "Leeds": Delete Frame) and the page rule "Plain", tested on records 4 and 1; the frame tagged with
-# "NotLeeds" (its remove button and indicators, and its icon when drawn) and, with nothing selected,
-# page 1 with "Plain"; the report listing both and cancelled. The saved template then merges into six
+# "NotLeeds" with the search key the palette opens with (its remove button and indicators, and its icon
+# when drawn), an emptied search key refused with a word why, and, with nothing selected, page 1 tagged
+# with "Plain"; the report listing both and cancelled. The saved template then merges into six
 # pages, each with a copy of the frame but Maya Patel's, of Leeds.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P rules_palette_merge.cmake
@@ -58,10 +59,12 @@ expect dialog \"0xE6300\" 257
 ${palette} press \"0xE6394\"
 select items ${frame}
 ${palette} select \"0xE6396\" text \"NotLeeds\"
-${palette} set \"0xE6398\" \"1\"
 ${palette} press \"0xE6399\"
 ${palette} show
 draw item ${frame}
+${palette} set \"0xE6398\" \"\"
+expect alert \"the Search Key field is empty\"
+${palette} press \"0xE6399\"
 deselect
 ${palette} select \"0xE6396\" text \"Plain\"
 ${palette} set \"0xE6398\" \"1\"
@@ -82,7 +85,9 @@ dump document
 expect_line("${printed}" "action 0x1B9D11 \"Rules Palette\" run")
 expect_line("${printed}" "static-text \"If \\\"Leeds\\\" is \\\"Leeds\\\", then Delete Frame [TRUE]")
 expect_line("${printed}" "static-text \"If \\\"Kingsport\\\" is \\\"Leeds\\\", then Delete Frame [false]")
+expect_line("${printed}" "panel 0xE6393:   widget 0xE6398 edit-text \"1\" at")
 expect_line("${printed}" "panel 0xE6393:   widget 0xE639A button \"Remove Frame Rule\" at")
+expect_line("${printed}" "alert warning \"Nothing was tagged: the Search Key field is empty.")
 expect_line("${printed}" "panel 0xE6393:   widget 0xE63A2 static-text \"0,0.623529,0.933333\" at")
 expect_line("${printed}" "adornment 0xE6320 order 256\ndrawicon 0xE6300 20015 ")
 expect_line("${printed}" "panel 0xE6393: press 0xE6399 \"Tag Page (1)\"")

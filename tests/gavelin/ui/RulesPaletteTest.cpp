@@ -368,7 +368,13 @@ TEST_F(RulesPalette, TaggingFramesStoresTheKeyAndTheBareSearchCriteria) {
     }
 }
 
-TEST_F(RulesPalette, AnEmptyKeyBeepsWithSearchKeysAndIsOneWithout) {
+// The key field opens with "1". Emptied, it is refused with search keys, saying why, and is "1"
+// without.
+TEST_F(RulesPalette, AnEmptyKeyIsRefusedWithSearchKeysAndIsOneWithout) {
+    fSearchKey = 1;
+    Show();
+    EXPECT_EQ(Shown(kRulesPaletteKeyFieldWidgetID), "1");
+    ShowRulesPalette(0);
     for (const uint8 searchKey : {1, 0}) {
         SCOPED_TRACE(searchKey);
         fSearchKey = searchKey;
@@ -379,7 +385,10 @@ TEST_F(RulesPalette, AnEmptyKeyBeepsWithSearchKeysAndIsOneWithout) {
         Choose(kRulesPaletteRulePopupWidgetID, "Boxed");
         Type(kRulesPaletteKeyFieldWidgetID, "");
         host::ResetBeepCount();
+        if (searchKey)
+            host::UIScript::ExpectAlert("the Search Key field is empty");
         Press(kRulesPaletteTagWidgetID);
+        EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
         EXPECT_EQ(host::BeepCount(), searchKey);
         EXPECT_EQ(FrameTag(frame).status, searchKey ? -1 : 0);
         if (!searchKey) {
