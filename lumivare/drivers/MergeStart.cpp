@@ -27,6 +27,7 @@
 #include "merge/DocumentPasses.h"
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"
+#include "merge/MergeMenu.h"
 #include "merge/MergeScripts.h"
 #include "merge/RecordDuplication.h"
 #include "merge/preflight/AssetTracking.h"
@@ -417,6 +418,8 @@ OSErr StartMerge(OSErr status, uint8 showDialog) {
     if (state.stage != kMergeIdle)
         return noErr;
     status = ResetForMergeStart(status);
+    if (!showDialog)
+        ListStoredRangeRecords();
     IDocument* document = GetFrontDocument();
     if (status != noErr || !document)
         return status;

@@ -1,6 +1,7 @@
 #include "merge/MergeMenu.h"
 
 #include "CAlert.h"
+#include "data/RecordRanges.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeRequest.h"
 #include "merge/MergeStart.h"
@@ -32,6 +33,23 @@ void TakeOutputRange() {
 }
 
 } // namespace
+
+void ListStoredRangeRecords() {
+    if (!gMergePrefs.mergeUsesRangeString)
+        return;
+    PMString text;
+    GetRecordRangeText(text);
+    if (text.empty())
+        return;
+    ScopedRecordNumberList records;
+    int32 first = 0, last = 0;
+    if (ParseRecordRange(text, &first, &last, records.get(), nullptr) != kRangeOK ||
+        records.get()->count == 0)
+        return;
+    MoveRecordNumberList(records.get(), &gActiveRecordList);
+    gMergeState.firstRecord = first;
+    gMergeState.lastRecord = last;
+}
 
 void ConfirmAsTheMergeDialog() {
     gProcessState.processApplyData = 1;

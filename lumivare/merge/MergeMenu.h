@@ -41,6 +41,11 @@ int32 MergeToOutput(MergeType type, int32 outputDevice);
 // The merge of a menu action of the table; 0 and nothing done for any other action.
 int32 PerformMergeMenuAction(ActionID action);
 
+// The records of the output settings' range when it is a list ("5,7,9-10"), which names them only in its
+// text (its first and last record are places in the list), as the active record index; nothing for any
+// other range. Every start empties the index, so a start without the dialog lists them after that.
+void ListStoredRangeRecords();
+
 // The menu entry that opens the merge dialog, which settles type and range before the merge starts.
 constexpr ActionID kMergeDialogActionID{0x1B9D03};
 // What an OK of the merge dialog leaves for the start: apply the data, no report, no batch list, and

@@ -3,7 +3,8 @@
 # record 2 in the list and in the document's stories; going to "9" goes to the last record, 6, which the
 # document shows at idle time; the number column's header sorts the list by field number, and again the
 # other way; the value column's header sorts it by value, which a step back keeps. Closing with print simulation on (the default) gives the template back; with it off the
-# document keeps record 6.
+# document keeps record 6. Started from the menu after a merge of a list range, it steps through that
+# range's records.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
 #         -P data_preview.cmake
@@ -136,6 +137,41 @@ foreach(name "CLARA ROSSI|Clara Rossi" "Torino")
     fail("with print simulation off, the document does not keep record 6 (${name})")
   endif()
 endforeach()
+
+# The preview from the menu after a merge of the range "2,4,5-6" steps through those records: the record
+# it shows, its number, the last record and the range all name records of the file.
+run_script(ranged [[
+open document "Template"
+expect dialog "0x1B9B00" 269
+select "0x1B9D32" 1
+set "0x1DB420" "2,4,5-6"
+select "0x1B9D30" text "Build Document"
+press ok
+expect dialog "0x1B9B00" 311
+press ok
+run action "0x1B9D03"
+idle until-quiet
+close document
+open document "Template"
+expect dialog "0x1B9B00" 311
+press ok
+run action "0x1B9D36"
+idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DB2"
+idle until-quiet
+dialog "0x1B9B00" 278 show
+dialog "0x1B9B00" 278 press "0x1B9DAF"
+]] out)
+expect_in_order("${out}" "the preview of a range"
+  "status \"Embedded Definition: 4 records from people.csv -> 4 pages\""
+  "widget 0x1B9DC2 edit-text \"2\" disabled"
+  "widget 0x1B9DB5 static-text \"of 6, records per step: 1\""
+  "widget 0x1B9DC4 static-text \"2 to 6\""
+  "\"Name\" \"001\" \"Zoë Müller\""
+  "press 0x1B9DB2"
+  "widget 0x1B9DC2 edit-text \"4\" disabled"
+  "\"Name\" \"001\" \"Maya Patel\"")
 
 if(failed)
   message(FATAL_ERROR "data_preview failed")

@@ -179,11 +179,11 @@ public:
         int32 last = 0;
         GetRangeFirstRecord(&first);
         GetRangeLastRecord(&last);
-        SetText(kLVTRPreviewRangeLineWidgetID,
-                gMergeRequest.allRecords != 0
-                    ? Translated(kRangeAllKey)
-                    : Literal(std::to_string(first) + " " + Translated(kRangeToKey).GetUTF8String() + " " +
-                              std::to_string(last)));
+        SetText(kLVTRPreviewRangeLineWidgetID, gMergeRequest.allRecords != 0
+                                                   ? Translated(kRangeAllKey)
+                                                   : Literal(std::to_string(MappedPosition(first, 1)) + " " +
+                                                             Translated(kRangeToKey).GetUTF8String() + " " +
+                                                             std::to_string(MappedPosition(last, -1))));
         SetText(kLVTRPreviewSimulationLineWidgetID,
                 Translated(prefs.protectDataPreview ? kSimulationOnKey : kSimulationOffKey));
 
