@@ -17,7 +17,6 @@
 
 namespace {
 int16 gIdleTaskRunning = 0;
-int16 gCopyFitProbeDone = 0;
 int16 gCopyFitPresenceSaved = 0;
 
 void RedrawViewsOnRequest() {
@@ -82,15 +81,7 @@ bool IsIdleTaskRunning() {
     return gIdleTaskRunning != 0;
 }
 
-void SettleCopyFitPresence() {
-    if (gCopyFitProbeDone)
-        return;
-    uint8 name[32] = {0};
-    gMergePrefs.brimsetPresent = FitGetSetName(name, 1) == 0 ? 1 : 0;
-    gCopyFitProbeDone = 1;
-}
-
 void ResetIdleTaskProbe() {
-    gCopyFitProbeDone = 0;
+    ResetCopyFitPresence();
     gCopyFitPresenceSaved = 0;
 }

@@ -18,7 +18,6 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRecordDuplicationDialogController.h"
 #include "foundation/MergePrefsRecord.h"

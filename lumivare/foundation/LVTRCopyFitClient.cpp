@@ -4,6 +4,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 
+#include "foundation/MergePrefsRecord.h"
 #include "foundation/ModuleRouter.h"
 #include "modules/ModuleCallBlock.h"
 
@@ -83,4 +84,20 @@ int16 FitLoadFrameTag(const UIDRef& frame) {
     if (!frame.IsValid() || !types || !types->IsTextFrame(frame))
         return kModuleFailed;
     return CallCopyFitForFrame(kFitSelLoadFrameTag, frame);
+}
+
+namespace {
+bool gCopyFitPresenceSettled = false;
+} // namespace
+
+void SettleCopyFitPresence() {
+    if (gCopyFitPresenceSettled)
+        return;
+    uint8 name[32] = {0};
+    gMergePrefs.brimsetPresent = FitGetSetName(name, 1) == 0 ? 1 : 0;
+    gCopyFitPresenceSettled = true;
+}
+
+void ResetCopyFitPresence() {
+    gCopyFitPresenceSettled = false;
 }

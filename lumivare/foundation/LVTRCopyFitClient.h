@@ -30,3 +30,10 @@ bool16 FitIsPanelShown();
 // 0 when the frame's tag became the copy-fit plug-in's working settings; -1001 when it has none; -1
 // without a call for an invalid frame or an item that is no text frame.
 int16 FitLoadFrameTag(const UIDRef& frame);
+
+// Asks the copy-fit plug-in, once a session, whether it is present, into the live preference record's
+// presence flag; the idle task's probe then saves it. What reads the flag before the task first ran (a
+// merge or a processing dialog opened straight after start-up) settles it first.
+void SettleCopyFitPresence();
+// Start-up makes the question due again.
+void ResetCopyFitPresence();

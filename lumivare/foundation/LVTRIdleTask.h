@@ -18,10 +18,6 @@ uint32 RunIdleTask();
 bool IsIdleTaskRunning();
 // The copy-fit probe runs once per process start-up; start-up makes it due again.
 void ResetIdleTaskProbe();
-// Asks the copy-fit plug-in, once a session, whether it is present, into the live preference record's
-// presence flag; the task's probe then saves it. What reads the flag before the task first ran (a merge
-// started straight after start-up) settles it first.
-void SettleCopyFitPresence();
 // Shows the engine status once, when it is not 0 (with the pending error parameter in its "^1" when
 // that is not empty, then emptied), and resets it: alerts in module mode go to the log.
 void ShowPendingEngineError();

@@ -11,7 +11,8 @@
 # - In the Catalog mode, Process Document (0x1B9B14) updates the pages chosen in its dialog (263), and
 #   the dialog refuses a batch while a document is open
 #   (the literal message) and the page ranges 3 to 2, 0 to 2 and 1 to 6 of a five-page document (error
-#   138 naming 5 pages), each time keeping the dialog open on the field at fault.
+#   138 naming 5 pages), each time keeping the dialog open on the field at fault. Opened before any idle
+#   time, it still lists the copy-fit plug-in's fit sets.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder>
 #         -P processing_dialogs.cmake
@@ -287,6 +288,7 @@ endif()
 expect_lines(refusals "${out}"
   "dialog 0x1B9B00 view 263:       widget 0x1DB413 drop-down \"Off\" (0 of 3)"
   "dialog 0x1B9B00 view 263:       widget 0x1B9C8F edit-text \"6\""
+  "dialog 0x1B9B00 view 263:       widget 0x1DB411 drop-down \"Each Frame's Own Settings\" (12 of 13)"
   "dialog 0x1B9B00 view 263 \"Lumivare Catalog\" closed -> Cancel")
 
 # Process Document's update on pages 2 to 3 fills the links of those pages from the records their keys

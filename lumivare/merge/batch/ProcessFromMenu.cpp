@@ -3,6 +3,7 @@
 // requests that the idle task carries out, or opens the dialog that sets them.
 #include "data/MergeState.h"
 #include "foundation/BatchProcessing.h"
+#include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeLists.h"
@@ -47,6 +48,8 @@ int16 ProcessDocumentFromMenu(int16 status, int16 mode) {
         if (choice != kAskTheDialog) {
             ClearPageRange();
         } else {
+            // The dialog offers the copy-fit plug-in's fit sets when it is there.
+            SettleCopyFitPresence();
             if (!OpenTabbedDialog(kProcessDocDialogBoss, kProcessDocTabsWidgetID, kProcessDocPanelsService,
                                   kProcessDocMainPanelWidgetID, 1) ||
                 ProcessDocumentDialogWasCancelled())
