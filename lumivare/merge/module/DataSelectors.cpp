@@ -648,9 +648,12 @@ int16 ServeLinkDefinitionToDocument(const ModuleCall& call) {
     return result;
 }
 
+// The caller asked for a save: the definitions file is written now, not at the next idle run, which
+// may never come when the host quits right after the rules builder closes.
 int16 ServeSaveDefinition(const ModuleCall&) {
-    LastStatus = StoreCurrentDefinition(nullptr);
+    const OSErr status = StoreCurrentDefinition(nullptr);
     SetDefinitionsChanged();
+    LastStatus = SaveCurrentDefinitions(status);
     return 0;
 }
 
@@ -664,7 +667,7 @@ int16 ServeSaveDefinitionWithRules(const ModuleCall&) {
     if (status == noErr)
         WriteDocumentLink(GetFrontDocument(), GetCurrentDefinitionName());
     SetDefinitionsChanged();
-    LastStatus = status;
+    LastStatus = SaveCurrentDefinitions(status);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "IDocument.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "RulesStandIn.h"
 #include "UndeletableFile.h"
 #include "data/RecordOrder.h"
 #include "data/RecordRanges.h"
@@ -82,6 +83,10 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_EQ(EnsureDefaultRecords(set, 0, noErr), noErr);
+        // The set has its file, as one loaded at start-up has: the saves of 2021 and 2024 write it.
+        ASSERT_LT(DefinitionsPath().size(), sizeof set->path);
+        std::strcpy(set->path, DefinitionsPath().c_str());
+        WriteWholeFile(DefinitionsPath(), "");
     }
     void TearDown() override {
         FreeRecordNumberList(&gActiveRecordList);
@@ -90,6 +95,8 @@ protected:
         gModuleMode = 0;
         InProgramLumivare::TearDown();
     }
+
+    std::string DefinitionsPath() const { return data.Path() + "/Record Definitions"; }
 
     // Calls the module as the rules plug-in does; the status the server left.
     static int32 Send(uint32 code, int32 selector, ModuleResultRecord* record, ModuleDataBlock* data,
@@ -534,27 +541,6 @@ TEST_F(ModuleServer, SetsThePageOfAPlacedPdfKeepingWhatItIsNotGiven) {
     host::CloseDocument(document);
 }
 
-// A stand-in for the rules plug-in: it hands out a rule set for 2014 and notes what it is asked.
-class RulesStandIn {
-public:
-    RulesStandIn()
-        : fModule(kGavelinIID, [this](ModuleCallBlock* block) {
-              selectors.push_back(block->selector);
-              block->status = 0;
-              if (block->selector != 2014)
-                  return;
-              auto* args = static_cast<ModuleArgRecord*>(block->args);
-              Ptr rules = TLWNewPtr(4);
-              std::memcpy(rules, "RULE", 4);
-              *static_cast<Ptr*>(args->value) = rules;
-              *static_cast<int32*>(args->length) = 4;
-          }) {}
-    std::vector<int32> selectors;
-
-private:
-    ScopedFakeModule<0> fModule;
-};
-
 TEST_F(ModuleServer, SavingWithRulesFetchesTheRuleSetAndResendingHandsItBack) {
     RulesStandIn rules;
     Areas areas;
@@ -572,6 +558,22 @@ TEST_F(ModuleServer, SavingWithRulesFetchesTheRuleSetAndResendingHandsItBack) {
     EXPECT_EQ(Send(kZidM, 2025, areas), 0);
     EXPECT_EQ(areas.record->result, 0);
     EXPECT_NE(std::find(rules.selectors.begin(), rules.selectors.end(), 2015), rules.selectors.end());
+}
+
+// Both saves write the definitions file before they return: the host may quit before the next idle run.
+TEST_F(ModuleServer, SavingTheDefinitionWritesTheDefinitionsFileAtOnce) {
+    RulesStandIn rules("RULE");
+    for (const int32 selector : {2021, 2024}) {
+        SCOPED_TRACE(selector);
+        WriteWholeFile(DefinitionsPath(), "");
+        Areas areas;
+        EXPECT_EQ(Send(kZidM, selector, areas), 0);
+        const std::string text = ReadWholeFile(DefinitionsPath());
+        EXPECT_NE(text.find("\"Embedded Definition\" recordDefinition;"), std::string::npos) << text;
+        EXPECT_EQ(text.find("52554C45") != std::string::npos, selector == 2024) << text;
+        EXPECT_EQ(set->changed, 0);
+        EXPECT_EQ(LastStatus, noErr);
+    }
 }
 
 // ---- the definition and preference selectors' edge cases ----
