@@ -156,14 +156,13 @@ OSErr SelectLoadedDefinition(RecordDefinitionSet* set, StringPtr name, OSErr sta
 }
 
 // A document copy's data path is kept only when it can mean the same on this machine: a bare name, or
-// a drive path ("C:\...") with its one colon.
+// an absolute path of this system. A drive path ("C:\...") or a colon path ("HD:Data:...") made
+// elsewhere would be read here as a name in the working folder.
 bool KeepsDataPath(const char* path) {
-    if (std::strchr(path, '/'))
-        return false;
-    const char* colon = std::strchr(path, ':');
-    if (!colon)
+    const char separator = static_cast<char>(FileUtils::GetDirectorySeperator());
+    if (path[0] == separator)
         return true;
-    return colon == path + 1 && colon[1] == '\\' && !std::strchr(colon + 1, ':');
+    return !std::strpbrk(path, "/\\:");
 }
 
 template <typename Record>
@@ -581,7 +580,7 @@ OSErr AdoptDefinitionIntoSet(RecordDefinitionSet* set, ConstStringPtr sourceName
     if (adopted) {
         DefinitionFixedPart& fixed = adopted->definition.fixed;
         CopyPStringToField(fixed.name, newName, sizeof(Str31));
-        if (clearPaths || !KeepsDataPath(fixed.databasePath)) {
+        if (clearPaths || !KeepsDataPath(fixed.databasePath) || !KeepsDataPath(fixed.databaseFullPath)) {
             fixed.databasePath[0] = 0;
             fixed.databaseFullPath[0] = 0;
         }

@@ -76,14 +76,15 @@ endforeach()
 
 # The definition merges. The examples' Template is not the document for it: its links run the rules
 # of the examples' rule set, which a definition made here does not have. A page whose typed tags name
-# the new links without rules is made, and built from the six records: the data path is not in the
-# document's copy of the definition, so the merge asks for the data file once.
+# the new links without rules is made, and built from the six records: the document's copy of the
+# definition names the data file, which the merge shows before it reads it.
 run_script(merge "new document \"Letters\"
 add frame spread 1 bounds 72 72 540 96 text
 insert text 24 0 \"<!$1;Name:Name>, <!$1;Street:Street>, <!$1;Zip:Zip> <!$1;City:City>\"
 run action \"0x1B9C00\"
 save document as \"Letters\"
-expect file-open \"\" answer \"people.csv\"
+expect dialog \"0x1B9B00\" 311
+press ok
 run action \"0x1B9D35\"
 idle until-quiet
 save document as \"Merged\"

@@ -293,8 +293,8 @@ expect_lines(refusals "${out}"
 
 # Process Document's update on pages 2 to 3 fills the links of those pages from the records their keys
 # name (in the Catalog mode a link's key is the value of the definition's key field, and a tag's third
-# field names search criteria, so these tags have none) and leaves page 1 as it was.
-# The new document's definition names no data file, so the run asks for it once, as a merge does.
+# field names search criteria, so these tags have none) and leaves page 1 as it was. The copy of the
+# definition that the new document carries names the data file, which the run reads without asking.
 set(catalog_update_text [[
 new document "Catalog" pages 3
 add frame spread 1 bounds 72 72 540 96 text
@@ -310,7 +310,6 @@ select "0x1DB416" 1
 set "0x1B9C8D" "2"
 set "0x1B9C8F" "3"
 press ok
-expect file-open "Where is the data file" answer "@WORK@/examples/people.csv"
 run action "0x1B9B14"
 idle until-quiet
 dump document

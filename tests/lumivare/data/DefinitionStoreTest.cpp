@@ -477,15 +477,24 @@ TEST_F(DefinitionStore, AFailedOrCancelledImportLeavesTheSetAsItWas) {
 // ---- document copies ----
 
 TEST_F(DefinitionStore, AnAdoptedCopyKeepsOnlyPathsThatMeanTheSameHereAndTheLocalPassword) {
+    // Paths here are POSIX paths: an absolute one names the same file on this system, a drive or colon
+    // path from another system would be read as a name in the working folder.
     const struct {
         const char* databasePath;
+        const char* databaseFullPath;
         uint8 clearPaths;
         bool kept;
     } cases[] = {
-        {"orders.idx", 0, true},           {"C:\\Index\\orders.idx", 0, true},
-        {"/Users/x/orders.idx", 0, false}, {"C:\\Index\\a:b.idx", 0, false},
-        {"HD:Index:orders.idx", 0, false}, {":C\\orders.idx", 0, false},
-        {"orders.idx", 1, false},
+        {"orders.idx", "/data/orders.txt", 0, true},
+        {"/Users/x/orders.idx", "/data/orders.txt", 0, true},
+        {"", "/data/orders.txt", 0, true},
+        {"C:\\Index\\orders.idx", "/data/orders.txt", 0, false},
+        {"C:\\Index\\a:b.idx", "/data/orders.txt", 0, false},
+        {"HD:Index:orders.idx", "/data/orders.txt", 0, false},
+        {":C\\orders.idx", "/data/orders.txt", 0, false},
+        {"Index/orders.idx", "/data/orders.txt", 0, false},
+        {"/Users/x/orders.idx", "C:\\Data\\orders.txt", 0, false},
+        {"/Users/x/orders.idx", "/data/orders.txt", 1, false},
     };
     for (const auto& c : cases) {
         RecordDefinitionSet* local = LoadAndSave();
@@ -496,7 +505,7 @@ TEST_F(DefinitionStore, AnAdoptedCopyKeepsOnlyPathsThatMeanTheSameHereAndTheLoca
         const std::string text = ForeignText({[&c](RecordDefinitionSet* set) {
             RecordDefinition* d = AddDefinition(set, "From Document", "DOCSIG");
             std::strcpy(d->fixed.databasePath, c.databasePath);
-            std::strcpy(d->fixed.databaseFullPath, "/data/orders.txt");
+            std::strcpy(d->fixed.databaseFullPath, c.databaseFullPath);
             SetODBC(d, "Src", "clerk", "");
             SetPString(d->fixed.keyField, sizeof(Str31), "Id");
         }});
@@ -514,7 +523,7 @@ TEST_F(DefinitionStore, AnAdoptedCopyKeepsOnlyPathsThatMeanTheSameHereAndTheLoca
         EXPECT_EQ(FromPString(adopted->fixed.keyField), "Id");
         EXPECT_EQ(FromPString(adopted->fixed.signature), "DOCSIG");
         EXPECT_EQ(std::string(adopted->fixed.databasePath), c.kept ? c.databasePath : "") << c.databasePath;
-        EXPECT_EQ(std::string(adopted->fixed.databaseFullPath), c.kept ? "/data/orders.txt" : "");
+        EXPECT_EQ(std::string(adopted->fixed.databaseFullPath), c.kept ? c.databaseFullPath : "");
         EXPECT_EQ(FromPString(adopted->fixed.odbcPassword), "pw");
         EXPECT_EQ(local->changed, 1);
         EXPECT_EQ(gCurrentDefinition, adopted) << "the current definition follows its replacement";
