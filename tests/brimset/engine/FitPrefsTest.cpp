@@ -1,7 +1,9 @@
 // The copy-fit preference file: written fresh with defaults, taken when current, reset with one warning
-// when foreign or damaged, left alone when it cannot be read; indexes and names kept in bounds.
+// when foreign or damaged, left alone when it cannot be read, whole wherever a save is killed; indexes and
+// names kept in bounds.
 #include "HostFixture.h"
 
+#include "InterruptedSaveRuns.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "engine/FitPrefs.h"
@@ -143,6 +145,25 @@ TEST_F(FitPrefsFile, ACurrentFileIsTakenWithItsIndexesAndNamesInBounds) {
         // A file that was taken is not written.
         EXPECT_EQ(ReadBytes(PrefsPath()), bytes);
     }
+}
+
+// A save killed at any of its writes and renames leaves the old record or the new one whole.
+TEST_F(FitPrefsFile, TheFileHoldsItsOldOrNewRecordWhereverTheSaveStops) {
+    StartHost();
+    gSharedConfigFolder = 0;
+    StopSaveAtEachChange(
+        PrefsPath(),
+        [&] {
+            LoadFitPrefsFile();
+            gFitPrefs.currentSet = 0;
+            SaveFitPrefsFile();
+            return ContentsOrMissing(PrefsPath());
+        },
+        [&] {
+            gFitPrefs.currentSet = 4;
+            SaveFitPrefsFile();
+        },
+        [&] { LoadFitPrefsFile(); }, fProblems);
 }
 
 TEST_F(FitPrefsFile, AFileThatCannotBeReadIsLeftAloneForTheSession) {

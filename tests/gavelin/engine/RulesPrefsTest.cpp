@@ -1,6 +1,6 @@
 // The rules preference file: written fresh with defaults, taken when current, reset with one warning
-// when foreign, older or short, left alone when it cannot be read; the reset of selector 2034; and the
-// buffer kept with the session workspace.
+// when foreign, older or short, left alone when it cannot be read, whole wherever a save is killed; the
+// reset of selector 2034; and the buffer kept with the session workspace.
 #include "engine/RulesPrefs.h"
 #include "HostFixture.h"
 #include "IPMStream.h"
@@ -8,6 +8,7 @@
 #include "IWorkspace.h"
 #include "InProgramGavelin.h"
 #include "InterfacePtr.h"
+#include "InterruptedSaveRuns.h"
 #include "MemoryServiceControl.h"
 #include "StreamUtil.h"
 #include "UIScript.h"
@@ -107,6 +108,24 @@ TEST_F(RulesPrefsFile, ACurrentFileIsTakenAndNotRewritten) {
     WriteBytes(PrefsPath(), {});
     EXPECT_EQ(LoadRulesPrefs(), 0);
     EXPECT_EQ(ReadBytes(PrefsPath()), DefaultBytes());
+}
+
+// A save killed at any of its writes and renames leaves the old record or the new one whole.
+TEST_F(RulesPrefsFile, TheFileHoldsItsOldOrNewRecordWhereverTheSaveStops) {
+    StartWithoutModules();
+    StopSaveAtEachChange(
+        PrefsPath(),
+        [&] {
+            LoadRulesPrefs();
+            gRulesPrefs.rulesBuilderOption = 0;
+            SaveRulesPrefsFile();
+            return ContentsOrMissing(PrefsPath());
+        },
+        [&] {
+            gRulesPrefs.rulesBuilderOption = 1;
+            SaveRulesPrefsFile();
+        },
+        [&] { LoadRulesPrefs(); }, fProblems);
 }
 
 TEST_F(RulesPrefsFile, AFileThatCannotBeReadIsLeftAloneForTheSession) {

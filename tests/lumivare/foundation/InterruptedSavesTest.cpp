@@ -1,8 +1,8 @@
 // Saves stopped at each of their writes and renames in turn, as a process killed there or a machine
-// losing power: the record definitions, the preferences, the session workspace, a document, a batch
-// list, the assets list of a collection and the report files. A fresh start then finds the old or the
-// new contents whole; a file missing after the stop is brought back from the temporary files of its
-// save, never recreated empty over them.
+// losing power: the record definitions (also as the rules plug-in hands its rule set over for them), the
+// preferences, the session workspace, a document, a batch list, the assets list of a collection and the
+// report files. A fresh start then finds the old or the new contents whole; a file missing after the
+// stop is brought back from the temporary files of its save, never recreated empty over them.
 #include "ClockControl.h"
 #include "FileStreamControl.h"
 #include "HostDocumentFiles.h"
@@ -13,11 +13,14 @@
 #include "IWorkspace.h"
 #include "InProgramLumivare.h"
 #include "InterfacePtr.h"
+#include "InterruptedSaveRuns.h"
 #include "PascalString.h"
+#include "RulesStandIn.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/ProcessState.h"
@@ -27,7 +30,10 @@
 #include "merge/reports/ReportFile.h"
 #include "merge/reports/ReportRecords.h"
 #include "merge/reports/VarLinkReport.h"
+#include "modules/ModuleCodeTables.h"
+#include "modules/ModuleDispatcher.h"
 #include "portability/TLWFileLayer.h"
+#include "portability/TLWPascalStrings.h"
 #include "walkers/assets/LVTRAssetList.h"
 
 #include <boost/filesystem.hpp>
@@ -38,10 +44,6 @@
 namespace {
 namespace fs = boost::filesystem;
 using namespace text_building;
-
-std::string Contents(const std::string& path) {
-    return fs::is_regular_file(path) ? ReadWholeFile(path) : std::string("(missing)");
-}
 
 class InterruptedSaves : public InProgramLumivare, public ::testing::WithParamInterface<bool> {
 protected:
@@ -66,35 +68,9 @@ protected:
     std::string PrefsPath() const { return fRoaming.Path() + "/Talvern/Config/Lumivare.prf"; }
     std::string WorkspacePath() const { return fRoaming.Path() + "/dtphost/SessionWorkspace.json"; }
 
-    // Runs `save` stopped at its first, second, ... write or rename until one run completes; after each
-    // `restart` (a fresh start of what reads the file) must find `path` holding `before` or `after`.
-    // `prepare` puts the old contents in place and answers them.
     void StopAtEachChange(const std::string& path, const std::function<std::string()>& prepare,
                           const std::function<void()>& save, const std::function<void()>& restart) {
-        const std::string before = prepare();
-        const int32 start = host::FileStreamControl::ChangesMade();
-        save();
-        const int32 changes = host::FileStreamControl::ChangesMade() - start;
-        restart();
-        const std::string after = Contents(path);
-        ASSERT_NE(after, before) << "the save changes the file";
-        ASSERT_GT(changes, 1);
-        for (int32 n = 1; n <= changes; ++n) {
-            SCOPED_TRACE("stopped at change " + std::to_string(n) + " of " + std::to_string(changes));
-            ASSERT_EQ(prepare(), before);
-            host::FileStreamControl::StopAtNthChange(n);
-            // What the stopped save says of its failure is no concern here: a killed process says nothing.
-            host::UIScript::SetAllowUnexpected(true);
-            save();
-            host::FileStreamControl::ResetFaults();
-            host::UIScript::Reset();
-            host::UIScript::SetAllowUnexpected(false);
-            fProblems.clear();
-            restart();
-            const std::string found = Contents(path);
-            EXPECT_TRUE(found == before || found == after) << found;
-            EXPECT_TRUE(Problems().empty()) << Problems().front();
-        }
+        StopSaveAtEachChange(path, prepare, save, restart, fProblems);
     }
 
     void LoadDefinitions() {
@@ -103,6 +79,8 @@ protected:
         uint8 answer = 0;
         Str255 name = {0};
         LoadCurrentDefinitions(0, &answer, name, noErr);
+        // As start-up makes it current: the saves asked for through the module server store into it.
+        TLWCopyPString(GetCurrentDefinitionName(), name);
     }
 };
 
@@ -113,7 +91,7 @@ TEST_P(InterruptedSaves, TheDefinitionsFileHoldsItsOldOrNewTextWhereverTheSaveSt
             fs::remove_all(LumivareFolder());
             LoadDefinitions();
             EXPECT_EQ(SaveCurrentDefinitions(noErr), noErr);
-            return Contents(DefinitionsPath());
+            return ContentsOrMissing(DefinitionsPath());
         },
         [&] {
             RecordDefinitionSet* set = GetCurrentDefinitionSet();
@@ -123,6 +101,35 @@ TEST_P(InterruptedSaves, TheDefinitionsFileHoldsItsOldOrNewTextWhereverTheSaveSt
             SaveCurrentDefinitions(noErr);
         },
         [&] { LoadDefinitions(); });
+}
+
+TEST_P(InterruptedSaves, TheDefinitionsFileHoldsItsOldTextOrTheHandedOverRuleSetWhereverTheSaveStops) {
+    RulesStandIn rules("handed over");
+    const auto prepare = [&] {
+        fs::remove_all(LumivareFolder());
+        LoadDefinitions();
+        EXPECT_EQ(SaveCurrentDefinitions(noErr), noErr);
+        return ContentsOrMissing(DefinitionsPath());
+    };
+    // As the rules builder's Save asks for it.
+    const auto save = [] {
+        ModuleResultRecord record;
+        ZeroModuleRecord(&record);
+        ModuleDataBlock data;
+        ZeroModuleRecord(&data);
+        ModuleCallBlock block = MakeModuleCallBlock(kModuleFailed, 2024, &record, &data);
+        CallModuleThrough(kGavelinModuleCodes, kLumivareValorinModuleCode, &block);
+    };
+    prepare();
+    save();
+    LoadDefinitions();
+    RecordDefinition* saved = nullptr;
+    FindDefinitionByName(PStr("Embedded Definition"), &saved, noErr);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(std::string(saved->fixed.ruleSetData2, RuleSetBlobSize(saved->fixed.ruleSetData2)),
+              "handed over")
+        << "the new file holds the rule set";
+    StopAtEachChange(DefinitionsPath(), prepare, save, [&] { LoadDefinitions(); });
 }
 
 TEST_P(InterruptedSaves, TheLostDefinitionsOfAnExchangeByRenamesComeBackFromItsTemporaryFiles) {
@@ -135,7 +142,7 @@ TEST_P(InterruptedSaves, TheLostDefinitionsOfAnExchangeByRenamesComeBackFromItsT
     WriteWholeFile(LumivareFolder() + "/ZK319604.TMP", text);
     WriteWholeFile(LumivareFolder() + "/rds.tmp", "\"Older\" recordDefinition;\n\tTALVERNJNT signature;\n");
     LoadDefinitions();
-    EXPECT_EQ(Contents(DefinitionsPath()), text);
+    EXPECT_EQ(ContentsOrMissing(DefinitionsPath()), text);
     RecordDefinition* mine = nullptr;
     FindDefinitionByName(PStr("Mine"), &mine, noErr);
     EXPECT_TRUE(mine);
@@ -152,7 +159,7 @@ TEST_P(InterruptedSaves, ThePreferenceFileHoldsItsOldOrNewRecordWhereverTheSaveS
             LoadPrefsFile();
             gMergePrefs.copyFitSetIndex = 5;
             SavePrefsFile();
-            return Contents(PrefsPath());
+            return ContentsOrMissing(PrefsPath());
         },
         [&] {
             gMergePrefs.copyFitSetIndex = 7;
@@ -174,7 +181,7 @@ TEST_P(InterruptedSaves, TheWorkspaceHoldsItsOldOrNewStateWhereverTheShutdownSto
             StartHost();
             setPage(2);
             EndSession();
-            const std::string saved = Contents(WorkspacePath());
+            const std::string saved = ContentsOrMissing(WorkspacePath());
             StartHost();
             return saved;
         },
@@ -190,13 +197,13 @@ TEST_P(InterruptedSaves, ADocumentHoldsItsOldOrNewContentsWhereverTheSaveStops) 
     IDocument* document = host::DocumentFile::New(host::NewDocumentSettings());
     std::string problem;
     ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(path), &problem), kSuccess) << problem;
-    const std::string saved = Contents(path);
+    const std::string saved = ContentsOrMissing(path);
     host::AddTextFrame(UIDRef(GetDataBase(document), FirstSpread(document)), PMRect{0, 0, 100, 100});
     StopAtEachChange(
         path,
         [&] {
             WriteWholeFile(path, saved);
-            return Contents(path);
+            return ContentsOrMissing(path);
         },
         [&] { host::DocumentFile::SaveAs(document, IDFile(path), &problem); }, [] {});
     host::DocumentFile::Close(document);
@@ -208,7 +215,7 @@ TEST_P(InterruptedSaves, ABatchListHoldsItsOldOrNewPathsWhereverTheSaveStops) {
         path,
         [&] {
             WriteWholeFile(path, "/jobs/old.dtpdoc\n");
-            return Contents(path);
+            return ContentsOrMissing(path);
         },
         [&] {
             WriteBatchListFile(path, {"/jobs/a.dtpdoc", "/jobs/b.dtpdoc"});
@@ -233,12 +240,12 @@ TEST_P(InterruptedSaves, TheAssetsListHoldsItsOldOrNewLinesWhereverTheCollection
             fs::remove_all(folder);
             fs::create_directories(folder);
             WriteWholeFile(list, "<assets></assets>\n");
-            return Contents(list);
+            return ContentsOrMissing(list);
         },
         [&] {
             CollectAssets(list, 0, 0, 0);
             // The copy is whole or not there.
-            const std::string copy = Contents(folder + "/a.png");
+            const std::string copy = ContentsOrMissing(folder + "/a.png");
             EXPECT_TRUE(copy == "the picture" || copy == "(missing)") << copy;
         },
         [] {});
@@ -256,7 +263,7 @@ TEST_P(InterruptedSaves, AReportFileHoldsItsOldOrNewReportWhereverTheRunStops) {
         path,
         [&] {
             WriteWholeFile(path, "the report of yesterday");
-            return Contents(path);
+            return ContentsOrMissing(path);
         },
         [&] {
             host::ExpectFileSave(path);
@@ -274,7 +281,7 @@ TEST_P(InterruptedSaves, TheLinkAndPreflightReportsHoldTheirOldOrNewTextWherever
         path,
         [&] {
             WriteWholeFile(path, "the report of yesterday");
-            return Contents(path);
+            return ContentsOrMissing(path);
         },
         [&] {
             host::ExpectFileSave(path);
@@ -286,7 +293,7 @@ TEST_P(InterruptedSaves, TheLinkAndPreflightReportsHoldTheirOldOrNewTextWherever
         path,
         [&] {
             WriteWholeFile(path, "the report of yesterday");
-            return Contents(path);
+            return ContentsOrMissing(path);
         },
         [&] { WritePreflightReportFile(path, kReportUTF8); }, [] {});
 }
