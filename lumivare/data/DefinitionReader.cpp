@@ -158,6 +158,7 @@ OSErr ReadRecordDefinition(StatementValues& values) {
         CreateRecordDefinition(Reading().set, name, nullptr, nullptr, nullptr, nullptr, &node, noErr);
     if (status != noErr)
         return status;
+    EndExtractionRecord();
     DefinitionReadingState& reading = Reading();
     reading.definition = &node->definition;
     reading.target = kTargetDefinition;
@@ -743,6 +744,7 @@ OSErr ReadDefinitionsStream(int16 fileRef, Handle handle, RecordDefinitionSet* s
     }
     ConsumeHandleFront(handle, handleOffset);
     ResetDefinitionTokenState(state);
+    EndExtractionRecord();
     gDefinitionReading = DefinitionReadingState{};
     return status;
 }

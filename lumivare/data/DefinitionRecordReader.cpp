@@ -171,8 +171,21 @@ OSErr ReadEnable(StatementValues& values) {
 ExtractionRecord* Extraction() {
     return Target() == kTargetExtractionRecord ? Reading().extractionRecord : nullptr;
 }
+} // namespace
+
+// Only a text link resets styles. The flag is read whatever the link's type so far, since its `type`
+// statement may come before or after it; the type the record ends with decides.
+void EndExtractionRecord() {
+    DefinitionReadingState& reading = Reading();
+    if (reading.extractionRecord && reading.extractionRecord->type != 0)
+        reading.extractionRecord->resetStyles = 0;
+    reading.extractionRecord = nullptr;
+}
+
+namespace {
 
 OSErr ReadExtractionRecord(StatementValues& values) {
+    EndExtractionRecord();
     if (!values.Next())
         return OpenNothing();
     Str31 name;
@@ -254,14 +267,6 @@ OSErr ReadXpressTags(StatementValues& values) {
     ExtractionRecord* record = Extraction();
     if (record && record->type == 0 && values.Next() && values.IsTrue())
         record->importFilter = kImportFilterTaggedText;
-    return noErr;
-}
-
-// Read whatever the link's type: a `type` statement may come after it, and the flag written for a
-// record of any type must come back as it was.
-OSErr ReadResetStyles(StatementValues& values) {
-    if (ExtractionRecord* record = Extraction())
-        ReadStrictFlag(values, &record->resetStyles);
     return noErr;
 }
 
@@ -489,7 +494,7 @@ const SubRecordStatement kSubRecordStatements[] = {
     {"xpressTags", ReadXpressTags},
     {"importFilter", ReadExtractionInt16<&ExtractionRecord::importFilter>},
     {"articleImportFilter", ReadExtractionInt16<&ExtractionRecord::articleImportFilter>},
-    {"resetStyles", ReadResetStyles},
+    {"resetStyles", ReadExtractionStrictFlag<&ExtractionRecord::resetStyles>},
     {"isafile", ReadExtractionStrictFlag<&ExtractionRecord::isafile>},
     {"dataFunction", ReadDataFunction},
     {"dataFormat", ReadDataFormat},

@@ -80,6 +80,9 @@ void ReadFlaggedText(StatementValues& values, uint8* flag, StringPtr text, int32
 // Statements of the sub-records; each returns null for a keyword it does not know.
 using DefinitionStatementHandler = OSErr (*)(StatementValues& values);
 DefinitionStatementHandler FindSubRecordStatement(const DefinitionToken* keyword);
+// Settles the extraction record read last, once no statement can reach it any more: when another one
+// opens, another definition opens or the text ends.
+void EndExtractionRecord();
 bool KeywordMatches(const DefinitionToken* keyword, const char* name);
 
 // Where the writer's lines go.

@@ -352,16 +352,16 @@ TEST_F(DefinitionText, AFullDefinitionSurvivesWriteAndRead) {
 }
 
 // What a save once lost or changed: a field search whose string is still empty and the slots after it,
-// an empty field delimiter and source name (a new definition has defaults for both), and a reset-styles
-// flag read before its link's type. Two rounds give the same text and the same records.
+// an empty field delimiter and source name (a new definition has defaults for both), and a text link's
+// reset-styles flag read before its type. Two rounds give the same text and the same records.
 TEST_F(DefinitionText, WhatASaveOnceLostSurvivesTwoRounds) {
     const std::string text = "\"D\" recordDefinition; SIG signature; \"\" httpDataSourceName;"
                              "5 fileType; \"\" fDelimiter;"
                              "\"S\" searchCriteria; \"F\" fieldSearch; \"\" string; enable;"
                              "\"G\" fieldSearch; \"g\" string;"
-                             "\"L\" extractionRecord; TRUE resetStyles; 1 type;"
-                             "\"M\" extractionRecord; 1 type; TRUE resetStyles;"
-                             "\"N\" extractionRecord; 1 type; TRUE resetStyles; maybe resetStyles;";
+                             "\"L\" extractionRecord; TRUE resetStyles; 0 type;"
+                             "\"M\" extractionRecord; 0 type; TRUE resetStyles;"
+                             "\"N\" extractionRecord; 0 type; TRUE resetStyles; maybe resetStyles;";
     RecordDefinitionSet* once = ReadIntoNewSet(text);
     ASSERT_NE(once, nullptr);
     const RecordDefinition* first = &once->definitions->definition;
@@ -377,7 +377,7 @@ TEST_F(DefinitionText, WhatASaveOnceLostSurvivesTwoRounds) {
         SCOPED_TRACE(i);
         const ExtractionRecord* link = first->extractionRecords[i];
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->type, 1);
+        EXPECT_EQ(link->type, 0);
         EXPECT_EQ(link->resetStyles, 1) << "whatever the order of the two statements";
     }
 
@@ -753,7 +753,7 @@ TEST_F(DefinitionText, SubRecordStatementsApplyOnlyToTheirOwnRecord) {
     FindExtractionRecordByName(d, PStr("p"), &p, noErr);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->importFilter, 0) << "xpressTags leaves picture links alone";
-    EXPECT_EQ(p->resetStyles, 1) << "kept whatever the type";
+    EXPECT_EQ(p->resetStyles, 0) << "only text links reset styles";
     EXPECT_EQ(p->isafile, 1);
     EXPECT_EQ(p->useColorAttr, 0) << "all three numbers must parse";
     EXPECT_EQ(p->magicKey[0], 4);
@@ -779,6 +779,48 @@ TEST_F(DefinitionText, SubRecordStatementsApplyOnlyToTheirOwnRecord) {
     EXPECT_EQ(y->part[1].price.useRadix, 1) << "deleteRadix with a value other than true";
     EXPECT_EQ(y->part[0].currency.superior, 0) << "superior in a price part is ignored";
     EXPECT_EQ(y->part[2].price.xpressTagString[0], 0) << "a fourth price opens nothing";
+}
+
+// Only a text link keeps its reset-styles flag, whichever of its `type` and `resetStyles` statements
+// comes first: the type the record ends with decides, whether another record, another definition or the
+// end of the text follows it. What is read writes and reads back the same.
+TEST_F(DefinitionText, OnlyATextLinkKeepsResetStylesWhateverTheOrderOfItsStatements) {
+    struct Case {
+        const char* statements;
+        uint8 expected;
+    } cases[] = {
+        {"TRUE resetStyles;", 1},
+        {"TRUE resetStyles; 0 type;", 1},
+        {"0 type; TRUE resetStyles;", 1},
+        {"TRUE resetStyles; 1 type;", 0},
+        {"1 type; TRUE resetStyles;", 0},
+        {"TRUE resetStyles; 2 type;", 0},
+        {"3 type; TRUE resetStyles;", 0},
+        {"TRUE resetStyles; 4 type;", 0},
+        {"1 type; TRUE resetStyles; 0 type;", 1},
+        {"0 type; TRUE resetStyles; 1 type;", 0},
+        {"TRUE resetStyles; maybe resetStyles; 0 type;", 1},
+        {"0 type; TRUE resetStyles; false resetStyles;", 0},
+        {"FALSE resetStyles; 1 type; TRUE resetStyles;", 0},
+    };
+    const char* const followers[] = {"", "\"Z\" extractionRecord;", "\"S\" styleRecord;",
+                                     "\"E\" recordDefinition;"};
+    for (const Case& c : cases)
+        for (const char* follower : followers) {
+            SCOPED_TRACE(std::string(c.statements) + " then " + follower);
+            RecordDefinitionSet* read =
+                ReadIntoNewSet(kHead + "\"L\" extractionRecord; " + c.statements + follower);
+            ASSERT_NE(read, nullptr);
+            const RecordDefinition* definition = &read->definitions->definition;
+            const ExtractionRecord* link = definition->extractionRecords[0];
+            ASSERT_NE(link, nullptr);
+            ASSERT_EQ(FromPString(link->name), "L");
+            EXPECT_EQ(link->resetStyles, c.expected);
+
+            RecordDefinitionSet* again = ReadIntoNewSet(Write(definition));
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->definitions->definition.extractionRecords[0]->resetStyles, c.expected);
+        }
 }
 
 TEST_F(DefinitionText, AFullExtractionTableSkipsTheNextGroupWhole) {
