@@ -234,26 +234,38 @@ TEST_F(DamagedDocuments, WalksOverTheLayoutEndOnALoopMadeInMemory) {
     EXPECT_FALSE(Contains(dump, "item " + std::to_string(group.Get()) + " class 0x401 parent " +
                                     std::to_string(member.Get())))
         << "an item met again is not shown again";
-    // No file keeps the loop: the save is refused, naming it, and the old file stays.
-    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("loop.dtpdoc")), &problem), kFailure);
-    EXPECT_EQ(problem,
-              "document file " + PathOf("loop.dtpdoc") +
-                  ": not written, the document is damaged: object 7: \"hierarchy\".children: object " +
-                  std::to_string(group.Get()) + " names object " + std::to_string(member.Get()) +
-                  " as its parent");
-    struct stat about {};
-    EXPECT_NE(stat(PathOf("loop.dtpdoc").c_str(), &about), 0);
-    // Unchecked, as a release build saves, the file is written as the document stands, and opening it
-    // stays strict.
-    ASSERT_TRUE(host::DocumentFile::SaveChecks()) << "a debug build checks every save";
-    host::DocumentFile::SetSaveChecks(false);
-    EXPECT_EQ(host::DocumentFile::SaveACopy(document, IDFile(PathOf("loop.dtpdoc")), &problem), kSuccess);
-    host::DocumentFile::SetSaveChecks(true);
-    std::string refusal;
-    EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("loop.dtpdoc")), true, &refusal), nullptr);
-    EXPECT_NE(refusal.find("names object " + std::to_string(member.Get()) + " as its parent"),
-              std::string::npos)
-        << refusal;
+    // No file keeps the loop, whether the whole document is checked or not (as a release build saves):
+    // the save is refused, naming it, and nothing is written. So it is for a loop whose parents and
+    // children agree, which the group makes once the layer lets go of it.
+    const std::string disagreeing = "object 7: \"hierarchy\".children: object " +
+                                    std::to_string(group.Get()) + " names object " +
+                                    std::to_string(member.Get()) + " as its parent";
+    const std::string agreeing =
+        "\"hierarchy\".parent: the object lies inside itself: its parents lead back to it";
+    const bool checks = host::DocumentFile::SaveChecks();
+    InterfacePtr<IHierarchy> layer(static_cast<IHierarchy*>(database->Instantiate(UID(7), IID_IHIERARCHY)));
+    for (const std::string& loop : {disagreeing, agreeing}) {
+        if (loop == agreeing)
+            layer->RemoveChild(group);
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(loop + (whole ? ", whole check" : ", layout check only"));
+            host::DocumentFile::SetSaveChecks(whole);
+            problem.clear();
+            EXPECT_EQ(host::DocumentFile::SaveACopy(document, IDFile(PathOf("loop.dtpdoc")), &problem),
+                      kFailure);
+            EXPECT_EQ(problem.rfind("document file " + PathOf("loop.dtpdoc") +
+                                        ": not written, the document is damaged: ",
+                                    0),
+                      0u)
+                << problem;
+            EXPECT_NE(problem.find(loop), std::string::npos) << problem;
+            struct stat about {};
+            EXPECT_NE(stat(PathOf("loop.dtpdoc").c_str(), &about), 0);
+        }
+    }
+    host::DocumentFile::SetSaveChecks(checks);
+    layer->AddChild(group, -1);
+    layer.reset();
 
     ASSERT_TRUE(host::RemoveLayer(document, host::FindLayer(document, PMString(host::kDefaultLayerName))));
     EXPECT_FALSE(database->IsValidUID(group));

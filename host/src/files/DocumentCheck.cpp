@@ -70,6 +70,14 @@ public:
         return CheckPagesPointBack() && CheckDepths();
     }
 
+    // The layout hierarchy alone.
+    bool RunLayout() {
+        for (UID uid : fDataBase.GetUIDs())
+            if (!CheckHierarchy(uid))
+                return false;
+        return CheckDepths();
+    }
+
 private:
     bool Refuse(const std::string& place, const std::string& reason) {
         *fProblem = place + ": " + reason;
@@ -376,6 +384,10 @@ private:
 
 bool CheckDocumentStructure(const PersistentDataBase& database, std::string* problem) {
     return StructureCheck(database, problem).Run();
+}
+
+bool CheckLayoutHierarchy(const PersistentDataBase& database, std::string* problem) {
+    return StructureCheck(database, problem).RunLayout();
 }
 
 bool CheckDocumentForWriting(const PersistentDataBase& database, std::string* problem) {

@@ -107,10 +107,13 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
     if (RefusedBy(SendDocumentSignal(before, RefOf(document), file, true), what, problem))
         return kDocumentSignalRefusedError;
     PersistentDataBase* database = DataBaseOf(document);
-    // Checked, a file is written only when it would be read back: a document damaged in memory keeps the
-    // old file rather than replace it with one no reader takes.
+    // A file is written only when it would be read back: a document damaged in memory keeps the old
+    // file rather than replace it with one no reader takes. Every save checks the layout hierarchy, whose
+    // loops the layout calls do not refuse and a walk of the written file could not leave; the whole
+    // check, as opening reads the file, when asked for.
     std::string damage;
-    if (gSaveChecks && !CheckDocumentForWriting(*database, &damage)) {
+    if (!(gSaveChecks ? CheckDocumentForWriting(*database, &damage)
+                      : CheckLayoutHierarchy(*database, &damage))) {
         *problem = "document file " + file.GetPath() + ": not written, the document is damaged: " + damage;
         return kFailure;
     }

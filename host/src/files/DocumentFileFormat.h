@@ -47,6 +47,9 @@ std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text
 // wrong kind, whose pages lie on more than one spread, or whose layout hierarchy is no tree (parents and
 // children that disagree, loops, objects deeper than kMaxHierarchyDepth).
 bool CheckDocumentStructure(const PersistentDataBase& database, std::string* problem);
+// The layout hierarchy part of CheckDocumentStructure alone: parents and children agree, no loops, no
+// object deeper than kMaxHierarchyDepth. Linear in the objects, and cheap enough for every save.
+bool CheckLayoutHierarchy(const PersistentDataBase& database, std::string* problem);
 // What a file written now would be refused for on reading: CheckDocumentStructure, and UIDs that are
 // not all below the next UID.
 bool CheckDocumentForWriting(const PersistentDataBase& database, std::string* problem);
