@@ -105,60 +105,125 @@ protected:
     int16 fEncoding = 0;
 };
 
-TEST(RuleOperators, EachOperatorComparesAsItsNameSays) {
+// The operators on the request's data. A case of one value compares as CompareByOperator does; the
+// list operators walk their values, any or all of them, each prepared as the data is (case folded unless
+// the criterion keeps case).
+class RuleOperators : public RuleEvaluation {};
+
+TEST_F(RuleOperators, EachOperatorComparesAsItsNameSays) {
+    constexpr uint8 kFold = 0;
     struct Case {
         const char* data;
         int16 op;
-        const char* value;
+        std::vector<std::string> values;
         int16 encoding;
         bool expected;
+        uint8 caseFlag = 1;
     } cases[] = {
-        {"abc", 1, "abc", 0, true},
-        {"abc", 1, "ab", 0, false},
-        {"", 2, "", 0, true},
-        {"abc", 2, "", 0, true},
-        {"abc", 3, "abcd", 0, false},
-        {"abc", 4, "bc", 0, true},
-        {"", 5, "x", 0, true},
-        {"abc", 6, "abd", 0, true},
-        {"abc", 9, "bc", 0, false},
-        {"a", 10, "", 0, true},
-        {"12.00", 22, "", 0, true},
-        {"12.50", 22, "", 0, false},
-        {"12.50", 21, "", 0, true},
-        {"abc", 21, "", 0, false},
-        {"abc", 22, "", 0, false},
-        {"1,234.5", 24, "", 0, true},
-        {"12,34", 24, "", 0, false},
-        {"-", 24, "", 0, true},
-        {"1,234,567", 24, "", 0, true},
-        {".", 24, "", 0, false},
-        {"abc", 23, "", 0, true},
-        {"9", 25, "10", 0, true},
-        {"-3", 25, "-5", 0, false},
-        {"1.25", 26, "1.3", 0, true},
-        {"2", 26, "x", 0, false},
-        {"abc", 27, "abd", 0, true},
-        {"b", 28, "abc", 0, true},
-        {"abcd", 29, "abc", 0, true},
-        {"abc", 29, "abc", 0, false},
-        {"ab", 30, "abc", 0, true},
-        {"Zo\xC3\xAB", 31, "Zo\xEB", 1, true}, // the same three characters, UTF-8 data and platform value
-        {"Zo\xC3\xAB", 31, "Zo\xEB", 0, false},
-        {"Zo\xC3\xAB", 34, "3", 1, true},
-        {"\xC3\xC3", 34, "2", 1, true}, // a byte that starts no character is one
-        {"abcd", 32, "3", 0, true},
-        {"ab", 33, "3", 0, true},
-        {"abc", 0, "abc", 0, false},
-        {"abc", 35, "abc", 0, false},
-        {"abc", -1, "abc", 0, false},
-        {"Zo\xC3\xAB", 1, "Zo\xEB", 1, true},
+        {"abc", 1, {"abc"}, 0, true},
+        {"abc", 1, {"ab"}, 0, false},
+        {"", 2, {""}, 0, true},
+        {"abc", 2, {""}, 0, true},
+        {"abc", 3, {"abcd"}, 0, false},
+        {"abc", 4, {"bc"}, 0, true},
+        {"", 5, {"x"}, 0, true},
+        {"abc", 6, {"abd"}, 0, true},
+        {"abc", 9, {"bc"}, 0, false},
+        {"a", 10, {""}, 0, true},
+        {"12.00", 22, {""}, 0, true},
+        {"12.50", 22, {""}, 0, false},
+        {"12.50", 21, {""}, 0, true},
+        {"abc", 21, {""}, 0, false},
+        {"abc", 22, {""}, 0, false},
+        {"1,234.5", 24, {""}, 0, true},
+        {"12,34", 24, {""}, 0, false},
+        {"-", 24, {""}, 0, true},
+        {"1,234,567", 24, {""}, 0, true},
+        {".", 24, {""}, 0, false},
+        {"abc", 23, {""}, 0, true},
+        {"9", 25, {"10"}, 0, true},
+        {"-3", 25, {"-5"}, 0, false},
+        {"1.25", 26, {"1.3"}, 0, true},
+        {"2", 26, {"x"}, 0, false},
+        {"abc", 27, {"abd"}, 0, true},
+        {"b", 28, {"abc"}, 0, true},
+        {"abcd", 29, {"abc"}, 0, true},
+        {"abc", 29, {"abc"}, 0, false},
+        {"ab", 30, {"abc"}, 0, true},
+        {"Zo\xC3\xAB", 31, {"Zo\xEB"}, 1, true}, // the same three characters, UTF-8 data and platform value
+        {"Zo\xC3\xAB", 31, {"Zo\xEB"}, 0, false},
+        {"Zo\xC3\xAB", 34, {"3"}, 1, true},
+        {"\xC3\xC3", 34, {"2"}, 1, true}, // a byte that starts no character is one
+        {"abcd", 32, {"3"}, 0, true},
+        {"ab", 33, {"3"}, 0, true},
+        {"abc", 0, {"abc"}, 0, false},
+        {"abc", 35, {"abc"}, 0, false},
+        {"abc", -1, {"abc"}, 0, false},
+        {"Zo\xC3\xAB", 1, {"Zo\xEB"}, 1, true},
+        {"ABC", 1, {"abc"}, 0, true, kFold},
+        {"abc", 27, {"ABD"}, 0, true, kFold},
+        // "is any of" against "contains", "starts with" and "ends with" any of, on the same values.
+        {"abc", 11, {"x", "abc"}, 0, true},
+        {"abc", 11, {"b", "ab", "bc"}, 0, false},
+        {"abc", 12, {"x", "b"}, 0, true},
+        {"abc", 12, {"x", "y"}, 0, false},
+        {"abc", 14, {"x", "ab"}, 0, true},
+        {"abc", 14, {"b", "bc"}, 0, false},
+        {"abc", 15, {"x", "bc"}, 0, true},
+        {"abc", 15, {"b", "ab"}, 0, false},
+        // "contains all of" against "contains any of".
+        {"abc", 13, {"a", "c"}, 0, true},
+        {"abc", 13, {"x", "b"}, 0, false},
+        {"abc", 13, {"b", "x"}, 0, false},
+        // The negated ones: all items must hold, but for "doesn't contain all of", where one is enough.
+        {"abc", 16, {"x", "y"}, 0, true},
+        {"abc", 16, {"x", "abc"}, 0, false},
+        {"abc", 16, {"abc", "x"}, 0, false},
+        {"abc", 17, {"x", "y"}, 0, true},
+        {"abc", 17, {"x", "b"}, 0, false},
+        {"abc", 18, {"a", "x"}, 0, true},
+        {"abc", 18, {"a", "b"}, 0, false},
+        {"abc", 19, {"x", "bc"}, 0, true},
+        {"abc", 19, {"x", "ab"}, 0, false},
+        {"abc", 20, {"x", "ab"}, 0, true},
+        {"abc", 20, {"x", "bc"}, 0, false},
+        // An empty list holds for no operator, the negated ones included.
+        {"abc", 11, {}, 0, false},
+        {"abc", 13, {}, 0, false},
+        {"abc", 16, {}, 0, false},
+        {"abc", 18, {}, 0, false},
+        // Case: kept unless folded, in the data and in every item alike.
+        {"ABC", 11, {"x", "abc"}, 0, false},
+        {"ABC", 11, {"x", "abc"}, 0, true, kFold},
+        {"abc", 12, {"x", "B"}, 0, true, kFold},
+        {"aBc", 13, {"A", "b"}, 0, true, kFold},
+        {"aBc", 13, {"a", "b"}, 0, false},
+        {"abc", 16, {"x", "ABC"}, 0, false, kFold},
+        {"abc", 16, {"x", "ABC"}, 0, true},
+        {"ABC", 19, {"ab"}, 0, false, kFold},
+        {"ABC", 20, {"BC"}, 0, true},
+        // Items are compared in the data's encoding.
+        {"Zo\xC3\xAB", 15, {"x", "o\xEB"}, 1, true},
+        {"Zo\xC3\xAB", 20, {"x", "o\xEB"}, 1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.data) + " " + std::to_string(c.op) + " " + c.value);
-        EXPECT_EQ(CompareByOperator(reinterpret_cast<const uint8*>(c.data),
-                                    static_cast<int32>(std::strlen(c.data)), c.encoding, PStr(c.value), c.op),
-                  c.expected);
+        std::string values;
+        for (const std::string& value : c.values)
+            values += " [" + value + "]";
+        SCOPED_TRACE(std::string(c.data) + " " + std::to_string(c.op) + values +
+                     (c.caseFlag ? "" : " case folded"));
+        if (c.values.size() == 1 && c.caseFlag)
+            EXPECT_EQ(CompareByOperator(reinterpret_cast<const uint8*>(c.data),
+                                        static_cast<int32>(std::strlen(c.data)), c.encoding,
+                                        PStr(c.values[0]), c.op),
+                      c.expected);
+        RuleEntry& rule = MakeRule(0, {{0, {{kRequest, c.op, c.values, 0, 0, c.caseFlag}}, {}}});
+        Ptr data = NewBlock(c.data);
+        int32 length = static_cast<int32>(std::strlen(c.data));
+        EXPECT_EQ(
+            EvaluateCriterion(ConditionsOf(rule)[0].criteria[0], &data, &length, &c.encoding, fContext.get()),
+            c.expected ? 1 : 0);
+        TLWDisposePtr(data);
     }
 }
 
