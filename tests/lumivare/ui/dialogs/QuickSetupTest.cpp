@@ -10,6 +10,7 @@
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
@@ -17,6 +18,9 @@
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRQuickSetup.h"
 
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,5 +415,50 @@ TEST_F(QuickSetupDialog, TheMenuEntrySelectsTheDefinitionAgainOnlyAfterAConfirme
     run({kOK});
     EXPECT_EQ(gCurrentDefinition, Definition("People"));
     EXPECT_EQ(Name(GetCurrentDefinitionName()), "People");
+}
+
+// The real rules plug-in beside the main plug-in, and the examples' definitions in the roaming folder:
+// their embedded definition carries a rule set.
+class QuickSetupWithRules : public QuickSetupDialog {
+protected:
+    void SetUp() override {
+        const boost::filesystem::path folder =
+            boost::filesystem::path(fRoaming.Path()) / "Talvern" / "Lumivare";
+        boost::filesystem::create_directories(folder);
+        WriteWholeFile((folder / "Record Definitions").string(),
+                       ReadWholeFile(FixturePath("../../examples/Record Definitions")));
+        InstallModule(PluginModulePath("Gavelin"));
+        QuickSetupDialog::SetUp();
+    }
+
+    // The names of the rules the rules plug-in holds in the set.
+    static std::vector<std::string> HeldRules(const char* set) {
+        std::vector<std::string> names;
+        Str255 name = {0};
+        int16 type = 0;
+        for (int32 i = 0; RulesGetRuleEntry(PStr(set), name, &type, i) == 0; ++i)
+            names.push_back(Name(name));
+        return names;
+    }
+};
+
+// A new setup of the embedded definition starts it afresh, without the rules of the data it had
+// before, and the rules plug-in then works on the new definition: it holds none of the old rules.
+TEST_F(QuickSetupWithRules, TheRulesPluginHoldsTheNewDefinitionsRulesAfterASetup) {
+    constexpr const char* kEmbedded = "Embedded Definition";
+    SelectCurrentDefinition(PStr(kEmbedded));
+    ASSERT_EQ(Name(GetCurrentDefinitionName()), kEmbedded);
+    const std::vector<std::string> before = HeldRules(kEmbedded);
+    ASSERT_NE(std::find(before.begin(), before.end(), "Street"), before.end());
+
+    InterfacePtr<IActionManager> actions(GetExecutionContextSession(), UseDefaultIID());
+    InterfacePtr<IActionComponent> component(actions->QueryActionComponent(ActionID(0x1B9B00)));
+    ASSERT_TRUE(component);
+    Expect({kOK});
+    component->DoAction(nullptr, ActionID(0x1B9C03), GSysPoint(), nullptr);
+    ExpectScriptDone();
+    ASSERT_STREQ(Definition(kEmbedded)->fixed.databaseFullPath, dataPath.c_str());
+    EXPECT_EQ(Definition(kEmbedded)->fixed.ruleSetData2, nullptr);
+    EXPECT_EQ(HeldRules(kEmbedded), std::vector<std::string>{});
 }
 } // namespace
