@@ -770,8 +770,11 @@ bool StoreConditionEdit(IDialogController*) {
         prepared->criteria[prepared->criteriaCount++] = copy;
     }
     prepared->combineMode = Mode();
-    prepared->actionCount = static_cast<int16>(gConditionEditor.actions.size());
-    for (size_t a = 0; a < gConditionEditor.actions.size(); ++a) {
+    // The panel adds no more actions than a condition holds; the block's room is the bound all the same.
+    const size_t actions =
+        std::min(gConditionEditor.actions.size(), static_cast<size_t>(kMaxConditionActions));
+    prepared->actionCount = static_cast<int16>(actions);
+    for (size_t a = 0; a < actions; ++a) {
         prepared->actions[a].type = gConditionEditor.actions[a].type;
         std::memcpy(prepared->actions[a].text, gConditionEditor.actions[a].text, kRuleActionTextSize);
     }

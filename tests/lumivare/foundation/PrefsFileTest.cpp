@@ -62,9 +62,8 @@ Row I32(int32 offset, int64 value) {
 }
 // A Pascal string: its length byte and characters; a C string: its characters and the NUL.
 Row P(int32 offset, const std::string& text) {
-    Row row{offset, {static_cast<uint8>(text.size())}};
-    row.bytes.insert(row.bytes.end(), text.begin(), text.end());
-    return row;
+    const std::string bytes = static_cast<char>(text.size()) + text;
+    return Row{offset, std::vector<uint8>(bytes.begin(), bytes.end())};
 }
 Row C(int32 offset, const std::string& text) {
     Row row{offset, std::vector<uint8>(text.begin(), text.end())};
