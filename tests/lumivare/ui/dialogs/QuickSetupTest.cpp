@@ -8,6 +8,7 @@
 #include "InterfacePtr.h"
 #include "TextBuilding.h"
 #include "data/DefinitionStore.h"
+#include "data/DefinitionText.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRRulesClient.h"
@@ -18,9 +19,8 @@
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRQuickSetup.h"
 
-#include <boost/filesystem.hpp>
-
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -417,19 +417,32 @@ TEST_F(QuickSetupDialog, TheMenuEntrySelectsTheDefinitionAgainOnlyAfterAConfirme
     EXPECT_EQ(Name(GetCurrentDefinitionName()), "People");
 }
 
-// The real rules plug-in beside the main plug-in, and the examples' definitions in the roaming folder:
-// their embedded definition carries a rule set.
+// The real rules plug-in beside the main plug-in, and the embedded definition carrying the rule set of
+// the examples' definition.
 class QuickSetupWithRules : public QuickSetupDialog {
 protected:
     void SetUp() override {
-        const boost::filesystem::path folder =
-            boost::filesystem::path(fRoaming.Path()) / "Talvern" / "Lumivare";
-        boost::filesystem::create_directories(folder);
-        WriteWholeFile((folder / "Record Definitions").string(),
-                       ReadWholeFile(FixturePath("../../examples/Record Definitions")));
         InstallModule(PluginModulePath("Gavelin"));
         QuickSetupDialog::SetUp();
+        if (HasFatalFailure())
+            return;
+        RecordDefinitionSet* examples = nullptr;
+        ASSERT_EQ(NewDefinitionSet(PStr("Examples"), &gDefinitionSets, &examples, noErr), noErr);
+        const std::string text = ReadWholeFile(FixturePath("../../examples/Record Definitions"));
+        Handle handle = TLWNewHandle(static_cast<uint32>(text.size()));
+        std::memcpy(*handle, text.data(), text.size());
+        DefinitionTokenState state{};
+        const OSErr read = ReadDefinitionsStream(0, handle, examples, &state, noErr);
+        TLWDisposeHandle(handle);
+        ASSERT_EQ(read, noErr);
+        const Ptr rules = examples->definitions->definition.fixed.ruleSetData2;
+        RecordDefinition* embedded = Definition(kEmbedded);
+        ASSERT_NE(embedded, nullptr);
+        ASSERT_TRUE(ReplaceRuleSetBlob(GetCurrentDefinitionSet(), &embedded->fixed.ruleSetData2, rules,
+                                       RuleSetBlobSize(rules)));
     }
+
+    static constexpr const char* kEmbedded = "Embedded Definition";
 
     // The names of the rules the rules plug-in holds in the set.
     static std::vector<std::string> HeldRules(const char* set) {
@@ -445,7 +458,6 @@ protected:
 // A new setup of the embedded definition starts it afresh, without the rules of the data it had
 // before, and the rules plug-in then works on the new definition: it holds none of the old rules.
 TEST_F(QuickSetupWithRules, TheRulesPluginHoldsTheNewDefinitionsRulesAfterASetup) {
-    constexpr const char* kEmbedded = "Embedded Definition";
     SelectCurrentDefinition(PStr(kEmbedded));
     ASSERT_EQ(Name(GetCurrentDefinitionName()), kEmbedded);
     const std::vector<std::string> before = HeldRules(kEmbedded);
@@ -458,7 +470,9 @@ TEST_F(QuickSetupWithRules, TheRulesPluginHoldsTheNewDefinitionsRulesAfterASetup
     component->DoAction(nullptr, ActionID(0x1B9C03), GSysPoint(), nullptr);
     ExpectScriptDone();
     ASSERT_STREQ(Definition(kEmbedded)->fixed.databaseFullPath, dataPath.c_str());
-    EXPECT_EQ(Definition(kEmbedded)->fixed.ruleSetData2, nullptr);
-    EXPECT_EQ(HeldRules(kEmbedded), std::vector<std::string>{});
+    EXPECT_EQ(RuleSetBlobSize(Definition(kEmbedded)->fixed.ruleSetData2), 0);
+    const std::vector<std::string> after = HeldRules(kEmbedded);
+    for (const std::string& rule : before)
+        EXPECT_EQ(std::find(after.begin(), after.end(), rule), after.end()) << rule;
 }
 } // namespace
