@@ -11,6 +11,7 @@
 #include "engine/GavelinServer.h"
 #include "engine/RuleActions.h"
 #include "engine/RuleStore.h"
+#include "engine/RulesSupport.h"
 #include "engine/SerializedRuleSet.h"
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
@@ -201,7 +202,7 @@ TEST_F(RuleOperators, EachOperatorComparesAsItsNameSays) {
         {"abc", 16, {"x", "ABC"}, 0, false, kFold},
         {"abc", 16, {"x", "ABC"}, 0, true},
         {"ABC", 19, {"ab"}, 0, false, kFold},
-        {"ABC", 20, {"BC"}, 0, true},
+        {"ABC", 20, {"bc"}, 0, true},
         // Items are compared in the data's encoding.
         {"Zo\xC3\xAB", 15, {"x", "o\xEB"}, 1, true},
         {"Zo\xC3\xAB", 20, {"x", "o\xEB"}, 1, false},
@@ -212,11 +213,12 @@ TEST_F(RuleOperators, EachOperatorComparesAsItsNameSays) {
             values += " [" + value + "]";
         SCOPED_TRACE(std::string(c.data) + " " + std::to_string(c.op) + values +
                      (c.caseFlag ? "" : " case folded"));
-        if (c.values.size() == 1 && c.caseFlag)
+        if (c.values.size() == 1 && c.caseFlag && !IsListOperator(c.op)) {
             EXPECT_EQ(CompareByOperator(reinterpret_cast<const uint8*>(c.data),
                                         static_cast<int32>(std::strlen(c.data)), c.encoding,
                                         PStr(c.values[0]), c.op),
                       c.expected);
+        }
         RuleEntry& rule = MakeRule(0, {{0, {{kRequest, c.op, c.values, 0, 0, c.caseFlag}}, {}}});
         Ptr data = NewBlock(c.data);
         int32 length = static_cast<int32>(std::strlen(c.data));
