@@ -245,8 +245,11 @@ TEST_F(DamagedDocuments, WalksOverTheLayoutEndOnALoopMadeInMemory) {
     const bool checks = host::DocumentFile::SaveChecks();
     InterfacePtr<IHierarchy> layer(static_cast<IHierarchy*>(database->Instantiate(UID(7), IID_IHIERARCHY)));
     for (const std::string& loop : {disagreeing, agreeing}) {
-        if (loop == agreeing)
+        if (loop == agreeing) {
             layer->RemoveChild(group);
+            InterfacePtr<IHierarchy>(static_cast<IHierarchy*>(database->Instantiate(group, IID_IHIERARCHY)))
+                ->SetParentUID(member);
+        }
         for (bool whole : {true, false}) {
             SCOPED_TRACE(loop + (whole ? ", whole check" : ", layout check only"));
             host::DocumentFile::SetSaveChecks(whole);
