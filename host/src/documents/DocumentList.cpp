@@ -11,6 +11,7 @@
 #include "HostStyles.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
+#include "ISection.h"
 #include "ISession.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
@@ -72,6 +73,13 @@ PMString DocumentName(const NewDocumentSettings& settings) {
 
 // The layout a new document starts with: its layers, its master and its spreads. False when a part
 // could not be made.
+// Every document has its section list from the start, empty or not. Made only when something asked for
+// the sections (a dump, a page name, a check before a save), it would be in one saved file of a
+// document and not in the next.
+void MakeSectionList(IDocument* document) {
+    InterfacePtr<ISectionList> sections(document, UseDefaultIID());
+}
+
 bool BuildLayout(IDocument* document, const NewDocumentSettings& settings) {
     if (!AddDefaultLayers(document))
         return false;
@@ -126,6 +134,7 @@ IDocument* NewDocument(const NewDocumentSettings& settings) {
     document->SetName(DocumentName(settings));
     if (!BuildLayout(document.get(), settings))
         return nullptr;
+    MakeSectionList(document.get());
     // A new document has nothing to save yet.
     database->SetModified(kFalse);
 
@@ -161,6 +170,7 @@ IDocument* AddOpenedDocument(std::unique_ptr<PersistentDataBase> database) {
         static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT)));
     if (!document)
         return nullptr;
+    MakeSectionList(document.get());
     Documents().documents.reserve(Documents().documents.size() + 1);
     PersistentDataBase* opened = database.get();
     Documents().documents.push_back(OpenDocument{std::move(database), document.get()});
@@ -175,6 +185,7 @@ IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDa
         static_cast<IDocument*>(replacement->Instantiate(replacement->GetRootUID(), IID_IDOCUMENT)));
     if (open == Documents().documents.end() || !reverted)
         return nullptr;
+    MakeSectionList(reverted.get());
     DataBaseClosing(open->database.get());
     std::unique_ptr<PersistentDataBase> old = std::move(open->database);
     open->database = std::move(replacement);
