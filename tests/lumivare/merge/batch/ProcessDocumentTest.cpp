@@ -157,6 +157,22 @@ TEST_F(ProcessDocumentRun, TheIdleRunProcessesTheFrontDocumentAndWritesItsReport
     EXPECT_EQ(RunBatchProcessing(5), 5);
 }
 
+// A run whose data does not open keeps nothing of the document it made for the run: the link tracker
+// goes with it (one left over is a leak once the fixture lets go of the current tracker).
+TEST_F(ProcessDocumentRun, ARunWhoseDataDoesNotOpenLeavesNothingOfTheDocumentBehind) {
+    LinkedStory(document, "2");
+    ShutdownDataSources(noErr);
+    source = nullptr;
+    const std::string gone = folder.Path() + "/gone.csv";
+    TLWCopyTextToCString(definition->fixed.databasePath, kDefinitionPathSize, gone.c_str(), gone.size());
+    TLWCopyTextToCString(definition->fixed.databaseFullPath, kDefinitionPathSize, gone.c_str(), gone.size());
+    RequestReportRun();
+    host::ExpectFileSave(path);
+    host::ExpectFileOpen("", "Where is the data file");
+    RunBatchProcessing(noErr);
+    ExpectRunEnded();
+}
+
 // The document's one page lies outside pages 2 to 3 and inside 1 to 1.
 TEST_F(ProcessDocumentRun, OnlyThePagesOfTheRunAreProcessed) {
     InterfacePtr<ITextModel> story = LinkedStory(document, "2");
