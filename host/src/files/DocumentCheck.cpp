@@ -70,8 +70,10 @@ public:
         return CheckPagesPointBack() && CheckDepths();
     }
 
-    // The layout hierarchy alone.
+    // The layout hierarchy alone: parents and children that agree, no loop, no object too deep; what
+    // kind of object lies in what is the whole check's.
     bool RunLayout() {
+        fKinds = false;
         for (UID uid : fDataBase.GetUIDs())
             if (!CheckHierarchy(uid))
                 return false;
@@ -285,42 +287,45 @@ private:
         InterfacePtr<IHierarchy> node = At<IHierarchy>(fDataBase, uid);
         if (!node)
             return true;
-        const std::string parentPlace = Field(uid, "hierarchy", "parent");
+        // The places are named only for a refusal: every save checks every node.
+        const auto parentPlace = [uid] { return Field(uid, "hierarchy", "parent"); };
         const UID parent = node->GetParentUID();
-        const bool isSpread = Has<ISpread>(fDataBase, uid);
-        const bool isSpreadLayer = Has<ISpreadLayer>(fDataBase, uid);
         if (parent.IsValid()) {
             InterfacePtr<IHierarchy> above = At<IHierarchy>(fDataBase, parent);
             if (!above)
-                return Refuse(parentPlace, Object(parent) + " has no place in the layout hierarchy");
+                return Refuse(parentPlace(), Object(parent) + " has no place in the layout hierarchy");
             if (above->GetChildIndex(uid) < 0)
-                return Refuse(parentPlace, Object(parent) + " does not list it among its children");
+                return Refuse(parentPlace(), Object(parent) + " does not list it among its children");
+        }
+        if (parent.IsValid() && fKinds) {
+            const bool isSpread = Has<ISpread>(fDataBase, uid);
+            const bool isSpreadLayer = Has<ISpreadLayer>(fDataBase, uid);
             if (isSpread)
-                return Refuse(parentPlace, "a spread lies in no other object");
+                return Refuse(parentPlace(), "a spread lies in no other object");
             const bool parentIsSpread = Has<ISpread>(fDataBase, parent);
             if (isSpreadLayer && !parentIsSpread)
-                return Refuse(parentPlace,
+                return Refuse(parentPlace(),
                               "a spread layer lies on a spread, and " + Object(parent) + " is none");
             if (!isSpreadLayer && parentIsSpread)
-                return Refuse(parentPlace, "a page item lies in a spread layer, not on the spread itself");
+                return Refuse(parentPlace(), "a page item lies in a spread layer, not on the spread itself");
         }
         fParents.emplace(uid.Get(), parent);
         fNodes.push_back(uid.Get());
-        const std::string childrenPlace = Field(uid, "hierarchy", "children");
+        const auto childrenPlace = [uid] { return Field(uid, "hierarchy", "children"); };
         for (int32 i = 0; i < node->GetChildCount(); ++i) {
             const UID child = node->GetChildUID(i);
             InterfacePtr<IHierarchy> below = At<IHierarchy>(fDataBase, child);
             if (!below)
-                return Refuse(childrenPlace, Object(child) + " has no place in the layout hierarchy");
+                return Refuse(childrenPlace(), Object(child) + " has no place in the layout hierarchy");
             const auto listed = fListedIn.emplace(child.Get(), uid);
             if (!listed.second)
-                return Refuse(childrenPlace,
+                return Refuse(childrenPlace(),
                               Object(child) + " is a child of " +
                                   (listed.first->second == uid ? std::string("this object")
                                                                : Object(listed.first->second)) +
                                   " already");
             if (below->GetParentUID() != uid)
-                return Refuse(childrenPlace,
+                return Refuse(childrenPlace(),
                               Object(child) + " names " +
                                   (below->GetParentUID().IsValid() ? Object(below->GetParentUID())
                                                                    : std::string("no object")) +
@@ -369,6 +374,7 @@ private:
 
     const PersistentDataBase& fDataBase;
     std::string* fProblem;
+    bool fKinds = true;
     std::unordered_set<uint32> fLayers;
     std::unordered_set<uint32> fSectionPages;
     // Page → the spread that lists it; the pages met.
