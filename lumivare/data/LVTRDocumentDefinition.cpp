@@ -221,11 +221,6 @@ bool ReadCopyFromDocumentFile(const IDFile& file, CopyHandle* copy, StringPtr na
         ShowNumberedError(nullptr, kNoDefinitionToImportErr);
     return found;
 }
-
-void SetPendingErrorText(ConstStringPtr text) {
-    if (gPendingErrorText)
-        TLWCopyPStringMax(gPendingErrorText, text, 256);
-}
 } // namespace
 
 OSErr GetDefinitionNameFromHandle(Handle handle, int32 index, StringPtr name, OSErr status) {

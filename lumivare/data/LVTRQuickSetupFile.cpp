@@ -4,24 +4,22 @@
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
-// The idle task shows the error with this text as its parameter.
-void SetPendingErrorText(int16 error) {
-    if (!gPendingErrorText)
-        return;
-    const char* text = std::strerror(error != 0 ? error : EIO);
-    const size_t length = std::min<size_t>(std::strlen(text), 255);
-    gPendingErrorText[0] = static_cast<uint8>(length);
-    std::memcpy(gPendingErrorText + 1, text, length);
+// The idle task shows the error with the system's text for it as its parameter.
+void KeepSystemErrorText(int16 error) {
+    Str255 text;
+    TLWCStringToPString(text, std::strerror(error != 0 ? error : EIO));
+    SetPendingErrorText(text);
 }
 
 OSErr NotReadable(int16 refNum, int16 error) {
     TLWCloseFile(refNum);
-    SetPendingErrorText(error);
+    KeepSystemErrorText(error);
     return kDataFileNotReadableErr;
 }
 } // namespace

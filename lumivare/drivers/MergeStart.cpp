@@ -137,6 +137,12 @@ bool LoadDefinitionTranslationTables(const RecordDefinition* definition) {
            LoadExportTransTable(fixed.transTableExport.on ? fixed.transTableExport.text : nullptr) == 0;
 }
 
+// A definition the merge needs that the set does not hold: the error names it.
+OSErr MissingDefinition(ConstStringPtr name) {
+    SetPendingErrorText(name);
+    return kStartNoDefinitionErr;
+}
+
 // Opens the source of the definition in effect, brings the definition in line and counts the records;
 // the merge state takes the definition, the source, the text encoding and the counts. The user
 // interface's open (`verify`) may ask through the verify-data-file dialog (*cancelled when the user
@@ -167,7 +173,7 @@ OSErr OpenMergeData(RecordDefinition* definition, bool verify, int32* remaining,
     if (status != noErr)
         return status;
     if (!definition)
-        return kStartNoDefinitionErr;
+        return MissingDefinition(name);
     state.definition = definition;
     *step = 3;
     return GetMergeRecordCounts(source, state.headerOffset, &state.mergeRecordCount, remaining, noErr);
@@ -325,7 +331,7 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
     if (status != noErr)
         return status;
     if (!definition)
-        return kStartNoDefinitionErr;
+        return MissingDefinition(GetEffectiveDefinitionName());
     state.headerOffset = gMergePrefs.headerOption ? 1 : 0;
     state.impositionMode = gMergePrefs.impositionMode;
     if (IsLineTestMerge(type)) {

@@ -175,6 +175,11 @@ void ReplacePlaceholders(PMString& text, const PMString* argument0, const PMStri
     }
 }
 
+void SetPendingErrorText(ConstStringPtr text) {
+    if (gPendingErrorText && text)
+        TLWCopyPStringMax(gPendingErrorText, text, 256);
+}
+
 int16 ShowNumberedError(ConstStringPtr text, int16 n) {
     if (text)
         PresentErrorAlert(HostTextOf(text));

@@ -79,3 +79,6 @@ extern char* gErrorLogPath;
 // The parameter text of the error the idle task shows next: a Pascal string in a 256-byte
 // memory-service block, or null when the block could not be allocated.
 extern StringPtr gPendingErrorText;
+// Makes `text` (cut to 255 bytes) the parameter of the error the idle task shows next; nothing when
+// the block is missing.
+void SetPendingErrorText(ConstStringPtr text);

@@ -30,6 +30,7 @@
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWStringUtils.h"
 
 #include <cmath>
 #include <cstdio>
@@ -146,13 +147,21 @@ int32 NarrowRange(ITextModel* model, int32* start, int32* length) {
     return result;
 }
 
+// The file that could not be opened is named in the alert: the user may not know which one was tried.
+void ShowOpenFailed(const char* utf8Path) {
+    Str255 path;
+    TLWPMStringToPlatformPString(PMString::FromUTF8(utf8Path ? utf8Path : "", PMString::kNoTranslate), path,
+                                 255);
+    ShowNumberedErrorWithArgs(nullptr, kErrorOpenFile, path, nullptr, nullptr);
+}
+
 // The file's bytes; -1 after the numbered error.
 int32 ReadStyleTagsFile(const char* utf8Path, std::vector<char>* bytes) {
     int16 error = 0;
     int16 file = 0;
     if (!utf8Path || std::strlen(utf8Path) > static_cast<size_t>(kTaggedTextPathMax) ||
         TLWOpenFile(utf8Path, 1, &file, &error, 0) != 0) {
-        ShowNumberedError(nullptr, kErrorOpenFile);
+        ShowOpenFailed(utf8Path);
         return -1;
     }
     int32 length = 0;
@@ -294,7 +303,7 @@ void ChooseAndImportTaggedTextFile(ITextModel* model, int16 importMode, int32 st
         return;
     // A path longer than the import takes is refused, never cut to another file's.
     if (chosen.GetPath().size() > static_cast<size_t>(kTaggedTextPathMax)) {
-        ShowNumberedError(nullptr, kErrorOpenFile);
+        ShowOpenFailed(chosen.GetPath().c_str());
         return;
     }
     ImportTaggedTextFile(model, chosen.GetPath().c_str(), importMode, start, length);

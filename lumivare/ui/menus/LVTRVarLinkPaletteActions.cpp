@@ -143,8 +143,7 @@ bool RefuseMissingDefinition(const VarLinkPaletteState& state) {
     if (!state.definitionMissing)
         return false;
     LastStatus = kNoDefinitionErr;
-    if (gPendingErrorText)
-        TLWCopyPStringMax(gPendingErrorText, gDocumentDDFLink.definitionName, 256);
+    SetPendingErrorText(gDocumentDDFLink.definitionName);
     return true;
 }
 

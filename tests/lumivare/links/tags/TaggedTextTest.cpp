@@ -371,7 +371,7 @@ TEST_F(TaggedText, AStyleTagFileImportsInBothModes) {
     EXPECT_NE(Text().find("<pstyle:Body><ct:><ct:Bold>Hi<ct:> [!$K1;Price: ]9.99[!!]"), std::string::npos)
         << Text();
 
-    UIScript::ExpectAlert("");
+    UIScript::ExpectAlert("missing.txt\" could not be opened");
     EXPECT_EQ(ImportTaggedTextFile(fStory.get(), (folder.Path() + "/missing.txt").c_str(), 1, 0, 0), -1);
     UIScript::ExpectAlert("");
     const std::string longPath = "/" + std::string(1100, 'p');
