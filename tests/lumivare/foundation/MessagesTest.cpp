@@ -20,6 +20,9 @@
 #include <set>
 
 namespace {
+// Error 87, the text the cases below show.
+constexpr char kNameTooLong[] = "The name is too long. Shorten it so that it fits the field. (error 87)";
+
 // The holder keeps each string where it was made.
 const PMString* Host(const char* text, std::deque<PMString>& holder) {
     if (!text)
@@ -163,7 +166,7 @@ TEST_F(Messages, TextsByNumber) {
         {GetErrorText, 0, ""},
         {GetErrorText, 378, ""},
         {GetErrorText, -5, ""},
-        {GetErrorText, 87, "The name is too long."},
+        {GetErrorText, 87, kNameTooLong},
         {GetErrorText, 124, "No record matches the key"},
         {GetMessageText, 65, "Page"},
         {GetMessageText, 237, ""},
@@ -210,14 +213,14 @@ TEST_F(Messages, ErrorAlertsShowTheTextTheyWereGiven) {
         const char* shown; // null: nothing is shown
     };
     const Case cases[] = {
-        {[] { EXPECT_EQ(ShowNumberedError(nullptr, 87), 0); }, "The name is too long."},
+        {[] { EXPECT_EQ(ShowNumberedError(nullptr, 87), 0); }, kNameTooLong},
         {[&] { EXPECT_EQ(ShowNumberedError(own.bytes, 87), 0); }, "File ^1 in ^2^"},
         {[] { EXPECT_EQ(ShowNumberedError(nullptr, 378), 0); }, nullptr},
         {[] { EXPECT_EQ(ShowNumberedError(nullptr, -5), 0); }, nullptr},
         {[&] { EXPECT_EQ(ShowNumberedErrorWithArgs(own.bytes, 0, a.bytes, b.bytes, nullptr), 1); },
          "File a.txt in /data"},
         {[&] { EXPECT_EQ(ShowNumberedErrorWithArgs(nullptr, 87, a.bytes, nullptr, nullptr), 1); },
-         "The name is too long."},
+         kNameTooLong},
         {[&] { EXPECT_EQ(ShowNumberedErrorWithArgs(nullptr, 0, a.bytes, nullptr, nullptr), 0); }, nullptr},
         {[] { ShowErrorByKey("0x1B9D00kLVTRUnableToDeleteFolderError"); },
          "The folder \"^0\" could not be deleted."},
@@ -227,7 +230,7 @@ TEST_F(Messages, ErrorAlertsShowTheTextTheyWereGiven) {
          },
          "The folder \"/tmp/x\" could not be deleted."},
         {[] { ShowErrorString(PMString("plain", PMString::kNoTranslate)); }, "plain"},
-        {[] { ShowErrorString(PMString("0x1B9B00kLVTRErrStr87Key")); }, "The name is too long."},
+        {[] { ShowErrorString(PMString("0x1B9B00kLVTRErrStr87Key")); }, kNameTooLong},
         {[&] { ShowErrorStringWithArgs(PMString("^0/^1"), nullptr, Host("x", holder), nullptr); }, "^0/x"},
         {[&] {
              ShowErrorStringWithArgs(PMString("^0/^1/^2/^0"), Host("a", holder), Host("b", holder),
@@ -257,7 +260,7 @@ TEST_F(Messages, WhileAModuleDrivesThePlugInErrorsGoToTheAlertLog) {
     ShowErrorString(PMString("caf\xe9", PMString::kNoTranslate));
     EXPECT_TRUE(host::UIScript::Events().empty());
     EXPECT_EQ(ReadWholeFile(log),
-              "The name is too long.\r\nThe name is too long.\r\nends in a line feed\ncaf\xe9\r\n");
+              std::string(kNameTooLong) + "\r\n" + kNameTooLong + "\r\nends in a line feed\ncaf\xe9\r\n");
 
     // Asked for alerts, the driving module gets both.
     gShowAlertsInModuleMode = 1;
@@ -295,8 +298,8 @@ TEST_F(Messages, AlertsSwitchedOffAreSwitchedOnForErrorsAndQuestionsOnly) {
     host::UIScript::ExpectAlert("Replace?", "Yes");
     EXPECT_TRUE(AskYesNoString(PMString("Replace?", PMString::kNoTranslate), 1, 2));
     EXPECT_FALSE(CAlert::GetShowAlerts());
-    EXPECT_EQ(host::UIScript::Events(), (std::vector<std::string>{AlertLine("The name is too long."),
-                                                                  "alert modal \"Replace?\" -> Yes"}));
+    EXPECT_EQ(host::UIScript::Events(),
+              (std::vector<std::string>{AlertLine(kNameTooLong), "alert modal \"Replace?\" -> Yes"}));
     // The host's own alerts stay off.
     CAlert::InformationAlert(PMString("quiet", PMString::kNoTranslate));
     EXPECT_EQ(host::UIScript::Events().back(), "alert information \"quiet\" not shown -> OK");
@@ -317,11 +320,10 @@ TEST_F(Messages, QuestionsAreTrueForTheirFirstButton) {
          "Replace a by b?", "Continue", kTrue},
         {[&] { return AskYesNoPStringWithArgs(message.bytes, one.bytes, nullptr, nullptr, 0, 2); },
          "Replace a by ?", "Abort", kFalse},
-        {[] { return AskYesNo("0x1B9B00kLVTRErrStr87Key", 0, 2); }, "The name is too long.", "Continue",
-         kTrue},
-        {[] { return AskYesNo("0x1B9B00kLVTRErrStr87Key", 0, 2); }, "The name is too long.", "", kTrue},
-        {[] { return AskYesNoString(PMString("0x1B9B00kLVTRErrStr87Key"), 1, 2); }, "The name is too long.",
-         "No", kFalse},
+        {[] { return AskYesNo("0x1B9B00kLVTRErrStr87Key", 0, 2); }, kNameTooLong, "Continue", kTrue},
+        {[] { return AskYesNo("0x1B9B00kLVTRErrStr87Key", 0, 2); }, kNameTooLong, "", kTrue},
+        {[] { return AskYesNoString(PMString("0x1B9B00kLVTRErrStr87Key"), 1, 2); }, kNameTooLong, "No",
+         kFalse},
     };
     for (const Case& c : cases) {
         host::UIScript::Reset();

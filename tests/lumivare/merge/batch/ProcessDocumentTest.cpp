@@ -35,6 +35,10 @@ namespace {
 using namespace text_building;
 
 constexpr int64 kNewYear2026Noon = 1767268800000;
+// Error 94, the text a report gives a listed document that could not be opened.
+const std::string kNotOpened =
+    "The document could not be opened. Check that its file is still there, is not damaged "
+    "and is not open elsewhere, then try again. (error 94)";
 
 class ProcessDocumentRun : public FramePullFixture {
 protected:
@@ -382,9 +386,8 @@ TEST_F(BatchRun, EveryListedDocumentIsProcessedCopiedAndReported) {
     const std::string report = ReadWholeFile(path);
     EXPECT_TRUE(Has(report, "(3):  Cat1.indd, Cat2, Cat3")) << report;
     // The document that did not open: what happened to it, and nothing else on its line.
-    EXPECT_TRUE(Has(report,
-                    "3) Cat3 (current record definition)\r\n\r\nNot processed: The document could not be "
-                    "opened. (nothing was changed)\r\n"))
+    EXPECT_TRUE(Has(report, "3) Cat3 (current record definition)\r\n\r\nNot processed: " + kNotOpened +
+                                " (nothing was changed)\r\n"))
         << report;
     EXPECT_FALSE(IsMergeReportOpen());
 }
@@ -447,7 +450,8 @@ TEST_F(BatchRun, ADocumentWhoseDataDoesNotOpenIsReportedWithItsError) {
     EXPECT_EQ(gProcessState.processRunning, 0);
     const std::string report = ReadWholeFile(path);
     const std::string line =
-        "Not processed: The data source reported an error for the key (nothing was changed)\r\n";
+        "Not processed: The data could not be opened, or it reported an error for the key (nothing was "
+        "changed)\r\n";
     EXPECT_TRUE(Has(report, "1) Cat1 (current record definition)\r\n\r\n" + line)) << report;
     EXPECT_TRUE(Has(report, "2) Cat2 (current record definition)\r\n\r\n" + line)) << report;
 }

@@ -93,10 +93,12 @@ TEST_F(Progress, NothingHappensWithoutTheShowFlagOrAnOpenDialog) {
     EXPECT_EQ(UpdateProgressByKey("0x1B9B00kLVTRErrStr87Key", 0, 1, 0, 0, 0), 0);
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_EQ(Dialog()->GetDialogType(), IDialog::kModeless);
-    EXPECT_EQ(Shown(), State("The name is too long.", 0, false));
+    EXPECT_EQ(Shown(),
+              State("The name is too long. Shorten it so that it fits the field. (error 87)", 0, false));
     ShowProgress(kWriting, 80, 0, 1, 0, 0);
     ShowProgress(kWriting, -1, 0, 1, 0, 0);
-    EXPECT_EQ(Shown(), State("The name is too long.", 0, false));
+    EXPECT_EQ(Shown(),
+              State("The name is too long. Shorten it so that it fits the field. (error 87)", 0, false));
     ShowProgress(kWriting, static_cast<int16>(0x8000), 1, 1, 0, 0);
     EXPECT_EQ(Manager()->CountOpenDialogs(), 0);
 }
