@@ -235,8 +235,12 @@ namespace {
 class CopyFitErrorStrings : public CopyFitDocument {};
 
 TEST_F(CopyFitErrorStrings, FitResultsHaveTextsAndOtherCodesNone) {
-    EXPECT_EQ(ErrorStringUtils::GetErrorString(kFitNothingFitted).GetUTF8String(), "No frame was fitted.");
-    EXPECT_EQ(ErrorStringUtils::GetErrorString(kFitCancelled).GetUTF8String(), "The fit was cancelled.");
+    EXPECT_EQ(ErrorStringUtils::GetErrorString(kFitNothingFitted).GetUTF8String(),
+              "No frame was fitted: none of the frames had overset text that the settings could fit. Check "
+              "that the frames are tagged and that their text is overset.");
+    EXPECT_EQ(ErrorStringUtils::GetErrorString(kFitCancelled).GetUTF8String(),
+              "The fit was cancelled before it finished; frames may be partly fitted. Check them, or use "
+              "Undo Fit.");
     EXPECT_TRUE(ErrorStringUtils::GetErrorString(kBrimsetPrefix + 0x40).empty()) << "no text in the table";
     EXPECT_TRUE(ErrorStringUtils::GetErrorString(0x1B9B01).empty()) << "another plug-in's block";
 }
