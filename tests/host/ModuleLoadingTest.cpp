@@ -122,6 +122,31 @@ TEST_F(ModuleLoading, ResourceChecksNameThePlaceOfTheFault) {
     }
 }
 
+// JSON has no comments: the string tables carry their notes as strings whose keys start with "//".
+TEST_F(ModuleLoading, AStringWhoseKeyStartsWithTwoSlashesIsANoteAndNoString) {
+    InstallModule(TestModulePath("TestAlpha"),
+                  R"({"schema": 2, "plugin": {"name": "TestAlpha", "id": "0x7F0000"},
+        "strings": {"//kTestNoteKey": "nothing shows this", "kTestNoteKey": "shown"}})");
+    StartHost();
+    EXPECT_EQ(ModuleNames(fHost), std::vector<std::string>{"TestAlpha"});
+    PMString shown("kTestNoteKey");
+    shown.Translate();
+    EXPECT_EQ(shown.GetUTF8String(), "shown");
+    PMString note("//kTestNoteKey");
+    note.Translate();
+    EXPECT_EQ(note.GetUTF8String(), "//kTestNoteKey");
+    EndSession();
+
+    // A note is still text: anything else is a fault of the file.
+    InstallModule(TestModulePath("TestAlpha"),
+                  R"({"schema": 2, "plugin": {"name": "TestAlpha", "id": "0x7F0000"},
+        "strings": {"//kTestNoteKey": 1}})");
+    fProblems.clear();
+    StartHost();
+    EXPECT_TRUE(fHost.GetModules().empty());
+    EXPECT_TRUE(HasProblemContaining("strings.//kTestNoteKey"));
+}
+
 TEST_F(ModuleLoading, StartupServicesRunInModuleLoadOrderAndShutdownServicesInReverse) {
     InstallFixtureModules();
     StartHost();

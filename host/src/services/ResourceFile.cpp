@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace host {
 namespace {
@@ -503,8 +505,11 @@ bool ParseStrings(Checker& check, const Value& table, ResourceFile* out) {
         std::string text;
         if (!check.String(member->value, std::string("strings.") + member->name.GetString(), &text))
             return false;
-        out->strings.emplace_back(std::string(member->name.GetString(), member->name.GetStringLength()),
-                                  text);
+        std::string key(member->name.GetString(), member->name.GetStringLength());
+        // JSON has no comments: a note on the strings is a string of its own whose key starts with "//".
+        if (key.compare(0, 2, "//") == 0)
+            continue;
+        out->strings.emplace_back(std::move(key), text);
     }
     return true;
 }
