@@ -1,6 +1,7 @@
 #include "data/DataFileLayout.h"
 
 #include "data/DelimitedData.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWEncodingDetector.h"
@@ -335,15 +336,9 @@ OSErr SniffDataFileLayout(Ptr* pool, const RecordDefinition* definition, const c
 }
 
 namespace {
-// Message numbers of the check.
-constexpr int16 kRecordDelimiterPrompt = 39;
-constexpr int16 kRecordDelimiterNames = 40; // CR, CRLF, LF, none
-constexpr int16 kNoRecordDelimiterName = 43;
-constexpr int16 kFieldDelimiterPrompt = 44;
-constexpr int16 kNoFieldDelimiterName = 50;
-constexpr int16 kFieldTablePrompt = 51;
-constexpr int16 kTooManyFieldsPrompt = 52;
-constexpr int16 kFirstReportMessage = 53; // one per flag, in flag order
+// The report line of each flag, in flag order.
+constexpr int16 kFlagReports[] = {lvmsg::kRecordDelimiterReport, lvmsg::kFieldDelimiterReport,
+                                  lvmsg::kTooManyFieldsReport, lvmsg::kFieldTableReport};
 
 PMString NumberText(int32 value) {
     Str255 text;
@@ -354,21 +349,24 @@ PMString NumberText(int32 value) {
 }
 
 PMString RecordDelimiterName(int16 delimiter) {
-    return GetMessageString(delimiter >= 0 && delimiter <= 2
-                                ? static_cast<int16>(kRecordDelimiterNames + delimiter)
-                                : kNoRecordDelimiterName);
+    constexpr int16 kNameOfDelimiter[] = {lvmsg::kRecordDelimiterCR, lvmsg::kRecordDelimiterCRLF,
+                                          lvmsg::kRecordDelimiterLF};
+    return GetMessageString(delimiter >= 0 && delimiter <= 2 ? kNameOfDelimiter[delimiter]
+                                                             : lvmsg::kNoRecordDelimiter);
 }
 
 PMString FieldDelimiterName(int16 kind, ConstStringPtr customText) {
-    // Messages 45..49 name tab, comma, space, caret, semicolon: the caret and the semicolon swap places
-    // against the kinds.
-    constexpr int16 kNameOfKind[] = {45, 46, 47, 49, 48};
+    // The caret's and the semicolon's names stand in the other order than their kinds.
+    constexpr int16 kNameOfKind[] = {lvmsg::kFieldDelimiterTab, lvmsg::kFieldDelimiterComma,
+                                     lvmsg::kFieldDelimiterSpace, lvmsg::kFieldDelimiterSemicolon,
+                                     lvmsg::kFieldDelimiterCaret};
     if (kind == kFileTypeCustom) {
         PMString text;
         TLWPlatformPStringToPMString(text, customText, 0);
         return text;
     }
-    return GetMessageString(kind >= 0 && kind < kFileTypeCustom ? kNameOfKind[kind] : kNoFieldDelimiterName);
+    return GetMessageString(kind >= 0 && kind < kFileTypeCustom ? kNameOfKind[kind]
+                                                                : lvmsg::kNoFieldDelimiter);
 }
 
 // The highest field number of the definition's field table.
@@ -427,7 +425,7 @@ OSErr CheckDataFileLayout(Ptr* pool, const RecordDefinition* definition, uint8 a
     const int16 osType = ConfiguredRecordDelimiter(fixed.osType);
     if (osType != kOsTypeDetect && layout.recordDelimiter != osType) {
         flags |= kLayoutRecordDelimiterFlag;
-        questions.Ask(kRecordDelimiterPrompt, RecordDelimiterName(osType),
+        questions.Ask(lvmsg::kRecordDelimiterPrompt, RecordDelimiterName(osType),
                       RecordDelimiterName(layout.recordDelimiter));
     }
     const int16 fileType = ConfiguredFieldDelimiter(fixed.fileType);
@@ -435,18 +433,18 @@ OSErr CheckDataFileLayout(Ptr* pool, const RecordDefinition* definition, uint8 a
         flags |= kLayoutFieldDelimiterFlag;
         Str31 custom;
         CopyCustomText(fixed, custom);
-        questions.Ask(kFieldDelimiterPrompt, FieldDelimiterName(fileType, custom),
+        questions.Ask(lvmsg::kFieldDelimiterPrompt, FieldDelimiterName(fileType, custom),
                       FieldDelimiterName(layout.fieldDelimiter, custom));
     }
     if (layout.fieldsPerRecord > kMaxFieldsPerRecord) {
         flags |= kLayoutTooManyFieldsFlag;
-        questions.Ask(kTooManyFieldsPrompt, NumberText(kMaxFieldsPerRecord),
+        questions.Ask(lvmsg::kTooManyFieldsPrompt, NumberText(kMaxFieldsPerRecord),
                       NumberText(layout.fieldsPerRecord));
     }
     const int32 highest = HighestFieldNumber(definition);
     if (highest > layout.fieldsPerRecord) {
         flags |= kLayoutFieldTableFlag;
-        questions.Ask(kFieldTablePrompt, NumberText(highest), NumberText(layout.fieldsPerRecord));
+        questions.Ask(lvmsg::kFieldTablePrompt, NumberText(highest), NumberText(layout.fieldsPerRecord));
     }
     if (flags == 0)
         return status;
@@ -456,7 +454,7 @@ OSErr CheckDataFileLayout(Ptr* pool, const RecordDefinition* definition, uint8 a
             if (!(flags & (1 << bit)))
                 continue;
             Str255 text;
-            GetMessageText(text, static_cast<int16>(kFirstReportMessage + bit));
+            GetMessageText(text, kFlagReports[bit]);
             TLWAppendPString(report, text);
         }
     }

@@ -3,6 +3,7 @@
 #include "data/DefinitionStore.h"
 
 #include "data/DefinitionStorePrivate.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
@@ -181,9 +182,9 @@ OSErr StoreDefinition(RecordDefinitionSet* set, DefinitionUpdateRecord* request,
         status = CopyDefinitionIntoSet(set, source, request->name, signature, &node, noErr);
     } else {
         Str255 searchCriteriaName, extractionRecordName, styleRecordName;
-        GetMessageText(searchCriteriaName, kDefaultSearchCriteriaMessage);
-        GetMessageText(extractionRecordName, kDefaultExtractionRecordMessage);
-        GetMessageText(styleRecordName, kDefaultStyleRecordMessage);
+        GetMessageText(searchCriteriaName, lvmsg::kDefaultSearchCriteriaName);
+        GetMessageText(extractionRecordName, lvmsg::kDefaultVariableLinkName);
+        GetMessageText(styleRecordName, lvmsg::kDefaultPriceStyleName);
         status = CreateRecordDefinition(set, request->name, signature, searchCriteriaName,
                                         extractionRecordName, styleRecordName, &node, noErr);
     }

@@ -9,6 +9,7 @@
 #include "data/DefinitionStorePrivate.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRFolders.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
@@ -145,7 +146,7 @@ OSErr ExportSetToFile(const RecordDefinitionSet* set, const char* path) {
 OSErr SelectLoadedDefinition(RecordDefinitionSet* set, StringPtr name, OSErr status) {
     if (gMergePrefs.fixedEmbeddedName) {
         Str255 fixedName;
-        GetMessageText(fixedName, kFixedEmbeddedNameMessage);
+        GetMessageText(fixedName, lvmsg::kFixedEmbeddedName);
         FindDefinitionInRing(set->definitions, fixedName, &gCurrentDefinition, noErr);
     } else {
         GetDefinitionByIndex(set->definitions, 0, &gCurrentDefinition, status);
@@ -322,8 +323,8 @@ OSErr ExportDefinitionsFile(RecordDefinitionSet* set, uint8* cancelled, OSErr st
     if (cancelled)
         *cancelled = 0;
     SDKFileSaveChooser chooser;
-    SetFileChooserTitle(chooser, GetMessageString(kExportTitleMessage));
-    SetFileChooserDefaultName(chooser, GetMessageString(kExportFileNameMessage));
+    SetFileChooserTitle(chooser, GetMessageString(lvmsg::kExportDefinitionsTitle));
+    SetFileChooserDefaultName(chooser, GetMessageString(lvmsg::kExportDefinitionsFileName));
     chooser.AddFilter(kTextFileType, PMString(kExportExtension, PMString::kNoTranslate),
                       PMString(kExportFilterName));
     chooser.ShowDialog();
@@ -353,7 +354,7 @@ OSErr OpenDefinitionsFileAsSet(RecordDefinitionSet** ring, RecordDefinitionSet**
         chosen = path;
     } else {
         SDKFileOpenChooser chooser;
-        SetFileChooserTitle(chooser, GetMessageString(kImportTitleMessage));
+        SetFileChooserTitle(chooser, GetMessageString(lvmsg::kImportDefinitionsTitle));
         chooser.ShowDialog();
         if (!chooser.IsChosen()) {
             if (cancelled)
@@ -387,13 +388,12 @@ OSErr ImportDefinitions(RecordDefinitionSet** ring, RecordDefinitionSet* current
     if (status != noErr || !current)
         return status;
     Str255 fixedName;
-    GetMessageText(fixedName, kFixedEmbeddedNameMessage);
+    GetMessageText(fixedName, lvmsg::kFixedEmbeddedName);
     // The handle never leaves the process, so it keeps the passwords. It is freed on every way out, a
     // failed heap allocation included.
     Handle kept = nullptr;
-    const std::unique_ptr<Handle, void (*)(Handle*)> keptOwner(&kept, [](Handle* handle) {
-        TLWDisposeHandle(*handle);
-    });
+    const std::unique_ptr<Handle, void (*)(Handle*)> keptOwner(
+        &kept, [](Handle* handle) { TLWDisposeHandle(*handle); });
     status = WriteNamedDefinitionToHandle(current, fixedName, kWritePasswords, &kept, noErr);
     RecordDefinitionSet* imported = nullptr;
     status = OpenDefinitionsFileAsSet(ring, &imported, path, cancelled, status);
@@ -442,7 +442,8 @@ OSErr ImportCurrentDefinitions(uint8* cancelled, StringPtr name, const char* pat
     // Menus, dialogs and selectors all import through here: a failed heap allocation ends the import as a
     // failed block would.
     return TLWCatchMemoryFailure([&] {
-        OSErr imported = ImportDefinitions(&gDefinitionSets, GetCurrentDefinitionSet(), path, cancelled, noErr);
+        OSErr imported =
+            ImportDefinitions(&gDefinitionSets, GetCurrentDefinitionSet(), path, cancelled, noErr);
         RecordDefinitionSet* set = GetCurrentDefinitionSet();
         if (!set)
             return imported;
@@ -470,7 +471,7 @@ OSErr EnsureDefaultDefinition(RecordDefinitionSet* set, OSErr status) {
     if (status != noErr || !set)
         return status;
     Str255 fixedName;
-    GetMessageText(fixedName, kFixedEmbeddedNameMessage);
+    GetMessageText(fixedName, lvmsg::kFixedEmbeddedName);
     // Without its text there is no name to give the default: a nameless definition would be saved into
     // the user's file.
     if (fixedName[0] == 0)
@@ -481,9 +482,9 @@ OSErr EnsureDefaultDefinition(RecordDefinitionSet* set, OSErr status) {
         return noErr;
     Str255 signature, searchCriteriaName, extractionRecordName, styleRecordName;
     TLWCStringToPString(signature, kDefaultDefinitionSignature);
-    GetMessageText(searchCriteriaName, kDefaultSearchCriteriaMessage);
-    GetMessageText(extractionRecordName, kDefaultExtractionRecordMessage);
-    GetMessageText(styleRecordName, kDefaultStyleRecordMessage);
+    GetMessageText(searchCriteriaName, lvmsg::kDefaultSearchCriteriaName);
+    GetMessageText(extractionRecordName, lvmsg::kDefaultVariableLinkName);
+    GetMessageText(styleRecordName, lvmsg::kDefaultPriceStyleName);
     status = CreateRecordDefinition(set, fixedName, signature, searchCriteriaName, extractionRecordName,
                                     styleRecordName, &node, noErr);
     if (node)
@@ -504,15 +505,16 @@ OSErr EnsureDefaultRecords(RecordDefinitionSet* set, uint8 clearPaths, OSErr sta
         set->changed = 1;
     }
     if (!first->extractionRecords[0])
-        status = StoreDefaultRecord(set, first, kDefaultExtractionRecordMessage, ExtractionRecord{},
+        status = StoreDefaultRecord(set, first, lvmsg::kDefaultVariableLinkName, ExtractionRecord{},
                                     StoreExtractionRecord, status);
     if (!first->searchCriteria[0])
-        status = StoreDefaultRecord(set, first, kDefaultSearchCriteriaMessage, SearchCriteria{},
+        status = StoreDefaultRecord(set, first, lvmsg::kDefaultSearchCriteriaName, SearchCriteria{},
                                     StoreSearchCriteria, status);
     if (!first->styleRecords[0]) {
         StyleRecord record{};
         record.checkPrice = 1;
-        status = StoreDefaultRecord(set, first, kDefaultStyleRecordMessage, record, StoreStyleRecord, status);
+        status =
+            StoreDefaultRecord(set, first, lvmsg::kDefaultPriceStyleName, record, StoreStyleRecord, status);
     }
     return status;
 }

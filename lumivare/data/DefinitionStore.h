@@ -21,15 +21,6 @@ constexpr OSErr kDefinitionsExchangeErr = 106;
 constexpr OSErr kDocumentCopyDuplicateErr = 134;
 constexpr OSErr kDocumentCopyHandleErr = 135;
 
-// Numbered messages that name things of the store.
-constexpr int16 kImportTitleMessage = 15;
-constexpr int16 kFixedEmbeddedNameMessage = 18; // also the default definition's name
-constexpr int16 kDefaultSearchCriteriaMessage = 19;
-constexpr int16 kDefaultExtractionRecordMessage = 20;
-constexpr int16 kDefaultStyleRecordMessage = 32;
-constexpr int16 kExportTitleMessage = 37;
-constexpr int16 kExportFileNameMessage = 38;
-
 // The signature of the default definition.
 constexpr char kDefaultDefinitionSignature[] = "TALVERNJNT";
 

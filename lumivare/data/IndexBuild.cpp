@@ -1,6 +1,7 @@
 #include "data/IndexBuild.h"
 
 #include "CAlert.h"
+#include "IDFile.h"
 #include "SDKFileHelper.h"
 #include "TextEncoding.h"
 #include "data/DataAccess.h"
@@ -10,6 +11,7 @@
 #include "data/IndexFile.h"
 #include "data/LVTRQuickSetupFile.h"
 #include "foundation/LVTRFolders.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
@@ -42,14 +44,8 @@ namespace {
 
 // ---- messages and names ----
 
-constexpr int16 kLocateTitleStartMessage = 14;
-constexpr int16 kIndexingMessage = 16;
-constexpr int16 kLocateTitleEndMessage = 17;
-// After the question: the path the definition names, where the file is not.
+// After the question: the path where the data file was looked for and is not.
 constexpr char kLookedForKey[] = "0x1B9E00kLVTRDataFileLookedForKey";
-constexpr int16 kUtf8DataMessage = 229;
-constexpr int16 kUtf16DataMessage = 230;
-constexpr int16 kNotUtf8DataMessage = 236;
 
 constexpr char kRecordsFileName[] = "idx2.tmp";
 constexpr char kRecordMergeFileName[] = "idxout.tmp";
@@ -1446,11 +1442,16 @@ OSErr ReplaceIndexFile(const char* indexPath, const char* builtPath, OSErr statu
     return TLWExchangeFiles(builtPath, indexPath, noErr) == noErr ? noErr : kIndexExchangeErr;
 }
 
-OSErr ShowIndexingProgress(int16 position, OSErr status) {
+// The progress names the data file it indexes ("Indexing people.csv").
+OSErr ShowIndexingProgress(const char* dataFilePath, int16 position, OSErr status) {
     if (status != noErr)
         return status;
     Str255 message;
-    GetMessageText(message, kIndexingMessage);
+    GetMessageText(message, lvmsg::kIndexingProgress);
+    Str255 name;
+    TLWPMStringToPlatformPString(PMString::FromUTF8(IDFile(dataFilePath).GetName(), PMString::kNoTranslate),
+                                 name, 255);
+    ReplacePlaceholdersInPString(message, name, nullptr, nullptr);
     return ShowProgress(message, position, 1, 0, status, 0);
 }
 
@@ -1465,7 +1466,7 @@ std::string PlatformNameToUtf8(ConstStringPtr name) {
 
 bool IsDefaultDefinitionName(ConstStringPtr name) {
     Str255 defaultName;
-    GetMessageText(defaultName, kFixedEmbeddedNameMessage);
+    GetMessageText(defaultName, lvmsg::kFixedEmbeddedName);
     return name && TLWComparePStringsNoCase(name, defaultName) == 0;
 }
 
@@ -1540,21 +1541,28 @@ OSErr ChooseDataFile(ConstStringPtr definitionName, const char* candidatePath, s
         *chosen = candidatePath;
         return CheckDataFileSize(candidatePath, status);
     }
+    // The user must know which file is missing to find it, or to mend the definition's path: the one
+    // asked about, else the one the definition names.
+    std::string lookedFor = candidatePath ? candidatePath : "";
+    RecordDefinition* definition = nullptr;
+    if (lookedFor.empty() && definitionName && definitionName[0] != 0 &&
+        FindDefinitionByName(definitionName, &definition, noErr) == noErr && definition)
+        lookedFor.assign(definition->fixed.databaseFullPath,
+                         strnlen(definition->fixed.databaseFullPath, kDefinitionPathSize));
     Str255 title;
-    GetMessageText(title, kLocateTitleStartMessage);
+    GetMessageText(title, lvmsg::kLocateDataFileTitle);
     TLWAppendPString(title, definitionName ? definitionName : reinterpret_cast<ConstStringPtr>(""));
     Str255 titleEnd;
-    GetMessageText(titleEnd, kLocateTitleEndMessage);
+    GetMessageText(titleEnd, lvmsg::kLocateDataFileTitleEnd);
     TLWAppendPString(title, titleEnd);
     PMString titleText;
     TLWPlatformPStringToPMString(titleText, title, 0);
-    // The user must know which file is missing to find it, or to mend the definition's path.
-    if (candidatePath && *candidatePath) {
-        PMString lookedFor(kLookedForKey);
-        lookedFor.Translate();
-        const PMString pathText(candidatePath, PMString::kNoTranslate);
-        ReplacePlaceholders(lookedFor, &pathText);
-        titleText.Append(lookedFor);
+    if (!lookedFor.empty()) {
+        PMString notThere(kLookedForKey);
+        notThere.Translate();
+        const PMString pathText = PMString::FromUTF8(lookedFor, PMString::kNoTranslate);
+        ReplacePlaceholders(notThere, &pathText);
+        titleText.Append(notThere);
     }
     SDKFileOpenChooser chooser;
     SetFileChooserTitle(chooser, titleText);
@@ -1653,22 +1661,22 @@ OSErr BuildIndexFromDataFile(Ptr* pool, const RecordDefinition* definition, cons
     // included.
     status = TLWCatchMemoryFailure([&] {
         OSErr passes = CreateIndexTempFiles(&build, status);
-        passes = ShowIndexingProgress(0, passes);
+        passes = ShowIndexingProgress(dataFilePath, 0, passes);
         uint8 goOn = 1;
-        passes =
-            CheckDataFileLayout(pool, definition, askAboutLayout, dataFilePath, &goOn, answer, report, passes);
+        passes = CheckDataFileLayout(pool, definition, askAboutLayout, dataFilePath, &goOn, answer, report,
+                                     passes);
         if (passes == noErr && goOn) {
             passes = RunFirstPass(&build, passes);
             passes = CheckIndexFits(&build, passes);
-            passes = ShowIndexingProgress(20, passes);
+            passes = ShowIndexingProgress(dataFilePath, 20, passes);
             passes = MergeRecordRuns(&build, passes);
-            passes = ShowIndexingProgress(40, passes);
+            passes = ShowIndexingProgress(dataFilePath, 40, passes);
             passes = SplitSortedRecords(&build, passes);
-            passes = ShowIndexingProgress(60, passes);
+            passes = ShowIndexingProgress(dataFilePath, 60, passes);
             passes = MergeRecordNumberRuns(&build, passes);
-            passes = ShowIndexingProgress(80, passes);
+            passes = ShowIndexingProgress(dataFilePath, 80, passes);
             passes = AppendRecordNumberSection(&build, passes);
-            passes = ShowIndexingProgress(100, passes);
+            passes = ShowIndexingProgress(dataFilePath, 100, passes);
             passes = ReplaceIndexFile(indexPath, build.indexTempPath, passes);
         }
         return passes;
@@ -1692,8 +1700,8 @@ OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 
     char* dataFilePath = nullptr;
     // The pool is freed however the build ends, a failed heap allocation included.
     status = TLWCatchMemoryFailure([&] {
-        return PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate, confirmEncoding,
-                                 &dataFilePath, answer, status);
+        return PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate,
+                                 confirmEncoding, &dataFilePath, answer, status);
     });
     if (status != noErr || !dataFilePath) {
         TLWPoolDisposeAll(&pool);
@@ -1840,16 +1848,16 @@ OSErr ConfirmDataFileEncoding(ConstStringPtr definitionName, const char* dataFil
     int16 wentOn = 0;
     int16 stopped = 0;
     if (encoding == kDataEncodingUTF8 && dataType == 0) {
-        message = kUtf8DataMessage;
+        message = lvmsg::kUtf8DataQuestion;
         wentOn = kEncodingMismatchWentOn;
         stopped = kEncodingMismatchStopped;
     } else if (encoding == kDataEncodingUTF16) {
-        message = kUtf16DataMessage;
+        message = lvmsg::kUtf16DataQuestion;
         wentOn = kEncodingUtf16WentOn;
         stopped = kEncodingUtf16Stopped;
     } else if ((encoding == kDataEncodingANSI || encoding == kDataEncodingBinary) &&
                dataType == kDataTypeUtf8) {
-        message = kNotUtf8DataMessage;
+        message = lvmsg::kNotUtf8DataQuestion;
         wentOn = kEncodingMismatchWentOn;
         stopped = kEncodingMismatchStopped;
     }

@@ -15,6 +15,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
 #include "foundation/LVTROperatingMode.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr char kSlugSaveErrorKey[] = "0x1B9B00kLVTRErrorSavingSlugWithDocument";
 constexpr char kMissingDefinitionWarningKey[] = "0x1B9E00kLVTRWarningMissingDDF";
 constexpr char kImportNameTitleKey[] = "0x1B9B00kLVTRImportDDFNameTitleKey";
-constexpr int16 kReplaceNamedRecordMessage = 21;
 constexpr char kDefinitionKindText[] = "Database Definition";
 constexpr int16 kImportNameLimit = 32;
 
@@ -77,7 +77,7 @@ bool WriteLink(IDocument* document) {
 }
 
 void GetFixedEmbeddedName(StringPtr name) {
-    GetMessageText(name, kFixedEmbeddedNameMessage);
+    GetMessageText(name, lvmsg::kFixedEmbeddedName);
 }
 
 bool SameName(ConstStringPtr a, ConstStringPtr b) {
@@ -160,7 +160,7 @@ bool AskToAdoptMissingDefinition(ConstStringPtr name) {
 // Message 21: whether to replace the definition of that name.
 bool AskToReplaceDefinition(ConstStringPtr name) {
     Str255 message;
-    GetMessageText(message, kReplaceNamedRecordMessage);
+    GetMessageText(message, lvmsg::kNameTakenQuestion);
     Str255 kind;
     TLWCStringToPString(kind, kDefinitionKindText);
     return AskYesNoPStringWithArgs(message, kind, name, nullptr, 1, CAlert::kWarningIcon) != kFalse;

@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "PMString.h"
 #include "foundation/LVTRMainPalette.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRModeMenus.h"
 #include "foundation/LVTRRulesClient.h"
@@ -80,18 +81,18 @@ int16 ConfirmModuleOperation(uint32 moduleCode, int32 flag213, int32 flag214, in
                              int32 flag234) {
     // Each message carries its own line breaks; they are joined as they stand.
     PMString message("", PMString::kNoTranslate);
-    AppendMessage(message, 212);
+    AppendMessage(message, lvmsg::kModuleProblemsStart);
     if (flag213)
-        AppendMessage(message, 213);
+        AppendMessage(message, lvmsg::kModuleMissingPictures);
     if (flag214)
-        AppendMessage(message, 214);
+        AppendMessage(message, lvmsg::kModuleOversetText);
     if (flag215)
-        AppendMessage(message, 215);
+        AppendMessage(message, lvmsg::kModuleUnfilledLinks);
     if (flag235 && moduleCode == TLWFourCharCode("ZidD"))
-        AppendMessage(message, 235);
+        AppendMessage(message, lvmsg::kModuleMissingResources);
     if (flag234 && (moduleCode == TLWFourCharCode("AQMf") || moduleCode == TLWFourCharCode("AQMh")))
-        AppendMessage(message, 234);
-    AppendMessage(message, 216);
+        AppendMessage(message, lvmsg::kModuleFurtherItems);
+    AppendMessage(message, lvmsg::kModuleGoOnQuestion);
     message.SetTranslatable(kFalse);
     return AskYesNoString(message, 1, CAlert::kWarningIcon) ? 0 : 1;
 }

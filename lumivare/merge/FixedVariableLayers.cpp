@@ -17,6 +17,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "merge/OutputFonts.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
@@ -27,7 +28,6 @@ namespace {
 
 // Guides have no class of their own in the host kit; pages are the class the walk meets.
 constexpr ClassID kGuideItemClass{0x3301};
-constexpr int16 kLockedOrGroupedMessage = 232;
 
 bool HasLinks(const UIDRef& item) {
     int8 has = 0;
@@ -138,7 +138,7 @@ CheckResult CheckSpreads(IDocument* document, ISpreadList* spreads, const Layers
             return CheckResult::kFailed;
         if (LockedItems(sorted.fixedItems).Length() > 0 || LockedItems(sorted.variableItems).Length() > 0 ||
             HoldsGroup(sorted.variableItems))
-            return AskYesNoString(GetMessageString(kLockedOrGroupedMessage), 1, CAlert::kWarningIcon)
+            return AskYesNoString(GetMessageString(lvmsg::kLockedOrGroupedQuestion), 1, CAlert::kWarningIcon)
                        ? CheckResult::kGoOn
                        : CheckResult::kStop;
     }

@@ -9,6 +9,7 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "links/FieldValues.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-constexpr int16 kLongestProgressMessage = 220;
-constexpr int16 kShortestProgressMessage = 221;
 constexpr char kErrorGettingDataKey[] = "0x1B9E00kLVTRErrorGettingData";
 constexpr char kMeasuringFont[] = "Helvetica";
 constexpr PMReal kMeasuringSize = 9;
@@ -49,7 +48,7 @@ void CloseProgress() {
 
 void ShowLinkProgress(const ExtractionRecord* record, int32 index, int32 count, int16 longest) {
     Str255 message;
-    GetMessageText(message, longest ? kLongestProgressMessage : kShortestProgressMessage);
+    GetMessageText(message, longest ? lvmsg::kLongestValueProgress : lvmsg::kShortestValueProgress);
     TLWAppendCStringToPString(message, " \"");
     TLWAppendPString(message, record->name);
     TLWAppendCStringToPString(message, "\"");

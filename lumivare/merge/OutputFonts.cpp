@@ -29,6 +29,7 @@
 #include "OutputIDs.h"
 #include "TextIDs.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/LVTRTextCommands.h"
@@ -54,8 +55,6 @@ constexpr char kFontBoxFile[] = "TRfontbox.eps";
 constexpr char kResourceStart[] = "%%BeginResource: font ";
 constexpr char kResourceEnd[] = "%%EndResource";
 constexpr PMReal kFontBoxSide = 144;
-constexpr int16 kFontBoxProgressMessage = 217;
-constexpr int16 kFontFileProgressMessage = 218;
 constexpr int32 kNameOnlyFontMissing = 1;
 
 // A font already in a font box of this job.
@@ -70,6 +69,27 @@ bool InFontBox(const FontBoxFontEntry& font) {
     return std::any_of(gFontBoxFonts.begin(), gFontBoxFonts.end(), [&](const FontBoxFontEntry& entry) {
         return entry.uid == font.uid && entry.family == font.family && entry.style == font.style;
     });
+}
+
+void SetPascal(uint8* field, const std::string& text) {
+    const size_t length = std::min<size_t>(text.size(), 255);
+    field[0] = static_cast<uint8>(length);
+    std::memcpy(field + 1, text.data(), length);
+}
+
+// "Collecting the fonts of Catalog": the font box's progress names the document, as platform text.
+void FontBoxProgressText(IDocument* document, uint8* text) {
+    PMString message = GetMessageString(lvmsg::kFontBoxProgress);
+    PMString name = document->GetName();
+    name.SetTranslatable(kFalse);
+    ReplacePlaceholders(message, &name);
+    SetPascal(text, message.GetPlatformString());
+}
+
+void ShowFontBoxProgress(IDocument* document, int16 position, uint8 show) {
+    uint8 text[256];
+    FontBoxProgressText(document, text);
+    ShowProgress(text, position, show, 0, 0, 0);
 }
 
 // The EPS settings an export of the font box needs: every font embedded whole, as ASCII.
@@ -245,8 +265,7 @@ int16 FillFontBox(IDocument* document, int32* pageUID, int32* added, uint8 showP
         const int32 percent = done * 100 / total;
         if (percent - shown >= 10) {
             shown = percent;
-            UpdateProgressByKey(GetMessageKey(kFontBoxProgressMessage), static_cast<int16>(percent),
-                                showProgress, 0, 0, 0);
+            ShowFontBoxProgress(document, static_cast<int16>(percent), showProgress);
         }
     };
     for (int32 i = 0; i < withFace; ++i) {
@@ -320,12 +339,6 @@ void DeletePage(IDocument* document, int32 pageUID) {
         return;
     command->SetItemList(UIDList(UIDRef(DataBaseOf(document), UID(static_cast<uint32>(pageUID)))));
     CmdUtils::ProcessCommand(command.get());
-}
-
-void SetPascal(uint8* field, const std::string& text) {
-    const size_t length = std::min<size_t>(text.size(), 255);
-    field[0] = static_cast<uint8>(length);
-    std::memcpy(field + 1, text.data(), length);
 }
 
 // A font name as a file name: no path separators, no leading "." (the entry keeps the name itself).
@@ -410,7 +423,7 @@ bool CopyResource(FontScanner& scanner, int64 begin, int64 end, const std::strin
 }
 
 void ShowFontFileProgress(const std::string& name, int64 offset, int64 length) {
-    PMString text = GetMessageString(kFontFileProgressMessage);
+    PMString text = GetMessageString(lvmsg::kFontFileProgress);
     const PMString argument(name.c_str(), PMString::kNoTranslate);
     ReplacePlaceholders(text, &argument);
     const std::string message = text.GetPlatformString();
@@ -515,7 +528,7 @@ int16 ExtractDocumentFonts(const UIDRef& documentRef, const char* destination, E
         return 0;
     if (!*list && *count == 0)
         gFontBoxFonts.clear();
-    UpdateProgressByKey(GetMessageKey(kFontBoxProgressMessage), 0, showProgress, 0, 0, 0);
+    ShowFontBoxProgress(document.get(), 0, showProgress);
     int32 pageUID = 0;
     int32 added = 0;
     if (FillFontBox(document.get(), &pageUID, &added, showProgress) == 0 && added > 0) {
@@ -526,7 +539,7 @@ int16 ExtractDocumentFonts(const UIDRef& documentRef, const char* destination, E
         char* path = nullptr;
         if (ExportFontBoxEps(document.get(), pageUID, &path) == 0 && path) {
             uint8 title[256];
-            GetMessageText(title, kFontBoxProgressMessage);
+            FontBoxProgressText(document.get(), title);
             ExtractFontsFromFile(path, destination, showProgress ? title : nullptr, list, 1, count);
         }
         TLWDisposePtr(path);
@@ -535,7 +548,7 @@ int16 ExtractDocumentFonts(const UIDRef& documentRef, const char* destination, E
     }
     if (pageUID != 0)
         DeletePage(document.get(), pageUID);
-    UpdateProgressByKey(GetMessageKey(kFontBoxProgressMessage), -1, showProgress, 0, 0, 0);
+    ShowFontBoxProgress(document.get(), -1, showProgress);
     return 0;
 }
 

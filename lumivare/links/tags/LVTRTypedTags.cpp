@@ -16,6 +16,7 @@
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentActions.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTextCommands.h"
@@ -345,7 +346,7 @@ void NoteConvertedLinkName(ConstStringPtr name) {
     // A definition with no variable link but the default one every new definition gets is not set up
     // yet: every name would be listed.
     Str255 defaultName;
-    GetMessageText(defaultName, kDefaultExtractionRecordMessage);
+    GetMessageText(defaultName, lvmsg::kDefaultVariableLinkName);
     bool linksMade = false;
     ExtractionRecord* record = nullptr;
     for (int32 index = 0;

@@ -1,6 +1,7 @@
 // Data services for other modules: the data file and its record count, the value of a variable link
 // for a record (with its resolved file), the values of one link over all records, attaching a record
 // definition to a document, and saving the current definition with the rules plug-in's rule set.
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/module/ModuleSelectors.h"
 
@@ -522,7 +523,7 @@ int16 AdoptEmbeddedDefinition(IDocument* document) {
     Str255 adopted;
     TLWCopyPString(adopted, firstName);
     if (gMergePrefs.fixedEmbeddedName)
-        GetMessageText(adopted, kFixedEmbeddedNameMessage);
+        GetMessageText(adopted, lvmsg::kFixedEmbeddedName);
     status = AdoptDocumentDefinition(firstName, adopted, embedded, noErr, 0);
     TLWDisposeHandle(embedded);
     if (status != noErr)

@@ -18,6 +18,7 @@
 #include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRImageClipping.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPageInfo.h"
@@ -364,7 +365,7 @@ int16 LVTRPullFrameCallback::CheckLinkFileFound(bool place, bool track, bool pro
         }
         const PMString shown = DataText(newText);
         const int16 answer =
-            ShowMultiChoicePrompt(PMString("0x1B9B00kLVTRMsgStr90Key"), &shown,
+            ShowMultiChoicePrompt(PMString(GetMessageKey(lvmsg::kMissingLinkedFilePrompt)), &shown,
                                   extractionRecord ? extractionRecord->name : nullptr, &fetched);
         if (answer == kPromptAbort) {
             SetCancelBit();

@@ -5,6 +5,7 @@
 #include "data/DefinitionStore.h"
 #include "data/IndexFile.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/LVTRTextFileChooser.h"
@@ -21,15 +22,6 @@
 #include <cstring>
 
 namespace {
-constexpr int16 kMsgFirstColumnTitle = 60;
-constexpr int16 kMsgHeader = 80;
-constexpr int16 kMsgDate = 81;
-constexpr int16 kMsgBatchList = 83;
-constexpr int16 kMsgDocument = 84;
-constexpr int16 kMsgSingleReportDefinition = 85;
-constexpr int16 kMsgCurrentDefinition = 86;
-constexpr int16 kMsgDocumentDefinition = 87;
-constexpr int16 kMsgSingleReportHeader = 88;
 constexpr int16 kErrRecordNotFound = 80;
 constexpr int16 kErrProcessFailed = 81;
 constexpr int16 kErrNoRecordForKey = 82;
@@ -175,39 +167,42 @@ std::vector<std::string> RowCells(const ReportRow* row, bool pictureSection) {
     const int16 notesCount = gMergePrefs.notesFieldCount;
     const auto title = [](int16 message) { return MessageText(message); };
     if (ColumnOn(kColumnKey)) {
-        std::string key = row ? PText(row->key) : title(kMsgFirstColumnTitle);
+        std::string key = row ? PText(row->key) : title(lvmsg::kReportKeyTitle);
         cells.push_back(row && gMergePrefs.reportUpperCaseKeys ? UpperCased(key) : key);
     }
     if (ColumnOn(kColumnNewText))
         cells.push_back(row ? std::string(reinterpret_cast<const char*>(row->newText),
                                           row->newText ? static_cast<size_t>(row->newLength) : 0)
-                            : title(61));
+                            : title(lvmsg::kReportNewTextTitle));
     if (ColumnOn(kColumnOldText))
         cells.push_back(row ? std::string(reinterpret_cast<const char*>(row->oldText),
                                           row->oldText ? static_cast<size_t>(row->oldLength) : 0)
-                            : title(73));
+                            : title(lvmsg::kReportOldTextTitle));
     if (ColumnOn(kColumnExtraction))
-        cells.push_back(row ? PText(row->extractionRecord) : title(62));
+        cells.push_back(row ? PText(row->extractionRecord) : title(lvmsg::kReportVariableLinkTitle));
     if (ColumnOn(kColumnRule))
-        cells.push_back(row ? PText(row->ruleName) : title(74));
+        cells.push_back(row ? PText(row->ruleName) : title(lvmsg::kReportRuleTitle));
     if (ColumnOn(kColumnCriteria))
-        cells.push_back(row ? PText(row->searchCriteria) : title(63));
+        cells.push_back(row ? PText(row->searchCriteria) : title(lvmsg::kReportSearchCriteriaTitle));
     if (ColumnOn(kColumnPriceStyle))
-        cells.push_back(row ? PText(row->priceStyle) : title(64));
-    if (ColumnOn(kColumnNotes))
+        cells.push_back(row ? PText(row->priceStyle) : title(lvmsg::kReportPriceStyleTitle));
+    if (ColumnOn(kColumnNotes)) {
+        constexpr int16 kNotesTitles[] = {lvmsg::kReportNotesTitle, lvmsg::kReportNotes2Title,
+                                          lvmsg::kReportNotes3Title};
         for (int16 n = 0; n < 3 && (n == 0 || n < notesCount); ++n)
-            cells.push_back(row ? WithoutLineBreaks(row->notes[n]) : title(static_cast<int16>(69 + n)));
+            cells.push_back(row ? WithoutLineBreaks(row->notes[n]) : title(kNotesTitles[n]));
+    }
     if (ColumnOn(kColumnDocument))
-        cells.push_back(row ? PText(row->documentName) : title(66));
+        cells.push_back(row ? PText(row->documentName) : title(lvmsg::kReportDocumentTitle));
     if (ColumnOn(kColumnPage))
-        cells.push_back(row ? PText(row->page) : title(65));
+        cells.push_back(row ? PText(row->page) : title(lvmsg::kReportPageTitle));
     if (ColumnOn(kColumnChangeMark))
-        cells.push_back(!row                   ? title(67)
+        cells.push_back(!row                   ? title(lvmsg::kReportChangeMarkTitle)
                         : row->changeMark == 1 ? std::string("*")
                         : row->changeMark == 2 ? KeyText("0x1B9E00kLVTRReportStatusDeleted")
                                                : std::string());
     if (ColumnOn(kColumnStatus))
-        cells.push_back(row ? StatusCell(*row, pictureSection) : title(68));
+        cells.push_back(row ? StatusCell(*row, pictureSection) : title(lvmsg::kReportStatusTitle));
     return cells;
 }
 
@@ -395,12 +390,12 @@ int16 WriteReportHeader(int16 status) {
         return status;
     if (gMergePrefs.reportWriteBom)
         status = Write("\xEF\xBB\xBF", kReportWriteFailed, status);
-    status = Write(MessageText(SingleBatchReport() ? kMsgSingleReportHeader : kMsgHeader), kReportWriteFailed,
-                   status);
+    status = Write(MessageText(SingleBatchReport() ? lvmsg::kReportBatchHeader : lvmsg::kReportHeader),
+                   kReportWriteFailed, status);
     DateRecord today;
     TLWSecondsToDate(TLWGetTime(nullptr), &today);
-    status = Write(MessageText(kMsgDate) + TwoDigits(today.month) + "/" + TwoDigits(today.day) + "/" +
-                       std::to_string(today.year) + "\r\n",
+    status = Write(MessageText(lvmsg::kReportDate) + TwoDigits(today.month) + "/" + TwoDigits(today.day) +
+                       "/" + std::to_string(today.year) + "\r\n",
                    kReportWriteFailed, status);
     const int16 mode = gMergePrefs.textFramesMode;
     if (gMergePrefs.reportUseProcessOptions && mode == 1)
@@ -414,8 +409,8 @@ int16 WriteReportHeader(int16 status) {
             Write(KeyText("0x1B9E00kLVTRReportContainsTextAndPictures") + "\r\n", kReportWriteFailed, status);
     if (gMergePrefs.batchReport) {
         const int32 count = GetBatchItemCount();
-        status = Write(MessageText(kMsgBatchList) + " (" + std::to_string(count) + "):  ", kReportWriteFailed,
-                       status);
+        status = Write(MessageText(lvmsg::kReportBatchDocuments) + " (" + std::to_string(count) + "):  ",
+                       kReportWriteFailed, status);
         for (int32 i = 0; i < count && status == noErr; ++i) {
             Str255 name;
             GetBatchItemName(i, name);
@@ -423,11 +418,11 @@ int16 WriteReportHeader(int16 status) {
         }
     }
     if (SingleBatchReport()) {
-        std::string line = MessageText(kMsgSingleReportDefinition);
+        std::string line = MessageText(lvmsg::kReportDefinitionLine);
         if (!gMergePrefs.reportUseProcessOptions)
-            line += MessageText(kMsgCurrentDefinition);
+            line += MessageText(lvmsg::kReportCurrentDefinition);
         else if (gMergePrefs.batchUseDocumentDefinition)
-            line += MessageText(kMsgDocumentDefinition);
+            line += MessageText(lvmsg::kReportEachDocumentsDefinition);
         else
             line += PText(gMergePrefs.batchDefinitionName);
         status = Write(line + "\r\n", kReportWriteFailed, status);
@@ -446,17 +441,17 @@ int16 WritePlaceholderList(int16 result, int16 error, ConstStringPtr keyText, Co
         if (gMergePrefs.batchReport)
             line = "\r\n" + std::to_string(GetBatchCurrentIndex() + 1) + ") " + document;
         else
-            line = MessageText(kMsgDocument) + document;
+            line = MessageText(lvmsg::kReportDocument) + document;
         if (!definition.empty())
             line += gMergePrefs.reportUseProcessOptions ? "    DDF: " + definition
-                                                        : MessageText(kMsgCurrentDefinition);
+                                                        : MessageText(lvmsg::kReportCurrentDefinition);
         status = Write(line + "\r\n", kReportWriteFailed, status);
     }
     if (error != 0) {
         std::string line = "\r\n" + ErrorText(result < 0 ? kErrRecordNotFound : kErrProcessFailed);
         if (single) {
             if (!document.empty())
-                line += MessageText(kMsgDocument) + document + "; ";
+                line += MessageText(lvmsg::kReportDocument) + document + "; ";
             if (!definition.empty())
                 line += "  DDF: " + definition + "; ";
         }

@@ -10,6 +10,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
@@ -27,7 +28,6 @@
 AssignPhState gAssignPhState;
 
 namespace {
-constexpr int16 kReplaceLinkMessage = 8;
 constexpr int16 kKeyTooLongErr = 89;
 constexpr int16 kAuxKeysErr = 304;
 constexpr int32 kMaxFields = 1500;
@@ -217,7 +217,7 @@ public:
         const AssignPhState& state = gAssignPhState;
         if (state.LinkRead() && gMergePrefs.askBeforeReplacingLink) {
             Str255 message;
-            GetMessageText(message, kReplaceLinkMessage);
+            GetMessageText(message, lvmsg::kReplaceLinkQuestion);
             if (!AskYesNoPString(message, 1, 0))
                 return kLVTRAssignPhKeyWidgetID;
         }

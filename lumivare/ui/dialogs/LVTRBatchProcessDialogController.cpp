@@ -8,6 +8,7 @@
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPreferencesDialog.h"
 #include "foundation/MergePrefsRecord.h"
@@ -60,7 +61,7 @@ PMString PascalText(ConstStringPtr text) {
 
 PMString DefaultDefinitionItem() {
     Str255 text;
-    GetMessageText(text, kFixedEmbeddedNameMessage);
+    GetMessageText(text, lvmsg::kFixedEmbeddedName);
     return PascalText(text);
 }
 

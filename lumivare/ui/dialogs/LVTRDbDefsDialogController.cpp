@@ -1,4 +1,5 @@
 #include "ui/dialogs/LVTRDbDefsDialogController.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "ui/menus/LVTRQuickSetup.h"
 
 #include "CAlert.h"
@@ -38,14 +39,11 @@
 int16* gDbDefsOpenerFlag = nullptr;
 
 namespace {
-constexpr int16 kDefaultDefinitionMessage = 18;
-constexpr int16 kIndexInStepMessage = 23;
-constexpr int16 kIndexOutOfStepMessage = 24;
 constexpr int16 kOnlyDefinitionErr = 93;
 const uchar kNewDefinitionSignature[] = "\012TALVERNJNT";
 
 void DefaultName(StringPtr name) {
-    GetMessageText(name, kDefaultDefinitionMessage);
+    GetMessageText(name, lvmsg::kFixedEmbeddedName);
 }
 
 PMString Translated(const char* key) {
@@ -167,7 +165,7 @@ void LVTRDbDefsDialogController::ShowDataSourceStatus() {
         sync = Translated(found && ready ? "0x1B9B00kLVTRVarLinkPanelHTTPModeSyncdKey"
                                          : "0x1B9B00kLVTRVarLinkPanelHTTPModeUnSyncdKey");
     else
-        sync = GetMessageString(found && ready ? kIndexInStepMessage : kIndexOutOfStepMessage);
+        sync = GetMessageString(found && ready ? lvmsg::kIndexInStep : lvmsg::kIndexOutOfStep);
     if (found) {
         if (mode == 1)
             source = LiteralFromPString(odbc);
@@ -255,7 +253,9 @@ void LVTRDbDefsDialogController::DeleteSelectedDefinition(int16* refused, String
     IDocument* document = GetFrontDocument();
     const bool linked = document && AccessDdfLinkRecord(document, kSlugRead, &link, 0) &&
                         TLWComparePStrings(link.definitionName, fWorkCopy->name) == 0;
-    Question(question, linked ? 35 : 6, fWorkCopy->name, linked ? 36 : 7);
+    Question(question, linked ? lvmsg::kDeleteLinkedDefinitionQuestion : lvmsg::kDeleteDefinitionQuestion,
+             fWorkCopy->name,
+             linked ? lvmsg::kDeleteLinkedDefinitionQuestionEnd : lvmsg::kDeleteDefinitionQuestionEnd);
     if (!AskYesNoPString(question, 1, 0))
         return;
     QueueDatabaseFileForDeletion(fWorkCopy->definition.databasePath, 0);

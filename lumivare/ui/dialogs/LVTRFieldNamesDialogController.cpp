@@ -8,6 +8,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
 #include "portability/TLWMemory.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int32 kFieldNameBufferSize = 34;
 // The text of a field-table slot: a Str31.
 constexpr int16 kFieldNameBytes = 31;
-constexpr int16 kMakeLinksQuestion = 219;
 constexpr int16 kNoFieldNamesErr = 156;
 const uchar kDefaultLinkName[] = "\015__*Default*__";
 
@@ -253,7 +253,7 @@ void LVTRFieldNamesDialogController::NameRow() {
 
 void LVTRFieldNamesDialogController::MakeVariableLinks() {
     Str255 question;
-    GetMessageText(question, kMakeLinksQuestion);
+    GetMessageText(question, lvmsg::kMakeLinksQuestion);
     if (!AskYesNoPString(question, 1, 0))
         return;
     if (!MakeLinksFromFieldNames())

@@ -8,6 +8,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
@@ -37,7 +38,6 @@ constexpr int32 kErrorSlotSize = 257;
 constexpr int32 kErrorSlotTextSize = 256;
 constexpr int32 kErrorSetCount = 2;
 constexpr int16 kEmptyFirstTextError = 349;
-constexpr int16 kFixedEmbeddedNameMessage = 18;
 
 constexpr int32 kNotesCountOffset = 3136;
 constexpr int32 kOption3148Offset = 3148;
@@ -138,7 +138,7 @@ bool WidgetModeAllows(WidgetID widget, int16 mode) {
 
 void AdoptEmbeddedDefinitionAsDefault() {
     Str255 defaultName;
-    GetMessageText(defaultName, kFixedEmbeddedNameMessage);
+    GetMessageText(defaultName, lvmsg::kFixedEmbeddedName);
     IDocument* document = GetFrontDocument();
     if (!document) {
         SelectCurrentDefinition(defaultName);

@@ -7,13 +7,12 @@
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 
 namespace {
-constexpr const char* kChooseFileTitleKey = "0x1B9B00kLVTRMsgStr89Key";
-
 class LVTRModalAlertDialogObserver : public CDialogObserver {
 public:
     using CDialogObserver::CDialogObserver;
@@ -52,7 +51,7 @@ private:
 
     // True when a file was chosen; its path is then the prompt's chosen file.
     static bool ChooseFile() {
-        PMString title(kChooseFileTitleKey, PMString::kTranslatable);
+        PMString title(GetMessageKey(lvmsg::kLocateMissingFileTitle), PMString::kTranslatable);
         title.Translate();
         if (!PromptDialogFields.fileName.empty()) {
             title.Append(u'"');

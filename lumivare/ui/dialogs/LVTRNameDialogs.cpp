@@ -4,6 +4,7 @@
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr int32 kGetNameDialogView = 253;
-constexpr int16 kNameTakenMessage = 21;
 constexpr char kUserRecordNameTitleKey[] = "0x1B9B00kLVTRGetUserRecordNameTitleKey";
 
 // The word message 21 names the kind by, by kind - 1.
@@ -57,7 +57,7 @@ OSErr FindUserRecordName(int16 kind, ConstStringPtr name, bool* taken) {
 
 bool ReusesTakenName(int16 kind, ConstStringPtr name) {
     Str255 question;
-    GetMessageText(question, kNameTakenMessage);
+    GetMessageText(question, lvmsg::kNameTakenQuestion);
     Str255 word;
     TLWGetTranslatedPString(kKindWordKeys[kind - 1], word);
     return AskYesNoPStringWithArgs(question, word, name, nullptr, 1, CAlert::kWarningIcon) != kFalse;

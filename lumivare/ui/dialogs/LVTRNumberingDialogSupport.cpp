@@ -1,6 +1,7 @@
 // What the two numbering dialogs share: the settings shown and read, and the digit-count and pad
 // checks both run before OK.
 #include "IDialogController.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
@@ -12,7 +13,6 @@
 #include <string>
 
 namespace {
-constexpr int16 kDigitCountQuestion = 225;
 constexpr int16 kEmptyPadError = 343;
 constexpr size_t kTextField = 64; // zero-terminated, at most 63 bytes
 
@@ -44,7 +44,7 @@ WidgetID CheckDigitsAndPad(const IDialogController* dialog, const NumberingWidge
     const int32 digits = DigitCount(dialog, widgets.digits);
     if (digits > 0 && static_cast<size_t>(digits) < longest) {
         Str255 question;
-        GetMessageText(question, kDigitCountQuestion);
+        GetMessageText(question, lvmsg::kDigitCountQuestion);
         return AskYesNoPString(question, 0, 0) ? kInvalidWidgetID : widgets.digits;
     }
     if (digits > 0 && Text(dialog, widgets.pad).empty()) {

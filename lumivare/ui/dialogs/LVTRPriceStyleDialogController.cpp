@@ -9,6 +9,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
 #include "foundation/MergePrefsRecord.h"
@@ -34,8 +35,6 @@ namespace {
 int16* gStyleOpenerFlag = nullptr;
 
 constexpr int16 kOnlyStyleErr = 99;
-constexpr int16 kDeleteQuestionStart = 33;
-constexpr int16 kDeleteQuestionEnd = 34;
 constexpr int16 kNameBytes = 31;
 constexpr int16 kCurrencyBytes = 254;
 constexpr int16 kFormatAll = 3;
@@ -285,7 +284,8 @@ private:
             ShowNumberedError(nullptr, kOnlyStyleErr);
             return;
         }
-        if (!ConfirmRecordDelete(kDeleteQuestionStart, kDeleteQuestionEnd, gStyleRequest.name))
+        if (!ConfirmRecordDelete(lvmsg::kDeletePriceStyleQuestion, lvmsg::kDeletePriceStyleQuestionEnd,
+                                 gStyleRequest.name))
             return;
         gStyleRequest.operation = kRequestDelete;
         gStyleRequest.result = 0;

@@ -12,6 +12,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
 #include "foundation/MergePrefsRecord.h"
@@ -40,8 +41,6 @@ namespace {
 int16* gCriteriaOpenerFlag = nullptr;
 
 constexpr int16 kOnlyCriteriaErr = 91;
-constexpr int16 kDeleteQuestionStart = 12;
-constexpr int16 kDeleteQuestionEnd = 13;
 constexpr int32 kMaxListedFields = 1500;
 constexpr int16 kCriteriaTextBytes = 31;
 static_assert(sizeof(PrefsSearchCriteriaRequest) == sizeof(SearchCriteriaRequest),
@@ -298,7 +297,8 @@ private:
             ShowNumberedError(nullptr, kOnlyCriteriaErr);
             return;
         }
-        if (!ConfirmRecordDelete(kDeleteQuestionStart, kDeleteQuestionEnd, gCriteriaRequest.name))
+        if (!ConfirmRecordDelete(lvmsg::kDeleteSearchCriteriaQuestion,
+                                 lvmsg::kDeleteSearchCriteriaQuestionEnd, gCriteriaRequest.name))
             return;
         gCriteriaRequest.operation = kRequestDelete;
         gCriteriaRequest.result = 0;

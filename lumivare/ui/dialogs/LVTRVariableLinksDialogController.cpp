@@ -19,6 +19,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRLinkTextHelpers.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRNameDialogs.h"
 #include "foundation/LVTROperatingMode.h"
@@ -759,8 +760,8 @@ void LVTRVariableLinksDialogController::DeleteRecord() {
         return;
     }
     Str255 before, after;
-    GetMessageText(before, 10);
-    GetMessageText(after, 11);
+    GetMessageText(before, lvmsg::kDeleteVariableLinkQuestion);
+    GetMessageText(after, lvmsg::kDeleteVariableLinkQuestionEnd);
     PMString question = LiteralFromPString(before);
     question.Append(LiteralFromPString(edited.name));
     question.Append(LiteralFromPString(after));

@@ -5,6 +5,7 @@
 #include "data/DefinitionStore.h"
 #include "data/PrefsVarLinkRecord.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
@@ -104,7 +105,7 @@ void ClearSourceSettings(DefinitionFixedPart* fixed) {
 // The default definition starts over without rules.
 void ClearRuleSet(ConstStringPtr definitionName) {
     Str255 defaultName;
-    GetMessageText(defaultName, kFixedEmbeddedNameMessage);
+    GetMessageText(defaultName, lvmsg::kFixedEmbeddedName);
     RecordDefinitionSet* set = GetCurrentDefinitionSet();
     RecordDefinition* definition = nullptr;
     if (!set || TLWComparePStrings(definitionName, defaultName) != 0 ||

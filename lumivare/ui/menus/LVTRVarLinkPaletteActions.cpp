@@ -1,6 +1,7 @@
 // What the variable-link palette does when a user acts on it: builds a link from its controls and
 // assigns it, inserts the placeholder of a text link, proofs the result, and runs its buttons, pop-ups
 // and lists.
+#include "foundation/LVTRMessageNumbers.h"
 #include "ui/menus/LVTRVarLinkPalette.h"
 #include "ui/menus/LVTRVarLinkPaletteWidgets.h"
 
@@ -42,7 +43,6 @@
 using namespace varlinkpalette;
 
 namespace {
-constexpr int16 kReplaceLinkMessage = 8;
 constexpr int16 kKeyTooLongErr = 89;
 constexpr int16 kNoDefinitionErr = 105;
 constexpr int16 kAuxKeysErr = 304;
@@ -246,7 +246,7 @@ OSErr VarLinkPaletteBuildLink(IDialogController* palette, bool withKey, dbLinkRe
 OSErr VarLinkPaletteApply(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context) {
     if (state.sequenceMode == 0 && state.LinkRead() && gMergePrefs.askBeforeReplacingLink) {
         Str255 message;
-        GetMessageText(message, kReplaceLinkMessage);
+        GetMessageText(message, lvmsg::kReplaceLinkQuestion);
         if (!AskYesNoPString(message, 1, 0))
             return -1;
     }

@@ -8,6 +8,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
@@ -20,7 +21,6 @@
 using namespace varlinkpalette;
 
 namespace {
-constexpr int16 kReplaceLinkMessage = 8;
 
 class LVTRVariableLinkPanelDragSource : public CDragDropSource {
 public:
@@ -54,7 +54,7 @@ public:
         handler->Clear();
         if (gMergePrefs.askBeforeReplacingLink) {
             Str255 message;
-            GetMessageText(message, kReplaceLinkMessage);
+            GetMessageText(message, lvmsg::kReplaceLinkQuestion);
             if (!AskYesNoPString(message, 1, 0))
                 return kFalse;
         }

@@ -1,13 +1,17 @@
 #include "links/keywords/LVTRNumberingFile.h"
 
+#include "IDFile.h"
 #include "foundation/LVTRConsecutiveNumberingDialogController.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/LVTRTextFileChooser.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWFourCharCode.h"
+#include "portability/TLWPascalStrings.h"
+#include "portability/TLWStringUtils.h"
 
 #include <boost/filesystem.hpp>
 
@@ -17,7 +21,6 @@
 #include <string>
 
 namespace {
-constexpr int16 kNumberingProgressMessage = 226;
 constexpr size_t kNumberingPathSize = 1024;
 
 struct NumberingSettings {
@@ -63,14 +66,20 @@ OSErr WriteText(int16 refNum, const PMString& text, OSErr status) {
 
 // Every number of the run, one line each, the header before the first. Counted in 64 bits, so that a
 // run ending at either end of int32 stops after its last number.
-OSErr WriteNumberLines(int16 refNum, const NumberingSettings& settings, OSErr status) {
+// The progress names the file the numbers go to ("Writing the numbers to Numbers.txt").
+OSErr WriteNumberLines(int16 refNum, const std::string& path, const NumberingSettings& settings,
+                       OSErr status) {
     const int64 start = settings.start;
     const int64 end = settings.end;
     const int64 step = start < end ? 1 : -1;
     const int64 lineCount = (start < end ? end - start : start - end) + 1;
     const int64 progressStep = std::max<int64>(1, std::llabs(start < end ? end : start) / 10);
     uint8 message[256];
-    GetMessageText(message, kNumberingProgressMessage);
+    GetMessageText(message, lvmsg::kNumberingProgress);
+    Str255 name;
+    TLWPMStringToPlatformPString(PMString::FromUTF8(IDFile(path).GetName(), PMString::kNoTranslate), name,
+                                 255);
+    ReplacePlaceholdersInPString(message, name, nullptr, nullptr);
     ShowProgress(message, 0, 1, 0, noErr, 0);
 
     PMString text("0x1B9B00kLVTRNumberingUtilityDataFileHeaderStringKey");
@@ -123,7 +132,7 @@ int16 WriteNumberingFile() {
         TLWDeleteFile(temporary.c_str(), nullptr, noErr);
         return kNumberingOpenFailed;
     }
-    OSErr status = WriteNumberLines(refNum, ReadNumberingSettings(), noErr);
+    OSErr status = WriteNumberLines(refNum, path, ReadNumberingSettings(), noErr);
     TLWCloseFile(refNum);
     if (status == noErr) {
         boost::system::error_code error;

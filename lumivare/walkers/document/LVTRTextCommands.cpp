@@ -30,6 +30,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRIDTagsPreviewDialogController.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextInsertion.h"
 #include "foundation/MergePrefsRecord.h"
@@ -336,7 +337,8 @@ bool PromptForMissingFile(const PMString& value, ConstStringPtr linkName, const 
     }
     PMString shown = value;
     shown.SetTranslatable(kFalse);
-    switch (ShowMultiChoicePrompt(PMString("0x1B9B00kLVTRMsgStr90Key"), &shown, linkName, &fetch)) {
+    switch (ShowMultiChoicePrompt(PMString(GetMessageKey(lvmsg::kMissingLinkedFilePrompt)), &shown, linkName,
+                                  &fetch)) {
     case kPromptChooseFile:
         *resolvedPath = PromptDialogFields.chosenFilePath.GetUTF8String();
         return !resolvedPath->empty();
@@ -671,7 +673,7 @@ void DeleteOrphanedStories(IDocument* document) {
         return;
     }
     Str255 question;
-    GetMessageText(question, 227);
+    GetMessageText(question, lvmsg::kDeleteHiddenStoriesQuestion);
     Str255 count;
     TLWNumToString(orphans, count);
     if (!AskYesNoPStringWithArgs(question, count, nullptr, nullptr, 1, CAlert::kWarningIcon))

@@ -11,6 +11,7 @@
 #include "UtilsBoss.h"
 #include "foundation/LVTRAdornmentCommands.h"
 #include "foundation/LVTRCompanionClients.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPageInfo.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr int16 kAnotherBoxOfKindMessage = 117;
-constexpr int16 kBoxOnPasteboardMessage = 118;
 constexpr int16 kDuplicateBoxesError = 334;
 // Only one file-name box and one copies box make sense in a document.
 constexpr int32 kFileNameBox = 0;
@@ -148,7 +147,7 @@ void AssignControlBoxKind(const UIDRef& frame, uint32 kind) {
             if (box == frame || KindOf(box) != wanted)
                 continue;
             Str255 question;
-            GetMessageText(question, kAnotherBoxOfKindMessage);
+            GetMessageText(question, lvmsg::kAnotherControlBoxQuestion);
             if (!AskYesNoPString(question, 0, CAlert::kWarningIcon))
                 return;
             UnmarkControlBox(box);
@@ -190,7 +189,7 @@ int16 FindControlBoxes(IDocument* document, int16* cancelled, UIDRef* frames) {
     if (OwnerIsPage(boxes.GetRef(0)))
         return 1;
     Str255 question;
-    GetMessageText(question, kBoxOnPasteboardMessage);
+    GetMessageText(question, lvmsg::kControlBoxOnPasteboardQuestion);
     if (!AskYesNoPString(question, 0, CAlert::kWarningIcon) && cancelled)
         *cancelled = 1;
     return 0;

@@ -15,11 +15,13 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/LVTRDocumentActions.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
+#include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr int16 kSequencingMessage = 228;
 constexpr int64 kFixedOne = 65536;
 
 InterfacePtr<IPageItemTypeUtils> TypeUtils() {
@@ -332,10 +333,14 @@ int32 NumberPageItems(int32 first, int32 increment, uint8 proof, UIDList* items,
         *overflowed = 0;
     if (!items)
         return first;
-    Str255 message = {0};
-    GetMessageText(message, kSequencingMessage);
-    ShowProgress(message, 0, 1, 0, 0, 0);
     const int32 count = items->Length();
+    // "Sequencing 24 page items"
+    Str255 message = {0};
+    GetMessageText(message, lvmsg::kSequencingProgress);
+    Str255 countText;
+    TLWNumToString(count, countText);
+    ReplacePlaceholdersInPString(message, countText, nullptr, nullptr);
+    ShowProgress(message, 0, 1, 0, 0, 0);
     const int32 step = count / 10 > 0 ? count / 10 : 1;
     int64 number = first;
     for (int32 i = 0; i < count; ++i) {

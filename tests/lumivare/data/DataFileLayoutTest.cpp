@@ -340,6 +340,17 @@ TEST_F(LayoutCheck, AFileAsTheDefinitionDescribesRaisesNoFlag) {
     }
 }
 
+// What each prompt tells the user to do.
+const std::string kRecordAdvice =
+    " Continue indexes the file all the same; Abort stops, so that you can correct the "
+    "definition's line end (osType).";
+const std::string kFieldAdvice =
+    " Continue indexes the file all the same; Abort stops, so that you can correct the "
+    "definition's field delimiter (fileType).";
+const std::string kTableAdvice =
+    " Continue indexes the file all the same; Abort stops, so that you can correct the "
+    "definition's field names.";
+
 TEST_F(LayoutCheck, EveryFlagIsAskedAboutUntilTheUserAborts) {
     // Records end in LF and fields are split by commas, three of them; the definition expects CR, tabs
     // and five fields.
@@ -347,9 +358,11 @@ TEST_F(LayoutCheck, EveryFlagIsAskedAboutUntilTheUserAborts) {
     AddFields(5);
     const std::string file = "a,b,c\nd,e,f\n";
     const std::vector<std::string> allPrompts = {
-        "The data file's records seem to end in LF, but the record definition expects CR.",
-        "The data file's fields seem to be separated by comma, but the record definition expects tab.",
-        "The record definition names field 5, but the data file's records seem to hold only 3 fields.",
+        "The data file's records seem to end in LF, but the record definition expects CR." + kRecordAdvice,
+        "The data file's fields seem to be separated by comma, but the record definition expects tab." +
+            kFieldAdvice,
+        "The record definition names field 5, but the data file's records seem to hold only 3 fields." +
+            kTableAdvice,
     };
     const std::string fullReport = std::string("Before. ") + kRecordReport + kFieldReport + kTableReport;
     struct Case {
@@ -393,14 +406,19 @@ TEST_F(LayoutCheck, PromptsNameEachDelimiter) {
     const std::string fields = "The data file's fields seem to be separated by ";
     const std::string records = "The data file's records seem to end in ";
     const Case cases[] = {
-        {"custom expected", "a\tb\n", 2, 5, "|", fields + "tab, but the record definition expects |."},
+        {"custom expected", "a\tb\n", 2, 5, "|",
+         fields + "tab, but the record definition expects |." + kFieldAdvice},
         {"none found", "ab\ncd\n", 2, 1, "",
-         fields + "no field delimiter, but the record definition expects comma."},
-        {"space", "a b\n", 2, 4, "", fields + "space, but the record definition expects caret."},
-        {"semicolon", "a;b\n", 2, 2, "", fields + "semicolon, but the record definition expects space."},
-        {"caret", "a^b\n", 2, 3, "", fields + "caret, but the record definition expects semicolon."},
-        {"CRLF", "a\r\nb\r\n", 2, 5, "", records + "CRLF, but the record definition expects LF."},
-        {"CR", "a\rb\r", 1, 1, "", records + "CR, but the record definition expects CRLF."},
+         fields + "no field delimiter, but the record definition expects comma." + kFieldAdvice},
+        {"space", "a b\n", 2, 4, "",
+         fields + "space, but the record definition expects caret." + kFieldAdvice},
+        {"semicolon", "a;b\n", 2, 2, "",
+         fields + "semicolon, but the record definition expects space." + kFieldAdvice},
+        {"caret", "a^b\n", 2, 3, "",
+         fields + "caret, but the record definition expects semicolon." + kFieldAdvice},
+        {"CRLF", "a\r\nb\r\n", 2, 5, "",
+         records + "CRLF, but the record definition expects LF." + kRecordAdvice},
+        {"CR", "a\rb\r", 1, 1, "", records + "CR, but the record definition expects CRLF." + kRecordAdvice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,9 +435,11 @@ TEST_F(LayoutCheck, MoreThanFifteenHundredFieldsAreAskedAbout) {
     Configure(2, 1);
     AddFields(3);
     const Result result = Check(std::string(1501, ',') + "\n", {kContinue});
-    EXPECT_EQ(result.prompts, std::vector<std::string>{
-                                  "A record may hold at most 1500 fields, but the data file's records seem "
-                                  "to hold 1502."});
+    EXPECT_EQ(result.prompts,
+              std::vector<std::string>{
+                  "A record may hold at most 1500 fields, but the data file's records seem "
+                  "to hold 1502: the file may use another field delimiter than the definition's "
+                  "(fileType). Continue indexes it all the same; Abort stops."});
     EXPECT_EQ(result.goOn, 1);
     EXPECT_EQ(result.answer, 1);
     EXPECT_EQ(result.report, std::string("Before. ") + kTooManyReport);

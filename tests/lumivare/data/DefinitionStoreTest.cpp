@@ -10,6 +10,7 @@
 #include "UIScript.h"
 #include "data/DefinitionFixture.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
@@ -157,18 +158,18 @@ TEST_F(DefinitionStore, AMissingFileIsCreatedWithTheDefaultDefinitionAndWrittenO
     EXPECT_EQ(std::string(set->path), DefinitionsPath());
     EXPECT_EQ(set->changed, 1);
     ASSERT_EQ(Count(set), 1);
-    RecordDefinition* standard = Find(Message(kFixedEmbeddedNameMessage));
+    RecordDefinition* standard = Find(Message(lvmsg::kFixedEmbeddedName));
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(FromPString(standard->fixed.signature), "TALVERNJNT");
-    EXPECT_EQ(FromPString(standard->searchCriteria[0]->name), Message(kDefaultSearchCriteriaMessage));
-    EXPECT_EQ(FromPString(standard->extractionRecords[0]->name), Message(kDefaultExtractionRecordMessage));
+    EXPECT_EQ(FromPString(standard->searchCriteria[0]->name), Message(lvmsg::kDefaultSearchCriteriaName));
+    EXPECT_EQ(FromPString(standard->extractionRecords[0]->name), Message(lvmsg::kDefaultVariableLinkName));
     const StyleRecord* style = standard->styleRecords[0];
-    EXPECT_EQ(FromPString(style->name), Message(kDefaultStyleRecordMessage));
+    EXPECT_EQ(FromPString(style->name), Message(lvmsg::kDefaultPriceStyleName));
     EXPECT_EQ(style->checkPrice, 1);
     EXPECT_EQ(style->part[2].currency.sizeSymbol, 1);
     EXPECT_EQ(style->part[2].currency.sizeSymbolValue[0], 65536);
     EXPECT_EQ(gCurrentDefinition, standard);
-    EXPECT_EQ(FromPString(name), Message(kFixedEmbeddedNameMessage));
+    EXPECT_EQ(FromPString(name), Message(lvmsg::kFixedEmbeddedName));
 
     ASSERT_EQ(SaveCurrentDefinitions(noErr), noErr);
     EXPECT_EQ(set->changed, 0);
@@ -191,7 +192,7 @@ TEST_F(DefinitionStore, TheLoadedCurrentDefinitionFollowsTheFixedEmbeddedNameMod
         uint8 answer = 0;
         Str255 name = {0};
         ASSERT_EQ(LoadCurrentDefinitions(0, &answer, name, noErr), noErr);
-        const std::string expected = mode ? Message(kFixedEmbeddedNameMessage) : "Aardvark";
+        const std::string expected = mode ? Message(lvmsg::kFixedEmbeddedName) : "Aardvark";
         EXPECT_EQ(FromPString(name), expected) << int(mode);
         ASSERT_NE(gCurrentDefinition, nullptr);
         EXPECT_EQ(Name(gCurrentDefinition), expected);
@@ -287,7 +288,7 @@ TEST_F(DefinitionStore, AFailedSaveKeepsTheOldFileAndTheChangedFlag) {
 
 TEST_F(DefinitionStore, OnlyTheLocalFileHoldsPasswords) {
     RecordDefinitionSet* set = LoadAndSave();
-    RecordDefinition* standard = Find(Message(kFixedEmbeddedNameMessage));
+    RecordDefinition* standard = Find(Message(lvmsg::kFixedEmbeddedName));
     SetODBC(standard, "Orders", "clerk", "odbc-secret");
     SetHTTP(standard, "https://example.test/orders", "web", "http-secret");
     set->changed = 1;
@@ -297,7 +298,7 @@ TEST_F(DefinitionStore, OnlyTheLocalFileHoldsPasswords) {
     EXPECT_NE(local.find("\"http-secret\" httpPassword;"), std::string::npos);
 
     Handle copy = nullptr;
-    ASSERT_EQ(WriteDefinitionToHandle(PStr(Message(kFixedEmbeddedNameMessage)), &copy, noErr), noErr);
+    ASSERT_EQ(WriteDefinitionToHandle(PStr(Message(lvmsg::kFixedEmbeddedName)), &copy, noErr), noErr);
     const std::string documentCopy = HandleText(copy);
     TLWDisposeHandle(copy);
     EXPECT_NE(documentCopy.find("\"clerk\" odbcUserId;"), std::string::npos);
@@ -321,9 +322,9 @@ TEST_F(DefinitionStore, OnlyTheLocalFileHoldsPasswords) {
     uint8 answer = 0;
     Str255 name = {0};
     ASSERT_EQ(LoadCurrentDefinitions(0, &answer, name, noErr), noErr);
-    EXPECT_EQ(FromPString(Find(Message(kFixedEmbeddedNameMessage))->fixed.httpPassword), "http-secret");
+    EXPECT_EQ(FromPString(Find(Message(lvmsg::kFixedEmbeddedName))->fixed.httpPassword), "http-secret");
 
-    DefinitionFixedPart fixed = Find(Message(kFixedEmbeddedNameMessage))->fixed;
+    DefinitionFixedPart fixed = Find(Message(lvmsg::kFixedEmbeddedName))->fixed;
     std::memset(fixed.odbcPassword + 1, 'x', 255);
     BlankDefinitionPasswords(&fixed);
     EXPECT_EQ(std::vector<uint8>(fixed.odbcPassword, fixed.odbcPassword + 256), std::vector<uint8>(256, 0));
@@ -374,7 +375,7 @@ TEST_F(DefinitionStore, CarryingOverTakesThePasswordOfTheSameNameSourceAndUser) 
 
 TEST_F(DefinitionStore, ImportReplacesTheDefinitionsKeepsTheFixedOneAndTheLocalPasswords) {
     RecordDefinitionSet* local = LoadAndSave();
-    RecordDefinition* standard = Find(Message(kFixedEmbeddedNameMessage));
+    RecordDefinition* standard = Find(Message(lvmsg::kFixedEmbeddedName));
     std::strcpy(standard->fixed.databasePath, "C:\\Index\\standard.idx");
     SetODBC(standard, "Std", "me", "std-pw");
     RecordDefinition* orders = AddDefinition(local, "Orders");
@@ -418,7 +419,7 @@ TEST_F(DefinitionStore, ImportReplacesTheDefinitionsKeepsTheFixedOneAndTheLocalP
     EXPECT_EQ(FromPString(imported->fixed.odbcPassword), "pw1");
     EXPECT_EQ(FromPString(imported->fixed.httpPassword), "hpw");
     EXPECT_EQ(Find("Stock")->fixed.odbcPassword[0], 0) << "another user id gets no password";
-    RecordDefinition* kept = Find(Message(kFixedEmbeddedNameMessage));
+    RecordDefinition* kept = Find(Message(lvmsg::kFixedEmbeddedName));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->fixed.databasePath[0], 0) << "the kept definition loses its data paths";
     EXPECT_EQ(FromPString(kept->fixed.odbcPassword), "std-pw");
@@ -548,7 +549,7 @@ TEST_F(DefinitionStore, AdoptingNothingChangesNothing) {
     TLWDisposeHandle(noSignature);
 
     Handle other = nullptr;
-    ASSERT_EQ(WriteDefinitionToHandle(PStr(Message(kFixedEmbeddedNameMessage)), &other, noErr), noErr);
+    ASSERT_EQ(WriteDefinitionToHandle(PStr(Message(lvmsg::kFixedEmbeddedName)), &other, noErr), noErr);
     EXPECT_EQ(AdoptDocumentDefinition(PStr("not in the copy"), PStr("A"), other, noErr, 0), noErr);
     TLWDisposeHandle(other);
     EXPECT_EQ(SetText(local, kWritePasswords), before);
@@ -595,7 +596,7 @@ protected:
         static const uint8 blob[] = {1, 2, 3};
         ASSERT_TRUE(ReplaceRuleSetBlob(set, &alpha->fixed.ruleSetData2, blob, 3));
         alpha->searchCriteria[0] = NewSearchCriteria(set, PStr("ByKey"));
-        MakeCurrent(Message(kFixedEmbeddedNameMessage));
+        MakeCurrent(Message(lvmsg::kFixedEmbeddedName));
         set->changed = 0;
     }
 
@@ -700,7 +701,7 @@ TEST_F(DefinitionRequests, StoreAsNewCopiesAndReplacesADefinitionOfTheNewName) {
     RecordDefinition* fresh = Find("Fresh");
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(FromPString(fresh->fixed.signature), "TALVERNJNT");
-    EXPECT_EQ(FromPString(fresh->extractionRecords[0]->name), Message(kDefaultExtractionRecordMessage));
+    EXPECT_EQ(FromPString(fresh->extractionRecords[0]->name), Message(lvmsg::kDefaultVariableLinkName));
 }
 
 TEST_F(DefinitionRequests, AStoreThatRunsOutOfMemoryLeavesTheSetAsItWas) {
@@ -747,7 +748,7 @@ TEST_F(DefinitionRequests, DeleteOfTheLastDefinitionRecreatesTheDefault) {
     EXPECT_EQ(Find("Alpha"), nullptr);
     EXPECT_EQ(set->changed, 1);
 
-    const std::string standard = Message(kFixedEmbeddedNameMessage);
+    const std::string standard = Message(lvmsg::kFixedEmbeddedName);
     RecordDefinition* old = Find(standard);
     std::strcpy(old->fixed.databasePath, "edited");
     SetPString(request.name, sizeof(Str31), standard);
@@ -814,7 +815,7 @@ void CheckSubRecordRequests(RecordDefinitionSet* set, Record** table, int32 boun
 }
 
 TEST_F(DefinitionRequests, SubRecordsAreStoredFoundDeletedAndAFullTableReported) {
-    RecordDefinition* current = Find(Message(kFixedEmbeddedNameMessage));
+    RecordDefinition* current = Find(Message(lvmsg::kFixedEmbeddedName));
     CheckSubRecordRequests<SearchCriteriaRequest>(set, current->searchCriteria, kMaxSearchCriteria,
                                                   AccessCurrentSearchCriteria, false);
     CheckSubRecordRequests<ExtractionRecordRequest>(set, current->extractionRecords, kMaxExtractionRecords,
@@ -824,9 +825,9 @@ TEST_F(DefinitionRequests, SubRecordsAreStoredFoundDeletedAndAFullTableReported)
 }
 
 TEST_F(DefinitionRequests, AStoreOverwritesTheRecordOfTheNameWithTheRequestsName) {
-    RecordDefinition* current = Find(Message(kFixedEmbeddedNameMessage));
+    RecordDefinition* current = Find(Message(lvmsg::kFixedEmbeddedName));
     SearchCriteriaRequest request{};
-    std::string lower = Message(kDefaultSearchCriteriaMessage);
+    std::string lower = Message(lvmsg::kDefaultSearchCriteriaName);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     SetPString(request.name, sizeof(Str31), lower);
@@ -844,7 +845,7 @@ TEST_F(DefinitionRequests, ResetLeavesOnlyTheDefaultEvenAfterANamelessFirstDefin
     AddDefinition(set, "");
     ASSERT_EQ(ResetCurrentDefinitions(noErr), noErr);
     ASSERT_EQ(Count(set), 1);
-    EXPECT_NE(Find(Message(kFixedEmbeddedNameMessage)), nullptr);
+    EXPECT_NE(Find(Message(lvmsg::kFixedEmbeddedName)), nullptr);
     EXPECT_EQ(set->changed, 1);
     EXPECT_EQ(gCurrentDefinition, nullptr);
 }
@@ -852,7 +853,7 @@ TEST_F(DefinitionRequests, ResetLeavesOnlyTheDefaultEvenAfterANamelessFirstDefin
 TEST_F(DefinitionRequests, DefaultRecordsGoOnlyIntoTheFirstDefinitionThatLacksThem) {
     RecordDefinition* first = AddDefinition(set, "Aaa");
     std::strcpy(first->fixed.databasePath, "orders.idx");
-    ExtractionRecord* custom = NewExtractionRecord(set, PStr(Message(kDefaultExtractionRecordMessage)));
+    ExtractionRecord* custom = NewExtractionRecord(set, PStr(Message(lvmsg::kDefaultVariableLinkName)));
     SetPString(custom->field, sizeof(Str31), "Custom");
     alpha->extractionRecords[0] = custom;
 
@@ -867,8 +868,8 @@ TEST_F(DefinitionRequests, DefaultRecordsGoOnlyIntoTheFirstDefinitionThatLacksTh
     ASSERT_EQ(EnsureDefaultRecords(set, 1, noErr), noErr);
     EXPECT_EQ(first->fixed.databasePath[0], 0);
     ASSERT_NE(first->extractionRecords[0], nullptr);
-    EXPECT_EQ(FromPString(first->extractionRecords[0]->name), Message(kDefaultExtractionRecordMessage));
-    EXPECT_EQ(FromPString(first->searchCriteria[0]->name), Message(kDefaultSearchCriteriaMessage));
+    EXPECT_EQ(FromPString(first->extractionRecords[0]->name), Message(lvmsg::kDefaultVariableLinkName));
+    EXPECT_EQ(FromPString(first->searchCriteria[0]->name), Message(lvmsg::kDefaultSearchCriteriaName));
     EXPECT_EQ(first->styleRecords[0]->checkPrice, 1);
     EXPECT_EQ(first->styleRecords[0]->part[0].currency.sizeSymbol, 0) << "all else zero";
 }

@@ -14,6 +14,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
@@ -63,7 +64,7 @@ protected:
 
     static std::string FixedName() {
         Str255 text;
-        GetMessageText(text, kFixedEmbeddedNameMessage);
+        GetMessageText(text, lvmsg::kFixedEmbeddedName);
         return FromPString(text);
     }
     static std::string Current() { return FromPString(GetCurrentDefinitionName()); }

@@ -170,7 +170,9 @@ TEST_F(Messages, TextsByNumber) {
         {GetErrorText, 124, "No record matches the key"},
         {GetMessageText, 65, "Page"},
         {GetMessageText, 237, ""},
-        {GetMessageText, 90, "The file \"^0\" of the variable link \"^1\" could not be found^2."},
+        {GetMessageText, 90,
+         "The file \"^0\" of the variable link \"^1\" could not be found^2. Choose File to point to it, "
+         "Continue to go on without it, or Abort to stop."},
     };
     for (const Case& c : cases) {
         Str255 text;

@@ -94,7 +94,9 @@ TEST_F(Prompt, ShowsTheProductTitleTheFilledMessageAndFourButtons) {
             dialog + ": shows \"Lumivare\"",
             dialog +
                 ":   widget 0x1B9CC3 static-text \"The file \\\"a.tif\\\" of the variable link \\\"Photo\\\" "
-                "could not be found [Record 12].\"",
+                "could not be found [Record 12]. Choose File to point to it, Continue to go on without it, "
+                "or "
+                "Abort to stop.\"",
             dialog + ":   widget 0x1B9CC0 button \"Continue\"",
             dialog + ":   widget 0x1B9CC1 button \"Abort\"",
             dialog + ":   widget 0x1B9CC2 button \"No Prompt\"",

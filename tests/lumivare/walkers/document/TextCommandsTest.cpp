@@ -517,7 +517,7 @@ TEST_F(TextCommands, TheMissingFilePromptNamesTheFetchOutcome) {
     EXPECT_EQ(
         PromptDialogFields.message.GetUTF8String(),
         "The file \"/no/such/file.txt\" of the variable link \"Note\" could not be found [HTTP STATUS: Error "
-        "404].");
+        "404]. Choose File to point to it, Continue to go on without it, or Abort to stop.");
 }
 
 TEST_F(TextCommands, CountingTheFrontDocumentsCharacters) {
