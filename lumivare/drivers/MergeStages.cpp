@@ -55,10 +55,15 @@
 namespace {
 
 constexpr char kChunkProgressKey[] = "0x1B9B00kLVTRExecutingPreFlightMessageStringKey";
-// "^0: ^1 records from ^2 -> ^3 pages": definition, records merged, data file, pages of the document.
+// "^0: ^1 records from ^2 -> ^3 pages": definition, records merged, data file, pages of the document;
+// then, when the merge left text frames overset, how many.
 constexpr char kMergeSummaryKey[] = "0x1B9E00kLVTRMergeSummaryKey";
-// "…could not be filled … ^0 … (error 196)": the names of the links a merge could not fill.
+constexpr char kMergeSummaryOversetKey[] = "0x1B9E00kLVTRMergeSummaryOversetKey";
+constexpr char kMergeSummaryOneOversetKey[] = "0x1B9E00kLVTRMergeSummaryOneOversetKey";
+// "…could not be filled: ^0 … show ^1 … (error 196)": the names of the links a merge could not fill,
+// and what the pages show in their place.
 constexpr char kUnfilledLinksKey[] = "0x1B9E00kLVTRUnfilledLinksKey";
+constexpr char kUnfilledLinksKeepPlaceholderKey[] = "0x1B9E00kLVTRUnfilledLinksKeepPlaceholderKey";
 constexpr char kChunkProgressDoneKey[] = "0x1B9B00kLVTRLoadingPreFlightRptDlgMessageStringKey";
 constexpr int16 kMissingValueWarning = 198;
 constexpr int16 kRulesCancelled = -2000;
@@ -349,7 +354,9 @@ OSErr RunChunkLoop(MergeType type, OSErr status) {
 }
 
 // A template that carries its own copy of a definition merges that copy's data file, not the one the
-// user's definitions name; the summary says which definition and file the pages came from.
+// user's definitions name; the summary says which definition and file the pages came from, by the file's
+// full path: a new week's file of the same name in another folder must not look like the old one. Text
+// that does not fit its frame is lost from the output, so the summary counts the frames it overran.
 void ShowMergeSummary() {
     const MergeState& state = gMergeState;
     if (!state.definition)
@@ -366,18 +373,24 @@ void ShowMergeSummary() {
     const int32 pages = list ? list->GetPageCount() : 0;
     const DefinitionFixedPart& fixed = state.definition->fixed;
     const std::string path(fixed.databaseFullPath, strnlen(fixed.databaseFullPath, kDefinitionPathSize));
-    const size_t slash = path.find_last_of("/\\:");
     const std::string definitionName(reinterpret_cast<const char*>(fixed.name + 1), fixed.name[0]);
-    const std::string dataFile = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string records = std::to_string(state.slotsDone);
     const std::string pageCount = std::to_string(pages);
     const PMString name(definitionName.c_str(), PMString::kNoTranslate);
-    const PMString file(dataFile.c_str(), PMString::kNoTranslate);
+    const PMString file(path.c_str(), PMString::kNoTranslate);
     const PMString recordText(records.c_str(), PMString::kNoTranslate);
     const PMString pageText(pageCount.c_str(), PMString::kNoTranslate);
     PMString text(kMergeSummaryKey);
     text.Translate();
     ReplacePlaceholders(text, &name, &recordText, &file, &pageText);
+    const int32 overset = CountOversetFrames();
+    if (overset > 0) {
+        PMString oversetText(overset == 1 ? kMergeSummaryOneOversetKey : kMergeSummaryOversetKey);
+        oversetText.Translate();
+        const PMString count(std::to_string(overset).c_str(), PMString::kNoTranslate);
+        ReplacePlaceholders(oversetText, &count);
+        text.Append(oversetText);
+    }
     host::ShowStatus(text);
 }
 
@@ -397,7 +410,22 @@ void ShowUnfilledLinks() {
     TLWJoinPMStrings(names, std::move(quoted), ", ");
     names.SetTranslatable(kFalse);
     gUnfilledLinkList.clear();
-    ShowErrorByKeyWithArgs(kUnfilledLinksKey, &names, nullptr, nullptr);
+    // A link whose value cannot be looked up takes the bad-tag text of the preferences; with that
+    // text switched off it keeps its placeholder text.
+    const SubstituteTextEntry& badTag = gMergePrefs.textSubstitutes.entries[kSubstituteBadTag];
+    PMString shown;
+    if (badTag.enabled && badTag.text[0] != 0) {
+        shown = PMString("\"", PMString::kNoTranslate);
+        PMString text;
+        TLWPlatformPStringToPMString(text, badTag.text, 0);
+        shown.Append(text);
+        shown.Append("\"");
+    } else {
+        shown = PMString(kUnfilledLinksKeepPlaceholderKey);
+        shown.Translate();
+    }
+    shown.SetTranslatable(kFalse);
+    ShowErrorByKeyWithArgs(kUnfilledLinksKey, &names, &shown, nullptr);
 }
 
 void ClearMergeRecordState() {

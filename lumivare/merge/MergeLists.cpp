@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <set>
+#include <utility>
 
 FrameProblemList gPictureProblemList;
 FrameProblemList gOversetItemList;
@@ -129,6 +131,13 @@ void ClearMergeProblemLists() {
     Empty(gOversetItemList);
     gMergeProblemJournal.Clear();
     gUnfilledLinkList.clear();
+}
+
+int32 CountOversetFrames() {
+    std::set<std::pair<const IDataBase*, uint32>> frames;
+    for (const FrameProblem& problem : gOversetItemList)
+        frames.emplace(problem.item.GetDataBase(), problem.item.GetUID().Get());
+    return static_cast<int32>(frames.size());
 }
 
 void NoteUnfilledLink(ConstStringPtr name) {

@@ -101,6 +101,9 @@ extern UnfilledLinkList gUnfilledLinkList;
 // it is there already.
 void NoteUnfilledLink(ConstStringPtr name);
 
+// The frames the merge left overset, each counted once however often its story was logged.
+int32 CountOversetFrames();
+
 // Appends the pair to the process-wide journal: 1, or 0 when it cannot grow.
 int32 JournalMergeProblem(int32 kind, int32 index);
 

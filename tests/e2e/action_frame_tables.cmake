@@ -53,7 +53,7 @@ save document as "Merged"
 foreach(line
     "dialog 0x1B9B00 view 317 \"New Action Frame\" closed -> OK"
     "dialog 0x1B9B00 view 316 \"New Variable Table\" closed -> OK"
-    "status \"Embedded Definition: 6 records from people.csv -> 12 pages\"")
+    "status \"Embedded Definition: 6 records from ${WORK}/examples/people.csv -> 12 pages\"")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)
     fail("the run did not print: ${line}")

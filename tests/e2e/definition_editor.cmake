@@ -89,7 +89,8 @@ run action \"0x1B9D35\"
 idle until-quiet
 save document as \"Merged\"
 " out)
-if(NOT out MATCHES "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
+string(FIND "${out}" "status \"Embedded Definition: 6 records from ${WORK}/run/people.csv -> 6 pages\"" at)
+if(at EQUAL -1)
   fail("the merge did not build six pages:\n${out}")
 endif()
 execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/Merged" OUTPUT_VARIABLE dump)

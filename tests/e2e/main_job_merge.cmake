@@ -140,8 +140,10 @@ if(UNDEFINED_RULE)
 endif()
 
 set(action "0x1B9D35 \"Build Document\"")
-# The build's summary names the definition, the records, the data file and the pages it made.
-set(summary "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
+# The build's summary names the definition, the records, the data file by its full path (its quotes
+# escaped, as the status line shows them) and the pages it made.
+string(REPLACE "\"" "\\\"" shown_examples "${examples}")
+set(summary "status \"Embedded Definition: 6 records from ${shown_examples}/people.csv -> 6 pages\"")
 if(LINE_TEST)
   set(action "0x1B9D3A \"Longest Line Test\"")
   set(summary "")

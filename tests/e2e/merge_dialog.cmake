@@ -26,7 +26,7 @@ save document as "Merged"
 foreach(line
     "dialog 0x1B9B00 view 269 \"Lumivare\" closed -> OK"
     "action 0x1B9D03 \"Merge...\" run"
-    "status \"Embedded Definition: 3 records from people.csv -> 3 pages\"")
+    "status \"Embedded Definition: 3 records from ${WORK}/examples/people.csv -> 3 pages\"")
   string(FIND "${out}" "${line}\n" at)
   if(at EQUAL -1)
     fail("the merge did not print: ${line}")

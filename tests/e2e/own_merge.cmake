@@ -1,6 +1,7 @@
 # docs/own-merge.md as a newcomer follows it: its `sh` blocks, run as written one after the other in a
 # scratch folder, merge an own three-column CSV into an own one-frame template. The merge must print its
-# summary line and the merged document must hold one page per record with that record's values.
+# summary line, naming the data file by its full path, and the merged document must hold one page per
+# record with that record's values.
 #
 #   cmake -DTREE=<installed host tree> -DSOURCE=<repository> -DWORK=<scratch folder> -P own_merge.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -33,7 +34,7 @@ endif()
 set(failed FALSE)
 foreach(line
     "document \"Template\" saved as \"Template\""
-    "status \"Embedded Definition: 3 records from pets.csv -> 3 pages\""
+    "status \"Embedded Definition: 3 records from ${WORK}/own-merge/pets.csv -> 3 pages\""
     "saved as \"Merged\"")
   string(FIND "${out}" "${line}" at)
   if(at EQUAL -1)

@@ -55,7 +55,7 @@ save document as "Merged"
 ]=] out)
 foreach(line "widget 0x1B9BF8 check-box \"[^\"]*\" off" "widget 0x1B9E51 radio-button \"[^\"]*\" on"
              "widget 0x1B9E52 edit-text \"10\"" "widget 0x1B9E4A edit-text \"ab\""
-             "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
+             "status \"Embedded Definition: 6 records from ${WORK}/examples/people.csv -> 6 pages\"")
   if(NOT out MATCHES "${line}")
     fail("the second run did not print: ${line}")
   endif()

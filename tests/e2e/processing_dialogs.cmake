@@ -174,7 +174,7 @@ expect_lines(merge_from_7 "${out}"
   "dialog 0x1B9B00 view 296:   widget 0x1B9EBA edit-text \"A-\""
   "dialog 0x1B9B00 view 296:   widget 0x1B9EBE edit-text \"3\""
   "dialog 0x1B9B00 view 296 \"Consecutive Numbering\" closed -> OK"
-  "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
+  "status \"Embedded Definition: 6 records from ${WORK}/examples/people.csv -> 6 pages\"")
 execute_process(COMMAND "${TREE}/dtphost" dump "${WORK}/run/NumberedMerged"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE dump ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -92,7 +92,7 @@ expect_line("${printed}" "panel 0xE6393:   widget 0xE63A2 static-text \"0,0.6235
 expect_line("${printed}" "adornment 0xE6320 order 256\ndrawicon 0xE6300 20015 ")
 expect_line("${printed}" "panel 0xE6393: press 0xE6399 \"Tag Page (1)\"")
 expect_line("${printed}" "row 0: \"\" \"NotLeeds\" \"Box\" \"1\" \"OK\"\ndialog 0xE6300 view 259:       row 1: \"\" \"Plain\" \"Page\" \"1\" \"OK\"\n")
-expect_line("${printed}" "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"")
+expect_line("${printed}" "status \"Embedded Definition: 6 records from ${WORK}/examples/people.csv -> 6 pages\"")
 
 # The pages by UID, and the pages holding a copy of the frame.
 string(REGEX MATCHALL "\npage [0-9]+ \"[0-9]+\"" pages "${printed}")

@@ -110,6 +110,15 @@ TEST_F(MergeLists, IssuesKeepTheirNamesTextsAndNumbers) {
     }
 }
 
+// A frame whose story is logged overset more than once (a story finished for each record it takes) is one
+// frame the summary counts.
+TEST_F(MergeLists, OversetFramesAreCountedOnceEach) {
+    EXPECT_EQ(CountOversetFrames(), 0);
+    for (uint32 uid : {30u, 31u, 30u, 32u, 31u})
+        gOversetItemList.push_back(FrameProblem{UIDRef(nullptr, UID(uid)), Text(""), 0, Text("")});
+    EXPECT_EQ(CountOversetFrames(), 3);
+}
+
 TEST_F(MergeLists, EachClearEmptiesItsOwnLists) {
     const auto fill = [] {
         gUsedFontList.push_back(MergeIssue{Text("Minion"), Text(""), 0, 1});

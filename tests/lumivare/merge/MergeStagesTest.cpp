@@ -44,6 +44,9 @@ protected:
         return texts;
     }
     static bool AnySourceOpen() { return gSourceRing != nullptr; }
+    // Merges the first two records into a template whose second frame's link names no variable link of
+    // the definition: the merge ends with one alert holding `alert`, the link's frames showing `shown`.
+    void MergeWithALinkItCannotFill(const std::string& alert, const std::string& shown);
     // The merge of `type` over the first two records (Anna of Oslo, Bruno of no city), started as the
     // menu would start it.
     void StartMergeOf(MergeType type) {
@@ -78,7 +81,20 @@ TEST_F(MergeStages, ABuiltDocumentGoesFromSetUpBackToIdleInOneIdleRun) {
     EXPECT_EQ(PageCount(), 4);
 }
 
+// The alert names the links a merge could not fill and says what the pages show in their place: the
+// bad-tag text of the preferences, or with that text off the links' own placeholder text.
 TEST_F(MergeStages, ALinkThatCannotBeFilledIsNamedAtTheEndAndTheOthersAreFilled) {
+    MergeWithALinkItCannotFill("\"Givn\". The pages show their placeholder text in their place.", "<Givn>");
+}
+
+TEST_F(MergeStages, ALinkThatCannotBeFilledShowsTheBadTagTextWhenThatIsOn) {
+    SubstituteTextEntry& badTag = gMergePrefs.textSubstitutes.entries[kSubstituteBadTag];
+    badTag.enabled = 1;
+    TLWCopyPStringMax(badTag.text, PStr("<Bad Tag>"), sizeof badTag.text);
+    MergeWithALinkItCannotFill("\"Givn\". The pages show \"<Bad Tag>\" in their place.", "<Bad Tag>");
+}
+
+void MergeStages::MergeWithALinkItCannotFill(const std::string& alert, const std::string& shown) {
     AddTextLink();
     // A second frame whose link names no variable link of the definition, met on every page.
     const UID frame = host::AddTextFrame(Ref(FirstSpread(document)), PMRect{10, 100, 200, 170});
@@ -87,11 +103,13 @@ TEST_F(MergeStages, ALinkThatCannotBeFilledIsNamedAtTheEndAndTheOthersAreFilled)
     ASSERT_EQ(TagLink(story.get(), 0, 6, Link("Givn", "1")), kSuccess);
     StartMergeOf(kMergeBuildDocument);
 
-    host::UIScript::ExpectAlert("\"Givn\"");
+    host::UIScript::ExpectAlert(alert);
     EXPECT_EQ(MergeIdleStep(noErr), noErr);
     EXPECT_EQ(gMergeState.stage, kMergeIdle);
     EXPECT_EQ(PageCount(), 4);
-    EXPECT_EQ(StoryTexts(), (std::vector<std::string>{"<Givn>", "<Givn>", "Anna", "Bruno"}));
+    std::vector<std::string> texts{shown, shown, "Anna", "Bruno"};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(StoryTexts(), texts);
     EXPECT_EQ(gMergeState.lastMergeError, -6029);
     EXPECT_EQ(host::UIScript::PendingExpectations(), 0) << "one alert for the two pages";
     EXPECT_TRUE(host::UIScript::Failures().empty());
