@@ -30,7 +30,9 @@ set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "no header line|HEADERLESS|GOOD|holds none of the record definition's field names"
           "misspelled keyword in the definitions|FULL|MISSPELLED|Line 4 of the record definitions file"
           "semicolon missing in the definitions|FULL|NOSEMICOLON|Line 5 of the record definitions file"
-          "saved before the merge ran|FULL|NOIDLE|A merge was started and has not run yet")
+          "saved before the merge ran|FULL|NOIDLE|has not run yet, so the document was not saved")
+# The refused save also says how a script lets the merge run.
+set(noidle_advice "in a host script, put \\\"idle until-quiet\\\" between the step that starts the merge and the save")
 # The examples' merge script without its wait for the merge.
 file(READ "${EXAMPLES}/merge.hostscript" merge_script)
 string(REPLACE "idle until-quiet\n" "" no_idle_script "${merge_script}")
@@ -93,6 +95,12 @@ foreach(case IN LISTS cases)
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     string(APPEND problems " no alert holds \"${expected}\";")
+  endif()
+  if(kind STREQUAL "NOIDLE")
+    string(FIND "${out}" "${noidle_advice}" at)
+    if(at EQUAL -1)
+      string(APPEND problems " the refused save does not say how a script lets the merge run;")
+    endif()
   endif()
   # A save the plug-in refuses fails in the save itself; a save after an unexpected alert, before it.
   if(NOT err MATCHES "line [0-9]+: save document: " OR NOT err MATCHES "unexpected alert")

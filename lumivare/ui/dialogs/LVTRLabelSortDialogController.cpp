@@ -25,8 +25,15 @@
 #include <string>
 
 namespace {
-constexpr char kColumnsItemKey[] = "0x1B9E00kLVTRLabelSortDialogColumnsPopupItemText";
-constexpr char kRowsItemKey[] = "0x1B9E00kLVTRLabelSortDialogRowsPopupItemText";
+// The unit after each count: one key for 1, one for the others ("1 column", "2 columns").
+struct CountUnit {
+    const char* one;
+    const char* many;
+};
+constexpr CountUnit kColumnsUnit{"0x1B9E00kLVTRLabelSortDialogColumnPopupItemText",
+                                 "0x1B9E00kLVTRLabelSortDialogColumnsPopupItemText"};
+constexpr CountUnit kRowsUnit{"0x1B9E00kLVTRLabelSortDialogRowPopupItemText",
+                              "0x1B9E00kLVTRLabelSortDialogRowsPopupItemText"};
 constexpr char kInvalidComboKey[] = "0x1B9E00kLVTRLabelSortDialogInvalidRowColumnComboMsgKey";
 // Without a records-per-step count the popups offer up to this many.
 constexpr int32 kDefaultPopupCount = 10;
@@ -79,8 +86,8 @@ public:
         const int32 rows = CountOrOne(shown.labelSortDown);
         const int32 perStep = gMergeState.recordsPerPage;
         const int32 offered = perStep > 0 ? perStep : kDefaultPopupCount;
-        FillCounts(kLVTRLabelSortColumnsWidgetID, kColumnsItemKey, std::max(columns, offered));
-        FillCounts(kLVTRLabelSortRowsWidgetID, kRowsItemKey, std::max(rows, offered));
+        FillCounts(kLVTRLabelSortColumnsWidgetID, kColumnsUnit, std::max(columns, offered));
+        FillCounts(kLVTRLabelSortRowsWidgetID, kRowsUnit, std::max(rows, offered));
         Select(kLVTRLabelSortColumnsWidgetID, columns - 1);
         Select(kLVTRLabelSortRowsWidgetID, rows - 1);
         Select(kLVTRLabelSortStartWidgetID, shown.labelSortByRows != 0 ? 1 : 0);
@@ -137,15 +144,18 @@ private:
     }
     int32 Count(WidgetID widget) const { return std::max(TLWGetDropDownSelection(this, widget), 0) + 1; }
 
-    // "1 columns" … "n columns": the item is the count less one.
-    void FillCounts(WidgetID widget, const char* key, int32 count) {
-        PMString unit(key, PMString::kTranslatable);
-        unit.Translate();
+    // "1 column", "2 columns" … "n columns": the item is the count less one.
+    void FillCounts(WidgetID widget, const CountUnit& unit, int32 count) {
+        PMString one(unit.one, PMString::kTranslatable);
+        one.Translate();
+        PMString many(unit.many, PMString::kTranslatable);
+        many.Translate();
         ClearDropDown(Panel(), widget);
         for (int32 n = 1; n <= count; ++n)
             AddDropDownItem(
                 Panel(), widget,
-                PMString::FromUTF8(std::to_string(n) + " " + unit.GetUTF8String(), PMString::kNoTranslate),
+                PMString::FromUTF8(std::to_string(n) + " " + (n == 1 ? one : many).GetUTF8String(),
+                                   PMString::kNoTranslate),
                 kTLWDropDownAppend);
     }
 

@@ -45,6 +45,11 @@ struct ParseCase {
 };
 
 TEST_F(RecordRanges, ParseGivesFirstLastAndTheListOnlyInListMode) {
+    // A range has no open end ("190-"): the alert says how to write one to the last record.
+    const char* const kIncomplete =
+        "A from-to part of the record range is incomplete: each part is one record number, or two joined by "
+        "one \"-\", as in 190-250. A range has no open end: to merge from record 190 to the last record, "
+        "write the last record's number, as in 190-10000.";
     const ParseCase cases[] = {
         {"5", 0, 0, 5, 5, {}, nullptr},
         {"5,", 0, 0, 1, 1, {4}, nullptr},
@@ -55,9 +60,9 @@ TEST_F(RecordRanges, ParseGivesFirstLastAndTheListOnlyInListMode) {
         {"", 0, 1, -1, -1, {}, "The record range is empty."},
         {"1;2", 0, 2, -1, -1, {}, "The record range may hold only digits, \"-\", \",\" and spaces."},
         {"1,\xC3\xA9", 0, 2, -1, -1, {}, "The record range may hold only digits, \"-\", \",\" and spaces."},
-        {"-3", 0, 3, -1, -1, {}, "A from-to part of the record range is incomplete."},
-        {"3-", 0, 3, -1, -1, {}, "A from-to part of the record range is incomplete."},
-        {"1-2-3", 0, 3, -1, -1, {}, "A from-to part of the record range is incomplete."},
+        {"-3", 0, 3, -1, -1, {}, kIncomplete},
+        {"3-", 0, 3, -1, -1, {}, kIncomplete},
+        {"1-2-3", 0, 3, -1, -1, {}, kIncomplete},
         {"3-1", 0, 4, -1, -1, {}, "The parts of the record range must ascend."},
         {"5,3", 0, 4, -1, -1, {}, "The parts of the record range must ascend."},
         {"1-5,3-8", 0, 4, -1, -1, {}, "The parts of the record range must ascend."},

@@ -72,7 +72,7 @@ TEST_F(LabelSortDialog, TheLayoutMustGiveTheRecordsPerStep) {
     ExpectScriptDone();
     // Up to the records per step, the stored three columns chosen.
     EXPECT_EQ(Shown(kLVTRLabelSortColumnsWidgetID), "drop-down \"3 columns\" (2 of 12)");
-    EXPECT_EQ(Shown(kLVTRLabelSortRowsWidgetID), "drop-down \"1 rows\" (0 of 12)");
+    EXPECT_EQ(Shown(kLVTRLabelSortRowsWidgetID), "drop-down \"1 row\" (0 of 12)");
 
     EXPECT_EQ(settings.across, 3);
     EXPECT_EQ(settings.down, 4);
@@ -104,7 +104,7 @@ TEST_F(LabelSortDialog, TheDocumentsLayoutIsShownAndCancelStoresNothing) {
         {Act(DialogAction::kShow), SelectItem(kLVTRLabelSortColumnsWidgetID, 6), Act(DialogAction::kEscape)});
     EXPECT_EQ(RunLabelSortDialog(&settings), 1);
     ExpectScriptDone();
-    EXPECT_EQ(Shown(kLVTRLabelSortColumnsWidgetID), "drop-down \"1 columns\" (0 of 10)");
+    EXPECT_EQ(Shown(kLVTRLabelSortColumnsWidgetID), "drop-down \"1 column\" (0 of 10)");
     EXPECT_EQ(Shown(kLVTRLabelSortRowsWidgetID), "drop-down \"5 rows\" (4 of 10)");
     EXPECT_EQ(Shown(kLVTRLabelSortBlanksWidgetID), "check-box \"Blank labels on the last sheet\" on");
     EXPECT_EQ(std::memcmp(&before, &gMergePrefs, sizeof before), 0);
