@@ -108,10 +108,13 @@ TEST_F(ResourceTexts, TheNotesOfTheStringTableNameExactlyTheMessagesNothingRaise
                                 : " is raised by nothing, yet has no note saying so");
     }
     // A note stands beside the text it is about.
-    for (const auto& [plugin, table] : fTables)
-        for (const auto& entry : table)
-            if (IsNote(entry.first))
+    for (const auto& [plugin, table] : fTables) {
+        for (const auto& entry : table) {
+            if (IsNote(entry.first)) {
                 EXPECT_TRUE(table.count(entry.first.substr(2))) << plugin << " " << entry.first;
+            }
+        }
+    }
 }
 
 TEST_F(ResourceTexts, EachNumberTheCodeRaisesHasATextOfItsOwn) {
