@@ -30,6 +30,11 @@ constexpr int16 kDecrease = 2;
 // Beyond this many overset characters the white-space test does not read the text.
 constexpr int32 kWhiteSpaceScanLimit = 1000;
 constexpr char kFitSequenceName[] = "F4BCmdFtSt";
+// Each step costs a composition. A method steps through its whole range, but no further than this: far
+// more than any range the panel's fields can give with a step a designer would type (150 pt down to
+// 27 pt by 0.1 takes 1,231), and few enough that a preference file of sub-pixel steps over unbounded
+// ranges still ends its fit within seconds.
+constexpr double kRunawaySteps = 10000;
 
 struct MethodAttribute {
     ClassID attribute;
@@ -165,7 +170,7 @@ int32 CharacterBefore(const FitTextThread& thread, TextIndex end, TextIndex lowe
 // value would otherwise keep it stepping for ever).
 double MaxStepsOf(const FitMethodRow& row) {
     const double maximum = row.maximum, minimum = row.minimum, step = row.step;
-    return std::ceil((maximum - minimum) / step) + 1;
+    return std::min(std::ceil((maximum - minimum) / step) + 1, kRunawaySteps);
 }
 
 bool IsStrategyResetting(int16 strategy) {

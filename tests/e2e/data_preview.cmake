@@ -164,7 +164,8 @@ dialog "0x1B9B00" 278 show
 dialog "0x1B9B00" 278 press "0x1B9DAF"
 ]] out)
 expect_in_order("${out}" "the preview of a range"
-  "status \"Embedded Definition: 4 records from people.csv -> 4 pages\""
+  "status \"Embedded Definition: 4 records from /"
+  "/people.csv -> 4 pages\""
   "widget 0x1B9DC2 edit-text \"2\" disabled"
   "widget 0x1B9DB5 static-text \"of 6, records per step: 1\""
   "widget 0x1B9DC4 static-text \"2 to 6\""

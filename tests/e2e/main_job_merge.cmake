@@ -75,7 +75,7 @@ if(MISSING_STYLE)
     message(FATAL_ERROR "the examples' rule set names no style \"Highlight\"")
   endif()
   file(WRITE "${examples}/Record Definitions" "${changed}")
-  set(alert "The rule \\\"City\\\": the action \\\"Apply Para Style Sheet:\\\" refers to \\\"Missing\\\", which is not defined.")
+  set(alert "The rule \\\"City\\\": the action \\\"Apply Para Style Sheet:\\\" refers to \\\"Missing\\\", which is not defined in this document or its data. Continue with the merge without this action? No stops the merge.")
   file(READ "${examples}/merge.hostscript" script)
   string(REPLACE "press ok\n" "press ok\nexpect alert \"${alert}\" answer \"Yes\"\nexpect alert \"${alert}\" answer \"Yes\"\n"
          script "${script}")

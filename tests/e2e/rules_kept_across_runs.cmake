@@ -65,7 +65,7 @@ save document as "Merged"
 list story 24
 ]] merged)
 foreach(line "row 0: \"\" \"Name\" \"Link\"" "row 0: \"\" \"1\" \"If Default Condition, then No Action\""
-             "status \"Embedded Definition: 6 records from people.csv -> 6 pages\"" "text 24 \"Anna Berg\\u000D\"")
+             "/people.csv -> 6 pages\"" "text 24 \"Anna Berg\\u000D\"")
   string(FIND "${merged}" "${line}" at)
   if(at EQUAL -1)
     fail("the second run does not show ${line}")
