@@ -497,6 +497,11 @@ OSErr LocateSource(const RecordDefinition* definition, uint8 chooseAnew, const c
                    SourceSpec* spec, uint8* cancelled, int16* answer, OSErr status) {
     const RemoteKind* kind = RemoteKindOfMode(spec->mode);
     if (!kind) {
+        // A source never opened is opened from the file its definition names when that file is there.
+        const std::string known =
+            candidatePath || chooseAnew ? std::string() : ExistingDataFileOf(definition);
+        if (!known.empty())
+            candidatePath = known.c_str();
         Ptr pool = nullptr;
         status = LocateDataFile(&pool, definition->fixed.name, spec->indexPath, nullptr, chooseAnew,
                                 cancelled, answer, candidatePath, status);

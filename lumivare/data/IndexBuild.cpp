@@ -1690,6 +1690,14 @@ OSErr BuildIndexFromDataFile(Ptr* pool, const RecordDefinition* definition, cons
     return status;
 }
 
+std::string ExistingDataFileOf(const RecordDefinition* definition) {
+    if (!definition)
+        return {};
+    std::string path(definition->fixed.databaseFullPath,
+                     strnlen(definition->fixed.databaseFullPath, kDefinitionPathSize));
+    return !path.empty() && TLWFileExists(path.c_str()) ? path : std::string();
+}
+
 OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 doNotLocate,
                         uint8 askAboutLayout, uint8 confirmEncoding, int16* answer, StringPtr report,
                         OSErr status) {
@@ -1700,8 +1708,10 @@ OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 
     char* dataFilePath = nullptr;
     // The pool is freed however the build ends, a failed heap allocation included.
     status = TLWCatchMemoryFailure([&] {
+        const std::string knownPath = ExistingDataFileOf(definition);
         return PrepareIndexBuild(&pool, definition->fixed.name, source->indexPath, doNotLocate,
-                                 confirmEncoding, &dataFilePath, answer, status);
+                                 confirmEncoding, &dataFilePath, answer, status,
+                                 knownPath.empty() ? nullptr : knownPath.c_str());
     });
     if (status != noErr || !dataFilePath) {
         TLWPoolDisposeAll(&pool);
@@ -1730,7 +1740,8 @@ OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 
 }
 
 OSErr PrepareIndexBuild(Ptr* pool, ConstStringPtr definitionName, char* indexPath, uint8 doNotLocate,
-                        uint8 confirmEncoding, char** dataFilePath, int16* answer, OSErr status) {
+                        uint8 confirmEncoding, char** dataFilePath, int16* answer, OSErr status,
+                        const char* knownPath) {
     if (status != noErr || !pool || !indexPath || !dataFilePath || !answer)
         return status;
     *dataFilePath = nullptr;
@@ -1771,8 +1782,8 @@ OSErr PrepareIndexBuild(Ptr* pool, ConstStringPtr definitionName, char* indexPat
     if (doNotLocate)
         return status;
     uint8 cancelled = 1;
-    status =
-        LocateDataFile(pool, definitionName, indexPath, dataFilePath, 0, &cancelled, answer, nullptr, status);
+    status = LocateDataFile(pool, definitionName, indexPath, dataFilePath, 0, &cancelled, answer, knownPath,
+                            status);
     if (status != noErr || cancelled || !*dataFilePath)
         return status;
     // The placeholder names the data file; the build itself starts from an empty index file, which the

@@ -17,6 +17,8 @@
 #include "data/BufferedFile.h"
 #include "data/RecordDefinition.h"
 
+#include <string>
+
 struct OpenSource;
 
 // Status codes of the build.
@@ -67,10 +69,15 @@ constexpr int16 kEncodingMismatchStopped = -7;
 OSErr BuildDatabaseFile(RecordDefinition* definition, OpenSource* source, uint8 doNotLocate,
                         uint8 askAboutLayout, uint8 confirmEncoding, int16* answer, StringPtr report,
                         OSErr status);
+// The data file the definition names, when that file exists; else empty. A definition whose index was
+// never built (or was removed) is opened from it, and the user is asked only when it is not there.
+std::string ExistingDataFileOf(const RecordDefinition* definition);
 // The data file to index (a pool string in *dataFilePath, or null when there is nothing to build): the
-// one the index header names, or one the user locates (which writes a new index path).
+// one the index header names; else `knownPath` (see ExistingDataFileOf) when not null; else one the
+// user locates. A file taken without the header writes a new index path.
 OSErr PrepareIndexBuild(Ptr* pool, ConstStringPtr definitionName, char* indexPath, uint8 doNotLocate,
-                        uint8 confirmEncoding, char** dataFilePath, int16* answer, OSErr status);
+                        uint8 confirmEncoding, char** dataFilePath, int16* answer, OSErr status,
+                        const char* knownPath = nullptr);
 // What BuildDatabaseFile does once the data file is known: the layout check, the passes and the
 // exchange into `indexPath` (inside "Index Files", else 32 and nothing done), every temporary file gone
 // afterwards. The progress display is left at 100 for the caller to close.

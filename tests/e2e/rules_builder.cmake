@@ -39,7 +39,6 @@ ${name}  set \"0xE6325\" \"Street\"
   press ok
   press cancel
 expect alert \"A rule of that name already exists.\" answer \"OK\"
-expect file-open \"Where is the data file\" answer \"${WORK}/examples/people.csv\"
 ${test}  set \"0xE6384\" \"3\"
   check \"0xE638D\" on
   show

@@ -46,7 +46,6 @@ expect dialog \"0xE6300\" 710
   select \"0xE6333\" 1
   select \"0xE6355\" text \"Delete Frame\"
   press ok
-expect file-open \"Where is the data file\" answer \"${WORK}/examples/people.csv\"
 expect dialog \"0xE6300\" 257
   set \"0xE6384\" \"4\"
   check \"0xE638D\" on

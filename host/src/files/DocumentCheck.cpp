@@ -67,7 +67,7 @@ public:
             if (!CheckStylesSwatchesAndFonts(fDataBase, uid, fProblem))
                 return false;
         }
-        return CheckPagesPointBack() && CheckDepths();
+        return CheckParentsAndChildren() && CheckPagesPointBack() && CheckDepths();
     }
 
     // The layout hierarchy alone: parents and children that agree, no loop, no object too deep; what
@@ -77,7 +77,7 @@ public:
         for (UID uid : fDataBase.GetUIDs())
             if (!CheckHierarchy(uid))
                 return false;
-        return CheckDepths();
+        return CheckParentsAndChildren() && CheckDepths();
     }
 
 private:
@@ -282,22 +282,16 @@ private:
 
     // Parent and children agree: the parent lists the object, each child names the object as its parent
     // and lies in no other object's children. What kind of object lies in what: spreads in nothing,
-    // spread layers on spreads, page items in spread layers or in page items.
+    // spread layers on spreads, page items in spread layers or in page items. Each node is read once
+    // here; whether the objects it names are nodes that name it back is settled from what was read
+    // (CheckParentsAndChildren), since every save checks every node.
     bool CheckHierarchy(UID uid) {
         InterfacePtr<IHierarchy> node = At<IHierarchy>(fDataBase, uid);
         if (!node)
             return true;
-        // The places are named only for a refusal: every save checks every node.
-        const auto parentPlace = [uid] { return Field(uid, "hierarchy", "parent"); };
         const UID parent = node->GetParentUID();
-        if (parent.IsValid()) {
-            InterfacePtr<IHierarchy> above = At<IHierarchy>(fDataBase, parent);
-            if (!above)
-                return Refuse(parentPlace(), Object(parent) + " has no place in the layout hierarchy");
-            if (above->GetChildIndex(uid) < 0)
-                return Refuse(parentPlace(), Object(parent) + " does not list it among its children");
-        }
         if (parent.IsValid() && fKinds) {
+            const auto parentPlace = [uid] { return Field(uid, "hierarchy", "parent"); };
             const bool isSpread = Has<ISpread>(fDataBase, uid);
             const bool isSpreadLayer = Has<ISpreadLayer>(fDataBase, uid);
             if (isSpread)
@@ -311,25 +305,44 @@ private:
         }
         fParents.emplace(uid.Get(), parent);
         fNodes.push_back(uid.Get());
-        const auto childrenPlace = [uid] { return Field(uid, "hierarchy", "children"); };
-        for (int32 i = 0; i < node->GetChildCount(); ++i) {
-            const UID child = node->GetChildUID(i);
-            InterfacePtr<IHierarchy> below = At<IHierarchy>(fDataBase, child);
-            if (!below)
-                return Refuse(childrenPlace(), Object(child) + " has no place in the layout hierarchy");
-            const auto listed = fListedIn.emplace(child.Get(), uid);
+        for (int32 i = 0; i < node->GetChildCount(); ++i)
+            fListings.emplace_back(uid.Get(), node->GetChildUID(i).Get());
+        return true;
+    }
+
+    // Each child listed is a node that names its lister as parent; each node's parent is a node that
+    // lists it. Read from the nodes met, not by a search of a parent's list for each object, which a
+    // layer of many frames would pay for with its square.
+    bool CheckParentsAndChildren() {
+        for (const auto& [owner, child] : fListings) {
+            const auto named = fParents.find(child);
+            if (named == fParents.end())
+                return Refuse(Field(UID(owner), "hierarchy", "children"),
+                              Object(UID(child)) + " has no place in the layout hierarchy");
+            const auto listed = fListedIn.emplace(child, UID(owner));
             if (!listed.second)
-                return Refuse(childrenPlace(),
-                              Object(child) + " is a child of " +
-                                  (listed.first->second == uid ? std::string("this object")
-                                                               : Object(listed.first->second)) +
+                return Refuse(Field(UID(owner), "hierarchy", "children"),
+                              Object(UID(child)) + " is a child of " +
+                                  (listed.first->second == UID(owner) ? std::string("this object")
+                                                                      : Object(listed.first->second)) +
                                   " already");
-            if (below->GetParentUID() != uid)
-                return Refuse(childrenPlace(),
-                              Object(child) + " names " +
-                                  (below->GetParentUID().IsValid() ? Object(below->GetParentUID())
-                                                                   : std::string("no object")) +
-                                  " as its parent");
+            if (named->second != UID(owner))
+                return Refuse(
+                    Field(UID(owner), "hierarchy", "children"),
+                    Object(UID(child)) + " names " +
+                        (named->second.IsValid() ? Object(named->second) : std::string("no object")) +
+                        " as its parent");
+        }
+        for (const uint32 uid : fNodes) {
+            const UID parent = fParents.at(uid);
+            if (!parent.IsValid())
+                continue;
+            if (!fParents.count(parent.Get()))
+                return Refuse(Field(UID(uid), "hierarchy", "parent"),
+                              Object(parent) + " has no place in the layout hierarchy");
+            if (!fListedIn.count(uid))
+                return Refuse(Field(UID(uid), "hierarchy", "parent"),
+                              Object(parent) + " does not list it among its children");
         }
         return true;
     }
@@ -385,6 +398,8 @@ private:
     std::vector<uint32> fNodes;
     std::unordered_map<uint32, UID> fParents;
     std::unordered_map<uint32, UID> fListedIn;
+    // Object → child, in the order the children lists hold them.
+    std::vector<std::pair<uint32, uint32>> fListings;
 };
 } // namespace
 

@@ -61,7 +61,7 @@ protected:
 TEST_F(DefinitionsListDialog, ShowsTheSourceAndOpensItsData) {
     host::UIScript::ExpectDialog(kLVTRPluginID, kLVTRDefinitionsListDialogRsrcID,
                                  {kShow, Press(kLVTRDbDefsOpenDataWidgetID), kShow, kOK});
-    host::ExpectFileOpen(dataPath, "Where is the data file");
+    // The definition names a data file that is there: it is opened without asking where it is.
     int16 opener = 0;
     EXPECT_TRUE(RunDefinitionsListDialog(&opener));
     ExpectScriptDone();
