@@ -1,9 +1,9 @@
 # A page of docs/ as a reader follows it: its `sh` blocks run as written, one after the other, in a
 # scratch folder, with DTPHOST (the installed dtphost) and LUMIVARE (the repository) set as the page
 # says. An `output` block shows what the `sh` block before it prints: each of its lines must stand whole
-# in that block's output (standard output and error together), in the block's order, where "…" stands
-# for any text (a path of the reader's own folder, a long message's rest). So the texts a page shows are
-# the texts the program prints.
+# in that block's output (standard output and error together, a line's closing CR left out), in the
+# block's order, where "…" stands for any text (the reader's own folder, the rest of a long message).
+# So the texts a page shows are the texts the program prints.
 #
 #   cmake -DTREE=<installed host tree> -DSOURCE=<repository> -DPAGE=docs/<page>.md -DWORK=<scratch folder>
 #         -P docs_page.cmake
@@ -47,6 +47,7 @@ set(failed FALSE)
 foreach(expected IN LISTS expected_files)
   string(REGEX REPLACE ".*expected-([0-9]+)\\.txt$" "\\1" block "${expected}")
   execute_process(COMMAND awk -v "block=${block}" "
+    { sub(/\r\$/, \"\") }
     FNR == NR { want[++wanted] = \$0; next }
     /^@@@ end of block [0-9]+\$/ { current = \$5 + 1; next }
     current == block && next_want <= wanted && fits(\$0, want[next_want]) { next_want++ }
