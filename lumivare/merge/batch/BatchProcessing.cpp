@@ -44,22 +44,18 @@ OSErr CloseReport(OSErr status) {
     return status != noErr ? status : closed;
 }
 
-OSErr RunOneDocument() {
-    Str255 name;
-    TLWCopyPStringMax(name, GetFrontDocumentName(), sizeof name);
-    OSErr status = OpenReportDocument(name, noErr);
-    if (status == noErr) {
-        // A module may name the document; the report still goes under the front document's name.
-        const bool named = gProcessState.processDocument.IsValid();
-        InterfacePtr<IDocument> namedDocument;
-        if (named)
-            namedDocument = InterfacePtr<IDocument>(gProcessState.processDocument, UseDefaultIID());
-        IDocument* document = named ? namedDocument.get() : GetFrontDocument();
-        int16 cancel = 0;
-        int16 processed = 0;
-        status = ProcessDocument(document, name, 1, &cancel, &processed, status);
-        ClearReportLists();
-    }
+// The document of a one-document run: the one a module named, else the front document.
+InterfacePtr<IDocument> QueryRunDocument() {
+    if (gProcessState.processDocument.IsValid())
+        return InterfacePtr<IDocument>(gProcessState.processDocument, UseDefaultIID());
+    IDocument* front = GetFrontDocument();
+    if (front)
+        front->AddRef();
+    return InterfacePtr<IDocument>(front);
+}
+
+// The end of a one-document run, whether it processed its document or not.
+OSErr EndOneDocumentRun(OSErr status) {
     status = CloseAllDataSources(status);
     status = CloseReport(status);
     if (gMergeState.deferredLookupError) {
@@ -74,6 +70,21 @@ OSErr RunOneDocument() {
     gMergeState.askAgainFiles = 1;
     gProcessState.processPercent = 100;
     return status;
+}
+
+OSErr RunOneDocument() {
+    Str255 name;
+    TLWCopyPStringMax(name, GetFrontDocumentName(), sizeof name);
+    OSErr status = OpenReportDocument(name, noErr);
+    if (status == noErr) {
+        // A module may name the document; the report still goes under the front document's name.
+        InterfacePtr<IDocument> document = QueryRunDocument();
+        int16 cancel = 0;
+        int16 processed = 0;
+        status = ProcessDocument(document.get(), name, 1, &cancel, &processed, status);
+        ClearReportLists();
+    }
+    return EndOneDocumentRun(status);
 }
 
 // The end of a batch run: what the run opened is closed and the notice due is shown once.
@@ -129,6 +140,12 @@ OSErr RunBatchProcessing(OSErr status) {
     gProcessState.processRunning = 1;
     gProcessState.processPercent = 0;
     RunSessionScripts();
+    // A one-document run that may not process its document ends before a report file is asked for.
+    if (!gProcessState.processBatchList &&
+        RefuseToProcessMergedDocument(QueryRunDocument().get(), GetFrontDocumentName())) {
+        ClearChartTagNames();
+        return EndOneDocumentRun(noErr);
+    }
     uint8 cancelled = 0;
     status = OpenReportFile(&cancelled);
     if (status != noErr || cancelled) {

@@ -2,6 +2,7 @@
 
 #include "ICommandSequence.h"
 #include "IDocument.h"
+#include "IPageBuildPreparation.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
@@ -26,6 +27,7 @@
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/reports/ReportFile.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/ChartSort.h"
 #include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 #include "walkers/document/LVTRDocumentWalker.h"
@@ -43,6 +45,7 @@ constexpr char kSequenceNameKey[] = "0x1B9B00kLVTRPriceDocumentStringKey";
 constexpr char kSequenceFailedKey[] = "0x1B9B00kLVTRErrorMergeSequenceFailed";
 constexpr char kFramesTitleKey[] = "0x1B9B00kLVTRProcessingDocumentFramesMessageStringKey";
 constexpr char kTextTitleKey[] = "0x1B9B00kLVTRProcessingDocumentTextMessageStringKey";
+constexpr char kMergedDocumentKey[] = "0x1B9B00kLVTRMergedDocumentNotProcessedKey";
 
 // The item lists the pull callbacks fill, published on the document's database while it is processed.
 class ProcessItemLists {
@@ -86,6 +89,14 @@ int32 SpreadCount(IDocument* document) {
 void DeleteFirstOnTracker() {
     delete currentFirstOnTracker;
     currentFirstOnTracker = nullptr;
+}
+
+// A document whose pages a merge built shows on each page the record the merge gave that page, which
+// nothing keeps once the merge is over; its links still hold their place in the merge's record order.
+// Processed in place, each would be looked up as a record key and give way to the no-match text.
+bool IsMergedDocument(IDocument* document) {
+    InterfacePtr<IPageBuildPreparation> preparation(document, UseDefaultIID());
+    return preparation && preparation->GetTimesPrepared() > 0;
 }
 
 // The pull passes of one round, by the text-and-frames mode.
@@ -204,6 +215,15 @@ void FinishProcessDocument(IDocument* document) {
         CollectUsedFonts(document);
 }
 
+bool RefuseToProcessMergedDocument(IDocument* document, ConstStringPtr name) {
+    if (!document || !gMergeState.processFlag || !IsMergedDocument(document))
+        return false;
+    PMString documentName;
+    TLWPlatformPStringToPMString(documentName, name, 0);
+    ShowErrorByKeyWithArgs(kMergedDocumentKey, &documentName, nullptr, nullptr);
+    return true;
+}
+
 int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int16* cancel, int16* processed,
                       int16 status) {
     if (status != noErr)
@@ -228,6 +248,9 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
     if (!document) {
         resultCode = cancel && *cancel ? kProcessBatchCancelled : kProcessNoDocument;
         reportFlag = -1;
+    } else if (RefuseToProcessMergedDocument(document, name)) {
+        // Refused before anything ran: the document, its copy and the report stay without it.
+        report = false;
     } else {
         lists.reset(new ProcessItemLists(::GetDataBase(document)));
         Str255 definitionName;

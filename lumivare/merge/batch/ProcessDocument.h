@@ -24,6 +24,10 @@ constexpr int16 kProcessNoticeBatch = 358;
 // error when it is not 0, else the report's status. A non-zero status is returned at once.
 int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int16* cancel, int16* processed,
                       int16 status);
+// True, with the alert naming the document under `name`, when the run's passes would write values into a
+// document whose pages a merge built: only the merge knew each page's record, and filled in place
+// every link would show the no-match text. With or without the data applied, the passes write.
+bool RefuseToProcessMergedDocument(IDocument* document, ConstStringPtr name);
 // The pull passes, text (with text frames) or frames (not text frames): the record state and the
 // data source's message (256 bytes) the pass fetched with; *stop is the walk's stop flag.
 int32 ProcessDocumentText(IDocument* document, int16* recordState, StringPtr message, int16* stop);

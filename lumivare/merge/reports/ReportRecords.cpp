@@ -21,10 +21,21 @@ struct DocumentFree {
     void operator()(ReportDocument* document) const { TLWDisposePtr(reinterpret_cast<Ptr>(document)); }
 };
 
+// Records are kept in the order they came in and put in reading order when they are first read: one
+// sort of the newcomers and a merge with the records read before, in place of a walk of the whole list
+// for every record a pass adds.
 struct ReportLists {
     std::vector<std::unique_ptr<ReportDocument, DocumentFree>> documents;
+    // Every record in the order it was added; those past order.size() are not placed yet.
     std::vector<std::unique_ptr<ReportRecord>> storage;
     std::vector<ReportRecord*> order;
+    // The sort type the records not placed yet came with.
+    int16 pendingSortType = 1;
+    // The sort type the placed records are in order of with one comparison throughout; 0 when they are
+    // not (records of another type were placed after them, or keys compared with and without case).
+    int16 orderedBy = 0;
+    // Which key comparisons the records asked for: bit 0 letter case aside, bit 1 exact.
+    uint8 keyCases = 0;
     ReportDocument* current = nullptr;
 };
 
@@ -80,6 +91,61 @@ int32 CompareForSort(const ReportRecord& a, const ReportRecord& b, int16 sortTyp
     default:
         return 0;
     }
+}
+
+bool IsSortedType(int16 sortType) {
+    return sortType >= 2 && sortType <= 13;
+}
+
+// Places the records added since the last read. Each goes after every record that reads before or with
+// it, as a walk back from the end of the list would place it, so ties keep the order they came in.
+// While one comparison orders every record, sorting the newcomers stably and merging them after their
+// equals gives that order at once; otherwise (a sort type changed on the way, or keys that compare
+// with and without letter case mixed under sort type 2) each newcomer walks back from the end.
+void PlacePendingRecords(ReportLists& lists) {
+    const size_t placed = lists.order.size();
+    if (placed == lists.storage.size())
+        return;
+    const int16 sortType = lists.pendingSortType;
+    // Room was made as the records came in.
+    for (size_t i = placed; i < lists.storage.size(); ++i)
+        lists.order.push_back(lists.storage[i].get());
+    if (!IsSortedType(sortType)) {
+        lists.orderedBy = 0;
+        return;
+    }
+    const auto begin = lists.order.begin();
+    const auto middle = begin + static_cast<std::ptrdiff_t>(placed);
+    const bool oneComparison = sortType != 2 || lists.keyCases != 3;
+    if (oneComparison && (placed == 0 || lists.orderedBy == sortType)) {
+        const auto before = [sortType](const ReportRecord* a, const ReportRecord* b) {
+            return CompareForSort(*a, *b, sortType) < 0;
+        };
+        std::stable_sort(middle, lists.order.end(), before);
+        std::inplace_merge(begin, middle, lists.order.end(), before);
+        lists.orderedBy = sortType;
+        return;
+    }
+    for (size_t i = placed; i < lists.order.size(); ++i) {
+        ReportRecord* record = lists.order[i];
+        size_t at = i;
+        while (at > 0 && CompareForSort(*record, *lists.order[at - 1], sortType) < 0)
+            --at;
+        std::move_backward(begin + static_cast<std::ptrdiff_t>(at), begin + static_cast<std::ptrdiff_t>(i),
+                           begin + static_cast<std::ptrdiff_t>(i + 1));
+        lists.order[at] = record;
+    }
+    lists.orderedBy = 0;
+}
+
+// Makes room for one more record in both lists, growing them by half again at a time, so that adding
+// the record cannot fail half-way.
+void ReserveOneMore(std::vector<std::unique_ptr<ReportRecord>>& storage, std::vector<ReportRecord*>& order) {
+    const size_t wanted = storage.size() + 1;
+    if (wanted > storage.capacity())
+        storage.reserve(std::max<size_t>(wanted, storage.capacity() + storage.capacity() / 2 + 8));
+    if (wanted > order.capacity())
+        order.reserve(std::max<size_t>(wanted, order.capacity() + order.capacity() / 2 + 8));
 }
 
 int32 CountAdditionalKeys(const uint8* block, int32 length) {
@@ -230,15 +296,14 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
         // export reads only what is there.
         r.keyFlags.assign(static_cast<size_t>(CountAdditionalKeys(r.AdditionalKeys(), keysLength) + 2), 0);
 
-        // After every record that reads before or with it: ties keep the order they came in.
-        auto at = lists.order.end();
-        if (sortType >= 2 && sortType <= 13)
-            at = std::upper_bound(lists.order.begin(), lists.order.end(), &r,
-                                  [sortType](const ReportRecord* a, const ReportRecord* b) {
-                                      return CompareForSort(*a, *b, sortType) < 0;
-                                  });
-        lists.storage.reserve(lists.storage.size() + 1);
-        lists.order.insert(at, &r);
+        // Records of another sort type are placed before this one comes in.
+        if (sortType != lists.pendingSortType) {
+            PlacePendingRecords(lists);
+            lists.pendingSortType = sortType;
+        }
+        ReserveOneMore(lists.storage, lists.order);
+        if (IsSortedType(sortType))
+            lists.keyCases |= r.keyCompareExact ? 2 : 1;
         lists.storage.push_back(std::move(record));
     } catch (const std::bad_alloc&) {
         return kReportOutOfMemory;
@@ -299,12 +364,14 @@ int16 AddFrameLinkReportRecord(const dbLinkRec* link, uint8 changeKind, ConstStr
 int16 CountReportRecords(int32* count, int16 status) {
     if (status != noErr)
         return status;
-    *count = static_cast<int32>(Lists().order.size());
+    *count = static_cast<int32>(Lists().storage.size());
     return noErr;
 }
 
 ReportRecord* GetReportRecord(int32 index) {
-    const auto& order = Lists().order;
+    ReportLists& lists = Lists();
+    PlacePendingRecords(lists);
+    const auto& order = lists.order;
     return index >= 0 && index < static_cast<int32>(order.size()) ? order[static_cast<size_t>(index)]
                                                                   : nullptr;
 }
@@ -409,5 +476,8 @@ void ClearReportLists() {
     lists.order.clear();
     lists.storage.clear();
     lists.documents.clear();
+    lists.pendingSortType = 1;
+    lists.orderedBy = 0;
+    lists.keyCases = 0;
     lists.current = nullptr;
 }

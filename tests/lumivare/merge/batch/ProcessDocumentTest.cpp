@@ -10,6 +10,7 @@
 #include "MemoryServiceControl.h"
 #include "SDKLayoutHelper.h"
 #include "TempFolder.h"
+#include "UIScript.h"
 #include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRID.h"
@@ -273,6 +274,33 @@ TEST_F(ProcessDocumentRun, ARunWhoseReportDocumentCannotBeMadeStillEndsCleanly) 
     EXPECT_EQ(status, kReportOutOfMemory);
     EXPECT_EQ(StoryText(story.get()), "<city> <name>");
     ExpectRunEnded();
+}
+
+// A document whose pages a merge built (the merge prepares it for page building, which the document
+// keeps) shows on each page the record the merge gave it. The passes of a run, with or without the data
+// applied, would look its links' keys up as record keys and write what they find: the run is refused
+// before a report file is asked for and changes nothing, for one document and for a batch's document.
+TEST_F(ProcessDocumentRun, AMergedDocumentIsNotProcessed) {
+    InterfacePtr<ITextModel> story = LinkedStory(document, "2");
+    RunPrePageBuildCommand(::GetUIDRef(document));
+    for (const uint8 applyData : {uint8(1), uint8(0)}) {
+        RequestReportRun(applyData);
+        host::UIScript::ExpectAlert("nothing was changed");
+        EXPECT_EQ(RunBatchProcessing(noErr), 0);
+        EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+        EXPECT_EQ(StoryText(story.get()), "<city> <name>") << "apply data " << int(applyData);
+        EXPECT_FALSE(boost::filesystem::exists(path)) << "no report file is asked for";
+        ExpectRunEnded();
+    }
+
+    gProcessState.processReport = 1;
+    int16 cancel = 0;
+    int16 processed = 9;
+    host::UIScript::ExpectAlert("nothing was changed");
+    EXPECT_EQ(ProcessDocument(document, PStr("Doc"), 1, &cancel, &processed, noErr), 0);
+    EXPECT_EQ(processed, 0) << "a batch saves no copy of it";
+    EXPECT_EQ(StoryText(story.get()), "<city> <name>");
+    EXPECT_EQ(gMergeState.mergeRunning, 0);
 }
 
 TEST_F(ProcessDocumentRun, NoDocumentOrNoDefinitionIsNotReportedForOneDocument) {

@@ -7,6 +7,7 @@
 #include "FileStreamControl.h"
 #include "FolderEntries.h"
 #include "InProgramLumivare.h"
+#include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "TempFolder.h"
 #include "UIScript.h"
@@ -290,6 +291,24 @@ TEST_F(ExceptionList, SkipsADocumentWhoseDataDoesNotOpen) {
     // Asked where the lost data file is, the user cancels.
     host::ExpectFileOpen("", "Gone");
     EXPECT_EQ(List(), "\r\n\r\nKeys not used in the document\r\n\r\n3\r\n");
+    EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
+}
+
+// A data source that fails to open with an error (here for want of memory, as the list opens the first
+// document's source) is skipped the same way: the keys of the next document are still listed, and the
+// list ends without an error.
+TEST_F(ExceptionList, SkipsADocumentWhoseSourceFailsToOpen) {
+    ClearReportLists();
+    ASSERT_EQ(OpenReportDocument(PStr("Doc"), noErr), 0);
+    for (const char* key : {"1", "2", "4", "5", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"})
+        Add({key, "x", "Name"});
+    // Made last, listed first.
+    ASSERT_EQ(OpenReportDocument(PStr("Lost"), noErr), 0);
+    CloseAllDataSources(noErr);
+    host::MemoryServiceControl::FailNthAllocation(1);
+    const std::string list = List();
+    host::MemoryServiceControl::Reset();
+    EXPECT_EQ(list, "\r\n\r\nKeys not used in the document\r\n\r\n3\r\n");
     EXPECT_EQ(host::UIScript::PendingExpectations(), 0);
 }
 

@@ -146,6 +146,54 @@ TEST_F(ReportRecords, EverySortTypeReadsInItsOrderAndTiesKeepTheirInsertion) {
     EXPECT_EQ(ReadingOrder(), (std::vector<int32>{1, 0}));
 }
 
+// Records read while others still come in, a sort type that changes on the way, and keys of text links
+// compared exactly beside frame links' keys compared with letter case aside: each record still goes
+// after every record that reads before or with it at the time it is added.
+TEST_F(ReportRecords, RecordsAddedAfterAReadOrUnderAnotherComparisonGoWhereTheWalkPutsThem) {
+    const auto add = [](int32 ordinal, const char* key, int16 kind, uint8 exact, int16 sortType) {
+        dbLinkRec link{};
+        SetP(link.key, sizeof link.key, key);
+        ReportRecordInput input;
+        input.link = &link;
+        input.kind = kind;
+        input.keyCompareExact = exact;
+        input.ordinalA = ordinal;
+        ASSERT_EQ(AddReportRecord(input, sortType, noErr), 0);
+    };
+    // Read between the adds: the same order as read once at the end.
+    Open("Doc");
+    add(0, "c", kReportTextRecord, 0, 2);
+    add(1, "a", kReportTextRecord, 0, 2);
+    EXPECT_EQ(ReadingOrder(), (std::vector<int32>{1, 0}));
+    add(2, "b", kReportTextRecord, 0, 2);
+    add(3, "A", kReportTextRecord, 0, 2);
+    add(4, "C", kReportTextRecord, 0, 2);
+    EXPECT_EQ(ReadingOrder(), (std::vector<int32>{1, 3, 2, 0, 4}));
+
+    // Added as they came (sort type 1), then by key: each keyed record walks back from the end and
+    // stops at the first record whose key is not greater, whatever order the earlier ones are in.
+    ClearReportLists();
+    Open("Doc");
+    add(0, "b", kReportTextRecord, 0, 1);
+    add(1, "d", kReportTextRecord, 0, 1);
+    add(2, "a", kReportTextRecord, 0, 1);
+    add(3, "c", kReportTextRecord, 0, 2);
+    add(4, "e", kReportTextRecord, 0, 2);
+    EXPECT_EQ(ReadingOrder(), (std::vector<int32>{0, 1, 2, 3, 4}));
+    add(5, "0", kReportTextRecord, 0, 2);
+    EXPECT_EQ(ReadingOrder(), (std::vector<int32>{5, 0, 1, 2, 3, 4}));
+
+    // Text keys compared exactly, frame keys with letter case aside: "A" (frame) walks past "b" to the
+    // front, "B" (text) stops at "A" ('B' > 'A'), "a" (frame) walks past "b" and "B" and stops at "A".
+    ClearReportLists();
+    Open("Doc");
+    add(0, "b", kReportTextRecord, 1, 2);
+    add(1, "A", kReportFrameRecord, 1, 2);
+    add(2, "B", kReportTextRecord, 1, 2);
+    add(3, "a", kReportFrameRecord, 1, 2);
+    EXPECT_EQ(ReadingOrder(), (std::vector<int32>{1, 3, 2, 0}));
+}
+
 TEST_F(ReportRecords, ARecordKeepsTheLinkThePassAndItsTextsAndReadsBackAsARow) {
     // Nothing is kept while no document is current.
     dbLinkRec link{};
