@@ -267,9 +267,10 @@ int16 ReloadRulesFromRecordDefinition() {
     return AskMain(kLumivareSelReloadRules, areas, false);
 }
 
-int16 RunExternalScript(ConstStringPtr scriptName) {
+int16 RunExternalScript(ConstStringPtr scriptName, const IDFile& folder) {
     CallAreas areas;
     areas.Slot(1, scriptName);
+    areas.Slot(4, &folder);
     return Status(kScriptingModuleCode, kSelRunScript, &areas.result, areas, kModuleFailed);
 }
 

@@ -7,6 +7,7 @@
 // a stub with an output also wants that answer to be 0. No stub shows an alert: the callers decide.
 #pragma once
 
+#include "IDFile.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "modules/ModuleCallBlock.h"
@@ -67,8 +68,9 @@ bool ParentSpreadHasTaggedItems(UID* spread);
 int16 SaveRecordDefinition();
 // The main plug-in fetches the rule set back through selector 2014 before it answers.
 int16 SaveRecordDefinitionWithRules();
-// Runs the script of that name through the scripting module; the status, -1 when absent.
-int16 RunExternalScript(ConstStringPtr scriptName);
+// Runs the script of that name in `folder` through the scripting module, as the merge hands it its
+// scripts; the status, -1 when absent.
+int16 RunExternalScript(ConstStringPtr scriptName, const IDFile& folder);
 int16 GetScriptName(void* index, void* name, void* third);
 // Hands the link data to the scripting module as the next script's input.
 int16 SetScriptInput(Ptr* data, int32* length);

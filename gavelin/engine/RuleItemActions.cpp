@@ -23,6 +23,7 @@
 #include "graphics/TLXGraphicHelper.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWScriptFiles.h"
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWAlertsSwitchedOn.h"
 
@@ -108,10 +109,18 @@ int16 ShowAlertText(const char* text) {
 int16 RunScript(const char* text, Ptr* data, int32* length) {
     Str255 name;
     ToPascal(text, name);
+    // Rule sets come inside documents and definitions files from other people: the action names a script
+    // of the rules' scripts folder, never a path that would run any file on the disk. A name that is not
+    // there is told as a script the module could not find.
+    const IDFile folder = GetRulesScriptsFolder();
+    int16 result = TLWScriptFileExists(folder, std::string(reinterpret_cast<const char*>(name + 1), name[0]))
+                       ? 0
+                       : kScriptFileNotFound;
     const bool withData = data && length;
-    int16 result = withData ? SetScriptInput(data, length) : 0;
+    if (result == 0 && withData)
+        result = SetScriptInput(data, length);
     if (result == 0)
-        result = RunExternalScript(name);
+        result = RunExternalScript(name, folder);
     if (result != 0) {
         PMString message("0xE6300kLVTRRulesErrorLaunchingExternalScript", PMString::kTranslatable);
         message.Translate();

@@ -42,11 +42,6 @@ int32 CountStyles(PMIID group) {
     return styles ? styles->GetStyleCount() : -1;
 }
 
-bool FolderExists(const IDFile& base, std::initializer_list<const char*> names) {
-    const IDFile folder = TLWFolderBelow(base, names);
-    return !folder.empty() && folder.IsDirectory();
-}
-
 // The UTF-8 bytes of one platform byte.
 std::string UTF8Of(char platform) {
     return host::UTF16ToUTF8(std::u16string(1, host::PlatformCharToUTF16(platform)));
@@ -64,11 +59,20 @@ int16 SettlePrefsRoot() {
     return 0;
 }
 
-bool ScriptsFolderExists() {
+IDFile GetRulesScriptsFolder() {
     IDFile application;
     FileUtils::GetAppFolder(&application);
-    return FolderExists(application, {"Scripts", "Talvern"}) ||
-           FolderExists(application, {"Scripts", "Scripts Panel"});
+    if (application.empty())
+        return IDFile();
+    for (const IDFile& folder : {TLWFolderBelow(application, {"Scripts", "Scripts Panel", "Talvern"}),
+                                 TLWFolderBelow(application, {"Scripts", "Talvern"})})
+        if (!folder.empty() && folder.IsDirectory())
+            return folder;
+    return IDFile();
+}
+
+bool ScriptsFolderExists() {
+    return !GetRulesScriptsFolder().empty();
 }
 
 int32 CountCharacterStyles() {

@@ -2,6 +2,7 @@
 // preferences and scripts lie, alerts with parameters, lookups in the front document, string helpers.
 #pragma once
 
+#include "IDFile.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
@@ -20,7 +21,10 @@ constexpr int16 kAlertKindYesNoCancel = 20781;
 // Settles whether the preferences live in the application folder ("Plug-Ins/Talvern/Config" exists
 // there) or the roaming folder. Returns 0.
 int16 SettlePrefsRoot();
-// Whether the application folder's "Scripts" folder holds "Talvern", or else "Scripts Panel".
+// The folder of the scripts that rules run: "Talvern" in the application's "Scripts Panel" within
+// "Scripts", else "Talvern" in "Scripts"; empty when neither exists.
+IDFile GetRulesScriptsFolder();
+// Whether there is a folder of the scripts that rules run.
 bool ScriptsFolderExists();
 
 // Counts of the front document's character and paragraph styles (the application's without one) and

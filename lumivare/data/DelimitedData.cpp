@@ -332,8 +332,16 @@ HOT_INLINE void AppendToKey(RecordScanState* scan, const uint8* bytes, int32 cou
     scan->key[0] = static_cast<uint8>(scan->key[0] + taken);
 }
 
+// The field may take `count` more bytes.
+HOT_INLINE bool GrowField(RecordCursor& r, int32 count) {
+    if (count <= kMaxFieldLength - r.fieldLength)
+        return true;
+    r.scan->fieldTooLong = 1;
+    return false;
+}
+
 HOT_INLINE OSErr TakeOrdinaryBytes(RecordCursor& r, const uint8* bytes, int32 count) {
-    if (!GrowRecord(r, count))
+    if (!GrowField(r, count) || !GrowRecord(r, count))
         return kDataFileTooLargeErr;
     r.fieldLength += count;
     r.flags |= kRecordHasContent;
@@ -348,7 +356,7 @@ HOT_INLINE OSErr TakeOrdinaryBytes(RecordCursor& r, const uint8* bytes, int32 co
 // for the key. Its bytes belong to the field and to the record.
 HOT_INLINE OSErr TakeQualifier(RecordCursor& r) {
     const int32 width = r.parse->qualifier[0];
-    if (!GrowRecord(r, width))
+    if (!GrowField(r, width) || !GrowRecord(r, width))
         return kDataFileTooLargeErr;
     r.fieldLength += width;
     if (r.fieldHasContent)
@@ -512,7 +520,8 @@ OSErr ScanBlock(RecordCursor& cursor, const ActionByteFinder (&finders)[2], Buff
     const uint8* p = buffer + input->position;
     const uint8* run = p; // ordinary bytes read but not yet taken
     // While the record cannot reach its limit with all the block's bytes, a field that ends at a
-    // one-byte delimiter is taken at once, without the checks of each token.
+    // one-byte delimiter, and holds no more than a field may, is taken at once, without the checks of
+    // each token.
     const bool roomy = end - p <= r.limit - r.length;
     const int16 keyFieldNumber = parse->keyFieldNumber;
     OSErr result = noErr;
@@ -540,7 +549,8 @@ OSErr ScanBlock(RecordCursor& cursor, const ActionByteFinder (&finders)[2], Buff
         // Every byte of the window that is not in the mask is ordinary while the side stays.
         for (; mask != 0; mask &= mask - 1) {
             const uint8* const byte = window + __builtin_ctzll(mask);
-            if (roomy && side == 0 && parse->byteAction[0][*byte] == kFieldDelimiterByte) {
+            if (roomy && side == 0 && parse->byteAction[0][*byte] == kFieldDelimiterByte &&
+                byte - run <= kMaxFieldLength - r.fieldLength) {
                 if (!FieldsLeft(r)) {
                     result = kRecordTooManyFieldsErr;
                     break;

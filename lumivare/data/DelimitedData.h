@@ -19,6 +19,12 @@ constexpr OSErr kCustomFieldDelimiterEmptyErr = 96;
 constexpr OSErr kDataFileTooLargeErr = 16;
 
 constexpr int32 kMaxFieldsPerRecord = 1500;
+// The longest field, qualifiers included: 1 MiB. A field's value becomes the text of a frame or the name
+// of a file; a megabyte of text is hundreds of pages, far beyond any frame, while a file read as one
+// field (a missing line end, a qualifier never closed) would otherwise be merged as one value of its
+// whole size. A longer field stops the build as a file that cannot be indexed does (its number), and
+// the scan state tells why (RecordScanState::fieldTooLong).
+constexpr int32 kMaxFieldLength = 1 << 20;
 constexpr int32 kMaxRecordKeyLength = 64;
 // A delimiter or qualifier: a Pascal string of at most 64 bytes.
 constexpr int32 kDelimiterTextSize = 65;
@@ -130,8 +136,9 @@ struct DelimiterParseState {
 // One per split, kept as the state block of the output file: the record being measured.
 struct RecordScanState {
     uint8 recordComplete;
-    uint8 inputEnded; // the input had no more data when the record completed
-    uint8 reserved1[2];
+    uint8 inputEnded;   // the input had no more data when the record completed
+    uint8 fieldTooLong; // the split stopped at a field longer than kMaxFieldLength
+    uint8 reserved1;
     int32 entrySize;
     uint32 flags;
     int32 recordOffset;
@@ -179,7 +186,8 @@ OSErr SetUpParseState(Ptr* pool, const RecordDefinition* definition, const char*
 // At the start of the file a UTF-8 byte order mark is passed over when `skipByteOrderMark` is set.
 // After the input's no-more-data flag, the bytes left form the last record (an empty one after a final
 // record delimiter); SplitFinished tells when that was emitted. 67 for a record of more than 1500
-// fields, kDataFileTooLargeErr for one reaching past 2 GiB of the file.
+// fields, kDataFileTooLargeErr for one reaching past 2 GiB of the file or for a field longer than
+// kMaxFieldLength (then with the scan state's fieldTooLong set).
 OSErr SplitNextRecord(DelimiterParseState* parse, BufferedFile* input, BufferedFile* output,
                       RecordEntryList* entries, uint8 skipByteOrderMark, OSErr status);
 

@@ -10,6 +10,7 @@
 #include "data/DelimitedData.h"
 #include "data/IndexFile.h"
 #include "data/LVTRQuickSetupFile.h"
+#include "foundation/LVTRErrorDetail.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
@@ -39,6 +40,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +48,11 @@ namespace {
 
 // After the question: the path where the data file was looked for and is not.
 constexpr char kLookedForKey[] = "0x1B9E00kLVTRDataFileLookedForKey";
+// What the data file is that no index can be built of: the file's name, with its record and the limit
+// or its size.
+constexpr char kFieldTooLongKey[] = "0x1B9E00kLVTRDataFieldTooLongKey";
+constexpr char kNotRegularDataFileKey[] = "0x1B9E00kLVTRDataFileNotRegularKey";
+constexpr char kDataFileTooLargeKey[] = "0x1B9E00kLVTRDataFileTooLargeKey";
 
 constexpr char kRecordsFileName[] = "idx2.tmp";
 constexpr char kRecordMergeFileName[] = "idxout.tmp";
@@ -877,6 +884,15 @@ bool ShouldSpillEarly(const FirstPass* pass, int64 consumed) {
     return restFitsABlock && !restFitsBeside;
 }
 
+// The error that stops the build names the file, the record (counted from 1) and the limit.
+void TellFieldTooLong(const char* dataFilePath, int32 recordNumber) {
+    const PMString path = PMString::FromUTF8(dataFilePath, PMString::kNoTranslate);
+    const PMString record(std::to_string(static_cast<int64>(recordNumber) + 1).c_str(),
+                          PMString::kNoTranslate);
+    const PMString limit(std::to_string(kMaxFieldLength).c_str(), PMString::kNoTranslate);
+    SetErrorDetail(kDataFileTooLargeErr, kFieldTooLongKey, &path, &record, &limit);
+}
+
 // Splits the data file into blocks of record entries, each sorted and written to "idx2.tmp" as a run,
 // but the last, which stays sorted in memory.
 OSErr RunFirstPass(IndexBuild* build, OSErr status) {
@@ -969,6 +985,8 @@ OSErr RunFirstPass(IndexBuild* build, OSErr status) {
             status = kDataFileReadErr; // the splitter stopped short of the input's end
         }
     }
+    if (status == kDataFileTooLargeErr && scan->fieldTooLong)
+        TellFieldTooLong(build->dataFilePath, scan->recordNumber);
     status = FlushWriter(pass.runs, kRecordRunWriteErr, status);
     if (status == noErr && pass.count > 0) {
         SortBlock(&pass);
@@ -1925,14 +1943,22 @@ bool16 IsInIndexFilesFolder(const char* path) {
 OSErr CheckDataFileSize(const char* dataFilePath, OSErr status) {
     if (status != noErr || !dataFilePath)
         return status;
-    int16 refNum = 0;
-    if (TLWOpenFile(dataFilePath, kTLWPermissionRead, &refNum, nullptr, noErr) != noErr)
+    // Asked of the file system without opening the file: opening a pipe waits for a writer, and a
+    // device such as /dev/zero never ends. Neither, nor a folder, holds the records of a data file.
+    struct stat about {};
+    if (::stat(dataFilePath, &about) != 0)
         return status;
-    int32 length = 0;
-    int16 error = 0;
-    if (TLWGetEOF(refNum, &length, &error, noErr) != noErr && error == EOVERFLOW)
-        status = kDataFileReadErr;
-    TLWCloseFile(refNum);
+    const PMString path = PMString::FromUTF8(dataFilePath, PMString::kNoTranslate);
+    if (!S_ISREG(about.st_mode)) {
+        SetErrorDetail(kDataFileReadErr, kNotRegularDataFileKey, &path);
+        return kDataFileReadErr;
+    }
+    if (about.st_size > INT32_MAX) {
+        const PMString size(std::to_string(static_cast<long long>(about.st_size)).c_str(),
+                            PMString::kNoTranslate);
+        SetErrorDetail(kDataFileReadErr, kDataFileTooLargeKey, &path, &size);
+        return kDataFileReadErr;
+    }
     return status;
 }
 

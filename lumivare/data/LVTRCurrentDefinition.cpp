@@ -7,6 +7,7 @@
 #include "IDFile.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/IndexBuild.h"
 #include "data/RemoteSources.h"
 #include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
@@ -212,9 +213,11 @@ OSErr RelinkDataFileFromFullPath(ConstStringPtr definitionName, RecordDefinition
         return status;
     const std::string indexPath = FieldText(named->fixed.databasePath, kDefinitionPathSize);
     const std::string dataPath = FieldText(named->fixed.databaseFullPath, kDefinitionPathSize);
-    if ((!indexPath.empty() && TLWFileExists(indexPath.c_str())) || dataPath.empty() ||
-        !TLWFileExists(dataPath.c_str()))
+    if ((!indexPath.empty() && TLWFileExists(indexPath.c_str())) || dataPath.empty())
         return status;
+    // A data path that names a folder is no missing file: it is refused, named, rather than asked for.
+    if (!TLWFileExists(dataPath.c_str()))
+        return IDFile(dataPath).Exists() ? CheckDataFileSize(dataPath.c_str(), status) : status;
     // Locating anew with the data file as the candidate takes it without asking anybody.
     OpenSource* source = nullptr;
     int16 answer = 0;

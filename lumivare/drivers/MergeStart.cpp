@@ -17,6 +17,7 @@
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDocumentDefinition.h"
+#include "foundation/LVTRErrorDetail.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRecordDuplicationDialogController.h"
@@ -353,8 +354,11 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
     *stopped = false;
     Str255 name;
     TLWCopyPStringMax(name, definition->fixed.name, sizeof name);
-    if (RelinkDataFileFromFullPath(name, &definition, noErr) != noErr || !definition)
-        return AbandonStart(kStartRelinkFailedErr);
+    // A data file that cannot be indexed (too large, too many fields, a field too long, not a file) is
+    // told by its own error, which says what is wrong; the general one is left for the rest.
+    status = RelinkDataFileFromFullPath(name, &definition, noErr);
+    if (status != noErr || !definition)
+        return AbandonStart(status != noErr ? status : kStartRelinkFailedErr);
 
     int32 remaining = 0;
     int16 step = 0;
@@ -388,6 +392,7 @@ OSErr OpenAndSettle(IDocument* document, MergeType type, bool* stopped) {
 // the copies list and counters of the last merge, and the asset uses of the last preflight.
 OSErr ResetForMergeStart(OSErr status) {
     MergeState& state = gMergeState;
+    ClearErrorDetail();
     state.rulesKind = 2;
     state.outputDone = 0;
     std::memset(state.outputCounters, 0, sizeof state.outputCounters);

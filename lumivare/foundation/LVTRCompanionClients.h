@@ -5,6 +5,7 @@
 #pragma once
 
 #include "UIDRef.h"
+#include "portability/TLWScriptFiles.h"
 #include "portability/TLWTypes.h"
 
 class IDFile;
@@ -55,7 +56,6 @@ int16 ScriptingGetItemLabel(void* item, uint8 (&label)[256], void* out1, void* o
                             void* out5);
 int16 ScriptingSetItemLabel(void* item, const uint8* label, void* value, uint8 flag, int32 value1,
                             int32 value2, int32 value3);
-constexpr int16 kScriptFileNotFound = 29446;
 // Runs the script; its result text comes back as a handle the caller frees.
 int16 ScriptingRunScript(const uint8* scriptName, const IDFile& file, Handle* result, int32* length);
 

@@ -2,12 +2,14 @@
 
 #include "CAlert.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRErrorDetail.h"
 #include "foundation/LVTRFolders.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,16 +182,49 @@ void SetPendingErrorText(ConstStringPtr text) {
         TLWCopyPStringMax(gPendingErrorText, text, 256);
 }
 
+namespace {
+// The text that stands for error n at its next alert.
+struct ErrorDetail {
+    int16 n = 0;
+    PMString text;
+};
+ErrorDetail gErrorDetail;
+
+// Error n's detailed text, once; false when none was set for n.
+bool ShowErrorDetail(int16 n) {
+    if (n == 0 || gErrorDetail.n != n)
+        return false;
+    ErrorDetail taken;
+    std::swap(taken, gErrorDetail);
+    PresentErrorAlert(taken.text);
+    return true;
+}
+} // namespace
+
+void SetErrorDetail(int16 n, const char* key, const PMString* argument0, const PMString* argument1,
+                    const PMString* argument2) {
+    gErrorDetail.n = n;
+    gErrorDetail.text = Translated(key);
+    ReplacePlaceholders(gErrorDetail.text, argument0, argument1, argument2);
+    gErrorDetail.text.SetTranslatable(kFalse);
+}
+
+void ClearErrorDetail() {
+    gErrorDetail = ErrorDetail();
+}
+
 int16 ShowNumberedError(ConstStringPtr text, int16 n) {
     if (text)
         PresentErrorAlert(HostTextOf(text));
-    else if (GetErrorKey(n))
+    else if (!ShowErrorDetail(n) && GetErrorKey(n))
         PresentErrorAlert(Translated(GetErrorKey(n)));
     return 0;
 }
 
 int16 ShowNumberedErrorWithArgs(ConstStringPtr text, int16 n, ConstStringPtr argument1,
                                 ConstStringPtr argument2, ConstStringPtr argument3) {
+    if (!text && ShowErrorDetail(n))
+        return 1;
     Str255 shown;
     if (text)
         TLWCopyPString(shown, text);

@@ -11,6 +11,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWScriptFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,22 +31,6 @@ constexpr int16 kOptionsParentMode = -1;
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// A name that can only stand for a file directly inside the folder it is looked for in.
-bool IsSingleFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-// A regular file, links followed: a link to a folder is a folder.
-bool IsRegularFile(const boost::filesystem::path& path) {
-    boost::system::error_code error;
-    return boost::filesystem::is_regular_file(boost::filesystem::status(path, error)) && !error;
-}
-
-bool ScriptFileExists(const IDFile& folder, const std::string& name) {
-    return !folder.empty() && IsSingleFileName(name) && IsRegularFile(folder.GetPath() + "/" + name);
 }
 
 // Byte by byte with ASCII letters lower-cased; a name that is a prefix of the other comes first.
@@ -68,7 +53,7 @@ std::vector<std::string> SortedScriptNames(const IDFile& folder) {
     boost::system::error_code error;
     for (fs::directory_iterator it(folder.GetPath(), error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (IsListedScriptName(name) && IsRegularFile(it->path()))
+        if (IsListedScriptName(name) && TLWIsRegularFile(it->path().string()))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), ScriptNameLess);
@@ -132,7 +117,7 @@ int16 RunPreprocessingScriptNamed(const char* name) {
     if (folder.empty())
         return 0;
     folder.Append(kCommonOptionsFolderName);
-    if (!ScriptFileExists(folder, name))
+    if (!TLWScriptFileExists(folder, name))
         return 0;
     std::string result;
     const int16 status = RunScript(folder, name, &result);
@@ -152,12 +137,12 @@ int16 FindScriptFile(PMString& name, IDFile& folder) {
     GetModeOptionsFolder(gOperatingMode, modeFolder);
     GetCustomOptionsFolder(customFolder);
     for (const IDFile* candidate : {&modeFolder, &customFolder}) {
-        if (!source.empty() && ScriptFileExists(*candidate, source)) {
+        if (!source.empty() && TLWScriptFileExists(*candidate, source)) {
             name = PMString::FromUTF8(source, PMString::kNoTranslate);
             folder = *candidate;
             return 0;
         }
-        if (ScriptFileExists(*candidate, given)) {
+        if (TLWScriptFileExists(*candidate, given)) {
             folder = *candidate;
             return 0;
         }

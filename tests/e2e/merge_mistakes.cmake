@@ -30,7 +30,11 @@ set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "no header line|HEADERLESS|GOOD|holds none of the record definition's field names"
           "misspelled keyword in the definitions|FULL|MISSPELLED|Line 4 of the record definitions file"
           "semicolon missing in the definitions|FULL|NOSEMICOLON|Line 5 of the record definitions file"
-          "saved before the merge ran|FULL|NOIDLE|has not run yet, so the document was not saved")
+          "saved before the merge ran|FULL|NOIDLE|has not run yet, so the document was not saved"
+          "a line of over a megabyte|LONGFIELD|GOOD|has a field longer than 1048576 bytes"
+          "a million fields|MILLIONFIELDS|GOOD|more than 1500 fields"
+          "a pipe as the data file|FIFO|GOOD|is a folder, a device, a pipe or a socket, not a file"
+          "a folder as the data file|FOLDER|GOOD|is a folder, a device, a pipe or a socket, not a file")
 # The refused save also says how a script lets the merge run.
 set(noidle_advice "in a host script, put \\\"idle until-quiet\\\" between the step that starts the merge and the save")
 # The examples' merge script without its wait for the merge.
@@ -58,6 +62,21 @@ foreach(case IN LISTS cases)
   elseif(data STREQUAL "SEMICOLONS")
     string(REPLACE "," ";" semicolons "${people}")
     file(WRITE "${dir}/people.csv" "${semicolons}")
+  elseif(data STREQUAL "LONGFIELD")
+    # One record whose second field runs on past 1 MiB (a file read as one line).
+    string(REPEAT "x" 1100000 long)
+    file(WRITE "${dir}/people.csv" "${header}Anna Berg,${long},Kingsport,40211,anna.png\n")
+  elseif(data STREQUAL "MILLIONFIELDS")
+    string(REPEAT "," 1000000 commas)
+    file(WRITE "${dir}/people.csv" "${header}Anna Berg${commas}\n")
+  elseif(data STREQUAL "FIFO")
+    # A pipe nobody writes to: opening it to read would wait for ever.
+    execute_process(COMMAND mkfifo "${dir}/people.csv" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${name}: mkfifo failed")
+    endif()
+  elseif(data STREQUAL "FOLDER")
+    file(MAKE_DIRECTORY "${dir}/people.csv")
   elseif(data STREQUAL "HEADERLESS")
     string(LENGTH "${header}" header_length)
     string(SUBSTRING "${people}" ${header_length} -1 records)
@@ -86,8 +105,10 @@ foreach(case IN LISTS cases)
     set(script "${dir}/merge.hostscript")
     file(WRITE "${script}" "${no_idle_script}")
   endif()
+  # A data file the merge waits on must not hang the test: the time out fails it.
   execute_process(COMMAND "${TREE}/dtphost" --roaming "${dir}/roaming" run "${script}"
-                  WORKING_DIRECTORY "${dir}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                  WORKING_DIRECTORY "${dir}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 120)
   set(problems "")
   if(rc EQUAL 0)
     string(APPEND problems " dtphost exited 0;")

@@ -5,6 +5,7 @@
 
 #include "CmdUtils.h"
 #include "DocumentDumpLines.h"
+#include "FileStreamControl.h"
 #include "HostDocumentFiles.h"
 #include "HostPlacedContent.h"
 #include "IAdornmentShape.h"
@@ -51,16 +52,20 @@
 #include "TextBuilding.h"
 #include "UtilsBoss.h"
 
+#include <boost/filesystem.hpp>
+
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1018,6 +1023,68 @@ TEST_F(DocumentFiles, RefusedSaveOrRevertLeavesFileAndDocumentAsTheyWere) {
     EXPECT_EQ(InterfacePtr<ITestNote>(document, UseDefaultIID())->GetNote(), "unsaved");
     EXPECT_EQ(Signals(), (Lines{"3600 guarded.dtpdoc guarded.dtpdoc", "3602 guarded.dtpdoc guarded.dtpdoc",
                                 "3607 guarded.dtpdoc guarded.dtpdoc"}));
+    host::DocumentFile::Close(document);
+}
+
+// A save that fails says why, in the system's words, and the old file stays: a folder that takes no new
+// file (where the temporary file cannot be made) and a write that fails half-way, as on a full disk.
+TEST_F(DocumentFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+    IDocument* document = SavedDocument("Kept", "kept.dtpdoc");
+    const std::string saved = FileText(PathOf("kept.dtpdoc"));
+    InterfacePtr<ITestNote>(document, UseDefaultIID())->SetNote("unsaved");
+    std::string problem;
+
+    host::FileStreamControl::RefuseNewFilesIn(fRoaming.Path());
+    EXPECT_EQ(host::DocumentFile::Save(document, &problem), kFailure);
+    EXPECT_EQ(problem,
+              "document file " + PathOf("kept.dtpdoc") + ": could not be written (Permission denied)");
+    host::FileStreamControl::Reset();
+
+    host::FileStreamControl::FailNthChange(1);
+    EXPECT_EQ(host::DocumentFile::Save(document, &problem), kFailure);
+    EXPECT_EQ(problem,
+              "document file " + PathOf("kept.dtpdoc") + ": could not be written (Input/output error)");
+    host::FileStreamControl::ResetFaults();
+    EXPECT_EQ(FileText(PathOf("kept.dtpdoc")), saved);
+    EXPECT_TRUE(GetDataBase(document)->IsModified());
+
+    // The system's own refusal, where permissions hold (not for root).
+    if (::geteuid() != 0) {
+        const std::string folder = PathOf("locked");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(folder + "/kept.dtpdoc"), &problem), kSuccess)
+            << problem;
+        const std::string inFolder = FileText(folder + "/kept.dtpdoc");
+        InterfacePtr<ITestNote>(document, UseDefaultIID())->SetNote("changed again");
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        EXPECT_EQ(host::DocumentFile::Save(document, &problem), kFailure);
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(problem,
+                  "document file " + folder + "/kept.dtpdoc: could not be written (Permission denied)");
+        EXPECT_EQ(FileText(folder + "/kept.dtpdoc"), inFolder);
+    }
+    host::DocumentFile::Close(document);
+}
+
+// File names are UTF-8: a name that is not would reach the disk as another name (each bad byte made
+// U+FFFD), so it is refused and nothing is written.
+TEST_F(DocumentFiles, ANameThatIsNotUTF8IsRefusedAndNothingIsWritten) {
+    IDocument* document = NewDocument("Named");
+    const std::string folder = PathOf("names");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    std::string problem;
+    for (const std::string name : {"M\xE9", "M\xC3", "\xFF\xFE.dtpdoc"}) {
+        const std::string path = folder + "/" + name;
+        EXPECT_EQ(host::DocumentFile::SaveAs(document, IDFile(path), &problem), kFailure);
+        EXPECT_EQ(problem,
+                  "document file " + path +
+                      ": not written, its name is not well-formed UTF-8, so no file could have that name");
+        EXPECT_EQ(host::DocumentFile::SaveACopy(document, IDFile(path), &problem), kFailure);
+    }
+    EXPECT_EQ(document->GetName().GetUTF8String(), "Named");
+    EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(folder + "/M\xE9"), StreamUtil::kOpenOut), nullptr);
+    EXPECT_EQ(errno, EILSEQ);
+    EXPECT_TRUE(boost::filesystem::is_empty(folder));
     host::DocumentFile::Close(document);
 }
 

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -279,6 +280,18 @@ TEST_F(HostScripts, AFailingLineStopsTheScriptAndIsNamed) {
         EXPECT_EQ(fOut.str().find("after"), std::string::npos) << c.script;
     }
     EXPECT_EQ(host::UIScript::Failures(), std::vector<std::string>{});
+}
+
+// A save as a name that is not UTF-8 fails its line: it never reports one name and writes another.
+TEST_F(HostScripts, SavingAsANameThatIsNotUTF8FailsAndWritesNothing) {
+    const std::string folder = fRoaming.Make("names");
+    const std::string path = folder + "/M\xE9";
+    EXPECT_EQ(Run("new document \"N\"\nsave document as \"" + path + "\"\n"), 1);
+    EXPECT_EQ(fErr.str(), "line 2: save document: document file " + path +
+                              ": not written, its name is not well-formed UTF-8, so no file could have that "
+                              "name\n");
+    EXPECT_EQ(fOut.str().find("saved as"), std::string::npos) << fOut.str();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(HostScripts, DocumentStepsTakeAnyCountTheHostCanHold) {

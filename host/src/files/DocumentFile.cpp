@@ -16,8 +16,11 @@
 #include "OutOfMemory.h"
 #include "PersistentFiles.h"
 #include "StreamUtil.h"
+#include "TextEncoding.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace host {
@@ -66,11 +69,14 @@ bool RefusedBy(ErrorCode refusal, const char* what, std::string* problem) {
 
 // The document's text written to a temporary file beside `path` as it is made, and renamed over it, as
 // WriteFileReplacing does with a whole text: nothing is put in place when a piece cannot be written.
-bool WriteTextReplacing(const std::string& path, const PersistentDataBase& database) {
+// `*error` is the system's error number of a failure (EIO when the system gave none).
+bool WriteTextReplacing(const std::string& path, const PersistentDataBase& database, int* error) {
     InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
         IDFile(path), StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename));
-    if (!stream)
+    if (!stream) {
+        *error = errno != 0 ? errno : EIO;
         return false;
+    }
     bool written = false;
     try {
         written = WriteDocumentFileText(database, [&stream](const char* text, size_t size) {
@@ -90,7 +96,12 @@ bool WriteTextReplacing(const std::string& path, const PersistentDataBase& datab
     // A failed stream removes its temporary file instead of putting it in place.
     if (!written)
         stream->SetStreamState(IPMStream::kStreamFailed);
-    return stream->Close() != kFalse && written;
+    if (stream->Close() != kFalse && written)
+        return true;
+    *error = StreamUtil::GetFileError(stream.get());
+    if (*error == 0)
+        *error = EIO;
+    return false;
 }
 
 // The writing behind save, save as and save a copy, between its signals.
@@ -117,14 +128,22 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
         *problem = "document file " + file.GetPath() + ": not written, the document is damaged: " + damage;
         return kFailure;
     }
+    // The system would be handed another name: each byte that is not UTF-8 turned into U+FFFD.
+    std::u16string decoded;
+    if (!UTF8ToUTF16Strict(file.GetPath(), &decoded)) {
+        *problem = "document file " + file.GetPath() +
+                   ": not written, its name is not well-formed UTF-8, so no file could have that name";
+        return kFailure;
+    }
     // The file holds the name it is saved under; a write that fails leaves the old name.
     const bool rename = before == kBeforeSaveAsDocSignalResponderService;
     const PMString oldName =
         rename ? NameDocumentAfterFile(document, PMString::FromUTF8(file.GetName(), PMString::kNoTranslate))
                : PMString();
     bool written = false;
+    int error = 0;
     try {
-        written = WriteTextReplacing(file.GetPath(), *database);
+        written = WriteTextReplacing(file.GetPath(), *database, &error);
     } catch (const std::bad_alloc&) {
         if (rename)
             NameDocumentAfterFile(document, oldName);
@@ -133,7 +152,8 @@ ErrorCode WriteDocument(IDocument* document, const IDFile& file, ServiceID befor
     if (!written) {
         if (rename)
             NameDocumentAfterFile(document, oldName);
-        *problem = "document file " + file.GetPath() + ": could not be written";
+        *problem =
+            "document file " + file.GetPath() + ": could not be written (" + std::strerror(error) + ")";
         return kFailure;
     }
     if (before != kBeforeSaveACopyDocSignalResponderService) {

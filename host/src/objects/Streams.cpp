@@ -4,6 +4,7 @@
 #include "MemoryStreams.h"
 #include "PMString.h"
 #include "RawFileIO.h"
+#include "TextEncoding.h"
 #include "WideString.h"
 
 #include <boost/filesystem.hpp>
@@ -460,15 +461,27 @@ void FileStreamControl::Reset() {
 }
 } // namespace host
 
+namespace {
+// A path that is not well-formed UTF-8 would reach the system as another name, each bad byte turned
+// into U+FFFD: no file is read or written but the one asked for.
+bool NamedAsGiven(const IDFile& file) {
+    std::u16string decoded;
+    if (host::UTF8ToUTF16Strict(file.GetPath(), &decoded))
+        return true;
+    errno = EILSEQ;
+    return false;
+}
+} // namespace
+
 IPMStream* StreamUtil::CreateFileStreamRead(const IDFile& file, uint32 mode, uint32, uint32) {
-    if (file.empty() || !(mode & kOpenIn))
+    if (file.empty() || !(mode & kOpenIn) || !NamedAsGiven(file))
         return nullptr;
     const int32 descriptor = host::RawOpen(WideString::FromUTF8(file.GetPath()), host::kRawReadOnly, nullptr);
     return descriptor < 0 ? nullptr : new host::FileReadStream(descriptor);
 }
 
 IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file, uint32 mode, uint32, uint32) {
-    if (file.empty() || !(mode & kOpenOut))
+    if (file.empty() || !(mode & kOpenOut) || !NamedAsGiven(file))
         return nullptr;
     const fs::path target(file.GetPath());
     if (mode & kOpenReplaceByRename) {

@@ -20,12 +20,14 @@
 #include "ISpreadList.h"
 #include "InProgramGavelin.h"
 #include "PascalString.h"
+#include "TempFolder.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
 #include "engine/GavelinServer.h"
 #include "engine/RuleEvaluation.h"
 #include "portability/TLWMemory.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,7 +282,11 @@ TEST_F(RuleActions, OmitPageAndThePdfPageAreAskedOfTheMainPlugin) {
 }
 
 TEST_F(RuleActions, AScriptTakesTheDataAndGivesItsOutputOrAnAlertWithItsError) {
+    const std::string scripts = fInstall.Path() + "/Scripts/Scripts Panel/Talvern";
+    boost::filesystem::create_directories(scripts);
+    WriteWholeFile(scripts + "/Tidy", "// script\n");
     std::string input;
+    std::vector<std::string> runs;
     int16 runResult = 0;
     ScopedFakeModule<2> scripting(kScriptingModuleIID, [&](ModuleCallBlock* block) {
         auto* result = static_cast<ModuleResultRecord*>(block->args);
@@ -292,6 +298,10 @@ TEST_F(RuleActions, AScriptTakesTheDataAndGivesItsOutputOrAnAlertWithItsError) {
             Ptr* value = static_cast<Ptr*>(GetModuleSlot(data->slots, 1));
             input.assign(*value, static_cast<size_t>(*static_cast<int32*>(GetModuleSlot(data->slots, 2))));
         } else if (block->selector == 1201) {
+            const auto* name = static_cast<const uint8*>(GetModuleSlot(data->slots, 1));
+            const auto* folder = static_cast<const IDFile*>(GetModuleSlot(data->slots, 4));
+            runs.push_back((folder ? folder->GetPath() : "-") + "/" +
+                           std::string(reinterpret_cast<const char*>(name + 1), name[0]));
             block->status = runResult;
         } else if (block->selector == 1227) {
             Ptr output = TLWNewPtr(3);
@@ -304,12 +314,46 @@ TEST_F(RuleActions, AScriptTakesTheDataAndGivesItsOutputOrAnAlertWithItsError) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(input, "old");
     EXPECT_EQ(outcome.data, "OUT") << "the output's length is held to its block";
+    EXPECT_EQ(runs, (std::vector<std::string>{scripts + "/Tidy"}))
+        << "the script of the rules' folder is run";
     runResult = 5;
     host::UIScript::ExpectAlert("Tidy' (5)");
     outcome = Perform({{kActionRunScript, "Tidy"}});
     EXPECT_EQ(outcome.status, 5);
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(outcome.data, "old");
+}
+
+// A rule set may come from anyone, inside a document or a definitions file: its script action names a
+// script of the rules' scripts folder, never a path to some other file; any other name is refused as a
+// script that is not there, and nothing reaches the scripting module.
+TEST_F(RuleActions, AScriptIsOnlyANameOfTheRulesScriptsFolder) {
+    const std::string talvern = fInstall.Path() + "/Scripts/Talvern";
+    boost::filesystem::create_directories(talvern + "/Sub");
+    WriteWholeFile(talvern + "/Sub/Inner.jsx", "// script\n");
+    WriteWholeFile(fInstall.Path() + "/Scripts/Outside.jsx", "// script\n");
+    WriteWholeFile(fInstall.Path() + "/Evil.jsx", "// script\n");
+    int32 calls = 0;
+    ScopedFakeModule<2> scripting(kScriptingModuleIID, [&](ModuleCallBlock* block) {
+        ++calls;
+        block->status = 0;
+    });
+    const std::vector<std::string> names{"../Outside.jsx",
+                                         "Sub/Inner.jsx",
+                                         "..",
+                                         ".",
+                                         "Sub",
+                                         "Missing.jsx",
+                                         fInstall.Path() + "/Evil.jsx",
+                                         "..\\Outside.jsx",
+                                         ""};
+    for (const std::string& name : names) {
+        host::UIScript::ExpectAlert(name + "' (29446)");
+        const Outcome outcome = Perform({{kActionRunScript, name}});
+        EXPECT_EQ(outcome.status, 29446) << name;
+        EXPECT_EQ(outcome.data, "old") << name;
+    }
+    EXPECT_EQ(calls, 0) << "no refused name reaches the scripting module, not even its input";
 }
 
 TEST_F(RuleActions, AUrlsTextReplacesTheDataAndAFailedFetchKeepsIt) {

@@ -584,7 +584,7 @@ TEST_F(RuleEvaluation, StubsAnswerAbsentWithoutTheMainPlugin) {
     EXPECT_EQ(MapRecordNumber(&record, nullptr), kModuleNotAnswered);
     EXPECT_EQ(record, 4);
     EXPECT_EQ(FlagRecordEntry(1, 0, nullptr), -1018);
-    EXPECT_EQ(RunExternalScript(PStr("x")), -1);
+    EXPECT_EQ(RunExternalScript(PStr("x"), IDFile("/nowhere")), -1);
     EXPECT_TRUE(ParentSpreadHasTaggedItems(nullptr));
     EXPECT_EQ(GetDataSourceName(nullptr), -1);
 }

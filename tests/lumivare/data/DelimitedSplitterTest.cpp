@@ -73,6 +73,7 @@ void SetText(DelimiterText& text, const std::string& value) {
 struct Split {
     OSErr status = noErr;
     std::vector<std::string> entries;
+    bool fieldTooLong = false;
 };
 
 struct Feed {
@@ -153,6 +154,7 @@ Split RunSplit(const std::string& data, const Layout& layout, const Feed& feed =
         }
     }
     flush();
+    split.fieldTooLong = scan->fieldTooLong != 0;
     return split;
 }
 
@@ -432,6 +434,37 @@ TEST(DelimitedSplitterTest, RecordsHoldAtMost1500Fields) {
             const Split split = RunSplit(c.data, layout, feed);
             EXPECT_EQ(split.status, kRecordTooManyFieldsErr);
             EXPECT_EQ(split.entries.size(), c.entriesBefore);
+        }
+    }
+}
+
+// A field holds at most 1 MiB, qualifiers included: a file read as one field (no record delimiter, a
+// qualifier never closed) stops at that point, and the scan state says why.
+TEST(DelimitedSplitterTest, FieldsHoldAtMostOneMebibyte) {
+    const std::string full(static_cast<size_t>(kMaxFieldLength), 'x');
+    const std::string less(static_cast<size_t>(kMaxFieldLength) - 2, 'x');
+    const struct {
+        const char* name;
+        std::string data;
+        OSErr status;
+        size_t entries;
+    } cases[] = {
+        {"a field of 1 MiB", "a," + full + ",b\n", noErr, 2},
+        {"a qualified field of 1 MiB", "a,\"" + less + "\"\n", noErr, 2},
+        {"one byte more", "a\n" + full + "x,b\n", kDataFileTooLargeErr, 1},
+        {"one byte more, a closing qualifier", "a,\"" + less + "x\"\n", kDataFileTooLargeErr, 0},
+        {"one byte more, an opening qualifier", "a," + full + "\"\n", kDataFileTooLargeErr, 0},
+        {"a last field with no record delimiter", full + full, kDataFileTooLargeErr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t blockSize : {size_t(4096), SIZE_MAX}) {
+            Feed feed;
+            feed.blockSize = blockSize;
+            const Split split = RunSplit(c.data, Custom(",", "\"", "\n"), feed);
+            EXPECT_EQ(split.status, c.status);
+            EXPECT_EQ(split.fieldTooLong, c.status != noErr);
+            EXPECT_EQ(split.entries.size(), c.entries);
         }
     }
 }

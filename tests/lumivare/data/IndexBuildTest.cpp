@@ -13,6 +13,7 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/IndexFile.h"
+#include "foundation/LVTRErrorDetail.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
@@ -22,6 +23,7 @@
 #include "portability/TLWPoolAllocator.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -750,6 +752,59 @@ TEST_F(IndexBuildTest, PruningKeepsTheNewestIndexFiles) {
     EXPECT_EQ(Listing(), (std::set<std::string>{".hidden", "folder", "index3", "index4", "Newest"}));
 }
 
+// A sparse file of 2 TiB takes no disk space, and the refusal says what is wrong.
+TEST_F(IndexBuildTest, ADataFileOfTerabytesIsToldByItsSize) {
+    const std::string path = data.Path() + "/huge.csv";
+    const int descriptor = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(descriptor, 0);
+    const bool made = ::ftruncate(descriptor, off_t(2) << 40) == 0;
+    ::close(descriptor);
+    if (!made)
+        GTEST_SKIP() << "the file system takes no sparse file of 2 TiB";
+    EXPECT_EQ(CheckDataFileSize(path.c_str(), noErr), kDataFileReadErr);
+    host::UIScript::ExpectAlert("The data file \"" + path + "\" holds 2199023255552 bytes");
+    ShowNumberedError(nullptr, kDataFileReadErr);
+    // The detail is told once; the error's own text after it.
+    host::UIScript::ExpectAlert("The data file could not be read to its end");
+    ShowNumberedError(nullptr, kDataFileReadErr);
+}
+
+// A pipe, a device and a folder are refused by what they are, without being opened: opening a pipe
+// waits for a writer, and /dev/zero never ends.
+TEST_F(IndexBuildTest, DataPathsThatAreNoFilesAreRefusedUnopened) {
+    const std::string pipe = data.Path() + "/pipe.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string folder = data.Path() + "/folder.csv";
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {pipe, folder, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(CheckDataFileSize(path.c_str(), noErr), kDataFileReadErr);
+        host::UIScript::ExpectAlert("The data file \"" + path +
+                                    "\" is a folder, a device, a pipe or a socket, not a file, so no records "
+                                    "can be read from it.");
+        ShowNumberedError(nullptr, kDataFileReadErr);
+        RecordDefinition* definition = Define("Pipe");
+        EXPECT_EQ(Build(definition, path, IndexPath("Pipe")), kDataFileReadErr);
+        ClearErrorDetail();
+    }
+}
+
+// A field of more than 1 MiB (here a file of one line and no field delimiter the definition knows)
+// stops the build; the error names the file, the record and the limit.
+TEST_F(IndexBuildTest, AFieldOverOneMebibyteStopsTheBuildNamingTheRecord) {
+    RecordDefinition* definition = Define("Long");
+    const std::string dataPath =
+        WriteData("long.csv", "Id,Name\n1,short\n2," + std::string(size_t(3) << 20, 'x') + "\n3,c\n");
+    WriteWholeFile(IndexPath("Long"), "old");
+    EXPECT_EQ(Build(definition, dataPath, IndexPath("Long")), kDataFileReadErr);
+    EXPECT_EQ(ReadWholeFile(IndexPath("Long")), "old");
+    host::UIScript::ExpectAlert(
+        "Record 3 of the data file \"" + dataPath +
+        "\" (counting from 1, a header line included) has a field longer than 1048576 "
+        "bytes (1 MB), the most a field may hold");
+    ShowNumberedError(nullptr, kDataFileReadErr);
+}
+
 TEST_F(IndexBuildTest, DataFilesOf2GiBAreRefusedBeforeAnythingIsWritten) {
     struct Case {
         off_t size;
@@ -766,6 +821,12 @@ TEST_F(IndexBuildTest, DataFilesOf2GiBAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(CheckDataFileSize(path.c_str(), noErr), k.status);
         if (k.status == noErr)
             continue;
+        // The error says what is wrong: the file, its size and the limit.
+        host::UIScript::ExpectAlert("The data file \"" + path +
+                                    "\" holds 2147483648 bytes, but an index holds "
+                                    "data files of less than 2 GB (2147483648 bytes). Split the file into "
+                                    "smaller files and merge them one after the other. (error 16)");
+        ShowNumberedError(nullptr, kDataFileReadErr);
         RecordDefinition* definition = Define("Large");
         WriteWholeFile(IndexPath("Large"), "old");
         EXPECT_EQ(Build(definition, path, IndexPath("Large")), kDataFileReadErr);
