@@ -242,16 +242,20 @@ bool PassesDocumentChecks(IDocument* document) {
 }
 
 // The merge dialog and the questions after it: false when it was cancelled or a question aborted.
-bool RunMergeDialogAndQuestions() {
+bool RunMergeDialogAndQuestions(IDocument* document) {
     if (RunMergeDialog() != 0)
         return false;
     gMergeState.openDefinitionRequested = 1;
     if (!gMergePrefs.rulesEnabled && !AskYesNo(kRulesDisabledKey, 0, CAlert::kWarningIcon))
         return false;
-    if (gMergePrefs.brimsetPresent && !gMergePrefs.copyFitEnabled &&
-        gMergeState.documentParameters.copyFitFrameCount > 0 &&
-        !AskYesNo(kBrimsetDisabledKey, 0, CAlert::kWarningIcon))
-        return false;
+    // The tagged frames copy-fit would fit are counted after the dialog, where the user may just have
+    // switched copy-fit off for this merge.
+    if (gMergePrefs.brimsetPresent && !gMergePrefs.copyFitEnabled) {
+        int32& frames = gMergeState.documentParameters.copyFitFrameCount;
+        frames = CountLinkedFitTaggedFrames(document);
+        if (frames > 0 && !AskYesNo(kBrimsetDisabledKey, 0, CAlert::kWarningIcon))
+            return false;
+    }
     return true;
 }
 
@@ -440,15 +444,13 @@ OSErr StartMerge(OSErr status, uint8 showDialog) {
     // A damaged preference or a key of 0 must not make slots of no records.
     state.recordsPerPage = state.documentParameters.highestKey < 1 ? 1 : state.documentParameters.highestKey;
 
-    // The tagged frames that copy-fit would fit, for the warning when it is off; the merge dialog offers
-    // the fit sets by the same flag.
+    // Whether copy-fit is there: the merge dialog offers the fit sets by it, and warns by it when copy-fit
+    // is off.
     SettleCopyFitPresence();
-    if (gMergePrefs.brimsetPresent && !gMergePrefs.copyFitEnabled)
-        state.documentParameters.copyFitFrameCount = CountLinkedFitTaggedFrames(document);
 
     if (!PassesDocumentChecks(document))
         return noErr;
-    if (showDialog && !RunMergeDialogAndQuestions())
+    if (showDialog && !RunMergeDialogAndQuestions(document))
         return noErr;
     if (!state.openDefinitionRequested)
         return noErr;

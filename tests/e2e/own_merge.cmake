@@ -10,27 +10,9 @@ foreach(var TREE SOURCE WORK)
     message(FATAL_ERROR "own_merge.cmake needs -D${var}=...")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-
-# The page's `sh` blocks, in order (awk: CMake lists would split the definitions text at its ";").
-execute_process(COMMAND awk "/^```sh$/ { inside = 1; blocks++; next } /^```$/ { inside = 0 } inside { print }
-                             END { exit blocks < 4 }" "${SOURCE}/docs/own-merge.md"
-                OUTPUT_FILE "${WORK}/blocks.sh" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "docs/own-merge.md has fewer than 4 sh blocks; the page's commands were not found")
-endif()
-file(READ "${WORK}/blocks.sh" blocks)
-file(WRITE "${WORK}/page.sh" "set -euo pipefail\n${blocks}")
-
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "DTPHOST=${TREE}/dtphost" "LUMIVARE=${SOURCE}"
-                        bash "${WORK}/page.sh"
-                WORKING_DIRECTORY "${WORK}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("--- the page's commands (exit ${rc})\n${out}--- stderr\n${err}---")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the commands of docs/own-merge.md failed")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/DocPage.cmake")
+run_doc_page(PAGE "${SOURCE}/docs/own-merge.md" TREE "${TREE}" SOURCE "${SOURCE}" WORK "${WORK}" MIN_BLOCKS 4
+             OUTPUT out)
 set(failed FALSE)
 foreach(line
     "document \"Template\" saved as \"Template\""
