@@ -129,7 +129,7 @@ private:
 
     void StoreIntoCurrentSet() {
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
-        prm settings{};
+        prm settings = gFitPrefs.sets[CurrentSet()];
         if (ReadFitSetFromPanel(&settings, panel.get()))
             gFitPrefs.sets[CurrentSet()] = settings;
     }

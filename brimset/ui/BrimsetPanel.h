@@ -11,8 +11,11 @@
 class IDialog;
 
 // Panel to settings: 0 without a panel, else 1. Mode and strategy are their pop-ups' index + 1;
-// each row's limits are in the field's units (row 1 thousandths, row 2 percent, the rest points).
+// each row's limits are in the field's units (row 1 thousandths, row 2 percent, the rest points). A
+// field left empty keeps the value *settings holds: callers pass the set the panel shows.
 int16 ReadFitSetFromPanel(prm* settings, IPanelControlData* panel);
+// The index of the current set, 0 when the preference holds none in range.
+int32 CurrentFitSet();
 // Settings to panel, with each step field's upper limit set to its row's maximum: 0 without a panel.
 int16 WriteFitSetToPanel(IPanelControlData* panel, const prm& settings);
 // The set pop-up gets the ten set names; the selected entry stays.

@@ -157,7 +157,7 @@ int32 FitSpreadOrDocument(int16 scope, const prm& settings) {
 
 int32 FitFromPanel() {
     InterfacePtr<IPanelControlData> panel(QueryBrimsetPanelControls());
-    prm settings{};
+    prm settings = gFitPrefs.sets[CurrentFitSet()];
     int32 result = kNoPanel;
     if (ReadFitSetFromPanel(&settings, panel.get())) {
         const int16 scope = CurrentScope();
@@ -219,7 +219,7 @@ void UpdateBrimsetPanelButtons() {
     const bool active = document && !gFitPrefs.disabled;
     InterfacePtr<IBrimsetSuite> suite = gFitPrefs.disabled ? InterfacePtr<IBrimsetSuite>() : QuerySuite();
     InterfacePtr<IBrimsetFacade> facade = QueryFacade();
-    prm settings{};
+    prm settings = gFitPrefs.sets[CurrentFitSet()];
     ReadFitSetFromPanel(&settings, panel.get());
     const bool undo = active && facade && facade->IsLastUndoAFit(DocumentRef(document));
     const bool fit = CurrentScope() == 1 ? suite && suite->CanFit(settings) : active;

@@ -13,6 +13,7 @@
 #include "IPaletteUtils.h"
 #include "ISession.h"
 #include "IStringListControlData.h"
+#include "ITextControlData.h"
 #include "ITextValue.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 // Row 1 is shown in thousandths, row 2 in percent, the others in points.
@@ -33,15 +35,36 @@ double RowUnit(int32 row) {
     return row == 1 ? 1000.0 : row == 2 ? 100.0 : 1.0;
 }
 
-PMReal FieldValue(IPanelControlData* panel, WidgetID id) {
+// A field left empty (its fill failed for want of memory) holds no value: *number keeps the one the
+// caller had, and nothing reads the field as 0.
+void ReadFieldValue(IPanelControlData* panel, WidgetID id, PMReal* number) {
     InterfacePtr<ITextValue> value(panel->FindWidget(id), UseDefaultIID());
-    return value ? value->GetTextAsValue() : 0;
+    InterfacePtr<ITextControlData> text(value.get(), UseDefaultIID());
+    if (value && !(text && text->GetString().empty()))
+        *number = value->GetTextAsValue();
+}
+
+// A field that could not be filled for want of memory is left empty rather than showing another set's
+// value; the panel goes on with the other fields.
+template <typename Fill> void FillField(IPanelControlData* panel, WidgetID id, Fill fill) {
+    InterfacePtr<ITextValue> value(panel->FindWidget(id), UseDefaultIID());
+    if (!value)
+        return;
+    try {
+        fill(value.get());
+    } catch (const std::bad_alloc&) {
+        InterfacePtr<ITextControlData> text(value.get(), UseDefaultIID());
+        try {
+            if (text)
+                text->SetString(PMString(), kTrue, kFalse);
+        } catch (const std::bad_alloc&) {
+            // The field keeps what it showed; the panel is still usable.
+        }
+    }
 }
 
 void SetFieldValue(IPanelControlData* panel, WidgetID id, PMReal number) {
-    InterfacePtr<ITextValue> value(panel->FindWidget(id), UseDefaultIID());
-    if (value)
-        value->SetTextFromValue(number);
+    FillField(panel, id, [number](ITextValue* value) { value->SetTextFromValue(number); });
 }
 
 // A typed number of any size becomes a priority: cut to an integer, held to the int32 range.
@@ -85,6 +108,10 @@ int16 Ask(const char* messageKey, const char* second) {
 }
 } // namespace
 
+int32 CurrentFitSet() {
+    return CurrentSet();
+}
+
 int16 ReadFitSetFromPanel(prm* settings, IPanelControlData* panel) {
     if (!panel)
         return 0;
@@ -95,13 +122,20 @@ int16 ReadFitSetFromPanel(prm* settings, IPanelControlData* panel) {
         InterfacePtr<ITriStateControlData> enabled(panel->FindWidget(BrimsetRowWidgetID(n, kRowEnabled)),
                                                    UseDefaultIID());
         row.enabled = enabled && enabled->GetState() == ITriStateControlData::kSelected ? 1 : 0;
-        row.priority = PriorityOf(FieldValue(panel, BrimsetRowWidgetID(n, kRowPriority)));
+        PMReal priority = row.priority;
+        ReadFieldValue(panel, BrimsetRowWidgetID(n, kRowPriority), &priority);
+        row.priority = PriorityOf(priority);
         row.methodType = static_cast<int16>(n);
         row.fixedFlag = n <= 3 ? 1 : 0;
         const double unit = RowUnit(n);
-        row.minimum = FieldValue(panel, BrimsetRowWidgetID(n, kRowMinimum)) / unit;
-        row.maximum = FieldValue(panel, BrimsetRowWidgetID(n, kRowMaximum)) / unit;
-        row.step = FieldValue(panel, BrimsetRowWidgetID(n, kRowStep)) / unit;
+        const auto read = [&](int32 field, auto& stored) {
+            PMReal shown = stored * unit;
+            ReadFieldValue(panel, BrimsetRowWidgetID(n, field), &shown);
+            stored = shown / unit;
+        };
+        read(kRowMinimum, row.minimum);
+        read(kRowMaximum, row.maximum);
+        read(kRowStep, row.step);
         row.factor = 1.0;
     }
     return 1;
@@ -120,11 +154,10 @@ int16 WriteFitSetToPanel(IPanelControlData* panel, const prm& settings) {
                                           : ITriStateControlData::kUnselected);
         SetFieldValue(panel, BrimsetRowWidgetID(n, kRowMinimum), row.minimum * unit);
         SetFieldValue(panel, BrimsetRowWidgetID(n, kRowMaximum), row.maximum * unit);
-        InterfacePtr<ITextValue> step(panel->FindWidget(BrimsetRowWidgetID(n, kRowStep)), UseDefaultIID());
-        if (step) {
+        FillField(panel, BrimsetRowWidgetID(n, kRowStep), [&](ITextValue* step) {
             step->SetLimits(-std::numeric_limits<PMReal>::max(), row.maximum * unit);
             step->SetTextFromValue(row.step * unit);
-        }
+        });
         SetFieldValue(panel, BrimsetRowWidgetID(n, kRowPriority), static_cast<int32>(row.priority));
     }
     SelectEntry(panel, kBrimsetModePopupWidgetID, settings.mode - 1);
@@ -171,6 +204,7 @@ bool BuildFrameTagFromPanel(brimsetslug* tag, IPanelControlData* panel) {
     std::memset(tag, 0, sizeof *tag);
     tag->version = kFrameTagVersion;
     tag->setNumber = static_cast<int16>(CurrentSet() + 1);
+    tag->settings = gFitPrefs.sets[CurrentSet()];
     return ReadFitSetFromPanel(&tag->settings, panel) != 0;
 }
 
@@ -224,8 +258,8 @@ void ShowFitPanel(bool16 show) {
 
 void GetFitPanelSettings(prm* settings) {
     InterfacePtr<IPanelControlData> panel(QueryBrimsetPanelControls());
-    if (!ReadFitSetFromPanel(settings, panel.get()))
-        *settings = gFitPrefs.sets[CurrentSet()];
+    *settings = gFitPrefs.sets[CurrentSet()];
+    ReadFitSetFromPanel(settings, panel.get());
 }
 
 void GetFitPanelModeStrategy(int16* mode, int16* strategy) {

@@ -1,6 +1,7 @@
 // Text the composer cannot measure.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace host {
@@ -9,4 +10,7 @@ namespace host {
 // Serif Regular") is kept until taken here, so that whoever made the text compose fails naming it.
 // Empty when every font was found since the last call.
 std::string TakeMissingFontName();
+// The face files of the font folders as a new walk finds them, by lower-case name without extension
+// (the session keeps the walk of its first use). Memory running out ends it with std::bad_alloc.
+std::map<std::string, std::string> WalkFontFolders();
 } // namespace host

@@ -17,12 +17,14 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/AsyncReplies.h"
+#include "merge/MergeStages.h"
 #include "registration/ImplementationRegistration.h"
 
 namespace {
 constexpr char kPreviewSaveErrorKey[] = "0x1B9D00kLVTRDataPreviewSaveDocErrorKey";
 constexpr char kPreviewRevertErrorKey[] = "0x1B9D00kLVTRDataPreviewRevertDocErrorKey";
 constexpr char kMergeQueuedSaveErrorKey[] = "0x1B9D00kLVTRMergeQueuedSaveErrorKey";
+constexpr char kMergeStoppedSaveErrorKey[] = "0x1B9D00kLVTRMergeStoppedSaveErrorKey";
 constexpr ErrorCode kRefusedByDocWatch = 1;
 
 // The open document the signal names, or null (before new and open, after close).
@@ -48,10 +50,18 @@ bool RefuseForDataPreview(const UIDRef& document, const char* errorKey) {
 // A merge that was asked for has not begun until the idle task takes it up: a save in between would
 // keep the document as it was before the merge, which is never what the one who started it meant.
 // The merge's own saves run inside the task and pass.
-bool RefuseWhileMergeQueued() {
-    if (GetMergeState() != kMergeSetUp || IsIdleTaskRunning())
+// A merge that stopped before it finished (for want of memory, or at an error) left its document with
+// part of the merge, just as unfinished: it is refused the same way until the document is reverted or
+// closed.
+bool RefuseWhileMergeQueued(const UIDRef& document) {
+    const char* key = nullptr;
+    if (IsMergeStoppedIn(document.GetDataBase()))
+        key = kMergeStoppedSaveErrorKey;
+    else if (GetMergeState() == kMergeSetUp && !IsIdleTaskRunning())
+        key = kMergeQueuedSaveErrorKey;
+    if (!key)
         return false;
-    ShowErrorByKey(kMergeQueuedSaveErrorKey);
+    ShowErrorByKey(key);
     ErrorUtils::PMSetGlobalErrorCode(kRefusedByDocWatch);
     return true;
 }
@@ -101,7 +111,7 @@ void LVTRDocWatchResponder::Respond(ISignalMgr* signalMgr) {
     case 3600: // before save
     case 3602: // before save as
         // A refused save leaves the document as it is.
-        if (!RefuseWhileMergeQueued() && !RefuseForDataPreview(reference, kPreviewSaveErrorKey))
+        if (!RefuseWhileMergeQueued(reference) && !RefuseForDataPreview(reference, kPreviewSaveErrorKey))
             UpdateDocumentDefinitionLink(document);
         break;
     case 3601: // after save
@@ -109,16 +119,18 @@ void LVTRDocWatchResponder::Respond(ISignalMgr* signalMgr) {
         ReplyToCallerModule(0, 0);
         break;
     case 3604: // before save a copy
-        if (!RefuseWhileMergeQueued())
+        if (!RefuseWhileMergeQueued(reference))
             UpdateDocumentDefinitionLink(document);
         break;
     case 3607: // before revert
-        RefuseForDataPreview(reference, kPreviewRevertErrorKey);
+        if (!RefuseForDataPreview(reference, kPreviewRevertErrorKey))
+            ForgetMergeStoppedIn(reference.GetDataBase());
         break;
     case 3608: // after revert
         SelectDocumentDefinition(document);
         break;
     case 3609: // before close
+        ForgetMergeStoppedIn(reference.GetDataBase());
         if (IsOpenPreviewDocument(reference))
             CloseDataPreview();
         break;

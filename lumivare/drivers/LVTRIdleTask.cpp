@@ -61,7 +61,11 @@ REGISTER_IMPLEMENTATION(LVTRIdleTask, kLVTRIdleTaskImpl.Get());
 uint32 RunIdleTask() {
     if (gIdleTaskRunning)
         return kIdleTaskInterval;
-    gIdleTaskRunning = 1;
+    // Whatever leaves a step (the host reports it) must not keep every later run out.
+    struct Running {
+        Running() { gIdleTaskRunning = 1; }
+        ~Running() { gIdleTaskRunning = 0; }
+    } running;
     IdleRefreshPaletteAndPreview();
     RefreshPreviewDialog();
     RedrawViewsOnRequest();
@@ -73,7 +77,6 @@ uint32 RunIdleTask() {
     LastStatus = RunBatchProcessing(LastStatus);
     LastStatus = MergeIdleStep(LastStatus);
     ProbeCopyFitOnce();
-    gIdleTaskRunning = 0;
     return kIdleTaskInterval;
 }
 

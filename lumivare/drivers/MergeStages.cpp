@@ -3,6 +3,8 @@
 #include "merge/MergeLists.h"
 #include "portability/TLWStringUtils.h"
 
+#include "CmdUtils.h"
+#include "ErrorUtils.h"
 #include "ICommandSequence.h"
 #include "IDocument.h"
 #include "IPageList.h"
@@ -36,6 +38,7 @@
 #include "merge/module/MergeControl.h"
 #include "merge/module/OutputDevices.h"
 #include "merge/preflight/PreflightRun.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPlatformServices.h"
 #include "ui/dialogs/LVTRReportDialogs.h"
 #include "walkers/callbacks/LVTRPictureCache.h"
@@ -65,6 +68,7 @@ constexpr char kMergeSummaryOneOversetKey[] = "0x1B9E00kLVTRMergeSummaryOneOvers
 constexpr char kUnfilledLinksKey[] = "0x1B9E00kLVTRUnfilledLinksKey";
 constexpr char kUnfilledLinksKeepPlaceholderKey[] = "0x1B9E00kLVTRUnfilledLinksKeepPlaceholderKey";
 constexpr char kChunkProgressDoneKey[] = "0x1B9B00kLVTRLoadingPreFlightRptDlgMessageStringKey";
+constexpr char kMergeMemoryErrorKey[] = "0x1B9E00kLVTRMergeMemoryErrorKey";
 constexpr int16 kMissingValueWarning = 198;
 constexpr int16 kRulesCancelled = -2000;
 
@@ -108,6 +112,33 @@ ICommandSequence* BeginMergeSequence(MergeType type) {
     MergeTypeName(type, name);
     return BeginCommandSequenceWithName(name, name.empty() ? 0 : 1);
 }
+
+// The merge's step of the undo history, ended however its chunks end: a chunk stopped by a failed
+// allocation must not leave the host with a sequence that never closes.
+class MergeSequence {
+public:
+    MergeSequence() = default;
+    explicit MergeSequence(MergeType type) : fSequence(BeginMergeSequence(type)) {}
+    ~MergeSequence() { EndCommandSequenceIfAny(fSequence); }
+    MergeSequence(const MergeSequence&) = delete;
+    MergeSequence& operator=(const MergeSequence&) = delete;
+    void Begin(MergeType type) { fSequence = BeginMergeSequence(type); }
+    // What a command inside the sequence posted (memFullErr when one ran out of memory): anything but
+    // success took the whole sequence back.
+    ErrorCode End() {
+        ICommandSequence* sequence = fSequence;
+        fSequence = nullptr;
+        return sequence ? CmdUtils::EndCommandSequence(sequence) : kSuccess;
+    }
+
+private:
+    ICommandSequence* fSequence = nullptr;
+};
+
+// The document a merge stopped in before it finished: it holds part of the merge, so it is not saved
+// until it is reverted or closed. A merge has written into its document once its first chunk began.
+IDataBase* gStoppedMergeDatabase = nullptr;
+bool gMergeWroteChunk = false;
 
 // The text and frame passes of a chunk in the order the text/frames mode and the frames-first option
 // ask for; the second runs only when the first did not cancel.
@@ -312,16 +343,20 @@ OSErr RunChunkLoop(MergeType type, OSErr status) {
     const bool progress = ShowsChunkProgress();
     if (progress)
         ShowChunkProgress(kChunkProgressKey, 0);
-    ICommandSequence* sequence = nullptr;
+    MergeSequence sequence;
     if (state.slotsDone != state.totalSlots && status == noErr) {
         if (type == kMergePreview && gMergePrefs.protectDataPreview)
             UndoFrontDocumentThrough(kMergePreview);
-        sequence = BeginMergeSequence(type);
+        sequence.Begin(type);
     }
     bool firstChunk = true;
     while (state.slotsDone != state.totalSlots && status == noErr && state.cancel == 0) {
         status = RunOneChunk(type, firstChunk && type != kMergePreflight ? 1 : 0, status);
         firstChunk = false;
+        // A command of the chunk that ran out of memory takes the merge's whole step back when the step
+        // ends: the pages would be the template's again under a summary of a finished merge.
+        if (status == noErr && ErrorUtils::PMGetGlobalErrorCode() == memFullErr)
+            status = memFullErr;
         if ((type == kMergePreview || type == kMergePrintPreview) && gMergePrefs.showOversetCount) {
             IDocument* front = GetFrontDocument();
             if (front) {
@@ -343,7 +378,8 @@ OSErr RunChunkLoop(MergeType type, OSErr status) {
             ClearSelection();
         }
     }
-    EndCommandSequenceIfAny(sequence);
+    if (sequence.End() == memFullErr && status == noErr)
+        status = memFullErr;
     if (state.cancel && IsDataPreviewVisible())
         CloseDataPreview();
     if (progress) {
@@ -462,6 +498,7 @@ void ClearMergeRecordState() {
 
 OSErr RunOneChunk(MergeType type, uint8 groupPicturePass, OSErr status) {
     MergeState& state = gMergeState;
+    gMergeWroteChunk = true;
     const int32 before = state.slotsDone;
     status = PrepareOutputChunk(groupPicturePass, status);
     status = ProcessChunkByMergeType(&state.cancel, status);
@@ -478,12 +515,90 @@ OSErr RunOneChunk(MergeType type, uint8 groupPicturePass, OSErr status) {
     return status;
 }
 
+namespace {
+// What stage 3 leaves when it could not run to its end: no merge, and nothing of it that holds on to
+// the host.
+void ForceMergeIdle() {
+    MergeState& state = gMergeState;
+    state.chunkRunning = 0;
+    state.finished = 1;
+    state.stage = kMergeIdle;
+    if (state.moduleRequest == 2)
+        state.moduleRequest = 0;
+    gModuleMode = 0;
+    state.cancel = 0;
+    state.mergeRunning = 0;
+    state.recordSelection = 1;
+    TLWCatchMemoryFailure([] {
+        InstallCommandInterceptor(kFalse);
+        ReleaseModuleMergeRequest();
+        return CloseAllDataSources(noErr);
+    });
+}
+
+// The document the merge writes into.
+IDataBase* MergeDocumentDatabase() {
+    IDataBase* database = gMergeState.outputDocument.GetDataBase();
+    if (!database && GetFrontDocument())
+        database = ::GetDataBase(GetFrontDocument());
+    return database;
+}
+
+// A merge that ran out of memory ends as a cancelled one ends, without its summary, and says so; a
+// document it had begun to write holds part of the merge and is not saved.
+OSErr StopMergeForWantOfMemory() {
+    MergeState& state = gMergeState;
+    IDataBase* stopped = gMergeWroteChunk ? MergeDocumentDatabase() : nullptr;
+    state.chunkRunning = 0;
+    if (state.stage != kMergeIdle) {
+        state.cancel = 1;
+        state.stage = kMergeFinishing;
+        // The finish frees what the merge holds; a second try meets memory that the first one freed.
+        for (int32 attempt = 0; attempt < 2 && state.stage != kMergeIdle; ++attempt)
+            TLWCatchMemoryFailure([] { return MergeStageFinish(noErr); });
+        if (state.stage != kMergeIdle)
+            ForceMergeIdle();
+    }
+    if (stopped)
+        gStoppedMergeDatabase = stopped;
+    gMergeWroteChunk = false;
+    TLWCatchMemoryFailure([] {
+        ShowErrorByKey(kMergeMemoryErrorKey);
+        return noErr;
+    });
+    return memFullErr;
+}
+} // namespace
+
 OSErr MergeIdleStep(OSErr status) {
     if (status != noErr)
         return status;
-    status = MergeStageSetup(noErr);
-    status = MergeStageRun(status);
-    return MergeStageFinish(status);
+    // A failed allocation anywhere in a stage, thrown or reported, stops the merge.
+    status = TLWCatchMemoryFailure([] { return MergeStageRun(MergeStageSetup(noErr)); });
+    if (status == memFullErr)
+        return StopMergeForWantOfMemory();
+    const bool running = gMergeState.stage != kMergeIdle;
+    // A merge that ends at an error has written only part of its document, whichever error it was.
+    IDataBase* unfinished = gMergeState.stage == kMergeFinishing && status != noErr && gMergeWroteChunk
+                                ? MergeDocumentDatabase()
+                                : nullptr;
+    status = TLWCatchMemoryFailure([status] { return MergeStageFinish(status); });
+    if (status == memFullErr && running)
+        return StopMergeForWantOfMemory();
+    if (unfinished)
+        gStoppedMergeDatabase = unfinished;
+    if (gMergeState.stage == kMergeIdle)
+        gMergeWroteChunk = false;
+    return status;
+}
+
+bool IsMergeStoppedIn(const IDataBase* database) {
+    return database && database == gStoppedMergeDatabase;
+}
+
+void ForgetMergeStoppedIn(const IDataBase* database) {
+    if (IsMergeStoppedIn(database))
+        gStoppedMergeDatabase = nullptr;
 }
 
 OSErr MergeStageSetup(OSErr status) {
@@ -539,9 +654,8 @@ OSErr MergeStageRun(OSErr status) {
     } else if (RunsChunkLoop(type)) {
         status = RunChunkLoop(type, status);
     } else if (type == kMergeProofLinks) {
-        ICommandSequence* sequence = BeginMergeSequence(kMergeProofLinks);
+        MergeSequence sequence(kMergeProofLinks);
         status = ProcessChunkByMergeType(&state.cancel, status);
-        EndCommandSequenceIfAny(sequence);
     } else if (type == kMergeLinkReport || type == kMergeOversetReport) {
         if (state.reportRuns == 0) {
             status = ProcessChunkByMergeType(&state.cancel, status);

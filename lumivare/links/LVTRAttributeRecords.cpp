@@ -1,4 +1,5 @@
 #include "links/LVTRAttributeRecords.h"
+#include "JsonAllocator.h"
 
 #include "ISession.h"
 #include "ITableModel.h"
@@ -7,10 +8,6 @@
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstring>
 #include <string>
@@ -56,7 +53,7 @@ void AlertMissing(const RecordNames& names, const char* member, int16 alerts) {
     Alert(std::string(names.decoder) + "(): JSON object missing member '" + member + "'.", alerts);
 }
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = JsonWriter;
 
 void WriteList(Writer& writer, const char* name, const std::vector<CritActionItem>& list) {
     writer.Key(name);
@@ -79,7 +76,7 @@ template <typename Record> int Encode(const Record* record, Ptr* out, const Reco
     if (!record || !out)
         return 1;
     *out = nullptr;
-    rapidjson::StringBuffer buffer;
+    JsonStringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
     writer.Key("version");
@@ -104,10 +101,10 @@ template <typename Record> int Encode(const Record* record, Ptr* out, const Reco
 
 // Reads one list; false when it is not an array of objects of an int32 "item" and "context" and a
 // string "arg": such a list counts as missing. What was read before the fault stays in the list.
-bool ReadList(const rapidjson::Value& list, std::vector<CritActionItem>* out) {
+bool ReadList(const JsonValue& list, std::vector<CritActionItem>* out) {
     if (!list.IsArray())
         return false;
-    for (const rapidjson::Value& element : list.GetArray()) {
+    for (const JsonValue& element : list.GetArray()) {
         if (!element.IsObject())
             return false;
         const auto item = element.FindMember("item");
@@ -142,7 +139,7 @@ int Decode(Ptr text, int16 freeText, Record* record, const RecordNames& names, i
         TLWDisposePtr(text);
     if (copy.empty())
         return 0;
-    rapidjson::Document document;
+    JsonDocument document;
     // Iterative: a stored text of any depth cannot run the stack out.
     document.Parse<rapidjson::kParseIterativeFlag>(copy.data(), copy.size());
     if (document.HasParseError()) {
@@ -150,7 +147,7 @@ int Decode(Ptr text, int16 freeText, Record* record, const RecordNames& names, i
         Alert(names.parseError, alerts);
         return 1;
     }
-    const rapidjson::Value* body = nullptr;
+    const JsonValue* body = nullptr;
     if (document.IsObject()) {
         const auto member = document.FindMember(names.record);
         if (member != document.MemberEnd() && member->value.IsObject())
@@ -160,7 +157,7 @@ int Decode(Ptr text, int16 freeText, Record* record, const RecordNames& names, i
         AlertMissing(names, names.record, alerts);
         return 0;
     }
-    const rapidjson::Value& lists = *body;
+    const JsonValue& lists = *body;
     const auto criteria = lists.FindMember(names.critList);
     if (criteria == lists.MemberEnd() || !ReadList(criteria->value, record ? &record->critList : nullptr)) {
         AlertMissing(names, names.critList, alerts);

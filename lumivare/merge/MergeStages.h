@@ -11,6 +11,8 @@
 #pragma once
 
 #include "UIDRef.h"
+
+class IDataBase;
 #include "portability/TLWTypes.h"
 
 // What a chunk whose record stayed unusable ends the merge with, rather than preparing the same chunk
@@ -19,6 +21,9 @@ constexpr OSErr kMergeChunkMadeNoProgress = 31;
 
 // One call of the merge state machine: its set-up, run and finish stages in turn, each acting only in
 // its own stage. A non-zero status coming in is returned at once.
+// A std::bad_alloc or a memFullErr of any stage stops the merge: it ends as a cancelled merge ends,
+// with the "not enough memory" alert, and memFullErr is returned. A merge that ends at an error after
+// it began to write its document leaves that document unfinished (IsMergeStoppedIn).
 OSErr MergeIdleStep(OSErr status);
 OSErr MergeStageSetup(OSErr status);  // stage 1
 OSErr MergeStageRun(OSErr status);    // stage 2
@@ -43,5 +48,10 @@ OSErr CollectVarLinkReport(const UIDRef& document, int16 textFramesMode, int16* 
 int16 ShowOversetDialog(int16 mode);
 // The preview and report dialogs end a merge that waits for them in stage 2. Returns 1.
 int32 SignalMergeRunDone();
+// Whether a merge stopped before it finished (for want of memory, or at an error) in the document of
+// `database`, which then holds part of the merge and is not saved; forgotten when the document is
+// reverted or closed.
+bool IsMergeStoppedIn(const IDataBase* database);
+void ForgetMergeStoppedIn(const IDataBase* database);
 // 1 while no merge runs (menus and palette buttons are enabled only then).
 int32 IsMergeIdle();

@@ -2,6 +2,7 @@
 // stable (UID order, no file paths, no addresses).
 #include "HostDocumentFiles.h"
 #include "HostText.h"
+#include "JsonAllocator.h"
 
 #include "DocumentDumpLines.h"
 #include "DocumentFileFormat.h"
@@ -33,9 +34,6 @@
 #include "QuotedText.h"
 #include "UtilsBoss.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <functional>
 #include <unordered_set>
 
@@ -48,8 +46,8 @@ std::string FormatBounds(const PMRect& bounds) {
 // A name or text as a JSON string: quoted, with quotes and control characters escaped.
 std::string QuotedText(const PMString& text) {
     const std::string utf8 = text.GetUTF8String();
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JsonStringBuffer buffer;
+    JsonWriter writer(buffer);
     writer.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
     return std::string(buffer.GetString(), buffer.GetSize());
 }

@@ -313,9 +313,17 @@ ErrorCode SaveACopy(IDocument* document, const IDFile& file, std::string* proble
     const ErrorCode result =
         WriteDocumentOrSayWhy(document, file, kBeforeSaveACopyDocSignalResponderService,
                               kDuringSaveACopyDocSignalResponderService, "save a copy", problem);
-    if (result == kSuccess)
+    if (result != kSuccess)
+        return result;
+    // The copy is whole on disk; a responder that could not hear of it for want of memory makes the
+    // save a failure the caller is told of, never an exception out of the save.
+    try {
         SendDocumentSignal(kAfterSaveACopyDocSignalResponderService, RefOf(document), file);
-    return result;
+    } catch (const std::bad_alloc&) {
+        SayOutOfMemory(problem, "document file " + file.GetPath() + ": written, but not announced");
+        return kFailure;
+    }
+    return kSuccess;
 }
 
 IDocument* Revert(IDocument* document, std::string* problem) {

@@ -1,4 +1,5 @@
 #include "DocumentFileFormat.h"
+#include "JsonAllocator.h"
 
 #include "HostIDs.h"
 #include "IDocument.h"
@@ -12,10 +13,6 @@
 #include "TextEncoding.h"
 #include "TextIDs.h"
 #include "WideString.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +50,7 @@ std::string DanglingReference(uint32 uid) {
 
 // --- Host fields: a stream read as named values, and named values written back as the stream ---
 
-using JSONWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using JSONWriter = JsonWriter;
 
 // A UID that a host field names, with the field's place ("hierarchy".parent).
 struct NamedReference {
@@ -67,9 +64,9 @@ const HostFieldGroup* FindGroup(const std::string& name);
 enum class FieldText;
 bool GroupFields(const HostFieldGroup& group, const std::vector<uint8>& bytes,
                  std::vector<std::string>* values, FieldText form);
-bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
+bool GroupStream(const HostFieldGroup& group, const JsonValue& fields, const std::string& place,
                  std::vector<uint8>* bytes, NamedReferences* references, std::string* problem,
-                 const rapidjson::Value* over = nullptr);
+                 const JsonValue* over = nullptr);
 
 // The bytes of an implementation's stream laid out as the host's streams write them (big-endian), read in
 // place; a read past the end fails.
@@ -285,7 +282,7 @@ thread_local RepeatedValues* tWritten = nullptr;
 // The values a file being read wrote in full, by their numbers, while it is read.
 struct ReadValues {
     struct Value {
-        const rapidjson::Value* value;
+        const JsonValue* value;
         bool boss;        // else a geometry group
         bool differences; // a boss written as its differences from another
     };
@@ -313,14 +310,14 @@ private:
     bool fOn;
 };
 
-bool IsByNumber(const rapidjson::Value& value) {
+bool IsByNumber(const JsonValue& value) {
     return tRead && value.IsObject() && value.HasMember(kRepeatField);
 }
 
 // The earlier value `value` names by its number; false, with `problem` saying why, when it names none of
 // the kind.
-bool Earlier(const rapidjson::Value& value, bool boss, const std::string& place,
-             const rapidjson::Value** earlier, std::string* problem) {
+bool Earlier(const JsonValue& value, bool boss, const std::string& place, const JsonValue** earlier,
+             std::string* problem) {
     const auto number = value.FindMember(kRepeatField);
     const char* kind = boss ? "nested boss" : "geometry";
     // Only a nested boss may be written as its differences from the one named.
@@ -336,7 +333,7 @@ bool Earlier(const rapidjson::Value& value, bool boss, const std::string& place,
 
 // When `text` was written before: what was noted since `mark` is taken back and the value written by
 // its number.
-bool WriteByNumberIfWritten(const rapidjson::StringBuffer& text, int64 mark, JSONWriter& out) {
+bool WriteByNumberIfWritten(const JsonStringBuffer& text, int64 mark, JSONWriter& out) {
     const int64 number = tWritten->Find(text.GetString(), text.GetSize());
     if (number < 0)
         return false;
@@ -349,7 +346,7 @@ bool WriteByNumberIfWritten(const rapidjson::StringBuffer& text, int64 mark, JSO
 }
 
 // A value written in full in `text`, or by its number when it was written before.
-void WriteOnceOrByNumber(const rapidjson::StringBuffer& text, int64 mark, JSONWriter& out) {
+void WriteOnceOrByNumber(const JsonStringBuffer& text, int64 mark, JSONWriter& out) {
     if (WriteByNumberIfWritten(text, mark, out))
         return;
     tWritten->Add(text.GetString(), text.GetSize());
@@ -377,7 +374,7 @@ bool ReadFields(FieldCursor& in, const std::vector<HostField>& fields, JSONWrite
 // are read inside a field of the group around them), kept for their room: a save reads a group of
 // nearly every object.
 struct FieldTextBuffer {
-    rapidjson::StringBuffer value;
+    JsonStringBuffer value;
     JSONWriter writer;
 };
 thread_local std::vector<std::unique_ptr<FieldTextBuffer>> tFieldTextBuffers;
@@ -405,7 +402,7 @@ bool ReadGroupFields(const HostFieldGroup& group, const uint8* bytes, size_t siz
                      Each each) {
     FieldCursor in(bytes, size);
     const FieldTextBufferInUse buffer;
-    rapidjson::StringBuffer& value = (*buffer).value;
+    JsonStringBuffer& value = (*buffer).value;
     JSONWriter& writer = (*buffer).writer;
     for (size_t i = 0; i < group.fields.size(); ++i) {
         value.Clear();
@@ -425,7 +422,7 @@ bool LeftOutOf(FieldText form, const HostField& field, const std::string& text) 
 
 // The group as a JSON object of its fields (those left out when empty left out) into `out`.
 bool GroupObject(const HostFieldGroup& group, const uint8* bytes, size_t size, FieldText form,
-                 rapidjson::StringBuffer& out) {
+                 JsonStringBuffer& out) {
     out.Clear();
     JSONWriter writer(out);
     writer.StartObject();
@@ -582,14 +579,14 @@ bool ReadNestedBoss(FieldCursor& in, JSONWriter& out, FieldText form) {
     BossParts boss;
     if (!ReadBossParts(in, form, &boss))
         return false;
-    rapidjson::StringBuffer text;
+    JsonStringBuffer text;
     JSONWriter whole(text);
     WriteWholeBoss(boss, whole, form);
     if (WriteByNumberIfWritten(text, mark, out))
         return true;
     if (tWritten->Mark() == mark) {
         std::string best;
-        rapidjson::StringBuffer differences;
+        JsonStringBuffer differences;
         tWritten->EachLike(boss.cls, [&](int64 base, const BossParts& like) {
             differences.Clear();
             JSONWriter writer(differences);
@@ -735,17 +732,17 @@ void NoteReference(uint32 uid, const std::string& place, NamedReferences* refere
         references->push_back(NamedReference{uid, place});
 }
 
-bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream* stream,
-                const std::string& place, NamedReferences* references, std::string* problem);
+bool WriteField(const JsonValue& value, const HostField& field, IPMStream* stream, const std::string& place,
+                NamedReferences* references, std::string* problem);
 
 // The empty value of a field's kind, which a field left out of a file holds.
-const rapidjson::Value& EmptyValue(HostField::Type type) {
-    static const rapidjson::Value text(rapidjson::kStringType);
-    static const rapidjson::Value zero(0);
-    static const rapidjson::Value real(0.0);
-    static const rapidjson::Value no(false);
-    static const rapidjson::Value none;
-    static const rapidjson::Value list(rapidjson::kArrayType);
+const JsonValue& EmptyValue(HostField::Type type) {
+    static const JsonValue text(rapidjson::kStringType);
+    static const JsonValue zero(0);
+    static const JsonValue real(0.0);
+    static const JsonValue no(false);
+    static const JsonValue none;
+    static const JsonValue list(rapidjson::kArrayType);
     switch (type) {
     case HostField::kString:
     case HostField::kUTF16:
@@ -766,8 +763,8 @@ const rapidjson::Value& EmptyValue(HostField::Type type) {
 }
 
 // Whether every member of the JSON object names one of the fields; false, with `problem`, when not.
-bool KnownFields(const rapidjson::Value& object, const std::vector<HostField>& fields,
-                 const std::string& place, std::string* problem) {
+bool KnownFields(const JsonValue& object, const std::vector<HostField>& fields, const std::string& place,
+                 std::string* problem) {
     if (!object.IsObject())
         return Refuse(place, "expected an object of fields", problem);
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
@@ -784,9 +781,9 @@ bool KnownFields(const rapidjson::Value& object, const std::vector<HostField>& f
 // The fields of a record (or a group) from a JSON object: each field once, none unknown. With `over`
 // (a group of a boss written as its differences), a field `over` holds is taken from it, the others from
 // `object`, the earlier boss's group, whose values were numbered when they were read first.
-bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& fields, IPMStream* stream,
+bool WriteFields(const JsonValue& object, const std::vector<HostField>& fields, IPMStream* stream,
                  const std::string& place, NamedReferences* references, std::string* problem,
-                 const rapidjson::Value* over = nullptr) {
+                 const JsonValue* over = nullptr) {
     if (!KnownFields(object, fields, place, problem) || (over && !KnownFields(*over, fields, place, problem)))
         return false;
     for (const HostField& field : fields) {
@@ -824,7 +821,7 @@ bool WriteFields(const rapidjson::Value& object, const std::vector<HostField>& f
 // A nested boss from its JSON object: "class", its host groups and "implementations". With `over` (a
 // boss written as its differences from `object`), each group and stream `over` holds replaces that of
 // `object`, field by field; what is taken from `object` was numbered when it was read first.
-bool WriteBossFields(const rapidjson::Value& object, const rapidjson::Value* over, IPMStream* stream,
+bool WriteBossFields(const JsonValue& object, const JsonValue* over, IPMStream* stream,
                      const std::string& place, NamedReferences* references, std::string* problem) {
     const NestedBossDepth depth;
     if (depth.TooDeep())
@@ -875,7 +872,7 @@ bool WriteBossFields(const rapidjson::Value& object, const rapidjson::Value* ove
         const HostFieldGroup* group = FindGroup(name);
         if (!group)
             return Refuse(place, "unknown field " + Quoted(name), problem);
-        const rapidjson::Value* changed = nullptr;
+        const JsonValue* changed = nullptr;
         if (over) {
             const auto found = over->FindMember(member->name);
             changed = found == over->MemberEnd() ? nullptr : &found->value;
@@ -901,10 +898,10 @@ bool WriteBossFields(const rapidjson::Value& object, const rapidjson::Value* ove
     return true;
 }
 
-bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const std::string& place,
+bool WriteNestedBoss(const JsonValue& object, IPMStream* stream, const std::string& place,
                      NamedReferences* references, std::string* problem) {
     if (IsByNumber(object)) {
-        const rapidjson::Value* earlier = nullptr;
+        const JsonValue* earlier = nullptr;
         if (!Earlier(object, true, place, &earlier, problem))
             return false;
         if (object.MemberCount() == 1) {
@@ -931,8 +928,8 @@ bool WriteNestedBoss(const rapidjson::Value& object, IPMStream* stream, const st
 }
 
 // False, with `problem` saying what the value at `place` should be, when it does not fit the field.
-bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream* stream,
-                const std::string& place, NamedReferences* references, std::string* problem) {
+bool WriteField(const JsonValue& value, const HostField& field, IPMStream* stream, const std::string& place,
+                NamedReferences* references, std::string* problem) {
     switch (field.type) {
     case HostField::kString: {
         if (!value.IsString())
@@ -961,7 +958,7 @@ bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream
             return Refuse(place, "expected a list of UIDs", problem);
         int32 count = static_cast<int32>(value.Size());
         stream->XferInt32(count);
-        for (const rapidjson::Value& element : value.GetArray()) {
+        for (const JsonValue& element : value.GetArray()) {
             if (!element.IsUint())
                 return Refuse(place, "expected a list of UIDs", problem);
             uint32 uid = element.GetUint();
@@ -1043,9 +1040,9 @@ bool WriteField(const rapidjson::Value& value, const HostField& field, IPMStream
 
 // The group's stream from its fields (a JSON object); false with `problem` naming the field. `place`
 // names the group (its quoted name, after the nested boss's place for a nested one).
-bool GroupStream(const HostFieldGroup& group, const rapidjson::Value& fields, const std::string& place,
+bool GroupStream(const HostFieldGroup& group, const JsonValue& fields, const std::string& place,
                  std::vector<uint8>* bytes, NamedReferences* references, std::string* problem,
-                 const rapidjson::Value* over) {
+                 const JsonValue* over) {
     bytes->clear();
     InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(bytes));
     if (!WriteFields(fields, group.fields, stream.get(), place, references, problem, over))
@@ -1110,7 +1107,7 @@ struct ParsedFile {
 
 // `previous`: the UID of the object before it in the file, 0 for the first; an object that leaves its
 // UID out has the one after that.
-bool ParseObject(const rapidjson::Value& value, size_t index, uint32 previous, ParsedObject* object,
+bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedObject* object,
                  std::string* problem) {
     const std::string place = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject()) {
@@ -1157,7 +1154,7 @@ bool ParseObject(const rapidjson::Value& value, size_t index, uint32 previous, P
             }
         std::vector<uint8> bytes;
         std::string what;
-        const rapidjson::Value* fields = &member->value;
+        const JsonValue* fields = &member->value;
         const bool geometry = group->id == kGeometryImpl;
         if (geometry && IsByNumber(member->value) &&
             !Earlier(member->value, false, Quoted(name), &fields, &what)) {
@@ -1185,7 +1182,7 @@ bool ParseObject(const rapidjson::Value& value, size_t index, uint32 previous, P
 }
 
 bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) {
-    rapidjson::Document document;
+    JsonDocument document;
     ReadValues read;
     struct Installed {
         explicit Installed(ReadValues* table) : fOuter(tRead) { tRead = table; }
@@ -1557,7 +1554,7 @@ bool EmptyLeftOut(const HostField& field) {
 } // namespace
 
 bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>& bytes, std::string* json) {
-    rapidjson::StringBuffer buffer;
+    JsonStringBuffer buffer;
     if (!GroupObject(group, bytes.data(), bytes.size(), FieldText::kShown, buffer))
         return false;
     json->assign(buffer.GetString(), buffer.GetSize());
@@ -1566,7 +1563,7 @@ bool HostFieldsFromStream(const HostFieldGroup& group, const std::vector<uint8>&
 
 bool HostFieldsToStream(const HostFieldGroup& group, const std::string& json, std::vector<uint8>* bytes,
                         std::string* problem) {
-    rapidjson::Document fields;
+    JsonDocument fields;
     std::string where;
     if (!ParseJSON(json, &fields, &where)) {
         *problem = "not valid JSON " + where;
@@ -1637,7 +1634,7 @@ private:
 };
 
 // Compact: what indentation would add is a third of a merged document.
-using DocumentWriter = rapidjson::Writer<TextPieces>;
+using DocumentWriter = JsonWriterTo<TextPieces>;
 
 // One object's text, straight from its implementations' streams: host groups as their fields, the rest
 // (and streams carried for modules not loaded) as hexadecimal text in rising order of ID. The buffers
@@ -1734,7 +1731,7 @@ private:
 
     const PersistentDataBase& fDataBase;
     DocumentWriter& fWriter;
-    rapidjson::StringBuffer fGroup, fGroupValue;
+    JsonStringBuffer fGroup, fGroupValue;
     // Their writers, kept with the room of their nesting.
     JSONWriter fWhole, fValue;
     const std::map<uint32, std::map<uint32, std::vector<uint8>>>* fCarried;

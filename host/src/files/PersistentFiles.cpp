@@ -1,12 +1,11 @@
 #include "PersistentFiles.h"
+#include "JsonAllocator.h"
 
 #include "IDFile.h"
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 
 #include <rapidjson/error/en.h>
-
-#include <rapidjson/reader.h>
 
 #include <cerrno>
 #include <cmath>
@@ -130,7 +129,7 @@ namespace {
 // Feeds the reader's events to a document, counting depth and converting each number from its text.
 class BoundedHandler {
 public:
-    explicit BoundedHandler(rapidjson::Document& document) : fDocument(document) {}
+    explicit BoundedHandler(JsonDocument& document) : fDocument(document) {}
 
     bool Null() { return fDocument.Null(); }
     bool Bool(bool value) { return fDocument.Bool(value); }
@@ -197,7 +196,7 @@ private:
         return true;
     }
 
-    rapidjson::Document& fDocument;
+    JsonDocument& fDocument;
     unsigned fDepth = 0;
     bool fTooDeep = false;
     bool fTooLarge = false;
@@ -210,9 +209,9 @@ struct BoundedParse {
     bool tooDeep = false;
     bool tooLarge = false;
 
-    bool operator()(rapidjson::Document& document) {
+    bool operator()(JsonDocument& document) {
         BoundedHandler handler(document);
-        rapidjson::Reader reader;
+        JsonReader reader;
         rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
         // Iterative, so that not even the reader recurses; numbers as text, converted by the handler.
@@ -225,7 +224,7 @@ struct BoundedParse {
 };
 } // namespace
 
-bool ParseJSON(const std::string& text, rapidjson::Document* document, std::string* problem) {
+bool ParseJSON(const std::string& text, JsonDocument* document, std::string* problem) {
     BoundedParse parse{text, {}};
     document->Populate(parse);
     const std::string where = "at offset " + std::to_string(parse.result.Offset()) + ": ";
@@ -242,7 +241,7 @@ bool ParseJSON(const std::string& text, rapidjson::Document* document, std::stri
 }
 
 namespace {
-bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, int version,
+bool CheckFileHeader(const JsonValue& document, const char* formatName, int version,
                      std::initializer_list<const char*> fields, std::string* problem) {
     if (!document.IsObject()) {
         *problem = "expected an object";
@@ -279,7 +278,7 @@ bool CheckFileHeader(const rapidjson::Value& document, const char* formatName, i
 } // namespace
 
 bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
-                         std::initializer_list<const char*> fields, rapidjson::Document* document,
+                         std::initializer_list<const char*> fields, JsonDocument* document,
                          std::string* problem) {
     std::string where;
     if (!ParseJSON(text, document, &where)) {
@@ -298,8 +297,7 @@ void WriteFileHeader(FileWriter& writer, const char* formatName, int version) {
     writer.Int(version);
 }
 
-bool ReadStreams(const rapidjson::Value& value, const std::string& where, StreamMap* streams,
-                 std::string* problem) {
+bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* streams, std::string* problem) {
     const std::string owner = where.empty() ? "" : where + ": ";
     if (!value.IsObject()) {
         *problem = owner + "\"" + kStreamsField + "\" must be an object";

@@ -2,11 +2,8 @@
 // and for files of persistent data, streams written as hexadecimal text and one header.
 #pragma once
 
+#include "JsonAllocator.h"
 #include "PMTypes.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include <initializer_list>
 #include <map>
@@ -14,7 +11,7 @@
 #include <vector>
 
 namespace host {
-using FileWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+using FileWriter = JsonPrettyWriter;
 // Streams by implementation ID, and the field that holds them in a file.
 using StreamMap = std::map<uint32, std::vector<uint8>>;
 constexpr char kStreamsField[] = "implementations";
@@ -41,12 +38,12 @@ constexpr unsigned kMaxJSONDepth = 200;
 // kMaxJSONDepth, and numbers converted here rather than by the library, exactly (a real reads back as the
 // double it was written from) and refusing one too large for a double. On failure `problem` says where
 // and why: "at offset N: …".
-bool ParseJSON(const std::string& text, rapidjson::Document* document, std::string* problem);
+bool ParseJSON(const std::string& text, JsonDocument* document, std::string* problem);
 // Parses a file of persistent data into `document` and checks what every such file starts with: an
 // object with no top-level field but `fields`, "format" naming `formatName`, and "version" equal to
 // `version` (only the current version is read).
 bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
-                         std::initializer_list<const char*> fields, rapidjson::Document* document,
+                         std::initializer_list<const char*> fields, JsonDocument* document,
                          std::string* problem);
 // Opens the file's top-level object, indented by two, and writes its "format" and "version".
 void WriteFileHeader(FileWriter& writer, const char* formatName, int version);
@@ -62,6 +59,5 @@ template <class Writer> void WriteStreams(Writer& writer, const StreamMap& strea
 }
 // Reads such an object into `streams`, refusing an ID written otherwise, text that is no byte pairs, and
 // an ID stored twice. `where` names the owner of the streams in a problem ("object 3"; "" for the file).
-bool ReadStreams(const rapidjson::Value& value, const std::string& where, StreamMap* streams,
-                 std::string* problem);
+bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* streams, std::string* problem);
 } // namespace host

@@ -1,4 +1,5 @@
 #include "SessionWorkspace.h"
+#include "JsonAllocator.h"
 
 #include "InterruptedSaves.h"
 
@@ -16,10 +17,6 @@
 #include "StreamUtil.h"
 #include "UserInterface.h"
 #include "WideString.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include <boost/filesystem.hpp>
 
@@ -65,12 +62,12 @@ void Problem(const std::string& what) {
 // The whole file checked before anything of it is used: a file is taken whole or not at all.
 bool ParseWorkspaceFile(const std::string& text, std::map<uint32, std::vector<uint8>>* states,
                         StreamMap* panels, std::string* problem) {
-    rapidjson::Document document;
+    JsonDocument document;
     if (!ParseFileWithHeader(text, kFormatName, kFormatVersion,
                              {"format", "version", kStreamsField, kPanelsField}, &document, problem))
         return false;
     // An absent field reads as null, refused like any other value that is no object.
-    static const rapidjson::Value kAbsent;
+    static const JsonValue kAbsent;
     auto implementations = document.FindMember(kStreamsField);
     if (!ReadStreams(implementations == document.MemberEnd() ? kAbsent : implementations->value, "", states,
                      problem))
@@ -81,7 +78,7 @@ bool ParseWorkspaceFile(const std::string& text, std::map<uint32, std::vector<ui
 }
 
 std::string WorkspaceFileText(const std::map<uint32, std::vector<uint8>>& states, const StreamMap& panels) {
-    rapidjson::StringBuffer buffer;
+    JsonStringBuffer buffer;
     FileWriter writer(buffer);
     WriteFileHeader(writer, kFormatName, kFormatVersion);
     writer.Key(kStreamsField);

@@ -1,11 +1,10 @@
 #include "ResourceFile.h"
+#include "JsonAllocator.h"
 
 #include "ActionsAndMenus.h"
 #include "ITriStateControlData.h"
 #include "PersistentFiles.h"
 #include "UIScript.h"
-
-#include <rapidjson/document.h>
 
 #include <cmath>
 #include <limits>
@@ -15,7 +14,7 @@
 
 namespace host {
 namespace {
-using rapidjson::Value;
+using Value = JsonValue;
 
 bool FrameInRange(const PMRect& frame) {
     for (PMReal side : {frame.left, frame.top, frame.right, frame.bottom})
@@ -609,7 +608,7 @@ bool ParseIcons(Checker& check, const Value& list, ResourceFile* out) {
 } // namespace
 
 bool ParseResourceFile(const std::string& text, ResourceFile* out, std::string* error) {
-    rapidjson::Document document;
+    JsonDocument document;
     std::string where;
     if (!ParseJSON(text, &document, &where)) {
         *error = "broken JSON " + where;

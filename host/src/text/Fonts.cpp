@@ -14,6 +14,7 @@
 #include "IUsedFontList.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "MissingFonts.h"
 #include "PersistentFields.h"
 #include "StylesInternal.h"
 #include "WideString.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -145,6 +147,12 @@ std::vector<boost::filesystem::path> FontFolders() {
             system && *system ? system : "/usr/share/fonts"};
 }
 
+// The last part of a path: what follows its last '/'.
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Every face file of the font folders by its name, lower case without extension; the first folder
 // that has a name wins. The walk does not follow links to folders, so a folder that links back to
 // itself ends.
@@ -154,24 +162,35 @@ std::map<std::string, std::string> InstalledFaceFiles() {
     for (const fs::path& folder : FontFolders()) {
         // The library's forms that report through an error code are noexcept yet allocate: memory
         // running out there would end the process. These throw instead, and only a folder that cannot
-        // be read is taken as holding no fonts; running out of memory goes on to the caller.
+        // be read is taken as holding no fonts; running out of memory goes on to the caller. The path's
+        // own parts and comparisons (extension, stem, operator<) are noexcept and allocate too, so the
+        // name is taken from the path's bytes here.
         // Files are taken in the order of their paths, not as the folder lists them, so that of two
         // files of one name the same one wins on every machine.
-        std::vector<fs::path> files;
+        std::vector<std::string> files;
         try {
             if (!fs::is_directory(folder))
                 continue;
             for (fs::recursive_directory_iterator at(folder), end; at != end; ++at) {
-                const std::string extension = AsciiLowered(at->path().extension().string());
+                std::string file = at->path().string();
+                const std::string name = FileNameOf(file);
+                const size_t dot = name.rfind('.');
+                const std::string extension =
+                    dot == std::string::npos || dot == 0 ? std::string() : AsciiLowered(name.substr(dot));
                 if (extension == ".ttf" || extension == ".otf")
-                    files.push_back(at->path());
+                    files.push_back(std::move(file));
             }
-        } catch (const fs::filesystem_error&) {
+        } catch (const fs::filesystem_error& error) {
+            // The library reports memory it could not have as an error of the folder: that is no
+            // unreadable folder, and a walk without memory would find no fonts at all.
+            if (error.code() == boost::system::errc::not_enough_memory)
+                throw std::bad_alloc();
             // The faces found before the unreadable entry stay.
         }
         std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            faces.emplace(AsciiLowered(file.stem().string()), file.string());
+        for (std::string& file : files) {
+            const std::string name = FileNameOf(file);
+            faces.emplace(AsciiLowered(name.substr(0, name.rfind('.'))), std::move(file));
         }
     }
     return faces;
@@ -274,5 +293,8 @@ void RegisterFontImplementations() {
     RegisterCompositionImplementations();
     RegisterComposedTextImplementations();
     RegisterFontMgrImplementations();
+}
+std::map<std::string, std::string> WalkFontFolders() {
+    return InstalledFaceFiles();
 }
 } // namespace host

@@ -1,4 +1,5 @@
 #include "merge/preflight/PreflightResults.h"
+#include "JsonAllocator.h"
 
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -6,13 +7,9 @@
 #include "portability/TLWFileLayer.h"
 #include "walkers/assets/LVTRAssetList.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <string>
 
 namespace {
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 void String(JsonWriter& writer, const char* key, const PMString& value) {
     const std::string utf8 = value.GetUTF8String();
@@ -51,7 +48,7 @@ void Database(JsonWriter& writer) {
 void WritePreflightResults(PMString* text, int16 fromStoredRecords, const PMString* rangeText) {
     if (!text)
         return;
-    rapidjson::StringBuffer buffer;
+    JsonStringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
     writer.Key("preflightResults");
@@ -112,10 +109,7 @@ void WritePreflightResults(PMString* text, int16 fromStoredRecords, const PMStri
 
 #include "foundation/LVTRFolders.h"
 
-#include <rapidjson/document.h>
-
 namespace {
-using JsonValue = rapidjson::Value;
 
 // A member of another type than the one asked for counts as missing: stored results are outside input.
 const JsonValue* Member(const JsonValue& object, const char* name) {
@@ -213,7 +207,7 @@ bool ReadObject(const JsonValue& element) {
 int16 ReadPreflightResults(const PMString& text, int32 firstRecord, int32 lastRecord, PMString* rangeText) {
     ClearAssetTables();
     const std::string utf8 = text.GetUTF8String();
-    rapidjson::Document document;
+    JsonDocument document;
     document.Parse(utf8.c_str(), utf8.size());
     if (document.HasParseError())
         return kPreflightResultsParse;

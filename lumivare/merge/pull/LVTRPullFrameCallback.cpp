@@ -93,7 +93,15 @@ LVTRPullFrameCallback::LVTRPullFrameCallback(int16 showProgressFlag, int32 progr
         return;
     frameRules->count = 0;
     linkRules->count = 0;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    // A constructor that throws runs no destructor: the rule lists go with the exception.
+    try {
+        FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    } catch (...) {
+        delete frameRules;
+        delete linkRules;
+        frameRules = linkRules = nullptr;
+        throw;
+    }
 }
 
 LVTRPullFrameCallback::~LVTRPullFrameCallback() {

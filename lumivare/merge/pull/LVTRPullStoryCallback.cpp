@@ -210,7 +210,14 @@ LVTRPullStoryCallback::LVTRPullStoryCallback(int16 showProgressFlag, int32 progr
     if (!link.auxKeys || !actionList)
         return;
     actionList->count = 0;
-    FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    // A constructor that throws runs no destructor: the rule list goes with the exception.
+    try {
+        FinishConstruction(showProgressFlag, progressTotal, titleKey);
+    } catch (...) {
+        delete actionList;
+        actionList = nullptr;
+        throw;
+    }
 }
 
 LVTRPullStoryCallback::~LVTRPullStoryCallback() {

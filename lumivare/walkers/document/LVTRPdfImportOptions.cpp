@@ -1,4 +1,5 @@
 #include "walkers/document/LVTRPdfImportOptions.h"
+#include "JsonAllocator.h"
 
 #include "HostIDs.h"
 #include "ICommandSequence.h"
@@ -12,10 +13,6 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWTextConversions.h"
 #include "slugs/LVTRSlugStore.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstring>
 #include <string>
@@ -76,7 +73,7 @@ void DecodeUTF8Json(const std::string& bytes, int32* pageNumber, int32* cropTo,
     DecodePdfImportOptions(json, pageNumber, cropTo, transparentBackground);
 }
 
-void TakeInt32(const rapidjson::Value& options, const char* member, int32* out) {
+void TakeInt32(const JsonValue& options, const char* member, int32* out) {
     const auto found = options.FindMember(member);
     if (out && found != options.MemberEnd() && found->value.IsInt())
         *out = found->value.GetInt();
@@ -86,8 +83,8 @@ void TakeInt32(const rapidjson::Value& options, const char* member, int32* out) 
 void EncodePdfImportOptions(int32 pageNumber, int32 cropTo, int16 transparentBackground, PMString* out) {
     if (!out)
         return;
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JsonStringBuffer buffer;
+    JsonWriter writer(buffer);
     writer.StartObject();
     writer.Key(kRootMember);
     writer.StartObject();
@@ -108,14 +105,14 @@ void EncodePdfImportOptions(int32 pageNumber, int32 cropTo, int16 transparentBac
 void DecodePdfImportOptions(const PMString& json, int32* pageNumber, int32* cropTo,
                             uint16* transparentBackground) {
     const std::string text = json.GetUTF8String();
-    rapidjson::Document document;
+    JsonDocument document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return;
     const auto root = document.FindMember(kRootMember);
     if (root == document.MemberEnd() || !root->value.IsObject())
         return;
-    const rapidjson::Value& options = root->value;
+    const JsonValue& options = root->value;
     const auto version = options.FindMember(kVersionMember);
     if (version == options.MemberEnd() || !version->value.IsString() ||
         std::string(version->value.GetString(), version->value.GetStringLength()) != kFormatVersion)

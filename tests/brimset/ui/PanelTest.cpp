@@ -9,11 +9,11 @@
 #include "IPanelDetailController.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
-#include "ITableModel.h"
-#include "ITextStoryThread.h"
 #include "ISpreadList.h"
 #include "IStringListControlData.h"
+#include "ITableModel.h"
 #include "ITextControlData.h"
+#include "ITextStoryThread.h"
 #include "ITextValue.h"
 #include "PlatformControls.h"
 #include "StreamUtil.h"
@@ -209,6 +209,37 @@ TEST_F(Panel, StoreKeepsThePanelAltResetsTheSetAltShiftResetsAllAndEachSaves) {
     EXPECT_TRUE(std::equal(saved.begin() + 40, saved.begin() + 3320, fresh.begin() + 40));
     InterfacePtr<IStringListControlData> names(Widget(kBrimsetSetPopupWidgetID), UseDefaultIID());
     EXPECT_EQ(names->GetString(0).GetUTF8String(), "Fit Set 1");
+}
+
+// A field whose fill failed for want of memory is left empty: closing the panel keeps the set's own
+// values, in memory and in the preference file, rather than reading the empty field as 0.
+TEST_F(Panel, AFieldLeftEmptyKeepsTheSetsValueWhenThePanelCloses) {
+    Choose(kBrimsetSetPopupWidgetID, 1);
+    prm& set = gFitPrefs.sets[1];
+    set.rows[2].minimum = 6;
+    set.rows[0].step = 0.002;
+    set.rows[4].priority = 3;
+    ASSERT_EQ(WriteFitSetToPanel(fPanel.get(), set), 1);
+    const prm before = set;
+    const std::pair<int32, int32> emptied[] = {{3, kRowMinimum}, {1, kRowStep}, {5, kRowPriority}};
+    for (const auto& [row, field] : emptied) {
+        InterfacePtr<ITextControlData> text(Widget(BrimsetRowWidgetID(row, field)), UseDefaultIID());
+        ASSERT_TRUE(text);
+        text->SetString(PMString(), kTrue, kFalse);
+    }
+    prm shown = before;
+    ASSERT_EQ(ReadFitSetFromPanel(&shown, fPanel.get()), 1);
+    EXPECT_EQ(std::memcmp(&shown, &before, sizeof shown), 0);
+
+    ShowBrimsetPanel(0);
+    EXPECT_EQ(std::memcmp(&gFitPrefs.sets[1], &before, sizeof before), 0);
+    const std::vector<uint8> saved = ReadBytes(PrefsPath());
+    ASSERT_EQ(saved.size(), sizeof(FitPrefsRecord));
+    FitPrefsRecord record;
+    std::memcpy(&record, saved.data(), sizeof record);
+    EXPECT_EQ(record.sets[1].rows[2].minimum, 6.0);
+    EXPECT_EQ(record.sets[1].rows[0].step, 0.002);
+    EXPECT_EQ(static_cast<int32>(record.sets[1].rows[4].priority), 3);
 }
 
 TEST_F(Panel, ButtonStatesFollowTheSelectionAndTheDisabledByte) {

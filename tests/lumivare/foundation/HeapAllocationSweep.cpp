@@ -4,8 +4,10 @@
 // memory-service block and no heap block behind, and leaves the definitions file with its old or its new
 // text and no nameless definition or output device on disk.
 //
-// This program replaces the global operator new and delete with ones that can fail; it holds only this
-// test, so the other test programs keep the sanitizer's own checks of new and delete.
+// This program replaces the global operator new and delete with ones that can fail, and puts its own
+// malloc, calloc and realloc in front of the C library's (or the sanitizer's), for every module of the
+// process: they fail on request too, where a sweep asks for it. It holds only these tests, so the other
+// test programs keep the sanitizer's own checks of new and delete.
 #include "AllocationSweepSession.h"
 #include "CreateObject.h"
 #include "HeapFailures.h"
@@ -14,14 +16,22 @@
 #include "IDialogMgr.h"
 #include "IDocumentSignalData.h"
 #include "ISignalMgr.h"
+#include "IStoryList.h"
 #include "LiveObjects.h"
 #include "MemoryServiceControl.h"
+#include "MissingFonts.h"
+#include "ObjectArena.h"
+#include "TempFolder.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRIdleTask.h"
+#include "merge/MergeFixture.h"
+#include "merge/MergeStages.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -37,10 +47,26 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+// The allocator the program's own malloc family hands on to: the sanitizer's, whose blocks its free
+// takes back, or without it the C library's.
+extern "C" {
+#if defined(__SANITIZE_ADDRESS__)
+void* __interceptor_malloc(std::size_t size);
+void* __interceptor_calloc(std::size_t count, std::size_t size);
+void* __interceptor_realloc(void* block, std::size_t size);
+#define REAL_ALLOCATOR(name) __interceptor_##name
+#else
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+#define REAL_ALLOCATOR(name) __libc_##name
+#endif
+}
+
 namespace {
 
 // With LUMIVARE_HEAP_SWEEP_TRACE set, each failed allocation prints where it was asked for.
-[[noreturn]] void Fail() {
+void TraceFailure() {
 #if defined(__SANITIZE_ADDRESS__)
     static const bool trace = std::getenv("LUMIVARE_HEAP_SWEEP_TRACE") != nullptr;
     if (trace) {
@@ -49,13 +75,28 @@ namespace {
         __sanitizer_print_stack_trace();
     }
 #endif
+}
+
+[[noreturn]] void Fail() {
+    TraceFailure();
     throw std::bad_alloc();
+}
+
+// A failed allocation of the C library's kind: a null pointer and ENOMEM. The loader calls malloc before
+// the sanitizer has set up its shadow memory, so the check reads the state unchecked.
+__attribute__((no_sanitize("address", "undefined"))) bool FailInC() {
+    heap_failures::State& state = heap_failures::gState;
+    if (!state.armed || !state.cLibrary || state.paused > 0 || ++state.asked != state.failAt)
+        return false;
+    TraceFailure();
+    errno = ENOMEM;
+    return true;
 }
 
 void* Allocate(std::size_t size) {
     if (!heap_failures::MayAllocate())
         Fail();
-    if (void* block = std::malloc(size ? size : 1))
+    if (void* block = REAL_ALLOCATOR(malloc)(size ? size : 1))
         return block;
     throw std::bad_alloc();
 }
@@ -79,6 +120,19 @@ template <typename F> void* NoThrow(F allocate) noexcept {
 }
 
 } // namespace
+
+extern "C" {
+__attribute__((no_sanitize("address", "undefined"))) void* malloc(std::size_t size) {
+    return FailInC() ? nullptr : REAL_ALLOCATOR(malloc)(size);
+}
+__attribute__((no_sanitize("address", "undefined"))) void* calloc(std::size_t count, std::size_t size) {
+    return FailInC() ? nullptr : REAL_ALLOCATOR(calloc)(count, size);
+}
+__attribute__((no_sanitize("address", "undefined"))) void* realloc(void* block, std::size_t size) {
+    // A realloc that frees (size 0) or starts a block counts as any other.
+    return FailInC() ? nullptr : REAL_ALLOCATOR(realloc)(block, size);
+}
+}
 
 // Every form allocates and frees through malloc and free, so the sanitizer still sees each block.
 void* operator new(std::size_t size) {
@@ -363,6 +417,40 @@ INSTANTIATE_TEST_SUITE_P(Slices, HeapAllocationSweep, ::testing::Range(0, kSlice
 namespace {
 using AnInterfaceWithoutMemory = allocation_sweep::SweptSession;
 
+// Outside the sanitizer build the host makes its objects in an arena, which needs the heap only for a
+// new chunk: this takes every block the arena could give without one, of every size, for as long as it
+// lives, so that the next object made asks the heap.
+class ArenaWithoutRoom {
+public:
+    ArenaWithoutRoom() {
+        for (std::size_t size = host::ObjectArena::kGranule; size <= host::ObjectArena::kLargest;
+             size += host::ObjectArena::kGranule) {
+            for (;;) {
+                heap_failures::Arm(1);
+                void* block = nullptr;
+                try {
+                    block = host::AllocateObject(size);
+                } catch (const std::bad_alloc&) {
+                }
+                heap_failures::Disarm();
+                if (!block)
+                    break;
+                heap_failures::Pause bookkeeping;
+                fTaken.emplace_back(block, size);
+            }
+        }
+    }
+    ~ArenaWithoutRoom() {
+        for (const auto& [block, size] : fTaken)
+            host::FreeObject(block, size);
+    }
+    ArenaWithoutRoom(const ArenaWithoutRoom&) = delete;
+    ArenaWithoutRoom& operator=(const ArenaWithoutRoom&) = delete;
+
+private:
+    std::vector<std::pair<void*, std::size_t>> fTaken;
+};
+
 // A caller that takes an interface made without memory for one the boss lacks goes on without it and
 // reports success for work it did not do.
 TEST_F(AnInterfaceWithoutMemory, IsNoAbsentInterfaceAndLeavesNothing) {
@@ -375,9 +463,12 @@ TEST_F(AnInterfaceWithoutMemory, IsNoAbsentInterfaceAndLeavesNothing) {
     InterfacePtr<ISignalMgr> signal(CreateObject2<ISignalMgr>(kDocumentSignalMgrBoss));
     ASSERT_TRUE(signal);
     const host::LiveObjectCounts before = host::GetLiveObjectCounts();
-    heap_failures::Arm(1);
-    EXPECT_THROW(InterfacePtr<IDocumentSignalData>(signal.get(), UseDefaultIID()), std::bad_alloc);
-    heap_failures::Disarm();
+    {
+        ArenaWithoutRoom full;
+        heap_failures::Arm(1);
+        EXPECT_THROW(InterfacePtr<IDocumentSignalData>(signal.get(), UseDefaultIID()), std::bad_alloc);
+        heap_failures::Disarm();
+    }
     EXPECT_EQ(host::GetLiveObjectCounts().bosses, before.bosses);
     EXPECT_EQ(host::GetLiveObjectCounts().implementations, before.implementations);
     EXPECT_TRUE(Problems().empty()) << Problems().front();
@@ -412,5 +503,267 @@ TEST_F(ADialogWithoutMemory, ClosesWhicheverAllocationOfItsCloseFails) {
         EXPECT_EQ(manager->CountOpenDialogs(), openBefore);
     }
     EXPECT_TRUE(Problems().empty()) << Problems().front();
+}
+} // namespace
+
+namespace {
+// A merge that runs out of memory in its idle step, by a failed heap allocation (operator new or the C
+// library's malloc family) or a failed block of the memory service: it stops with the "not enough memory"
+// alert, ends as a cancelled merge ends, shows no summary, and its document is not saved; or it runs to the
+// same pages as a merge with memory.
+class AMergeWithoutMemory : public MergeFixture {
+protected:
+    enum class Failing { kHeap, kMemoryService };
+
+    struct Ending {
+        bool escaped = false;
+        bool summary = false;
+        bool memoryAlert = false;
+        std::vector<std::string> alerts;
+        std::vector<std::string> texts;
+        bool saved = false;
+    };
+
+    void SetUp() override {
+        MergeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host::UIScript::SetAllowUnexpected(true);
+    }
+    void TearDown() override {
+        heap_failures::Disarm();
+        host::MemoryServiceControl::FailNthAllocation(0);
+        host::UIScript::SetAllowUnexpected(false);
+        MergeFixture::TearDown();
+    }
+
+    // A new two-page template with one link, as the merge's front document.
+    void NewTemplate() {
+        if (document)
+            host::CloseDocument(document);
+        document = host::NewDocument(host::NewDocumentSettings());
+        ASSERT_NE(document, nullptr);
+        database = GetDataBase(document);
+        host::AddSpread(document, 1, kInvalidUID);
+        AddTextLink();
+    }
+
+    std::vector<std::string> StoryTexts() {
+        std::vector<std::string> texts;
+        InterfacePtr<IStoryList> stories(document, UseDefaultIID());
+        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
+            InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
+            texts.push_back(StoryText(story.get()));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+
+    // One build of the first two records in one run of the idle task, with allocation n of the run
+    // failing (0: none); *asked is how many the run asked for.
+    Ending Merge(Failing failing, int64_t n, int64_t* asked) {
+        Ending ending;
+        NewTemplate();
+        host::UIScript::Reset();
+        gMergePrefs.mergeType = kMergeBuildDocument;
+        gMergeState.stage = kMergeIdle;
+        gMergeState.firstRecord = 1;
+        gMergeState.lastRecord = 2;
+        gMergeState.openDefinitionRequested = 1;
+        if (StartMerge(noErr, 0) != noErr || gMergeState.stage != kMergeSetUp) {
+            ADD_FAILURE() << "the merge did not start";
+            return ending;
+        }
+        LastStatus = noErr;
+        const int32 blocksBefore = host::MemoryServiceControl::AllocationsAsked();
+        if (failing == Failing::kHeap)
+            heap_failures::Arm(n, true);
+        else
+            host::MemoryServiceControl::FailNthAllocation(static_cast<int32>(n));
+        // The merge's step of the idle task, as the task runs it (its other steps need the definitions
+        // file this fixture does not write).
+        try {
+            LastStatus = MergeIdleStep(LastStatus);
+        } catch (...) {
+            ending.escaped = true;
+        }
+        const int64_t heapAsked = heap_failures::Disarm();
+        host::MemoryServiceControl::FailNthAllocation(0);
+        *asked = failing == Failing::kHeap ? heapAsked
+                                           : host::MemoryServiceControl::AllocationsAsked() - blocksBefore;
+        // What waits in the engine status is shown by the next run, as it is in a session.
+        ShowPendingEngineError();
+        for (const std::string& event : host::UIScript::Events()) {
+            if (event.rfind("status ", 0) == 0 && event.find("records from") != std::string::npos)
+                ending.summary = true;
+            if (event.find("alert") != std::string::npos) {
+                ending.alerts.push_back(event);
+                if (event.find("not enough memory to go on with the merge") != std::string::npos)
+                    ending.memoryAlert = true;
+            }
+        }
+        ending.texts = StoryTexts();
+        const std::string path = data.Path() + "/merged.dtpdoc";
+        fs::remove(path);
+        std::string problem;
+        ending.saved = host::DocumentFile::SaveAs(document, IDFile(path), &problem) == kSuccess;
+        EXPECT_EQ(ending.saved, fs::exists(path)) << problem;
+        return ending;
+    }
+
+    void Sweep(Failing failing) {
+        int64_t asked = 0;
+        const Ending clean = Merge(failing, 0, &asked);
+        ASSERT_FALSE(clean.escaped);
+        ASSERT_TRUE(clean.summary);
+        ASSERT_TRUE(clean.alerts.empty()) << clean.alerts.front();
+        ASSERT_TRUE(clean.saved);
+        ASSERT_GT(asked, 0);
+        // Every allocation of a short run; a spread of the first ones and the rest of a long one.
+        std::set<int64_t> chosen;
+        const char* strideAsked = std::getenv("LUMIVARE_HEAP_SWEEP_STRIDE");
+        const int64_t stride =
+            strideAsked ? std::max(1LL, std::atoll(strideAsked)) : std::max<int64_t>(1, asked / kMergeRuns);
+        for (int64_t n = 1; n <= asked; n += stride)
+            chosen.insert(n);
+        for (int64_t n = 1; n <= std::min<int64_t>(asked, kFirstOfEachStep); ++n)
+            chosen.insert(n);
+        int32 stopped = 0;
+        int32 memoryAlerts = 0;
+        int32 faulty = 0;
+        for (const int64_t n : chosen) {
+            SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(asked));
+            const int32 checksBefore = FailedChecks();
+            int64_t ignored = 0;
+            const Ending run = Merge(failing, n, &ignored);
+            EXPECT_FALSE(run.escaped) << "an exception left the idle task";
+            EXPECT_EQ(gMergeState.stage, kMergeIdle);
+            EXPECT_EQ(gMergeState.mergeRunning, 0);
+            if (run.alerts.empty()) {
+                // A merge that says nothing went wrong made the same pages as one with memory.
+                EXPECT_TRUE(run.summary);
+                EXPECT_EQ(run.texts, clean.texts);
+                EXPECT_TRUE(run.saved);
+            } else {
+                ++stopped;
+                EXPECT_FALSE(run.summary) << "a stopped merge counted as finished";
+                // A document the merge had begun to fill is not saved; one it never touched may be.
+                if (run.saved) {
+                    EXPECT_EQ(run.texts, std::vector<std::string>{"<name>"})
+                        << "the document of a stopped merge was saved";
+                }
+                if (run.memoryAlert)
+                    ++memoryAlerts;
+            }
+            if (FailedChecks() > checksBefore && ++faulty >= 10)
+                break;
+        }
+        std::printf(
+            "%zu runs, %d stopped with an alert (%d with the merge's memory alert); the merge asks for "
+            "%lld allocations\n",
+            chosen.size(), stopped, memoryAlerts, static_cast<long long>(asked));
+        // Memory that runs out in the merge's own steps meets its alert; the other alerts are those of
+        // the steps that report a failed allocation with their own numbered error.
+        EXPECT_GT(memoryAlerts, 0);
+    }
+
+    static constexpr int64_t kMergeRuns = 48;
+};
+
+TEST_F(AMergeWithoutMemory, StopsWithTheAlertAndIsNotSavedWhicheverHeapAllocationFails) {
+    Sweep(Failing::kHeap);
+}
+
+TEST_F(AMergeWithoutMemory, StopsWithTheAlertAndIsNotSavedWhicheverBlockOfTheMemoryServiceFails) {
+    Sweep(Failing::kMemoryService);
+}
+} // namespace
+
+namespace {
+// The font folders' walk runs through the file-system library's path parts and comparisons, which are
+// noexcept yet allocate: memory running out in one of them ended the process, and memory the library
+// reported as an error of the folder made it find no fonts. Whichever allocation of the walk fails, it
+// ends with std::bad_alloc, or finds every face.
+TEST(AFontWalkWithoutMemory, EndsWithBadAllocOrFindsEveryFace) {
+    TempFolder fonts("lumivare-sweep-fonts");
+    fs::create_directories(fonts.Path() + "/Sans");
+    for (const char* name : {"Sans/Grotesk-Regular.TTF", "Serif-Bold.otf", "notes.txt", "Sans/.hidden"})
+        WriteWholeFile(fonts.Path() + "/" + name, "face");
+    const char* before = std::getenv("DTPHOST_SYSTEM_FONTS_DIR");
+    const std::string kept = before ? before : "";
+    setenv("DTPHOST_SYSTEM_FONTS_DIR", fonts.Path().c_str(), 1);
+    heap_failures::Arm(0, true);
+    const std::map<std::string, std::string> all = host::WalkFontFolders();
+    const int64_t asked = heap_failures::Disarm();
+    EXPECT_EQ(all.count("grotesk-regular"), 1u);
+    EXPECT_EQ(all.count("serif-bold"), 1u);
+    EXPECT_EQ(all.count("notes"), 0u);
+    for (int64_t n = 1; n <= asked; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(asked));
+        heap_failures::Arm(n, true);
+        try {
+            const std::map<std::string, std::string> found = host::WalkFontFolders();
+            heap_failures::Disarm();
+            EXPECT_EQ(found, all);
+        } catch (const std::bad_alloc&) {
+            heap_failures::Disarm();
+        }
+    }
+    if (before)
+        setenv("DTPHOST_SYSTEM_FONTS_DIR", kept.c_str(), 1);
+    else
+        unsetenv("DTPHOST_SYSTEM_FONTS_DIR");
+}
+} // namespace
+
+namespace {
+using ADocumentSaveWithoutMemory = allocation_sweep::SweptSession;
+
+// The document file is written through RapidJSON, whose own allocator answered a failed malloc with a
+// null pointer that its writer then used. Whichever heap allocation of a save fails, nothing escapes
+// the save and a file it leaves is the whole document.
+TEST_F(ADocumentSaveWithoutMemory, LeavesTheWholeDocumentOrNoFileWhicheverAllocationFails) {
+    IDocument* document = host::DocumentFile::New(host::NewDocumentSettings());
+    ASSERT_TRUE(document);
+    IDataBase* database = GetDataBase(document);
+    const UID frame = host::AddTextFrame(UIDRef(database, FirstSpread(document)), PMRect{0, 0, 300, 300});
+    InterfacePtr<ITextModel> story = Story(document, host::GetTextFrameStory(database, frame));
+    ASSERT_EQ(Insert(story.get(), 0, "Dear reader"), kSuccess);
+    story.reset();
+    const std::string cleanPath = fWork.Path() + "/clean.dtpdoc";
+    std::string problem;
+    heap_failures::Arm(0, true);
+    ASSERT_EQ(host::DocumentFile::SaveACopy(document, IDFile(cleanPath), &problem), kSuccess) << problem;
+    const int64_t asked = heap_failures::Disarm();
+    const std::string clean = ReadWholeFile(cleanPath);
+    ASSERT_GT(asked, 0);
+    const char* strideAsked = std::getenv("LUMIVARE_HEAP_SWEEP_STRIDE");
+    const int64_t stride = strideAsked ? std::max(1LL, std::atoll(strideAsked)) : 1 + asked / 400;
+    const std::string path = fWork.Path() + "/copy.dtpdoc";
+    const IDFile file(path);
+    int32 failed = 0;
+    for (int64_t n = 1; n <= asked; n += stride) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(asked));
+        fs::remove(path);
+        heap_failures::Arm(n, true);
+        ErrorCode result = kFailure;
+        bool escaped = false;
+        try {
+            result = host::DocumentFile::SaveACopy(document, file, &problem);
+        } catch (...) {
+            escaped = true;
+        }
+        heap_failures::Disarm();
+        EXPECT_FALSE(escaped);
+        // A file on disk is the whole document, whatever the save reported after it was in place.
+        if (result == kSuccess || fs::exists(path)) {
+            EXPECT_TRUE(fs::exists(path));
+            EXPECT_TRUE(SameDocument(ReadWholeFile(path), clean)) << "a document written in part";
+        }
+        if (result != kSuccess)
+            ++failed;
+    }
+    std::printf("%d of %lld saves failed\n", failed, static_cast<long long>((asked + stride - 1) / stride));
+    EXPECT_EQ(host::DocumentFile::Close(document), kSuccess);
 }
 } // namespace
