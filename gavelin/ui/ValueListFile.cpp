@@ -2,10 +2,9 @@
 
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWReplacingFile.h"
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -115,21 +114,7 @@ bool ReadValueListFile(const std::string& path, ValueListImport* result) {
 }
 
 bool WriteValueListFile(const std::string& path, const std::vector<std::string>& values) {
-    const std::string temporary = path + ".writing";
     const std::string text = FormatValueListText(values);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    TLWReplacingFile file;
+    return file.WriteWhole(path, text.data(), text.size()) == noErr;
 }

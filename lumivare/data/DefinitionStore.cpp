@@ -4,7 +4,6 @@
 
 #include "FileUtils.h"
 #include "IDFile.h"
-#include "RawFileIO.h"
 #include "SDKFileHelper.h"
 #include "data/DefinitionStorePrivate.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -16,6 +15,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPoolAllocator.h"
+#include "portability/TLWReplacingFile.h"
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWFileSaveChooser.h"
 
@@ -72,8 +72,8 @@ bool LiesInRoamingFolder(const char* path) {
     return std::strncmp(path, prefix.c_str(), prefix.size()) == 0;
 }
 
-// The local definitions file holds passwords: in the user's own folder nobody else may read it. Files
-// written through "rds.tmp" take that file's place, so it gets the same protection.
+// The local definitions file holds passwords: in the user's own folder nobody else may read it. A save
+// keeps the mode of the file it replaces, so the protection stays.
 void RestrictToOwnerInRoamingFolder(const char* path) {
     if (LiesInRoamingFolder(path))
         ::chmod(path, S_IRUSR | S_IWUSR);
@@ -90,55 +90,54 @@ StringPtr NewPoolPString(RecordDefinitionSet* set, ConstStringPtr text) {
     return copy;
 }
 
-// "rds.tmp" beside the target.
+// "rds.tmp" beside the target: where saves that exchanged the two files left the old contents.
 std::string TemporaryFileFor(const char* target) {
     char folder[kDefinitionPathSize];
     TLWGetParentFolder(target, folder, sizeof folder);
     return std::string(folder) + kTemporaryFileName;
 }
 
-// Writes every definition of the set into "rds.tmp" beside the target, then exchanges the two files,
-// so that the target holds either its old or its new contents, never a part. A failure leaves the
-// temporary file as it is.
+// Writes one definition as its text to the file.
+OSErr WriteDefinitionText(const RecordDefinition* definition, DefinitionPasswords passwords,
+                          TLWReplacingFile* file, OSErr status) {
+    if (status != noErr)
+        return status;
+    Handle text = TLWNewHandle(0);
+    if (!text)
+        return kDocumentCopyHandleErr;
+    status = WriteRecordDefinition(definition, 0, text, passwords, noErr);
+    if (status == noErr && file->Write(*text, TLWGetHandleSize(text)) != noErr)
+        status = kDefinitionWriteErr;
+    TLWDisposeHandle(text);
+    return status;
+}
+
+// Writes every definition of the set through the one safe save, so that the target holds either its old
+// or its new contents, never a part.
 OSErr WriteSetThroughTemporaryFile(const RecordDefinitionSet* set, const char* target) {
-    // A set that never got its file must not write "rds.tmp" into whatever the working folder is.
+    // A set that never got its file must not write into whatever the working folder is.
     if (!target || target[0] == 0)
         return kDefinitionsFileOpenErr;
-    const std::string temporary = TemporaryFileFor(target);
-    TLWDeleteFile(temporary.c_str(), nullptr, noErr);
-    if (TLWCreateFile(temporary.c_str(), 0, kTextFileType, nullptr, noErr) != noErr)
+    TLWReplacingFile file;
+    if (file.Open(target) != noErr)
         return kDefinitionsTemporaryCreateErr;
-    RestrictToOwnerInRoamingFolder(temporary.c_str());
-    int16 fileRef = 0;
-    if (TLWOpenFile(temporary.c_str(), kTLWPermissionWrite, &fileRef, nullptr, noErr) != noErr)
-        return kDefinitionsFileOpenErr;
     const DefinitionPasswords passwords = PasswordsForDefinitionsFile(target);
     OSErr status = noErr;
     if (DefinitionNode* head = set->definitions) {
         const DefinitionNode* node = head;
         do {
-            status = WriteRecordDefinition(&node->definition, fileRef, nullptr, passwords, status);
+            status = WriteDefinitionText(&node->definition, passwords, &file, status);
             node = node->next;
         } while (node != head && status == noErr);
     }
-    // The text is on the disk before the exchange gives it the target's name.
-    if (status == noErr && host::RawSync(fileRef, nullptr) != 0)
-        status = kDefinitionWriteErr;
-    TLWCloseFile(fileRef);
     if (status != noErr)
         return status;
-    if (TLWExchangeFiles(temporary.c_str(), target, noErr) != noErr)
+    if (file.Commit() != noErr)
         return kDefinitionsExchangeErr;
-    TLWDeleteFile(temporary.c_str(), nullptr, noErr);
+    // A local file made afresh (the old one gone meanwhile) holds passwords too.
+    if (passwords == kWritePasswords)
+        RestrictToOwnerInRoamingFolder(target);
     return noErr;
-}
-
-// The exchange needs a file at the target. One already there is replaced by the exchange, never deleted
-// first: a failed or killed export must leave it whole.
-OSErr ExportSetToFile(const RecordDefinitionSet* set, const char* path) {
-    if (!TLWFileExists(path) && TLWCreateFile(path, 0, kTextFileType, nullptr, noErr) != noErr)
-        return kExportFileCreateErr;
-    return WriteSetThroughTemporaryFile(set, path);
 }
 
 // The current definition after a load or an import: the one bearing the fixed embedded name in the
@@ -271,7 +270,7 @@ OSErr LoadRecordDefinitionsFile(uint8 recreate, RecordDefinitionSet** ring, uint
         createdNow = 1;
     }
     int16 fileRef = 0;
-    if (TLWOpenFile(path, kTLWPermissionReadWrite, &fileRef, nullptr, noErr) != noErr)
+    if (TLWOpenFile(path, kTLWPermissionRead, &fileRef, nullptr, noErr) != noErr)
         return kDefinitionsFileOpenErr;
     Str255 name;
     TLWCStringToPString(name, kDefinitionsFileName);
@@ -333,7 +332,7 @@ OSErr ExportDefinitionsFile(RecordDefinitionSet* set, uint8* cancelled, OSErr st
             *cancelled = 1;
         return noErr;
     }
-    return ExportSetToFile(set, chooser.GetIDFile().GetPath().c_str());
+    return WriteSetThroughTemporaryFile(set, chooser.GetIDFile().GetPath().c_str());
 }
 
 OSErr ExportCurrentDefinitions(uint8* cancelled, OSErr status) {

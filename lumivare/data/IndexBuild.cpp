@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "IDFile.h"
+#include "InterruptedSaves.h"
 #include "SDKFileHelper.h"
 #include "TextEncoding.h"
 #include "data/DataAccess.h"
@@ -42,6 +43,8 @@
 #endif
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 namespace {
 
 // ---- messages and names ----
@@ -54,11 +57,14 @@ constexpr char kFieldTooLongKey[] = "0x1B9E00kLVTRDataFieldTooLongKey";
 constexpr char kNotRegularDataFileKey[] = "0x1B9E00kLVTRDataFileNotRegularKey";
 constexpr char kDataFileTooLargeKey[] = "0x1B9E00kLVTRDataFileTooLargeKey";
 
-constexpr char kRecordsFileName[] = "idx2.tmp";
-constexpr char kRecordMergeFileName[] = "idxout.tmp";
-constexpr char kIndexTempFileName[] = "ix.tmp";
-constexpr char kNumbersFileName[] = "idx4.tmp";
-constexpr char kNumberMergeFileName[] = "sidxout.tmp";
+// The build's work files beside the index, called "idx2.tmp" and so on below. Each is named as the host
+// names a save's temporary file, with this process's number (".idx2.lvsave-PID-0.tmp"), so that a later
+// start removes the work files of a build that was killed and never those of one still running.
+constexpr char kRecordsFileName[] = "idx2";
+constexpr char kRecordMergeFileName[] = "idxout";
+constexpr char kIndexTempFileName[] = "ix";
+constexpr char kNumbersFileName[] = "idx4";
+constexpr char kNumberMergeFileName[] = "sidxout";
 
 constexpr int16 kDataTypeUtf8 = 1;
 constexpr int32 kDefaultMaxIndexFiles = 100;
@@ -765,8 +771,8 @@ OSErr CheckIndexFits(const IndexBuild* build, OSErr status) {
 
 // ---- temporary files ----
 
-// The path of `name` in the folder of `folderGivingPath`, as a pool string: any old file of that name
-// deleted and a new empty one created.
+// The path of the work file `name` in the folder of `folderGivingPath`, as a pool string: any old file
+// of that name deleted and a new empty one created.
 OSErr CreateTempFile(Ptr* pool, const char* folderGivingPath, const char* name, char** path, OSErr status) {
     if (status != noErr)
         return status;
@@ -774,7 +780,7 @@ OSErr CreateTempFile(Ptr* pool, const char* folderGivingPath, const char* name, 
     IDFile folder;
     if (!folderGivingPath || !IDFile(folderGivingPath).GetParent(&folder))
         return kIndexTempPathErr;
-    folder.Append(name);
+    folder.Append(host::SaveTemporaryName(name, static_cast<long>(::getpid()), 0));
     const std::string& text = folder.GetPath();
     *path = TLWPoolNewPtr(static_cast<int32>(text.size() + 1), pool);
     if (!*path)

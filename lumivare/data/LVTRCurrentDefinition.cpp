@@ -427,20 +427,11 @@ OSErr ExportDefinitionsToPath(const char* path) {
         status = LoadRecordDefinitionsFile(0, &ring, nullptr, status);
         set = ring;
     }
-    // An existing file is replaced by the exchange, so a failed write leaves it as it was; a new one is
-    // created for the exchange and removed again when the write fails.
-    bool created = false;
-    if (status == noErr && !TLWFileExists(path)) {
-        if (IDFile(path).Exists())
-            status = kExportFileDeleteErr;
-        else if (TLWCreateFile(path, 0, 0, nullptr, noErr) != noErr)
-            status = kExportFileCreateErr;
-        else
-            created = true;
-    }
+    // The save replaces a file only once the new one is whole; something other than a file in the way
+    // is no file to replace.
+    if (status == noErr && !TLWFileExists(path) && IDFile(path).Exists())
+        status = kExportFileDeleteErr;
     status = SaveDefinitionSetAs(set, path, status);
-    if (status != noErr && created)
-        TLWDeleteFile(path, nullptr, noErr);
     DisposeDefinitionRing(&ring);
     return status;
 }

@@ -2,13 +2,12 @@
 
 #include "IDFile.h"
 #include "PMString.h"
-#include "RawFileIO.h"
 #include "TextEncoding.h"
-#include "WideString.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWReplacingFile.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWTextConversions.h"
 
@@ -26,9 +25,6 @@
 namespace {
 constexpr char kErrorReadingTransTableKey[] = "0x1B9E00kLVTRErrorReadingTransTable";
 constexpr char kTemplateFileName[] = "Standard Template.txt";
-// Written first, and only renamed to the template once it is complete.
-constexpr char kTemplateTemporaryName[] = "Standard Template.txt.tmp";
-constexpr uint32 kTextFileType = 0x54455854; // 'TEXT'
 constexpr uint8 kTab = 9;
 constexpr uint8 kLF = 10;
 constexpr uint8 kCR = 13;
@@ -280,33 +276,6 @@ std::string StandardTemplateText() {
     return translated.GetPlatformString();
 }
 
-// The file layer has no rename; a path that is not UTF-8 fails like any refused rename.
-OSErr RenameFile(const std::string& from, const std::string& to) {
-    try {
-        if (host::RawRename(TLWUTF8ToWide(from), TLWUTF8ToWide(to), nullptr) == 0)
-            return noErr;
-    } catch (const TLWTextConversionError&) {
-    }
-    return kTLWExchangeFilesErr;
-}
-
-// Writes the whole text to a temporary file beside the target and renames it into place, so that the
-// target is either absent or complete.
-OSErr WriteFileThroughTemporary(const std::string& folder, const std::string& text) {
-    const std::string temporary = folder + kTemplateTemporaryName;
-    const std::string target = folder + kTemplateFileName;
-    TLWDeleteFile(temporary.c_str(), nullptr, noErr);
-    OSErr status = TLWCreateFile(temporary.c_str(), 0, kTextFileType, nullptr, noErr);
-    int16 refNum = 0;
-    status = TLWOpenFile(temporary.c_str(), kTLWPermissionReadWrite, &refNum, nullptr, status);
-    int32 count = static_cast<int32>(text.size());
-    status = TLWWriteFile(refNum, text.data(), &count, nullptr, status);
-    TLWCloseFile(refNum);
-    if (status == noErr)
-        status = RenameFile(temporary, target);
-    TLWDeleteFile(temporary.c_str(), nullptr, noErr);
-    return status;
-}
 } // namespace
 
 int16 GetTransTableFolder(ConstStringPtr name, char* path, uint8* created) {
@@ -350,7 +319,11 @@ OSErr WriteStandardTransTableTemplate(OSErr status) {
     std::string folderPath = folder;
     if (folderPath.back() != TLWGetDirectorySeparator())
         folderPath += TLWGetDirectorySeparator();
-    return WriteFileThroughTemporary(folderPath, StandardTemplateText());
+    // The folder is new: a template found there was put by someone else, and stays.
+    const std::string text = StandardTemplateText();
+    TLWReplacingFile file;
+    return file.WriteWhole(folderPath + kTemplateFileName, text.data(), text.size(),
+                           TLWReplacingFile::kNewFileOnly);
 }
 
 int16 LoadTransTable(ConstStringPtr name) {

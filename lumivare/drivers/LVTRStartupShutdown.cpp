@@ -101,6 +101,7 @@ void StartLumivare() {
         batch->SetOwner(kLVTRPrefix, PMString("Lumivare", PMString::kNoTranslate));
     InitGlobals();
     DetectSharedConfigFolder();
+    RemoveTemporariesOfKilledSaves();
     CheckPrefsRootWritable();
     LastStatus = AllocMergeTables(LastStatus);
     // Reading the preferences fails only for want of memory; a failure of the merge tables, which came

@@ -2,10 +2,12 @@
 
 #include "CAlert.h"
 #include "FileUtils.h"
+#include "InterruptedSaves.h"
 #include "TextEncoding.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWPrefsFile.h"
 #include "portability/TLWPrefsRoot.h"
 #include "portability/TLWSystemUtils.h"
 
@@ -168,6 +170,20 @@ void GetIndexFilesFolder(IDFile& file) {
 
 void GetTranslationTablesFolder(IDFile& file, bool16* created) {
     GetProductSubfolder(kTransTableFolderName, file, created);
+}
+
+void RemoveTemporariesOfKilledSaves() {
+    IDFile product;
+    GetPrefsRootFolder(product);
+    if (product.empty())
+        return;
+    product.Append(kProductFolderName);
+    IDFile indexFiles = product;
+    indexFiles.Append(kIndexFilesFolderName);
+    IDFile tables = product;
+    tables.Append(kTransTableFolderName);
+    for (const IDFile& folder : {TLWPrefsFolder(), product, indexFiles, tables})
+        host::RemoveTemporariesOfEndedSaves(folder.GetPath());
 }
 
 std::string MakeSafeFileNameComponent(const std::string& name) {

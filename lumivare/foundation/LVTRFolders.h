@@ -20,6 +20,11 @@ void GetCustomOptionsFolder(IDFile& file);
 void GetIndexFilesFolder(IDFile& file);
 void GetTranslationTablesFolder(IDFile& file, bool16* created = nullptr);
 
+// At start: the temporary files that saves and index builds killed in an earlier session left in the
+// folders the plug-ins write to (the root's "Config", "Lumivare", "Index Files" and "TransTable") are
+// removed; nothing else is, and no folder is made.
+void RemoveTemporariesOfKilledSaves();
+
 // One file-name component for a name that comes from users or data (UTF-8), so that the name can only
 // ever stand for a file directly inside the folder it is appended to: "/", "\\", ":", "%", control
 // bytes and bytes that are not well-formed UTF-8 become "%XX" (upper-case hexadecimal), "." and ".."

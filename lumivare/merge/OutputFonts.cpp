@@ -36,13 +36,13 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeHelpers.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWReplacingFile.h"
 
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,30 +396,21 @@ private:
     bool fFailed = false;
 };
 
-// Copies [begin, end) of the file into a new file at `target`, written under a temporary name first.
+// Copies [begin, end) of the file into a file at `target`, through the one safe save.
 bool CopyResource(FontScanner& scanner, int64 begin, int64 end, const std::string& target) {
-    const std::string temporary = target + ".part";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    TLWReplacingFile out;
+    if (out.Open(target) != noErr)
+        return false;
     std::vector<uint8> chunk(64 * 1024);
-    for (int64 at = begin; out && at < end;) {
+    for (int64 at = begin; at < end;) {
         const size_t length =
             static_cast<size_t>(std::min<int64>(end - at, static_cast<int64>(chunk.size())));
         const size_t got = scanner.Read(at, chunk.data(), length);
-        if (got != length)
-            break;
-        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(got));
+        if (got != length || out.Write(chunk.data(), got) != noErr)
+            return false;
         at += static_cast<int64>(got);
     }
-    const bool written = out && !scanner.Failed();
-    out.close();
-    boost::system::error_code error;
-    if (written && out)
-        fs::rename(temporary, target, error);
-    if (!written || !out || error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return !scanner.Failed() && out.Commit() == noErr;
 }
 
 void ShowFontFileProgress(const std::string& name, int64 offset, int64 length) {
@@ -466,9 +457,13 @@ int16 CopyFolderTree(const IDFile& source, const IDFile& destination, int16 recu
             // A link to a folder may lead back up the tree: it is not followed.
             continue;
         } else if (!name.empty() && name[0] != '.') {
-            fs::copy_file(path, to / name, fs::copy_options::none, failure);
-            if (failure)
-                return fail(failure);
+            // A file already there is never replaced, as a copy that stops half-way never leaves a part.
+            TLWReplacingFile copy;
+            const std::string target = (to / name).string();
+            if (copy.Open(target, TLWReplacingFile::kNewFileOnly) != noErr ||
+                copy.WriteCopyOf(path.string()) != noErr || copy.Commit() != noErr)
+                return fail(boost::system::error_code(copy.Error() != 0 ? copy.Error() : EIO,
+                                                      boost::system::system_category()));
         }
     }
     if (error)

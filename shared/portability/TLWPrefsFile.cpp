@@ -7,12 +7,21 @@
 #include "StreamUtil.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPrefsRoot.h"
+#include "portability/TLWReplacingFile.h"
 
 namespace {
 constexpr char kConfigFolderName[] = "Config";
 constexpr uint32 kPrefsFileType = 0x3F3F3F3F; // '????'
 constexpr uint32 kPrefsFileCreator = 0x3F3F3F3F;
 } // namespace
+
+IDFile TLWPrefsFolder() {
+    IDFile folder;
+    GetPrefsRootFolder(folder);
+    if (!folder.empty())
+        folder.Append(kConfigFolderName);
+    return folder;
+}
 
 IDFile TLWSettlePrefsFile(const char* fileName) {
     IDFile file;
@@ -92,10 +101,6 @@ TLWPrefsRecordRead TLWReadPrefsRecord(const IDFile& file, void* record, int32 si
 void TLWWritePrefsFile(const IDFile& file, const void* bytes, int32 size) {
     if (file.empty())
         return;
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
-        file, StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename, kPrefsFileType, kPrefsFileCreator));
-    if (!stream)
-        return;
-    stream->XferByte(reinterpret_cast<uchar*>(const_cast<void*>(bytes)), size);
-    stream->Close();
+    TLWReplacingFile replacing;
+    replacing.WriteWhole(file.GetPath(), bytes, size > 0 ? static_cast<size_t>(size) : 0);
 }

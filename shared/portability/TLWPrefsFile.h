@@ -6,6 +6,9 @@
 #include "IDFile.h"
 #include "portability/TLWTypes.h"
 
+// "Config" of the root folder, where every plug-in keeps its preference file; nothing is made and the
+// result is empty when the root folder is unknown.
+IDFile TLWPrefsFolder();
 // "Config/<fileName>" of the root folder (GetPrefsRootFolder), both folders made when missing; empty
 // when the root folder is unknown.
 IDFile TLWSettlePrefsFile(const char* fileName);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <vector>
 
 TLWReplacingFile::~TLWReplacingFile() {
     Abandon();
@@ -56,6 +57,39 @@ OSErr TLWReplacingFile::Commit() {
     const int32 error = StreamUtil::GetFileError(fStream.get());
     fStream.reset();
     return placed ? noErr : Failed(kTLWWriteErr, error);
+}
+
+OSErr TLWReplacingFile::WriteCopyOf(const std::string& source) {
+    int16 refNum = 0;
+    if (TLWOpenFile(source.c_str(), kTLWPermissionRead, &refNum, nullptr, noErr) != noErr)
+        return kTLWReadErr;
+    std::vector<char> buffer(kTLWFilePieceSize);
+    OSErr status = noErr;
+    for (;;) {
+        int32 count = static_cast<int32>(buffer.size());
+        if (TLWReadFile(refNum, buffer.data(), &count, nullptr, noErr) != noErr) {
+            status = kTLWReadErr;
+            break;
+        }
+        if (count == 0)
+            break;
+        status = Write(buffer.data(), static_cast<size_t>(count));
+        if (status != noErr)
+            break;
+    }
+    TLWCloseFile(refNum);
+    return status;
+}
+
+OSErr TLWReplacingFile::WriteWhole(const std::string& path, const void* bytes, size_t length, Mode mode) {
+    OSErr status = Open(path, mode);
+    if (status == noErr)
+        status = Write(bytes, length);
+    if (status != noErr) {
+        Abandon();
+        return status;
+    }
+    return Commit();
 }
 
 void TLWReplacingFile::Abandon() {

@@ -37,6 +37,12 @@ public:
     // Closes the file and drops what was written.
     void Abandon();
 
+    // Writes the bytes of the file at the UTF-8 path `source`, piece by piece: 0, kTLWReadErr when the
+    // source cannot be opened or read, or kTLWWriteErr.
+    OSErr WriteCopyOf(const std::string& source);
+    // The whole file in one call: Open, Write and Commit, with their codes.
+    OSErr WriteWhole(const std::string& path, const void* bytes, size_t length, Mode mode = kReplace);
+
     const std::string& Path() const { return fPath; }
     // The system's error number of the first failure, 0 while there was none.
     int32 Error() const { return fError; }

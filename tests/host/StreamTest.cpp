@@ -2,6 +2,7 @@
 // crashing, and file streams that put a file in place only when it was written whole.
 #include "FileStreamControl.h"
 #include "InterfacePtr.h"
+#include "InterruptedSaves.h"
 #include "PMString.h"
 #include "StreamUtil.h"
 #include "TempFolder.h"
@@ -11,9 +12,14 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct Values {
@@ -270,6 +276,89 @@ TEST_F(FileStreams, ANewFileOnlyStreamNeverReplacesAFile) {
     EXPECT_EQ(StreamUtil::GetFileError(out.get()), EEXIST);
     EXPECT_EQ(ReadWholeFile(later), "made meanwhile");
     EXPECT_EQ(Names(), (std::vector<std::string>{"copy.tif", "later.tif"}));
+}
+
+// A process number no process has: a child that has ended and been waited for.
+long EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<long>(child);
+}
+
+// While it is written the new file is its owner's alone; in place it has the mode a new file gets.
+TEST_F(FileStreams, TheTemporaryFileIsPrivateUntilItTakesItsName) {
+    WriteWholeFile(Path("made plainly"), "x");
+    const std::string file = Path("new file");
+    InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(IDFile(file), kReplace));
+    ASSERT_TRUE(out);
+    const std::string temporary = Path(host::SaveTemporaryName("new file", ::getpid(), 0));
+    EXPECT_EQ(Permissions(temporary), 0600u);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Permissions(file), Permissions(Path("made plainly")));
+}
+
+// A link planted under a name the temporary file could take is never written through: the save takes
+// the next name, and fails with the file kept when every name is taken.
+TEST_F(FileStreams, ALinkPlantedAtATemporaryNameIsNeverWrittenThrough) {
+    TempFolder elsewhere{"lumivare-streams-victim"};
+    const std::string victim = elsewhere.Path() + "/victim";
+    WriteWholeFile(victim, "not yours");
+    const std::string file = Path("settings");
+    for (const int planted : {4, 16}) {
+        SCOPED_TRACE(std::to_string(planted) + " names taken");
+        WriteWholeFile(file, "old");
+        for (int attempt = 0; attempt < planted; ++attempt)
+            boost::filesystem::create_symlink(victim,
+                                              Path(host::SaveTemporaryName("settings", ::getpid(), attempt)));
+        const bool saved = WriteFile(file, "new", kReplace);
+        EXPECT_EQ(ReadWholeFile(victim), "not yours");
+        EXPECT_EQ(saved, planted < 16);
+        EXPECT_EQ(ReadWholeFile(file), saved ? "new" : "old");
+        EXPECT_EQ(Names().size(), static_cast<size_t>(planted + 1)) << "the links stay, nothing else is left";
+        for (int attempt = 0; attempt < planted; ++attempt)
+            boost::filesystem::remove(Path(host::SaveTemporaryName("settings", ::getpid(), attempt)));
+    }
+}
+
+// A killed save's temporary file goes before the next save of its file, or at a start over its folder;
+// one of a process still running, a link and a user's file of a like name stay.
+TEST_F(FileStreams, TheTemporaryFilesOfEndedSavesAreRemovedAndNothingElse) {
+    const long ended = EndedProcess();
+    const std::string reportLeftover = host::SaveTemporaryName("report.txt", ended, 0);
+    const std::string otherLeftover = host::SaveTemporaryName("Assets.xml", ended, 3);
+    const std::vector<std::string> kept = {
+        host::SaveTemporaryName("report.txt", static_cast<long>(::getppid()), 0), // a running process
+        host::SaveTemporaryName("report.txt", static_cast<long>(::getpid()), 7),  // this one's
+        ".report.txt." + std::to_string(ended) + "-0.tmp",                        // another form
+        "report.txt.lvsave-" + std::to_string(ended) + "-0.tmp",
+        ".report.txt.lvsave-" + std::to_string(ended) + "x-0.tmp",
+        ".report.txt.lvsave-" + std::to_string(ended) + "-0.tmp.bak",
+        ".lvsave-" + std::to_string(ended) + "-0.tmp",
+        "report.txt.writing",
+    };
+    WriteWholeFile(Path("report.txt"), "old");
+    for (const std::string& name : kept)
+        WriteWholeFile(Path(name), "user's");
+    WriteWholeFile(Path(reportLeftover), "half");
+    WriteWholeFile(Path(otherLeftover), "half");
+    const std::string link = host::SaveTemporaryName("report.txt", ended, 1);
+    boost::filesystem::create_symlink(Path("report.txt"), Path(link));
+
+    EXPECT_TRUE(WriteFile(Path("report.txt"), "new", kReplace));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"report.txt", otherLeftover, link});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected) << "before a save only its own file's leftovers go";
+
+    host::RemoveTemporariesOfEndedSaves(fFolder.Path());
+    expected.erase(std::find(expected.begin(), expected.end(), otherLeftover));
+    EXPECT_EQ(Names(), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadWholeFile(Path(name)), "user's") << name;
+    EXPECT_EQ(ReadWholeFile(Path("report.txt")), "new");
 }
 
 TEST_F(FileStreams, WritingWithoutRenameReplacesTheContents) {

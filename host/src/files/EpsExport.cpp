@@ -7,6 +7,7 @@
 #include "ComposerFonts.h"
 #include "Composition.h"
 #include "HostRegistration.h"
+#include "IDFile.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IEPSExportCmdData.h"
@@ -15,6 +16,7 @@
 #include "IHierarchy.h"
 #include "ILayoutUtils.h"
 #include "IOutputSession.h"
+#include "IPMStream.h"
 #include "IPage.h"
 #include "IPageList.h"
 #include "ISession.h"
@@ -24,13 +26,13 @@
 #include "OutputIDs.h"
 #include "OutputSessionControl.h"
 #include "PersistentFields.h"
+#include "StreamUtil.h"
 #include "UtilsBoss.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <boost/filesystem.hpp>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -338,11 +340,8 @@ private:
             }
         }
 
-        const std::string temporary = path + ".dtphost-tmp";
+        std::ostringstream out;
         {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out)
-                return false;
             out << "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: dtphost\n%%BoundingBox: 0 0 "
                 << std::lround(bounds.Width()) << " " << std::lround(bounds.Height())
                 << "\n%%LanguageLevel: " << level << "\n";
@@ -364,17 +363,21 @@ private:
             for (const PageFont* font : needed)
                 out << "%%IncludeResource: font " << font->name << "\n";
             out << "%%EndSetup\n%%Page: 1 1\n" << writer.Drawing() << "showpage\n%%Trailer\n%%EOF\n";
-            out.flush();
-            if (!out)
-                return false;
         }
-        boost::system::error_code error;
-        boost::filesystem::rename(temporary, path, error);
-        if (error) {
-            boost::filesystem::remove(temporary, error);
+        // The file goes through the one safe save: a temporary file of its own, synced, renamed.
+        const std::string bytes = out.str();
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(
+            IDFile(path), StreamUtil::kOpenOut | StreamUtil::kOpenReplaceByRename));
+        if (!stream)
             return false;
+        auto* at = reinterpret_cast<uchar*>(const_cast<char*>(bytes.data()));
+        for (size_t left = bytes.size(); left > 0 && stream->IsGood();) {
+            const int32 piece = static_cast<int32>(std::min<size_t>(left, size_t(1) << 30));
+            stream->XferByte(at, piece);
+            at += piece;
+            left -= static_cast<size_t>(piece);
         }
-        return true;
+        return stream->Close() != kFalse;
     }
 };
 } // namespace

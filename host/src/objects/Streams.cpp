@@ -1,6 +1,7 @@
 #include "StreamUtil.h"
 
 #include "FileStreamControl.h"
+#include "InterruptedSaves.h"
 #include "MemoryStreams.h"
 #include "PMString.h"
 #include "RawFileIO.h"
@@ -335,7 +336,15 @@ public:
     // target's name only while no file has it.
     FileWriteStream(int32 descriptor, std::string target, std::string temporary, bool newOnly = false)
         : fDescriptor(descriptor), fTarget(std::move(target)), fTemporary(std::move(temporary)),
-          fNewOnly(newOnly) {}
+          fNewOnly(newOnly) {
+        // What is written may be private (the record definitions hold passwords): until it takes the
+        // target's name, nobody else reads the temporary file.
+        struct stat created {};
+        if (!fTemporary.empty() && ::fstat(fDescriptor, &created) == 0) {
+            fNewFileMode = created.st_mode & 07777;
+            ::fchmod(fDescriptor, S_IRUSR | S_IWUSR);
+        }
+    }
     ~FileWriteStream() override {
         try {
             Close();
@@ -407,16 +416,21 @@ private:
             fError = error != 0 ? error : EIO;
         SetStreamState(kStreamFailed);
     }
+    // The temporary file was readable by its owner alone while it was written; it takes the mode of the
+    // file it replaces, or the one a new file gets.
     void KeepPermissionsOfTarget() {
         struct stat old {};
         if (::stat(fTarget.c_str(), &old) == 0)
             ::chmod(fTemporary.c_str(), old.st_mode & 07777);
+        else if (fNewFileMode != 0)
+            ::chmod(fTemporary.c_str(), fNewFileMode);
     }
 
     int32 fDescriptor;
     std::string fTarget;
     std::string fTemporary;
     bool fNewOnly;
+    mode_t fNewFileMode = 0;
     int32 fError = 0;
 };
 
@@ -427,10 +441,12 @@ int32 CreateTemporaryBeside(const fs::path& target, std::string* temporary) {
         errno = EACCES;
         return -1;
     }
+    // The temporary files of this target's saves that were killed go first, so that none is left for
+    // good beside a file saved anywhere a start does not look.
+    RemoveTemporariesOfEndedSaves(target.parent_path().string(), target.filename().string());
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path candidate =
-            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                                    "-" + std::to_string(attempt) + ".tmp");
+            target.parent_path() / SaveTemporaryName(target.filename().string(), ::getpid(), attempt);
         // Every allocation comes before the file exists: a file made and then lost track of for want of
         // memory would be left beside the target.
         std::string path = candidate.string();

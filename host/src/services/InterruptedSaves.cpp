@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -34,30 +35,53 @@ bool Exists(const fs::path& path) {
     }
 }
 
-// A replacing stream's temporary file is ".NAME.PID-N.tmp" (Streams.cpp); the process that wrote it.
+constexpr char kTemporaryMarker[] = ".lvsave-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+bool AllDigits(const std::string& text, std::string::size_type from, std::string::size_type to) {
+    if (from >= to)
+        return false;
+    for (std::string::size_type i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// A save's temporary file (SaveTemporaryName): the name of its target and the process that wrote it.
+bool ParseSaveTemporaryName(const std::string& name, std::string* targetName, long* process) {
+    const std::string suffix = kTemporarySuffix;
+    if (name.size() <= 1 + suffix.size() || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string::size_type end = name.size() - suffix.size();
+    const std::string::size_type marker = name.rfind(kTemporaryMarker, end);
+    if (marker == std::string::npos || marker <= 1)
+        return false;
+    const std::string::size_type digits = marker + std::strlen(kTemporaryMarker);
+    const std::string::size_type dash = name.find('-', digits);
+    if (dash == std::string::npos || dash >= end || !AllDigits(name, digits, dash) ||
+        !AllDigits(name, dash + 1, end) || dash - digits > 9)
+        return false;
+    *process = std::strtol(name.c_str() + digits, nullptr, 10);
+    if (*process <= 0)
+        return false;
+    targetName->assign(name, 1, marker - 1);
+    return true;
+}
+
 bool StreamTemporaryOf(const std::string& target, const std::string& candidate, long* process) {
-    const std::string prefix = "." + target + ".";
-    const std::string suffix = ".tmp";
-    if (candidate.size() <= prefix.size() + suffix.size() ||
-        candidate.compare(0, prefix.size(), prefix) != 0 ||
-        candidate.compare(candidate.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    const std::string middle =
-        candidate.substr(prefix.size(), candidate.size() - prefix.size() - suffix.size());
-    const std::string::size_type dash = middle.find('-');
-    if (dash == std::string::npos || dash == 0)
-        return false;
-    char* end = nullptr;
-    *process = std::strtol(middle.c_str(), &end, 10);
-    return end == middle.c_str() + dash && *process > 0;
+    std::string targetName;
+    return ParseSaveTemporaryName(candidate, &targetName, process) && targetName == target;
+}
+
+bool Running(long process) {
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
 // This process has saved nothing yet when it recovers: a file named with its own number is another's,
 // long gone, that had the same number.
 bool StillRunning(long process) {
-    if (process == static_cast<long>(::getpid()))
-        return false;
-    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+    return process != static_cast<long>(::getpid()) && Running(process);
 }
 
 bool Rename(const fs::path& from, const fs::path& to) {
@@ -68,6 +92,30 @@ bool Rename(const fs::path& from, const fs::path& to) {
     return true;
 }
 } // namespace
+
+std::string SaveTemporaryName(const std::string& targetName, long process, int attempt) {
+    return "." + targetName + kTemporaryMarker + std::to_string(process) + "-" + std::to_string(attempt) +
+           kTemporarySuffix;
+}
+
+void RemoveTemporariesOfEndedSaves(const std::string& folder, const std::string& targetName) {
+    std::vector<fs::path> leftovers;
+    // A folder that cannot be read has no leftovers to remove; memory running out reaches the caller.
+    try {
+        for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder)), end; it != end;
+             ++it) {
+            std::string target;
+            long process = 0;
+            if (ParseSaveTemporaryName(it->path().filename().string(), &target, &process) &&
+                (targetName.empty() || target == targetName) && process != static_cast<long>(::getpid()) &&
+                !Running(process) && IsFile(it->path()))
+                leftovers.push_back(it->path());
+        }
+    } catch (const fs::filesystem_error&) {
+    }
+    for (const fs::path& leftover : leftovers)
+        RawRemove(WideString::FromUTF8(leftover.string()), nullptr);
+}
 
 std::string RecoverInterruptedSave(const std::string& target, const std::vector<std::string>& partners) {
     const fs::path file(target);

@@ -93,8 +93,9 @@ int OpenFlagsOf(int32 flags) {
     }
     if (flags & kRawCreate)
         result |= O_CREAT;
+    // A new file is never reached through a link: O_EXCL alone refuses one, and O_NOFOLLOW says so.
     if (flags & kRawExclusive)
-        result |= O_EXCL;
+        result |= O_EXCL | O_NOFOLLOW;
     if (flags & kRawTruncate)
         result |= O_TRUNC;
     if (flags & kRawAppend)

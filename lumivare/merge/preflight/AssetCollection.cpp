@@ -57,31 +57,6 @@ bool NameInUse(const fs::path& path) {
     return fs::symlink_status(path, error).type() != fs::file_not_found || error.value() != ENOENT;
 }
 
-// The source's bytes into `copy`, piece by piece: false when the source cannot be read or the copy
-// written.
-bool CopyBytes(const std::string& source, TLWReplacingFile* copy) {
-    int16 refNum = 0;
-    if (TLWOpenFile(source.c_str(), kTLWPermissionRead, &refNum, nullptr, noErr) != noErr)
-        return false;
-    std::vector<char> buffer(kTLWFilePieceSize);
-    bool copied = true;
-    for (;;) {
-        int32 count = static_cast<int32>(buffer.size());
-        if (TLWReadFile(refNum, buffer.data(), &count, nullptr, noErr) != noErr) {
-            copied = false;
-            break;
-        }
-        if (count == 0)
-            break;
-        if (copy->Write(buffer.data(), static_cast<size_t>(count)) != noErr) {
-            copied = false;
-            break;
-        }
-    }
-    TLWCloseFile(refNum);
-    return copied;
-}
-
 // Copies the asset into `folder` under its own file name, or, where that name is taken (by the list, an
 // earlier copy of this collection or any file already there, which is never replaced), under the next
 // free one of "-2", "-3", …. *destination is the copy's path, or the path it was meant to have.
@@ -102,7 +77,7 @@ int16 CopyAsset(const fs::path& source, const fs::path& folder, std::set<std::st
         *destination = candidate;
         TLWReplacingFile copy;
         if (copy.Open(candidate.string(), TLWReplacingFile::kNewFileOnly) != noErr ||
-            !CopyBytes(source.string(), &copy))
+            copy.WriteCopyOf(source.string()) != noErr)
             return kAssetCopyFailed;
         if (copy.Commit() == noErr) {
             taken->insert(candidate.string());

@@ -9,11 +9,9 @@
 #include "foundation/LVTRTextFileChooser.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
-#include "portability/TLWFourCharCode.h"
 #include "portability/TLWPascalStrings.h"
+#include "portability/TLWReplacingFile.h"
 #include "portability/TLWStringUtils.h"
-
-#include <boost/filesystem.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,21 +51,17 @@ bool ChooseNumberingFile(std::string* path) {
                                 "0x1B9B00kLVTRNumberingUtilitySaveFileNameStringKey", path);
 }
 
-// A name beside the file that no earlier run left behind.
-std::string TemporaryPathFor(const std::string& path) {
-    return path + ".lvtmp";
-}
-
-OSErr WriteText(int16 refNum, const PMString& text, OSErr status) {
+OSErr WriteText(TLWReplacingFile* file, const PMString& text, OSErr status) {
+    if (status != noErr)
+        return status;
     const std::string bytes = text.GetPlatformString();
-    int32 count = static_cast<int32>(bytes.size());
-    return TLWWriteFile(refNum, bytes.data(), &count, nullptr, status);
+    return file->Write(bytes.data(), bytes.size());
 }
 
 // Every number of the run, one line each, the header before the first. Counted in 64 bits, so that a
 // run ending at either end of int32 stops after its last number.
 // The progress names the file the numbers go to ("Writing the numbers to Numbers.txt").
-OSErr WriteNumberLines(int16 refNum, const std::string& path, const NumberingSettings& settings,
+OSErr WriteNumberLines(TLWReplacingFile* file, const std::string& path, const NumberingSettings& settings,
                        OSErr status) {
     const int64 start = settings.start;
     const int64 end = settings.end;
@@ -91,7 +85,7 @@ OSErr WriteNumberLines(int16 refNum, const std::string& path, const NumberingSet
         AppendPaddedNumber(text, static_cast<int32>(number), settings.prefix, settings.suffix, settings.width,
                            settings.pad);
         text.Append("\r\n");
-        status = WriteText(refNum, text, status);
+        status = WriteText(file, text, status);
         text.Clear();
         ++written;
         if (number % progressStep == 0)
@@ -122,27 +116,13 @@ int16 WriteNumberingFile() {
         return 0;
     if (path.size() >= kNumberingPathSize)
         return kNumberingCreateFailed;
-    const std::string temporary = TemporaryPathFor(path);
-    TLWDeleteFile(temporary.c_str(), nullptr, noErr);
-    if (TLWCreateFile(temporary.c_str(), TLWFourCharCode("R*ch"), TLWFourCharCode("TEXT"), nullptr, noErr) !=
-        noErr)
+    TLWReplacingFile file;
+    if (file.Open(path) != noErr)
         return kNumberingCreateFailed;
-    int16 refNum = 0;
-    if (TLWOpenFile(temporary.c_str(), kTLWPermissionReadWrite, &refNum, nullptr, noErr) != noErr) {
-        TLWDeleteFile(temporary.c_str(), nullptr, noErr);
-        return kNumberingOpenFailed;
-    }
-    OSErr status = WriteNumberLines(refNum, path, ReadNumberingSettings(), noErr);
-    TLWCloseFile(refNum);
-    if (status == noErr) {
-        boost::system::error_code error;
-        boost::filesystem::rename(temporary, path, error);
-        if (error)
-            status = kTLWWriteErr;
-    }
+    const OSErr status = WriteNumberLines(&file, path, ReadNumberingSettings(), noErr);
     if (status != noErr)
-        TLWDeleteFile(temporary.c_str(), nullptr, noErr);
-    return status;
+        return status;
+    return file.Commit();
 }
 
 int16 RunConsecutiveNumberingDialog() {

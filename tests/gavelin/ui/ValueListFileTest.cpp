@@ -2,6 +2,7 @@
 // long lines, the 100-value limit, the export's exact bytes, and a store that keeps the old list when
 // memory runs out.
 #include "ui/ValueListFile.h"
+#include "InterruptedSaves.h"
 #include "MemoryServiceControl.h"
 #include "RuleStoreFixture.h"
 #include "TempFolder.h"
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 using Values = std::vector<std::string>;
@@ -86,6 +91,26 @@ TEST_F(ValueListStore, ExportWritesTheValuesSeparatedByCarriageReturnsAndImportR
     EXPECT_EQ(list.values, Values{"kept"});
     // Nor is a file written where it cannot be.
     EXPECT_FALSE(WriteValueListFile(fFolder.Path() + "/no/such/folder/list.txt", {"A"}));
+}
+
+// The export replaces the file through the one safe save: links planted under the temporary file's
+// names, and under the fixed name the export once wrote through, lead to files that stay untouched.
+TEST_F(ValueListStore, TheExportNeverWritesThroughALinkBesideTheFile) {
+    TempFolder elsewhere{"value-lists-victim"};
+    const std::string victim = elsewhere.Path() + "/victim";
+    WriteWholeFile(victim, "not yours");
+    const std::string path = fFolder.Path() + "/list.txt";
+    WriteWholeFile(path, "old");
+    std::vector<std::string> links = {path + ".writing"};
+    for (int attempt = 0; attempt < 4; ++attempt)
+        links.push_back(fFolder.Path() + "/" + host::SaveTemporaryName("list.txt", ::getpid(), attempt));
+    for (const std::string& link : links)
+        boost::filesystem::create_symlink(victim, link);
+    ASSERT_TRUE(WriteValueListFile(path, {"A", "B"}));
+    EXPECT_EQ(ReadWholeFile(path), "A\rB");
+    EXPECT_EQ(ReadWholeFile(victim), "not yours");
+    for (const std::string& link : links)
+        EXPECT_TRUE(boost::filesystem::is_symlink(link)) << link;
 }
 
 TEST_F(ValueListStore, TheHandleHoldsEachValueAsOnePascalStringCutAt255) {

@@ -1,9 +1,10 @@
 // The definition store: the "Record Definitions" file in temporary folders (load, save through
-// "rds.tmp" and an exchange), export and import through scripted choosers, the copies documents
+// a temporary file renamed into place), export and import through scripted choosers, the copies documents
 // carry, the editing requests, reset, and the rule that passwords stay in the local file.
 #include "data/DefinitionStore.h"
 #include "FileChooser.h"
 #include "FileStreamControl.h"
+#include "FolderEntries.h"
 #include "IMemoryService.h"
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
@@ -21,6 +22,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -256,27 +258,36 @@ TEST_F(DefinitionStore, ShutdownFreesTheSetsWhateverTheStatusAndPassesItOn) {
 }
 
 TEST_F(DefinitionStore, AFailedSaveKeepsTheOldFileAndTheChangedFlag) {
+    int32 changes = 0; // of the save, the last of them the rename that puts the new file in place
     const struct {
-        const char* blocker; // a folder that is not empty stands where a file must go
+        const char* what;
+        std::function<void()> fault;
         OSErr status;
-    } cases[] = {{"ZK319604.TMP", kDefinitionsExchangeErr}, {"rds.tmp", kDefinitionsTemporaryCreateErr}};
+    } cases[] = {
+        {"no new file in the folder", [this] { host::FileStreamControl::RefuseNewFilesIn(LumivareFolder()); },
+         kDefinitionsTemporaryCreateErr},
+        {"the rename refused", [&changes] { host::FileStreamControl::FailNthChange(changes); },
+         kDefinitionsExchangeErr},
+    };
     for (const auto& c : cases) {
         RecordDefinitionSet* set = LoadAndSave();
         const std::string old = ReadWholeFile(DefinitionsPath());
         AddDefinition(set, "Added");
         set->changed = 1;
-        const std::string blocker = LumivareFolder() + "/" + c.blocker;
-        // The exchange's temporary file is used only where the file system cannot swap at once.
-        host::FileStreamControl::UseRenamesForExchange(true);
-        fs::create_directories(blocker);
-        WriteWholeFile(blocker + "/inside", "x");
-        EXPECT_EQ(SaveCurrentDefinitions(noErr), c.status) << c.blocker;
-        EXPECT_EQ(ReadWholeFile(DefinitionsPath()), old) << c.blocker;
-        EXPECT_EQ(set->changed, 1) << c.blocker << ": the next idle run tries again";
+        const int32 before = host::FileStreamControl::ChangesMade();
+        ASSERT_EQ(SaveCurrentDefinitions(noErr), noErr);
+        changes = host::FileStreamControl::ChangesMade() - before;
+        WriteWholeFile(DefinitionsPath(), old);
+        set->changed = 1;
+        c.fault();
+        EXPECT_EQ(SaveCurrentDefinitions(noErr), c.status) << c.what;
+        host::FileStreamControl::Reset();
+        EXPECT_EQ(ReadWholeFile(DefinitionsPath()), old) << c.what;
+        EXPECT_EQ(set->changed, 1) << c.what << ": the next idle run tries again";
+        EXPECT_EQ(FolderEntries(LumivareFolder()), std::set<std::string>{"Record Definitions"})
+            << c.what << ": no temporary file is left";
 
-        fs::remove_all(blocker);
-        host::FileStreamControl::UseRenamesForExchange(false);
-        EXPECT_EQ(SaveCurrentDefinitions(noErr), noErr) << c.blocker;
+        EXPECT_EQ(SaveCurrentDefinitions(noErr), noErr) << c.what;
         EXPECT_EQ(set->changed, 0);
         EXPECT_EQ(ReadWholeFile(DefinitionsPath()), SetText(set, kWritePasswords));
         DisposeDefinitionRing(&gDefinitionSets);
@@ -465,11 +476,10 @@ TEST_F(DefinitionStore, AFailedOrCancelledImportLeavesTheSetAsItWas) {
 
     const std::string good = fRoaming.Make("elsewhere") + "/good.ddf";
     WriteWholeFile(good, ForeignText({[](RecordDefinitionSet* set) { AddDefinition(set, "Imported"); }}));
-    host::FileStreamControl::UseRenamesForExchange(true);
-    fs::create_directories(LumivareFolder() + "/ZK319604.TMP");
-    WriteWholeFile(LumivareFolder() + "/ZK319604.TMP/inside", "x");
-    EXPECT_EQ(ImportCurrentDefinitions(&cancelled, name, good.c_str(), noErr), kDefinitionsExchangeErr);
-    host::FileStreamControl::UseRenamesForExchange(false);
+    host::FileStreamControl::RefuseNewFilesIn(LumivareFolder());
+    EXPECT_EQ(ImportCurrentDefinitions(&cancelled, name, good.c_str(), noErr),
+              kDefinitionsTemporaryCreateErr);
+    host::FileStreamControl::Reset();
     EXPECT_EQ(GetCurrentDefinitionSet(), local);
     EXPECT_EQ(local->next, local) << "the imported set is gone again";
     EXPECT_EQ(ReadWholeFile(DefinitionsPath()), before);

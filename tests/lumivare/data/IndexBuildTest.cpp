@@ -7,6 +7,7 @@
 #include "DefinitionFixture.h"
 #include "DialogActions.h"
 #include "InProgramLumivare.h"
+#include "InterruptedSaves.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UIScript.h"
@@ -411,7 +412,7 @@ TEST_F(IndexBuildTest, FailuresLeaveNoTemporaryFileAndTheOldIndex) {
         OSErr status;
         int16 answer;
     };
-    const std::string blocker = indexFolder + "/ix.tmp";
+    const std::string blocker = indexFolder + "/" + host::SaveTemporaryName("ix", ::getpid(), 0);
     const Case cases[] = {
         {"a record of 1501 fields", &wide, [] {}, kRecordTooManyFieldsErr, 0},
         {"an old temporary file that cannot go", &good,

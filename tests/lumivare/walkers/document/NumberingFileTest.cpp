@@ -1,6 +1,8 @@
 // The numbering data file to the byte, counting up, down and to the ends of int32, and the padded
 // number rule it shares with the consecutive-number keyword.
 #include "DialogActions.h"
+#include "FileStreamControl.h"
+#include "FolderEntries.h"
 #include "InProgramLumivare.h"
 
 #include "UIScript.h"
@@ -105,16 +107,18 @@ TEST_F(NumberingFile, ReplacesAnEarlierFileAndLeavesItWhenCancelled) {
     WriteWholeFile(path, "old contents that are longer than the new file");
     Settings("1", "1", "", "", 0, '0');
     EXPECT_EQ(Write(), "Number\r\n1\r\n");
-    EXPECT_FALSE(boost::filesystem::exists(path + ".lvtmp"));
+    EXPECT_EQ(FolderEntries(fFolder.Path()), std::set<std::string>{"numbers.txt"})
+        << "no temporary file is left";
 
     host::ExpectFileSave("");
     EXPECT_EQ(WriteNumberingFile(), 0);
     EXPECT_EQ(ReadWholeFile(path), "Number\r\n1\r\n");
 
-    // A folder in the way of the temporary file: nothing can be created, and the file stays.
-    WriteWholeFile(fFolder.Make("numbers.txt.lvtmp") + "/keep", "");
+    // A folder that takes no new file has no room for the temporary file: the file stays.
+    host::FileStreamControl::RefuseNewFilesIn(fFolder.Path());
     host::ExpectFileSave(path);
     EXPECT_EQ(WriteNumberingFile(), kNumberingCreateFailed);
+    host::FileStreamControl::Reset();
     EXPECT_EQ(ReadWholeFile(path), "Number\r\n1\r\n");
 }
 
