@@ -16,9 +16,10 @@ class IPanelControlData;
 namespace host {
 bool UserTypeText(IControlView* widget, const std::string& utf8, std::string* problem);
 bool UserSetState(IControlView* widget, ITriStateControlData::TriState state, std::string* problem);
-// An item of a drop-down, a row of a list box, or a panel of a tab panel.
+// An item of a drop-down, a row of a list box, or a panel of a tab panel. An item a drop-down does not
+// have is a problem that lists the items it has, by number and text.
 bool UserSelect(IControlView* widget, int32 index, std::string* problem);
-// The item of a drop-down whose shown text is `utf8`.
+// The item of a drop-down whose shown text is `utf8`; one it does not have is refused as above.
 bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* problem);
 bool UserPress(IControlView* widget, std::string* problem);
 // Presses on row `row` of a list box (selecting it) and drags it within the list, dropping it before
@@ -44,5 +45,7 @@ bool ParseUserState(const std::string& word, ITriStateControlData::TriState* sta
 // Records every widget of the tree, depth first, one event line each: `name`, ": ", two blanks a
 // level from `depth`, and DescribeWidget's line.
 // With `frames`, each line ends in the widget's frame: "at LEFT TOP RIGHT BOTTOM".
+// Under a drop-down, a line for each of its items, a level deeper: "item N: "TEXT"" (from 0); under a
+// list box, one for each of its rows.
 void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& name, bool frames = false);
 } // namespace host

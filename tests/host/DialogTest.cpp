@@ -17,6 +17,8 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int64 kStart = 1767225600000; // 2026-01-01T00:00:00Z
 
@@ -147,10 +149,22 @@ TEST_F(Dialogs, CancelAndEscapeCloseWithoutApplying) {
     }
 }
 
-TEST_F(Dialogs, ADialogNobodyAnswersIsCancelledAndFailsTheRun) {
+// It is shown before it is cancelled, so that the run that met it says what the user faces.
+TEST_F(Dialogs, ADialogNobodyAnswersIsShownThenCancelledAndFailsTheRun) {
     InterfacePtr<IDialog> dialog = Run(kTestNameDialogView);
     EXPECT_EQ(dialog->GetCloseReason(), IDialog::kClosedByCancel);
     EXPECT_EQ(CountLogLines("cancelled"), 1);
+    const std::vector<std::string> events = host::UIScript::Events();
+    const auto at = [&events](const std::string& line) {
+        return std::find(events.begin(), events.end(), line) - events.begin();
+    };
+    const auto shows = at("dialog 0x7F0300 view 1: shows \"Name a Record\"");
+    const auto item = at("dialog 0x7F0300 view 1:     item 2: \"Blue\"");
+    const auto cancelled = at("dialog 0x7F0300 view 1 \"Name a Record\" not answered -> Cancel (unexpected)");
+    EXPECT_EQ(shows, 1) << "shown right after it opened";
+    EXPECT_LT(shows, item);
+    EXPECT_LT(item, cancelled);
+    EXPECT_LT(cancelled, static_cast<std::ptrdiff_t>(events.size()));
     EXPECT_NONFATAL_FAILURE(CheckUIScriptRecord(), "unexpected dialog (0x7F0300 view 1): \"Name a Record\"");
 }
 

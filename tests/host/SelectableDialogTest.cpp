@@ -14,6 +14,7 @@
 #include "IStringListControlData.h"
 #include "ITestDialogs.h"
 #include "InterfacePtr.h"
+#include "UIScript.h"
 #include "UserActions.h"
 
 namespace {
@@ -123,5 +124,31 @@ TEST_F(SelectableDialogs, SeparatorsAndDisabledItemsCannotBeChosenAndFollowTheir
     items->RemoveString(3);
     items->AddString(PMString("Four", PMString::kNoTranslate));
     EXPECT_TRUE(dropDown->IsItemEnabled(3));
+}
+
+// A script that names an item the drop-down lacks learns the ones it has, so it need not read the
+// resources; `show` lists them under the drop-down.
+TEST_F(SelectableDialogs, AnItemTheDropDownLacksNamesTheItemsItHasAndShowListsThem) {
+    IControlView* number = Widget(kTestNumberWidget);
+    const std::string has = "; it has 0 \"One\", 1 \"-\", 2 \"Two\", 3 \"Three\"";
+    std::string problem;
+    EXPECT_FALSE(host::UserSelectText(number, "Four", &problem));
+    EXPECT_EQ(problem, "widget 0x7F0344 (drop-down) has no item \"Four\"" + has);
+    EXPECT_FALSE(host::UserSelect(number, 4, &problem));
+    EXPECT_EQ(problem, "widget 0x7F0344 (drop-down) has no item 4" + has);
+    InterfacePtr<IStringListControlData>(number, UseDefaultIID())->Clear();
+    EXPECT_FALSE(host::UserSelectText(number, "One", &problem));
+    EXPECT_EQ(problem, "widget 0x7F0344 (drop-down) has no item \"One\"; it has no items");
+
+    host::UIScript::Reset();
+    InterfacePtr<IStringListControlData>(number, UseDefaultIID())
+        ->AddString(PMString("Only", PMString::kNoTranslate));
+    host::RecordWidgetTree(InterfacePtr<IPanelControlData>(Widget(kTestFirstPanel), UseDefaultIID()).get(), 1,
+                           "panel");
+    EXPECT_EQ(host::UIScript::Events(), (std::vector<std::string>{
+                                            "panel:   widget 0x7F0343 check-box \"Stay\" off",
+                                            "panel:   widget 0x7F0344 drop-down none (-1 of 1)",
+                                            "panel:     item 0: \"Only\"",
+                                        }));
 }
 } // namespace

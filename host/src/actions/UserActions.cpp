@@ -115,6 +115,20 @@ bool UserSetState(IControlView* widget, ITriStateControlData::TriState state, st
     return true;
 }
 
+namespace {
+// What a user who chose an item a drop-down does not have needs next: the items it has, by number
+// and as shown, so that a script need not dig them out of a resource file.
+std::string ItemsItHas(IStringListControlData* items) {
+    const int32 count = items ? items->Length() : 0;
+    if (count == 0)
+        return "; it has no items";
+    std::string list = "; it has";
+    for (int32 i = 0; i < count; ++i)
+        list += (i ? ", " : " ") + std::to_string(i) + " " + QuoteForRecord(Shown(items->GetString(i)));
+    return list;
+}
+} // namespace
+
 bool UserSelect(IControlView* widget, int32 index, std::string* problem) {
     if (!OfKind(widget, {WidgetKind::kDropDownList, WidgetKind::kListBox, WidgetKind::kTabPanel}))
         return Refuse(widget, "has nothing to select", problem);
@@ -125,7 +139,7 @@ bool UserSelect(IControlView* widget, int32 index, std::string* problem) {
         InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
         InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
         if (!items || !dropDown || index < 0 || index >= items->Length())
-            return Refuse(widget, outside, problem);
+            return Refuse(widget, outside + ItemsItHas(items.get()), problem);
         if (Shown(items->GetString(index)) == "-")
             return Refuse(widget, "item " + std::to_string(index) + " is a separator", problem);
         if (!dropDown->IsItemEnabled(index))
@@ -157,7 +171,7 @@ bool UserSelectText(IControlView* widget, const std::string& utf8, std::string* 
     InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
     const int32 index = items ? items->GetIndex(PMString::FromUTF8(utf8, PMString::kNoTranslate)) : -1;
     if (index < 0)
-        return Refuse(widget, "has no item " + QuoteForRecord(utf8), problem);
+        return Refuse(widget, "has no item " + QuoteForRecord(utf8) + ItemsItHas(items.get()), problem);
     return UserSelect(widget, index, problem);
 }
 
@@ -325,6 +339,18 @@ bool ParseUserState(const std::string& word, ITriStateControlData::TriState* sta
 }
 
 namespace {
+// A drop-down's items, one line each under it: the item number (from 0) and its text as shown, so
+// that a script can select one by either without reading the dialog's resources.
+void RecordDropDownItems(IControlView* widget, int32 depth, const std::string& name) {
+    InterfacePtr<IStringListControlData> items(widget, UseDefaultIID());
+    InterfacePtr<IDropDownListController> dropDown(widget, UseDefaultIID());
+    if (!items || !dropDown)
+        return;
+    for (int32 i = 0; i < items->Length(); ++i)
+        UIScript::Event(name + ": " + std::string(2 * depth, ' ') + "item " + std::to_string(i) + ": " +
+                        QuoteForRecord(Shown(items->GetString(i))));
+}
+
 // A list box's rows, one line each: the row number (from 0) and the text of each of its cell's
 // widgets that shows one, in order.
 void RecordListRows(IPanelControlData* rows, int32 depth, const std::string& name) {
@@ -349,6 +375,7 @@ void RecordWidgetTree(IPanelControlData* panel, int32 depth, const std::string& 
             line += " at " + FormatBounds(widget->GetFrame());
         }
         UIScript::Event(name + ": " + std::string(2 * depth, ' ') + line);
+        RecordDropDownItems(widget, depth + 1, name);
         InterfacePtr<IPanelControlData> inner(widget, UseDefaultIID());
         if (inner && widget->GetWidgetKind() != WidgetKind::kListBox)
             RecordWidgetTree(inner.get(), depth + 1, name, frames);

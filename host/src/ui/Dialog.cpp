@@ -96,6 +96,8 @@ public:
             }
             Expectation none;
             UIScript::Take(interaction, &none);
+            // Shown before it is cancelled, so that the run that met it tells the user what it asks.
+            RecordDialogShown(this);
             UIScript::Event(DialogName(this) + " " + QuoteForRecord(ShownTitle(this)) +
                             " not answered -> Cancel (unexpected)");
             RunCancelPath();

@@ -97,10 +97,7 @@ bool KeyEscape(const ActionStep& step) {
 }
 
 bool Show(const ActionStep& step) {
-    step.Event("shows " + QuoteForRecord(ShownTitle(step.dialog)));
-    InterfacePtr<IPanelControlData> panel(step.dialog, UseDefaultIID());
-    if (panel)
-        RecordWidgetTree(panel.get(), 1, step.name);
+    RecordDialogShown(step.dialog);
     return true;
 }
 
@@ -130,6 +127,14 @@ bool Perform(const ActionStep& step) {
     return kind < std::size(kActionRoutines) ? kActionRoutines[kind](step) : Press(step);
 }
 } // namespace
+
+void RecordDialogShown(IDialog* dialog) {
+    const std::string name = DialogName(dialog);
+    UIScript::Event(name + ": shows " + QuoteForRecord(ShownTitle(dialog)));
+    InterfacePtr<IPanelControlData> panel(dialog, UseDefaultIID());
+    if (panel)
+        RecordWidgetTree(panel.get(), 1, name);
+}
 
 void AnswerDialog(IDialog* dialog, const Expectation& expectation) {
     const std::string name = DialogName(dialog);

@@ -24,4 +24,6 @@ void CloseAllDialogs();
 
 // Performs one expectation's actions on an open dialog, as the user would.
 void AnswerDialog(IDialog* dialog, const Expectation& expectation);
+// Records what the dialog shows, as the `show` answer does: its title, then one line a widget.
+void RecordDialogShown(IDialog* dialog);
 } // namespace host

@@ -83,7 +83,8 @@ TEST_F(BatchProcessDialog, OpensOnTheStoredOptionsAndKeepsTheBoxesInStep) {
         1);
     const std::vector<std::string> shown = Shown();
     ExpectScriptDone();
-    const std::vector<std::string> first(shown.begin(), shown.begin() + 17);
+    // Each show lists 17 widgets and, under the drop-down, its 3 items.
+    const std::vector<std::string> first(shown.begin(), shown.begin() + 20);
     EXPECT_EQ(first, (std::vector<std::string>{
                          "widget 0x1B9D4A check-box \"Update each document from the data\" on",
                          "widget 0x1B9D4B check-box \"One report for the whole batch\" off",
@@ -96,6 +97,9 @@ TEST_F(BatchProcessDialog, OpensOnTheStoredOptionsAndKeepsTheBoxesInStep) {
                          "widget 0x1B9D64 check-box \"Report data-source open errors\" on",
                          "widget 0x1B9D59 static-text \"Record definition:\"",
                          "widget 0x1B9D5A drop-down \"Prices\" (2 of 3)",
+                         "  item 0: \"Embedded Definition\"",
+                         "  item 1: \"People\"",
+                         "  item 2: \"Prices\"",
                          "widget 0x1B9D67 static-text \"Documents:\"",
                          "widget 0x1B9D68 static-text \"3\"",
                          "widget 0x1B9D48 button \"Edit List...\"",
@@ -105,11 +109,11 @@ TEST_F(BatchProcessDialog, OpensOnTheStoredOptionsAndKeepsTheBoxesInStep) {
                      }));
     // Switching the report box on switches the copy box with it and opens the suffix; switching the
     // update box off closes its two widgets.
-    EXPECT_EQ(shown[17 + 4], "widget 0x1B9D60 check-box \"Save a copy of each document\" on");
-    EXPECT_EQ(shown[17 + 6], "widget 0x1B9D62 edit-text \".P\"");
-    EXPECT_EQ(shown[34 + 1], "widget 0x1B9D4B check-box \"One report for the whole batch\" off disabled");
-    EXPECT_EQ(shown[34 + 2], "widget 0x1B9D4C button \"Report Options...\" disabled");
-    EXPECT_EQ(shown[34 + 4], "widget 0x1B9D60 check-box \"Save a copy of each document\" off disabled");
+    EXPECT_EQ(shown[20 + 4], "widget 0x1B9D60 check-box \"Save a copy of each document\" on");
+    EXPECT_EQ(shown[20 + 6], "widget 0x1B9D62 edit-text \".P\"");
+    EXPECT_EQ(shown[40 + 1], "widget 0x1B9D4B check-box \"One report for the whole batch\" off disabled");
+    EXPECT_EQ(shown[40 + 2], "widget 0x1B9D4C button \"Report Options...\" disabled");
+    EXPECT_EQ(shown[40 + 4], "widget 0x1B9D60 check-box \"Save a copy of each document\" off disabled");
 }
 
 TEST_F(BatchProcessDialog, OKStoresEachOptionAtItsPlaceAndTheNextOpeningShowsThem) {
