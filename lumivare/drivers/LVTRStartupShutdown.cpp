@@ -141,9 +141,6 @@ void StartupLumivare() {
 }
 
 void ShutdownLumivare() {
-    // The idle task writes changed definitions; a session that ends before its next run would lose a
-    // definition the user just made. As at idle time, a pending error holds the write back.
-    LastStatus = SaveCurrentDefinitions(LastStatus);
     LastStatus = DisposeAllDefinitionSets(LastStatus);
     LastStatus = ShutdownDataSources(LastStatus);
     LastStatus = FreeMergeTables(LastStatus);

@@ -36,9 +36,7 @@ if(NOT out MATCHES "run 24 character 0 4 style root 0xC3906[^\n]*data [0-9A-F]*0
   fail("the Name link does not hold the key 2 after OK:\n${out}")
 endif()
 
-# Cancel: the document and the preferences stay as they were. A run that only opens the document
-# first leaves the definitions as every session that opens it writes them (with the document's copy).
-run_script(settle "open document \"Changed\"\n" settled)
+# Cancel: the document and the preferences stay as they were.
 snapshot(before)
 run_script(cancel "open document \"Changed\"\nselect text 24 0 4\nexpect dialog \"0x1B9B00\" 275
 check \"0x1B9D98\" on
