@@ -1,25 +1,56 @@
 #include "BenchDefinition.h"
 
 #include "BenchHost.h"
+
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "ICommand.h"
+#include "ITagAttr.h"
+#include "ITextAttrUtils.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "TextIDs.h"
+#include "UtilsBoss.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
+#include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"
 
 #include <cstring>
 #include <fstream>
 
-namespace {
-void SetPString(StringPtr field, int32 size, const std::string& text) {
+void SetBenchPString(StringPtr field, int32 size, const std::string& text) {
     const size_t length = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
     field[0] = static_cast<uint8>(length);
     std::memcpy(field + 1, text.data(), length);
 }
-} // namespace
+
+void TagKeyedNameLink(ITextModel* model, int32 start, int32 length, int32 id, int32 record) {
+    dbLinkRec link{};
+    SetBenchPString(link.extractionRecord, sizeof link.extractionRecord, "Name");
+    SetBenchPString(link.key, sizeof link.key, std::to_string(record));
+    Ptr blob = nullptr;
+    if (EncodeLinkTag(&link, &blob, 0) != 0)
+        return;
+    InterfacePtr<IDataTagAttr> tag(CreateObject2<IDataTagAttr>(kDataTagAttrBoss));
+    if (!tag)
+        return;
+    tag->SetOwner(PMString("Tessaro", PMString::kNoTranslate));
+    tag->SetData(blob);
+    tag->SetUniqueID(&id);
+    AttributeBossList list;
+    list.ApplyAttribute(tag.get());
+    InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
+    InterfacePtr<ICommand> apply(
+        utils->BuildApplyTextAttrCmd(model, start, length, &list, kCharAttrStrandBoss));
+    CmdUtils::ProcessCommand(apply.get());
+}
 
 bool OpenBenchDefinition(const char* name, const char* valueField, int32 records,
                          std::string (*valueOf)(int32), const char* fileName, BenchDefinition* out) {
@@ -35,9 +66,9 @@ bool OpenBenchDefinition(const char* name, const char* valueField, int32 records
     if (AllocateDatabaseHeaderBuffer(noErr) != noErr)
         return false;
     Str255 definitionName, field, id;
-    SetPString(definitionName, sizeof(Str31), name);
-    SetPString(field, sizeof(Str31), valueField);
-    SetPString(id, sizeof(Str31), "Id");
+    SetBenchPString(definitionName, sizeof(Str31), name);
+    SetBenchPString(field, sizeof(Str31), valueField);
+    SetBenchPString(id, sizeof(Str31), "Id");
     DefinitionNode* node = nullptr;
     if (CreateRecordDefinition(set, definitionName, nullptr, nullptr, nullptr, nullptr, &node, noErr) !=
         noErr)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+class ITextModel;
 struct OpenSource;
 struct RecordDefinition;
 struct RecordDefinitionSet;
@@ -23,3 +24,9 @@ bool OpenBenchDefinition(const char* name, const char* valueField, int32 records
                          std::string (*valueOf)(int32), const char* fileName, BenchDefinition* out);
 // Closes the sources and drops the set.
 void CloseBenchDefinition(BenchDefinition* bench);
+
+// Writes `text` as a Pascal string into a field of `size` bytes, cut to fit.
+void SetBenchPString(StringPtr field, int32 size, const std::string& text);
+// Tags [start, start + length) of the story as the main plug-in's text link of extraction record "Name"
+// keyed to `record`, with unique ID `id`, in one command.
+void TagKeyedNameLink(ITextModel* model, int32 start, int32 length, int32 id, int32 record);

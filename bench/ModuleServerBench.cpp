@@ -47,19 +47,13 @@ std::string ValueOf(int32 record) {
     return "City" + std::to_string(record);
 }
 
-void SetPString(StringPtr field, int32 size, const std::string& text) {
-    const size_t length = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
-    field[0] = static_cast<uint8>(length);
-    std::memcpy(field + 1, text.data(), length);
-}
-
 // The value of record n (1-based) through selector 525; its length, or -1.
 int32 AskModule(int32 record) {
     ModuleResultRecord args;
     ModuleDataBlock data;
     ZeroModuleRecord(&args);
     ZeroModuleRecord(&data);
-    SetPString(args.text, sizeof args.text, "City");
+    SetBenchPString(args.text, sizeof args.text, "City");
     data.numbers[1] = record;
     ModuleCallBlock block = MakeModuleCallBlock(kModuleFailed, 525, &args, &data);
     if (CallModuleThrough(kGavelinModuleCodes, kLumivareValorinModuleCode, &block) != 0 ||
@@ -74,7 +68,7 @@ int32 AskModule(int32 record) {
 // The same value by a direct fetch.
 int32 FetchDirectly(int32 record) {
     dbLinkRec link{};
-    SetPString(link.extractionRecord, sizeof link.extractionRecord, "City");
+    SetBenchPString(link.extractionRecord, sizeof link.extractionRecord, "City");
     int32 position = record - 1;
     int32 length = 0;
     Ptr value = nullptr;

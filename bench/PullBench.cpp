@@ -67,33 +67,6 @@ std::string ValueOf(int32 record) {
     return "Name" + std::to_string(record);
 }
 
-void SetPString(StringPtr field, int32 size, const std::string& text) {
-    const size_t length = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
-    field[0] = static_cast<uint8>(length);
-    std::memcpy(field + 1, text.data(), length);
-}
-
-void TagLink(ITextModel* model, int32 start, int32 id, int32 record) {
-    dbLinkRec link{};
-    SetPString(link.extractionRecord, sizeof link.extractionRecord, "Name");
-    SetPString(link.key, sizeof link.key, std::to_string(record));
-    Ptr blob = nullptr;
-    if (EncodeLinkTag(&link, &blob, 0) != 0)
-        return;
-    InterfacePtr<IDataTagAttr> tag(CreateObject2<IDataTagAttr>(kDataTagAttrBoss));
-    if (!tag)
-        return;
-    tag->SetOwner(PMString("Tessaro", PMString::kNoTranslate));
-    tag->SetData(blob);
-    tag->SetUniqueID(&id);
-    AttributeBossList list;
-    list.ApplyAttribute(tag.get());
-    InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
-    InterfacePtr<ICommand> apply(
-        utils->BuildApplyTextAttrCmd(model, start, kLinkLength, &list, kCharAttrStrandBoss));
-    CmdUtils::ProcessCommand(apply.get());
-}
-
 // 1,000 frames of ten linked stories; the links of story n are keyed to records 10n + 1 to 10n + 10.
 IDocument* BuildDocument(const char* name) {
     host::NewDocumentSettings settings;
@@ -121,7 +94,7 @@ IDocument* BuildDocument(const char* name) {
             InterfacePtr<ITextModel> model(
                 static_cast<ITextModel*>(database->Instantiate(story, IID_ITEXTMODEL)));
             for (int32 link = 0; link < kLinksPerStory; ++link, ++record)
-                TagLink(model.get(), link * kPitch, record, record);
+                TagKeyedNameLink(model.get(), link * kPitch, kLinkLength, record, record);
         }
     }
     CmdUtils::EndCommandSequence(sequence);

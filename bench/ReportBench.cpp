@@ -55,36 +55,9 @@ std::string ValueOf(int32 record) {
     return "Name" + std::to_string(record);
 }
 
-void SetPString(StringPtr field, int32 size, const std::string& text) {
-    const size_t length = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
-    field[0] = static_cast<uint8>(length);
-    std::memcpy(field + 1, text.data(), length);
-}
-
 // The record of link n of the document: every record in turn, in an order unlike the keys' order.
 int32 RecordOfLink(int32 n) {
     return static_cast<int32>((static_cast<int64>(n) * 7919) % kRecords) + 1;
-}
-
-void TagLink(ITextModel* model, int32 start, int32 id, int32 record) {
-    dbLinkRec link{};
-    SetPString(link.extractionRecord, sizeof link.extractionRecord, "Name");
-    SetPString(link.key, sizeof link.key, std::to_string(record));
-    Ptr blob = nullptr;
-    if (EncodeLinkTag(&link, &blob, 0) != 0)
-        return;
-    InterfacePtr<IDataTagAttr> tag(CreateObject2<IDataTagAttr>(kDataTagAttrBoss));
-    if (!tag)
-        return;
-    tag->SetOwner(PMString("Tessaro", PMString::kNoTranslate));
-    tag->SetData(blob);
-    tag->SetUniqueID(&id);
-    AttributeBossList list;
-    list.ApplyAttribute(tag.get());
-    InterfacePtr<ITextAttrUtils> utils(UtilsBoss::QueryUtils<ITextAttrUtils>());
-    InterfacePtr<ICommand> apply(
-        utils->BuildApplyTextAttrCmd(model, start, kLinkLength, &list, kCharAttrStrandBoss));
-    CmdUtils::ProcessCommand(apply.get());
 }
 
 // The document of `pages` pages saved as Report-N; its path, or empty when it could not be made.
@@ -112,7 +85,7 @@ std::string MakeDocument(int32 pages) {
         InterfacePtr<ITextModel> model(
             static_cast<ITextModel*>(database->Instantiate(story, IID_ITEXTMODEL)));
         for (int32 link = 0; link < kLinksPerPage; ++link, ++n)
-            TagLink(model.get(), link * kPitch, n + 1, RecordOfLink(n));
+            TagKeyedNameLink(model.get(), link * kPitch, kLinkLength, n + 1, RecordOfLink(n));
     }
     CmdUtils::EndCommandSequence(sequence);
     const std::string path = BenchFolder() + "/Report-" + std::to_string(pages);
