@@ -1,5 +1,6 @@
 // Streams: big-endian transfers that one routine both writes and reads, damaged data read without
 // crashing, and file streams that put a file in place only when it was written whole.
+#include "EndedProcess.h"
 #include "FileStreamControl.h"
 #include "InterfacePtr.h"
 #include "InterruptedSaves.h"
@@ -276,16 +277,6 @@ TEST_F(FileStreams, ANewFileOnlyStreamNeverReplacesAFile) {
     EXPECT_EQ(StreamUtil::GetFileError(out.get()), EEXIST);
     EXPECT_EQ(ReadWholeFile(later), "made meanwhile");
     EXPECT_EQ(Names(), (std::vector<std::string>{"copy.tif", "later.tif"}));
-}
-
-// A process number no process has: a child that has ended and been waited for.
-long EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return static_cast<long>(child);
 }
 
 // While it is written the new file is its owner's alone; in place it has the mode a new file gets.

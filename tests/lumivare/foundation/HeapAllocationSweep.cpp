@@ -548,17 +548,6 @@ protected:
         AddTextLink();
     }
 
-    std::vector<std::string> StoryTexts() {
-        std::vector<std::string> texts;
-        InterfacePtr<IStoryList> stories(document, UseDefaultIID());
-        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
-            InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
-            texts.push_back(StoryText(story.get()));
-        }
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
-
     // One build of the first two records in one run of the idle task, with allocation n of the run
     // failing (0: none); *asked is how many the run asked for.
     Ending Merge(Failing failing, int64_t n, int64_t* asked) {

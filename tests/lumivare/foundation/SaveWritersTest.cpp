@@ -2,6 +2,7 @@
 // temporary file could take first (and under the fixed names writers once used), the file is written and
 // what the links lead to is untouched. A start removes the temporary files killed saves and index builds
 // left in the plug-ins' folders, and keeps those of a process still running and a user's like-named file.
+#include "EndedProcess.h"
 #include "FolderEntries.h"
 #include "IDFile.h"
 #include "InProgramLumivare.h"
@@ -23,21 +24,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 namespace fs = boost::filesystem;
-
-// A process number no process has: a child that has ended and been waited for.
-long EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return static_cast<long>(child);
-}
 
 class SaveWriters : public InProgramLumivare {
 protected:

@@ -6,6 +6,7 @@
 #include "FakeModule.h"
 #include "IDocument.h"
 #include "ISpreadList.h"
+#include "IStoryList.h"
 #include "data/DataAccess.h"
 #include "data/MergeState.h"
 #include "data/RecordOrder.h"
@@ -15,6 +16,7 @@
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +51,17 @@ protected:
         InterfacePtr<ITextModel> story = FrameStory(frame);
         ASSERT_EQ(Insert(story.get(), 0, "<name>"), kSuccess);
         ASSERT_EQ(TagLink(story.get(), 0, 6, Link("Name", "1")), kSuccess);
+    }
+    // The texts of the document's stories, sorted.
+    std::vector<std::string> StoryTexts() {
+        std::vector<std::string> texts;
+        InterfacePtr<IStoryList> stories(document, UseDefaultIID());
+        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
+            InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
+            texts.push_back(StoryText(story.get()));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
     }
     void SaveDocument() { document->SetFile(IDFile(data.Path() + "/template.indd")); }
 

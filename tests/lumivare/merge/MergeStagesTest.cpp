@@ -32,17 +32,6 @@ protected:
         InterfacePtr<IPageList> pages(document, UseDefaultIID());
         return pages ? pages->GetPageCount() : -1;
     }
-    // The texts of the document's stories, sorted.
-    std::vector<std::string> StoryTexts() {
-        std::vector<std::string> texts;
-        InterfacePtr<IStoryList> stories(document, UseDefaultIID());
-        for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
-            InterfacePtr<ITextModel> story(stories->QueryNthUserAccessibleStory(i));
-            texts.push_back(StoryText(story.get()));
-        }
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
     static bool AnySourceOpen() { return gSourceRing != nullptr; }
     // Merges the first two records into a template whose second frame's link names no variable link of
     // the definition: the merge ends with one alert holding `alert`, the link's frames showing `shown`.
