@@ -46,7 +46,13 @@ ICommandSequence* BeginCommandSequenceWithName(const PMString& name, int16 keepU
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (!sequence)
         return nullptr;
-    sequence->SetName(name);
+    // A sequence begun and never ended would hold every later command of the session inside it.
+    try {
+        sequence->SetName(name);
+    } catch (...) {
+        CmdUtils::AbortCommandSequence(sequence);
+        throw;
+    }
     if (keepUndo == 0)
         sequence->SetUndoability(ICommand::kNotUndoable);
     return sequence;

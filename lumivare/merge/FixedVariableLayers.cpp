@@ -20,6 +20,7 @@
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "merge/OutputFonts.h"
+#include "portability/TLWMemoryFailure.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 
 #include <vector>
@@ -76,7 +77,7 @@ UIDList Ungroup(const UIDRef& group) {
         return UIDList(group.GetDataBase());
     command->SetItemList(UIDList(group));
     if (CmdUtils::ProcessCommand(command.get()) != kSuccess) {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
         return UIDList(group.GetDataBase());
     }
     return command->GetItemList();
@@ -89,7 +90,7 @@ UIDRef Group(const UIDList& items) {
         return UIDRef();
     command->SetItemList(items);
     if (CmdUtils::ProcessCommand(command.get()) != kSuccess || command->GetItemList().Length() != 1) {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
         return UIDRef();
     }
     return command->GetItemList().GetRef(0);
@@ -104,7 +105,7 @@ bool MoveToLayer(const UIDList& items, const UIDRef& layer) {
     command->SetItemList(items);
     if (CmdUtils::ProcessCommand(command.get()) == kSuccess)
         return true;
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    TLWClearAnsweredCommandError();
     return false;
 }
 
@@ -152,7 +153,7 @@ bool EnsureLayer(IDocument* document, const PMString& name, UIDRef* layer) {
     if (FindOrCreateLayer(document, name, layer) == 0)
         return true;
     ShowLayerError("0x1B9B00kLVTRErrorCreatingLayerWithName", name);
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    TLWClearAnsweredCommandError();
     return false;
 }
 

@@ -241,19 +241,32 @@ bool PersistentDataBase::EndTransactionKeeping(ChangeList* changes, bool16* modi
         // happened; but the changes of an object the enclosing transaction made go, as they would have
         // gone there (taking that transaction back deletes the object whatever its state, and its step
         // drops them): a merge's one long sequence keeps no record of the filling of its pages.
+        // Which go is settled before any moves: memory that runs out meanwhile keeps them all, which
+        // takes back to the same state, with more to take back.
         Level& outer = fLevels[fLevels.size() - 2];
-        auto kept = fChanges.begin() + static_cast<std::ptrdiff_t>(fLevels.back().firstChange);
-        for (auto change = kept; change != fChanges.end(); ++change) {
-            if ((change->kind == RecordedChange::kChanged || change->kind == RecordedChange::kDelta) &&
-                change->uid.IsValid() && change->uid.Get() >= outer.firstUID)
+        const size_t first = fLevels.back().firstChange;
+        std::vector<bool> drop;
+        try {
+            drop.reserve(fChanges.size() - first);
+            for (size_t index = first; index < fChanges.size(); ++index) {
+                const RecordedChange& change = fChanges[index];
+                drop.push_back(
+                    ((change.kind == RecordedChange::kChanged || change.kind == RecordedChange::kDelta) &&
+                     change.uid.IsValid() && change.uid.Get() >= outer.firstUID) ||
+                    (change.kind == RecordedChange::kChanged && !FirstSnapshotIn(outer, change)));
+            }
+        } catch (const std::bad_alloc&) {
+            drop.clear();
+        }
+        size_t kept = first;
+        for (size_t index = first; index < fChanges.size(); ++index) {
+            if (index - first < drop.size() && drop[index - first])
                 continue;
-            if (change->kind == RecordedChange::kChanged && !FirstSnapshotIn(outer, *change))
-                continue;
-            if (kept != change)
-                *kept = std::move(*change);
+            if (kept != index)
+                fChanges[kept] = std::move(fChanges[index]);
             ++kept;
         }
-        fChanges.erase(kept, fChanges.end());
+        fChanges.erase(fChanges.begin() + static_cast<std::ptrdiff_t>(kept), fChanges.end());
         fLevels.pop_back();
         return false;
     }
@@ -297,7 +310,26 @@ void PersistentDataBase::DropCoveredChanges(ChangeList& changes, uint32 firstUID
         }
         return snapshotted.count(KeyOf(change)) != 0;
     };
-    changes.erase(std::remove_if(changes.begin(), changes.end(), covered), changes.end());
+    // Which changes go is settled before any of them moves. Memory that runs out meanwhile leaves every
+    // change where it was: a step that keeps a covered change undoes to the same state, with more to
+    // take back; a list left half compacted would have lost changes.
+    std::vector<bool> drop;
+    try {
+        drop.reserve(changes.size());
+        for (const RecordedChange& change : changes)
+            drop.push_back(covered(change));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    size_t kept = 0;
+    for (size_t index = 0; index < changes.size(); ++index) {
+        if (drop[index])
+            continue;
+        if (kept != index)
+            changes[kept] = std::move(changes[index]);
+        ++kept;
+    }
+    changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(kept), changes.end());
 }
 
 void PersistentDataBase::AbortTransaction() {

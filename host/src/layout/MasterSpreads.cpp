@@ -394,16 +394,14 @@ public:
                                            int32 options) const override {
         if (pages.IsEmpty())
             return nullptr;
-        ICommand* command = CmdUtils::CreateCommand(kOverrideMasterItemsCmdBoss);
-        InterfacePtr<IOverrideMasterItemsCmdData> data(command, UseDefaultIID());
-        if (!data) {
-            if (command)
-                command->Release();
+        // Held while it is filled, so that memory running out lets it go.
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kOverrideMasterItemsCmdBoss));
+        InterfacePtr<IOverrideMasterItemsCmdData> data(command.get(), UseDefaultIID());
+        if (!data)
             return nullptr;
-        }
         data->Set(masterSpread, options);
         command->SetItemList(pages);
-        return command;
+        return command.forget();
     }
 };
 } // namespace

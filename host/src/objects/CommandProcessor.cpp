@@ -277,8 +277,10 @@ bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedB
     // A merge's step keeps hundreds of thousands of commands: when the frame worked on this database
     // alone, its list becomes the step's, else the step's is made to measure rather than grown.
     const std::vector<DoneCommand>& done = frame.commands.Commands();
-    const size_t toldCount = static_cast<size_t>(std::count_if(
-        done.begin(), done.end(), [database](const DoneCommand& command) { return command.target == database; }));
+    const size_t toldCount =
+        static_cast<size_t>(std::count_if(done.begin(), done.end(), [database](const DoneCommand& command) {
+            return command.target == database;
+        }));
     if (changes.empty() && toldCount == 0)
         return false;
     const PMString name = StepName(frame);
@@ -315,14 +317,25 @@ bool KeepStep(PersistentDataBase* database, ChangeList changes, bool16 modifiedB
 
 // Ends the innermost frame keeping its changes: the outermost frame's become undo steps, an inner
 // frame's join the frame around it.
+// Memory that runs out before the frame is taken off leaves it as it was, for the caller to take back;
+// after, the frame ends all the same and its sequence is let go.
 void EndFrame() {
     State& state = Processor();
+    std::vector<PersistentDataBase*> changed;
+    changed.reserve(state.frames.back().databases.size());
     Frame frame = std::move(state.frames.back());
     state.frames.pop_back();
+    struct SequenceRelease {
+        Frame& frame;
+        ~SequenceRelease() {
+            if (frame.sequence)
+                frame.sequence->Release();
+            frame.sequence = nullptr;
+        }
+    } release{frame};
     if (frame.sequence && frame.sequence->GetUndoability() == ICommand::kNotUndoable)
         frame.undoable = false;
     const bool outermost = state.frames.empty();
-    std::vector<PersistentDataBase*> changed;
     for (PersistentDataBase* database : frame.databases) {
         if (!outermost) {
             database->EndTransaction();
@@ -347,12 +360,19 @@ void EndFrame() {
     }
     if (!outermost) {
         Frame& outer = state.frames.back();
-        outer.commands.TakeAll(frame.commands);
+        try {
+            outer.commands.TakeAll(frame.commands);
+        } catch (const std::bad_alloc&) {
+            // The frame's commands go unheard: the sequences around it end in an abort instead, which
+            // takes their changes back with the rest.
+            ErrorUtils::PMSetGlobalErrorCode(kOutOfMemoryError);
+        }
         outer.undoable = outer.undoable && frame.undoable;
     }
     KeepSpare(std::move(frame.databases));
     if (frame.sequence)
         frame.sequence->Release();
+    frame.sequence = nullptr;
     // Told once the frame is gone, so that what is told sees the history as it now stands.
     for (PersistentDataBase* database : changed)
         NotifyUndoHistoryChanged(database);
@@ -488,12 +508,19 @@ public:
         if (static_cast<size_t>(index) + 1 != Processor().frames.size())
             Report("a command sequence was ended before the sequences begun inside it; they are ended too");
         // A failure posted inside the sequence and never cleared takes back everything since its start.
-        const ErrorCode posted = ErrorUtils::PMGetGlobalErrorCode();
+        ErrorCode posted = ErrorUtils::PMGetGlobalErrorCode();
         while (Processor().frames.size() > static_cast<size_t>(index)) {
-            if (posted != kSuccess)
+            if (posted != kSuccess) {
                 AbortFrame();
-            else
+                continue;
+            }
+            try {
                 EndFrame();
+            } catch (const std::bad_alloc&) {
+                // What could not be ended is taken back, and so is what the sequence still holds.
+                ErrorUtils::PMSetGlobalErrorCode(kOutOfMemoryError);
+            }
+            posted = ErrorUtils::PMGetGlobalErrorCode();
         }
         CommandsEnded();
         return posted;

@@ -28,6 +28,7 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPascalStrings.h"
 
 #include <algorithm>
@@ -386,7 +387,7 @@ NodeOutcome ConvertNode(ITextModel* model, ILVTRDataTagManager* manager, const T
     if (result != 0 || ErrorUtils::PMGetGlobalErrorCode() != kSuccess) {
         CmdUtils::AbortCommandSequence(sequence);
         // Taken back: the tags converted before stay converted in the caller's sequence.
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
         return NodeOutcome::kFailed;
     }
     CmdUtils::EndCommandSequence(sequence);

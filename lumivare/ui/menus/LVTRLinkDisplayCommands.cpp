@@ -5,6 +5,7 @@
 #include "IDocument.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRMessages.h"
+#include "portability/TLWMemoryFailure.h"
 #include "walkers/callbacks/LVTRDisplayCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRDocumentWalker.h"
@@ -44,7 +45,7 @@ ErrorCode ToggleLinkDisplayMode() {
     }
     const ErrorCode result = CmdUtils::EndCommandSequence(sequence);
     // The sequence has answered for the error; left set, it would fail the next command too.
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    TLWClearAnsweredCommandError();
     return result;
 }
 

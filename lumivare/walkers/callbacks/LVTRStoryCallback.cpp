@@ -1,6 +1,7 @@
 #include "walkers/callbacks/LVTRStoryCallback.h"
 
 #include "AttributeBossList.h"
+#include "ErrorUtils.h"
 #include "IAttributeStrand.h"
 #include "ITagAttr.h"
 #include "ITextModel.h"
@@ -159,14 +160,20 @@ int32 LVTRStoryCallback::ProcessStory(ITextModel* model, int32* start, int32* le
                                       int16* cancel) {
     // A scan that runs out of memory stops with the out-of-memory status and lets go of the link it
     // held; what a processor changed was done by commands, which took back their own part.
+    int32 result = memFullErr;
     try {
-        return ScanStory(model, start, length, frame, cancel);
+        result = ScanStory(model, start, length, frame, cancel);
     } catch (const std::bad_alloc&) {
         linkModel = nullptr;
         ReleaseOpenLink();
         closePending = 0;
-        return memFullErr;
     }
+    // The document walk does not pass a story's result on, so memory that ran out is also posted where
+    // a command that runs out posts it: the merge's step looks there, and would otherwise count a story
+    // left half filled as done.
+    if (result == memFullErr)
+        ErrorUtils::PMSetGlobalErrorCode(memFullErr);
+    return result;
 }
 
 int32 LVTRStoryCallback::ScanStory(ITextModel* model, int32* start, int32* length, const UIDRef* frame,

@@ -22,6 +22,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRTextCommands.h"
+#include "portability/TLWMemoryFailure.h"
 
 #include <algorithm>
 #include <vector>
@@ -118,7 +119,7 @@ int32 IsStoryOverset(ITextModel* story, int16 recompose, int16* overset) {
         command->SetName(PMString("RecomposeThruTextIndex", PMString::kNoTranslate));
         const ErrorCode error = CmdUtils::ProcessCommand(command.get());
         if (error != kSuccess) {
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+            TLWClearAnsweredCommandError();
             return error;
         }
         result = kSuccess;

@@ -25,6 +25,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRDocumentActions.h"
+#include "portability/TLWMemoryFailure.h"
 #include "walkers/document/LVTRPlacedItems.h"
 
 namespace {
@@ -126,7 +127,7 @@ int32 RotateItemAboutCenter(const UIDRef& item, PMReal angle) {
     const ErrorCode result = transforms->TransformItems(UIDList(item), Transform::kPasteboardCoordinates,
                                                         centre, PMMatrix::Rotation(-angle));
     if (result != kSuccess)
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
     return result;
 }
 

@@ -27,6 +27,7 @@
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/LVTRTextInsertion.h"
 #include "graphics/TLXGraphicHelper.h"
+#include "portability/TLWMemoryFailure.h"
 #include "walkers/callbacks/LVTRPictureCache.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
@@ -182,7 +183,7 @@ bool NoticeContentReplace(const UIDRef& content) {
         return false;
     command->SetItemList(UIDList(content));
     if (CmdUtils::ProcessCommand(command.get()) != kSuccess) {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
         return false;
     }
     return true;

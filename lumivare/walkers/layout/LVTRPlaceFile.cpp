@@ -31,6 +31,7 @@
 #include "UtilsBoss.h"
 #include "foundation/LVTRImageClipping.h"
 #include "foundation/LVTRTextCommands.h"
+#include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPlatformServices.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRItemGeometry.h"
@@ -188,7 +189,7 @@ void EmptyPlaceGun(IDataBase* database) {
         return;
     command->SetItemList(UIDList(UIDRef(database, gun->GetFirstPlaceGunItemUID())));
     if (CmdUtils::ProcessCommand(command.get()) != kSuccess)
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
 }
 
 // The imported item, loaded in the document's place gun; invalid when the host could not import the
@@ -204,7 +205,7 @@ UIDRef ImportIntoPlaceGun(IDataBase* database, const IDFile& file, const ImportO
     data->Set(database, uri, options.uiFlags, options.option1, options.option2, options.option3);
     *importFlag = options.uiFlags;
     if (CmdUtils::ProcessCommand(command.get()) != kSuccess || command->GetItemList().IsEmpty()) {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
         return UIDRef();
     }
     return UIDRef(database, command->GetItemList().At(0));
@@ -226,7 +227,7 @@ bool DeleteFrameChildren(const UIDRef& frame) {
             command->SetItemList(UIDList(child));
         // A command held back leaves the child: that is a failure too, not a reason to ask again.
         if (CmdUtils::ProcessCommand(command.get()) != kSuccess || node->GetChildCount() >= count) {
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+            TLWClearAnsweredCommandError();
             return false;
         }
     }
@@ -255,7 +256,7 @@ UIDRef PlaceIntoFrame(const UIDRef& frame, const IDFile& file, const ImportOptio
             if (CmdUtils::ProcessCommand(command.get()) == kSuccess && command->GetItemList().Length() == 1)
                 placed = UIDRef(database, command->GetItemList().At(0));
             else
-                ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+                TLWClearAnsweredCommandError();
         }
     }
     EmptyPlaceGun(database);
@@ -275,7 +276,7 @@ UIDRef PlaceIntoList(IDataBase* database, const IDFile& file, const ImportOption
     InterfacePtr<IPlaceGunPlace> place(database, database->GetRootUID(), UseDefaultIID());
     UIDList result(database);
     if (place && place->PlaceIntoItems(frames, count, &result) != kSuccess)
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
     EmptyPlaceGun(database);
     const UIDRef placed = result.GetRef(0);
     return placed.GetUID().IsValid() && IsPlacedGraphic(placed) ? placed : UIDRef();
@@ -386,7 +387,7 @@ void ApplyClipping(const UIDRef& graphic, PMReal inset) {
         SetClippingPath(graphic, stored.type, stored.type == kImageClipAlphaChannel ? stored.alphaIndex : 0,
                         stored.tolerance, inset, stored.threshold, static_cast<uint8>(stored.flags[0]),
                         OptionsOf(stored)) != kSuccess)
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
 }
 } // namespace
 
@@ -431,7 +432,7 @@ int32 FitContentToFrame(const UIDRef& frame, int16 picturePosition) {
         break;
     }
     if (error != kSuccess) {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        TLWClearAnsweredCommandError();
         return 1;
     }
     return 0;
@@ -479,7 +480,7 @@ int16 PlaceFileInFrame(IDataBase* database, const IDFile& file, UID frame, int32
         if (transforms &&
             transforms->DiffersFromTransform(placed, ITransformUtils::kLinearPart, PMMatrix()) &&
             transforms->SetTransformPart(placed, ITransformUtils::kLinearPart, PMMatrix()) != kSuccess)
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+            TLWClearAnsweredCommandError();
         FitContentToFrame(placed, picturePosition);
         AlignContentInFrame(holder, placed, horizontalAlign, verticalAlign);
     }

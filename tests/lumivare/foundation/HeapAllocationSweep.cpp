@@ -539,8 +539,10 @@ protected:
 
     // A new two-page template with one link, as the merge's front document.
     void NewTemplate() {
+        // Closed as a user closes it: the plug-in hears it go, and forgets a merge that stopped in it
+        // before the next document takes its place (and, often, its address).
         if (document)
-            host::CloseDocument(document);
+            host::DocumentFile::Close(document);
         document = host::NewDocument(host::NewDocumentSettings());
         ASSERT_NE(document, nullptr);
         database = GetDataBase(document);
