@@ -26,7 +26,9 @@
 //   at most 1.25 times the merge without Gavelin.
 // The rule set is the record definition's, handed to Gavelin as choosing the definition hands it. Each
 // process merges once untimed, then three times (with Gavelin each template once, in an order that
-// turns with the round); the fastest merge of each template over the rounds counts.
+// turns with the round); the fastest merge of each template over the five rounds counts. Without
+// Gavelin only the merge at the place the plain template takes with it counts, so that every side is the
+// fastest of five merges.
 //
 // Tables and action frames: a template that adds to the plain one a text frame holding a variable table
 // of five rows and three columns (a label, the link of one of the first five fields, a note), whose
@@ -775,7 +777,9 @@ int RunRulesCase(bool withGavelin, int32 round) {
         return 1;
     }
     // Without Gavelin the plain template is merged as many times as the three templates with it, so
-    // that both processes time merges at the same places in their run.
+    // that both processes time merges at the same places in their run; only the merge at the place the
+    // plain template takes with Gavelin counts, so that each side's fastest is one of as many merges as
+    // the other's (the fastest of more merges is faster on a noisy machine by chance alone).
     std::vector<RulesTemplate> cases = {kPlainTemplate, kPlainTemplate, kPlainTemplate};
     std::string paths[kRulesTemplateCount];
     paths[kPlainTemplate] = MakeBenchTemplate(BenchTemplate());
@@ -804,9 +808,12 @@ int RunRulesCase(bool withGavelin, int32 round) {
     CloseBenchDocument(warming);
     if (!warmed)
         return 1;
-    std::rotate(cases.begin(), cases.begin() + round % static_cast<int32>(cases.size()), cases.end());
+    const int32 turn = round % static_cast<int32>(cases.size());
+    std::rotate(cases.begin(), cases.begin() + turn, cases.end());
+    const size_t countedPlace = static_cast<size_t>((kRulesTemplateCount - turn) % kRulesTemplateCount);
     int status = 0;
-    for (const RulesTemplate which : cases) {
+    for (size_t place = 0; place < cases.size(); ++place) {
+        const RulesTemplate which = cases[place];
         IDocument* document = OpenBenchTemplate(paths[which]);
         // The main plug-in the host loaded answers the document's opening by choosing the definition it
         // knows, which hands Gavelin another rule set; this program's engine chooses its own again, as
@@ -829,6 +836,8 @@ int RunRulesCase(bool withGavelin, int32 round) {
             status = 1;
             continue;
         }
+        if (!withGavelin && place != countedPlace)
+            continue;
         std::printf(kRulesCaseLine,
                     (std::string(withGavelin ? "with-" : "without-") + kRulesTemplateNames[which]).c_str(),
                     seconds, cpu);
