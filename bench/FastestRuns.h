@@ -45,6 +45,10 @@ public:
             const double perSecond = static_cast<double>(run.iterations) / run.real_accumulated_time;
             if (perSecond > rate)
                 rate = perSecond;
+            double& cpuRate = cpuRates[name];
+            const double perCpuSecond = static_cast<double>(run.iterations) / run.cpu_accumulated_time;
+            if (run.cpu_accumulated_time > 0 && perCpuSecond > cpuRate)
+                cpuRate = perCpuSecond;
         }
     }
     // The fastest repetition's time per iteration, in the time unit the benchmark reports in.
@@ -53,7 +57,22 @@ public:
     std::map<std::string, double> cpuMilliseconds;
     // Iterations per second of the fastest repetition.
     std::map<std::string, double> rates;
+    // Iterations per processor second of the repetition that took the least processor time.
+    std::map<std::string, double> cpuRates;
 };
+
+// Starts the library with the repetitions of every benchmark taken in a random turn, not each
+// benchmark's in a row: a neighbour's burst on a shared machine then falls on either side of a ratio
+// instead of on all the repetitions of one side. The program's own arguments follow and may override it.
+inline void InitializeInterleaved(int* argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static std::vector<char*> arguments;
+    arguments.assign(argv, argv + *argc);
+    arguments.insert(arguments.begin() + (*argc > 0 ? 1 : 0), interleave);
+    arguments.push_back(nullptr);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+}
 
 // Prints one target's line: the ratio of two fastest times against the most it may be. 1 when the
 // target is not met or either time is missing, else 0.

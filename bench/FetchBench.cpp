@@ -6,8 +6,17 @@
 // array indexed by record number, and a hash map from key to record number. Targets, in merge order, as
 // ratios of the times of the same number of lookups: a fetch by record number at most 4 times the array,
 // a fetch by key at most 2 times the hash map (the fetch finds the record in the index, then steps over
-// the fields before the one it copies). The rates are shown with them. Reopening the open source, which every
-// link's value does first, is shown against reading the data file's date, the one check it cannot skip.
+// the fields before the one it copies). The rates are shown with them. Reopening the open source, which
+// every link's value does first, is shown against reading the data file's date, the one check it cannot
+// skip.
+//
+// The targets are counted in processor time, the repetitions of all benchmarks taken in a random turn:
+// the clock counts the time a loaded machine gives to other processes, which falls unevenly on runs
+// of a few hundred milliseconds. The yardsticks' limit: the array and the hash map touch little memory
+// (a value a lookup, in order), while a fetch reads the index's pages and the record's bytes, so a
+// neighbour that fills the shared caches slows the fetch more than its yardstick even in processor
+// time, and the ratios rise on a machine with far more runnable processes than cores; the scripts take
+// the median of three runs.
 #include "BenchHost.h"
 
 #include "data/DataAccess.h"
@@ -325,7 +334,7 @@ bool FetchesAreRight() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     BenchHost host;
     if (!host.Start())
         return 1;
@@ -337,7 +346,7 @@ int main(int argc, char** argv) {
     FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nRates in this run (fastest repetition):\n");
+    std::printf("\nRates in this run (fastest repetition; targets on the least processor time):\n");
     int failed = 0;
     auto rate = [&](const char* kind, bool byKey, Order order, double target) {
         const std::string name = BenchmarkName(kind, byKey, order);
@@ -349,14 +358,15 @@ int main(int argc, char** argv) {
             ++failed;
             return;
         }
-        const double ratio = plain / perSecond;
-        const bool met = target <= 0 || ratio <= target;
-        failed += met ? 0 : 1;
-        std::printf("%-40s %10.0f/s, %5.2fx the time of %s", name.c_str(), perSecond, ratio,
-                    baseline.c_str());
+        const double perCpuSecond = reporter.cpuRates[name];
+        const double plainCpu = reporter.cpuRates[baseline];
+        std::printf("%-40s %10.0f/s, %5.2fx the time of %s (%.2fx in processor time)\n", name.c_str(),
+                    perSecond, plain / perSecond, baseline.c_str(),
+                    perCpuSecond > 0 ? plainCpu / perCpuSecond : 0.0);
         if (target > 0)
-            std::printf(" (target at most %gx) %s", target, met ? "met" : "NOT MET");
-        std::printf("\n");
+            failed += PrintRatioTarget(
+                (name + " against the " + (byKey ? "hash map" : "array") + " (CPU)").c_str(),
+                perCpuSecond > 0 ? 1 / perCpuSecond : 0, plainCpu > 0 ? 1 / plainCpu : 0, target);
     };
     for (bool byKey : {false, true}) {
         for (Order order : {kInOrder, kRandomOrder}) {

@@ -4,8 +4,21 @@
 // measured in a child process per size, for the file and for one four times larger: it must not grow
 // with the file. Targets are ratios within one run.
 //
-// With LUMIVARE_INDEX_BENCH_CSV set, the 1x file is written there and kept, and the build's best time
-// is printed as "index-build-ms: N", for scripts/index-bench.sh to compare with other programs.
+// The build against the line count is counted in processor time (user and system: the build's writes
+// of its work files and index are system time), the repetitions of the benchmarks taken in a random
+// turn. The clock would count the time a loaded machine gives to other processes, and the time the build
+// waits while the kernel writes back the pages it dirtied (about 140 MB for the 100 MB file: its index,
+// which holds every record, and a spilled run), which the line count, a reader of cached pages, never
+// waits for. The yardstick's limit: it writes nothing and keeps no large blocks, so the build's processor
+// time still grows more than the line count's where writing to the page cache is slow (memory full of
+// cached pages to reclaim) or where neighbours share the core and its caches: on a machine with far more
+// runnable processes than cores the ratio rises well above its quiet value. Where the system gives the
+// sort blocks no large pages (their hint refused, or memory too fragmented), the build takes about two
+// and a half times its processor time.
+//
+// With LUMIVARE_INDEX_BENCH_CSV set, the 1x file is written there and kept, and the build's least
+// processor time is printed as "index-build-ms: N", for scripts/index-bench.sh to compare with the
+// processor time of other programs.
 #include "BenchHost.h"
 
 #include "data/DataAccess.h"
@@ -251,7 +264,7 @@ int RunChild(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], kChildFlag) == 0)
         return RunChild(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     BenchHost host;
     if (!host.Start())
         return 1;
@@ -270,14 +283,16 @@ int main(int argc, char** argv) {
     FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double build = reporter.milliseconds["index-build"];
-    const double shared = reporter.milliseconds["index-build/shared-keys"];
-    const double lines = reporter.milliseconds["line-count"];
+    const double build = reporter.cpuMilliseconds["index-build"];
+    const double shared = reporter.cpuMilliseconds["index-build/shared-keys"];
+    const double lines = reporter.cpuMilliseconds["line-count"];
+    const double buildByClock = reporter.milliseconds["index-build"];
+    const double linesByClock = reporter.milliseconds["line-count"];
     const double megabytes = static_cast<double>(FileSize(gFiles.distinctKeys)) / 1e6;
     std::printf("\nindex-build-ms: %.1f\n", build);
-    std::printf("Index build of %.0f MB, %lld records: %.1f ms, %.0f MB/s, %.0f records/s\n", megabytes,
-                static_cast<long long>(kRecords), build, megabytes / (build / 1000),
-                static_cast<double>(kRecords) / (build / 1000));
+    std::printf("Index build of %.0f MB, %lld records: %.1f ms (%.1f ms CPU), %.0f MB/s, %.0f records/s\n",
+                megabytes, static_cast<long long>(kRecords), buildByClock, build,
+                megabytes / (buildByClock / 1000), static_cast<double>(kRecords) / (buildByClock / 1000));
 
     const long baseline = PeakMemoryOfChild("");
     const long small = PeakMemoryOfChild(gFiles.distinctKeys);
@@ -292,8 +307,10 @@ int main(int argc, char** argv) {
         failed += met ? 0 : 1;
         std::printf("%-62s %8.2f (target at most %.2f) %s\n", what, value, atMost, met ? "met" : "NOT MET");
     };
-    verdict("index build against reading and counting line ends", build > 0 && lines > 0 ? build / lines : -1,
-            kLineCountTarget);
+    verdict("index build against reading and counting line ends (CPU)",
+            build > 0 && lines > 0 ? build / lines : -1, kLineCountTarget);
+    if (buildByClock > 0 && linesByClock > 0)
+        std::printf("%-62s %8.2f\n", "  by the clock", buildByClock / linesByClock);
     verdict("peak memory, 4x file against 1x file",
             small > 0 && large > 0 ? double(large) / double(small) : -1, kPeakMemoryTarget);
     if (baseline > 0 && small > baseline && large > baseline)

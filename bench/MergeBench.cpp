@@ -2,12 +2,17 @@
 // text link of key 1, and a graphic frame with a picture link, merged from a data file of 10,000
 // records whose picture field names one of ten PNG files. The merge runs as the menu starts it
 // (MergeToOutput) and then through the plug-in's idle task until its stage is back at 0: 10,000 pages.
-// Target: at least 1,000 records merged per second. Page building, the pull passes and the recomposing
-// at the merge's end are timed apart around their calls (the wrappers below), within the same merges; the
-// save of the merged document, which a user runs next, is timed after each merge. A preflight of the
-// same template and records follows, as the menu starts it: target at most 1.0 times the fastest merge.
-// The first merge of the process is shown apart with the index build of the data file before it (in
-// processor time): it is the one a user waits for, with a heap still to grow.
+// Its yardstick, run in turns with it over three rounds, is the same pages made by hand through the
+// host's commands (the template's spread duplicated and each frame's story replaced by the record's
+// value, without fetch, links or picture). Targets in processor time, which a busy machine disturbs
+// less than the clock: the merge at most 10 times the pages made by hand; the first merge of the
+// process with the index build of the data file before it and the save after it (what a user waits for
+// on a first merge, with a heap still to grow) at most 4 times the pages made by hand and saved as the
+// first work of a fresh process (`--first-by-hand`), whose heap is still to grow alike. Page
+// building, the pull passes and the recomposing at the merge's end are timed apart around their calls
+// (the wrappers below), within the same merges; the save of the merged document, which a user runs
+// next, is timed after each merge. A preflight of the same template and records follows, as the menu
+// starts it: target at most 1.0 times the fastest merge.
 //
 // Memory: merges of 1,000, 5,000 and 10,000 records run each in a fresh process of this program
 // (`--memory-case N`), which reports its peak resident memory (VmHWM); a one-record merge in a fresh
@@ -26,7 +31,9 @@
 //   at most 1.25 times the merge without Gavelin.
 // The rule set is the record definition's, handed to Gavelin as choosing the definition hands it. Each
 // process merges once untimed, then three times (with Gavelin each template once, in an order that
-// turns with the round); the fastest merge of each template over the rounds counts.
+// turns with the round); the fastest merge of each template over the five rounds counts. Without
+// Gavelin only the merge at the place the plain template takes with it counts, so that every side is the
+// fastest of five merges.
 //
 // Tables and action frames: a template that adds to the plain one a text frame holding a variable table
 // of five rows and three columns (a label, the link of one of the first five fields, a note), whose
@@ -54,8 +61,11 @@
 #include "FastestRuns.h"
 #include "HostText.h"
 #include "ICommand.h"
+#include "ICommandSequence.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IDuplicateSpreadCmdData.h"
+#include "IHierarchy.h"
 #include "ISpreadList.h"
 #include "ITableModel.h"
 #include "ITextModel.h"
@@ -66,6 +76,7 @@
 #include "UIScript.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRAttributeRecords.h"
 #include "merge/MergeStages.h"
@@ -91,7 +102,11 @@
 
 namespace {
 constexpr int32 kRecords = 10000;
-constexpr double kTargetRecordsPerSecond = 1000;
+// The merge's least processor time against the same pages made by hand; and the first merge of the
+// process with its index build and its save, against the pages made by hand and saved.
+constexpr double kByHandRatio = 10;
+constexpr double kFirstMergeRatio = 4;
+constexpr int32 kRateRounds = 3;
 // A preflight of the same records takes at most this times the fastest build merge.
 constexpr double kPreflightRatio = 1.0;
 constexpr double kMemorySpread = 0.25;
@@ -255,18 +270,6 @@ TimedMerge MergeTemplate(int32 records) {
     result.cpuSaving = ProcessCpuSeconds() - cpuSaveStart;
     CloseBenchDocument(document);
     return result;
-}
-
-std::vector<TimedMerge> gRepetitions;
-
-void WholeMerge(benchmark::State& state) {
-    for (auto _ : state) {
-        const TimedMerge merge = MergeTemplate(kRecords);
-        state.SetIterationTime(merge.seconds);
-        if (!merge.ok)
-            state.SkipWithError("the merge failed");
-        gRepetitions.push_back(merge);
-    }
 }
 
 void PrintParts(const char* title, const TimedMerge& merge) {
@@ -624,6 +627,111 @@ int CheckPrintStream() {
                             1 / kPrintStreamRateShare);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The yardstick of the merge's targets: the same pages made by hand through the host's commands, in one
+// command sequence: the template's spread duplicated after the last once a record, and the story of each
+// text frame of the copy replaced whole by the record's value of its field. No fetch, no walk for links,
+// no picture; the document is saved after, as the merged one is. It is the host's share of each record's
+// page, timed in the same process as the merges, so that a slow or busy machine slows both sides alike.
+
+// The stories of the text frames under `item`, in the order of the frames.
+void CollectFrameStories(IDataBase* database, UID item, std::vector<UID>* stories) {
+    const UID story = host::GetTextFrameStory(database, item);
+    // A frame and the column inside it both answer with the frame's story.
+    if (story != kInvalidUID && (stories->empty() || stories->back() != story))
+        stories->push_back(story);
+    InterfacePtr<IHierarchy> hierarchy(static_cast<IHierarchy*>(database->Instantiate(item, IID_IHIERARCHY)));
+    for (int32 i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+        CollectFrameStories(database, hierarchy->GetChildUID(i), stories);
+}
+
+bool FillPageByHand(IDataBase* database, UID spread, int32 record) {
+    std::vector<UID> stories;
+    CollectFrameStories(database, spread, &stories);
+    if (stories.size() != static_cast<size_t>(kBenchTextFieldCount))
+        return false;
+    for (int32 field = 0; field < kBenchTextFieldCount; ++field) {
+        InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
+            database->Instantiate(stories[static_cast<size_t>(field)], IID_ITEXTMODEL)));
+        int32 start = 0;
+        const PMString value(NumberedFieldValue(field, record).c_str(), PMString::kNoTranslate);
+        if (!story || ReplaceTextRange(story.get(), &start, story->TotalLength() - 1, value, 0, 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+TimedMerge BuildPagesByHand(int32 records) {
+    TimedMerge result;
+    IDocument* document = OpenBenchTemplate(gTemplatePath);
+    if (!document)
+        return result;
+    IDataBase* database = GetDataBase(document);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    const UIDRef templateSpread(database, spreads->GetNthSpreadUID(0));
+    bool made = true;
+    for (int32 record = 2; record <= records && made; ++record) {
+        InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(kDuplicateSpreadCmdBoss));
+        InterfacePtr<IDuplicateSpreadCmdData> data(duplicate.get(), UseDefaultIID());
+        data->Set(UIDRef(database, database->GetRootUID()), IDuplicateSpreadCmdData::kAfterLastSpread);
+        duplicate->SetItemList(UIDList(templateSpread));
+        made = CmdUtils::ProcessCommand(duplicate.get()) == kSuccess;
+    }
+    for (int32 record = 1; record <= records && made; ++record)
+        made = FillPageByHand(database, spreads->GetNthSpreadUID(record - 1), record);
+    CmdUtils::EndCommandSequence(sequence);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    std::vector<std::string> wanted = WantedOnLastPage(records);
+    wanted.pop_back(); // the picture
+    result.ok = made && CheckLastMergedPage(document, records, wanted);
+    const double cpuSaveStart = ProcessCpuSeconds();
+    const auto saveStart = std::chrono::steady_clock::now();
+    if (result.ok && !SaveBenchDocument(document, "ByHand"))
+        result.ok = false;
+    result.saving = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+    result.cpuSaving = ProcessCpuSeconds() - cpuSaveStart;
+    CloseBenchDocument(document);
+    if (!result.ok)
+        std::fprintf(stderr, "the pages of %d records could not be made by hand\n", records);
+    return result;
+}
+
+// The first merge's yardstick: the pages made by hand and saved as the first work of a fresh process of
+// this program (`--first-by-hand`), whose heap is still to grow as the first merge's is.
+constexpr char kFirstByHandArgument[] = "--first-by-hand";
+constexpr char kFirstByHandLine[] = "first-by-hand cpu %lf saving %lf";
+
+int RunFirstByHand() {
+    BenchHost host;
+    if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") || !host.Start() || !SetUp())
+        return 1;
+    const TimedMerge made = BuildPagesByHand(kRecords);
+    if (made.ok)
+        std::printf(kFirstByHandLine, made.cpuSeconds, made.cpuSaving);
+    std::printf("\n");
+    TearDownMergeData();
+    return made.ok ? 0 : 1;
+}
+
+// The processor time of the pages made by hand and of their save in a fresh process; false when the
+// process failed.
+bool MeasureFirstByHand(TimedMerge* made) {
+    const std::string command = "'" + BenchProgramPath() + "' " + kFirstByHandArgument;
+    std::fflush(stdout);
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    char line[512];
+    while (std::fgets(line, sizeof line, child))
+        if (std::sscanf(line, kFirstByHandLine, &made->cpuSeconds, &made->cpuSaving) == 2)
+            made->ok = true;
+    return pclose(child) == 0 && made->ok;
+}
+
 // The records/s target on the fastest whole merge; 1 when it is not met. *fastestSeconds: its time.
 int CheckRate(double* fastestSeconds) {
     // A merge far from the target is not repeated: at its pace the repetitions would take a long time
@@ -635,42 +743,55 @@ int CheckRate(double* fastestSeconds) {
     }
     // What a user waits for on a first merge of a new data file: its index built, then the merge into a
     // process that has not merged before (its heap still to grow), then the save.
+    const double firstCpu = BenchIndexBuildSeconds() + first.cpuSeconds + first.cpuSaving;
     std::printf("%-60s %8.0f ms\n", "first merge: building the data file's index (CPU)",
                 BenchIndexBuildSeconds() * 1000);
     std::printf("%-60s %8.0f ms (%.0f ms CPU)\n", "first merge: the merge, the first of this process",
                 first.seconds * 1000, first.cpuSeconds * 1000);
     std::printf("%-60s %8.0f ms (%.0f ms CPU)\n", "first merge: saving the merged document",
                 first.saving * 1000, first.cpuSaving * 1000);
-    std::printf("%-60s %8.0f ms\n", "first merge: index, merge and save (CPU)",
-                (BenchIndexBuildSeconds() + first.cpuSeconds + first.cpuSaving) * 1000);
-    TimedMerge fastest = first;
-    if (first.seconds <= kRepeatAtMostSeconds) {
-        benchmark::RegisterBenchmark("merge", WholeMerge)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(3);
-        FastestRunReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        for (const TimedMerge& merge : gRepetitions) {
-            if (!merge.ok)
-                return 1;
-            if (merge.seconds < fastest.seconds)
-                fastest = merge;
-        }
-    } else {
+    std::printf("%-60s %8.0f ms\n", "first merge: index, merge and save (CPU)", firstCpu * 1000);
+    // The merges and the yardstick take turns, so that a neighbour's burst may fall on either side.
+    const bool repeat = first.seconds <= kRepeatAtMostSeconds;
+    if (!repeat)
         std::printf("The first merge took %.0f s: not repeated.\n", first.seconds);
+    TimedMerge fastest = first, leastCpu = first, byHand;
+    for (int32 round = 0; round < kRateRounds; ++round)
+        for (const bool merge : {round % 2 == 1, round % 2 == 0}) {
+            if (merge && !repeat)
+                continue;
+            const TimedMerge timed = merge ? MergeTemplate(kRecords) : BuildPagesByHand(kRecords);
+            if (!timed.ok)
+                return 1;
+            if (merge) {
+                fastest = timed.seconds < fastest.seconds ? timed : fastest;
+                leastCpu = timed.cpuSeconds < leastCpu.cpuSeconds ? timed : leastCpu;
+            } else if (round == 0 || timed.cpuSeconds < byHand.cpuSeconds) {
+                byHand = timed;
+            }
+        }
+    TimedMerge firstByHand;
+    if (!MeasureFirstByHand(&firstByHand)) {
+        std::fprintf(stderr, "the pages made by hand in a fresh process failed\n");
+        return 1;
     }
     char title[96];
     std::snprintf(title, sizeof title, "The fastest merge of %d records into %d pages:", kRecords, kRecords);
     PrintParts(title, fastest);
     *fastestSeconds = fastest.seconds;
-    const double rate = kRecords / fastest.seconds;
-    const int slow = rate >= kTargetRecordsPerSecond ? 0 : 1;
-    std::printf("%-60s %8.0f (target at least %.0f) %s\n", "records merged per second", rate,
-                kTargetRecordsPerSecond, slow ? "NOT MET" : "met");
+    std::printf("%-60s %8.0f\n", "records merged per second", kRecords / fastest.seconds);
+    std::printf("%-60s %8.0f ms (%.0f ms CPU)\n", "the same pages made by hand (the yardstick)",
+                byHand.seconds * 1000, byHand.cpuSeconds * 1000);
+    std::printf("%-60s %8.0f ms\n", "the same, the first of a fresh process, and saved (CPU)",
+                (firstByHand.cpuSeconds + firstByHand.cpuSaving) * 1000);
     std::printf("%-60s %8.1f MiB\n", "peak memory of this process", PeakResidentKiB() / 1024.0);
-    return slow;
+    std::printf("\nRatio in this run (least processor time of each side; the clock's beside it):\n");
+    int failed = PrintRatioTarget("merge against the same pages made by hand (CPU)", leastCpu.cpuSeconds,
+                                  byHand.cpuSeconds, kByHandRatio);
+    std::printf("%-60s %8.2f\n", "  by the clock, fastest of each", fastest.seconds / byHand.seconds);
+    failed |= PrintRatioTarget("first merge, index and save, against the first by hand (CPU)", firstCpu,
+                               firstByHand.cpuSeconds + firstByHand.cpuSaving, kFirstMergeRatio);
+    return failed;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -775,7 +896,9 @@ int RunRulesCase(bool withGavelin, int32 round) {
         return 1;
     }
     // Without Gavelin the plain template is merged as many times as the three templates with it, so
-    // that both processes time merges at the same places in their run.
+    // that both processes time merges at the same places in their run; only the merge at the place the
+    // plain template takes with Gavelin counts, so that each side's fastest is one of as many merges as
+    // the other's (the fastest of more merges is faster on a noisy machine by chance alone).
     std::vector<RulesTemplate> cases = {kPlainTemplate, kPlainTemplate, kPlainTemplate};
     std::string paths[kRulesTemplateCount];
     paths[kPlainTemplate] = MakeBenchTemplate(BenchTemplate());
@@ -804,9 +927,12 @@ int RunRulesCase(bool withGavelin, int32 round) {
     CloseBenchDocument(warming);
     if (!warmed)
         return 1;
-    std::rotate(cases.begin(), cases.begin() + round % static_cast<int32>(cases.size()), cases.end());
+    const int32 turn = round % static_cast<int32>(cases.size());
+    std::rotate(cases.begin(), cases.begin() + turn, cases.end());
+    const size_t countedPlace = static_cast<size_t>((kRulesTemplateCount - turn) % kRulesTemplateCount);
     int status = 0;
-    for (const RulesTemplate which : cases) {
+    for (size_t place = 0; place < cases.size(); ++place) {
+        const RulesTemplate which = cases[place];
         IDocument* document = OpenBenchTemplate(paths[which]);
         // The main plug-in the host loaded answers the document's opening by choosing the definition it
         // knows, which hands Gavelin another rule set; this program's engine chooses its own again, as
@@ -829,6 +955,8 @@ int RunRulesCase(bool withGavelin, int32 round) {
             status = 1;
             continue;
         }
+        if (!withGavelin && place != countedPlace)
+            continue;
         std::printf(kRulesCaseLine,
                     (std::string(withGavelin ? "with-" : "without-") + kRulesTemplateNames[which]).c_str(),
                     seconds, cpu);
@@ -1012,6 +1140,8 @@ int CheckTables() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], kFirstByHandArgument) == 0)
+        return RunFirstByHand();
     if (argc == 3 && std::strcmp(argv[1], kMemoryCaseArgument) == 0)
         return RunMemoryCase(std::atoi(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], kRulesCaseArgument) == 0)

@@ -6,6 +6,13 @@
 // A loop over the runs alone, without their tags, is shown beside as a guide; so are the walk's two halves:
 // the same story scan offered the stories in the story list's order (no frames), and the walk of the
 // frames with no story processor (the scan's reads of each story then fall to the frames).
+//
+// The target is counted in processor time, the repetitions of all benchmarks taken in a random turn: a
+// repetition lasts some tens of milliseconds, and on a loaded machine the clock adds to one of them
+// whatever another process took meanwhile. The yardstick's limit: the loop reads only the strand and
+// the tags, while the walk also reads each frame, page and spread, so a neighbour that fills the shared
+// caches slows the walk more than the loop even in processor time, and the ratio rises on a machine with
+// far more runnable processes than cores; the scripts take the median of three runs.
 #include "BenchHost.h"
 
 #include "AttributeBossList.h"
@@ -190,7 +197,7 @@ void StrandLoop(benchmark::State& state, bool readTags) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     BenchHost host;
     if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") || !host.Start())
         return 1;
@@ -210,8 +217,11 @@ int main(int argc, char** argv) {
     RunRepeated(reporter);
     const double walk = reporter.milliseconds["walker"];
     const double tags = reporter.milliseconds["strand+tags"];
-    const char* label = "story scan of 2,000 pages, against the runs and their data tags";
-    const int failed = PrintRatioTarget(label, walk, tags, kWalkTarget);
+    const char* label = "story scan of 2,000 pages, against the runs and their tags (CPU)";
+    const int failed = PrintRatioTarget(label, reporter.cpuMilliseconds["walker"],
+                                        reporter.cpuMilliseconds["strand+tags"], kWalkTarget);
+    if (walk > 0 && tags > 0)
+        std::printf("%-60s %8.2f\n", "  by the clock", walk / tags);
     const double strand = reporter.milliseconds["strand"];
     if (walk > 0 && strand > 0)
         std::printf("%-60s %8.2f\n", "the same, against the strand's runs alone", walk / strand);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The index build against two programs on the same generated CSV file (1,000,000 records of ten
 # fields, about 100 MB): Debian's sqlite3 importing it and indexing its key column, and `wc -l`.
-# Builds a release with the benchmarks, runs the index build benchmark (which keeps its CSV file here
-# and prints its best build time), times the two programs (best of several runs each) and prints the
-# ratios against the build. Exits non-zero when a target is not met. LUMIVARE_BENCH_BUILD names another
-# build folder than build/bench.
+# Builds a release with the benchmarks; in each of three rounds runs the index build benchmark (which
+# keeps its CSV file here and prints its build's least processor time) and times the two programs
+# (least processor time of several runs each); prints the ratios against the build and judges their
+# median over the rounds, and the median of the benchmark's own targets. Exits non-zero when a target is
+# not met. LUMIVARE_BENCH_BUILD names another build folder than build/bench; LUMIVARE_BENCH_RUNS the
+# rounds (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,31 +23,32 @@ cmake --build "$build" -j "$(nproc)" --target index_build_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 csv="$work/orders.csv"
+source scripts/bench-targets.sh
+rounds=${LUMIVARE_BENCH_RUNS:-3}
 
-echo "== index_build_bench"
-# The program's own targets count too: its status is kept, and the script fails with it at the end.
-program_status=0
-output=$(LUMIVARE_INDEX_BENCH_CSV="$csv" "$build/bench/index_build_bench" "$@" | tee /dev/stderr) ||
-  program_status=$?
-build_ms=$(sed -n 's/^index-build-ms: //p' <<<"$output")
-if [[ -z "$build_ms" || ! -s "$csv" ]]; then
-  echo "the index build benchmark did not run" >&2
-  exit 1
-fi
+# The processor time (user and system) of the command and of what it starts, in milliseconds: a loaded
+# machine adds to the clock whatever it gives other processes meanwhile. Read from the shell's own count
+# of its finished children's times (the second line of `times`), before and after.
+cpu_ms() {
+  times >"$work/times-before"
+  "$@" >/dev/null
+  times >"$work/times-after"
+  awk 'FNR == 2 {
+    split($1, u, /[ms]/)
+    split($2, s, /[ms]/)
+    ms = (u[1] * 60 + u[2] + s[1] * 60 + s[2]) * 1000
+    total += FILENAME ~ /after$/ ? ms : -ms
+  }
+  END { printf "%d\n", total }' "$work/times-before" "$work/times-after"
+}
 
-now_ns() { date +%s%N; }
-
-# The fastest of `runs` runs of the command, in milliseconds.
-best_ms() {
+# The least processor time of `runs` runs of the command, in milliseconds.
+best_cpu_ms() {
   local runs=$1
   shift
-  local best=""
+  local best="" ms
   for ((i = 0; i < runs; ++i)); do
-    local start end
-    start=$(now_ns)
-    "$@" >/dev/null
-    end=$(now_ns)
-    local ms=$(((end - start) / 1000000))
+    ms=$(cpu_ms "$@")
     if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
   done
   echo "$best"
@@ -60,27 +63,50 @@ CREATE INDEX orders_key ON orders(c1);
 SQL
 }
 
-records=$(sqlite_import && sqlite3 "$work/orders.db" 'SELECT count(*) FROM orders;')
-sqlite_ms=$(best_ms 3 sqlite_import)
-wc_ms=$(best_ms 7 wc -l "$csv")
+# Each round runs the benchmark program (which writes the CSV file again and prints its build's least
+# processor time) and times the two programs beside it; the median of the rounds' ratios counts, as the
+# median of the program's own targets over the rounds does.
+echo "== index_build_bench"
+program_status=0
+sqlite_ratios=()
+wc_ratios=()
+for ((round = 1; round <= rounds; round++)); do
+  bench_runs 1 "$work/round-$round" env LUMIVARE_INDEX_BENCH_CSV="$csv" "$build/bench/index_build_bench" "$@" ||
+    program_status=1
+  build_ms=$(sed -n 's/^index-build-ms: //p' "$work/round-$round/1.log")
+  if [[ -z "$build_ms" || ! -s "$csv" ]]; then
+    echo "the index build benchmark did not run" >&2
+    exit 1
+  fi
+  records=$(sqlite_import && sqlite3 "$work/orders.db" 'SELECT count(*) FROM orders;')
+  sqlite_ms=$(best_cpu_ms 3 sqlite_import)
+  wc_ms=$(best_cpu_ms 7 wc -l "$csv")
+  echo
+  echo "Round $round of $rounds, same CSV file: $(du -m "$csv" | cut -f1) MB, $records records (processor time)"
+  printf '%-44s %8.1f ms\n' "index build (least of the program's runs)" "$build_ms"
+  printf '%-44s %8d ms\n' "sqlite3: .import and CREATE INDEX (least of 3)" "$sqlite_ms"
+  printf '%-44s %8d ms\n' "wc -l (least of 7)" "$wc_ms"
+  sqlite_ratios+=("$(awk -v a="$sqlite_ms" -v b="$build_ms" 'BEGIN { print a / b }')")
+  wc_ratios+=("$(awk -v a="$build_ms" -v b="$wc_ms" 'BEGIN { print (b > 0 ? a / b : 1e9) }')")
+done
 
 echo
-echo "Same CSV file: $(du -m "$csv" | cut -f1) MB, $records records"
-printf '%-44s %8.1f ms\n' "index build (best)" "$build_ms"
-printf '%-44s %8d ms\n' "sqlite3: .import and CREATE INDEX (best of 3)" "$sqlite_ms"
-printf '%-44s %8d ms\n' "wc -l (best of 7)" "$wc_ms"
-echo
 failed=0
-verdict() { # what, value, comparison (ge|le), target
-  local met
-  met=$(awk -v v="$2" -v t="$4" -v c="$3" 'BEGIN { print (c == "ge" ? v >= t : v <= t) ? "met" : "NOT MET" }')
-  printf '%-52s %8.2f (target %s %s) %s\n' "$1" "$2" "$([[ $3 == ge ]] && echo "at least" || echo "at most")" "$4" "$met"
+verdict() { # what, values, comparison (ge|le), target
+  local median met
+  median=$(median_of $2)
+  met=$(awk -v v="$median" -v t="$4" -v c="$3" 'BEGIN { print (c == "ge" ? v >= t : v <= t) ? "met" : "NOT MET" }')
+  printf '%-52s %8.2f (of %s; target %s %s) %s\n' "$1" "$median" \
+    "$(printf '%.2f\n' $2 | paste -sd, - | sed 's/,/, /g')" \
+    "$([[ $3 == ge ]] && echo "at least" || echo "at most")" "$4" "$met"
   [[ "$met" == met ]] || failed=1
 }
-verdict "sqlite3 against the index build (times faster)" "$(awk -v a="$sqlite_ms" -v b="$build_ms" 'BEGIN { print a / b }')" ge 5
-verdict "index build against wc -l" "$(awk -v a="$build_ms" -v b="$wc_ms" 'BEGIN { print a / b }')" le 10
+echo "Median of $rounds rounds (processor time):"
+verdict "sqlite3 against the index build (times faster)" "${sqlite_ratios[*]}" ge 5
+verdict "index build against wc -l" "${wc_ratios[*]}" le 10
+median_verdicts "$work"/round-*/1.log || failed=1
 if ((program_status != 0)); then
-  echo "index_build_bench reported a target not met (status $program_status)"
+  echo "index_build_bench failed otherwise than by a target"
   failed=1
 fi
 exit $failed

@@ -13,7 +13,7 @@
 # build's parallel jobs (default: one a core); LUMIVARE_BENCH_CORE the core
 # to run on (default: the last); LUMIVARE_MERGE_BENCH_RECORDS other record counts, smallest first, for a
 # quick look (the targets need 1000, 10000 and 50000); LUMIVARE_MERGE_BENCH_ATTEMPTS the runs of each
-# command, of which the fastest counts (default 3).
+# command, of which the median counts (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -50,12 +50,14 @@ measure() {
   tail -n 1 "$out.time" | awk '{ printf "%.2f %d\n", $1 + $2, $3 }'
 }
 
-# Every command runs three times and its fastest run counts, the pipeline's as the main job's: on a shared
-# machine a neighbour's burst only ever adds time, and one run of the same binary was seen to take half as
-# long again as the next. Peak memory is the largest of the three.
+# Every command runs three times and its median run counts, the pipeline's as the main job's: on a shared
+# machine one run of the same binary was seen to take half as long again as the next, and the median
+# neither takes such a run nor the one a quiet moment favoured. Peak memory is the largest of the three.
 attempts=${LUMIVARE_MERGE_BENCH_ATTEMPTS:-3}
-# The fastest of "SECONDS KB" lines on standard input, with the largest KB: "SECONDS KB".
-fastest() { awk 'NR == 1 || $1 < s { s = $1 } $2 > k { k = $2 } END { printf "%.2f %d\n", s, k }'; }
+# The median of the SECONDS of "SECONDS KB" lines on standard input, with the largest KB: "SECONDS KB".
+median() {
+  sort -g | awk '{ s[NR] = $1 } $2 > k { k = $2 } END { printf "%.2f %d\n", s[int((NR + 1) / 2)], k }'
+}
 
 declare -A cpu memory merged dump
 for n in "${sizes[@]}"; do
@@ -72,7 +74,7 @@ for n in "${sizes[@]}"; do
     runs+=("$(cd "$run/work" &&
       measure "$run/merge" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript")")
   done
-  read -r cpu[$n] memory[$n] < <(printf '%s\n' "${runs[@]}" | fastest)
+  read -r cpu[$n] memory[$n] < <(printf '%s\n' "${runs[@]}" | median)
   # One spread of one page a record; the master's page is listed too, so spreads are counted.
   pages=$("$tree/dtphost" dump "$run/work/Merged" | grep -c '^spread ' || true)
   if [[ "$pages" != "$n" ]]; then
@@ -84,7 +86,7 @@ for n in "${sizes[@]}"; do
   for ((attempt = 1; attempt <= attempts; attempt++)); do
     runs+=("$(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged")")
   done
-  read -r dump[$n] _ < <(printf '%s\n' "${runs[@]}" | fastest)
+  read -r dump[$n] _ < <(printf '%s\n' "${runs[@]}" | median)
   printf '%-44s %8.2f s CPU %8.1f MB peak  Merged %7.1f MB (%5.2f KB a page)  dump %6.2f s\n' \
     "main job, $n records" "${cpu[$n]}" "$(awk -v k="${memory[$n]}" 'BEGIN { print k / 1024 }')" \
     "$(awk -v b="${merged[$n]}" 'BEGIN { print b / 1048576 }')" \
@@ -101,7 +103,7 @@ for ((attempt = 1; attempt <= attempts; attempt++)); do
   groff_runs+=("$(measure "$work/groff" bash -c 'pipeline "$0" "$1"' "$work/run-$mid/data/people.csv" \
     "$work/letters.ps")")
 done
-read -r groff_cpu groff_memory < <(printf '%s\n' "${groff_runs[@]}" | fastest)
+read -r groff_cpu groff_memory < <(printf '%s\n' "${groff_runs[@]}" | median)
 groff_pages=$(grep -c '^%%Page:' "$work/letters.ps" || true)
 printf '%-44s %8.2f s CPU %8.1f MB peak  %d pages\n' "awk + groff -Tps, $mid records" "$groff_cpu" \
   "$(awk -v k="$groff_memory" 'BEGIN { print k / 1024 }')" "$groff_pages"
