@@ -3,8 +3,9 @@
 #     SDK's own sources (host/sdk/) include only the SDK: nothing of host/control/ or host/src/;
 #   - host/ and shared/ include nothing from a plug-in folder;
 #   - none of them reaches around its include path with "..";
-#   - the main plug-in's folders are layers: a folder includes only the folders its row of
-#     `lumivare_layers` names, so no loop runs between them.
+#   - each plug-in's folders are layers: a folder includes only the folders its row of
+#     `<plugin>_layers` names. The link-level check (CheckLinkLayers.cmake) holds the built objects to
+#     the same rows.
 # The compilers' include paths already refuse most of this; the check also catches a header reached by
 # a relative path, and names every offence at once.
 #
@@ -162,8 +163,8 @@ foreach(folder ${sdkOnly} host)
   endforeach()
 endforeach()
 
-# The main plug-in's layers.
-foreach(plugin lumivare)
+# The plug-ins' layers.
+foreach(plugin ${plugins})
   read_layers(${plugin})
   sources_below(${plugin} files)
   foreach(file ${files})
@@ -180,7 +181,6 @@ foreach(plugin lumivare)
     if("*" IN_LIST layer_uses_${plugin}_${folder})
       continue()
     endif()
-    get_filename_component(beside ${file} DIRECTORY)
     quoted_includes(${file} names)
     foreach(name ${names})
       if(EXISTS ${ROOT}/${plugin}/${name})
