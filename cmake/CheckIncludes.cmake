@@ -4,8 +4,8 @@
 #   - host/ and shared/ include nothing from a plug-in folder;
 #   - none of them reaches around its include path with "..";
 #   - each plug-in's folders are layers: a folder includes only the folders its row of
-#     `<plugin>_layers` names. The link-level check (CheckLinkLayers.cmake) holds the built objects to
-#     the same rows.
+#     `<plugin>_layers` names, wherever the include resolves (beside the file or from the plug-in's
+#     folder). The link-level check (CheckLinkLayers.cmake) holds the built objects to the same rows.
 # The compilers' include paths already refuse most of this; the check also catches a header reached by
 # a relative path, and names every offence at once.
 #
@@ -163,7 +163,8 @@ foreach(folder ${sdkOnly} host)
   endforeach()
 endforeach()
 
-# The plug-ins' layers.
+# The plug-ins' layers. A quoted include resolves first beside the including file, as the compiler
+# resolves it, and then from the plug-in's folder; the layer rule applies to where it resolves.
 foreach(plugin ${plugins})
   read_layers(${plugin})
   sources_below(${plugin} files)
@@ -181,9 +182,12 @@ foreach(plugin ${plugins})
     if("*" IN_LIST layer_uses_${plugin}_${folder})
       continue()
     endif()
+    get_filename_component(beside ${file} DIRECTORY)
     quoted_includes(${file} names)
     foreach(name ${names})
-      if(EXISTS ${ROOT}/${plugin}/${name})
+      if(EXISTS ${beside}/${name})
+        get_filename_component(resolved ${beside}/${name} ABSOLUTE)
+      elseif(EXISTS ${ROOT}/${plugin}/${name})
         get_filename_component(resolved ${ROOT}/${plugin}/${name} ABSOLUTE)
       else()
         continue()

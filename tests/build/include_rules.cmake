@@ -16,6 +16,7 @@ function(make_tree tree)
   file(WRITE ${tree}/lumivare/data/Store.h "#pragma once\n#include \"foundation/LVTRGlobals.h\"\n")
   file(WRITE ${tree}/lumivare/data/Store.cpp
        "#include \"foundation/LVTRGlobals.h\"\n#include \"portability/TLWMemory.h\"\n")
+  file(WRITE ${tree}/lumivare/links/suites/Wrapper.h "#pragma once\n")
   file(WRITE ${tree}/gavelin/ui/Palette.h "#pragma once\n")
 endfunction()
 
@@ -30,6 +31,8 @@ set(cases
   "layer_up|lumivare/foundation/Bad.cpp|#include \"data/Store.h\"|lumivare/foundation/Bad.cpp: includes \"data/Store.h\" of data, which foundation may not use"
   "layer_unlisted|lumivare/extras/Bad.cpp|#include \"foundation/LVTRGlobals.h\"|lumivare/extras/Bad.cpp: its folder extras has no row"
   "layer_any|lumivare/drivers/Startup.cpp|#include \"data/Store.h\"|"
+  "layer_beside|lumivare/links/Bad.cpp|#include \"suites/Wrapper.h\"|lumivare/links/Bad.cpp: includes \"suites/Wrapper.h\" of links/suites, which links may not use"
+  "layer_own_beside|lumivare/links/suites/Good.cpp|#include \"Wrapper.h\"|"
   "layer_other_plugin|gavelin/engine/Bad.cpp|#include \"ui/Palette.h\"|gavelin/engine/Bad.cpp: includes \"ui/Palette.h\" of ui, which engine may not use (gavelin_layers)"
   "shared_plugin|shared/portability/Bad.cpp|#include \"data/Store.h\"\n#include \"lumivare/foundation/LVTRGlobals.h\"|shared/portability/Bad.cpp: includes \"lumivare/foundation/LVTRGlobals.h\" of the plug-in lumivare")
 
