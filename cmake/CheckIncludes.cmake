@@ -3,8 +3,9 @@
 #     SDK's own sources (host/sdk/) include only the SDK: nothing of host/control/ or host/src/;
 #   - host/ and shared/ include nothing from a plug-in folder;
 #   - none of them reaches around its include path with "..";
-#   - the main plug-in's folders are layers: a folder includes only the folders its row of
-#     `lumivare_layers` names, so no loop runs between them.
+#   - each plug-in's folders are layers: a folder includes only the folders its row of
+#     `<plugin>_layers` names, wherever the include resolves (beside the file or from the plug-in's
+#     folder). The link-level check (CheckLinkLayers.cmake) holds the built objects to the same rows.
 # The compilers' include paths already refuse most of this; the check also catches a header reached by
 # a relative path, and names every offence at once.
 #
@@ -84,6 +85,34 @@ set(lumivare_layers
      walkers/callbacks walkers/assets walkers/layout merge"
   "drivers: *")
 
+# The rules plug-in's and the copy-fit plug-in's layers, alike.
+set(gavelin_layers
+  "engine:"
+  "tags: engine"
+  "ui: engine tags")
+set(brimset_layers
+  "engine:"
+  "ui: engine")
+
+# Reads `<plugin>_layers` into layer_folders_<plugin> (lowest first) and layer_uses_<plugin>_<folder>.
+function(read_layers plugin)
+  set(folders)
+  foreach(row ${${plugin}_layers})
+    string(REGEX REPLACE "[ \t\n]+" " " row "${row}")
+    string(REGEX MATCH "^[^:]+" folder "${row}")
+    string(REGEX REPLACE "^[^:]+:[ ]*" "" uses "${row}")
+    string(STRIP "${uses}" uses)
+    string(REPLACE " " ";" uses "${uses}")
+    list(APPEND folders ${folder})
+    set(layer_uses_${plugin}_${folder} ${uses} PARENT_SCOPE)
+  endforeach()
+  set(layer_folders_${plugin} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The link-level check reads the tables from here and stops.
+if(LAYER_TABLES_ONLY)
+  return()
+endif()
 
 set(offences)
 
@@ -134,43 +163,43 @@ foreach(folder ${sdkOnly} host)
   endforeach()
 endforeach()
 
-# The main plug-in's layers.
-set(layer_folders)
-foreach(row ${lumivare_layers})
-  string(REGEX REPLACE "[ \t\n]+" " " row "${row}")
-  string(REGEX MATCH "^[^:]+" folder "${row}")
-  string(REGEX REPLACE "^[^:]+:[ ]*" "" uses "${row}")
-  string(STRIP "${uses}" uses)
-  string(REPLACE " " ";" uses "${uses}")
-  list(APPEND layer_folders ${folder})
-  set(layer_uses_${folder} ${uses})
-endforeach()
-sources_below(lumivare files)
-foreach(file ${files})
-  file(RELATIVE_PATH shown ${ROOT} ${file})
-  file(RELATIVE_PATH inPlugin ${ROOT}/lumivare ${file})
-  get_filename_component(folder ${inPlugin} DIRECTORY)
-  if(folder STREQUAL "" OR folder STREQUAL "resources")
-    continue()
-  endif()
-  list(FIND layer_folders ${folder} at)
-  if(at EQUAL -1)
-    list(APPEND offences "${shown}: its folder ${folder} has no row in lumivare_layers")
-    continue()
-  endif()
-  if("*" IN_LIST layer_uses_${folder})
-    continue()
-  endif()
-  quoted_includes(${file} names)
-  foreach(name ${names})
-    get_filename_component(target ${name} DIRECTORY)
-    if(target STREQUAL "" OR target STREQUAL folder OR NOT EXISTS ${ROOT}/lumivare/${name})
+# The plug-ins' layers. A quoted include resolves first beside the including file, as the compiler
+# resolves it, and then from the plug-in's folder; the layer rule applies to where it resolves.
+foreach(plugin ${plugins})
+  read_layers(${plugin})
+  sources_below(${plugin} files)
+  foreach(file ${files})
+    file(RELATIVE_PATH shown ${ROOT} ${file})
+    file(RELATIVE_PATH inPlugin ${ROOT}/${plugin} ${file})
+    get_filename_component(folder ${inPlugin} DIRECTORY)
+    if(folder STREQUAL "" OR folder STREQUAL "resources")
       continue()
     endif()
-    if(target IN_LIST layer_uses_${folder})
+    if(NOT folder IN_LIST layer_folders_${plugin})
+      list(APPEND offences "${shown}: its folder ${folder} has no row in ${plugin}_layers")
       continue()
     endif()
-    list(APPEND offences "${shown}: includes \"${name}\" of ${target}, which ${folder} may not use (lumivare_layers)")
+    if("*" IN_LIST layer_uses_${plugin}_${folder})
+      continue()
+    endif()
+    get_filename_component(beside ${file} DIRECTORY)
+    quoted_includes(${file} names)
+    foreach(name ${names})
+      if(EXISTS ${beside}/${name})
+        get_filename_component(resolved ${beside}/${name} ABSOLUTE)
+      elseif(EXISTS ${ROOT}/${plugin}/${name})
+        get_filename_component(resolved ${ROOT}/${plugin}/${name} ABSOLUTE)
+      else()
+        continue()
+      endif()
+      file(RELATIVE_PATH target ${ROOT}/${plugin} ${resolved})
+      get_filename_component(target ${target} DIRECTORY)
+      if(target STREQUAL "" OR target STREQUAL folder OR target IN_LIST layer_uses_${plugin}_${folder})
+        continue()
+      endif()
+      list(APPEND offences
+           "${shown}: includes \"${name}\" of ${target}, which ${folder} may not use (${plugin}_layers)")
+    endforeach()
   endforeach()
 endforeach()
 

@@ -14,10 +14,10 @@
 #include "portability/TLWPascalStrings.h"
 
 #include "engine/FitBatch.h"
+#include "engine/FitPanelRoutines.h"
 #include "engine/FitPrefs.h"
 #include "engine/FrameTag.h"
 #include "engine/IBrimsetFacade.h"
-#include "ui/FitPanel.h"
 
 #include <cstring>
 
@@ -104,13 +104,13 @@ public:
         case kFitSelGetFrameTag:
             return GetFrameTag();
         case kFitSelShowPanel:
-            ShowFitPanel(kTrue);
+            FitPanel().show(kTrue);
             return -1;
         case kFitSelHidePanel:
-            ShowFitPanel(kFalse);
+            FitPanel().show(kFalse);
             return -1;
         case kFitSelIsPanelShown:
-            return IsFitPanelShown() ? 0 : 1;
+            return FitPanel().isShown() ? 0 : 1;
         case kFitSelLoadFrameTag:
             return LoadFrameTag();
         default:
@@ -192,10 +192,10 @@ private:
         UIDRef frame;
         if (!GetFrame(fParams, &frame))
             return kMissingFrame;
-        if (!IsFitPanelOpen())
+        if (!FitPanel().isOpen())
             return 1;
         prm settings{};
-        GetFitPanelSettings(&settings);
+        FitPanel().getSettings(&settings);
         const brimsetslug tag = MakeFrameTag(settings, static_cast<int16>(CurrentSetIndex() + 1));
         return fFacade->SetTags(UIDList(frame), &tag);
     }
@@ -222,9 +222,9 @@ private:
         if (!IsFitSet(fParams.fitSet))
             return 1;
         gModuleFitSettings = gFitPrefs.sets[fParams.fitSet - 1];
-        if (!IsFitPanelOpen())
+        if (!FitPanel().isOpen())
             return 1;
-        SelectFitPanelSet(fParams.fitSet - 1, fParams.mode, fParams.strategy);
+        FitPanel().selectSet(fParams.fitSet - 1, fParams.mode, fParams.strategy);
         return 0;
     }
 
@@ -232,8 +232,8 @@ private:
         const int32 index = CurrentSetIndex();
         fParams.fitSet = static_cast<int16>(index + 1);
         PutSetName(&fParams, index);
-        if (IsFitPanelOpen())
-            GetFitPanelModeStrategy(&fParams.mode, &fParams.strategy);
+        if (FitPanel().isOpen())
+            FitPanel().getModeStrategy(&fParams.mode, &fParams.strategy);
         return 0;
     }
 
@@ -265,7 +265,7 @@ private:
         if (!fFacade->ReadItemTag(frame, &tag))
             return kFitNoFrameTag;
         gModuleFitSettings = tag.settings;
-        ShowFitPanelSettings(tag.settings);
+        FitPanel().showSettings(tag.settings);
         return 0;
     }
 

@@ -244,6 +244,7 @@ void ShowFitResultAlert(int32 code) {
 
 // What the module interface asks of the panel. The panel's fields hold a set only while its palette is
 // open: before it first opens they hold the view's own values.
+namespace {
 bool16 IsFitPanelOpen() {
     return IsBrimsetPanelVisible();
 }
@@ -285,3 +286,9 @@ void ShowFitPanelSettings(const prm& settings) {
     InterfacePtr<IPanelControlData> panel(QueryBrimsetPanelControls());
     WriteFitSetToPanel(panel.get(), settings);
 }
+} // namespace
+
+const FitPanelRoutines kFitPanelRoutines = {
+    &IsFitPanelOpen,          &IsFitPanelShown,   &ShowFitPanel,         &GetFitPanelSettings,
+    &GetFitPanelModeStrategy, &SelectFitPanelSet, &ShowFitPanelSettings,
+};

@@ -1,30 +1,7 @@
 #include "engine/GavelinSelectors.h"
 
-#include "engine/RuleActions.h"
-#include "engine/RuleChecks.h"
-#include "engine/RuleEvaluation.h"
-#include "engine/RuleStore.h"
-#include "engine/RuleTagReport.h"
-#include "engine/RuleTags.h"
-#include "engine/RulesPrefs.h"
-#include "engine/SerializedRuleSet.h"
-#include "ui/RulesPalette.h"
-
-const GavelinRoutines kGavelinRoutines = {
-    &SelectRuleSet,         &ReadFrameRuleTag,      &ReadPageRuleTag,
-    &WriteFrameRuleTag,     &WritePageRuleTag,      &RunLinkRule,
-    &RunFrameRule,          &RunPageRule,           &CreateRuleSet,
-    &DeleteRuleSet,         &CopyRuleSet,           &RenameRuleSet,
-    &CountUnknownLinkNames, &RuleSetExists,         &SerializeRuleSet,
-    &LoadRuleSet,           &GetRuleSetName,        &GetRuleEntryAt,
-    &ApplyCharStyleToText,  &ApplyParaStyleToText,  &CheckRule,
-    &ShowRulesPalette,      &IsRulesPaletteVisible, &RemoveFrameRuleTag,
-    &RemovePageRuleTag,     &ResetRulesPrefs,       &CollectReferencedLinkNames,
-    &BuildRuleTagReport,    &ChangeTextCase,
-};
-
 namespace {
-const GavelinRoutines* gRoutines = &kGavelinRoutines;
+const GavelinRoutines* gRoutines = nullptr;
 
 const GavelinRoutines& Routines() {
     return *gRoutines;
@@ -310,10 +287,14 @@ constexpr int32 kEntryCount = sizeof kEntries / sizeof kEntries[0];
 static_assert(kEntryCount == 31, "the server answers 31 selectors besides 401");
 } // namespace
 
-const ModuleSelectorTable kGavelinSelectorTable{kEntries, kEntryCount};
+const ModuleSelectorTable& GavelinSelectorTable() {
+    static const ModuleSelectorTable served{kEntries, kEntryCount};
+    static const ModuleSelectorTable none{nullptr, 0};
+    return gRoutines ? served : none;
+}
 
 const GavelinRoutines* UseGavelinRoutines(const GavelinRoutines* routines) {
     const GavelinRoutines* previous = gRoutines;
-    gRoutines = routines ? routines : &kGavelinRoutines;
+    gRoutines = routines;
     return previous;
 }

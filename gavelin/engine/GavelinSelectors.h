@@ -1,8 +1,9 @@
 // The selectors the module server answers: for each, what it reads from the caller's argument record
 // and data block and which routine of the engine it calls.
 //
-// The routines are reached through one record, so that the server can be driven, slot by slot, with
-// routines other than the engine's own.
+// The routines are reached through one record, which the plug-in's start-up fills: most are the
+// engine's, but the tags and the palette lie above it. A test drives the server, slot by slot, with
+// routines of its own.
 #pragma once
 
 #include "UIDRef.h"
@@ -54,10 +55,9 @@ struct GavelinRoutines {
     TextActionRoutine changeTextCase;
 };
 
-// The engine's own routines.
-extern const GavelinRoutines kGavelinRoutines;
-// The routines the selectors call from now on; returns those called until now. Null restores the
-// engine's own.
+// The routines the selectors call from now on; returns those called until now. Null leaves none.
 const GavelinRoutines* UseGavelinRoutines(const GavelinRoutines* routines);
 
-extern const ModuleSelectorTable kGavelinSelectorTable;
+// The selectors served: every one of the table while routines are in place; none without them, so that
+// every call but 401 is refused, as before start-up.
+const ModuleSelectorTable& GavelinSelectorTable();

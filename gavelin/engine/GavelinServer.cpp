@@ -93,5 +93,5 @@ void DispatchModuleCallOver(const ModuleSelectorTable& table, ModuleCallBlock* b
 }
 
 void DispatchModuleCall(ModuleCallBlock* block) {
-    DispatchModuleCallOver(kGavelinSelectorTable, block);
+    DispatchModuleCallOver(GavelinSelectorTable(), block);
 }

@@ -2,12 +2,12 @@
 
 #include "engine/GavelinModuleCalls.h"
 #include "engine/RuleActions.h"
+#include "engine/RuleDialogs.h"
 #include "engine/RuleStore.h"
 #include "engine/RulesSupport.h"
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/TestRuleDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -628,7 +628,7 @@ int16 EvaluateConditions(RuleEntry* rule, Ptr* data, int32* length, const int16*
         bool perform = mode != kEvaluateTest;
         if (asking) {
             RuleAskRecord ask{rule, data, length, encoding, context, 0};
-            RunTestRuleDialog(&ask);
+            AskBeforeRuleActs(&ask);
             if (ask.answer == kRulesUserAbort)
                 return kRulesUserAbort;
             perform = ask.answer != 0;

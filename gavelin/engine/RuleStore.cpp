@@ -1,10 +1,10 @@
 #include "engine/RuleStore.h"
 
 #include "engine/GavelinModuleCalls.h"
+#include "engine/RuleDialogs.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/RulesBuilderDialog.h"
 
 #include <cstring>
 
@@ -332,7 +332,7 @@ int16 SelectRuleSet(ConstStringPtr setName, ConstStringPtr ruleName) {
                 break;
             }
     }
-    OpenRulesBuilderDialog();
+    OpenRulesBuilder();
     return 0;
 }
 

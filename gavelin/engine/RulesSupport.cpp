@@ -6,6 +6,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "ILayerList.h"
+#include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPageList.h"
 #include "ISession.h"
@@ -131,6 +132,29 @@ bool FindParentPageIndex(IDocument* document, UID page, int32* spreadIndex, int3
     return false;
 }
 
+void GetParentPageNameAt(IDocument* document, int32 index, StringPtr name, int32 size, int16 strip,
+                         StringPtr fullName, int32 fullSize) {
+    if (name && size > 0)
+        name[0] = 0;
+    if (fullName && fullSize > 0)
+        fullName[0] = 0;
+    InterfacePtr<IMasterSpreadList> parents(document, UseDefaultIID());
+    if (!parents || index < 0 || index >= parents->GetMasterSpreadCount())
+        return;
+    InterfacePtr<IMasterSpread> spread(::GetDataBase(document), parents->GetNthMasterSpreadUID(index),
+                                       UseDefaultIID());
+    if (!spread)
+        return;
+    const PMString full = spread->GetName();
+    PMString shown = full;
+    const int32 dash = full.IndexOfCharacter('-');
+    if (strip && dash >= 0)
+        shown = full.Substring(dash + 1);
+    CopyPMStringToPascalBuffer(shown, name, size);
+    if (fullName)
+        CopyPMStringToPascalBuffer(full, fullName, fullSize);
+}
+
 UID GetNthPageUID(IDocument* document, int32 index) {
     InterfacePtr<IPageList> pages(document, UseDefaultIID());
     return pages ? pages->GetNthPageUID(index) : kInvalidUID;
@@ -241,6 +265,12 @@ int32 RemoveTokenPairs(PMString& text, const PMString& prefix, const PMString& s
 
 void CopyPMStringToPascal(PMString text, StringPtr destination, int16 maximum) {
     TLWPMStringToPlatformPString(std::move(text), destination, maximum);
+}
+
+void CopyPMStringToPascalBuffer(const PMString& text, StringPtr destination, int32 size) {
+    if (!destination || size < 1)
+        return;
+    CopyPMStringToPascal(text, destination, static_cast<int16>(std::min<int32>(size - 1, 255)));
 }
 
 int32 ComparePrefix(const void* a, const void* b, int32 n) {

@@ -39,6 +39,10 @@ void FindStyleByName(UID* style, IDocument* document, const PMString& name, PMII
 bool FindLayerByName(IDocument* document, ConstStringPtr name, int32* index);
 // The parent spread and page index of a page of the parent spreads; false when it is none of theirs.
 bool FindParentPageIndex(IDocument* document, UID page, int32* spreadIndex, int32* pageIndex);
+// The name of the document's parent spread at `index`, without its prefix and "-" with `strip`; its full
+// name into `fullName` when given. Both empty when there is no such spread.
+void GetParentPageNameAt(IDocument* document, int32 index, StringPtr name, int32 size, int16 strip,
+                         StringPtr fullName, int32 fullSize);
 // The UID of the page at that index of the document's page list; kInvalidUID outside it.
 UID GetNthPageUID(IDocument* document, int32 index);
 // The view of the host's active context, or null.
@@ -66,6 +70,8 @@ int32 RemoveTokenPairs(PMString& text, const PMString& prefix, const PMString& s
                        const PMString& suffixB, int32 start, int32 end);
 // At most `maximum` bytes of the text, in the platform encoding.
 void CopyPMStringToPascal(PMString text, StringPtr destination, int16 maximum);
+// At most `size` - 1 bytes (and 255), so that a caller's smaller buffer holds it; nothing without one.
+void CopyPMStringToPascalBuffer(const PMString& text, StringPtr destination, int32 size);
 // 0 when the first n bytes are equal, -1 otherwise.
 int32 ComparePrefix(const void* a, const void* b, int32 n);
 // Appends what fits within 255 characters; with a limit from 4 to 255 that the result would pass, the

@@ -1,7 +1,7 @@
 // The rule tags that the module selectors 2001 to 2004, 2032 and 2033 read, write and remove, through
 // the plug-in's data tag manager. Only a decoded version 2 tag reads as a tag: a caller that took
 // anything else for one would evaluate a rule without a name.
-#include "engine/RuleTags.h"
+#include "tags/RuleTags.h"
 
 #include "CAlert.h"
 #include "IDataBase.h"

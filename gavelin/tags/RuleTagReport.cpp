@@ -1,5 +1,5 @@
 // The rule tag report: the two walk callbacks, the process-wide list they fill and its builder.
-#include "engine/RuleTagReport.h"
+#include "tags/RuleTagReport.h"
 
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -17,7 +17,6 @@
 #include "tags/ILVTRDataTagManager.h"
 #include "tags/RuleTagRecord.h"
 #include "tags/RuleTagWalk.h"
-#include "ui/RulesDialogSupport.h"
 
 #include <cstring>
 #include <new>

@@ -1,8 +1,8 @@
 // The rules report dialog's controller: the report is built when the dialog opens and freed when it
 // closes, whichever way.
 #include "CDialogController.h"
-#include "engine/RuleTagReport.h"
 #include "registration/ImplementationRegistration.h"
+#include "tags/RuleTagReport.h"
 #include "ui/RulesDialogIDs.h"
 #include "ui/RulesReportDialog.h"
 

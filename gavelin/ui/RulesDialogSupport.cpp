@@ -9,7 +9,6 @@
 #include "ILayoutScrolling.h"
 #include "ILayoutUIUtils.h"
 #include "ILayoutView.h"
-#include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
@@ -27,8 +26,6 @@
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWFrontDocument.h"
 
-#include <algorithm>
-
 namespace {
 template <class Face> InterfacePtr<Face> WidgetFace(IPanelControlData* panel, WidgetID widget) {
     IControlView* view = panel ? panel->FindWidget(widget) : nullptr;
@@ -42,13 +39,6 @@ PMString FromPascal(ConstStringPtr text) {
     return result;
 }
 
-// At most size - 1 bytes, so that a caller's smaller buffer holds it.
-void ToPascal(const PMString& text, StringPtr name, int32 size) {
-    if (!name || size < 1)
-        return;
-    CopyPMStringToPascal(text, name, static_cast<int16>(std::min<int32>(size - 1, 255)));
-}
-
 void StyleNameAt(PMIID group, int32 index, StringPtr name, int32 size) {
     if (name && size > 0)
         name[0] = 0;
@@ -59,7 +49,7 @@ void StyleNameAt(PMIID group, int32 index, StringPtr name, int32 size) {
     InterfacePtr<IStyleInfo> style(::GetDataBase(styles.get()), styles->GetNthStyleUID(index),
                                    UseDefaultIID());
     if (style)
-        ToPascal(style->GetName(), name, size);
+        CopyPMStringToPascalBuffer(style->GetName(), name, size);
 }
 
 bool Equal(const PMString& a, const PMString& b, bool matchCase) {
@@ -96,7 +86,7 @@ int32 GetSelectedDropDownPString(IPanelControlData* panel, WidgetID widget, Stri
     PMString entry = list->GetString(selected);
     if (translate)
         entry.Translate();
-    ToPascal(entry, text, 256);
+    CopyPMStringToPascalBuffer(entry, text, 256);
     return selected;
 }
 
@@ -134,30 +124,7 @@ void GetSwatchNameAt(int32 index, StringPtr name, int32 size) {
     InterfacePtr<ISwatchInfo> swatch(::GetDataBase(swatches.get()), swatches->GetNthSwatchUID(index),
                                      UseDefaultIID());
     if (swatch)
-        ToPascal(swatch->GetName(), name, size);
-}
-
-void GetParentPageNameAt(IDocument* document, int32 index, StringPtr name, int32 size, int16 strip,
-                         StringPtr fullName, int32 fullSize) {
-    if (name && size > 0)
-        name[0] = 0;
-    if (fullName && fullSize > 0)
-        fullName[0] = 0;
-    InterfacePtr<IMasterSpreadList> parents(document, UseDefaultIID());
-    if (!parents || index < 0 || index >= parents->GetMasterSpreadCount())
-        return;
-    InterfacePtr<IMasterSpread> spread(::GetDataBase(document), parents->GetNthMasterSpreadUID(index),
-                                       UseDefaultIID());
-    if (!spread)
-        return;
-    const PMString full = spread->GetName();
-    PMString shown = full;
-    const int32 dash = full.IndexOfCharacter('-');
-    if (strip && dash >= 0)
-        shown = full.Substring(dash + 1);
-    ToPascal(shown, name, size);
-    if (fullName)
-        ToPascal(full, fullName, fullSize);
+        CopyPMStringToPascalBuffer(swatch->GetName(), name, size);
 }
 
 int32 CountParentSpreads() {

@@ -25,10 +25,6 @@ void ClearDropDownList(IPanelControlData* panel, WidgetID widget);
 void GetCharStyleNameAt(int32 index, StringPtr name, int32 size);
 void GetParaStyleNameAt(int32 index, StringPtr name, int32 size);
 void GetSwatchNameAt(int32 index, StringPtr name, int32 size);
-// The name of the document's parent spread at `index`, without its prefix and "-" with `strip`; its full
-// name into `fullName` when given. Both empty when there is no such spread.
-void GetParentPageNameAt(IDocument* document, int32 index, StringPtr name, int32 size, int16 strip,
-                         StringPtr fullName, int32 fullSize);
 // -1 without a front document.
 int32 CountParentSpreads();
 

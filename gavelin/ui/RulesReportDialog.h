@@ -1,6 +1,6 @@
 // The rules report dialog (view 259): every frame and page of the front document that carries a rule
 // tag, with its rule, kind, page and whether the rule is in the current rule set; the user goes to an
-// entry or removes its tag. The rows are the report list's entries (engine/RuleTagReport.h), built when
+// entry or removes its tag. The rows are the report list's entries (tags/RuleTagReport.h), built when
 // the dialog opens and freed when it closes.
 #pragma once
 

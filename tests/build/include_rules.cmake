@@ -4,7 +4,8 @@
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${WORK})
 
-# A tree with the SDK, a control header, a private header of the kit, and two layers of a plug-in.
+# A tree with the SDK, a control header, a private header of the kit, layers of the main plug-in (one
+# below another) and the top layer of the rules plug-in.
 function(make_tree tree)
   file(WRITE ${tree}/host/include/PMString.h "#pragma once\n")
   file(WRITE ${tree}/host/control/UIScript.h "#pragma once\n")
@@ -15,6 +16,8 @@ function(make_tree tree)
   file(WRITE ${tree}/lumivare/data/Store.h "#pragma once\n#include \"foundation/LVTRGlobals.h\"\n")
   file(WRITE ${tree}/lumivare/data/Store.cpp
        "#include \"foundation/LVTRGlobals.h\"\n#include \"portability/TLWMemory.h\"\n")
+  file(WRITE ${tree}/lumivare/links/suites/Wrapper.h "#pragma once\n")
+  file(WRITE ${tree}/gavelin/ui/Palette.h "#pragma once\n")
 endfunction()
 
 # Each case: the file and text added to a clean tree, and what the failure must name ("" = passes).
@@ -28,6 +31,9 @@ set(cases
   "layer_up|lumivare/foundation/Bad.cpp|#include \"data/Store.h\"|lumivare/foundation/Bad.cpp: includes \"data/Store.h\" of data, which foundation may not use"
   "layer_unlisted|lumivare/extras/Bad.cpp|#include \"foundation/LVTRGlobals.h\"|lumivare/extras/Bad.cpp: its folder extras has no row"
   "layer_any|lumivare/drivers/Startup.cpp|#include \"data/Store.h\"|"
+  "layer_beside|lumivare/links/Bad.cpp|#include \"suites/Wrapper.h\"|lumivare/links/Bad.cpp: includes \"suites/Wrapper.h\" of links/suites, which links may not use"
+  "layer_own_beside|lumivare/links/suites/Good.cpp|#include \"Wrapper.h\"|"
+  "layer_other_plugin|gavelin/engine/Bad.cpp|#include \"ui/Palette.h\"|gavelin/engine/Bad.cpp: includes \"ui/Palette.h\" of ui, which engine may not use (gavelin_layers)"
   "shared_plugin|shared/portability/Bad.cpp|#include \"data/Store.h\"\n#include \"lumivare/foundation/LVTRGlobals.h\"|shared/portability/Bad.cpp: includes \"lumivare/foundation/LVTRGlobals.h\" of the plug-in lumivare")
 
 set(failures)

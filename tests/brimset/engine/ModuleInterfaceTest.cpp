@@ -5,6 +5,7 @@
 #include "IErrorStringService.h"
 #include "ISession.h"
 #include "engine/FitBatch.h"
+#include "engine/FitPanelRoutines.h"
 #include "engine/IBrimsetFacade.h"
 #include "engine/ModuleRequests.h"
 #include "modules/ModuleCallBlock.h"
@@ -212,6 +213,28 @@ TEST_F(ModuleInterface, OutcomesMapAsTheCallersReadThem) {
                               {-1001, -1001}};
     for (const auto& c : cases)
         EXPECT_EQ(MapFitOutcome(c[0]), c[1]) << c[0];
+}
+
+// The panel lies above the engine: the requests reach the one start-up gave them, and without it (a
+// program without the user interface) they find it closed.
+TEST_F(ModuleInterface, PanelRequestsReachThePanelStartUpGaveAndFindItClosedWithout) {
+    const UIDRef frame = Frame("Anna Berg");
+    EXPECT_EQ(Result(912, Params()), -1) << "not shown";
+    EXPECT_EQ(Result(910, Params()), -1);
+    EXPECT_EQ(Result(912, Params()), 0) << "shown";
+    EXPECT_EQ(Result(907, Params(frame, 3)), 0) << "the open panel takes the set";
+    EXPECT_EQ(gFitPrefs.currentSet, 2);
+    EXPECT_EQ(Result(904, Params(frame)), 0) << "tagged with the panel's settings";
+
+    const FitPanelRoutines* started = UseFitPanelRoutines(nullptr);
+    EXPECT_NE(started, nullptr);
+    EXPECT_EQ(Result(912, Params()), -1);
+    EXPECT_EQ(Result(907, Params(frame, 2)), -1);
+    EXPECT_EQ(gFitPrefs.currentSet, 2);
+    EXPECT_EQ(Result(904, Params(frame)), -1);
+    UseFitPanelRoutines(started);
+    EXPECT_EQ(Result(911, Params()), -1);
+    EXPECT_EQ(Result(912, Params()), -1) << "hidden";
 }
 
 TEST_F(ModuleInterface, TaggingWithoutAPanelAnswersOneAndClearingATagWorks) {

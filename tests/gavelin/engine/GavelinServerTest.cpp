@@ -439,6 +439,30 @@ TEST_F(BusyRulesServer, HelloLetsARefusedSelectorBeServedAgain) {
     EXPECT_EQ(Recorded().calls.size(), 1u);
 }
 
+// The routines lie partly above the engine and come from start-up: until they are in place the server
+// refuses every call but 401, as it does before it serves.
+TEST(RulesServerRoutines, WithoutRoutinesOnly401IsAnswered) {
+    StartServingRules();
+    const GavelinRoutines* before = UseGavelinRoutines(nullptr);
+    PStr set("Default");
+    ModuleArgRecord args;
+    ZeroModuleRecord(&args);
+    args.setName = set;
+    for (int32 selector : {2000, 2013, 2028, 2030, 2034}) {
+        SCOPED_TRACE(selector);
+        EXPECT_EQ(Call(selector, &args, nullptr, 0).status, kModuleNotProcessed);
+    }
+    EXPECT_EQ(Call(401, &args).status, 0);
+    {
+        ScopedRecordingRoutines routines;
+        EXPECT_EQ(Call(2013, &args).status, 0);
+        EXPECT_EQ(Recorded().calls, std::vector<std::string>{"ruleSetExists('Default')"});
+    }
+    EXPECT_EQ(Call(2013, &args, nullptr, 0).status, kModuleNotProcessed) << "none again after the scope";
+    UseGavelinRoutines(before);
+    StopServingRules();
+}
+
 TEST(RulesServerGuard, QueriesServedWhileBusy) {
     std::vector<int32> served;
     for (int32 selector = 1990; selector <= 2040; ++selector)

@@ -7,15 +7,18 @@
 #include "PascalString.h"
 #include "RuleBuilding.h"
 #include "UIScript.h"
+#include "engine/GavelinID.h"
 #include "engine/GavelinModuleCalls.h"
 #include "engine/GavelinServer.h"
 #include "engine/RuleActions.h"
+#include "engine/RuleDialogs.h"
 #include "engine/RuleStore.h"
 #include "engine/RulesSupport.h"
 #include "engine/SerializedRuleSet.h"
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "ui/RulesDialogIDs.h"
 
 #include <cctype>
 #include <cstring>
@@ -324,6 +327,30 @@ TEST_F(RuleEvaluation, RuleModesDecideHowManyTrueConditionsActAndTestModeTracesT
 }
 
 // A stop ends the condition and the rule: actions after it are neither performed nor listed.
+// The engine asks before a true condition acts through the test-rule dialog that start-up gave it;
+// without one nobody can agree, so the evaluation is cancelled and nothing is performed.
+TEST_F(RuleEvaluation, AskingGoesThroughTheDialogStartUpGaveAndIsCancelledWithoutOne) {
+    RuleEntry& rule = MakeRule(kRuleModeFirstTrue, {{kCombineAnd, {T()}, {{kActionAddSuffix, "1"}}},
+                                                    {kCombineAnd, {}, {{kActionAddSuffix, "D"}}}});
+    Ptr data = NewBlock("x");
+    int32 length = 1;
+    host::UIScript::ExpectDialog(kGavelinPluginID, kRulesTestRuleDialogRsrcID,
+                                 {host::DialogAction{host::DialogAction::kReturn}});
+    EXPECT_EQ(EvaluateRuleAsking(&rule, &data, &length, nullptr, kEvaluateFull, fContext.get(), fList1.get(),
+                                 fList2.get()),
+              0);
+    EXPECT_EQ(DataOf(data, length), "x1");
+
+    const RuleDialogs* started = UseRuleDialogs(nullptr);
+    EXPECT_NE(started, nullptr);
+    EXPECT_EQ(EvaluateRuleAsking(&rule, &data, &length, nullptr, kEvaluateFull, fContext.get(), fList1.get(),
+                                 fList2.get()),
+              kRulesUserAbort);
+    EXPECT_EQ(DataOf(data, length), "x1") << "nothing performed";
+    UseRuleDialogs(started);
+    TLWDisposePtr(data);
+}
+
 TEST_F(RuleEvaluation, ASkipEndsTheRuleAndTheListsHoldOnlyTheActionsReached) {
     MakeRule(0, {{kCombineAnd,
                   {{kRequest, kIsEmpty, {}}},

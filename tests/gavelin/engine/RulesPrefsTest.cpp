@@ -17,6 +17,7 @@
 #include "modules/RulesModuleRecords.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPrefsRoot.h"
+#include "ui/GavelinRoutineTables.h"
 
 #include <boost/filesystem.hpp>
 
@@ -160,6 +161,8 @@ TEST_F(RulesPrefsFile, Selector2034RewritesTheDefaultsAndRaisesRulesChanged) {
     LoadRulesPrefs();
     ASSERT_EQ(gRulesPrefs.testRuleOption, 1);
     RulesChangedFlag = 0;
+    // What start-up puts in place, without the start-up that writes the file.
+    UseGavelinRoutines(&kGavelinRoutines);
     StartServingRules();
     ModuleCallBlock block = MakeModuleCallBlock(kModuleNotProcessed, kRulesSelResetPrefs, nullptr, nullptr);
     DispatchModuleCall(&block);

@@ -16,7 +16,6 @@
 #include "TempFolder.h"
 #include "engine/RuleStore.h"
 #include "engine/RuleTagSelfQueries.h"
-#include "engine/RuleTags.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "tags/ILVTRDataTagManager.h"
@@ -26,6 +25,7 @@
 #include "tags/LVTRFrameTagHelper.h"
 #include "tags/RuleSlugStore.h"
 #include "tags/RuleTagRecord.h"
+#include "tags/RuleTags.h"
 
 #include <gtest/gtest.h>
 

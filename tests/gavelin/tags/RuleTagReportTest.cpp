@@ -1,6 +1,6 @@
 // The rule tag report: the rules plug-in's walk over frames and pages, the labels and statuses it
 // lists, the process-wide list, and the 808-byte entries handed to the main plug-in.
-#include "engine/RuleTagReport.h"
+#include "tags/RuleTagReport.h"
 #include "FakeModule.h"
 #include "HostDocuments.h"
 #include "HostText.h"
@@ -18,10 +18,10 @@
 #include "engine/GavelinModuleCalls.h"
 #include "engine/GavelinServer.h"
 #include "engine/RuleStore.h"
-#include "engine/RuleTags.h"
 #include "modules/RulesModuleRecords.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
+#include "tags/RuleTags.h"
 
 #include <gtest/gtest.h>
 

@@ -18,11 +18,11 @@
 #include "ScriptRequests.h"
 #include "SpreadSignals.h"
 #include "engine/GavelinID.h"
-#include "engine/RuleTags.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "tags/ILVTRFrameTagData.h"
 #include "tags/ILVTRPageTagData.h"
+#include "tags/RuleTags.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "UtilsBoss.h"
-#include "engine/RuleTags.h"
 #include "tags/ILVTRSuiteFrame.h"
 #include "tags/RuleFrameSelection.h"
 #include "tags/RuleTagRecord.h"
+#include "tags/RuleTags.h"
 
 #include <gtest/gtest.h>
 

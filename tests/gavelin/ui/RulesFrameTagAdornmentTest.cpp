@@ -9,7 +9,7 @@
 #include "InProgramGavelin.h"
 #include "InterfacePtr.h"
 #include "PascalString.h"
-#include "engine/RuleTags.h"
+#include "tags/RuleTags.h"
 #include "ui/RulesDialogIDs.h"
 
 #include <gtest/gtest.h>

@@ -32,9 +32,9 @@
 #include "engine/GavelinLifecycle.h"
 #include "engine/GavelinServer.h"
 #include "engine/RuleStore.h"
-#include "engine/RuleTags.h"
 #include "engine/RulesPrefs.h"
 #include "modules/ModuleCallBlock.h"
+#include "tags/RuleTags.h"
 #include "ui/RulesDialogIDs.h"
 
 #include <gtest/gtest.h>

@@ -24,10 +24,10 @@
 #include "UserActions.h"
 #include "UtilsBoss.h"
 #include "engine/RuleStore.h"
-#include "engine/RuleTagReport.h"
-#include "engine/RuleTags.h"
 #include "engine/RulesSupport.h"
 #include "modules/ModuleCallBlock.h"
+#include "tags/RuleTagReport.h"
+#include "tags/RuleTags.h"
 #include "ui/RulesDialogIDs.h"
 #include "ui/RulesPalette.h"
 

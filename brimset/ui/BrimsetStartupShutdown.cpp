@@ -1,6 +1,7 @@
-// The plug-in's start-up: the idle task goes in, where the root folder lies is found before the
-// preference file is touched, then the file is loaded and written back. Shutdown takes the task out;
-// nothing is saved.
+// The plug-in's start-up: the engine gets the panel's routines, the idle task goes in, where the root
+// folder lies is found before the preference file is touched, then the file is loaded and written back.
+// Shutdown takes the task out and the engine's panel closes; nothing is saved. It sits at the top, above
+// the engine, so that it can give the engine the panel.
 #include "CPMUnknown.h"
 #include "IIdleTask.h"
 #include "ISession.h"
@@ -11,6 +12,7 @@
 
 #include "engine/BrimsetID.h"
 #include "engine/FitPrefs.h"
+#include "ui/FitPanel.h"
 
 namespace {
 InterfacePtr<IIdleTask> QueryIdleTask() {
@@ -23,6 +25,7 @@ class BrimsetStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
     void Startup() override {
+        UseFitPanelRoutines(&kFitPanelRoutines);
         if (InterfacePtr<IIdleTask> task = QueryIdleTask())
             task->InstallTask(0);
         gSharedConfigFolder = 0;
@@ -33,6 +36,7 @@ public:
     void Shutdown() override {
         if (InterfacePtr<IIdleTask> task = QueryIdleTask())
             task->UninstallTask();
+        UseFitPanelRoutines(nullptr);
     }
 };
 } // namespace

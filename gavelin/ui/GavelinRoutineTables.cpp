@@ -1,0 +1,28 @@
+#include "ui/GavelinRoutineTables.h"
+
+#include "engine/RuleActions.h"
+#include "engine/RuleChecks.h"
+#include "engine/RuleEvaluation.h"
+#include "engine/RuleStore.h"
+#include "engine/RulesPrefs.h"
+#include "engine/SerializedRuleSet.h"
+#include "tags/RuleTagReport.h"
+#include "tags/RuleTags.h"
+#include "ui/RulesBuilderDialog.h"
+#include "ui/RulesPalette.h"
+#include "ui/TestRuleDialog.h"
+
+const GavelinRoutines kGavelinRoutines = {
+    &SelectRuleSet,         &ReadFrameRuleTag,      &ReadPageRuleTag,
+    &WriteFrameRuleTag,     &WritePageRuleTag,      &RunLinkRule,
+    &RunFrameRule,          &RunPageRule,           &CreateRuleSet,
+    &DeleteRuleSet,         &CopyRuleSet,           &RenameRuleSet,
+    &CountUnknownLinkNames, &RuleSetExists,         &SerializeRuleSet,
+    &LoadRuleSet,           &GetRuleSetName,        &GetRuleEntryAt,
+    &ApplyCharStyleToText,  &ApplyParaStyleToText,  &CheckRule,
+    &ShowRulesPalette,      &IsRulesPaletteVisible, &RemoveFrameRuleTag,
+    &RemovePageRuleTag,     &ResetRulesPrefs,       &CollectReferencedLinkNames,
+    &BuildRuleTagReport,    &ChangeTextCase,
+};
+
+const RuleDialogs kRuleDialogs = {&RunTestRuleDialog, &OpenRulesBuilderDialog};
