@@ -108,9 +108,10 @@ printf '%-44s %8.2f s CPU %8.1f MB peak  %d pages\n' "awk + groff -Tps, $mid rec
 
 # Copy-fit tags that nothing needs: the template's text frames tagged with copy-fit set 1's defaults
 # (bench/merge/fit-set-one.tag, as the script property 'BRsd' sets it), merged as the main job on the
-# middle size's records, in turns with the untagged template so that a neighbour's burst falls on both
-# alike, five times at least: the two differ by less than a burst does. Every name fits its frame, so
-# the merge fits nothing: the tags may add little to the merge and to its file.
+# middle size's records, in turns with the untagged template, five times at least: the two differ by
+# less than a neighbour's burst does, so the CPU target counts the median of each turn's ratio, whose two
+# runs share the machine's state. Every name fits its frame, so the merge fits nothing: the tags may add
+# little to the merge and to its file.
 tagging="$work/tagging"
 mkdir -p "$tagging/roaming" "$tagging/work"
 cmake "-DROAMING=$tagging/roaming" "-DEXAMPLES=$examples" -DWITHOUT_DOCUMENT_COPIES=ON "-DDTPHOST=$tree/dtphost" \
@@ -138,6 +139,10 @@ for ((attempt = 1; attempt <= (attempts > 5 ? attempts : 5); attempt++)); do
     fit_merged[$kind]=$(stat -c %s "$run/work/Merged")
   done
 done
+# The median of the turns' ratios, tagged to untagged.
+fit_ratio=$(paste -d ' ' <(printf '%s' "${fit_runs[tagged]}") <(printf '%s' "${fit_runs[untagged]}") |
+  awk '{ print ($3 > 0 ? $1 / $3 : 1e9) }' | sort -g |
+  awk '{ r[NR] = $1 } END { print NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
 declare -A fit_cpu
 for kind in untagged tagged; do
   read -r fit_cpu[$kind] _ < <(printf '%s' "${fit_runs[$kind]}" | fastest)
@@ -158,8 +163,7 @@ verdict() { # what, value, target (at most)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 1e9) }'; }
 verdict "frames tagged, nothing fitted, to untagged, $mid (Merged)" \
   "$(ratio "${fit_merged[tagged]}" "${fit_merged[untagged]}")" 1.15
-verdict "frames tagged, nothing fitted, to untagged, $mid (CPU)" \
-  "$(ratio "${fit_cpu[tagged]}" "${fit_cpu[untagged]}")" 1.25
+verdict "frames tagged, nothing fitted, to untagged, $mid (CPU)" "$fit_ratio" 1.25
 if ((${#sizes[@]} >= 3)); then
   small=${sizes[0]}
   large=${sizes[2]}
