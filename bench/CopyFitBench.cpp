@@ -13,8 +13,10 @@
 // 1's defaults, run on the program's own copy of the main plug-in's engine with the copy-fit plug-in
 // Brimset loaded as built, in a fresh process of this program (`--merge`). The merge fits each page's
 // Name frame by its tag (preference byte 3125 on, 3126 = 12); the same merge with copy-fit off (3125 = 0)
-// runs beside it, the two taken in turns. Target: the merge with copy-fit at most twice the merge
-// without. The composer passes each fit adds are shown.
+// runs beside it, the two taken in turns. Each merge is timed with the save of the merged document, which
+// holds every copied frame's tag. Target: the merge with copy-fit at most twice the merge without. The
+// composer passes each fit adds are shown. (scripts/merge-bench.sh sets tags that nothing needs beside
+// no tags, on the main job.)
 #include "BenchHost.h"
 #include "BenchMerge.h"
 
@@ -249,7 +251,8 @@ int RunMerges() {
             const uint64 passes = host::GetComposerPassCount();
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuSeconds();
-            const bool merged = RunBenchMerge(kMergeRecords);
+            const bool merged =
+                RunBenchMerge(kMergeRecords) && SaveBenchDocument(document, fit ? "Fitted" : "Unfitted");
             const double cpu = ProcessCpuSeconds() - cpuStart;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -107,6 +107,51 @@ read -r groff_cpu groff_memory < <(printf '%s\n' "${groff_runs[@]}" | median)
 groff_pages=$(grep -c '^%%Page:' "$work/letters.ps" || true)
 printf '%-44s %8.2f s CPU %8.1f MB peak  %d pages\n' "awk + groff -Tps, $mid records" "$groff_cpu" \
   "$(awk -v k="$groff_memory" 'BEGIN { print k / 1024 }')" "$groff_pages"
+
+# Copy-fit tags that nothing needs: the template's text frames tagged with copy-fit set 1's defaults
+# (bench/merge/fit-set-one.tag, as the script property 'BRsd' sets it), merged as the main job on the
+# middle size's records, in turns with the untagged template, five times at least: the two differ by
+# less than a neighbour's burst does, so the CPU target counts the median of each turn's ratio, whose two
+# runs share the machine's state. Every name fits its frame, so the merge fits nothing: the tags may add
+# little to the merge and to its file.
+tagging="$work/tagging"
+mkdir -p "$tagging/roaming" "$tagging/work"
+cmake "-DROAMING=$tagging/roaming" "-DEXAMPLES=$examples" -DWITHOUT_DOCUMENT_COPIES=ON "-DDTPHOST=$tree/dtphost" \
+  -P examples/seed-roaming.cmake
+cp examples/Template "$tagging/work/Template"
+{
+  echo 'open document "Template"'
+  "$tree/dtphost" dump examples/Template | awk -v tag="$(tr -d '\n' <"$bench/fit-set-one.tag")" \
+    '$1 == "text-frame" { printf "script %s set \"BRsd\" \"%s\"\n", $2, tag }'
+  echo 'save document as "Tagged"'
+} >"$tagging/tag.hostscript"
+(cd "$tagging/work" && "$tree/dtphost" --roaming "$tagging/roaming" run "$tagging/tag.hostscript" >"$tagging/log")
+run="$work/run-$mid"
+declare -A fit_runs fit_merged
+for ((attempt = 1; attempt <= (attempts > 5 ? attempts : 5); attempt++)); do
+  for kind in untagged tagged; do
+    rm -rf "$run/roaming" "$run/work"
+    mkdir -p "$run/roaming" "$run/work"
+    cmake "-DROAMING=$run/roaming" "-DEXAMPLES=$run/data" -P examples/seed-roaming.cmake
+    template=examples/Template
+    [[ $kind == untagged ]] || template="$tagging/work/Tagged"
+    cp "$template" "$run/work/Template"
+    fit_runs[$kind]+="$(cd "$run/work" &&
+      measure "$run/$kind" "$tree/dtphost" --roaming "$run/roaming" run "$examples/merge.hostscript")"$'\n'
+    fit_merged[$kind]=$(stat -c %s "$run/work/Merged")
+  done
+done
+# The median of the turns' ratios, tagged to untagged.
+fit_ratio=$(paste -d ' ' <(printf '%s' "${fit_runs[tagged]}") <(printf '%s' "${fit_runs[untagged]}") |
+  awk '{ print ($3 > 0 ? $1 / $3 : 1e9) }' | sort -g |
+  awk '{ r[NR] = $1 } END { print NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+declare -A fit_cpu
+for kind in untagged tagged; do
+  read -r fit_cpu[$kind] _ < <(printf '%s' "${fit_runs[$kind]}" | fastest)
+  printf '%-44s %8.2f s CPU  Merged %7.1f MB (%5.2f KB a page)\n' "main job, frames $kind, $mid records" \
+    "${fit_cpu[$kind]}" "$(awk -v b="${fit_merged[$kind]}" 'BEGIN { print b / 1048576 }')" \
+    "$(awk -v b="${fit_merged[$kind]}" -v n="$mid" 'BEGIN { print b / 1024 / n }')"
+done
 echo "machine: load average $(cut -d' ' -f1-3 /proc/loadavg) after the runs"
 echo
 
@@ -118,6 +163,9 @@ verdict() { # what, value, target (at most)
   [[ "$met" == met ]] || failed=1
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 1e9) }'; }
+verdict "frames tagged, nothing fitted, to untagged, $mid (Merged)" \
+  "$(ratio "${fit_merged[tagged]}" "${fit_merged[untagged]}")" 1.15
+verdict "frames tagged, nothing fitted, to untagged, $mid (CPU)" "$fit_ratio" 1.25
 if ((${#sizes[@]} >= 3)); then
   small=${sizes[0]}
   large=${sizes[2]}

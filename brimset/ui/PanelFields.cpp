@@ -283,6 +283,10 @@ void SelectFitPanelSet(int32 index, int16 mode, int16 strategy) {
 }
 
 void ShowFitPanelSettings(const prm& settings) {
+    // A hidden panel shows nothing: its palette fills its fields from the current set when it opens, so
+    // what a merge would write into them for each tagged frame is never seen.
+    if (!IsBrimsetPanelVisible())
+        return;
     InterfacePtr<IPanelControlData> panel(QueryBrimsetPanelControls());
     WriteFitSetToPanel(panel.get(), settings);
 }

@@ -638,6 +638,84 @@ TEST_F(DocumentFiles, ValuesWrittenBeforeAreWrittenByTheirNumber) {
     }
 }
 
+// A merged document copies a frame's plug-in data and adornments to every page: a longer stream, and an
+// adornment list, written before are written by their number, each kind counted apart from the nested
+// bosses and outlines, so that a file written in full reads with the numbers it has. Five frames alike:
+// three with a long note, two with a short one that is always written in full.
+TEST_F(DocumentFiles, StreamsAndAdornmentListsWrittenBeforeAreWrittenByTheirNumber) {
+    IDocument* document = NewDocument("copies.dtpdoc");
+    IDataBase* database = GetDataBase(document);
+    for (const char* note : {"a frame copied to every page", "short", "a frame copied to every page", "short",
+                             "a frame copied to every page"}) {
+        const UID frame = AddFrame(document, {10, 10, 60, 40});
+        InterfacePtr<ITestNote>(static_cast<ITestNote*>(database->Instantiate(frame, ITestNote::kDefaultIID)))
+            ->SetNote(note);
+        InterfacePtr<IPageItemAdornmentList>(
+            static_cast<IPageItemAdornmentList*>(database->Instantiate(frame, IID_IPAGEITEMADORNMENTLIST)))
+            ->AddAdornment(ClassID(0x1B9E18), kAdornmentAfterShape);
+    }
+    const Lines before = host::DocumentFile::Dump(document);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("copies.dtpdoc")), &problem), kSuccess)
+        << problem;
+    host::DocumentFile::Close(document);
+    const std::string saved = FileText(PathOf("copies.dtpdoc"));
+    const auto count = [&saved](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = saved.find(text); at != std::string::npos; at = saved.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string note = "a frame copied to every page";
+    std::string longNote = "\"0x7F0303\":\"0000001C";
+    for (const char c : note)
+        longNote += "0123456789ABCDEF"[(c >> 4) & 15] + std::string(1, "0123456789ABCDEF"[c & 15]);
+    longNote += "\"";
+    const std::string adornments =
+        "\"adornmentList\":{\"adornments\":[{\"class\":1809944,\"drawOrder\":256}]}";
+    EXPECT_EQ(count(longNote), 1u) << saved;
+    EXPECT_EQ(count("\"0x7F0303\":{\"as\":0}"), 2u) << saved;
+    EXPECT_EQ(count("\"0x7F0303\":\"0000000573686F7274\""), 2u) << saved;
+    EXPECT_EQ(count(adornments), 1u) << saved;
+    EXPECT_EQ(count("\"adornmentList\":{\"as\":0}"), 4u) << saved;
+    EXPECT_EQ(count("\"geometry\":{\"as\":"), 5u) << saved;
+
+    document = host::DocumentFile::Open(IDFile(PathOf("copies.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), before);
+    ASSERT_EQ(host::DocumentFile::Save(document, &problem), kSuccess) << problem;
+    EXPECT_EQ(FileText(PathOf("copies.dtpdoc")), saved);
+    host::DocumentFile::Close(document);
+
+    // Written in full, as a writer that named neither did: the outlines' numbers still name outlines.
+    std::string full = saved;
+    for (size_t found; (found = full.find("\"0x7F0303\":{\"as\":0}")) != std::string::npos;)
+        full.replace(found, std::strlen("\"0x7F0303\":{\"as\":0}"), longNote);
+    for (size_t found; (found = full.find("\"adornmentList\":{\"as\":0}")) != std::string::npos;)
+        full.replace(found, std::strlen("\"adornmentList\":{\"as\":0}"), adornments);
+    ASSERT_NE(full.find("\"geometry\":{\"as\":"), std::string::npos);
+    std::ofstream(PathOf("full.dtpdoc"), std::ios::trunc) << full;
+    document = host::DocumentFile::Open(IDFile(PathOf("full.dtpdoc")), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_EQ(host::DocumentFile::Dump(document), before);
+    host::DocumentFile::Close(document);
+
+    const struct {
+        std::string from, to, refusal;
+    } damages[] = {
+        {"\"0x7F0303\":{\"as\":0}", "\"0x7F0303\":{\"as\":1}",
+         "implementation 0x7F0303: \"as\" names no stream written before it"},
+        {"\"adornmentList\":{\"as\":0}", "\"adornmentList\":{\"as\":1}",
+         "\"adornmentList\": \"as\" names no adornmentList written before it"},
+    };
+    for (const auto& damage : damages) {
+        std::ofstream(PathOf("damaged.dtpdoc"), std::ios::trunc) << Replace(saved, damage.from, damage.to);
+        EXPECT_EQ(host::DocumentFile::Open(IDFile(PathOf("damaged.dtpdoc")), true, &problem), nullptr)
+            << damage.to;
+        EXPECT_NE(problem.find(damage.refusal), std::string::npos) << problem;
+    }
+}
+
 // A nested boss like one written in full before is written as its differences from it, and a boss
 // the same as one written so is then written by its number: four stroked frames, weights 0.75, 2, 2 and
 // 0.75, hold the first boss in full, the second as its weight alone, the others by number. The file

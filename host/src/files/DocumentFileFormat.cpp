@@ -201,6 +201,41 @@ struct BossParts {
 // outline). Numbers count the values written in full, from 0, in the order they end in the file.
 constexpr char kRepeatField[] = "as";
 
+// What a value named by its number is. Nested bosses and geometry share one count; the kinds named so
+// later (the longer streams of objects' plug-in implementations, objects' adornment lists: a merged
+// document repeats a copy-fit tag and its icon on every copied frame) each count apart, so that a file
+// written before they were named reads with the numbers it was written with.
+enum class Repeat { kBoss, kGeometry, kStream, kAdornments };
+constexpr int kApartCounts = 2;
+// The count of a kind apart from the shared one: 0 or 1; -1 for the shared one.
+int ApartCount(Repeat kind) {
+    return kind == Repeat::kStream ? 0 : kind == Repeat::kAdornments ? 1 : -1;
+}
+const char* RepeatName(Repeat kind) {
+    switch (kind) {
+    case Repeat::kBoss:
+        return "nested boss";
+    case Repeat::kGeometry:
+        return "geometry";
+    case Repeat::kStream:
+        return "stream";
+    default:
+        return "adornmentList";
+    }
+}
+// The kind of an object's host group that is written once and then by number, if it is one.
+bool GroupRepeat(ImplementationID id, Repeat* kind) {
+    if (id == kGeometryImpl)
+        *kind = Repeat::kGeometry;
+    else if (id == kPageItemAdornmentListImpl)
+        *kind = Repeat::kAdornments;
+    else
+        return false;
+    return true;
+}
+// A stream of fewer bytes is written in full each time: its number would save next to nothing.
+constexpr size_t kShortestStreamByNumber = 16;
+
 class RepeatedValues {
 public:
     // The number of a value written in full before with this text, or -1.
@@ -276,8 +311,15 @@ private:
     int64 fCount = 0;
 };
 
-// The table of the file being written on this thread, while it is written.
+// The tables of the file being written on this thread, while it is written: the shared count's, and
+// those of the kinds counted apart.
 thread_local RepeatedValues* tWritten = nullptr;
+thread_local RepeatedValues* tWrittenApart = nullptr; // kApartCounts of them
+
+RepeatedValues* WrittenTable(Repeat kind) {
+    const int apart = ApartCount(kind);
+    return apart < 0 ? tWritten : tWrittenApart ? &tWrittenApart[apart] : nullptr;
+}
 
 // The values a file being read wrote in full, by their numbers, while it is read.
 struct ReadValues {
@@ -287,6 +329,7 @@ struct ReadValues {
         bool differences; // a boss written as its differences from another
     };
     std::vector<Value> values;
+    std::vector<const JsonValue*> apart[kApartCounts]; // the kinds counted apart
     // Above 0 while a value named by its number is read again: what it holds was numbered already.
     int32 resolving = 0;
 };
@@ -314,42 +357,65 @@ bool IsByNumber(const JsonValue& value) {
     return tRead && value.IsObject() && value.HasMember(kRepeatField);
 }
 
-// The earlier value `value` names by its number; false, with `problem` saying why, when it names none of
-// the kind.
-bool Earlier(const JsonValue& value, bool boss, const std::string& place, const JsonValue** earlier,
+// The earlier value `value` names by its number; false, with `problem` saying why (after `place` when
+// there is one), when it names none of the kind.
+bool Earlier(const JsonValue& value, Repeat kind, const std::string& place, const JsonValue** earlier,
              std::string* problem) {
     const auto number = value.FindMember(kRepeatField);
-    const char* kind = boss ? "nested boss" : "geometry";
+    const bool boss = kind == Repeat::kBoss;
+    const int apart = ApartCount(kind);
+    const uint64 count = apart < 0 ? tRead->values.size() : tRead->apart[apart].size();
     // Only a nested boss may be written as its differences from the one named.
     if ((!boss && value.MemberCount() != 1) || !number->value.IsUint64() ||
-        number->value.GetUint64() >= tRead->values.size() ||
-        tRead->values[number->value.GetUint64()].boss != boss) {
-        *problem = place + ": \"" + kRepeatField + "\" names no " + kind + " written before it";
+        number->value.GetUint64() >= count ||
+        (apart < 0 && tRead->values[number->value.GetUint64()].boss != boss)) {
+        *problem = (place.empty() ? "" : place + ": ") + "\"" + kRepeatField + "\" names no " +
+                   RepeatName(kind) + " written before it";
         return false;
     }
-    *earlier = tRead->values[number->value.GetUint64()].value;
+    *earlier = apart < 0 ? tRead->values[number->value.GetUint64()].value
+                         : tRead->apart[apart][number->value.GetUint64()];
     return true;
 }
 
-// When `text` was written before: what was noted since `mark` is taken back and the value written by
-// its number.
-bool WriteByNumberIfWritten(const JsonStringBuffer& text, int64 mark, JSONWriter& out) {
-    const int64 number = tWritten->Find(text.GetString(), text.GetSize());
-    if (number < 0)
-        return false;
-    tWritten->Rollback(mark);
+// A value written in full, as it is read: it takes the next number of its kind.
+void NumberRead(Repeat kind, const JsonValue* value) {
+    const int apart = ApartCount(kind);
+    if (apart < 0)
+        tRead->values.push_back(ReadValues::Value{value, kind == Repeat::kBoss, false});
+    else
+        tRead->apart[apart].push_back(value);
+}
+
+template <class Writer> void WriteByNumber(int64 number, Writer& out) {
     out.StartObject();
     out.Key(kRepeatField);
     out.Int64(number);
     out.EndObject();
+}
+
+// When `text` was written before, in `table`: what was noted there since `mark` is taken back and the
+// value written by its number.
+template <class Writer>
+bool WriteByNumberIfWritten(RepeatedValues& table, const JsonStringBuffer& text, int64 mark, Writer& out) {
+    const int64 number = table.Find(text.GetString(), text.GetSize());
+    if (number < 0)
+        return false;
+    table.Rollback(mark);
+    WriteByNumber(number, out);
     return true;
 }
 
-// A value written in full in `text`, or by its number when it was written before.
-void WriteOnceOrByNumber(const JsonStringBuffer& text, int64 mark, JSONWriter& out) {
-    if (WriteByNumberIfWritten(text, mark, out))
+bool WriteByNumberIfWritten(const JsonStringBuffer& text, int64 mark, JSONWriter& out) {
+    return WriteByNumberIfWritten(*tWritten, text, mark, out);
+}
+
+// A value written in full in `text`, or by its number when `table` holds it.
+template <class Writer>
+void WriteOnceOrByNumber(RepeatedValues& table, const JsonStringBuffer& text, int64 mark, Writer& out) {
+    if (WriteByNumberIfWritten(table, text, mark, out))
         return;
-    tWritten->Add(text.GetString(), text.GetSize());
+    table.Add(text.GetString(), text.GetSize());
     out.RawValue(text.GetString(), text.GetSize(), rapidjson::kObjectType);
 }
 
@@ -902,7 +968,7 @@ bool WriteNestedBoss(const JsonValue& object, IPMStream* stream, const std::stri
                      NamedReferences* references, std::string* problem) {
     if (IsByNumber(object)) {
         const JsonValue* earlier = nullptr;
-        if (!Earlier(object, true, place, &earlier, problem))
+        if (!Earlier(object, Repeat::kBoss, place, &earlier, problem))
             return false;
         if (object.MemberCount() == 1) {
             const ResolvingEarlier resolving(true);
@@ -1105,6 +1171,19 @@ struct ParsedFile {
     std::vector<ParsedObject> objects;
 };
 
+// An object's stream as the string of its hexadecimal text: the string itself, numbered when the
+// stream is long enough to be named again, or the one an `{"as":N}` names; null, with `problem` saying
+// why, when it names none.
+const JsonValue* StreamText(const JsonValue& value, std::string* problem) {
+    if (IsByNumber(value)) {
+        const JsonValue* earlier = nullptr;
+        return Earlier(value, Repeat::kStream, "", &earlier, problem) ? earlier : nullptr;
+    }
+    if (tRead && value.IsString() && value.GetStringLength() >= 2 * kShortestStreamByNumber)
+        NumberRead(Repeat::kStream, &value);
+    return &value;
+}
+
 // `previous`: the UID of the object before it in the file, 0 for the first; an object that leaves its
 // UID out has the one after that.
 bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedObject* object,
@@ -1137,7 +1216,7 @@ bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedOb
         if (name == "uid" || name == "class")
             continue;
         if (name == kStreamsField) {
-            if (!ReadStreams(member->value, where, &object->streams, problem))
+            if (!ReadStreams(member->value, where, &object->streams, problem, StreamText))
                 return false;
             continue;
         }
@@ -1155,9 +1234,10 @@ bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedOb
         std::vector<uint8> bytes;
         std::string what;
         const JsonValue* fields = &member->value;
-        const bool geometry = group->id == kGeometryImpl;
-        if (geometry && IsByNumber(member->value) &&
-            !Earlier(member->value, false, Quoted(name), &fields, &what)) {
+        Repeat kind = Repeat::kGeometry;
+        const bool once = GroupRepeat(group->id, &kind);
+        if (once && IsByNumber(member->value) &&
+            !Earlier(member->value, kind, Quoted(name), &fields, &what)) {
             *problem = where + ": " + what;
             return false;
         }
@@ -1165,8 +1245,8 @@ bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedOb
             *problem = where + ": " + what;
             return false;
         }
-        if (geometry && tRead && fields == &member->value)
-            tRead->values.push_back(ReadValues::Value{fields, false, false});
+        if (once && tRead && fields == &member->value)
+            NumberRead(kind, fields);
         if (object->streams.count(group->id.Get())) {
             *problem = where + ": implementation " + FormatID(group->id) + " is stored twice";
             return false;
@@ -1667,13 +1747,15 @@ public:
             const int64 mark = tWritten ? tWritten->Mark() : 0;
             if (group && GroupFields(*group, fBytes, &fValues, FieldText::kFile)) {
                 fWriter.Key(group->name);
-                if (group->id == kGeometryImpl && tWritten) {
+                Repeat kind = Repeat::kGeometry;
+                RepeatedValues* table = GroupRepeat(group->id, &kind) ? WrittenTable(kind) : nullptr;
+                if (table) {
                     fGroup.Clear();
                     fWhole.Reset(fGroup);
                     WriteGroup(*group, fWhole);
                     fGroupValue.Clear();
                     fValue.Reset(fGroupValue);
-                    WriteOnceOrByNumber(fGroup, mark, fValue);
+                    WriteOnceOrByNumber(*table, fGroup, table == tWritten ? mark : table->Mark(), fValue);
                     fWriter.RawValue(fGroupValue.GetString(), fGroupValue.GetSize(), rapidjson::kObjectType);
                 } else {
                     WriteGroup(*group, fWriter);
@@ -1697,9 +1779,21 @@ public:
                       [](const auto& a, const auto& b) { return a.first < b.first; });
             fWriter.Key(kStreamsField);
             fWriter.StartObject();
+            // The streams' table is keyed by their bytes, not their text: one written before needs none.
+            RepeatedValues* streams = WrittenTable(Repeat::kStream);
             for (auto other = fOthers.begin(); other != fOthers.begin() + fOtherCount; ++other) {
                 fWriter.Key(FormatID(other->first).c_str());
-                AppendHex(other->second.data(), other->second.size(), &fHex);
+                const char* bytes = reinterpret_cast<const char*>(other->second.data());
+                const size_t size = other->second.size();
+                if (streams && size >= kShortestStreamByNumber) {
+                    const int64 number = streams->Find(bytes, size);
+                    if (number >= 0) {
+                        WriteByNumber(number, fWriter);
+                        continue;
+                    }
+                    streams->Add(bytes, size);
+                }
+                AppendHex(other->second.data(), size, &fHex);
                 fWriter.String(fHex.c_str(), static_cast<rapidjson::SizeType>(fHex.size()));
             }
             fWriter.EndObject();
@@ -1755,11 +1849,20 @@ bool WriteDocumentFileText(const PersistentDataBase& database, const TextPieceWr
         pieces.Put(c);
     DocumentWriter writer(pieces);
     RepeatedValues repeated;
+    RepeatedValues apart[kApartCounts];
     struct Installed {
-        explicit Installed(RepeatedValues* table) : fOuter(tWritten) { tWritten = table; }
-        ~Installed() { tWritten = fOuter; }
+        Installed(RepeatedValues* table, RepeatedValues* apart)
+            : fOuter(tWritten), fOuterApart(tWrittenApart) {
+            tWritten = table;
+            tWrittenApart = apart;
+        }
+        ~Installed() {
+            tWritten = fOuter;
+            tWrittenApart = fOuterApart;
+        }
         RepeatedValues* fOuter;
-    } installed(&repeated);
+        RepeatedValues* fOuterApart;
+    } installed(&repeated, apart);
     ObjectText object(database, writer);
     bool first = true;
     uint32 previous = 0;

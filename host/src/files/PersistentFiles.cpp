@@ -297,7 +297,8 @@ void WriteFileHeader(FileWriter& writer, const char* formatName, int version) {
     writer.Int(version);
 }
 
-bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* streams, std::string* problem) {
+bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* streams, std::string* problem,
+                 StreamTextOf text) {
     const std::string owner = where.empty() ? "" : where + ": ";
     if (!value.IsObject()) {
         *problem = owner + "\"" + kStreamsField + "\" must be an object";
@@ -310,9 +311,14 @@ bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* st
             *problem = owner + "implementation \"" + key + "\" is not an ID written \"0x…\"";
             return false;
         }
+        const JsonValue* hex = &entry->value;
+        std::string why;
+        if (text && !(hex = text(entry->value, &why))) {
+            *problem = (where.empty() ? "" : where + ", ") + "implementation " + key + ": " + why;
+            return false;
+        }
         std::vector<uint8> bytes;
-        if (!entry->value.IsString() ||
-            !DecodeHex(entry->value.GetString(), entry->value.GetStringLength(), &bytes)) {
+        if (!hex->IsString() || !DecodeHex(hex->GetString(), hex->GetStringLength(), &bytes)) {
             *problem = (where.empty() ? "" : where + ", ") + "implementation " + key +
                        ": expected its stream as a string of hexadecimal byte pairs";
             return false;

@@ -59,5 +59,9 @@ template <class Writer> void WriteStreams(Writer& writer, const StreamMap& strea
 }
 // Reads such an object into `streams`, refusing an ID written otherwise, text that is no byte pairs, and
 // an ID stored twice. `where` names the owner of the streams in a problem ("object 3"; "" for the file).
-bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* streams, std::string* problem);
+// `text`, when given, turns each stream's value into the string that holds its text (a document names a
+// stream written before by its number), or into null with the reason in its second argument.
+using StreamTextOf = const JsonValue* (*)(const JsonValue& value, std::string* problem);
+bool ReadStreams(const JsonValue& value, const std::string& where, StreamMap* streams, std::string* problem,
+                 StreamTextOf text = nullptr);
 } // namespace host

@@ -9,6 +9,7 @@
 #include "engine/IBrimsetFacade.h"
 #include "engine/ModuleRequests.h"
 #include "modules/ModuleCallBlock.h"
+#include "ui/BrimsetPanel.h"
 
 #include <cstring>
 
@@ -122,6 +123,39 @@ TEST_F(ModuleInterface, LoadFrameTagTakesTheTagWithoutAPanelAndGetFrameTagAnswer
     ASSERT_EQ(facade->SetTags(UIDList(frame), &tag), kSuccess);
     EXPECT_EQ(Result(909, Params(frame)), -1001);
     EXPECT_EQ(Result(913, Params(frame)), -1001);
+}
+
+// A merge loads each tagged frame's tag before fitting it: a shown panel shows the tag, a hidden one is
+// left as it was (it fills itself from the current set when it opens).
+TEST_F(ModuleInterface, LoadFrameTagShowsTheTagOnlyInAShownPanel) {
+    const UIDRef frame = Frame("Maya Patel");
+    prm settings;
+    SetDefaultFitSettings(&settings);
+    settings.mode = kFitModeEither;
+    settings.rows[2].minimum = 5;
+    InterfacePtr<IBrimsetFacade> facade(UtilsBoss::QueryUtils<IBrimsetFacade>());
+    const brimsetslug tag = MakeFrameTag(settings, 3);
+    ASSERT_EQ(facade->SetTags(UIDList(frame), &tag), kSuccess);
+    ShowBrimsetPanel(1);
+    InterfacePtr<IPanelControlData> panel(QueryBrimsetPanelControls());
+    ASSERT_TRUE(panel);
+    ShowBrimsetPanel(0);
+    ASSERT_FALSE(IsBrimsetPanelVisible());
+    prm before{};
+    ASSERT_EQ(ReadFitSetFromPanel(&before, panel.get()), 1);
+
+    EXPECT_EQ(Result(913, Params(frame)), 0);
+    EXPECT_EQ(gModuleFitSettings.mode, kFitModeEither);
+    prm hidden{};
+    ASSERT_EQ(ReadFitSetFromPanel(&hidden, panel.get()), 1);
+    EXPECT_EQ(std::memcmp(&hidden, &before, sizeof hidden), 0) << "a hidden panel is left alone";
+
+    ShowBrimsetPanel(1);
+    EXPECT_EQ(Result(913, Params(frame)), 0);
+    prm shown{};
+    ASSERT_EQ(ReadFitSetFromPanel(&shown, panel.get()), 1);
+    EXPECT_EQ(shown.mode, kFitModeEither);
+    EXPECT_EQ(shown.rows[2].minimum, 5.0);
 }
 
 TEST_F(ModuleInterface, FitPagesFitsAllPagesForAReversedRangeAndSumsTheCounters) {
