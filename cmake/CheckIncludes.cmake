@@ -75,12 +75,12 @@ set(lumivare_layers
   "merge/module: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
      merge/batch"
-  "ui/menus: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
-     merge/batch merge/module"
   "ui/dialogs: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
-     merge/batch merge/module ui/menus"
+     merge/batch merge/module"
+  "ui/menus: foundation data links links/suites links/tags links/keywords walkers/document
+     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
+     merge/batch merge/module ui/dialogs"
   "ui/adornments: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
   "drivers: *")

@@ -6,7 +6,7 @@
 
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/menus/LVTRQuickSetup.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "data/DefinitionStore.h"
 #include "data/IndexBuild.h"
 #include "data/RemoteSources.h"
-#include "foundation/LVTRDataPreviewDialogController.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
@@ -446,7 +446,7 @@ OSErr ImportDefinitionsFromPath(const char* path) {
 }
 
 int16 CheckDataPreviewLock(uint8 warn) {
-    if (!IsDataPreviewOpen())
+    if (!LVTRDialogs().IsDataPreviewOpen())
         return 0;
     if (warn) {
         PMString text(kPreviewLockKey);

@@ -14,10 +14,10 @@
 #include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
-#include "foundation/LVTRNameDialogs.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
@@ -380,7 +380,7 @@ int16 ImportDefinitionFromDocument(const IDFile& file, uint8 refreshEmbedded, St
     TLWCopyPString(importName, copyName);
     if (!fixedMode && !frontLinkIsFixed) {
         PMString title(kImportNameTitleKey);
-        if (ShowGetNameDialog(title, 0, 1, kImportNameLimit, importName, sizeof importName))
+        if (LVTRDialogs().ShowGetNameDialog(title, 0, 1, kImportNameLimit, importName, sizeof importName))
             return 1;
     }
     if (fixedMode)

@@ -2,10 +2,10 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
-#include "data/LVTRVerifyDataFileDialogController.h"
 #include "data/MergeState.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
@@ -484,7 +484,7 @@ int16 TLWGetFilteredRecordRange(ConstStringPtr linkName, int16 kind, const PMStr
         PMString sourceName;
         GetCurrentDataSourceName(sourceName, nullptr);
         if (!sourceName.empty()) {
-            if (RunVerifyDataFileDialog(&locate)) {
+            if (LVTRDialogs().RunVerifyDataFileDialog(&locate)) {
                 if (cancelled)
                     *cancelled = 1;
                 return 0;

@@ -1,10 +1,10 @@
 #include "drivers/LVTRDocWatch.h"
 
-#include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "widgets/TLWFrontDocument.h"
 
 void LoadFrontDocumentDefinition(uint8 fromSignal) {

@@ -7,8 +7,8 @@
 #include "docwatch/LVTRDocumentListObserver.h"
 #include "drivers/LVTRDocWatch.h"
 #include "foundation/BatchProcessing.h"
-#include "foundation/LVTRDataPreviewDialogController.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "drivers/LVTRDocWatch.h"
 #include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
@@ -19,6 +18,7 @@
 #include "merge/AsyncReplies.h"
 #include "merge/MergeStages.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
 
 namespace {
 constexpr char kPreviewSaveErrorKey[] = "0x1B9D00kLVTRDataPreviewSaveDocErrorKey";

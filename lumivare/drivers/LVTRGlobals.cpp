@@ -8,13 +8,13 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeReports.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
+#include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRImportProviders.h"
 
 int16 LastStatus = 0;

@@ -6,13 +6,13 @@
 #include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCopyFitClient.h"
-#include "foundation/LVTRDataPreviewDialogController.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeStages.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRDataPreviewDialogController.h"
+#include "ui/menus/LVTRMainPalette.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

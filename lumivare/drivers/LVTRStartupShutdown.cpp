@@ -24,6 +24,8 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRInstalledDialogs.h"
+#include "ui/menus/LVTRInstalledMenus.h"
 #include "ui/menus/LVTRMenuInstall.h"
 
 #include <cstring>
@@ -130,6 +132,11 @@ void StartLumivare() {
 } // namespace
 
 void StartupLumivare() {
+    // The lower layers reach the dialogs, the progress display, the menus and the palette only through
+    // the interfaces they own; the user interface fills them before anything of start-up can ask.
+    UseLVTRDialogs(&LumivareDialogs());
+    UseLVTRProgress(&LumivareProgress());
+    UseLVTRMenusAndPalette(&LumivareMenusAndPalette());
     // What start-up made before a heap allocation failed stays for the shutdown to free; the first idle
     // run reports the failure, as it reports a failed block of the memory service.
     const OSErr status = TLWCatchMemoryFailure([] {
@@ -150,4 +157,7 @@ void ShutdownLumivare() {
         batch->ClearOwner(kLVTRPrefix);
     if (InterfacePtr<IIdleTask> idleTask = QueryIdleTask())
         idleTask->UninstallTask();
+    UseLVTRMenusAndPalette(nullptr);
+    UseLVTRProgress(nullptr);
+    UseLVTRDialogs(nullptr);
 }

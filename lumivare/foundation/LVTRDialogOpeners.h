@@ -35,18 +35,6 @@ bool16 RunTimedDialog(int32 resourceNumber, int32 dialogKind, int16 waitArgument
 int16 OpenTabbedDialog(ClassID dialogBoss, WidgetID switcher, PluginID panelsPlugin, WidgetID panel,
                        int16 openArgument);
 
-// The variable links dialog (257), modal, on the link of that name (the first for null or empty); the
-// dialog ORs its changed flag into *changedFlag (may be null) on OK and on Cancel. The one opener of
-// the dialog.
-void RunVariableLinksDialog(ConstStringPtr initialRecord, int16* changedFlag);
-
-// The preflight report dialog (299), modal: in its normal mode after a preflight merge, in its
-// preflight-information mode after a run the stored results' check asked for. 1 when the user
-// cancelled it.
-constexpr int16 kPreflightReportNormalMode = 0;
-constexpr int16 kPreflightReportInformationMode = 1;
-uint8 RunPreflightReportDialog(int16 mode);
-
 // What the four-button prompt (dialog 306) shows and what the user chose in it, set by its opener just
 // before it runs and read right after.
 struct PromptDialogRecord {
@@ -71,12 +59,3 @@ struct GroupPictureQuestionRecord {
     int16* removeAll = nullptr;
 };
 extern GroupPictureQuestionRecord GroupPictureQuestionFields;
-
-// The report dialog (262), kept by its controller: 1 when it was last closed with Cancel.
-uint8 ReportDialogWasCancelled();
-// The search and replace placeholders dialog (284), kept by its controller: 1 when it was last closed
-// without OK (or never ran).
-uint8 SearchReplaceDialogWasCancelled();
-// The process document dialog (0x1B9C04), kept by its controller: 1 when it was last closed with
-// Cancel (or never confirmed).
-uint8 ProcessDocumentDialogWasCancelled();

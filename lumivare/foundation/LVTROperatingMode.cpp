@@ -2,10 +2,9 @@
 
 #include "CAlert.h"
 #include "PMString.h"
-#include "foundation/LVTRMainPalette.h"
+#include "foundation/LVTRMenusAndPalette.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
-#include "foundation/LVTRModeMenus.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFourCharCode.h"
@@ -59,10 +58,10 @@ int16 SwitchModuleMode(int16 mode, int16 onlyIfChanged) {
         return 0;
     SwapModeOptions(gMergePrefs, mode);
     SavePrefsFile();
-    RebuildMenusForMode(mode);
+    LVTRMenusAndPalette().RebuildMenusForMode(mode);
     gOperatingMode = mode;
-    if (IsMainPaletteVisible())
-        LayoutPaletteForMode(mode);
+    if (LVTRMenusAndPalette().IsMainPaletteVisible())
+        LVTRMenusAndPalette().LayoutPaletteForMode(mode);
     else
         gPaletteLaidOut = 0; // the idle task lays it out when it is first seen
     NotifyRulesChanged();

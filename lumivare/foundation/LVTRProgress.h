@@ -1,6 +1,9 @@
 // The one progress routine of the main plug-in: a modeless dialog (view 250) with a message line, a bar
 // from 0 to 100 and a Cancel button, driven by the position each call gives. Every call returns its
 // status unchanged, so that it can stand in the middle of a status chain.
+//
+// The lower layers own the routine; the dialog is the user interface's, which installs it at start-up.
+// Until it does (a program that runs the lower layers alone) no progress is shown.
 #pragma once
 
 #include "portability/TLWTypes.h"
@@ -15,3 +18,13 @@ int16 ShowProgress(ConstStringPtr message, int16 position, uint8 show, uint8 can
 // The same with the message given as a string key.
 int16 UpdateProgressByKey(const char* key, int16 position, uint8 show, uint8 cancel, int16 status,
                           uint8 dialogKind);
+
+// The display behind ShowProgress, which hands it only the calls that show something.
+class ILVTRProgress {
+public:
+    virtual ~ILVTRProgress() = default;
+    virtual void Show(ConstStringPtr message, int16 position, uint8 cancel, uint8 dialogKind) = 0;
+};
+
+// The display ShowProgress drives from now on; returns the one it drove until now. Null shows nothing.
+ILVTRProgress* UseLVTRProgress(ILVTRProgress* progress);

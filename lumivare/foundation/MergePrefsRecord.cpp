@@ -1,6 +1,6 @@
 #include "foundation/MergePrefsRecord.h"
 
-#include "foundation/LVTRMainPalette.h"
+#include "foundation/LVTRMenusAndPalette.h"
 #include "foundation/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -1,6 +1,6 @@
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "foundation/LVTRChartTagDialogs.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWStringUtils.h"
@@ -92,13 +92,13 @@ int16 PromptChartTagSettings(IDocument* document, ConstStringPtr documentName, u
         return 1;
     int16 ignored = 0;
     int16* cancel = status ? status : &ignored;
-    RunChartTagSettingsDialog(cancel);
+    LVTRDialogs().RunChartTagSettingsDialog(cancel);
     if (*cancel != 0)
         return 0;
     Str255 names = {0};
     AllPageNames(document, names);
     if (!SamePString(fields.pageList, names)) {
-        RunPageNumberWarningDialog(fields.pageList, names, cancel);
+        LVTRDialogs().RunPageNumberWarningDialog(fields.pageList, names, cancel);
         if (*cancel != 0)
             return 0;
     }

@@ -29,6 +29,3 @@ void AppendPaddedNumber(PMString& out, int32 number, const PMString& prefix, con
 // 73 when the file cannot be created or opened, else the failed write's status. The file is written
 // under a temporary name and swapped in, so that a failure leaves the earlier file as it was.
 int16 WriteNumberingFile();
-// Runs the consecutive numbering dialog modally: 1 when the user confirmed it, 0 when it was cancelled
-// or could not be shown.
-int16 RunConsecutiveNumberingDialog();

@@ -13,6 +13,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
@@ -366,7 +367,8 @@ int16 ProcessDocument(IDocument* document, ConstStringPtr name, int16 last, int1
 }
 
 int16 RunReportDialog() {
-    if (!RunDialogById(kReportDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0) || ReportDialogWasCancelled())
+    if (!RunDialogById(kReportDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0) ||
+        LVTRDialogs().ReportDialogWasCancelled())
         return 0;
     const uint8 applyData = gMergePrefs.option19702 != 0 ? 1 : 0;
     gProcessState.processApplyData = applyData;

@@ -5,6 +5,7 @@
 #include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeScripts.h"
@@ -52,7 +53,7 @@ int16 ProcessDocumentFromMenu(int16 status, int16 mode) {
             SettleCopyFitPresence();
             if (!OpenTabbedDialog(kProcessDocDialogBoss, kProcessDocTabsWidgetID, kProcessDocPanelsService,
                                   kProcessDocMainPanelWidgetID, 1) ||
-                ProcessDocumentDialogWasCancelled())
+                LVTRDialogs().ProcessDocumentDialogWasCancelled())
                 return 0;
             choice = gMergePrefs.processChoice;
         }

@@ -9,7 +9,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRRecordDuplicationDialogController.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
@@ -239,7 +239,7 @@ int16 ServeRecordDuplication(const ModuleCall& call) {
         }
         int32 copies = state.copiesCount;
         PMString field = state.copiesFieldName;
-        if (RunRecordDuplicationDialog(&copies, &field) == 0) {
+        if (LVTRDialogs().RunRecordDuplicationDialog(&copies, &field) == 0) {
             state.copiesCount = copies;
             state.copiesFieldName = copies <= 0 ? field : PMString();
             call.SetInt32(4, 1);

@@ -6,7 +6,7 @@
 #include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRLabelSortOpener.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRTextQueries.h"
 #include "foundation/MergePrefsRecord.h"
@@ -274,7 +274,7 @@ int16 ServeLabelSortSettings(const ModuleCall& call) {
     block.settings = GetPreferenceLabelSortSettings();
     GetLabelSortSettings(&document, &block);
     ApplyLabelSortArguments(&block.settings, arguments);
-    const bool store = call.Int16(2) == 0 || RunLabelSortDialogOnSettings(&block.settings) == 0;
+    const bool store = call.Int16(2) == 0 || LVTRDialogs().RunLabelSortDialog(&block.settings) == 0;
     if (store) {
         if (call.Int16(2) != 0)
             call.SetInt32(8, 1);

@@ -2,9 +2,9 @@
 
 #include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/LVTRMenusAndPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTROutputFormatMenu.h"
 #include "foundation/MergePrefsRecord.h"
 #include "foundation/ModuleRouter.h"
 #include "merge/module/MergeControl.h"
@@ -75,7 +75,7 @@ void TakeRegistration(int slot, const OutputDeviceRegistration& registration) {
     } else {
         FillNamed(entry, id, registration);
         if (gOperatingMode == kOperatingModeVDP)
-            AddOutputFormatMenuItem(id);
+            LVTRMenusAndPalette().AddOutputFormatMenuItem(id);
     }
 }
 

@@ -1,7 +1,7 @@
 // The page, frame and dialog selectors the rules plug-in asks for ahead of the rest of their family.
 #include "merge/module/ModuleSelectors.h"
 
-#include "foundation/LVTRDataStringDialog.h"
+#include "foundation/LVTRDialogs.h"
 #include "merge/MergeQueries.h"
 #include "merge/SlotRecords.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
@@ -16,7 +16,8 @@ int16 ServeFlagRecordEntry(const ModuleCall& call) {
 int16 ServeEditDataStringDialog(const ModuleCall& call) {
     // Without a text to edit the dialog does not run; a cancelled one answers 0 and leaves the text.
     const auto* title = call.SlotAs<const PMString>(2);
-    return EditDataStringInDialog(call.SlotAs<PMString>(1), title ? *title : PMString(), nullptr);
+    return LVTRDialogs().EditDataStringInDialog(call.SlotAs<PMString>(1), title ? *title : PMString(),
+                                                nullptr);
 }
 
 int16 ServeSetPdfPageNumber(const ModuleCall& call) {

@@ -1,7 +1,7 @@
 #include "merge/preflight/PreflightRun.h"
 
 #include "data/MergeState.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
@@ -120,7 +120,8 @@ void RunPreflight(const UIDRef& document, int32 firstRecord, int32 lastRecord, i
         UpdateProgressByKey(kRunDoneProgressKey, 100, ShowsRunProgress(), 0, noErr, 0);
         ShowProgress(nullptr, -1, ShowsRunProgress(), 0, noErr, 0);
         if (state.slotsDone == state.totalSlots && state.cancel == 0 && status == noErr) {
-            const uint8 dialogCancelled = RunPreflightReportDialog(kPreflightReportInformationMode);
+            const uint8 dialogCancelled =
+                LVTRDialogs().RunPreflightReportDialog(kPreflightReportInformationMode);
             if (cancelled)
                 *cancelled = dialogCancelled;
         }

@@ -4,6 +4,7 @@
 #include "InterfacePtr.h"
 #include "UIDRef.h"
 #include "data/MergeState.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRActionFrames.h"
@@ -178,7 +179,7 @@ void RunLinkReportTextPass(IDocument* document, int16* status) {
 }
 
 void RunOversetReportPass(IDocument* document, int16* status) {
-    ClearOversetReportList();
+    LVTRDialogs().ClearOversetReportList();
     const PassWalk walk = AllPagesWalk();
     int32 frameCount = 0;
     if (!CountPassItems(walk, document, &frameCount, nullptr))

@@ -6,8 +6,8 @@
 #include "HostIDs.h"
 #include "TableTypes.h"
 #include "UIDRef.h"
-#include "foundation/LVTRLinkDialogs.h"
 #include "links/LVTRLinkRecord.h"
+#include "ui/dialogs/LVTRLinkDialogs.h"
 
 constexpr int32 kLVTRAssignPhDialogRsrcID = 265;
 constexpr ImplementationID kLVTRAssignPhDialogControllerImpl{0x1B9C0E};

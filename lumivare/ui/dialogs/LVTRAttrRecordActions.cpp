@@ -1,4 +1,4 @@
-#include "foundation/LVTRAttrRecordActions.h"
+#include "ui/dialogs/LVTRAttrRecordActions.h"
 
 #include "IActiveContext.h"
 #include "ISelectionManager.h"

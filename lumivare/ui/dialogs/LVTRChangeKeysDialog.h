@@ -4,8 +4,8 @@
 #pragma once
 
 #include "HostIDs.h"
-#include "foundation/LVTRLinkDialogs.h"
 #include "portability/TLWTypes.h"
+#include "ui/dialogs/LVTRLinkDialogs.h"
 
 constexpr int32 kLVTRChangeKeysDialogRsrcID = 275;
 constexpr ImplementationID kLVTRChangeKeysDialogControllerImpl{0x1B9D1A};

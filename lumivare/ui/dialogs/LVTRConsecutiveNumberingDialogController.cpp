@@ -1,6 +1,7 @@
 // The consecutive numbering dialog: the settings the consecutive-number keyword link numbers a merge
 // with, asked for before the merge starts.
-#include "foundation/LVTRConsecutiveNumberingDialogController.h"
+#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRNumberingDialogController.h"
 
@@ -16,4 +17,10 @@ REGISTER_IMPLEMENTATION(LVTRConsecutiveNumberingDialogController,
 
 uint8 ConsecutiveNumberingDialogWasCancelled() {
     return gConsecutiveNumberingCancelled;
+}
+
+int16 RunConsecutiveNumberingDialog() {
+    if (!RunDialogById(kLVTRConsecutiveNumberingDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0))
+        return 0;
+    return ConsecutiveNumberingDialogWasCancelled() ? 0 : 1;
 }

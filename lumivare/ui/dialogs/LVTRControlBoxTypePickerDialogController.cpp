@@ -1,9 +1,9 @@
 // The control box type picker's controller; the host's default dialog observer serves the dialog.
 #include "CDialogController.h"
 #include "IDialog.h"
-#include "foundation/LVTRControlBoxPicker.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRControlBoxPicker.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 int32 gControlBoxPickerKind = 0;

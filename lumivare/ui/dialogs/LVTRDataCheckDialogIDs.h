@@ -3,7 +3,7 @@
 #pragma once
 
 #include "HostIDs.h"
-#include "foundation/LVTRRecordDuplicationDialogController.h"
+#include "ui/dialogs/LVTRRecordDuplicationDialogController.h"
 
 // Record duplication
 // View 315: kLVTRRecordDuplicationDialogRsrcID

@@ -1,6 +1,6 @@
 #include "ui/dialogs/LVTRDbDefsDialogController.h"
 #include "foundation/LVTRMessageNumbers.h"
-#include "ui/menus/LVTRQuickSetup.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 
 #include "CAlert.h"
 #include "IControlView.h"
@@ -14,7 +14,6 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRMessages.h"
-#include "foundation/LVTRNameDialogs.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
@@ -26,6 +25,7 @@
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
+#include "ui/dialogs/LVTRNameDialogs.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"

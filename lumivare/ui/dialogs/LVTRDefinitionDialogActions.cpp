@@ -1,9 +1,9 @@
 // The definition dialogs' actions: each checks the front document's definition first and points the
 // dialog's opener flag at the definitions' changed flag, so that lists showing links refresh.
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRDefinitionDialogs.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
+#include "ui/dialogs/LVTRDefinitionDialogs.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"

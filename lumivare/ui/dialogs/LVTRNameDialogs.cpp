@@ -1,4 +1,4 @@
-#include "foundation/LVTRNameDialogs.h"
+#include "ui/dialogs/LVTRNameDialogs.h"
 
 #include "CAlert.h"
 #include "data/DefinitionStore.h"

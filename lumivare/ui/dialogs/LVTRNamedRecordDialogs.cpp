@@ -2,9 +2,9 @@
 
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRMessages.h"
-#include "foundation/LVTRNameDialogs.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
+#include "ui/dialogs/LVTRNameDialogs.h"
 #include "widgets/TLXListBoxHelper.h"
 
 #include <algorithm>

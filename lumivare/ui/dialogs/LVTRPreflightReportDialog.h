@@ -5,9 +5,13 @@
 #pragma once
 
 #include "HostIDs.h"
+#include "foundation/LVTRDialogs.h"
 #include "portability/TLWTypes.h"
 
 class IDialogController;
+
+// The dialog, modal, in one of the modes of foundation/LVTRDialogs.h: 1 when the user cancelled it.
+uint8 RunPreflightReportDialog(int16 mode);
 
 constexpr int32 kLVTRPreflightReportDialogRsrcID = 299;
 constexpr ClassID kLVTRPreflightReportDialogBoss{0x1B9E19};

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "HostIDs.h"
-#include "foundation/LVTRPreferencesDialog.h"
 #include "portability/TLWTypes.h"
+#include "ui/dialogs/LVTRPreferencesDialog.h"
 
 struct MergePrefsRecord;
 

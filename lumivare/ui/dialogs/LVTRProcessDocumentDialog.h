@@ -2,13 +2,16 @@
 // the front document (update it, reports, a batch run, a variable-link report), on which pages, with
 // which copy-fit set and whether the rules run. It edits a copy of the preference record and saves it
 // on OK; its opener (ProcessDocumentFromMenu) reads the saved choice, the page range and the
-// cancelled flag (ProcessDocumentDialogWasCancelled, LVTRDialogOpeners.h).
+// cancelled flag (ProcessDocumentDialogWasCancelled).
 #pragma once
 
 #include "HostIDs.h"
 #include "portability/TLWTypes.h"
 
 class IDialogController;
+
+// Kept by the controller: 1 when the dialog was last closed with Cancel (or never confirmed).
+uint8 ProcessDocumentDialogWasCancelled();
 
 constexpr int32 kLVTRProcessDocDialogRsrcID = 263;
 constexpr int32 kLVTRProcessDocDialogPanelListRsrcID = 717;

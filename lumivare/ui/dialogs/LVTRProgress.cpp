@@ -1,4 +1,4 @@
-#include "foundation/LVTRProgress.h"
+#include "ui/dialogs/LVTRInstalledDialogs.h"
 
 #include "IControlView.h"
 #include "IDialog.h"
@@ -49,36 +49,34 @@ void ShowState(ConstStringPtr message, int32 value, uint8 cancel) {
     if (window)
         window->Invalidate();
 }
+
+// The progress dialog behind ShowProgress.
+class ProgressDialog final : public ILVTRProgress {
+public:
+    void Show(ConstStringPtr message, int16 position, uint8 cancel, uint8 dialogKind) override {
+        // The user may have closed it; a closed dialog is never used again.
+        if (gProgressDialog && !gProgressDialog->IsOpen())
+            ForgetProgressDialog();
+        if (position < 0) {
+            if (gProgressDialog)
+                gProgressDialog->Close();
+            ForgetProgressDialog();
+            return;
+        }
+        if (position == 0 && !gProgressDialog) {
+            gProgressDialog = CreateDialogById(kLVTRProgressDialogRsrcID,
+                                               dialogKind ? kLVTRModalDialogKind : kLVTRModelessDialogKind);
+            if (gProgressDialog)
+                gProgressDialog->Open();
+        }
+        if (gProgressDialog)
+            ShowState(message, std::min<int32>(position, kBarMaximum), cancel);
+    }
+};
+
+ProgressDialog gProgressDisplay;
 } // namespace
 
-int16 ShowProgress(ConstStringPtr message, int16 position, uint8 show, uint8 cancel, int16 status,
-                   uint8 dialogKind) {
-    if (!show)
-        return status;
-    // The user may have closed it; a closed dialog is never used again.
-    if (gProgressDialog && !gProgressDialog->IsOpen())
-        ForgetProgressDialog();
-    if (position < 0) {
-        if (gProgressDialog)
-            gProgressDialog->Close();
-        ForgetProgressDialog();
-        return status;
-    }
-    if (position == 0 && !gProgressDialog) {
-        gProgressDialog = CreateDialogById(kLVTRProgressDialogRsrcID,
-                                           dialogKind ? kLVTRModalDialogKind : kLVTRModelessDialogKind);
-        if (gProgressDialog)
-            gProgressDialog->Open();
-    }
-    if (gProgressDialog)
-        ShowState(message, std::min<int32>(position, kBarMaximum), cancel);
-    return status;
-}
-
-int16 UpdateProgressByKey(const char* key, int16 position, uint8 show, uint8 cancel, int16 status,
-                          uint8 dialogKind) {
-    Str255 message;
-    message[0] = 0;
-    TLWGetTranslatedPString(key, message);
-    return ShowProgress(message, position, show, cancel, status, dialogKind);
+ILVTRProgress& LumivareProgress() {
+    return gProgressDisplay;
 }

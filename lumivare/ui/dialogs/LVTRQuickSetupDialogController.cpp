@@ -7,7 +7,6 @@
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
-#include "foundation/LVTRNameDialogs.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
@@ -16,6 +15,7 @@
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"
+#include "ui/dialogs/LVTRNameDialogs.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CDialogController.h"
-#include "ui/menus/LVTRQuickSetup.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 
 constexpr ImplementationID kLVTRQuickSetupDialogControllerImpl{0x1B9C0C};
 constexpr ImplementationID kLVTRQuickSetupDialogObserverImpl{0x1B9C0D};

@@ -10,9 +10,9 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 #include "ui/dialogs/LVTRUnmappedVariableLinksWarningDialog.h"
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
-#include "ui/menus/LVTRQuickSetup.h"
 
 #include <memory>
 #include <set>

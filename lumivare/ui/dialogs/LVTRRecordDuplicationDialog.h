@@ -4,8 +4,8 @@
 #pragma once
 
 #include "PMString.h"
-#include "foundation/LVTRRecordDuplicationDialogController.h"
 #include "portability/TLWTypes.h"
+#include "ui/dialogs/LVTRRecordDuplicationDialogController.h"
 
 struct MergePrefsRecord;
 

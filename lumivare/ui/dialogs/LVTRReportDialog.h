@@ -8,6 +8,9 @@
 
 class IDialogController;
 
+// Kept by the controller: 1 when the dialog was last closed with Cancel.
+uint8 ReportDialogWasCancelled();
+
 constexpr int32 kLVTRReportDialogRsrcID = 262;
 constexpr ClassID kLVTRReportDialogBoss{0x1B9C08};
 constexpr ImplementationID kLVTRReportDialogControllerImpl{0x1B9C08};

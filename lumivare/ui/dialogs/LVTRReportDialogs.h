@@ -22,7 +22,13 @@ bool16 OpenOversetReportDialog();
 // What the dialog's last run answered; 1 until a run answers.
 int16 GetOversetReportAnswer();
 
-// The overset report list (the report walk adds to it: LVTRReportEntries.h).
+// The overset report list, which the report walk fills through foundation/LVTRDialogs.h.
+// Appends one overset text frame: its first characters, whether it holds links and a copy-fit tag, and
+// its page number (from 1; 0 for a frame on no page).
+void AddOversetReportEntry(const UIDRef& frame, const PMString& text, int16 hasLinks, int16 copyFitTag,
+                           int32 page);
+// Empties the list.
+void ClearOversetReportList();
 int32 GetOversetReportCount();
 // 1 with the entry's values (each output may be null) for an index below the count, else 0.
 int16 GetOversetReportEntry(int32 index, UIDRef* frame, PMString* text, int16* hasLinks, int16* copyFitTag,

@@ -1,10 +1,10 @@
 // The chart-tag page-number warning: the pages typed beside the document's own, and the choice of one.
 #include "CDialogController.h"
-#include "foundation/LVTRChartTagDialogs.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRChartTagDialogs.h"
 #include "ui/dialogs/LVTRScrivelDialogs.h"
 
 ScrivelPgNumWarnDialogFields gScrivelPgNumWarnDialogFields;

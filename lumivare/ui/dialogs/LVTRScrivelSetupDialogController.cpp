@@ -1,12 +1,12 @@
 // The chart-tag setup dialog: an effort code of at least five characters and a page list, both
 // stripped of surrounding white space; an empty or short entry is asked for again in place.
 #include "CDialogController.h"
-#include "foundation/LVTRChartTagDialogs.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/LVTRChartTagDialogs.h"
 #include "ui/dialogs/LVTRScrivelDialogs.h"
 #include "walkers/callbacks/ChartSort.h"
 #include "widgets/TLWWidgetHelpers.h"

@@ -6,6 +6,9 @@
 #include "HostIDs.h"
 #include "portability/TLWTypes.h"
 
+// Kept by the controller: 1 when the dialog was last closed without OK (or never ran).
+uint8 SearchReplaceDialogWasCancelled();
+
 constexpr int32 kLVTRSearchReplacePhDialogRsrcID = 284;
 constexpr ImplementationID kLVTRSearchReplacePhDialogControllerImpl{0x1B9E00};
 constexpr ImplementationID kLVTRSearchReplacePhDialogObserverImpl{0x1B9E01};

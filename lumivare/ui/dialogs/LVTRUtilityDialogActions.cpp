@@ -1,4 +1,4 @@
-#include "foundation/LVTRUtilityDialogActions.h"
+#include "ui/dialogs/LVTRUtilityDialogActions.h"
 
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"

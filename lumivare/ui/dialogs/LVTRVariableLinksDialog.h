@@ -110,7 +110,9 @@ struct VariableLinksDialogState {
 };
 extern VariableLinksDialogState gVariableLinksDialog;
 
-// RunVariableLinksDialog (foundation/LVTRDialogOpeners.h) is the one way the dialog is opened.
+// The dialog, modal, on the link of that name (the first for null or empty); the dialog ORs its changed
+// flag into *changedFlag (may be null) on OK and on Cancel. The one opener of the dialog.
+void RunVariableLinksDialog(ConstStringPtr initialRecord, int16* changedFlag);
 
 // The letters beside a link in the list: "!" for a field the definition lacks (not empty, not the none
 // text), "F" for a text function, "P" prefix, "S" suffix, "*" locked, in square brackets; empty when

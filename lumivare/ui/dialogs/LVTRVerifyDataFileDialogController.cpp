@@ -1,5 +1,5 @@
 // The verify data file dialog's controller, and the merge's check and open of the data through it.
-#include "data/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 
 #include "CDialogController.h"
 #include "InterfacePtr.h"

@@ -3,9 +3,9 @@
 #include "CDialogObserver.h"
 #include "IDialog.h"
 #include "ISubject.h"
-#include "data/LVTRVerifyDataFileDialogController.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
+#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 
 namespace {
 class LVTRVerifyDataFileDialogObserver : public CDialogObserver {

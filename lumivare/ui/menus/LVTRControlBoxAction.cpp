@@ -2,9 +2,9 @@
 
 #include "ITextModel.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRControlBoxPicker.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextQueries.h"
+#include "ui/dialogs/LVTRControlBoxPicker.h"
 #include "ui/menus/LVTRActionSelection.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/layout/LVTRControlBoxes.h"

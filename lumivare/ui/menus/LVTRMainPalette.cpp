@@ -1,4 +1,4 @@
-#include "foundation/LVTRMainPalette.h"
+#include "ui/menus/LVTRMainPalette.h"
 
 #include "IBooleanControlData.h"
 #include "IControlView.h"

@@ -1,4 +1,4 @@
-#include "foundation/LVTRModeMenus.h"
+#include "ui/menus/LVTRModeMenus.h"
 
 #include "IActionComponent.h"
 #include "IActionManager.h"
@@ -7,9 +7,9 @@
 #include "IShortcutManager.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTROutputFormatMenu.h"
 #include "foundation/MergePrefsRecord.h"
 #include "ui/menus/LVTRMenuInstall.h"
+#include "ui/menus/LVTROutputFormatMenu.h"
 
 #include <iterator>
 

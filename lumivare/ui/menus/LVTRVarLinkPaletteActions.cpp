@@ -2,6 +2,7 @@
 // assigns it, inserts the placeholder of a text link, proofs the result, and runs its buttons, pop-ups
 // and lists.
 #include "foundation/LVTRMessageNumbers.h"
+#include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRVarLinkPalette.h"
 #include "ui/menus/LVTRVarLinkPaletteWidgets.h"
 

@@ -4,6 +4,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRCopyFitClient.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPageInfo.h"
@@ -139,7 +140,8 @@ int32 LVTROversetTxtRptFrameCallback::ProcessLink() {
     Str255 pageName;
     // The page number the user reads: the page's place in the document from 1, 0 on no page.
     const int32 page = PageOfItem(frame, pageName) + 1;
-    AddOversetReportEntry(frame, CutTextAtUnits(text, kOversetReportTextLength), hasLinks, copyFitTag, page);
+    LVTRDialogs().AddOversetReportEntry(frame, CutTextAtUnits(text, kOversetReportTextLength), hasLinks,
+                                        copyFitTag, page);
     LastStatus = static_cast<int16>(linksStatus);
     return result;
 }

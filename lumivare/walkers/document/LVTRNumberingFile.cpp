@@ -1,8 +1,6 @@
 #include "links/keywords/LVTRNumberingFile.h"
 
 #include "IDFile.h"
-#include "foundation/LVTRConsecutiveNumberingDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
@@ -123,10 +121,4 @@ int16 WriteNumberingFile() {
     if (status != noErr)
         return status;
     return file.Commit();
-}
-
-int16 RunConsecutiveNumberingDialog() {
-    if (!RunDialogById(kLVTRConsecutiveNumberingDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0))
-        return 0;
-    return ConsecutiveNumberingDialogWasCancelled() ? 0 : 1;
 }

@@ -29,7 +29,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRIDTagsPreviewDialogController.h"
+#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextInsertion.h"
@@ -208,7 +208,7 @@ ErrorCode InsertThroughProvider(ITextModel* model, int32 start, int32 length, PM
         NormalizeTaggedText(text, model, &start, length);
         if (gMergePrefs.previewTaggedText == 1) {
             gTaggedTextPreview = text;
-            RunIDTagsPreviewDialog();
+            LVTRDialogs().RunIDTagsPreviewDialog();
             text = gTaggedTextPreview;
         }
     }

@@ -6,7 +6,7 @@
 #include "StringTable.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMainPalette.h"
+#include "foundation/LVTRMenusAndPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
@@ -139,6 +139,39 @@ TEST_F(OperatingMode, ASwitchToTheCurrentModeWritesNothingWhenOnlyChangesCount) 
     ASSERT_TRUE(PrefsFileExists());
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(RecordBytes(), before);
+}
+
+// Stands in for the menus and palette that the user interface installs, recording what the switch asks.
+class RecordedMenusAndPalette final : public ILVTRMenusAndPalette {
+public:
+    bool16 paletteVisible = kFalse;
+    std::vector<int16> menuModes;
+    std::vector<int16> paletteModes;
+    void RebuildMenusForMode(int16 mode) override { menuModes.push_back(mode); }
+    bool16 IsMainPaletteVisible() override { return paletteVisible; }
+    void LayoutPaletteForMode(int16 mode) override { paletteModes.push_back(mode); }
+    void AddOutputFormatMenuItem(int32) override {}
+};
+
+TEST_F(OperatingMode, ASwitchExchangesTheMenusAndLaysOutAShownPaletteOrLeavesItToTheIdleTask) {
+    RecordedMenusAndPalette menus;
+    ASSERT_EQ(UseLVTRMenusAndPalette(&menus), nullptr)
+        << "nothing is installed without the plug-in's start-up";
+
+    gPaletteLaidOut = 1;
+    ASSERT_EQ(SwitchModuleMode(1, 0), 0);
+    EXPECT_EQ(menus.menuModes, std::vector<int16>{1});
+    EXPECT_TRUE(menus.paletteModes.empty());
+    EXPECT_EQ(gPaletteLaidOut, 0) << "a hidden palette is laid out when it is first seen";
+
+    menus.paletteVisible = kTrue;
+    ASSERT_EQ(SwitchModuleMode(0, 0), 0);
+    EXPECT_EQ(menus.menuModes, (std::vector<int16>{1, 0}));
+    EXPECT_EQ(menus.paletteModes, std::vector<int16>{0});
+
+    EXPECT_EQ(UseLVTRMenusAndPalette(nullptr), &menus);
+    EXPECT_EQ(LVTRMenusAndPalette().IsMainPaletteVisible(), kFalse)
+        << "without the menus there is no palette";
 }
 
 TEST_F(OperatingMode, AModeThatDoesNotExistChangesNothing) {

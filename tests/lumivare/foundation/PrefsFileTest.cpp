@@ -9,9 +9,9 @@
 #include "StringTable.h"
 #include "UIScript.h"
 #include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMainPalette.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
+#include "ui/menus/LVTRMainPalette.h"
 
 #include <boost/filesystem.hpp>
 

@@ -20,7 +20,6 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
-#include "data/LVTRVerifyDataFileDialogController.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRID.h"
@@ -30,6 +29,7 @@
 #include "ui/dialogs/LVTRRecordDuplicationDialog.h"
 #include "ui/dialogs/LVTRRecordListDialog.h"
 #include "ui/dialogs/LVTRUnmappedVariableLinksWarningDialog.h"
+#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <boost/filesystem.hpp>

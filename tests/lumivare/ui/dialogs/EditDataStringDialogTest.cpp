@@ -7,7 +7,7 @@
 #include "IDialog.h"
 #include "TempFolder.h"
 #include "data/DefinitionFixture.h"
-#include "foundation/LVTRDataStringDialog.h"
+#include "ui/dialogs/LVTRDataStringDialog.h"
 #include "ui/dialogs/LVTREditDataStringDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -4,8 +4,8 @@
 #include "DefinitionDialogsFixture.h"
 #include "HostDocuments.h"
 #include "TextBuilding.h"
-#include "foundation/LVTRIDTagsPreviewDialogController.h"
 #include "foundation/LVTRTextCommands.h"
+#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 
 #include <fstream>
 #include <iterator>

@@ -6,11 +6,11 @@
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
 #include "UIScript.h"
-#include "foundation/LVTRConsecutiveNumberingDialogController.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
+#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
 
 #include <cstring>

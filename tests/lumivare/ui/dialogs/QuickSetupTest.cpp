@@ -15,9 +15,9 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 #include "ui/dialogs/LVTRQuickSetupDialogController.h"
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
-#include "ui/menus/LVTRQuickSetup.h"
 
 #include <algorithm>
 #include <cstring>

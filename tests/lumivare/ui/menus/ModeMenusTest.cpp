@@ -14,12 +14,12 @@
 #include "UIScript.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMainPalette.h"
-#include "foundation/LVTRModeMenus.h"
 #include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTROutputFormatMenu.h"
 #include "foundation/MergePrefsRecord.h"
+#include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRMenuInstall.h"
+#include "ui/menus/LVTRModeMenus.h"
+#include "ui/menus/LVTROutputFormatMenu.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <algorithm>

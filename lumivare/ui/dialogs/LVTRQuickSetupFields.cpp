@@ -1,5 +1,5 @@
 // The field rows of quick setup between detection, the dialog and the block.
-#include "ui/menus/LVTRQuickSetup.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

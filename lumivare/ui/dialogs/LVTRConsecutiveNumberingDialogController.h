@@ -8,3 +8,5 @@ constexpr int32 kLVTRConsecutiveNumberingDialogRsrcID = 296;
 
 // The dialog's cancel flag, read after it closed: 1 when the user cancelled it.
 uint8 ConsecutiveNumberingDialogWasCancelled();
+// Runs the dialog modally: 1 when the user confirmed it, 0 when it was cancelled or could not be shown.
+int16 RunConsecutiveNumberingDialog();

@@ -1,6 +1,6 @@
 // The actions that open a utility dialog and, once it was confirmed, run what it set up: the
 // numbering utility (a numbering data file) and the sequence page items dialog (the numbering of
-// page items). `ui/` implements them.
+// page items).
 #pragma once
 
 #include "PMTypes.h"

@@ -1,5 +1,4 @@
-// The actions that open the record definition dialogs; `ui/dialogs/` implements them, so that the
-// action component reaches them from below.
+// The actions that open the record definition dialogs, as the action component runs them.
 #pragma once
 
 #include "portability/TLWTypes.h"

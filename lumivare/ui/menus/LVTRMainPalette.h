@@ -4,6 +4,7 @@
 
 #include "PMString.h"
 #include "PMTypes.h"
+#include "foundation/LVTRMenusAndPalette.h"
 #include "portability/TLWTypes.h"
 
 constexpr WidgetID kLVTRMainPaletteWidgetID{0x1B9B00};
@@ -24,8 +25,6 @@ void LayoutPaletteButtonRow();
 // is asked to refresh its lists, which it does only when someone requested it.
 void IdleRefreshPaletteAndPreview();
 
-// Set once the main palette has been laid out for the operating mode in this process.
-extern int16 gPaletteLaidOut;
 // The VDP face's heights: collapsed, the least an expanded palette may have, and the current one.
 extern int16 gPaletteCollapsedHeight;
 extern int16 gPaletteMinExpandedHeight;

@@ -1,4 +1,4 @@
-#include "ui/menus/LVTRRGBColorNames.h"
+#include "ui/dialogs/LVTRRGBColorNames.h"
 
 #include "foundation/LVTROperatingMode.h"
 

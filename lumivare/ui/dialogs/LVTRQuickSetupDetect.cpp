@@ -1,6 +1,6 @@
 // Quick setup's detection over the bytes of a data file. The buffer is outside input of any bytes: every
 // scan stays within its length, and the names it yields are at most 1500, cleaned and unique.
-#include "ui/menus/LVTRQuickSetup.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 
 #include "foundation/LVTRProgress.h"
 #include "merge/MergeHelpers.h"

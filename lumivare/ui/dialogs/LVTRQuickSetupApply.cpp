@@ -1,6 +1,6 @@
 // ApplyQuickSetup: the block's settings and fields into a record definition, and a variable link for
 // every field that asks for one.
-#include "ui/menus/LVTRQuickSetup.h"
+#include "ui/dialogs/LVTRQuickSetup.h"
 
 #include "data/DefinitionStore.h"
 #include "data/PrefsVarLinkRecord.h"
