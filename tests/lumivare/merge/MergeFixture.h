@@ -11,6 +11,7 @@
 #include "data/MergeState.h"
 #include "data/RecordOrder.h"
 #include "data/RecordRanges.h"
+#include "foundation/MergePrefsRecord.h"
 #include "merge/MergeStart.h"
 #include "merge/pull/FramePullFixture.h"
 #include "modules/ModuleCallBlock.h"

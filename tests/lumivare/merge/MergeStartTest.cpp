@@ -7,6 +7,7 @@
 #include "DialogActions.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/MergePrefsRecord.h"
 
 #include "FakeCopyFit.h"
 #include "FakeModule.h"

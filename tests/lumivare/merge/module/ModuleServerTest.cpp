@@ -21,6 +21,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
+#include "foundation/MergePrefsRecord.h"
 #include "merge/FixtureDefinition.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "merge/module/SelectorTable.h"
