@@ -22,6 +22,12 @@
 #include <cstring>
 #include <string>
 
+char gPresetDataFilePath[kPresetDataFilePathSize] = {0};
+SourceRingNode* gSourceRing = nullptr;
+DeleteQueueNode* gDeleteQueue = nullptr;
+uint8* gIndexHeaderBuffer = nullptr;
+char gCurrentDataFilePath[kDataFilePathSize] = {0};
+
 namespace {
 
 // ---- section C entries ----

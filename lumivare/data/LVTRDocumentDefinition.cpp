@@ -11,7 +11,6 @@
 #include "UtilsBoss.h"
 #include "data/DefinitionStore.h"
 #include "data/MergeState.h"
-#include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogs.h"
@@ -440,14 +439,14 @@ void SelectDocumentDefinition(IDocument* document) {
         StopForMemory();
         return;
     }
-    if (IsBatchRunInProgress())
+    if (GetMergeRoutines().isBatchRunInProgress())
         return;
     ApplyDocumentLinkedDefinition(document, 1);
 }
 
 void UpdateDocumentDefinitionLink(IDocument* document) {
     // Without a current definition there is nothing to link to.
-    if (!document || IsBatchRunInProgress() || GetCurrentDefinitionName()[0] == 0)
+    if (!document || GetMergeRoutines().isBatchRunInProgress() || GetCurrentDefinitionName()[0] == 0)
         return;
     // Before a save, the error refuses it: the document is kept as it was rather than linked to a
     // definition it may never have named.
@@ -513,7 +512,7 @@ OSErr StoreDefinitionInFrontDocument(OSErr status) {
 
 StringPtr GetEffectiveDefinitionName() {
     static Str255 name;
-    if (!IsBatchRunInProgress())
+    if (!GetMergeRoutines().isBatchRunInProgress())
         TLWCopyPString(name, GetCurrentDefinitionName());
     else if (gMergePrefs.batchUseDocumentDefinition)
         TLWCopyPString(name, LinkName());

@@ -9,7 +9,6 @@
 #include "data/DataAccess.h"
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
-#include "data/RecordOrder.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRModuleCall.h"
@@ -323,7 +322,7 @@ int32 FoldPageNumber(int32 pageNumber, int16 mergeKind) {
     if (mergeKind != kRuleMergePageSlots)
         return pageNumber;
     int32 pagesPerSlot = 0;
-    GetPagesPerSlot(&pagesPerSlot);
+    GetMergeRoutines().getPagesPerSlot(&pagesPerSlot);
     if (pagesPerSlot == 0 || pagesPerSlot >= pageNumber)
         return pageNumber;
     const int32 folded = pageNumber % pagesPerSlot;
@@ -403,7 +402,8 @@ int32 RecordOfTag(const objectRuleSlugRec& tag, int16 mergeKind, RecordDefinitio
         return found + 1;
     }
     // The page table is indexed by the output page, not by its page within the record.
-    return RecordNumberForPageSlot(gRuleContext.pageNumber - 1) + FirstRecordOfStack(keyNumber);
+    const MergeRoutines& merge = GetMergeRoutines();
+    return merge.recordNumberForPageSlot(gRuleContext.pageNumber - 1) + merge.firstRecordOfStack(keyNumber);
 }
 
 // Fills the context for the rule of a frame's or a page's tag and tells the merge's range check which
@@ -422,7 +422,8 @@ void FillContextForTag(const objectRuleSlugRec& tag, IDocument* document, int16 
     int32 length = 0;
     int16 fetchStatus = 0;
     const int32 pageSlot = mergeKind == kRuleMergePageSlots ? gRuleContext.pageNumber - 1 : -1;
-    CheckRecordInRange(pageSlot, gRuleContext.recordNumber, &value, &length, &fetchStatus, noErr);
+    GetMergeRoutines().checkRecordInRange(pageSlot, gRuleContext.recordNumber, &value, &length, &fetchStatus,
+                                          noErr);
     if (value)
         TLWDisposePtr(value);
 }
@@ -535,7 +536,7 @@ int16 ApplyRuleOfPage(IDocument* document, const UIDRef& page, int32 pageNumber,
 int16 ApplyPageRules(IDocument* document, int32 firstSpread, int32 lastSpread, int32 firstPage,
                      int32 lastPage, int16 mergeKind, RecordDefinition* definition, OpenSource* source,
                      int32 pageRuleFlag) {
-    if (mergeKind == kRuleMergeLineTests || IsAssetTrackingOn())
+    if (mergeKind == kRuleMergeLineTests || GetMergeRoutines().isAssetTrackingOn())
         return 0;
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     InterfacePtr<IPageList> pages(document, UseDefaultIID());

@@ -231,16 +231,9 @@ extern UIDList* retypedFrames;
 
 // Frees what the state owns and gives every field its load value; run at start-up.
 void InitMergeState();
-// The end of a merge forgets the working copy, so the next merge saves its own and backs its tables up
-// anew.
-void ResetOutputPreparation();
 
 // The merge type code of the running merge (the preference record's merge type).
 MergeType GetMergeType();
-
-// The page item an item belongs to: a group or a frame itself; else the frame the item names as its
-// owner (a text column's frame); else its nearest ancestor that is a frame; else the item unchanged.
-UIDRef ResolveOwningPageItem(const UIDRef& item);
 
 // Getters: each writes one value through its out pointer (nothing when it is null) and returns 1
 // unless it says otherwise.
@@ -253,7 +246,6 @@ int32 GetMissingValueFlag(int16* out);
 int32 GetTextPassRound();       // returns the value
 int32 GetRuleTaggedPageCount(); // returns the value
 int32 GetChunkSize(int32* out);
-int32 GetPagesPerSlot(int32* out);          // the template's page count
 int32 GetFilteredRecordCount(int32* out);   // mergeRecordCount
 int32 GetCurrentRecordPosition(int32* out); // recordCursor + 1
 int32 GetSlotsDone(int32* out);
@@ -279,12 +271,31 @@ int32 CountLinkLookupError();
 int32 CountEmptyLinkValue();
 int32 CountUnresolvedLink(); // a link whose lookup state was -2
 
-// Clears the value, length and fetch status, then checks the record against the merge range and notes
-// it on the slot of the pair (merge/PageBuilding.cpp); `pair` -1 for none. A record outside the range
-// gets fetch status -2 and, when asked for, the substitute text in a new block.
-int16 CheckRecordInRange(int32 pair, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
-                         int16 status);
-// The record the line test uses for the field of the extraction record (a Pascal name); -1 for none.
-int32 LineTestRecordForField(ConstStringPtr extractionRecordName);
-// 1 while the asset-use table of a merge or preflight exists.
-int16 IsAssetTrackingOn();
+// What the layers below the merge ask of it beyond the state above: the answers of the tables the
+// merge builds and of the batch and asset tracking that drive it. The plug-in's top layer fills it
+// when the module loads (drivers/MergeRoutines.cpp), so it is filled before any code runs; each
+// routine is the merge's own, documented where the merge declares it.
+struct MergeRoutines {
+    // The record checked against the merge range and noted on the slot of the pair (PageBuilding.h).
+    int16 (*checkRecordInRange)(int32 pair, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
+                                int16 status);
+    // The record and page tables (RecordOrder.h, MergeTables.h).
+    int32 (*recordNumberForPageSlot)(int32 n);
+    int32 (*firstRecordOfStack)(int32 a);
+    int32 (*sheetCounterForSlot)(int32 n);
+    int32 (*jobSheetCounterForSlot)(int32 n);
+    int32 (*countActivePagesInSlot)(int32 n, int32* count);
+    int32 (*pageSetPositionOfSlot)(int32 n, int32* position, int32* pageInSet);
+    int32 (*getPagesPerSlot)(int32* out);
+    // The owning frame or group of a page item (MergeHostQueries.h).
+    UIDRef (*resolveOwningPageItem)(const UIDRef& item);
+    // 1 while the asset-use table of a merge or preflight exists (AssetTracking.h).
+    int16 (*isAssetTrackingOn)();
+    // 1 while a batch run is in progress (BatchProcessing.h).
+    uint8 (*isBatchRunInProgress)();
+};
+
+// The merge's routines as its top layer filled them.
+const MergeRoutines& GetMergeRoutines();
+// Makes `routines` (which must outlive every call) the ones GetMergeRoutines answers.
+void UseMergeRoutines(const MergeRoutines* routines);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+RecordNumberList gActiveRecordList = {};
+
 int32* RecordNumberListEntries(RecordNumberList* list) {
     return list->entries ? list->entries : list->inlineEntries;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "PMString.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/MergePrefsParts.h"
 #include "portability/TLWTypes.h"
+
+struct MergePrefsRecord;
 
 constexpr int32 kRecordListInlineEntries = 8;
 // The most entries a list holds: as many records as an index can number (its section D, whose length

@@ -17,37 +17,13 @@
 #include "ui/menus/LVTRMainPalette.h"
 #include "walkers/document/LVTRImportProviders.h"
 
-int16 LastStatus = 0;
-int16 gOperatingMode = 0;
-uint8 gModuleMode = 0;
-uint8 gShowAlertsInModuleMode = 0;
-char* gErrorLogPath = nullptr;
-StringPtr gPendingErrorText = nullptr;
-char gPresetDataFilePath[kPresetDataFilePathSize] = {0};
-SourceRingNode* gSourceRing = nullptr;
-DeleteQueueNode* gDeleteQueue = nullptr;
-uint8* gIndexHeaderBuffer = nullptr;
-char gCurrentDataFilePath[kDataFilePathSize] = {0};
 int16 gPaletteLaidOut = 0;
 int16 gPaletteCollapsedHeight = 142;
 int16 gPaletteMinExpandedHeight = 308;
 int16 gPaletteCurrentHeight = 308;
-PromptDialogRecord PromptDialogFields;
-GroupPictureQuestionRecord GroupPictureQuestionFields;
-RuleContextRecord gRuleContext;
-RuleActionList gMergeActionList1;
-RuleActionList gMergeActionList2;
-RecordNumberList gActiveRecordList = {};
-int16 gViewRedrawRequest = 0;
-int16 gEnglishInterface = 1;
-PMString gMonthNames[12];
-Handle gWorkHandles[kWorkHandleCount] = {};
-ImportProviderIndexes gImportProviders;
-int32 gListBoxPluginID = kLVTRPrefix;
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;
-Str255 gCurrentDefinitionName = {0};
 
 void DisposeErrorLogPath() {
     if (gErrorLogPath)
@@ -82,13 +58,9 @@ void DisposePendingErrorText() {
 }
 } // namespace
 
-StringPtr GetCurrentDefinitionName() {
-    return gCurrentDefinitionName;
-}
-
 void InitGlobals() {
     LastStatus = 0;
-    gCurrentDefinitionName[0] = 0;
+    GetCurrentDefinitionName()[0] = 0;
     gCurrentDefinition = nullptr;
     gDocumentDDFLink = DocumentDDFLink{};
     // A second start-up in one process must not leak the first one's buffer.
@@ -132,6 +104,6 @@ void FreeGlobals() {
     FreeRecordNumberList(&gMergeState.copiesList);
     // A link report whose dialog is still open at shutdown never reaches the merge end that empties it.
     ClearVarLinkReportList();
-    gCurrentDefinitionName[0] = 0;
+    GetCurrentDefinitionName()[0] = 0;
     LastStatus = 0;
 }

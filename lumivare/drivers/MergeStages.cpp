@@ -1,6 +1,7 @@
 #include "merge/MergeStages.h"
 #include "IDataBase.h"
 #include "merge/MergeLists.h"
+#include "merge/preflight/AssetTracking.h"
 #include "portability/TLWStringUtils.h"
 
 #include "CmdUtils.h"

@@ -9,6 +9,9 @@
 #include "InterfacePtr.h"
 #include "foundation/LVTRID.h"
 
+PromptDialogRecord PromptDialogFields;
+GroupPictureQuestionRecord GroupPictureQuestionFields;
+
 namespace {
 IDialog::DialogType DialogTypeOf(int32 dialogKind) {
     return dialogKind == kLVTRModelessDialogKind ? IDialog::kModeless : IDialog::kMovableModal;

@@ -1,7 +1,7 @@
 // The main plug-in's process-wide values that no subsystem owns. The engine is C-style: these live for
 // the whole session, set by InitGlobals at start-up and released by FreeGlobals at shutdown. A value a
 // subsystem owns is declared in that subsystem's header, so a change to it recompiles only its users;
-// the drivers define them all (drivers/LVTRGlobals.cpp).
+// each is defined beside its declaration, and InitGlobals and FreeGlobals (drivers/) set and release them.
 #pragma once
 
 #include "PMString.h"

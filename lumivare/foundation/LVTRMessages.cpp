@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+uint8 gModuleMode = 0;
+uint8 gShowAlertsInModuleMode = 0;
+char* gErrorLogPath = nullptr;
+StringPtr gPendingErrorText = nullptr;
+
 namespace {
 constexpr int16 kMessageCount = 236;
 constexpr int16 kErrorCount = 377;

@@ -9,6 +9,8 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWFourCharCode.h"
 
+int16 gOperatingMode = 0;
+
 namespace {
 // The record's active option bytes, in the order of the saved sets.
 constexpr uint8 MergePrefsRecord::*kActiveModeOptions[kModeOptionCount] = {

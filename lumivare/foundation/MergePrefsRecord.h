@@ -7,6 +7,7 @@
 #pragma once
 
 #include "PMString.h"
+#include "foundation/MergePrefsParts.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
 
@@ -17,18 +18,6 @@ constexpr int32 kMergePrefsRecordSize = 30616;
 constexpr int32 kMergePrefsVersion = 211;
 // Written by the reset selector: the next start takes the defaults without a warning.
 constexpr int32 kMergePrefsResetVersion = -1;
-
-// The entries of a substitute-text block, in stored order.
-enum SubstituteTextIndex {
-    kSubstituteNoData = 0,
-    kSubstituteNoMatch = 1,
-    kSubstituteBadTag = 2,
-    // A missing article in the text block, a missing picture in the picture block.
-    kSubstituteMissingItem = 3,
-    kSubstituteEndOfFile = 4,
-    kSubstituteStackPadding = 5,
-    kSubstituteTextCount = 6,
-};
 
 // Texts that stand in for a value when it cannot be fetched.
 struct SubstituteTextEntry {
@@ -61,22 +50,6 @@ struct OutputDeviceEntry {
     uint8 name[66];
     // The four-character code of the device's module; 0 for none.
     LEInt32 moduleCode;
-};
-
-// A record range of a merge: one of the recent ranges, or the merge dialog's current one.
-struct RecentRecordRange {
-    // 1 when the slot holds a range.
-    LEInt32 used;
-    // From 0 to 0 means all records.
-    LEInt32 from;
-    LEInt32 to;
-    // Every n-th record.
-    LEInt32 step;
-    // The header option when the range was stored.
-    LEInt32 skipFirst;
-    // 0 and 1 are described with their step, 3 cut and stack, 4 stack range, 5 stack subset, 6 label
-    // Sort.
-    LEInt32 mode;
 };
 
 // How links are rewritten by the change-keys command. Names and patterns are Pascal strings; a
@@ -555,13 +528,6 @@ TLW_PIN(OutputDeviceEntry, registeredValue12, 12, 2);
 TLW_PIN(OutputDeviceEntry, name, 14, 66);
 TLW_PIN(OutputDeviceEntry, moduleCode, 80, 4);
 static_assert(sizeof(OutputDeviceEntry) == 84, "an output device entry is 84 bytes");
-TLW_PIN(RecentRecordRange, used, 0, 4);
-TLW_PIN(RecentRecordRange, from, 4, 4);
-TLW_PIN(RecentRecordRange, to, 8, 4);
-TLW_PIN(RecentRecordRange, step, 12, 4);
-TLW_PIN(RecentRecordRange, skipFirst, 16, 4);
-TLW_PIN(RecentRecordRange, mode, 20, 4);
-static_assert(sizeof(RecentRecordRange) == 24, "a record range is 24 bytes");
 TLW_PIN(ChangeKeysOptions, modifyKey, 0, 1);
 TLW_PIN(ChangeKeysOptions, keyPattern, 1, 32);
 TLW_PIN(ChangeKeysOptions, keyModification, 34, 2);

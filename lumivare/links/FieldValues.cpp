@@ -686,7 +686,7 @@ int16 ExpandFieldPlaceholders(PMString& text, int32 position, int16 mode, int32*
         int16 textKind = 0;
         bool replace = false;
         bool remove = false;
-        result = CheckRecordInRange(-1, addressed, &value, &length, &fetchStatus, 0);
+        result = GetMergeRoutines().checkRecordInRange(-1, addressed, &value, &length, &fetchStatus, 0);
         if (result == kFetchNoMatch || fetchStatus == kFetchNoMatch) {
             result = kFetchNoMatch;
             replace = true;

@@ -38,3 +38,6 @@ void BuildLineTestRecordList();
 int32 CountLineTestRecords();
 // 0, or 1 (the outputs untouched) when the index is out of range.
 int16 GetLineTestRecordEntry(int32 index, PMString& name, int32* measure, int32* recordNumber);
+
+// The record the line test uses for the field of the extraction record (a Pascal name); -1 for none.
+int32 LineTestRecordForField(ConstStringPtr extractionRecordName);

@@ -30,3 +30,7 @@ int16 GetItemRuleTagInfo(const UIDRef& item, StringPtr ruleSet, StringPtr rule, 
 
 // The number of the document's pages whose page rule shows or hides layers (actions 25 to 28).
 int32 CountLayerRulePages(IDocument* document);
+
+// The page item an item belongs to: a group or a frame itself; else the frame the item names as its
+// owner (a text column's frame); else its nearest ancestor that is a frame; else the item unchanged.
+UIDRef ResolveOwningPageItem(const UIDRef& item);

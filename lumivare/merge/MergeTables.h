@@ -95,3 +95,9 @@ OSErr NoteMissingValueOnUsedPages(OSErr status);
 int32 CountFilledRecordSlots(int32 entry);
 // The distinct link keys of the document: the non-zero entries of the link key table.
 int32 CountDocumentLinkKeys();
+
+// The end of a merge forgets the working copy, so the next merge saves its own and backs its tables up
+// anew.
+void ResetOutputPreparation();
+// The template's page count into *out (nothing when it is null); returns 1.
+int32 GetPagesPerSlot(int32* out);

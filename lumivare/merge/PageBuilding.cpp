@@ -317,7 +317,7 @@ OSErr BuildRecordPages(const UIDRef& documentRef, uint8 adaptive, uint8 showProg
     InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
     if (!document)
         return noErr;
-    if (!IsAssetTrackingOn())
+    if (!GetMergeRoutines().isAssetTrackingOn())
         PrepareTemplate(document.get(), documentRef, rethread, groupPicturePass);
     if (gMergeState.chunkSize > 1)
         RecordThreadOrder(document.get());

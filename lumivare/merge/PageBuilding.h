@@ -69,3 +69,9 @@ struct AdaptiveChunkTimer {
     int32 slowSlots = 0;
     bool SlotBuilt(int32 ticks, int32 entryCount);
 };
+
+// Clears the value, length and fetch status, then checks the record against the merge range and notes
+// it on the slot of the pair; `pair` -1 for none. A record outside the range gets fetch status -2 and,
+// when asked for, the substitute text in a new block.
+int16 CheckRecordInRange(int32 pair, int32 recordNumber, Ptr* value, int32* length, int16* fetchStatus,
+                         int16 status);

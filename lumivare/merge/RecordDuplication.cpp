@@ -1,7 +1,6 @@
 #include "merge/RecordDuplication.h"
 
 #include "data/DataAccess.h"
-#include "data/RecordOrder.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextQueries.h"
@@ -9,6 +8,7 @@
 #include "links/FieldValues.h"
 #include "merge/FrameLinkWalk.h"
 #include "merge/MergeStages.h"
+#include "merge/RecordOrder.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"

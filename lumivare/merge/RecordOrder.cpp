@@ -1,4 +1,4 @@
-#include "data/RecordOrder.h"
+#include "merge/RecordOrder.h"
 
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"

@@ -7,7 +7,6 @@
 #include "IPageList.h"
 #include "InterfacePtr.h"
 #include "data/MergeState.h"
-#include "data/RecordOrder.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRBarcodeClients.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -141,7 +140,7 @@ OSErr FormatConsecutiveNumber(const KeywordCall& call, std::string* out) {
 OSErr PageSetPageNumberValue(const KeywordCall& call, std::string* out) {
     int32 position = -1;
     int32 pageInSet = -1;
-    PageSetPositionOfSlot(PageFactsOf(call).pageIndex, &position, &pageInSet);
+    GetMergeRoutines().pageSetPositionOfSlot(PageFactsOf(call).pageIndex, &position, &pageInSet);
     if (position == -1)
         return Give("PP", out);
     if (position == kBlankRecordSlot)
@@ -151,7 +150,7 @@ OSErr PageSetPageNumberValue(const KeywordCall& call, std::string* out) {
 
 OSErr GetPageSetPageCountValue(const KeywordCall& call, std::string* out) {
     int32 count = 0;
-    if (CountActivePagesInSlot(PageFactsOf(call).pageIndex, &count))
+    if (GetMergeRoutines().countActivePagesInSlot(PageFactsOf(call).pageIndex, &count))
         return Give(NumberText(count), out);
     // Without page tables: the pages of the document the caller's page lies in.
     IDataBase* database = call.page.GetDataBase();
@@ -178,7 +177,8 @@ OSErr SheetCounterValue(const KeywordCall& call, int32 (*counterForSlot)(int32),
 OSErr SideNumberValue(const KeywordCall& call, std::string* out) {
     if (!CountsSheetsBothSides(call))
         return Give("1", out);
-    return Give(JobSheetCounterForSlot(PageFactsOf(call).pageIndex) % 2 != 0 ? "1" : "2", out);
+    return Give(GetMergeRoutines().jobSheetCounterForSlot(PageFactsOf(call).pageIndex) % 2 != 0 ? "1" : "2",
+                out);
 }
 
 OSErr DataFilePathValue(std::string* out) {
@@ -271,9 +271,9 @@ OSErr KeywordValue(KeywordKind kind, const KeywordCall& call, std::string* out) 
     case KeywordKind::kRead2DBarcodeData:
         return Read2DBarcodeDataValue(call, out);
     case KeywordKind::kSheetCounter:
-        return SheetCounterValue(call, SheetCounterForSlot, out);
+        return SheetCounterValue(call, GetMergeRoutines().sheetCounterForSlot, out);
     case KeywordKind::kJobSheetCounter:
-        return SheetCounterValue(call, JobSheetCounterForSlot, out);
+        return SheetCounterValue(call, GetMergeRoutines().jobSheetCounterForSlot, out);
     case KeywordKind::kSideNumber:
         return SideNumberValue(call, out);
     case KeywordKind::kDataFileName:

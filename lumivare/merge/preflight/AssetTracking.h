@@ -32,3 +32,6 @@ int16 GetAssetUseDisplay(int32 n, int16 translated, PMString* fileName, PMString
 // The status text of an asset: "OK" with a path or a fetch answered 200, else "Missing"; with a path,
 // "Verified" or "Damaged" once it was test-placed.
 PMString AssetStatusText(const PMString& path, const AssetFetchInfo& linkInfo, int16 translated);
+
+// 1 while the asset-use table of a merge or preflight exists.
+int16 IsAssetTrackingOn();

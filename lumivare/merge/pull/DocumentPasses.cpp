@@ -88,7 +88,7 @@ struct PassWalk {
     int32 first = gMergeState.passFirstPage;
     int32 last = gMergeState.passLastPage;
     int32 mode = GetPassWalkMode();
-    int16 includeHiddenLayers = IncludeRuleTaggedLayers() && IsAssetTrackingOn() ? 1 : 0;
+    int16 includeHiddenLayers = IncludeRuleTaggedLayers() && GetMergeRoutines().isAssetTrackingOn() ? 1 : 0;
 
     int32 Walk(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32* frameCount,
                int32* characterCount, int16* status) const {
@@ -100,7 +100,7 @@ struct PassWalk {
 
 // Progress is shown only when the user wants it, outside a preflight, and when the caller counts first.
 bool PullShowsProgress(uint8 countFirst) {
-    return gMergePrefs.showProgress && !IsAssetTrackingOn() && countFirst;
+    return gMergePrefs.showProgress && !GetMergeRoutines().isAssetTrackingOn() && countFirst;
 }
 
 LVTRPullFrameCallback* NewFramePull(int16 showProgress, int32 total, int32 frameKind, int16* processed) {

@@ -6,7 +6,6 @@
 #include "UtilsBoss.h"
 #include "data/DataAccess.h"
 #include "data/MergeState.h"
-#include "data/RecordOrder.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRLinkTextHelpers.h"
 #include "foundation/LVTROperatingMode.h"
@@ -17,7 +16,10 @@
 #include "links/LVTRKeywordLinks.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/keywords/LVTRBarcodeLinks.h"
+#include "merge/LineTests.h"
 #include "merge/MergeReports.h"
+#include "merge/PageBuilding.h"
+#include "merge/RecordOrder.h"
 #include "merge/SlotRecords.h"
 #include "merge/pull/LVTRPullSetup.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
@@ -85,7 +87,7 @@ LVTRPullFrameCallback::LVTRPullFrameCallback(int16 showProgressFlag, int32 progr
         return;
 
     updateValues = gMergeState.processFlag ? 1 : 0;
-    trackAssets = IsAssetTrackingOn() ? 1 : 0;
+    trackAssets = GetMergeRoutines().isAssetTrackingOn() ? 1 : 0;
     pullMode = gMergeState.recordSelection;
     frameRules = new (std::nothrow) RuleActionList;
     linkRules = new (std::nothrow) RuleActionList;

@@ -9,7 +9,6 @@
 #include "InterfacePtr.h"
 #include "data/DataAccess.h"
 #include "data/MergeState.h"
-#include "data/RecordOrder.h"
 #include "data/RemoteSources.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRGlobals.h"
@@ -27,8 +26,11 @@
 #include "links/LVTRLinkTexts.h"
 #include "links/LVTRTagIdentity.h"
 #include "links/keywords/LVTRBarcodeLinks.h"
+#include "merge/LineTests.h"
 #include "merge/MergeReports.h"
+#include "merge/PageBuilding.h"
 #include "merge/PlaceholderDeletion.h"
+#include "merge/RecordOrder.h"
 #include "merge/pull/LVTRPullSetup.h"
 #include "merge/pull/LVTRPullTextValues.h"
 #include "portability/TLWMemory.h"
@@ -145,9 +147,9 @@ OSErr KeepLinkValue(ITextModel* model, int32 start, int32 length, KeptLinkData* 
         (texts.highlight.IsEqual(link->GetHighlight()) && texts.spare.IsEqual(link->GetSpare()));
     if (unchanged)
         return noErr;
-    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttributeWithID(texts.owner, texts.highlight, texts.color,
-                                                                      texts.spare, data->Release(),
-                                                                      gOperatingMode, *link->GetUniqueID()));
+    InterfacePtr<IDataTagAttr> attribute(
+        CreateDataTagAttributeWithID(texts.owner, texts.highlight, texts.color, texts.spare, data->Release(),
+                                     gOperatingMode, *link->GetUniqueID()));
     // A value that could not be kept for want of memory stops the pull: the link would go on with the
     // value of the record before.
     if (!attribute)
@@ -204,7 +206,7 @@ LVTRPullStoryCallback::LVTRPullStoryCallback(int16 showProgressFlag, int32 progr
         return;
 
     applyLinks = gMergeState.mergeRunning && gMergeState.processFlag ? 1 : 0;
-    assetTracking = IsAssetTrackingOn() ? 1 : 0;
+    assetTracking = GetMergeRoutines().isAssetTrackingOn() ? 1 : 0;
 
     actionList = new (std::nothrow) RuleActionList;
     if (!link.auxKeys || !actionList)

@@ -5,6 +5,8 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 
+ImportProviderIndexes gImportProviders;
+
 IImportProvider* QueryImportProvider(int32 index) {
     if (index < 0)
         return nullptr;

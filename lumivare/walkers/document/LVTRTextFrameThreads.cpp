@@ -193,7 +193,7 @@ void GetTopLevelPageItem(UIDRef* out, const UIDRef& item) {
             current = held;
     }
     if (!types || !types->IsGroup(current))
-        current = ResolveOwningPageItem(current);
+        current = GetMergeRoutines().resolveOwningPageItem(current);
     InterfacePtr<IHierarchy> node(current, UseDefaultIID());
     if (!node)
         return;

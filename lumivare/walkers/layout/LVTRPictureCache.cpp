@@ -246,7 +246,7 @@ int16 MatchPictureCacheEntry(int32 index, const UIDRef& frame, const PMString& p
     // By position: the same place on the same template page. Without a template page count no page
     // can be folded onto the template, so nothing matches.
     int32 templatePages = 0;
-    GetPagesPerSlot(&templatePages);
+    GetMergeRoutines().getPagesPerSlot(&templatePages);
     if (templatePages <= 0 || !(bounds == entry->frameBounds))
         return 0;
     const int32 pageIndex = PageIndexOf(frame);

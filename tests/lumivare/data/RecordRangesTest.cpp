@@ -11,6 +11,7 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
+#include "foundation/MergePrefsRecord.h"
 
 #include <climits>
 #include <cstring>

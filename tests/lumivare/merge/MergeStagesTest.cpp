@@ -6,6 +6,7 @@
 #include "merge/MergeStages.h"
 #include "DialogActions.h"
 #include "data/DataAccess.h"
+#include "foundation/MergePrefsRecord.h"
 
 #include "MergeFixture.h"
 

@@ -7,6 +7,7 @@
 #include "DialogActions.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/MergePrefsRecord.h"
 
 #include "FakeCopyFit.h"
 #include "FakeModule.h"
@@ -15,8 +16,8 @@
 #include "MergeFixture.h"
 #include "data/DataAccess.h"
 #include "data/MergeState.h"
-#include "data/RecordOrder.h"
 #include "merge/MergeScripts.h"
+#include "merge/RecordOrder.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "walkers/document/LVTRDocumentData.h"

@@ -2,6 +2,7 @@
 // pass, frames left to the frame pass, the two rounds for documents with action frames, and a pull
 // that cannot be built stopping the merge through the caller's status.
 #include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
 
 #include "ComposerPasses.h"

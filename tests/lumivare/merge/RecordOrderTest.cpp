@@ -1,7 +1,7 @@
 // Record order: the label-sort settings as stored, cut-and-stack order of the record index, the record
 // of a page and the first record of a stack, the preview's step over excluded entries, and the sheet
 // counters and page-set positions the keyword links read from the merge tables.
-#include "data/RecordOrder.h"
+#include "merge/RecordOrder.h"
 #include "data/RecordRanges.h"
 
 #include "InProgramLumivare.h"

@@ -3,6 +3,7 @@
 // whose report document cannot be made; the batch run over listed document files with their copies,
 // a Cancel, a copy that cannot be saved, and where copies go.
 #include "merge/batch/ProcessDocument.h"
+#include "foundation/MergePrefsRecord.h"
 
 #include "ClockControl.h"
 #include "DialogActions.h"

@@ -1,6 +1,7 @@
 // A preflight merge of a template with a text link and two picture links over a record: the texts stay
 // as they were, the pulls record each frame's placements and each asset's uses, and tracking stays on
 // after the merge's end, which empties the object table.
+#include "foundation/MergePrefsRecord.h"
 #include "merge/MergeFixture.h"
 
 #include "DialogActions.h"

@@ -1,0 +1,21 @@
+// The merge's answers to the layers below it. They are filled as the module loads rather than at the
+// plug-in's start-up, so that code of the lower layers run before start-up (or without it, as in a
+// test of one layer) already reaches the merge's own routines.
+#include "data/MergeState.h"
+
+#include "foundation/BatchProcessing.h"
+#include "merge/MergeHostQueries.h"
+#include "merge/MergeTables.h"
+#include "merge/PageBuilding.h"
+#include "merge/RecordOrder.h"
+#include "merge/preflight/AssetTracking.h"
+
+namespace {
+const MergeRoutines kMergeRoutines = {
+    &CheckRecordInRange,     &RecordNumberForPageSlot, &FirstRecordOfStack,    &SheetCounterForSlot,
+    &JobSheetCounterForSlot, &CountActivePagesInSlot,  &PageSetPositionOfSlot, &GetPagesPerSlot,
+    &ResolveOwningPageItem,  &IsAssetTrackingOn,       &IsBatchRunInProgress,
+};
+
+[[maybe_unused]] const bool kMergeRoutinesFilled = (UseMergeRoutines(&kMergeRoutines), true);
+} // namespace

@@ -1,0 +1,23 @@
+#include "foundation/LVTRGlobals.h"
+
+#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRID.h"
+#include "foundation/LVTRRulesClient.h"
+
+int16 LastStatus = 0;
+int16 gViewRedrawRequest = 0;
+int16 gEnglishInterface = 1;
+PMString gMonthNames[12];
+Handle gWorkHandles[kWorkHandleCount] = {};
+int32 gListBoxPluginID = kLVTRPrefix;
+RuleContextRecord gRuleContext;
+RuleActionList gMergeActionList1;
+RuleActionList gMergeActionList2;
+
+namespace {
+Str255 gCurrentDefinitionName = {0};
+} // namespace
+
+StringPtr GetCurrentDefinitionName() {
+    return gCurrentDefinitionName;
+}
