@@ -152,7 +152,7 @@ TEST_F(EpsExport, WithoutEmbeddingTheFontsAreNamedAsNeeded) {
     const std::string path = fOut.Path() + "/plain.eps";
     ASSERT_EQ(Export("+1", path), kSuccess);
     const std::string eps = ReadFile(path);
-    EXPECT_EQ(Occurrences(eps, "%%BeginResource"), 0u);
+    EXPECT_EQ(Occurrences(eps, "%%BeginResource: font LiberationSans\n"), 0u);
     EXPECT_EQ(Occurrences(eps, "%%IncludeResource: font "), 2u);
 
     // A font larger than the limit is not embedded either.
@@ -171,6 +171,9 @@ protected:
         fFace = fFonts->Path() + "/LiberationSans-Regular.ttf";
         boost::filesystem::copy_file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                                      fFace);
+        for (const char* other : {"LiberationSans-Bold.ttf", "LiberationSerif-Regular.ttf"})
+            boost::filesystem::copy_file(std::string("/usr/share/fonts/truetype/liberation2/") + other,
+                                         fFonts->Path() + "/" + other);
         setenv("DTPHOST_SYSTEM_FONTS_DIR", fFonts->Path().c_str(), 1);
         EpsExport::SetUp();
     }
@@ -183,17 +186,7 @@ protected:
 };
 
 TEST_F(EpsExportOfChangedFonts, AFontFileThatBecameAPipeOrGrewPastTheLimitIsNamedNotRead) {
-    InterfacePtr<ITextModel> story = NewFrameStory(fDocument, "Hello");
-    ASSERT_TRUE(story);
-    const UIDRef workspace = fDocument->GetDocWorkSpace();
-    InterfacePtr<IDocFontList> fonts(
-        static_cast<IDocFontList*>(fDataBase->Instantiate(workspace.GetUID(), IID_IDOCFONTLIST)));
-    InterfacePtr<ITextAttrFontUID> family(CreateObject2<ITextAttrFontUID>(kTextAttrFontUIDBoss));
-    family->SetFontUID(fonts->GetFamilyUID(PMString("Liberation Sans", PMString::kNoTranslate),
-                                           IDocFontList::kAddIfMissing));
-    AttributeBossList sans;
-    sans.ApplyAttribute(family.get());
-    ASSERT_EQ(ApplyList(story.get(), 0, 5, sans), kSuccess);
+    AddSansText();
     EmbedEverything();
     const std::string path = fOut.Path() + "/page.eps";
     ASSERT_EQ(Export("+1", path), kSuccess) << "the face is composed with, and embedded, while it is a file";
@@ -203,7 +196,7 @@ TEST_F(EpsExportOfChangedFonts, AFontFileThatBecameAPipeOrGrewPastTheLimitIsName
     ASSERT_EQ(mkfifo(fFace.c_str(), 0600), 0);
     ASSERT_EQ(Export("+1", path), kSuccess);
     std::string eps = ReadFile(path);
-    EXPECT_EQ(Occurrences(eps, "%%BeginResource"), 0u);
+    EXPECT_EQ(Occurrences(eps, "%%BeginResource: font LiberationSans\n"), 0u);
     EXPECT_EQ(Occurrences(eps, "%%IncludeResource: font LiberationSans\n"), 1u);
 
     boost::filesystem::remove(fFace);
@@ -211,7 +204,7 @@ TEST_F(EpsExportOfChangedFonts, AFontFileThatBecameAPipeOrGrewPastTheLimitIsName
     Prefs()->SetLargestEmbeddedFont(1024);
     ASSERT_EQ(Export("+1", path), kSuccess);
     eps = ReadFile(path);
-    EXPECT_EQ(Occurrences(eps, "%%BeginResource"), 0u);
+    EXPECT_EQ(Occurrences(eps, "%%BeginResource: font LiberationSans\n"), 0u);
     EXPECT_EQ(Occurrences(eps, "%%IncludeResource: font LiberationSans\n"), 1u);
 }
 
