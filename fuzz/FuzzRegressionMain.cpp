@@ -36,9 +36,9 @@ bool RunFile(const fs::path& file) {
 }
 } // namespace
 
-// The host of the run installs the stand-in main plug-in only for the targets that need it.
-bool FuzzTargetWantsPlugin() {
-    return gTarget != nullptr && gTarget->withPlugin;
+// The host of the run installs a stand-in plug-in module only for the targets that need one.
+const char* FuzzTargetModule() {
+    return gTarget != nullptr ? gTarget->module : nullptr;
 }
 
 int main(int argc, char** argv) {

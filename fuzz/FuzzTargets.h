@@ -8,8 +8,8 @@
 struct FuzzTarget {
     const char* name;
     int (*run)(const uint8_t* data, size_t size);
-    // Whether the stand-in main plug-in module is installed in the host the target runs in.
-    bool withPlugin;
+    // The stand-in plug-in module installed in the host the target runs in, or null for none.
+    const char* module;
 };
 extern const FuzzTarget kFuzzTargets[];
 extern const size_t kFuzzTargetCount;

@@ -4,7 +4,7 @@
 #   bash scripts/fuzz.sh [SECONDS [JOBS [TARGET…]]]
 #
 # SECONDS per target (default 600), JOBS targets at once (default: the number of cores), the targets
-# named (default: all). Each target grows a working corpus in build/fuzz-work/NAME, seeded from
+# named (default: all; only those are built). Each target grows a working corpus in build/fuzz-work/NAME, seeded from
 # fuzz/corpus/NAME; what it finds lands in build/fuzz-work/NAME/findings, and a summary line per
 # target (runs made, findings) ends the output. Copy a finding into fuzz/corpus/NAME once it is fixed.
 set -euo pipefail
@@ -15,8 +15,14 @@ shift $(($# > 2 ? 2 : $#))
 bash scripts/install-deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVARE_TESTS=OFF \
   -DLUMIVARE_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j "$(nproc)"
 targets=("$@")
+# Named targets are all that is built: a pass over the targets a change touches waits for their
+# libraries only.
+if ((${#targets[@]})); then
+  cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+else
+  cmake --build build/fuzz -j "$(nproc)"
+fi
 if ((${#targets[@]} == 0)); then
   for program in build/fuzz/fuzz/fuzz_*; do
     [[ -x "$program" ]] && targets+=("${program##*/fuzz_}")

@@ -10,6 +10,7 @@
 #include "IdleScheduler.h"
 #include "LayoutSteps.h"
 #include "MasterSteps.h"
+#include "MemoryServiceControl.h"
 #include "MenuSteps.h"
 #include "MissingFonts.h"
 #include "PMString.h"
@@ -39,6 +40,7 @@ using StepTable = std::map<std::string, StepEntry>;
 // `idle for` moves the host clock on; a year is far beyond any script's need and keeps the clock
 // arithmetic clear of overflow.
 constexpr int64 kMaxIdleMilliseconds = 365LL * 24 * 60 * 60 * 1000;
+constexpr int64 kMaxFailedBlock = std::numeric_limits<int32>::max();
 
 // Every event is one output line, so that the lines a script expects can be matched one by one: a line
 // break inside a printed text shows as the escape a script would write for it.
@@ -117,6 +119,20 @@ bool IdleForStep(const std::vector<std::string>& arguments, StepContext& context
     return true;
 }
 
+// The platform running out of memory on cue: a script tells when, so that a test reaches the step it
+// means (a merge's idle stages, say) without counting what the session asked for before.
+bool FailMemoryBlockStep(const std::vector<std::string>& arguments, StepContext& context) {
+    if (arguments.size() != 1)
+        return context.FailUsage();
+    int64 n = 0;
+    if (!ParseScriptNumber(arguments[0], 1, kMaxFailedBlock, &n))
+        return context.Fail(QuoteForRecord(arguments[0]) + " is not a block number (1 to " +
+                            std::to_string(kMaxFailedBlock) + ")");
+    MemoryServiceControl::FailNthAllocation(static_cast<int32>(n));
+    context.Print("fail memory-block: block " + arguments[0] + " from now is refused");
+    return true;
+}
+
 bool PrintStep(const std::vector<std::string>& arguments, StepContext& context) {
     if (arguments.size() != 1)
         return context.FailUsage();
@@ -142,6 +158,7 @@ StepTable BuiltInSteps() {
     add("alert-switch", "alert-switch on|off", AlertSwitchStep);
     add("idle until-quiet", "idle until-quiet [budget N]", IdleUntilQuietStep);
     add("idle for", "idle for MS", IdleForStep);
+    add("fail memory-block", "fail memory-block N", FailMemoryBlockStep);
     add("print", "print \"TEXT\"", PrintStep);
     add("quit", "quit", QuitStep);
     AddUserInterfaceSteps(add);

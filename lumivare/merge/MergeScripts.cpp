@@ -86,18 +86,27 @@ int16 RunScript(const IDFile& folder, const std::string& name, std::string* resu
 }
 
 // A whole decimal number, blanks around it allowed; held to the int16 range on the side of its sign.
+// Digits of any count are read: a number past what a 32-bit parse takes (or written with many leading
+// zeros) is still a number that stops the merge, never a text that lets it go on.
 bool ScriptResultNumber(const std::string& text, int16* number) {
     size_t first = 0, last = text.size();
     while (first < last && TLWIsBlankByte(static_cast<uchar>(text[first])))
         ++first;
     while (last > first && TLWIsBlankByte(static_cast<uchar>(text[last - 1])))
         --last;
-    if (first == last || last - first > kParseLongTooLong)
+    bool negative = false;
+    if (first < last && (text[first] == '+' || text[first] == '-'))
+        negative = text[first++] == '-';
+    if (first == last)
         return false;
     int32 value = 0;
-    if (TLWParseLong(text.data() + first, static_cast<int16>(last - first), &value) != 0)
-        return false;
-    *number = static_cast<int16>(std::max<int32>(INT16_MIN, std::min<int32>(INT16_MAX, value)));
+    for (size_t at = first; at < last; ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+        value = std::min<int32>(value * 10 + (text[at] - '0'), INT16_MAX + 1);
+    }
+    *number =
+        static_cast<int16>(negative ? std::max<int32>(-value, INT16_MIN) : std::min<int32>(value, INT16_MAX));
     return true;
 }
 

@@ -1,7 +1,7 @@
 # The mistakes a newcomer makes first, each on the examples' shape (seeded roaming folder, the examples'
 # template and merge script) with one thing wrong: the merge must say what went wrong in words with
 # its number, `dtphost run` must exit non-zero naming the save it refused, and no merged document may
-# be written.
+# be written. A merge the platform's memory fails in the middle of must be as loud.
 #
 #   cmake -DTREE=<installed host tree> -DEXAMPLES=<examples folder> -DWORK=<scratch folder> -P merge_mistakes.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -34,12 +34,17 @@ set(cases "empty data file|EMPTY|GOOD|(error 191)"
           "a line of over a megabyte|LONGFIELD|GOOD|has a field longer than 1048576 bytes"
           "a million fields|MILLIONFIELDS|GOOD|more than 1500 fields"
           "a pipe as the data file|FIFO|GOOD|is a folder, a device, a pipe or a socket, not a file"
-          "a folder as the data file|FOLDER|GOOD|is a folder, a device, a pipe or a socket, not a file")
+          "a folder as the data file|FOLDER|GOOD|is a folder, a device, a pipe or a socket, not a file"
+          "memory running out in the merge|FULL|NOMEMORY|There is not enough memory to go on with the merge")
 # The refused save also says how a script lets the merge run.
 set(noidle_advice "in a host script, put \\\"idle until-quiet\\\" between the step that starts the merge and the save")
 # The examples' merge script without its wait for the merge.
 file(READ "${EXAMPLES}/merge.hostscript" merge_script)
 string(REPLACE "idle until-quiet\n" "" no_idle_script "${merge_script}")
+# The same with the platform refusing a memory block the merge asks for at idle time: the 170th falls in
+# the building of the examples' pages (the first ones go to loading the rule set and the data, which
+# have alerts of their own).
+string(REPLACE "idle until-quiet\n" "fail memory-block 170\nidle until-quiet\n" no_memory_script "${merge_script}")
 set(failed FALSE)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -104,6 +109,9 @@ foreach(case IN LISTS cases)
   if(kind STREQUAL "NOIDLE")
     set(script "${dir}/merge.hostscript")
     file(WRITE "${script}" "${no_idle_script}")
+  elseif(kind STREQUAL "NOMEMORY")
+    set(script "${dir}/merge.hostscript")
+    file(WRITE "${script}" "${no_memory_script}")
   endif()
   # A data file the merge waits on must not hang the test: the time out fails it.
   execute_process(COMMAND "${TREE}/dtphost" --roaming "${dir}/roaming" run "${script}"

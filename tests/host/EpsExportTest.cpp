@@ -22,8 +22,13 @@
 #include "OutputSessionControl.h"
 #include "TextBuilding.h"
 
+#include <boost/filesystem.hpp>
+
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -147,7 +152,7 @@ TEST_F(EpsExport, WithoutEmbeddingTheFontsAreNamedAsNeeded) {
     const std::string path = fOut.Path() + "/plain.eps";
     ASSERT_EQ(Export("+1", path), kSuccess);
     const std::string eps = ReadFile(path);
-    EXPECT_EQ(Occurrences(eps, "%%BeginResource"), 0u);
+    EXPECT_EQ(Occurrences(eps, "%%BeginResource: font LiberationSans\n"), 0u);
     EXPECT_EQ(Occurrences(eps, "%%IncludeResource: font "), 2u);
 
     // A font larger than the limit is not embedded either.
@@ -155,6 +160,52 @@ TEST_F(EpsExport, WithoutEmbeddingTheFontsAreNamedAsNeeded) {
     prefs->SetLargestEmbeddedFont(1);
     ASSERT_EQ(Export("+1", path), kSuccess);
     EXPECT_EQ(Occurrences(ReadFile(path), "%%BeginResource"), 0u);
+}
+
+// The face's file is read to be embedded only as far as the preferences allow, and only when it is a
+// regular file: a pipe put in its place (nobody ever writes to it) made the export wait for ever.
+class EpsExportOfChangedFonts : public EpsExport {
+protected:
+    void SetUp() override {
+        fFonts.emplace("eps-fonts");
+        fFace = fFonts->Path() + "/LiberationSans-Regular.ttf";
+        boost::filesystem::copy_file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                     fFace);
+        for (const char* other : {"LiberationSans-Bold.ttf", "LiberationSerif-Regular.ttf"})
+            boost::filesystem::copy_file(std::string("/usr/share/fonts/truetype/liberation2/") + other,
+                                         fFonts->Path() + "/" + other);
+        setenv("DTPHOST_SYSTEM_FONTS_DIR", fFonts->Path().c_str(), 1);
+        EpsExport::SetUp();
+    }
+    void TearDown() override {
+        EpsExport::TearDown();
+        unsetenv("DTPHOST_SYSTEM_FONTS_DIR");
+    }
+    std::optional<TempFolder> fFonts;
+    std::string fFace;
+};
+
+TEST_F(EpsExportOfChangedFonts, AFontFileThatBecameAPipeOrGrewPastTheLimitIsNamedNotRead) {
+    AddSansText();
+    EmbedEverything();
+    const std::string path = fOut.Path() + "/page.eps";
+    ASSERT_EQ(Export("+1", path), kSuccess) << "the face is composed with, and embedded, while it is a file";
+    ASSERT_EQ(Occurrences(ReadFile(path), "%%BeginResource: font LiberationSans\n"), 1u);
+
+    boost::filesystem::remove(fFace);
+    ASSERT_EQ(mkfifo(fFace.c_str(), 0600), 0);
+    ASSERT_EQ(Export("+1", path), kSuccess);
+    std::string eps = ReadFile(path);
+    EXPECT_EQ(Occurrences(eps, "%%BeginResource: font LiberationSans\n"), 0u);
+    EXPECT_EQ(Occurrences(eps, "%%IncludeResource: font LiberationSans\n"), 1u);
+
+    boost::filesystem::remove(fFace);
+    WriteWholeFile(fFace, std::string(2 * 1024 * 1024, 'x'));
+    Prefs()->SetLargestEmbeddedFont(1024);
+    ASSERT_EQ(Export("+1", path), kSuccess);
+    eps = ReadFile(path);
+    EXPECT_EQ(Occurrences(eps, "%%BeginResource: font LiberationSans\n"), 0u);
+    EXPECT_EQ(Occurrences(eps, "%%IncludeResource: font LiberationSans\n"), 1u);
 }
 
 TEST_F(EpsExport, APageRangeOtherThanOneAbsolutePageFailsAndWritesNothing) {

@@ -23,20 +23,22 @@
 #include "ISpread.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "OutputIDs.h"
 #include "OutputSessionControl.h"
 #include "PersistentFields.h"
 #include "StreamUtil.h"
 #include "UtilsBoss.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,22 +145,17 @@ int32 AbsolutePageNumber(const std::string& range) {
     return number;
 }
 
-std::string PostScriptName(const FontFace& face, const std::string& path) {
+// The name the composer's face gives, whatever its file has become since it was read: the file is read
+// again only to be embedded. Only the bytes a PostScript name may hold are kept, so that no name ends
+// a comment line or a token of the page's drawing.
+std::string PostScriptName(const FontFace& face) {
+    std::string given = face.PostScriptName();
+    if (given.empty())
+        given = face.Family() + "-" + face.Style();
     std::string name;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) == 0) {
-        FT_Face ft = nullptr;
-        if (FT_New_Face(library, path.c_str(), 0, &ft) == 0) {
-            if (const char* postScript = FT_Get_Postscript_Name(ft))
-                name = postScript;
-            FT_Done_Face(ft);
-        }
-        FT_Done_FreeType(library);
-    }
-    if (name.empty())
-        for (char c : face.Family() + "-" + face.Style())
-            if (c != ' ')
-                name += c;
+    for (const char c : given)
+        if (c > ' ' && c < 0x7F && !std::strchr("()<>[]{}/%", c))
+            name += c;
     return name;
 }
 
@@ -239,7 +236,7 @@ private:
             if (font.face == &face)
                 return font;
         const std::string path = FindFaceFile(face.Family(), face.Style());
-        fFonts.push_back(PageFont{&face, path, PostScriptName(face, path)});
+        fFonts.push_back(PageFont{&face, path, PostScriptName(face)});
         return fFonts.back();
     }
 
@@ -250,12 +247,46 @@ private:
     std::ostringstream fDrawing;
 };
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// The face's file, to be embedded, when it is a regular file of at most `largest` bytes. Never more of
+// it is read than that, whatever the file has become since the fonts were listed (a font folder is
+// anyone's to fill): a file that is no regular file is not opened for reading at all, since a pipe or
+// a device would never end. A font too large for the preferences is only named in the file, as they
+// say; a file that cannot be read is said on the host's report as well.
+bool ReadFontFile(const std::string& path, int64 largest, std::string* bytes) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        Report("EPS export: font file " + path + " could not be read: " + std::strerror(errno));
         return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    }
+    struct stat status {};
+    std::string problem;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "is not a regular file";
+    } else if (status.st_size <= largest) {
+        // One byte more than the file had tells a file that grew while it was read, which is not taken.
+        bytes->resize(static_cast<size_t>(status.st_size) + 1);
+        size_t got = 0;
+        while (got < bytes->size()) {
+            const ssize_t piece = ::read(descriptor, &(*bytes)[got], bytes->size() - got);
+            if (piece < 0 && errno == EINTR)
+                continue;
+            if (piece <= 0) {
+                if (piece < 0)
+                    problem = std::string("could not be read: ") + std::strerror(errno);
+                break;
+            }
+            got += static_cast<size_t>(piece);
+        }
+        bytes->resize(got);
+    }
+    ::close(descriptor);
+    const bool fits = problem.empty() && static_cast<int64>(status.st_size) <= largest &&
+                      bytes->size() <= static_cast<size_t>(status.st_size);
+    if (!fits)
+        bytes->clear();
+    if (!problem.empty())
+        Report("EPS export: font file " + path + " " + problem + ": not embedded");
+    return fits;
 }
 
 void WriteHex(std::ostream& out, const std::string& bytes) {
@@ -331,8 +362,7 @@ private:
         std::vector<std::string> programs;
         for (const PageFont& font : writer.Fonts()) {
             std::string bytes;
-            if (embed && !font.path.empty() && ReadWholeFile(font.path, &bytes) &&
-                static_cast<int64>(bytes.size()) <= largest) {
+            if (embed && !font.path.empty() && ReadFontFile(font.path, largest, &bytes)) {
                 supplied.push_back(&font);
                 programs.push_back(std::move(bytes));
             } else {

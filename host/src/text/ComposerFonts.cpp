@@ -41,6 +41,11 @@ FontFace::~FontFace() {
         FT_Done_Face(AsFace(fFace));
 }
 
+std::string FontFace::PostScriptName() const {
+    const char* name = FT_Get_Postscript_Name(AsFace(fFace));
+    return name ? name : std::string();
+}
+
 uint32 FontFace::GlyphOf(uint32 character) const {
     if (character >= 0x10000)
         return FT_Get_Char_Index(AsFace(fFace), character);
@@ -91,6 +96,28 @@ int32 FontFace::Kerning(uint32 left, uint32 right) const {
     return kerning;
 }
 
+std::unique_ptr<FontFace> FontFace::Read(const std::string& path) {
+    Library& faces = Faces();
+    FT_Face face = nullptr;
+    if (!faces.library || path.empty() || FT_New_Face(faces.library, path.c_str(), 0, &face) != 0)
+        return nullptr;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM <= 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    std::unique_ptr<FontFace> loaded(new FontFace);
+    loaded->fFace = face;
+    loaded->fFamily = face->family_name ? face->family_name : "";
+    loaded->fStyle = face->style_name ? face->style_name : "";
+    loaded->fUnitsPerEm = face->units_per_EM;
+    loaded->fAscender = face->ascender;
+    loaded->fDescender = -face->descender;
+    loaded->fHasKerning = FT_HAS_KERNING(face);
+    loaded->fGlyphOfBMP.assign(0x10000, -1);
+    loaded->fAdvanceOf.assign(static_cast<size_t>(face->num_glyphs), INT32_MIN);
+    return loaded;
+}
+
 const FontFace* FontFace::Load(const std::string& path) {
     Library& faces = Faces();
     if (!faces.library || path.empty())
@@ -98,24 +125,7 @@ const FontFace* FontFace::Load(const std::string& path) {
     const auto known = faces.byPath.find(path);
     if (known != faces.byPath.end())
         return known->second.get();
-    FT_Face face = nullptr;
-    std::unique_ptr<FontFace> loaded;
-    if (FT_New_Face(faces.library, path.c_str(), 0, &face) == 0) {
-        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
-            loaded.reset(new FontFace);
-            loaded->fFace = face;
-            loaded->fFamily = face->family_name ? face->family_name : "";
-            loaded->fStyle = face->style_name ? face->style_name : "";
-            loaded->fUnitsPerEm = face->units_per_EM;
-            loaded->fAscender = face->ascender;
-            loaded->fDescender = -face->descender;
-            loaded->fHasKerning = FT_HAS_KERNING(face);
-            loaded->fGlyphOfBMP.assign(0x10000, -1);
-            loaded->fAdvanceOf.assign(static_cast<size_t>(face->num_glyphs), INT32_MIN);
-        } else {
-            FT_Done_Face(face);
-        }
-    }
+    std::unique_ptr<FontFace> loaded = Read(path);
     // A file FreeType refuses is remembered as such, so it is not read again for every run.
     const FontFace* answer = loaded.get();
     faces.byPath.emplace(path, std::move(loaded));

@@ -28,6 +28,8 @@ public:
     int32 Ascender() const { return fAscender; }
     int32 Descender() const { return fDescender; }
     bool HasKerning() const { return fHasKerning; }
+    // The name the face's file gives for PostScript, or empty when it gives none.
+    std::string PostScriptName() const;
 
     uint32 GlyphOf(uint32 character) const;
     // The glyph's horizontal advance in font units.
@@ -37,6 +39,9 @@ public:
 
     // The face of the file, or null when FreeType cannot read it. Loaded once per session.
     static const FontFace* Load(const std::string& path);
+    // The face of the file as it is now, the caller's own and not kept for the session; null when
+    // FreeType cannot read it or it has no outlines.
+    static std::unique_ptr<FontFace> Read(const std::string& path);
     // The face of a family and style; null when none is installed.
     static const FontFace* Find(const std::string& family, const std::string& style);
     // Liberation Serif Regular; null only on a machine without it.

@@ -12,9 +12,12 @@
 #include "CreateObject.h"
 #include "HeapFailures.h"
 #include "HostIDs.h"
+#include "IControlView.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
 #include "IDocumentSignalData.h"
+#include "IPaletteUtils.h"
+#include "IPanelControlData.h"
 #include "ISignalMgr.h"
 #include "IStoryList.h"
 #include "LiveObjects.h"
@@ -22,10 +25,13 @@
 #include "MissingFonts.h"
 #include "ObjectArena.h"
 #include "TempFolder.h"
+#include "UserActions.h"
+#include "UtilsBoss.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRIdleTask.h"
 #include "merge/MergeFixture.h"
 #include "merge/MergeStages.h"
+#include "ui/BrimsetUIID.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 
 #include <rapidjson/document.h>
@@ -756,5 +762,125 @@ TEST_F(ADocumentSaveWithoutMemory, LeavesTheWholeDocumentOrNoFileWhicheverAlloca
     }
     std::printf("%d of %lld saves failed\n", failed, static_cast<long long>((asked + stride - 1) / stride));
     EXPECT_EQ(host::DocumentFile::Close(document), kSuccess);
+}
+} // namespace
+
+namespace {
+// The copy-fit panel, shown on one fit set, fills its fields with another set chosen in its list and is
+// closed, which reads the fields back into the set and saves the preference file. A field its fill
+// could not set for want of memory was read back as 0 and saved. Whichever allocation of the choice and
+// the close fails (operator new or the C library's, in the plug-in as built), the session's preference
+// file holds the fit sets as before the choice or as a session with memory leaves them.
+class ACopyFitPanelWithoutMemory : public HostFixture {
+protected:
+    void SetUp() override {
+        InstallModule(PluginModulePath("Brimset"));
+        host::UIScript::SetAllowUnexpected(true);
+    }
+    void TearDown() override {
+        heap_failures::Disarm();
+        host::UIScript::SetAllowUnexpected(false);
+        HostFixture::TearDown();
+    }
+
+    std::string PrefsPath() const { return fRoaming.Path() + "/Talvern/Config/TLW Brimset.prf"; }
+
+    static bool ShowPanel(bool show) {
+        InterfacePtr<IPaletteUtils> palettes(UtilsBoss::QueryUtils<IPaletteUtils>());
+        return palettes && palettes->ShowPalette(kBrimsetPanelWidgetID, show ? kTrue : kFalse);
+    }
+    static IControlView* Widget(WidgetID id) {
+        InterfacePtr<IPaletteUtils> palettes(UtilsBoss::QueryUtils<IPaletteUtils>());
+        InterfacePtr<IControlView> panel(palettes ? palettes->QueryPanelByWidgetID(kBrimsetPanelWidgetID)
+                                                  : nullptr);
+        InterfacePtr<IPanelControlData> controls(
+            panel ? static_cast<IPanelControlData*>(panel->QueryInterface(IID_IPANELCONTROLDATA)) : nullptr);
+        return controls ? controls->FindWidget(id) : nullptr;
+    }
+
+    // The second set gets priorities of its own, so that a field showing the first set's value or 0
+    // reads back as a change; the first set is then current again. The preference file this leaves.
+    void WriteStartingPrefs() {
+        StartHost();
+        ASSERT_TRUE(ShowPanel(true));
+        std::string problem;
+        ASSERT_TRUE(host::UserSelect(Widget(kBrimsetSetPopupWidgetID), 1, &problem)) << problem;
+        for (int32 row = 1; row <= 6; ++row)
+            ASSERT_TRUE(host::UserTypeText(Widget(BrimsetRowWidgetID(row, kRowPriority)),
+                                           std::to_string(7 - row), &problem))
+                << problem;
+        ASSERT_TRUE(host::UserSelect(Widget(kBrimsetSetPopupWidgetID), 0, &problem)) << problem;
+        ASSERT_TRUE(ShowPanel(false));
+        EndSession();
+        fStarting = ReadWholeFile(PrefsPath());
+    }
+
+    struct Outcome {
+        std::string prefs;
+        bool escaped = false;
+    };
+    // A session on the starting file: the panel shown on the first set, the second chosen and the
+    // panel closed with allocation n of the two failing (0: none); *asked is how many they asked for.
+    Outcome Session(int64_t n, int64_t* asked) {
+        Outcome outcome;
+        WriteWholeFile(PrefsPath(), fStarting);
+        StartHost();
+        EXPECT_TRUE(ShowPanel(true));
+        IControlView* list = Widget(kBrimsetSetPopupWidgetID);
+        EXPECT_TRUE(list);
+        heap_failures::Arm(n, true);
+        try {
+            std::string problem;
+            if (list)
+                host::UserSelect(list, 1, &problem);
+            ShowPanel(false);
+        } catch (...) {
+            outcome.escaped = true;
+        }
+        *asked = heap_failures::Disarm();
+        EndSession();
+        host::UIScript::Reset();
+        fProblems.clear();
+        outcome.prefs = ReadWholeFile(PrefsPath());
+        return outcome;
+    }
+
+    static constexpr int64_t kPanelRuns = 40;
+    std::string fStarting;
+};
+
+TEST_F(ACopyFitPanelWithoutMemory, SavesTheFitSetsAsBeforeOrAsWithMemoryWhicheverAllocationFails) {
+    WriteStartingPrefs();
+    ASSERT_FALSE(fStarting.empty());
+    int64_t asked = 0;
+    const Outcome clean = Session(0, &asked);
+    ASSERT_FALSE(clean.escaped);
+    ASSERT_NE(clean.prefs, fStarting) << "choosing the set changes the current set";
+    ASSERT_GT(asked, 0);
+    int64_t again = 0;
+    ASSERT_EQ(Session(0, &again).prefs, clean.prefs)
+        << "a session with memory saves the same file every time";
+    // The first allocations of the choice, then a spread over the rest: a sweep of every one takes minutes.
+    std::set<int64_t> chosen;
+    const char* strideAsked = std::getenv("LUMIVARE_HEAP_SWEEP_STRIDE");
+    const int64_t stride =
+        strideAsked ? std::max(1LL, std::atoll(strideAsked)) : std::max<int64_t>(1, asked / kPanelRuns);
+    for (int64_t n = 1; n <= asked; n += stride)
+        chosen.insert(n);
+    for (int64_t n = 1; n <= std::min<int64_t>(asked, 16); ++n)
+        chosen.insert(n);
+    int32 unchanged = 0, escaped = 0;
+    for (const int64_t n : chosen) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(asked));
+        int64_t ignored = 0;
+        const Outcome run = Session(n, &ignored);
+        escaped += run.escaped ? 1 : 0;
+        if (run.prefs == fStarting)
+            ++unchanged;
+        else
+            EXPECT_EQ(run.prefs, clean.prefs) << "the fit sets were saved with values of neither session";
+    }
+    std::printf("%zu runs of %lld allocations: %d left the file as it was, %d let an exception out\n",
+                chosen.size(), static_cast<long long>(asked), unchanged, escaped);
 }
 } // namespace

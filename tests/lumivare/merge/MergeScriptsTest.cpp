@@ -221,6 +221,8 @@ TEST_F(MergeScripts, APreprocessingScriptStopsTheMergeOnlyByANumberOrAFailedRun)
         {"a negative length gives no text", {0, true, "8", -4}, 0},
         {"too large for the status", {0, true, "70000", 5}, 32767},
         {"too small for the status", {0, true, "-70000", 6}, -32768},
+        {"past the 32-bit range", {0, true, "99999999999", 11}, 32767},
+        {"many leading zeros", {0, true, "-00000000000000000000000000000000000005", 39}, -5},
         {"a failed run", {5, false, "", 0}, 5},
         {"a failed run that still gives a text", {5, true, "7", 1}, 5},
     };
