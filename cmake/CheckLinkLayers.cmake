@@ -6,7 +6,7 @@
 # function whose code uses the symbol. Every offence is named: the source, that function, the symbol,
 # the caller's folder and the callee's.
 #
-#   cmake -DROOT=<source tree> -DLISTS=<folder of the <plugin>.objects lists> [-DPLUGINS=<plugin>…]
+#   cmake -DROOT=<source tree> -DLISTS=<folder of the <plugin>.objects lists> [-DPLUGINS=<plugin>,…]
 #         [-DREPORT=<file>] [-DNM=nm] [-DOBJDUMP=objdump] [-DCXXFILT=c++filt] -P CheckLinkLayers.cmake
 #
 # A list holds the paths of one plug-in's objects, one a line, each below "<target>.dir/" in the folder
@@ -17,6 +17,7 @@ foreach(required ROOT LISTS)
     message(FATAL_ERROR "CheckLinkLayers.cmake: ${required} is not set")
   endif()
 endforeach()
+string(REPLACE "," ";" PLUGINS "${PLUGINS}")
 if(NOT PLUGINS)
   set(PLUGINS lumivare gavelin brimset)
 endif()
