@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // An alert a call raised waits for nobody.
         host::UIScript::Reset();
     }
-    ShowFitPanel(kFalse);
+    FitPanel().show(kFalse);
     host::DocumentFile::Close(document);
     host::UIScript::Reset();
     return 0;
