@@ -2,6 +2,7 @@
 // Whatever is taken must keep its indexes and names in bounds, and the current set must then fit a
 // one-line story and end, whatever numbers its rows hold.
 #include "FuzzHost.h"
+#include "FuzzTextFrame.h"
 
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
@@ -43,15 +44,9 @@ void FitOneLine() {
     if (!document)
         std::abort();
     IDataBase* database = GetDataBase(document);
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    const UID frame =
-        host::AddTextFrame(UIDRef(database, spreads->GetNthSpreadUID(0)), PMRect{36, 36, 86, 60});
+    const UID frame = AddFuzzTextFrame(document, 0, PMRect{36, 36, 86, 60}, "Jonas Weber");
     InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
         database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
-    InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
-    InterfacePtr<ICommand> insert(
-        commands->InsertCmd(0, std::make_shared<WideString>(WideString::FromUTF8("Jonas Weber"))));
-    CmdUtils::ProcessCommand(insert.get());
     FitTextThread thread;
     if (!GetFitTextThread(story.get(), 0, &thread))
         std::abort();

@@ -9,6 +9,7 @@
 // Every call ends; the status word is 0 or -1; the set name fits its field; the preferences keep their
 // current set in range; and the module-call mark is cleared when the call returns.
 #include "FuzzHost.h"
+#include "FuzzTextFrame.h"
 
 #include "CmdUtils.h"
 #include "HostDocumentFiles.h"
@@ -50,17 +51,7 @@ int16 Word(const uint8_t* at) {
 }
 
 UID AddFrame(IDocument* document, int32 spread, const char* text) {
-    IDataBase* database = GetDataBase(document);
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    const UID frame =
-        host::AddTextFrame(UIDRef(database, spreads->GetNthSpreadUID(spread)), PMRect{36, 36, 86, 60});
-    InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
-        database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
-    InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
-    InterfacePtr<ICommand> insert(
-        commands->InsertCmd(0, std::make_shared<WideString>(WideString::FromUTF8(text))));
-    CmdUtils::ProcessCommand(insert.get());
-    return frame;
+    return AddFuzzTextFrame(document, spread, PMRect{36, 36, 86, 60}, text);
 }
 } // namespace
 

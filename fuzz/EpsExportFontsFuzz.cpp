@@ -5,6 +5,7 @@
 // it is no larger than the preferences allow and as a font it needs otherwise; the name, whatever the
 // file says it is, must be one PostScript name that ends neither a comment nor a token.
 #include "FuzzHost.h"
+#include "FuzzTextFrame.h"
 
 #include "CmdUtils.h"
 #include "ComposerFonts.h"
@@ -91,16 +92,7 @@ IDocument* TheDocument() {
     Check(document != nullptr);
     // Closed before the host's own state goes at exit, which was made after the host started.
     std::atexit([] { host::DocumentFile::Close(document); });
-    IDataBase* database = GetDataBase(document);
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    const UID frame =
-        host::AddTextFrame(UIDRef(database, spreads->GetNthSpreadUID(0)), PMRect{36, 36, 236, 100});
-    InterfacePtr<ITextModel> story(static_cast<ITextModel*>(
-        database->Instantiate(host::GetTextFrameStory(database, frame), IID_ITEXTMODEL)));
-    InterfacePtr<ITextModelCmds> commands(story.get(), UseDefaultIID());
-    InterfacePtr<ICommand> insert(
-        commands->InsertCmd(0, std::make_shared<WideString>(WideString::FromUTF8("Jonas Weber"))));
-    CmdUtils::ProcessCommand(insert.get());
+    AddFuzzTextFrame(document, 0, PMRect{36, 36, 236, 100}, "Jonas Weber");
     return document;
 }
 
