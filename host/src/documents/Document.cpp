@@ -43,14 +43,13 @@ public:
     void SetFile(const IDFile& file) override { fFile = file; }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        PMString name = fName;
-        UID workspace = fWorkspace;
-        stream->XferString(name);
-        XferUID(stream, workspace);
-        if (stream->IsReading() && stream->IsGood()) {
-            fName = name;
-            fWorkspace = workspace;
-        }
+        XferKept(
+            stream,
+            [stream](PMString& name, UID& workspace) {
+                stream->XferString(name);
+                XferUID(stream, workspace);
+            },
+            fName, fWorkspace);
     }
 
     PMString Rename(const PMString& name) {
@@ -299,17 +298,14 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 times = fTimes;
-        int32 option = fOption;
-        bool16 flag = fFlag;
-        stream->XferInt32(times);
-        stream->XferInt32(option);
-        stream->XferBool(flag);
-        if (stream->IsReading() && stream->IsGood()) {
-            fTimes = times;
-            fOption = option;
-            fFlag = flag;
-        }
+        XferKept(
+            stream,
+            [stream](int32& times, int32& option, bool16& flag) {
+                stream->XferInt32(times);
+                stream->XferInt32(option);
+                stream->XferBool(flag);
+            },
+            fTimes, fOption, fFlag);
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "IPMStream.h"
 #include "PMString.h"
+#include "WideString.h"
 
 #include <tuple>
 #include <utility>
@@ -46,6 +47,14 @@ template <class Xfer, class... T> void XferKept(IPMStream* stream, Xfer xfer, T&
     std::apply(xfer, copies);
     if (stream->IsReading() && stream->IsGood())
         std::tie(fields...) = std::move(copies);
+}
+
+// The user's text (a name, a prefix) in any script: UTF-16 on the stream, untranslated as read.
+inline void XferUserText(IPMStream* stream, PMString& text) {
+    WideString wide(text);
+    stream->XferString(wide);
+    if (stream->IsReading())
+        text = PMString(wide, PMString::kNoTranslate);
 }
 
 } // namespace host

@@ -140,44 +140,43 @@ public:
     // An int32 count of anchor points, each x and y; the position, x and y; then an int32 count, 0 or
     // 1, of the linear part (a, b, c, d) of a transform that does more than move.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 count = static_cast<int32>(fPath.size());
-        stream->XferInt32(count);
-        if (stream->IsReading() && (count < 0 || count > kMaxPathPoints)) {
-            stream->SetStreamState(IPMStream::kStreamEnd);
-            return;
-        }
-        std::vector<PMPoint> path = fPath;
-        if (stream->IsReading())
-            path.clear();
-        for (int32 i = 0; i < count && stream->IsGood(); ++i) {
-            PMPoint point = stream->IsWriting() ? path[static_cast<size_t>(i)] : PMPoint();
-            stream->XferReal(point.x);
-            stream->XferReal(point.y);
-            if (stream->IsReading())
-                path.push_back(point);
-        }
-        PMMatrix matrix = fMatrix;
-        stream->XferReal(matrix.tx);
-        stream->XferReal(matrix.ty);
-        int32 linear = matrix.IsIdentityLinear() ? 0 : 1;
-        stream->XferInt32(linear);
-        if (stream->IsReading() && (linear < 0 || linear > 1)) {
-            stream->SetStreamState(IPMStream::kStreamEnd);
-            return;
-        }
-        if (linear == 1) {
-            stream->XferReal(matrix.a);
-            stream->XferReal(matrix.b);
-            stream->XferReal(matrix.c);
-            stream->XferReal(matrix.d);
-        } else if (stream->IsReading()) {
-            matrix.a = matrix.d = 1;
-            matrix.b = matrix.c = 0;
-        }
-        if (stream->IsReading() && stream->IsGood()) {
-            fPath = std::move(path);
-            fMatrix = matrix;
-        }
+        XferKept(
+            stream,
+            [stream](std::vector<PMPoint>& path, PMMatrix& matrix) {
+                int32 count = static_cast<int32>(path.size());
+                stream->XferInt32(count);
+                if (stream->IsReading() && (count < 0 || count > kMaxPathPoints)) {
+                    stream->SetStreamState(IPMStream::kStreamEnd);
+                    return;
+                }
+                if (stream->IsReading())
+                    path.clear();
+                for (int32 i = 0; i < count && stream->IsGood(); ++i) {
+                    PMPoint point = stream->IsWriting() ? path[static_cast<size_t>(i)] : PMPoint();
+                    stream->XferReal(point.x);
+                    stream->XferReal(point.y);
+                    if (stream->IsReading())
+                        path.push_back(point);
+                }
+                stream->XferReal(matrix.tx);
+                stream->XferReal(matrix.ty);
+                int32 linear = matrix.IsIdentityLinear() ? 0 : 1;
+                stream->XferInt32(linear);
+                if (stream->IsReading() && (linear < 0 || linear > 1)) {
+                    stream->SetStreamState(IPMStream::kStreamEnd);
+                    return;
+                }
+                if (linear == 1) {
+                    stream->XferReal(matrix.a);
+                    stream->XferReal(matrix.b);
+                    stream->XferReal(matrix.c);
+                    stream->XferReal(matrix.d);
+                } else if (stream->IsReading()) {
+                    matrix.a = matrix.d = 1;
+                    matrix.b = matrix.c = 0;
+                }
+            },
+            fPath, fMatrix);
     }
     bool CopyFrom(const GeometryImpl& from, UIDMap*) {
         fPath = from.fPath;

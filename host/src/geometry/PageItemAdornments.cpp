@@ -12,6 +12,7 @@
 #include "IPMStream.h"
 #include "IPageItemAdornmentList.h"
 #include "InterfacePtr.h"
+#include "PersistentFields.h"
 
 #include <algorithm>
 #include <vector>
@@ -60,29 +61,34 @@ public:
     // An int32 count, then each adornment: int32 class ID, int32 draw-order bits. A class listed twice
     // is damage.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 count = GetAdornmentCount();
-        stream->XferInt32(count);
-        if (stream->IsReading() && (count < 0 || count > kMaxAdornments)) {
-            stream->SetStreamState(IPMStream::kStreamEnd);
-            return;
-        }
-        std::vector<Adornment> adornments = stream->IsWriting() ? fAdornments : std::vector<Adornment>();
-        for (int32 i = 0; i < count && stream->IsGood(); ++i) {
-            Adornment adornment = stream->IsWriting() ? adornments[static_cast<size_t>(i)] : Adornment();
-            uint32 cls = adornment.cls.Get();
-            stream->XferInt32(cls);
-            stream->XferInt32(adornment.drawOrder);
-            if (stream->IsWriting())
-                continue;
-            if (!ClassID(cls).IsValid() || Find(adornments, ClassID(cls)) != adornments.end()) {
-                stream->SetStreamState(IPMStream::kStreamEnd);
-                return;
-            }
-            adornment.cls = ClassID(cls);
-            adornments.push_back(adornment);
-        }
-        if (stream->IsReading() && stream->IsGood())
-            fAdornments = std::move(adornments);
+        XferKept(
+            stream,
+            [stream](std::vector<Adornment>& adornments) {
+                int32 count = static_cast<int32>(adornments.size());
+                stream->XferInt32(count);
+                if (stream->IsReading() && (count < 0 || count > kMaxAdornments)) {
+                    stream->SetStreamState(IPMStream::kStreamEnd);
+                    return;
+                }
+                if (stream->IsReading())
+                    adornments.clear();
+                for (int32 i = 0; i < count && stream->IsGood(); ++i) {
+                    Adornment adornment =
+                        stream->IsWriting() ? adornments[static_cast<size_t>(i)] : Adornment();
+                    uint32 cls = adornment.cls.Get();
+                    stream->XferInt32(cls);
+                    stream->XferInt32(adornment.drawOrder);
+                    if (stream->IsWriting())
+                        continue;
+                    if (!ClassID(cls).IsValid() || Find(adornments, ClassID(cls)) != adornments.end()) {
+                        stream->SetStreamState(IPMStream::kStreamEnd);
+                        return;
+                    }
+                    adornment.cls = ClassID(cls);
+                    adornments.push_back(adornment);
+                }
+            },
+            fAdornments);
     }
 
 private:

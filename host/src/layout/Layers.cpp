@@ -13,7 +13,6 @@
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
 #include "PersistentFields.h"
-#include "WideString.h"
 
 namespace host {
 namespace {
@@ -63,17 +62,14 @@ public:
 
     // A layer's name is the user's text in any script: it is kept as UTF-16.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        WideString name(fName);
-        bool16 visible = fVisible;
-        bool16 locked = fLocked;
-        stream->XferString(name);
-        stream->XferBool(visible);
-        stream->XferBool(locked);
-        if (stream->IsReading() && stream->IsGood()) {
-            fName = PMString(name, PMString::kNoTranslate);
-            fVisible = visible;
-            fLocked = locked;
-        }
+        XferKept(
+            stream,
+            [stream](PMString& name, bool16& visible, bool16& locked) {
+                XferUserText(stream, name);
+                stream->XferBool(visible);
+                stream->XferBool(locked);
+            },
+            fName, fVisible, fLocked);
     }
 
 private:

@@ -16,7 +16,6 @@
 #include "LayoutStreams.h"
 #include "PersistentDataBase.h"
 #include "PersistentFields.h"
-#include "WideString.h"
 
 #include <algorithm>
 #include <string>
@@ -84,29 +83,19 @@ public:
 
     // The start page; prefix and marker as UTF-16 (the user's text); start number, style; the two flags.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID page = fStartPage;
-        WideString prefix(fPrefix);
-        WideString marker(fMarker);
-        int32 number = fStartNumber;
-        int32 style = fStyle;
-        bool16 include = fIncludePrefix;
-        bool16 continued = fContinue;
-        XferUID(stream, page);
-        stream->XferString(prefix);
-        stream->XferString(marker);
-        stream->XferInt32(number);
-        stream->XferInt32(style);
-        stream->XferBool(include);
-        stream->XferBool(continued);
-        if (stream->IsReading() && stream->IsGood()) {
-            fStartPage = page;
-            fPrefix = PMString(prefix, PMString::kNoTranslate);
-            fMarker = PMString(marker, PMString::kNoTranslate);
-            fStartNumber = number;
-            fStyle = style;
-            fIncludePrefix = include;
-            fContinue = continued;
-        }
+        XferKept(
+            stream,
+            [stream](UID& page, PMString& prefix, PMString& marker, int32& number, int32& style,
+                     bool16& include, bool16& continued) {
+                XferUID(stream, page);
+                XferUserText(stream, prefix);
+                XferUserText(stream, marker);
+                stream->XferInt32(number);
+                stream->XferInt32(style);
+                stream->XferBool(include);
+                stream->XferBool(continued);
+            },
+            fStartPage, fPrefix, fMarker, fStartNumber, fStyle, fIncludePrefix, fContinue);
     }
 
 private:

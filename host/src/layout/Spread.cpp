@@ -110,14 +110,13 @@ public:
     void SetBasedOn(UID masterSpread) override { ChangeField(*this, fBasedOn, masterSpread); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        PMString name = fName;
-        UID basedOn = fBasedOn;
-        stream->XferString(name);
-        XferUID(stream, basedOn);
-        if (stream->IsReading() && stream->IsGood()) {
-            fName = name;
-            fBasedOn = basedOn;
-        }
+        XferKept(
+            stream,
+            [stream](PMString& name, UID& basedOn) {
+                stream->XferString(name);
+                XferUID(stream, basedOn);
+            },
+            fName, fBasedOn);
     }
 
 private:
@@ -135,14 +134,13 @@ public:
     void SetMasterSpreadUID(UID masterSpread) override { ChangeField(*this, fMaster, masterSpread); }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID spread = fSpread;
-        UID master = fMaster;
-        XferUID(stream, spread);
-        XferUID(stream, master);
-        if (stream->IsReading() && stream->IsGood()) {
-            fSpread = spread;
-            fMaster = master;
-        }
+        XferKept(
+            stream,
+            [stream](UID& spread, UID& master) {
+                XferUID(stream, spread);
+                XferUID(stream, master);
+            },
+            fSpread, fMaster);
     }
     bool CopyFrom(const PageImpl& from, UIDMap* map) {
         fSpread = CopyUID(from.fSpread, map);

@@ -210,12 +210,10 @@ public:
         PreDirty();
         fCrop = crop;
     }
+    // A value no crop can have stays in the stream: the document check names it.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 crop = fCrop;
-        stream->XferInt32(crop);
-        // A value no crop can have stays in the stream: the document check names it.
-        if (stream->IsReading() && stream->IsGood())
-            fCrop = crop;
+        XferKept(
+            stream, [stream](int32& crop) { stream->XferInt32(crop); }, fCrop);
     }
 
 private:

@@ -32,6 +32,7 @@
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PersistentDataBase.h"
+#include "PersistentFields.h"
 #include "PersistentFiles.h"
 #include "PlacedFileReader.h"
 #include "QuotedText.h"
@@ -125,18 +126,20 @@ public:
         return kTrue;
     }
 
+    // Values no image can have stay in the stream: the document check names them.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        Settings read = fSettings;
-        stream->XferInt32(read.type);
-        stream->XferReal(read.threshold);
-        stream->XferReal(read.tolerance);
-        for (int16& flag : read.flags)
-            stream->XferInt16(flag);
-        stream->XferInt16(read.alphaIndex);
-        stream->XferInt16(read.pathIndex);
-        // Values no image can have stay in the stream: the document check names them.
-        if (stream->IsReading() && stream->IsGood())
-            fSettings = read;
+        XferKept(
+            stream,
+            [stream](Settings& settings) {
+                stream->XferInt32(settings.type);
+                stream->XferReal(settings.threshold);
+                stream->XferReal(settings.tolerance);
+                for (int16& flag : settings.flags)
+                    stream->XferInt16(flag);
+                stream->XferInt16(settings.alphaIndex);
+                stream->XferInt16(settings.pathIndex);
+            },
+            fSettings);
     }
 
 private:
@@ -158,14 +161,13 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int16 option1 = fOption1;
-        int32 option2 = fOption2;
-        stream->XferInt16(option1);
-        stream->XferInt32(option2);
-        if (stream->IsReading() && stream->IsGood()) {
-            fOption1 = option1;
-            fOption2 = option2;
-        }
+        XferKept(
+            stream,
+            [stream](int16& option1, int32& option2) {
+                stream->XferInt16(option1);
+                stream->XferInt32(option2);
+            },
+            fOption1, fOption2);
     }
 
 private:
@@ -202,22 +204,19 @@ public:
         return kTrue;
     }
 
+    // A path no image can have stays in the stream: the document check names it.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int16 hasPath = fHasPath;
-        PMRect path = fPath;
-        PMReal inset = fInset;
-        stream->XferInt16(hasPath);
-        stream->XferReal(path.left);
-        stream->XferReal(path.top);
-        stream->XferReal(path.right);
-        stream->XferReal(path.bottom);
-        stream->XferReal(inset);
-        // A path no image can have stays in the stream: the document check names it.
-        if (stream->IsReading() && stream->IsGood()) {
-            fHasPath = hasPath;
-            fPath = path;
-            fInset = inset;
-        }
+        XferKept(
+            stream,
+            [stream](bool16& hasPath, PMRect& path, PMReal& inset) {
+                stream->XferInt16(hasPath);
+                stream->XferReal(path.left);
+                stream->XferReal(path.top);
+                stream->XferReal(path.right);
+                stream->XferReal(path.bottom);
+                stream->XferReal(inset);
+            },
+            fHasPath, fPath, fInset);
     }
 
 private:
@@ -263,10 +262,14 @@ public:
         fLocked = state;
     }
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int16 read = fLocked;
-        stream->XferInt16(read);
-        if (stream->IsReading() && stream->IsGood())
-            fLocked = read != 0 ? 1 : 0;
+        XferKept(
+            stream,
+            [stream](int16& locked) {
+                stream->XferInt16(locked);
+                if (stream->IsReading())
+                    locked = locked != 0 ? 1 : 0;
+            },
+            fLocked);
     }
     bool CopyFrom(const LockPositionImpl& from, UIDMap*) {
         fLocked = from.fLocked != 0 ? 1 : 0;

@@ -147,10 +147,8 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 value = fValue;
-        stream->XferInt32(value);
-        if (stream->IsReading() && stream->IsGood())
-            fValue = value;
+        XferKept(
+            stream, [stream](int32& value) { stream->XferInt32(value); }, fValue);
     }
 
 private:
@@ -170,10 +168,14 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        int32 value = static_cast<int32>(fValue.Get());
-        stream->XferInt32(value);
-        if (stream->IsReading() && stream->IsGood())
-            fValue = ClassID(static_cast<uint32>(value));
+        XferKept(
+            stream,
+            [stream](ClassID& value) {
+                int32 number = static_cast<int32>(value.Get());
+                stream->XferInt32(number);
+                value = ClassID(static_cast<uint32>(number));
+            },
+            fValue);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "ITextAttrFont.h"
 #include "ITextAttrValues.h"
 #include "InterfacePtr.h"
+#include "PersistentFields.h"
 #include "WideString.h"
 
 namespace host {
@@ -141,10 +142,8 @@ public:
         fStyle = PMString(WideString(style), PMString::kNoTranslate);
     }
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        WideString style(fStyle);
-        stream->XferString(style);
-        if (stream->IsReading() && stream->IsGood())
-            fStyle = PMString(style, PMString::kNoTranslate);
+        XferKept(
+            stream, [stream](PMString& style) { XferUserText(stream, style); }, fStyle);
     }
 
 private:

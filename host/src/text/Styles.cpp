@@ -10,7 +10,6 @@
 #include "LayoutStreams.h"
 #include "PersistentFields.h"
 #include "StylesInternal.h"
-#include "WideString.h"
 
 namespace host {
 namespace {
@@ -39,12 +38,15 @@ public:
             InsertUndoable(this, &StyleGroupManagerImpl::fStyles, style, -1);
     }
 
+    // The list of styles streams in place; only the root waits for a good read.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID root = fRoot;
-        XferUID(stream, root);
-        fStyles.Xfer(stream);
-        if (stream->IsReading() && stream->IsGood())
-            fRoot = root;
+        XferKept(
+            stream,
+            [this, stream](UID& root) {
+                XferUID(stream, root);
+                fStyles.Xfer(stream);
+            },
+            fRoot);
     }
 
 private:
@@ -63,14 +65,13 @@ public:
 
     // A style's name is the user's text in any script: kept as UTF-16.
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        WideString name(fName);
-        UID basedOn = fBasedOn;
-        stream->XferString(name);
-        XferUID(stream, basedOn);
-        if (stream->IsReading() && stream->IsGood()) {
-            fName = PMString(name, PMString::kNoTranslate);
-            fBasedOn = basedOn;
-        }
+        XferKept(
+            stream,
+            [stream](PMString& name, UID& basedOn) {
+                XferUserText(stream, name);
+                XferUID(stream, basedOn);
+            },
+            fName, fBasedOn);
     }
 
 private:

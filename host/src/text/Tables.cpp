@@ -18,6 +18,7 @@
 #include "ITextStoryThread.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "PersistentFields.h"
 #include "TextAttributes.h"
 #include "TextRegistration.h"
 #include "TextStory.h"
@@ -221,11 +222,22 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        UID story = fStory;
-        int32 rows = fRows;
-        int32 columns = fColumns;
-        std::vector<GridArea> merged = fMerged;
-        AttributeBossList attributes = fAttributes;
+        XferKept(
+            stream,
+            [stream](UID& story, int32& rows, int32& columns, std::vector<GridArea>& merged,
+                     AttributeBossList& attributes, int32& header, int32& footer,
+                     std::vector<CellAttributes>& cells) {
+                XferShape(stream, story, rows, columns, merged, attributes, header, footer);
+                XferCells(stream, rows, columns, merged, cells);
+            },
+            fStory, fRows, fColumns, fMerged, fAttributes, fHeaderRows, fFooterRows, fCells);
+    }
+
+private:
+    // The table's story, size, merged areas, attributes and header and footer rows.
+    static void XferShape(IPMStream* stream, UID& story, int32& rows, int32& columns,
+                          std::vector<GridArea>& merged, AttributeBossList& attributes, int32& header,
+                          int32& footer) {
         XferUID(stream, story);
         stream->XferInt32(rows);
         stream->XferInt32(columns);
@@ -246,13 +258,15 @@ public:
                 merged.push_back(area);
         }
         AttributeListStreams::Xfer(stream, attributes);
-        int32 header = fHeaderRows;
-        int32 footer = fFooterRows;
         stream->XferInt32(header);
         stream->XferInt32(footer);
         if (stream->IsReading() && (header < 0 || footer < 0 || header > rows || footer > rows - header))
             stream->SetStreamState(IPMStream::kStreamEnd);
-        std::vector<CellAttributes> cells = fCells;
+    }
+
+    // The attributes of the cell regions, against the shape read before them.
+    static void XferCells(IPMStream* stream, int32 rows, int32 columns, const std::vector<GridArea>& merged,
+                          std::vector<CellAttributes>& cells) {
         int32 cellCount = static_cast<int32>(cells.size());
         stream->XferInt32(cellCount);
         if (stream->IsReading()) {
@@ -273,25 +287,15 @@ public:
             if (!ordered || cell.at.row < 0 || cell.at.row >= rows || cell.at.col < 0 ||
                 cell.at.col >= columns || cell.list.CountBosses() == 0 ||
                 std::any_of(merged.begin(), merged.end(), [&cell](const GridArea& area) {
-                    return area.Contains(cell.at) && (cell.at.row != area.topRow || cell.at.col != area.leftCol);
+                    return area.Contains(cell.at) &&
+                           (cell.at.row != area.topRow || cell.at.col != area.leftCol);
                 }))
                 stream->SetStreamState(IPMStream::kStreamEnd);
             else
                 cells.push_back(std::move(cell));
         }
-        if (stream->IsReading() && stream->IsGood()) {
-            fCells = std::move(cells);
-            fHeaderRows = header;
-            fFooterRows = footer;
-            fStory = story;
-            fRows = rows;
-            fColumns = columns;
-            fMerged = std::move(merged);
-            fAttributes = std::move(attributes);
-        }
     }
 
-private:
     const TextStory* Story() const {
         IDataBase* database = GetDataBase(this);
         if (!database || !fStory.IsValid() || !database->IsValidUID(fStory))

@@ -364,23 +364,18 @@ public:
     }
 
     void ReadWrite(IPMStream* stream, ImplementationID) {
-        PMString owner = fOwner, highlight = fHighlight, color = fColor, spare = fSpare;
-        int32 id = fUniqueID;
-        StoredBlob data = fData;
-        stream->XferString(owner);
-        stream->XferString(highlight);
-        stream->XferString(color);
-        stream->XferString(spare);
-        stream->XferInt32(id);
-        data.Xfer(stream);
-        if (stream->IsReading() && stream->IsGood()) {
-            fOwner = owner;
-            fHighlight = highlight;
-            fColor = color;
-            fSpare = spare;
-            fUniqueID = id;
-            fData = std::move(data);
-        }
+        XferKept(
+            stream,
+            [stream](PMString& owner, PMString& highlight, PMString& color, PMString& spare, int32& id,
+                     StoredBlob& data) {
+                stream->XferString(owner);
+                stream->XferString(highlight);
+                stream->XferString(color);
+                stream->XferString(spare);
+                stream->XferInt32(id);
+                data.Xfer(stream);
+            },
+            fOwner, fHighlight, fColor, fSpare, fUniqueID, fData);
     }
 
 private:
