@@ -133,28 +133,6 @@ UID InsertLayer(IDocument* document, const PMString& name, int32 position) {
     return uid;
 }
 
-// The object and everything below it in the layout tree, each object after everything below it. The
-// tree is walked with a list of its own rather than the call stack, and an object met twice is
-// deleted once, so a deep tree or a damaged one that loops ends.
-void DeleteTree(IDataBase* database, UID uid) {
-    std::vector<UID> order;
-    std::unordered_set<uint32> seen;
-    std::vector<UID> pending{uid};
-    while (!pending.empty()) {
-        const UID next = pending.back();
-        pending.pop_back();
-        if (!seen.insert(next.Get()).second)
-            continue;
-        order.push_back(next);
-        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, next, UseDefaultIID()))
-            for (int32 i = 0; i < node->GetChildCount(); ++i)
-                pending.push_back(node->GetChildUID(i));
-    }
-    // Every object comes after its parent in `order`: backwards, the children go first.
-    for (auto at = order.rbegin(); at != order.rend(); ++at)
-        database->DeleteUID(*at);
-}
-
 bool IsMasterOf(IDocument* document, UID master) {
     InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
     return masters && masters->GetMasterSpreadIndex(master) >= 0;
@@ -190,6 +168,30 @@ bool HasRoomBelow(IHierarchy* node) {
     return true;
 }
 } // namespace
+
+std::vector<UID> Subtree(IDataBase* database, UID top) {
+    std::vector<UID> order;
+    std::unordered_set<uint32> seen;
+    std::vector<UID> pending{top};
+    while (!pending.empty()) {
+        const UID next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.Get()).second)
+            continue;
+        order.push_back(next);
+        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, next, UseDefaultIID()))
+            for (int32 i = node->GetChildCount() - 1; i >= 0; --i)
+                pending.push_back(node->GetChildUID(i));
+    }
+    return order;
+}
+
+void DeleteTree(IDataBase* database, UID top) {
+    // Every object comes after its parent in the subtree: backwards, the children go first.
+    const std::vector<UID> order = Subtree(database, top);
+    for (auto at = order.rbegin(); at != order.rend(); ++at)
+        database->DeleteUID(*at);
+}
 
 bool AddDefaultLayers(IDocument* document) {
     IDataBase* database = GetDataBase(document);

@@ -3,9 +3,12 @@
 
 #include "PMString.h"
 #include "PMTypes.h"
+#include "UIDRef.h"
 
 #include <memory>
+#include <vector>
 
+class IDataBase;
 class IDocument;
 
 namespace host {
@@ -32,6 +35,12 @@ IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDa
 void ReplaceDocumentWindows(IDocument* document, IDocument* replacement);
 // A new document's layers: the pages layer and the first layer for page items.
 bool AddDefaultLayers(IDocument* document);
+// The node and everything below it in the layout tree, parents before their children and children in
+// order. The tree is walked with a list of its own rather than the call stack, and a node met twice is
+// listed once, so a deep tree or a damaged one that loops ends.
+std::vector<UID> Subtree(IDataBase* database, UID top);
+// Deletes the node and everything below it, each object after everything below it.
+void DeleteTree(IDataBase* database, UID top);
 // Save As names the document after its new file, as the user sees it from then on. Like the file, the
 // name so given is no change of the contents: not undone, and an undo does not bring the old one back.
 // The name before.

@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "DocumentRegistration.h"
+#include "DocumentsInternal.h"
 #include "ErrorUtils.h"
 #include "HostDocuments.h"
 #include "HostRegistration.h"
@@ -62,24 +63,6 @@ bool AllPageItems(const UIDList& items, bool anchoredToo = false) {
     return !items.IsEmpty();
 }
 
-// The node and everything below it, parents before their children; a node met twice is listed once.
-std::vector<UID> Subtree(IDataBase* database, UID top) {
-    std::vector<UID> order;
-    std::unordered_set<uint32> seen;
-    std::vector<UID> pending{top};
-    while (!pending.empty()) {
-        const UID next = pending.back();
-        pending.pop_back();
-        if (!seen.insert(next.Get()).second)
-            continue;
-        order.push_back(next);
-        if (InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(database, next, UseDefaultIID()))
-            for (int32 i = node->GetChildCount() - 1; i >= 0; --i)
-                pending.push_back(node->GetChildUID(i));
-    }
-    return order;
-}
-
 // How far below its spread a node lies: a spread layer 1, its items 2.
 int32 Level(IDataBase* database, UID uid) {
     int32 level = 0;
@@ -109,12 +92,6 @@ int32 Height(IDataBase* database, UID top) {
     return height;
 }
 
-void DeleteSubtree(IDataBase* database, UID top) {
-    const std::vector<UID> order = Subtree(database, top);
-    for (auto at = order.rbegin(); at != order.rend(); ++at)
-        database->DeleteUID(*at);
-}
-
 // Deletes the page items of the list with everything they hold; an item inside another listed item
 // goes with it. A group left without members goes too, as the host keeps no empty group.
 class DeleteCmd : public Command {
@@ -139,7 +116,7 @@ protected:
             // An anchored item takes its anchor along: no object character is left owning nothing.
             if (parent && DeleteAnchorWrapper(database, GetUID(parent.get())))
                 parent.reset();
-            DeleteSubtree(database, uid);
+            DeleteTree(database, uid);
             while (parent && parent->GetChildCount() == 0 &&
                    database->GetClass(GetUID(parent.get())) == kGroupItemBoss) {
                 InterfacePtr<IHierarchy> above(parent->QueryParent());
