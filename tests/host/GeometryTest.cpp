@@ -20,6 +20,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "PMMatrix.h"
+#include "PMRectUnion.h"
 #include "UtilsBoss.h"
 
 #include <algorithm>
@@ -85,6 +86,28 @@ TEST(Matrix, TellsItsRotationAndRefusesToInvertWhatFlattensThePlane) {
         EXPECT_FALSE(flat.Invert(&out));
         EXPECT_EQ(out, untouched);
     }
+}
+
+TEST(Matrix, BoundsOfPointsHoldEveryPointWhereATransformPutsIt) {
+    const struct {
+        const char* label;
+        std::vector<PMPoint> points;
+        PMRect bounds;
+    } cases[] = {
+        {"no point: an empty rectangle at the origin", {}, {0, 0, 0, 0}},
+        {"one point: a rectangle of no size at it", {{-3, 7}}, {-3, 7, -3, 7}},
+        {"the extremes come from different points", {{5, -2}, {-4, 9}, {1, 1}}, {-4, -2, 5, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(BoundsOf(c.points), c.bounds);
+    }
+    // A quarter turn takes the square (0, 0)-(2, 1) above the x axis.
+    const PMMatrix turn = PMMatrix::Rotation(90);
+    const std::vector<PMPoint> square{{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    EXPECT_EQ(BoundsOf(square, [&turn](const PMPoint& point) { return turn.Transform(point); }),
+              (PMRect{0, -2, 1, 0}));
+    EXPECT_EQ(turn.TransformRect({0, 0, 2, 1}), (PMRect{0, -2, 1, 0}));
 }
 
 class Geometry : public HostFixture {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PMRect.h"
+#include "PMRectUnion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +45,7 @@ struct PMMatrix {
     PMRect TransformRect(const PMRect& r) const {
         const PMPoint corners[4] = {Transform({r.left, r.top}), Transform({r.right, r.top}),
                                     Transform({r.right, r.bottom}), Transform({r.left, r.bottom})};
-        PMRect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-        for (const PMPoint& p : corners) {
-            box.left = std::min(box.left, p.x);
-            box.right = std::max(box.right, p.x);
-            box.top = std::min(box.top, p.y);
-            box.bottom = std::max(box.bottom, p.y);
-        }
-        return box;
+        return BoundsOf(corners);
     }
     // This transform, then `next`.
     PMMatrix Then(const PMMatrix& next) const {

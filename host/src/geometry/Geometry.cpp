@@ -65,18 +65,7 @@ public:
         // A group's own coordinates hold its members where its transform puts them.
         if (MembersBounds(&bounds) && fMatrix.Invert(&inverse))
             return inverse.TransformRect(bounds);
-        bounds = PMRect();
-        if (fPath.empty())
-            return bounds;
-        bounds.left = bounds.right = fPath.front().x;
-        bounds.top = bounds.bottom = fPath.front().y;
-        for (const PMPoint& point : fPath) {
-            bounds.left = std::min(bounds.left, point.x);
-            bounds.right = std::max(bounds.right, point.x);
-            bounds.top = std::min(bounds.top, point.y);
-            bounds.bottom = std::max(bounds.bottom, point.y);
-        }
-        return bounds;
+        return BoundsOf(fPath);
     }
     PMPoint GetPosition() const override { return {fMatrix.tx, fMatrix.ty}; }
     void SetPosition(const PMPoint& position) override {
@@ -92,20 +81,7 @@ public:
         if (fMatrix.IsIdentityLinear() || fPath.empty())
             return Moved(GetInnerBounds(), GetPosition());
         // The outline's own points, not its box, so that a rotated item's bounds stay tight.
-        PMRect bounds;
-        bool first = true;
-        for (const PMPoint& inner : fPath) {
-            const PMPoint point = fMatrix.Transform(inner);
-            if (first) {
-                bounds = {point.x, point.y, point.x, point.y};
-                first = false;
-            }
-            bounds.left = std::min(bounds.left, point.x);
-            bounds.right = std::max(bounds.right, point.x);
-            bounds.top = std::min(bounds.top, point.y);
-            bounds.bottom = std::max(bounds.bottom, point.y);
-        }
-        return bounds;
+        return BoundsOf(fPath, [this](const PMPoint& inner) { return fMatrix.Transform(inner); });
     }
     // An upright rectangle: whatever rotation or scale the item had is given up.
     void SetSpreadBounds(const PMRect& bounds) override {

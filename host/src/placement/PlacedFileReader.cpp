@@ -4,6 +4,7 @@
 #include "PlacedFileReader.h"
 
 #include "HostImageFiles.h"
+#include "PMRectUnion.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -407,24 +408,28 @@ PMRect PaintedBox(poppler::page* page, int32 rotation, double dpi) {
         white.height() != black.height() || white.format() != poppler::image::format_argb32 ||
         black.format() != poppler::image::format_argb32)
         return PMRect();
-    int left = white.width(), top = white.height(), right = -1, bottom = -1;
+    // Of each row's painted run, the top-left of its first pixel and the bottom-right of its last.
+    std::vector<PMPoint> corners;
     for (int y = 0; y < white.height(); ++y) {
         const auto* onWhite =
             reinterpret_cast<const uint32_t*>(white.const_data() + y * white.bytes_per_row());
         const auto* onBlack =
             reinterpret_cast<const uint32_t*>(black.const_data() + y * black.bytes_per_row());
-        for (int x = 0; x < white.width(); ++x) {
-            if ((onWhite[x] & 0xFFFFFF) == 0xFFFFFF && (onBlack[x] & 0xFFFFFF) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        const auto painted = [&](int x) {
+            return (onWhite[x] & 0xFFFFFF) != 0xFFFFFF || (onBlack[x] & 0xFFFFFF) != 0;
+        };
+        int first = 0;
+        while (first < white.width() && !painted(first))
+            ++first;
+        if (first == white.width())
+            continue;
+        int last = white.width() - 1;
+        while (!painted(last))
+            --last;
+        corners.push_back({double(first), double(y)});
+        corners.push_back({double(last + 1), double(y + 1)});
     }
-    if (right < left)
-        return PMRect();
-    return PMRect{double(left), double(top), double(right + 1), double(bottom + 1)};
+    return BoundsOf(corners);
 }
 
 PlacedFileKind KindOfHead(const uint8* head, size_t size) {
@@ -532,21 +537,17 @@ CachedPage* LookupPage(const std::string& path, int32 page, CachedFile** owner, 
 } // namespace
 
 PMRect PlacedImageFacts::AlphaBox(double threshold, bool invert) const {
-    Box box;
+    PMRect box;
+    bool any = false;
     for (int level = 0; level < 256; ++level) {
         const Box& at = levels[level];
         if ((level > threshold) == invert || at.Empty())
             continue;
-        if (box.Empty()) {
-            box = at;
-            continue;
-        }
-        box.left = std::min(box.left, at.left);
-        box.top = std::min(box.top, at.top);
-        box.right = std::max(box.right, at.right);
-        box.bottom = std::max(box.bottom, at.bottom);
+        const PMRect pixels{double(at.left), double(at.top), double(at.right), double(at.bottom)};
+        box = any ? Union(box, pixels) : pixels;
+        any = true;
     }
-    if (box.Empty())
+    if (!any)
         return PMRect{};
     const double sx = 72.0 / dpiX;
     const double sy = 72.0 / dpiY;

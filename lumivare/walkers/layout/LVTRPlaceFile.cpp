@@ -28,6 +28,7 @@
 #include "ITransformUtils.h"
 #include "IURIUtils.h"
 #include "InterfacePtr.h"
+#include "PMRectUnion.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRImageClipping.h"
 #include "foundation/LVTRTextCommands.h"
@@ -345,16 +346,8 @@ bool FrameShapeInGraphic(const UIDRef& frame, const UIDRef& graphic, bool frameP
     if (points.empty())
         return false;
     const PMMatrix frameToGraphic = frameGeometry->GetInnerToSpreadMatrix().Then(toGraphic);
-    const PMPoint first = frameToGraphic.Transform(points.front());
-    PMRect box{first.x, first.y, first.x, first.y};
-    for (const PMPoint& point : points) {
-        const PMPoint at = frameToGraphic.Transform(point);
-        box.left = std::min(box.left, at.x);
-        box.top = std::min(box.top, at.y);
-        box.right = std::max(box.right, at.x);
-        box.bottom = std::max(box.bottom, at.y);
-    }
-    *shape = box;
+    *shape =
+        BoundsOf(points, [&frameToGraphic](const PMPoint& point) { return frameToGraphic.Transform(point); });
     return true;
 }
 
