@@ -80,12 +80,42 @@ IDocument* FrontDocument() {
     return layout ? layout->GetFrontDocument() : nullptr;
 }
 
+// What each keyword of a step's options does: reads the words after it, where it takes any, and keeps
+// what they say; false when the step fails, having said why.
+using OptionReaders = std::vector<std::pair<const char*, std::function<bool()>>>;
+
+// The reader of an option of one word that sets `target` to `value`.
+template <class T> std::function<bool()> Sets(T* target, T value) {
+    return [target, value] {
+        *target = value;
+        return true;
+    };
+}
+
 // The options of a step: `keyword value` pairs and single flags, in any order.
 class Options {
 public:
     Options(const Words& arguments, size_t first) : fArguments(arguments), fAt(first) {}
     bool Done() const { return fAt >= fArguments.size(); }
     const std::string& Next() { return fArguments[fAt++]; }
+    // Reads the options left, each by the reader of its keyword; a keyword no reader has fails with the
+    // usage.
+    bool Read(const OptionReaders& readers, StepContext& context) {
+        while (!Done()) {
+            const std::function<bool()>* reader = ReaderOf(readers, Next());
+            if (!reader)
+                return context.FailUsage();
+            if (!(*reader)())
+                return false;
+        }
+        return true;
+    }
+    static const std::function<bool()>* ReaderOf(const OptionReaders& readers, const std::string& keyword) {
+        for (const auto& reader : readers)
+            if (keyword == reader.first)
+                return &reader.second;
+        return nullptr;
+    }
     // The word after the keyword; fails with the usage when there is none.
     bool Value(std::string* value, StepContext& context) {
         if (Done())
@@ -93,13 +123,16 @@ public:
         *value = Next();
         return true;
     }
-    bool Number(int64 minimum, int64 maximum, int64* number, StepContext& context) {
+    template <class Integer>
+    bool Number(int64 minimum, int64 maximum, Integer* number, StepContext& context) {
         std::string word;
+        int64 read = 0;
         if (!Value(&word, context))
             return false;
-        if (!ParseScriptNumber(word, minimum, maximum, number))
+        if (!ParseScriptNumber(word, minimum, maximum, &read))
             return context.Fail(QuoteForRecord(word) + " is not a number from " + std::to_string(minimum) +
                                 " to " + std::to_string(maximum));
+        *number = static_cast<Integer>(read);
         return true;
     }
 
@@ -136,6 +169,12 @@ bool FindMaster(IDocument* document, const std::string& name, UID* master, StepC
                              : context.Fail("the document has no master spread " + QuoteForRecord(name));
 }
 
+// The master spread the word after the keyword names.
+bool MasterOption(Options& options, IDocument* document, UID* master, StepContext& context) {
+    std::string word;
+    return options.Value(&word, context) && FindMaster(document, word, master, context);
+}
+
 UID FirstMaster(IDocument* document) {
     InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
     return masters ? masters->GetNthMasterSpreadUID(0) : kInvalidUID;
@@ -143,39 +182,33 @@ UID FirstMaster(IDocument* document) {
 
 bool NewDocumentStep(const Words& arguments, StepContext& context) {
     NewDocumentSettings settings;
-    size_t first = 0;
-    if (!arguments.empty() && arguments[0] != "pages" && arguments[0] != "per-spread" &&
-        arguments[0] != "master" && arguments[0] != "no-master" && arguments[0] != "no-window") {
-        settings.name = Text(arguments[0]);
-        first = 1;
-    }
-    Options options(arguments, first);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
-        int64 number = 0;
-        std::string word;
-        if (keyword == "pages") {
-            if (!options.Number(1, kLargestScriptCount, &number, context))
-                return false;
-            settings.pages = static_cast<int32>(number);
-        } else if (keyword == "per-spread") {
-            if (!options.Number(1, kMostPagesPerSpread, &number, context))
-                return false;
-            settings.pagesPerSpread = static_cast<int32>(number);
-        } else if (keyword == "master") {
-            if (!options.Value(&word, context))
-                return false;
-            if (word.empty())
-                return context.Fail("a master spread needs a name");
-            settings.masterName = Text(word);
-        } else if (keyword == "no-master") {
-            settings.masterName.Clear();
-        } else if (keyword == "no-window") {
-            settings.window = false;
-        } else {
-            return context.FailUsage();
-        }
-    }
+    Options options(arguments, 0);
+    const OptionReaders readers = {
+        {"pages", [&] { return options.Number(1, kLargestScriptCount, &settings.pages, context); }},
+        {"per-spread",
+         [&] { return options.Number(1, kMostPagesPerSpread, &settings.pagesPerSpread, context); }},
+        {"master",
+         [&] {
+             std::string word;
+             if (!options.Value(&word, context))
+                 return false;
+             if (word.empty())
+                 return context.Fail("a master spread needs a name");
+             settings.masterName = Text(word);
+             return true;
+         }},
+        {"no-master",
+         [&] {
+             settings.masterName.Clear();
+             return true;
+         }},
+        {"no-window", Sets(&settings.window, false)},
+    };
+    // A first word that is no option names the document.
+    if (!arguments.empty() && !Options::ReaderOf(readers, arguments[0]))
+        settings.name = Text(options.Next());
+    if (!options.Read(readers, context))
+        return false;
     IDocument* document = DocumentFile::New(settings);
     if (!document)
         return context.Fail("the document could not be made");
@@ -196,19 +229,10 @@ bool AddMasterStep(const Words& arguments, StepContext& context) {
     int64 pages = 1;
     UID basedOn;
     Options options(arguments, 1);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
-        std::string word;
-        if (keyword == "pages") {
-            if (!options.Number(1, kMostPagesPerSpread, &pages, context))
-                return false;
-        } else if (keyword == "based-on") {
-            if (!options.Value(&word, context) || !FindMaster(document, word, &basedOn, context))
-                return false;
-        } else {
-            return context.FailUsage();
-        }
-    }
+    if (!options.Read({{"pages", [&] { return options.Number(1, kMostPagesPerSpread, &pages, context); }},
+                       {"based-on", [&] { return MasterOption(options, document, &basedOn, context); }}},
+                      context))
+        return false;
     return InSequence("Add Master", context, [&] {
         if (!AddMasterSpread(document, Text(arguments[0]), static_cast<int32>(pages), basedOn).IsValid())
             return context.Fail(NotMade("master spread"));
@@ -225,24 +249,12 @@ bool AddSpreadStep(const Words& arguments, StepContext& context) {
     int64 at = 0;
     UID master = FirstMaster(document);
     Options options(arguments, 0);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
-        std::string word;
-        if (keyword == "pages") {
-            if (!options.Number(1, kMostPagesPerSpread, &pages, context))
-                return false;
-        } else if (keyword == "master") {
-            if (!options.Value(&word, context) || !FindMaster(document, word, &master, context))
-                return false;
-        } else if (keyword == "no-master") {
-            master = kInvalidUID;
-        } else if (keyword == "at") {
-            if (!options.Number(1, kLargestScriptCount, &at, context))
-                return false;
-        } else {
-            return context.FailUsage();
-        }
-    }
+    if (!options.Read({{"pages", [&] { return options.Number(1, kMostPagesPerSpread, &pages, context); }},
+                       {"master", [&] { return MasterOption(options, document, &master, context); }},
+                       {"no-master", Sets(&master, kInvalidUID)},
+                       {"at", [&] { return options.Number(1, kLargestScriptCount, &at, context); }}},
+                      context))
+        return false;
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     const int64 count = spreads ? spreads->GetSpreadCount() : 0;
     // The host would append a spread asked for past the end; the user would not find it where asked.
@@ -279,6 +291,12 @@ bool FindLayerNamed(IDocument* document, const std::string& name, UID* layer, St
     return layer->IsValid() ? true : context.Fail("the document has no layer " + QuoteForRecord(name));
 }
 
+// The layer the word after the keyword names.
+bool LayerOption(Options& options, IDocument* document, UID* layer, StepContext& context) {
+    std::string word;
+    return options.Value(&word, context) && FindLayerNamed(document, word, layer, context);
+}
+
 bool AddFrameStep(const Words& arguments, StepContext& context) {
     IDocument* document = nullptr;
     if (!NeedFrontDocument(&document, context))
@@ -308,38 +326,35 @@ bool AddFrameStep(const Words& arguments, StepContext& context) {
     bool text = false;
     UID story;
     Options options(arguments, 2);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
+    const auto readStory = [&] {
+        int64 number = 0;
+        if (!options.Number(1, kLargestScriptCount, &number, context))
+            return false;
+        text = true;
+        story = UID(static_cast<uint32>(number));
+        InterfacePtr<ITextModel> model(GetDataBase(document), story, UseDefaultIID());
+        return model ? true : context.Fail("object " + std::to_string(number) + " is no story");
+    };
+    const auto readBounds = [&] {
         std::string word;
-        if (keyword == "layer") {
-            if (!options.Value(&word, context) || !FindLayerNamed(document, word, &layer, context))
+        PMReal* sides[] = {&bounds.left, &bounds.top, &bounds.right, &bounds.bottom};
+        for (PMReal* side : sides) {
+            if (!options.Value(&word, context))
                 return false;
-        } else if (keyword == "text") {
-            text = true;
-        } else if (keyword == "story") {
-            int64 number = 0;
-            if (!options.Number(1, kLargestScriptCount, &number, context))
-                return false;
-            text = true;
-            story = UID(static_cast<uint32>(number));
-            InterfacePtr<ITextModel> model(GetDataBase(document), story, UseDefaultIID());
-            if (!model)
-                return context.Fail("object " + std::to_string(number) + " is no story");
-        } else if (keyword == "bounds") {
-            PMReal* sides[] = {&bounds.left, &bounds.top, &bounds.right, &bounds.bottom};
-            for (PMReal* side : sides) {
-                if (!options.Value(&word, context))
-                    return false;
-                if (!ParseScriptReal(word, side))
-                    return context.Fail(QuoteForRecord(word) +
-                                        " is not a coordinate (a decimal number of points)");
-            }
-            if (bounds.left > bounds.right || bounds.top > bounds.bottom)
-                return context.Fail("the bounds are left, top, right, bottom: right and bottom come last");
-        } else {
-            return context.FailUsage();
+            if (!ParseScriptReal(word, side))
+                return context.Fail(QuoteForRecord(word) +
+                                    " is not a coordinate (a decimal number of points)");
         }
-    }
+        if (bounds.left > bounds.right || bounds.top > bounds.bottom)
+            return context.Fail("the bounds are left, top, right, bottom: right and bottom come last");
+        return true;
+    };
+    if (!options.Read({{"layer", [&] { return LayerOption(options, document, &layer, context); }},
+                       {"text", Sets(&text, true)},
+                       {"story", readStory},
+                       {"bounds", readBounds}},
+                      context))
+        return false;
     // The user cannot place a frame on the pages layer, nor on a locked one (the default layer included).
     InterfacePtr<ILayerList> layers(document, UseDefaultIID());
     if (!layer.IsValid() && layers)
@@ -374,19 +389,11 @@ bool AddLayerStep(const Words& arguments, StepContext& context) {
     bool hidden = false;
     bool locked = false;
     Options options(arguments, 1);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
-        if (keyword == "at") {
-            if (!options.Number(1, kLargestScriptCount, &at, context))
-                return false;
-        } else if (keyword == "hidden") {
-            hidden = true;
-        } else if (keyword == "locked") {
-            locked = true;
-        } else {
-            return context.FailUsage();
-        }
-    }
+    if (!options.Read({{"at", [&] { return options.Number(1, kLargestScriptCount, &at, context); }},
+                       {"hidden", Sets(&hidden, true)},
+                       {"locked", Sets(&locked, true)}},
+                      context))
+        return false;
     if (FindLayer(document, Text(arguments[0])).IsValid())
         return context.Fail("the document has a layer " + QuoteForRecord(arguments[0]) + " already");
     return InSequence("Add Layer", context, [&] {
@@ -573,26 +580,26 @@ bool DuplicateStep(const Words& arguments, StepContext& context) {
     UID layer;
     PMPoint offset;
     Options options(arguments, 2);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
+    const auto readLayer = [&] {
+        if (!LayerOption(options, document, &layer, context))
+            return false;
+        InterfacePtr<IDocumentLayer> onLayer(GetDataBase(document), layer, UseDefaultIID());
+        return onLayer && onLayer->IsLocked()
+                   ? context.Fail("layer " + Quoted(onLayer->GetName()) + " is locked")
+                   : true;
+    };
+    const auto readOffset = [&] {
         std::string word;
-        if (keyword == "layer") {
-            if (!options.Value(&word, context) || !FindLayerNamed(document, word, &layer, context))
+        for (PMReal* value : {&offset.x, &offset.y}) {
+            if (!options.Value(&word, context))
                 return false;
-            InterfacePtr<IDocumentLayer> onLayer(GetDataBase(document), layer, UseDefaultIID());
-            if (onLayer && onLayer->IsLocked())
-                return context.Fail("layer " + Quoted(onLayer->GetName()) + " is locked");
-        } else if (keyword == "offset") {
-            for (PMReal* value : {&offset.x, &offset.y}) {
-                if (!options.Value(&word, context))
-                    return false;
-                if (!ParseScriptReal(word, value))
-                    return context.Fail(QuoteForRecord(word) + " is not a decimal number");
-            }
-        } else {
-            return context.FailUsage();
+            if (!ParseScriptReal(word, value))
+                return context.Fail(QuoteForRecord(word) + " is not a decimal number");
         }
-    }
+        return true;
+    };
+    if (!options.Read({{"layer", readLayer}, {"offset", readOffset}}, context))
+        return false;
     InterfacePtr<IDuplicateCmdUtils> utils(UtilsBoss::QueryUtils<IDuplicateCmdUtils>());
     InterfacePtr<ICommand> command(utils ? utils->CreateDuplicateCommand(items, offset, layer, kTrue)
                                          : nullptr);
@@ -626,34 +633,30 @@ bool SetLayerStep(const Words& arguments, StepContext& context) {
     const UIDRef ref(GetDataBase(document), layer);
     return InSequence("Layer Options", context, [&] {
         Options options(arguments, 1);
-        while (!options.Done()) {
-            const std::string keyword = options.Next();
+        const auto rename = [&] {
             std::string word;
-            bool done = false;
-            if (keyword == "name") {
-                if (!options.Value(&word, context))
-                    return false;
-                if (FindLayer(document, Text(word)).IsValid() && FindLayer(document, Text(word)) != layer)
-                    return context.Fail("the document has a layer " + QuoteForRecord(word) + " already");
-                done = RunLayerCommand(
-                    kSetLayerNameCmdBoss, ref, [&](ILayerCmdData* data) { data->SetName(Text(word)); },
-                    "rename", context);
-            } else if (keyword == "shown" || keyword == "hidden") {
-                done = RunLayerCommand(
-                    kShowLayerCmdBoss, ref,
-                    [&](ILayerCmdData* data) { data->SetFlag(keyword == "shown" ? kTrue : kFalse); }, "show",
-                    context);
-            } else if (keyword == "locked" || keyword == "unlocked") {
-                done = RunLayerCommand(
-                    kLockLayerCmdBoss, ref,
-                    [&](ILayerCmdData* data) { data->SetFlag(keyword == "locked" ? kTrue : kFalse); }, "lock",
-                    context);
-            } else {
-                return context.FailUsage();
-            }
-            if (!done)
+            if (!options.Value(&word, context))
                 return false;
-        }
+            if (FindLayer(document, Text(word)).IsValid() && FindLayer(document, Text(word)) != layer)
+                return context.Fail("the document has a layer " + QuoteForRecord(word) + " already");
+            return RunLayerCommand(
+                kSetLayerNameCmdBoss, ref, [&](ILayerCmdData* data) { data->SetName(Text(word)); }, "rename",
+                context);
+        };
+        // The reader of a state word: the command of `cls`, named `what`, with the flag `on`.
+        const auto flag = [&](ClassID cls, bool16 on, const char* what) {
+            return [&ref, &context, cls, on, what] {
+                return RunLayerCommand(
+                    cls, ref, [on](ILayerCmdData* data) { data->SetFlag(on); }, what, context);
+            };
+        };
+        if (!options.Read({{"name", rename},
+                           {"shown", flag(kShowLayerCmdBoss, kTrue, "show")},
+                           {"hidden", flag(kShowLayerCmdBoss, kFalse, "show")},
+                           {"locked", flag(kLockLayerCmdBoss, kTrue, "lock")},
+                           {"unlocked", flag(kLockLayerCmdBoss, kFalse, "lock")}},
+                          context))
+            return false;
         InterfacePtr<IDocumentLayer> data(GetDataBase(document), layer, UseDefaultIID());
         context.Print("layer " + Quoted(data->GetName()) + (data->IsVisible() ? " shown" : " hidden") +
                       (data->IsLocked() ? " locked" : " unlocked"));
@@ -706,35 +709,26 @@ bool NewSectionStep(const Words& arguments, StepContext& context) {
     bool includePrefix = false;
     bool continued = false;
     Options options(arguments, 2);
-    while (!options.Done()) {
-        const std::string keyword = options.Next();
+    const auto readStyle = [&] {
         std::string word;
-        if (keyword == "prefix") {
-            if (!options.Value(&prefix, context))
-                return false;
-        } else if (keyword == "marker") {
-            if (!options.Value(&marker, context))
-                return false;
-        } else if (keyword == "start") {
-            if (!options.Number(1, kMaxSectionStartNumber, &start, context))
-                return false;
-        } else if (keyword == "style") {
-            if (!options.Value(&word, context))
-                return false;
-            const auto found = std::find(std::begin(kStyles), std::end(kStyles), word);
-            if (found == std::end(kStyles))
-                return context.Fail(QuoteForRecord(word) +
-                                    " is no number style: arabic, upper-roman, lower-roman, upper-letters or "
-                                    "lower-letters");
-            style = static_cast<int32>(found - std::begin(kStyles));
-        } else if (keyword == "include-prefix") {
-            includePrefix = true;
-        } else if (keyword == "continue") {
-            continued = true;
-        } else {
-            return context.FailUsage();
-        }
-    }
+        if (!options.Value(&word, context))
+            return false;
+        const auto found = std::find(std::begin(kStyles), std::end(kStyles), word);
+        if (found == std::end(kStyles))
+            return context.Fail(QuoteForRecord(word) +
+                                " is no number style: arabic, upper-roman, lower-roman, upper-letters or "
+                                "lower-letters");
+        style = static_cast<int32>(found - std::begin(kStyles));
+        return true;
+    };
+    if (!options.Read({{"prefix", [&] { return options.Value(&prefix, context); }},
+                       {"marker", [&] { return options.Value(&marker, context); }},
+                       {"start", [&] { return options.Number(1, kMaxSectionStartNumber, &start, context); }},
+                       {"style", readStyle},
+                       {"include-prefix", Sets(&includePrefix, true)},
+                       {"continue", Sets(&continued, true)}},
+                      context))
+        return false;
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSectionCmdBoss));
     InterfacePtr<INewSectionCmdData> data(command.get(), UseDefaultIID());
     if (!data)
