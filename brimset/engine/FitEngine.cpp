@@ -257,7 +257,6 @@ private:
 };
 
 FitRun::After FitRun::AfterMethod(int32 i, const FitMethodRow& row, const FitSavedValues& saved) {
-    const int16 strategy = fSettings.strategy;
     if (fDirection == kDecrease) {
         if (!fOverset && !fWrapped) {
             if (fResult == kFitLimitReached)
@@ -265,18 +264,7 @@ FitRun::After FitRun::AfterMethod(int32 i, const FitMethodRow& row, const FitSav
             fAnswer = End(true);
             return After::kOver;
         }
-        if (fResult == kFitLimitReached) {
-            if (IsStrategyResetting(strategy))
-                Restore(i, row, saved);
-            return After::kNextRow;
-        }
-        if (fResult != 0) {
-            fAnswer = Abort();
-            return After::kOver;
-        }
-        return After::kNextRow;
-    }
-    if (fOverset) {
+    } else if (fOverset) {
         if (fLimitTest) {
             fAnswer = End(true);
             return After::kOver;
@@ -291,8 +279,10 @@ FitRun::After FitRun::AfterMethod(int32 i, const FitMethodRow& row, const FitSav
         fAnswer = End(!fOverset);
         return After::kOver;
     }
+    // Not fitted yet in either direction: a method at its limit hands over to the next row, any other
+    // failure ends the fit.
     if (fResult == kFitLimitReached) {
-        if (IsStrategyResetting(strategy))
+        if (IsStrategyResetting(fSettings.strategy))
             Restore(i, row, saved);
         return After::kNextRow;
     }

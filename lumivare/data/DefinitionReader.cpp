@@ -4,6 +4,7 @@
 
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
+#include "portability/TLWPascalStrings.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include <cctype>
@@ -448,7 +449,7 @@ static_assert(std::size(kDefinitionStatements) + kSubRecordKeywordCount == kDefi
 
 DefinitionStatementHandler FindStatement(const DefinitionToken* keyword) {
     for (const DefinitionStatement& statement : kDefinitionStatements)
-        if (KeywordMatches(keyword, statement.keyword))
+        if (TokenIsKeyword(keyword, statement.keyword))
             return statement.handler;
     return FindSubRecordStatement(keyword);
 }
@@ -562,20 +563,9 @@ void ReadFlaggedText(StatementValues& values, uint8* flag, StringPtr text, int32
     *flag = !values.Next() || values.IsTrue() ? 1 : 0;
 }
 
-bool KeywordMatches(const DefinitionToken* keyword, const char* name) {
-    const size_t length = std::strlen(name);
-    if (static_cast<size_t>(keyword->length) != length)
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        uint8 a = static_cast<uint8>(keyword->bytes[i]), b = static_cast<uint8>(name[i]);
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<uint8>(a + 32);
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<uint8>(b + 32);
-        if (a != b)
-            return false;
-    }
-    return true;
+bool TokenIsKeyword(const DefinitionToken* keyword, const char* name) {
+    const auto length = static_cast<int32>(std::strlen(name));
+    return TLWCompareText(0, keyword->bytes, keyword->length, name, length) == 0;
 }
 
 // ---- lexer and reader ----

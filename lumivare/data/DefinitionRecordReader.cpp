@@ -527,7 +527,7 @@ static_assert(std::size(kSubRecordStatements) == kSubRecordKeywordCount);
 
 DefinitionStatementHandler FindSubRecordStatement(const DefinitionToken* keyword) {
     for (const SubRecordStatement& statement : kSubRecordStatements)
-        if (KeywordMatches(keyword, statement.keyword))
+        if (TokenIsKeyword(keyword, statement.keyword))
             return statement.handler;
     return nullptr;
 }

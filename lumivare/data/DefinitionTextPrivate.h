@@ -83,7 +83,8 @@ DefinitionStatementHandler FindSubRecordStatement(const DefinitionToken* keyword
 // Settles the extraction record read last, once no statement can reach it any more: when another one
 // opens, another definition opens or the text ends.
 void EndExtractionRecord();
-bool KeywordMatches(const DefinitionToken* keyword, const char* name);
+// Whether the token is the keyword `name`, ASCII case ignored.
+bool TokenIsKeyword(const DefinitionToken* keyword, const char* name);
 
 // Where the writer's lines go.
 struct DefinitionOutput {
