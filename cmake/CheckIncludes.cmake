@@ -85,11 +85,19 @@ set(lumivare_layers
      walkers/callbacks walkers/assets walkers/layout merge"
   "drivers: *")
 
-# The rules plug-in's and the copy-fit plug-in's layers, alike.
+# The rules plug-in's and the copy-fit plug-in's layers, alike. The rules interface's rooms stand on what
+# its dialogs share; the builder opens the condition editor and the test dialog, and the start-up service
+# hands the engine the dialogs of every room.
 set(gavelin_layers
   "engine:"
   "tags: engine"
-  "ui: engine tags")
+  "ui/common: engine tags"
+  "ui/valuelists: engine tags ui/common"
+  "ui/conditions: engine tags ui/common ui/valuelists"
+  "ui/testrule: engine tags ui/common"
+  "ui/builder: engine tags ui/common ui/valuelists ui/conditions ui/testrule"
+  "ui/palette: engine tags ui/common"
+  "ui/startup: engine tags ui/common ui/valuelists ui/conditions ui/testrule ui/builder ui/palette")
 set(brimset_layers
   "engine:"
   "ui: engine")

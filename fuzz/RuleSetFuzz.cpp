@@ -7,7 +7,7 @@
 #include "engine/RuleStore.h"
 #include "engine/SerializedRuleSet.h"
 #include "portability/TLWMemory.h"
-#include "ui/RuleRowText.h"
+#include "ui/common/RuleRowText.h"
 
 #include <cstdlib>
 #include <cstring>

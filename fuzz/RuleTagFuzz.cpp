@@ -10,7 +10,7 @@
 #include "StreamUtil.h"
 #include "portability/TLWHexText.h"
 #include "portability/TLWMemory.h"
-#include "tags/ILVTRDocPrefs.h"
+#include "tags/IGavelinDocPrefs.h"
 #include "tags/RuleTagData.h"
 #include "tags/RuleTagRecord.h"
 

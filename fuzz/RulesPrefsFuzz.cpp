@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "StreamUtil.h"
 #include "UIScript.h"
-#include "engine/ILVTRRulesAppPrefs.h"
+#include "engine/IGavelinAppPrefs.h"
 #include "engine/RulesPrefs.h"
 
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "FuzzHost.h"
 
 #include "portability/TLWMemory.h"
-#include "ui/RuleRowText.h"
-#include "ui/ValueListFile.h"
+#include "ui/common/RuleRowText.h"
+#include "ui/valuelists/ValueListFile.h"
 
 #include <cstdlib>
 #include <string>

@@ -8,7 +8,7 @@
 #include "UtilsBoss.h"
 #include "engine/RulesSupport.h"
 
-#include "tags/ILVTRSuiteFrame.h"
+#include "tags/IGavelinSuiteFrame.h"
 
 void GetSelectedRuleFrames(UIDList* items) {
     if (!items)

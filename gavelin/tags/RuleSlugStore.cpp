@@ -9,9 +9,9 @@
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 
-#include "tags/ILVTRDocPrefs.h"
-#include "tags/ILVTRFrameTagData.h"
-#include "tags/ILVTRPageTagData.h"
+#include "tags/IGavelinDocPrefs.h"
+#include "tags/IGavelinFrameTagData.h"
+#include "tags/IGavelinPageTagData.h"
 #include "tags/RuleTagRecord.h"
 
 namespace {

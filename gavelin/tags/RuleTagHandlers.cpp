@@ -12,7 +12,7 @@
 #include "InterfacePtr.h"
 #include "engine/RuleStore.h"
 
-#include "tags/ILVTRDataTagManager.h"
+#include "tags/IGavelinDataTagManager.h"
 #include "tags/RuleSlugStore.h"
 #include "tags/RuleTagRecord.h"
 

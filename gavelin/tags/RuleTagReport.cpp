@@ -14,7 +14,7 @@
 #include "modules/RulesModuleRecords.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "tags/ILVTRDataTagManager.h"
+#include "tags/IGavelinDataTagManager.h"
 #include "tags/RuleTagRecord.h"
 #include "tags/RuleTagWalk.h"
 

@@ -17,7 +17,7 @@ function(make_tree tree)
   file(WRITE ${tree}/lumivare/data/Store.cpp
        "#include \"foundation/LVTRGlobals.h\"\n#include \"portability/TLWMemory.h\"\n")
   file(WRITE ${tree}/lumivare/links/suites/Wrapper.h "#pragma once\n")
-  file(WRITE ${tree}/gavelin/ui/Palette.h "#pragma once\n")
+  file(WRITE ${tree}/gavelin/ui/palette/Palette.h "#pragma once\n")
 endfunction()
 
 # Each case: the file and text added to a clean tree, and what the failure must name ("" = passes).
@@ -33,7 +33,7 @@ set(cases
   "layer_any|lumivare/drivers/Startup.cpp|#include \"data/Store.h\"|"
   "layer_beside|lumivare/links/Bad.cpp|#include \"suites/Wrapper.h\"|lumivare/links/Bad.cpp: includes \"suites/Wrapper.h\" of links/suites, which links may not use"
   "layer_own_beside|lumivare/links/suites/Good.cpp|#include \"Wrapper.h\"|"
-  "layer_other_plugin|gavelin/engine/Bad.cpp|#include \"ui/Palette.h\"|gavelin/engine/Bad.cpp: includes \"ui/Palette.h\" of ui, which engine may not use (gavelin_layers)"
+  "layer_other_plugin|gavelin/engine/Bad.cpp|#include \"ui/palette/Palette.h\"|gavelin/engine/Bad.cpp: includes \"ui/palette/Palette.h\" of ui/palette, which engine may not use (gavelin_layers)"
   "shared_plugin|shared/portability/Bad.cpp|#include \"data/Store.h\"\n#include \"lumivare/foundation/LVTRGlobals.h\"|shared/portability/Bad.cpp: includes \"lumivare/foundation/LVTRGlobals.h\" of the plug-in lumivare")
 
 set(failures)

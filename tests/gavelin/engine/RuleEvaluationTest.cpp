@@ -18,7 +18,7 @@
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/RulesDialogIDs.h"
+#include "ui/common/RulesDialogIDs.h"
 
 #include <cctype>
 #include <cstring>

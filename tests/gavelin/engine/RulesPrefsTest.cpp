@@ -13,11 +13,11 @@
 #include "StreamUtil.h"
 #include "UIScript.h"
 #include "engine/GavelinServer.h"
-#include "engine/ILVTRRulesAppPrefs.h"
+#include "engine/IGavelinAppPrefs.h"
 #include "modules/RulesModuleRecords.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPrefsRoot.h"
-#include "ui/GavelinRoutineTables.h"
+#include "ui/startup/GavelinRoutineTables.h"
 
 #include <boost/filesystem.hpp>
 

@@ -20,8 +20,8 @@
 #include "engine/GavelinID.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "tags/ILVTRFrameTagData.h"
-#include "tags/ILVTRPageTagData.h"
+#include "tags/IGavelinFrameTagData.h"
+#include "tags/IGavelinPageTagData.h"
 #include "tags/RuleTags.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "UtilsBoss.h"
-#include "tags/ILVTRSuiteFrame.h"
+#include "tags/IGavelinSuiteFrame.h"
 #include "tags/RuleFrameSelection.h"
 #include "tags/RuleTagRecord.h"
 #include "tags/RuleTags.h"
