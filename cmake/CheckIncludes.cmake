@@ -86,8 +86,9 @@ set(lumivare_layers
   "drivers: *")
 
 # The rules plug-in's and the copy-fit plug-in's layers, alike. The rules interface's rooms stand on what
-# its dialogs share; the builder opens the condition editor and the test dialog, and the start-up service
-# hands the engine the dialogs of every room.
+# its dialogs share; the condition editor opens the value lists, the builder opens the condition editor
+# and the test dialog, and the start-up service hands the engine the builder's, the test dialog's and the
+# palette's routines.
 set(gavelin_layers
   "engine:"
   "tags: engine"
@@ -95,9 +96,9 @@ set(gavelin_layers
   "ui/valuelists: engine tags ui/common"
   "ui/conditions: engine tags ui/common ui/valuelists"
   "ui/testrule: engine tags ui/common"
-  "ui/builder: engine tags ui/common ui/valuelists ui/conditions ui/testrule"
+  "ui/builder: engine tags ui/common ui/conditions ui/testrule"
   "ui/palette: engine tags ui/common"
-  "ui/startup: engine tags ui/common ui/valuelists ui/conditions ui/testrule ui/builder ui/palette")
+  "ui/startup: engine tags ui/common ui/testrule ui/builder ui/palette")
 set(brimset_layers
   "engine:"
   "ui: engine")
