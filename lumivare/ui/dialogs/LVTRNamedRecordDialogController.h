@@ -24,8 +24,7 @@
 
 // One kind of named record and the widgets of the dialog that lists it. The request (name, record,
 // operation, result) is the dialog's global, which its opener preselects a name in.
-template <typename Request>
-struct NamedRecordKind {
+template <typename Request> struct NamedRecordKind {
     using Record = decltype(Request::record);
 
     Request* request;
@@ -51,8 +50,7 @@ struct NamedRecordKind {
     WidgetID deleteButton;
 };
 
-template <typename Request>
-class NamedRecordDialogController : public CDialogController {
+template <typename Request> class NamedRecordDialogController : public CDialogController {
 public:
     using Kind = NamedRecordKind<Request>;
     using Record = typename Kind::Record;

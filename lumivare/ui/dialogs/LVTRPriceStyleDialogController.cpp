@@ -70,7 +70,8 @@ const NamedRecordKind<StyleRecordRequest> kStyleKind = {
 
 class LVTRPriceStyleDialogController : public NamedRecordDialogController<StyleRecordRequest> {
 public:
-    explicit LVTRPriceStyleDialogController(IPMUnknown* boss) : NamedRecordDialogController(boss, kStyleKind) {}
+    explicit LVTRPriceStyleDialogController(IPMUnknown* boss)
+        : NamedRecordDialogController(boss, kStyleKind) {}
 
     void PartSelectionChanged() {
         ReadPricePart();
