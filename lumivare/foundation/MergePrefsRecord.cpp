@@ -112,7 +112,8 @@ void SetFullResetOnlyDefaults(MergePrefsRecord& prefs) {
     prefs.chosenDeviceID = kDefaultOutputDeviceID;
 }
 
-void SetOptionDefaults(MergePrefsRecord& prefs) {
+// The general options: prompts, copy-fit, tag bars and the progress shown.
+void SetGeneralOptionDefaults(MergePrefsRecord& prefs) {
     prefs.promptMissingFiles = 1;
     prefs.copyFitEnabled = 1;
     prefs.copyFitSetIndex = 12;
@@ -137,7 +138,10 @@ void SetOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option3158 = 1;
     prefs.drawTagBarsForPrint = 0;
     prefs.storeDefinitionsInDocuments = 1;
+}
 
+// The output options: assigning, pictures, output files and their naming, search folders.
+void SetOutputOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option8622 = 0;
     prefs.showValuesAfterAssign = 0;
     prefs.applyOnPick = 0;
@@ -169,7 +173,11 @@ void SetOptionDefaults(MergePrefsRecord& prefs) {
     prefs.searchDocumentFolder = 1;
     prefs.searchExtraSwitch = 0;
     prefs.searchSubfolders = 1;
+}
 
+// The rules, group picture, data preview, report, export, batch, key, sequence table and change-keys
+// options.
+void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.rulesExchangeOption = 0;
     prefs.rulesEnabled = 1;
     prefs.option19043 = 0;
@@ -262,7 +270,10 @@ void SetOptionDefaults(MergePrefsRecord& prefs) {
     SetBytes(prefs.option21016, {1, 1});
     prefs.option21018 = 1;
     SetPString(prefs.epsExtension, sizeof prefs.epsExtension, ".eps");
+}
 
+// The merge options: the palette and assign entries, the record range, the output module.
+void SetMergeOptionDefaults(MergePrefsRecord& prefs) {
     prefs.paletteAuxEntry = 1;
     prefs.assignAuxEntry = 1;
     prefs.keyFieldDisabled = 1;
@@ -286,7 +297,10 @@ void SetOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option22552 = 0;
     SetPString(prefs.outputModuleName, sizeof prefs.outputModuleName, "brimset");
     prefs.outputHandOff = 0;
+}
 
+// The sequence options and the untitled name.
+void SetSequenceOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option24128 = 1;
     SetBytes(prefs.option24129, {1, 1});
     prefs.option24132 = 99;
@@ -306,6 +320,14 @@ void SetOptionDefaults(MergePrefsRecord& prefs) {
     prefs.seqRestartPerSpread = 0;
     prefs.seqGroupsAsItems = 1;
     prefs.customRangeText[0] = '\0';
+}
+
+void SetOptionDefaults(MergePrefsRecord& prefs) {
+    SetGeneralOptionDefaults(prefs);
+    SetOutputOptionDefaults(prefs);
+    SetDataOptionDefaults(prefs);
+    SetMergeOptionDefaults(prefs);
+    SetSequenceOptionDefaults(prefs);
 }
 
 void SetOutputFileKindDefaults(MergePrefsRecord& prefs) {

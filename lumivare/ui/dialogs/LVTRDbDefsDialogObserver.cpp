@@ -1,49 +1,37 @@
 // The record definitions list dialog's observer: a new selection in the names list and the nine
 // buttons, each handed to the controller.
-#include "CDialogObserver.h"
-#include "IControlView.h"
-#include "IDialogController.h"
-#include "ISubject.h"
-#include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDbDefsDialogController.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/LVTRWidgetTableObserver.h"
 
 namespace {
-constexpr WidgetID kButtons[] = {
-    kLVTRDbDefsDuplicateWidgetID, kLVTRDbDefsDeleteWidgetID, kLVTRDbDefsNewWidgetID,
-    kLVTRDbDefsRenameWidgetID,    kLVTRDbDefsEditWidgetID,   kLVTRDbDefsSetupWidgetID,
-    kLVTRDbDefsOpenDataWidgetID,  kLVTRDbDefsImportWidgetID, kLVTRDbDefsExportWidgetID};
+const WatchedWidget<WidgetID> kWatched[] = {
+    {kLVTRDbDefsNamesWidgetID, IID_IDROPDOWNLISTCONTROLLER, kLVTRDbDefsNamesWidgetID},
+    {kLVTRDbDefsDuplicateWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsDuplicateWidgetID},
+    {kLVTRDbDefsDeleteWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsDeleteWidgetID},
+    {kLVTRDbDefsNewWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsNewWidgetID},
+    {kLVTRDbDefsRenameWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsRenameWidgetID},
+    {kLVTRDbDefsEditWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsEditWidgetID},
+    {kLVTRDbDefsSetupWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsSetupWidgetID},
+    {kLVTRDbDefsOpenDataWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsOpenDataWidgetID},
+    {kLVTRDbDefsImportWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsImportWidgetID},
+    {kLVTRDbDefsExportWidgetID, IID_IBOOLEANCONTROLDATA, kLVTRDbDefsExportWidgetID},
+};
 
-class LVTRDbDefsDialogObserver : public CDialogObserver {
+void HandOver(IDialogController* dialog, WidgetID widget) {
+    auto* controller = dynamic_cast<LVTRDbDefsDialogController*>(dialog);
+    if (!controller)
+        return;
+    if (widget == kLVTRDbDefsNamesWidgetID)
+        controller->SelectionChanged();
+    else
+        controller->ButtonPressed(widget);
+}
+
+class LVTRDbDefsDialogObserver : public LVTRWidgetTableObserver<WidgetID> {
 public:
-    using CDialogObserver::CDialogObserver;
-
-    void AutoAttach() override {
-        AttachToWidget(kLVTRDbDefsNamesWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-        for (WidgetID button : kButtons)
-            AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
-    }
-
-    void AutoDetach() override {
-        DetachFromWidget(kLVTRDbDefsNamesWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-        for (WidgetID button : kButtons)
-            DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
-    }
-
-    void Update(ClassID change, ISubject* subject, PMIID protocol, void*) override {
-        InterfacePtr<IDialogController> boss(QueryDialogController());
-        auto* controller = dynamic_cast<LVTRDbDefsDialogController*>(boss.get());
-        if (!controller)
-            return;
-        if (protocol == IID_IDROPDOWNLISTCONTROLLER) {
-            controller->SelectionChanged();
-            return;
-        }
-        InterfacePtr<IControlView> view(subject, UseDefaultIID());
-        if (change == kTrueStateMessage && view)
-            controller->ButtonPressed(view->GetWidgetID());
-    }
+    explicit LVTRDbDefsDialogObserver(IPMUnknown* boss) : LVTRWidgetTableObserver(boss, kWatched, HandOver) {}
 };
 } // namespace
 

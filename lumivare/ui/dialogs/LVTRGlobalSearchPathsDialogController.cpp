@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 
 MergePrefsRecord* gGlobalSearchPathsOpenerPrefs = nullptr;
@@ -37,19 +36,9 @@ int32 CountGlobalSearchPaths(const MergePrefsRecord& prefs) {
     return count;
 }
 
-LVTRGlobalSearchPathsDialogController::LVTRGlobalSearchPathsDialogController(IPMUnknown* boss)
-    : CDialogController(boss), fPrefsCopy(new (std::nothrow) MergePrefsRecord) {
-    if (!fPrefsCopy)
-        TLWSysBeep();
-}
-
-LVTRGlobalSearchPathsDialogController::~LVTRGlobalSearchPathsDialogController() = default;
-
 void LVTRGlobalSearchPathsDialogController::InitializeDialogFields() {
-    // Without the copy the dialog shows the live values and stores nothing.
-    const MergePrefsRecord& prefs = fPrefsCopy ? *fPrefsCopy : gMergePrefs;
-    if (fPrefsCopy)
-        std::memcpy(fPrefsCopy.get(), &gMergePrefs, sizeof gMergePrefs);
+    fWork.TakeLive();
+    const MergePrefsRecord& prefs = fWork.Shown();
     TLXListBoxHelper list = PathList(this);
     list.RemoveAllListItems();
     const int32 used = CountGlobalSearchPaths(prefs);
@@ -68,12 +57,12 @@ void LVTRGlobalSearchPathsDialogController::InitializeDialogFields() {
 }
 
 void LVTRGlobalSearchPathsDialogController::ApplyDialogFields(WidgetID) {
-    if (!fPrefsCopy) {
+    if (!fWork.Get()) {
         TLWSysBeep();
         gGlobalSearchPathsOpenerPrefs = nullptr;
         return;
     }
-    MergePrefsRecord& prefs = *fPrefsCopy;
+    MergePrefsRecord& prefs = *fWork.Get();
     for (auto& slot : prefs.globalSearchPaths)
         std::memset(slot, 0, kSlotSize);
     TLXListBoxHelper list = PathList(this);
@@ -90,8 +79,7 @@ void LVTRGlobalSearchPathsDialogController::ApplyDialogFields(WidgetID) {
     prefs.searchDocumentFolder = selected(kLVTRGlobalSearchPathsDocumentFolderWidgetID);
     prefs.searchExtraSwitch = selected(kLVTRGlobalSearchPathsExtraWidgetID);
     prefs.searchSubfolders = selected(kLVTRGlobalSearchPathsSubfoldersWidgetID);
-    std::memcpy(&gMergePrefs, &prefs, sizeof gMergePrefs);
-    SavePrefsFile();
+    fWork.StoreToLive();
     if (MergePrefsRecord* opener = gGlobalSearchPathsOpenerPrefs) {
         std::memcpy(opener->globalSearchPaths, prefs.globalSearchPaths, sizeof prefs.globalSearchPaths);
         opener->searchDataFileFolder = prefs.searchDataFileFolder;

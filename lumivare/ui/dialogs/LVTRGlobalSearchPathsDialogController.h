@@ -3,14 +3,11 @@
 #pragma once
 
 #include "CDialogController.h"
-#include "foundation/MergePrefsRecord.h"
-
-#include <memory>
+#include "ui/dialogs/LVTRPrefsWorkingCopy.h"
 
 class LVTRGlobalSearchPathsDialogController : public CDialogController {
 public:
-    explicit LVTRGlobalSearchPathsDialogController(IPMUnknown* boss);
-    ~LVTRGlobalSearchPathsDialogController() override;
+    using CDialogController::CDialogController;
 
     void InitializeDialogFields() override;
     void ApplyDialogFields(WidgetID widget) override;
@@ -20,5 +17,5 @@ public:
     void UpdateButtonStates();
 
 private:
-    std::unique_ptr<MergePrefsRecord> fPrefsCopy;
+    PrefsWorkingCopy fWork;
 };

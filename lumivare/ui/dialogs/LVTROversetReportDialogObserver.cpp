@@ -1,52 +1,32 @@
 // The overset text report dialog's observer: the list's selection, the show button, the keep button
 // and the further dialog.
-#include "CDialogObserver.h"
-#include "IControlView.h"
-#include "IDialogController.h"
-#include "ISubject.h"
-#include "InterfacePtr.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTROversetReportDialogIDs.h"
+#include "ui/dialogs/LVTRWidgetTableObserver.h"
 
 namespace {
-constexpr WidgetID kButtons[] = {kLVTROversetShowWidgetID, kLVTROversetKeepWidgetID,
-                                 kLVTROversetMoreWidgetID};
+using Handler = void (*)(IDialogController*);
 
-class LVTROversetTxtRptDialogObserver : public CDialogObserver {
+void RunMoreDialog(IDialogController*) {
+    RunDialogById(kLVTROversetMoreDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
+}
+
+const WatchedWidget<Handler> kWatched[] = {
+    {kLVTROversetListWidgetID, IID_ILISTBOXCONTROLLER, OversetReportSelectionChanged},
+    {kLVTROversetShowWidgetID, IID_IBOOLEANCONTROLDATA, OversetReportShowSelected},
+    {kLVTROversetKeepWidgetID, IID_IBOOLEANCONTROLDATA, OversetReportKeepChanges},
+    {kLVTROversetMoreWidgetID, IID_IBOOLEANCONTROLDATA, RunMoreDialog},
+};
+
+void HandOver(IDialogController* controller, Handler handler) {
+    handler(controller);
+}
+
+class LVTROversetTxtRptDialogObserver : public LVTRWidgetTableObserver<Handler> {
 public:
-    using CDialogObserver::CDialogObserver;
-
-    void AutoAttach() override {
-        AttachToWidget(kLVTROversetListWidgetID, IID_ILISTBOXCONTROLLER);
-        for (WidgetID button : kButtons)
-            AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
-    }
-    void AutoDetach() override {
-        DetachFromWidget(kLVTROversetListWidgetID, IID_ILISTBOXCONTROLLER);
-        for (WidgetID button : kButtons)
-            DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
-    }
-
-    void Update(ClassID change, ISubject* subject, PMIID, void*) override {
-        InterfacePtr<IControlView> view(subject, UseDefaultIID());
-        InterfacePtr<IDialogController> controller(QueryDialogController());
-        if (!view || !controller)
-            return;
-        const WidgetID widget = view->GetWidgetID();
-        if (widget == kLVTROversetListWidgetID) {
-            OversetReportSelectionChanged(controller.get());
-            return;
-        }
-        if (change != kTrueStateMessage)
-            return;
-        if (widget == kLVTROversetShowWidgetID)
-            OversetReportShowSelected(controller.get());
-        else if (widget == kLVTROversetKeepWidgetID)
-            OversetReportKeepChanges(controller.get());
-        else if (widget == kLVTROversetMoreWidgetID)
-            RunDialogById(kLVTROversetMoreDialogRsrcID, kLVTRModalDialogKind, 1, -1, -1, 0);
-    }
+    explicit LVTROversetTxtRptDialogObserver(IPMUnknown* boss)
+        : LVTRWidgetTableObserver(boss, kWatched, HandOver) {}
 };
 } // namespace
 

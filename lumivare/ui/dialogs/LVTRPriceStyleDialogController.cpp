@@ -1,6 +1,5 @@
-// The price style dialog's controller: the styles of the current definition, the shown style's price
-// parts, and the style operations, each stored at once. A delete also writes the front document's copy
-// of the definitions, so that a Cancel afterwards cannot leave the document holding the deleted style.
+// The price style dialog's controller: the styles of the current definition as named records, and the
+// shown style's price parts.
 #include "CDialogController.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
@@ -18,7 +17,7 @@
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTRNameDialogs.h"
-#include "ui/dialogs/LVTRNamedRecordDialogs.h"
+#include "ui/dialogs/LVTRNamedRecordDialogController.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
@@ -35,7 +34,6 @@ namespace {
 int16* gStyleOpenerFlag = nullptr;
 
 constexpr int16 kOnlyStyleErr = 99;
-constexpr int16 kNameBytes = 31;
 constexpr int16 kCurrencyBytes = 254;
 constexpr int16 kFormatAll = 3;
 constexpr TLWFixed kHundredPercent = 100 * 65536;
@@ -48,44 +46,32 @@ TLWFixed PercentShown(int32 stored) {
     return static_cast<TLWFixed>(
         std::clamp<int64>(shown, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
 }
+
+const NamedRecordKind<StyleRecordRequest> kStyleKind = {
+    &gStyleRequest,
+    &AccessCurrentStyleRecord,
+    &GetStyleRecordByIndex,
+    &CountStyleRecords,
+    &gMergePrefs.defaultStyleRecordRequest,
+    &gStyleDialogChanged,
+    &gStyleOpenerFlag,
+    kUserRecordPriceStyle,
+    kOnlyStyleErr,
+    lvmsg::kDeletePriceStyleQuestion,
+    lvmsg::kDeletePriceStyleQuestionEnd,
+    kLVTRStyleListWidgetID,
+    kLVTRStyleNameCellWidgetID,
+    kLVTRStyleStoreWidgetID,
+    kLVTRStyleStoreAsWidgetID,
+    kLVTRStyleNewWidgetID,
+    kLVTRStyleDeleteWidgetID,
+};
 } // namespace
 
-class LVTRPriceStyleDialogController : public CDialogController {
+class LVTRPriceStyleDialogController : public NamedRecordDialogController<StyleRecordRequest> {
 public:
-    using CDialogController::CDialogController;
-
-    void InitializeDialogFields() override {
-        gStyleDialogChanged = 0;
-        FillStyleList();
-        ShowStyleRecord();
-        UpdateStyleWidgets();
-    }
-
-    void ApplyDialogFields(WidgetID) override {
-        StoreStyleRecord();
-        RewriteFrontDocumentDefinitionLink();
-        if (gStyleOpenerFlag)
-            *gStyleOpenerFlag |= gStyleDialogChanged;
-    }
-
-    void UserCancelled() override {
-        if (gStyleOpenerFlag)
-            *gStyleOpenerFlag |= gStyleDialogChanged;
-    }
-
-    void ListSelectionChanged() {
-        if (fUpdating)
-            return;
-        TLXListBoxHelper list = List();
-        const int32 row = list.GetSelectedListIndex();
-        if (row >= 0) {
-            StoreStyleRecord();
-            TLWPMStringToPlatformPString(list.GetListItemText(kLVTRStyleNameCellWidgetID, row),
-                                         gStyleRequest.name, kNameBytes);
-            ShowStyleRecord();
-        }
-        UpdateStyleWidgets();
-    }
+    explicit LVTRPriceStyleDialogController(IPMUnknown* boss)
+        : NamedRecordDialogController(boss, kStyleKind) {}
 
     void PartSelectionChanged() {
         ReadPricePart();
@@ -94,36 +80,10 @@ public:
             gStylePartIndex = part;
             ShowPricePart();
         }
-        UpdateStyleWidgets();
+        UpdateWidgets();
     }
 
-    void ButtonPressed(WidgetID button) {
-        if (button == kLVTRStyleStoreWidgetID) {
-            StoreStyleRecord();
-            ShowStyleRecord();
-        } else if (button == kLVTRStyleStoreAsWidgetID || button == kLVTRStyleNewWidgetID) {
-            const bool copy = button == kLVTRStyleStoreAsWidgetID;
-            Str31 name;
-            if (AskRecordName(kUserRecordPriceStyle, copy ? gStyleRequest.name : nullptr, name)) {
-                TLWCopyPStringMax(gStyleRequest.name, name, sizeof gStyleRequest.name);
-                if (copy)
-                    StoreStyleRecord();
-                else
-                    CreateDefaultStyle();
-                FillStyleList();
-                ShowStyleRecord();
-                gStyleDialogChanged = 1;
-            }
-        } else if (button == kLVTRStyleDeleteWidgetID) {
-            DeleteStyleRecord();
-            FillStyleList();
-            ShowStyleRecord();
-            gStyleDialogChanged = 1;
-        }
-        UpdateStyleWidgets();
-    }
-
-    void UpdateStyleWidgets() {
+    void UpdateWidgets() override {
         const bool all = On(kLVTRStyleFormatWidgetIDs[kFormatAll]);
         const bool special = all && On(kLVTRStyleSpecialCentsOnWidgetID);
         const bool currency = On(kLVTRStyleCurrencyWidgetID);
@@ -141,18 +101,10 @@ public:
     }
 
 private:
-    TLXListBoxHelper List() { return TLXListBoxHelper(this, kLVTRPluginID, kLVTRStyleListWidgetID); }
-    bool On(WidgetID widget) const { return TLWGetTriState(this, widget) == 2; }
-    void Check(WidgetID widget, bool on) { TLWSetTriState(this, widget, on ? 2 : 1); }
     // Selects one radio button of a pair by the stored flag.
     void Choose(WidgetID whenZero, WidgetID otherwise, int32 value) {
         Check(value != 0 ? otherwise : whenZero, true);
         Check(value != 0 ? whenZero : otherwise, false);
-    }
-    static RecordDefinition* Definition() {
-        RecordDefinition* definition = nullptr;
-        FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0);
-        return definition;
     }
     StylePart& Part() {
         return gStyleRequest.record.part[std::clamp<int32>(gStylePartIndex, 0, kStyleParts - 1)];
@@ -163,38 +115,8 @@ private:
     }
     int32 ReadPercent(WidgetID widget) const { return TLWGetWidgetFixedValue(this, widget) / 100; }
 
-    void FillStyleList() {
-        RecordDefinition* definition = Definition();
-        TLXListBoxHelper list = List();
-        fUpdating = true;
-        list.SetListRedrawSuspended(1);
-        list.RemoveAllListItems();
-        StyleRecord* record = nullptr;
-        for (int32 n = 0; definition && GetStyleRecordByIndex(definition, n, &record, 0) == 0 && record; ++n)
-            list.AddListItem(LiteralFromPString(record->name), kLVTRStyleNameCellWidgetID, -1);
-        list.SetListRedrawSuspended(0);
-        list.SelectListItem(0, kFalse);
-        fUpdating = false;
-    }
-
-    void ShowStyleRecord() {
-        TLXListBoxHelper list = List();
-        if (gStyleRequest.name[0] == 0) {
-            if (list.GetListItemCount() == 0)
-                return;
-            TLWPMStringToPlatformPString(list.GetListItemText(kLVTRStyleNameCellWidgetID, 0),
-                                         gStyleRequest.name, kNameBytes);
-        }
-        gStyleRequest.operation = kRequestGet;
-        gStyleRequest.result = 0;
-        if (AccessCurrentStyleRecord(&gStyleRequest, 0) != 0 || gStyleRequest.result != 0)
-            return;
-        fUpdating = true;
-        list.DeselectAllListItems(kFalse);
-        list.SelectListItemsByText(kLVTRStyleNameCellWidgetID, LiteralFromPString(gStyleRequest.name),
-                                   kFalse);
-        fUpdating = false;
-        Check(kLVTRStyleCheckPriceWidgetID, gStyleRequest.record.checkPrice != 0);
+    void ShowRecordWidgets(const StyleRecord& record) override {
+        Check(kLVTRStyleCheckPriceWidgetID, record.checkPrice != 0);
         gStylePartIndex = 0;
         TLWSelectDropDownItem(this, kLVTRStylePartWidgetID, 0, kTrue, 0);
         ShowPricePart();
@@ -250,52 +172,10 @@ private:
         part.currency.kernSymbolValue = TLWGetWidgetFixedValue(this, kLVTRStyleKernSymbolWidgetID);
     }
 
-    void StoreStyleRecord() {
-        if (gStyleRequest.name[0] == 0)
-            return;
+    void ReadRecordWidgets(StyleRecord& record) override {
         ReadPricePart();
-        StyleRecord& record = gStyleRequest.record;
-        TLWCopyPStringMax(record.name, gStyleRequest.name, sizeof record.name);
         record.checkPrice = On(kLVTRStyleCheckPriceWidgetID) ? 1 : 0;
-        gStyleRequest.operation = kRequestStore;
-        gStyleRequest.result = 0;
-        if (AccessCurrentStyleRecord(&gStyleRequest, 0) == 0)
-            StoreDefinitionInFrontDocument(0);
     }
-
-    void CreateDefaultStyle() {
-        if (gStyleRequest.name[0] == 0)
-            return;
-        Str31 name;
-        TLWCopyPStringMax(name, gStyleRequest.name, sizeof name);
-        std::memcpy(&gStyleRequest, &gMergePrefs.defaultStyleRecordRequest, sizeof gStyleRequest);
-        TLWCopyPStringMax(gStyleRequest.name, name, sizeof gStyleRequest.name);
-        TLWCopyPStringMax(gStyleRequest.record.name, name, sizeof gStyleRequest.record.name);
-        gStyleRequest.operation = kRequestStore;
-        gStyleRequest.result = 0;
-        if (AccessCurrentStyleRecord(&gStyleRequest, 0) == 0)
-            StoreDefinitionInFrontDocument(0);
-    }
-
-    void DeleteStyleRecord() {
-        if (gStyleRequest.name[0] == 0)
-            return;
-        if (CountStyleRecords(Definition()) <= 1) {
-            ShowNumberedError(nullptr, kOnlyStyleErr);
-            return;
-        }
-        if (!ConfirmRecordDelete(lvmsg::kDeletePriceStyleQuestion, lvmsg::kDeletePriceStyleQuestionEnd,
-                                 gStyleRequest.name))
-            return;
-        gStyleRequest.operation = kRequestDelete;
-        gStyleRequest.result = 0;
-        StoreDefinitionInFrontDocument(AccessCurrentStyleRecord(&gStyleRequest, 0));
-        TLXListBoxHelper list = List();
-        NameAfterDeletedRow(list, kLVTRStyleNameCellWidgetID, gStyleRequest.name);
-    }
-
-    // Set while the controller itself changes the list, whose notifications are then not the user's.
-    bool fUpdating = false;
 };
 
 REGISTER_IMPLEMENTATION(LVTRPriceStyleDialogController, kLVTRPriceStyleDialogControllerImpl.Get());
@@ -311,7 +191,7 @@ void StyleDialogEvent(IDialogController* boss, StyleDialogEventKind kind, Widget
     else if (kind == StyleDialogEventKind::kButton)
         controller->ButtonPressed(widget);
     else
-        controller->UpdateStyleWidgets();
+        controller->UpdateWidgets();
 }
 
 bool16 RunPriceStyleDialog(ConstStringPtr preselect, int16* openerFlag) {

@@ -1,64 +1,57 @@
 // The price style dialog's observer: a new selection in the styles list or the part drop-down, the four
 // style buttons, and the choices that enable other widgets, each handed to the controller.
-#include "CDialogObserver.h"
-#include "IControlView.h"
-#include "IDialogController.h"
-#include "ISubject.h"
-#include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"
+#include "ui/dialogs/LVTRWidgetTableObserver.h"
 
 namespace {
-constexpr WidgetID kButtons[] = {kLVTRStyleStoreWidgetID, kLVTRStyleStoreAsWidgetID, kLVTRStyleDeleteWidgetID,
-                                 kLVTRStyleNewWidgetID};
-constexpr WidgetID kStates[] = {
-    kLVTRStyleFormatWidgetIDs[0], kLVTRStyleFormatWidgetIDs[1],      kLVTRStyleFormatWidgetIDs[2],
-    kLVTRStyleFormatWidgetIDs[3], kLVTRStyleSpecialCentsOffWidgetID, kLVTRStyleSpecialCentsOnWidgetID,
-    kLVTRStyleBeforeWidgetID,     kLVTRStyleAfterWidgetID,           kLVTRStyleSuperiorWidgetID,
-    kLVTRStyleSizedWidgetID,      kLVTRStyleUnderlineWidgetID,       kLVTRStyleCurrencyWidgetID,
-    kLVTRStyleCheckPriceWidgetID};
-constexpr WidgetID kDropDowns[] = {kLVTRStyleRadixWidgetID, kLVTRStylePartWidgetID};
+struct StyleEvent {
+    StyleDialogEventKind kind;
+    WidgetID widget;
+};
 
-class LVTRPriceStyleDialogObserver : public CDialogObserver {
+constexpr StyleEvent Button(WidgetID button) {
+    return {StyleDialogEventKind::kButton, button};
+}
+constexpr StyleEvent Other(WidgetID widget) {
+    return {StyleDialogEventKind::kOther, widget};
+}
+
+const WatchedWidget<StyleEvent> kWatched[] = {
+    {kLVTRStyleListWidgetID,
+     IID_ILISTBOXCONTROLLER,
+     {StyleDialogEventKind::kListSelection, kLVTRStyleListWidgetID}},
+    {kLVTRStyleRadixWidgetID, IID_IDROPDOWNLISTCONTROLLER, Other(kLVTRStyleRadixWidgetID)},
+    {kLVTRStylePartWidgetID,
+     IID_IDROPDOWNLISTCONTROLLER,
+     {StyleDialogEventKind::kPartSelection, kLVTRStylePartWidgetID}},
+    {kLVTRStyleStoreWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleStoreWidgetID)},
+    {kLVTRStyleStoreAsWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleStoreAsWidgetID)},
+    {kLVTRStyleDeleteWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleDeleteWidgetID)},
+    {kLVTRStyleNewWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleNewWidgetID)},
+    {kLVTRStyleFormatWidgetIDs[0], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[0])},
+    {kLVTRStyleFormatWidgetIDs[1], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[1])},
+    {kLVTRStyleFormatWidgetIDs[2], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[2])},
+    {kLVTRStyleFormatWidgetIDs[3], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[3])},
+    {kLVTRStyleSpecialCentsOffWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSpecialCentsOffWidgetID)},
+    {kLVTRStyleSpecialCentsOnWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSpecialCentsOnWidgetID)},
+    {kLVTRStyleBeforeWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleBeforeWidgetID)},
+    {kLVTRStyleAfterWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleAfterWidgetID)},
+    {kLVTRStyleSuperiorWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSuperiorWidgetID)},
+    {kLVTRStyleSizedWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSizedWidgetID)},
+    {kLVTRStyleUnderlineWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleUnderlineWidgetID)},
+    {kLVTRStyleCurrencyWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleCurrencyWidgetID)},
+    {kLVTRStyleCheckPriceWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleCheckPriceWidgetID)},
+};
+
+void HandOver(IDialogController* controller, StyleEvent event) {
+    StyleDialogEvent(controller, event.kind, event.widget);
+}
+
+class LVTRPriceStyleDialogObserver : public LVTRWidgetTableObserver<StyleEvent> {
 public:
-    using CDialogObserver::CDialogObserver;
-
-    void AutoAttach() override {
-        AttachToWidget(kLVTRStyleListWidgetID, IID_ILISTBOXCONTROLLER);
-        for (WidgetID widget : kDropDowns)
-            AttachToWidget(widget, IID_IDROPDOWNLISTCONTROLLER);
-        for (WidgetID button : kButtons)
-            AttachToWidget(button, IID_IBOOLEANCONTROLDATA);
-        for (WidgetID widget : kStates)
-            AttachToWidget(widget, IID_ITRISTATECONTROLDATA);
-    }
-
-    void AutoDetach() override {
-        DetachFromWidget(kLVTRStyleListWidgetID, IID_ILISTBOXCONTROLLER);
-        for (WidgetID widget : kDropDowns)
-            DetachFromWidget(widget, IID_IDROPDOWNLISTCONTROLLER);
-        for (WidgetID button : kButtons)
-            DetachFromWidget(button, IID_IBOOLEANCONTROLDATA);
-        for (WidgetID widget : kStates)
-            DetachFromWidget(widget, IID_ITRISTATECONTROLDATA);
-    }
-
-    void Update(ClassID change, ISubject* subject, PMIID protocol, void*) override {
-        InterfacePtr<IDialogController> boss(QueryDialogController());
-        InterfacePtr<IControlView> view(subject, UseDefaultIID());
-        if (!boss || !view)
-            return;
-        const WidgetID widget = view->GetWidgetID();
-        if (protocol == IID_ILISTBOXCONTROLLER)
-            StyleDialogEvent(boss.get(), StyleDialogEventKind::kListSelection, widget);
-        else if (protocol == IID_IDROPDOWNLISTCONTROLLER && widget == kLVTRStylePartWidgetID)
-            StyleDialogEvent(boss.get(), StyleDialogEventKind::kPartSelection, widget);
-        else if (protocol == IID_IBOOLEANCONTROLDATA) {
-            if (change == kTrueStateMessage)
-                StyleDialogEvent(boss.get(), StyleDialogEventKind::kButton, widget);
-        } else
-            StyleDialogEvent(boss.get(), StyleDialogEventKind::kOther, widget);
-    }
+    explicit LVTRPriceStyleDialogObserver(IPMUnknown* boss)
+        : LVTRWidgetTableObserver(boss, kWatched, HandOver) {}
 };
 } // namespace
 

@@ -14,14 +14,13 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
+#include "ui/dialogs/LVTRPrefsWorkingCopy.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <cctype>
 #include <cstddef>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 
 RecordDuplicationDialogResult gRecordDuplicationDialogResult;
@@ -74,14 +73,8 @@ public:
     using CDialogController::CDialogController;
 
     void InitializeDialogFields() override {
-        if (!fPrefs) {
-            fPrefs.reset(new (std::nothrow) MergePrefsRecord);
-            if (!fPrefs)
-                TLWSysBeep();
-        }
-        const MergePrefsRecord& prefs = fPrefs ? *fPrefs : gMergePrefs;
-        if (fPrefs)
-            *fPrefs = gMergePrefs;
+        fWork.TakeLive();
+        const MergePrefsRecord& prefs = fWork.Shown();
         gRecordDuplicationDialogResult = RecordDuplicationDialogResult();
         FillModes();
         const int32 mode = prefs.duplication26212;
@@ -116,7 +109,7 @@ public:
         int32 mode = TLWGetDropDownSelection(this, kLVTRDuplicationModeWidgetID);
         if (mode < 0)
             mode = kModeNone;
-        MergePrefsRecord* prefs = fPrefs.get();
+        MergePrefsRecord* prefs = fWork.Get();
         if (prefs)
             prefs->duplication26212 = mode;
         if (mode == kModeNone) {
@@ -137,8 +130,7 @@ public:
             return;
         prefs->duplicateRecords =
             GetTriStateControlData(kLVTRDuplicationSwitchWidgetID) == ITriStateControlData::kSelected ? 1 : 0;
-        gMergePrefs = *prefs;
-        SavePrefsFile();
+        fWork.StoreToLive();
     }
 
     void UserCancelled() override { gRecordDuplicationDialogResult.cancelled = 1; }
@@ -186,7 +178,7 @@ private:
         return kModeNone;
     }
 
-    std::unique_ptr<MergePrefsRecord> fPrefs;
+    PrefsWorkingCopy fWork;
 };
 } // namespace
 

@@ -22,7 +22,7 @@
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
 #include "ui/dialogs/LVTRNameDialogs.h"
-#include "ui/dialogs/LVTRNamedRecordDialogs.h"
+#include "ui/dialogs/LVTRNamedRecordDialogController.h"
 #include "ui/dialogs/LVTRSearchCriteriaDialog.h"
 #include "ui/dialogs/LVTRStoredNameDropDowns.h"
 #include "widgets/TLWDropDownHelpers.h"
@@ -46,72 +46,33 @@ constexpr int16 kCriteriaTextBytes = 31;
 static_assert(sizeof(PrefsSearchCriteriaRequest) == sizeof(SearchCriteriaRequest),
               "the default criteria are a whole request");
 
+const NamedRecordKind<SearchCriteriaRequest> kCriteriaKind = {
+    &gCriteriaRequest,
+    &AccessCurrentSearchCriteria,
+    &GetSearchCriteriaByIndex,
+    &CountSearchCriteria,
+    &gMergePrefs.defaultSearchCriteriaRequest,
+    &gCriteriaDialogChanged,
+    &gCriteriaOpenerFlag,
+    kUserRecordSearchCriteria,
+    kOnlyCriteriaErr,
+    lvmsg::kDeleteSearchCriteriaQuestion,
+    lvmsg::kDeleteSearchCriteriaQuestionEnd,
+    kLVTRCriteriaListWidgetID,
+    kLVTRCriteriaNameCellWidgetID,
+    kLVTRCriteriaStoreWidgetID,
+    kLVTRCriteriaStoreAsWidgetID,
+    kLVTRCriteriaNewWidgetID,
+    kLVTRCriteriaDeleteWidgetID,
+};
 } // namespace
 
-class LVTRSearchCriteriaDialogController : public CDialogController {
+class LVTRSearchCriteriaDialogController : public NamedRecordDialogController<SearchCriteriaRequest> {
 public:
-    using CDialogController::CDialogController;
+    explicit LVTRSearchCriteriaDialogController(IPMUnknown* boss)
+        : NamedRecordDialogController(boss, kCriteriaKind) {}
 
-    void InitializeDialogFields() override {
-        gCriteriaDialogChanged = 0;
-        FillCriteriaDialogLists();
-        ShowCriteriaRecord();
-        UpdateCriteriaWidgets();
-    }
-
-    void ApplyDialogFields(WidgetID) override {
-        StoreCriteriaRecord();
-        RewriteFrontDocumentDefinitionLink();
-        if (gCriteriaOpenerFlag)
-            *gCriteriaOpenerFlag |= gCriteriaDialogChanged;
-    }
-
-    void UserCancelled() override {
-        if (gCriteriaOpenerFlag)
-            *gCriteriaOpenerFlag |= gCriteriaDialogChanged;
-    }
-
-    void ListSelectionChanged() {
-        if (fUpdating)
-            return;
-        TLXListBoxHelper list = List();
-        const int32 row = list.GetSelectedListIndex();
-        if (row >= 0) {
-            StoreCriteriaRecord();
-            TLWPMStringToPlatformPString(list.GetListItemText(kLVTRCriteriaNameCellWidgetID, row),
-                                         gCriteriaRequest.name, kCriteriaTextBytes);
-            ShowCriteriaRecord();
-        }
-        UpdateCriteriaWidgets();
-    }
-
-    void ButtonPressed(WidgetID button) {
-        if (button == kLVTRCriteriaStoreWidgetID) {
-            StoreCriteriaRecord();
-            ShowCriteriaRecord();
-        } else if (button == kLVTRCriteriaStoreAsWidgetID || button == kLVTRCriteriaNewWidgetID) {
-            const bool copy = button == kLVTRCriteriaStoreAsWidgetID;
-            Str31 name;
-            if (AskRecordName(kUserRecordSearchCriteria, copy ? gCriteriaRequest.name : nullptr, name)) {
-                TLWCopyPStringMax(gCriteriaRequest.name, name, sizeof gCriteriaRequest.name);
-                if (copy)
-                    StoreCriteriaRecord();
-                else
-                    CreateDefaultCriteria();
-                FillCriteriaDialogLists();
-                ShowCriteriaRecord();
-                gCriteriaDialogChanged = 1;
-            }
-        } else if (button == kLVTRCriteriaDeleteWidgetID) {
-            DeleteCriteriaRecord();
-            FillCriteriaDialogLists();
-            ShowCriteriaRecord();
-            gCriteriaDialogChanged = 1;
-        }
-        UpdateCriteriaWidgets();
-    }
-
-    void UpdateCriteriaWidgets() {
+    void UpdateWidgets() override {
         const bool prefix = On(kLVTRCriteriaPrefixOnWidgetID);
         const bool suffix = On(kLVTRCriteriaSuffixOnWidgetID);
         TLWEnableWidget(this, kLVTRCriteriaPrefixWidgetID, prefix ? 1 : 0);
@@ -149,32 +110,12 @@ private:
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
         return panel.get();
     }
-    TLXListBoxHelper List() { return TLXListBoxHelper(this, kLVTRPluginID, kLVTRCriteriaListWidgetID); }
-    bool On(WidgetID widget) const { return TLWGetTriState(this, widget) == 2; }
-    void Check(WidgetID widget, uint8 on) { TLWSetTriState(this, widget, on ? 2 : 1); }
-    static RecordDefinition* Definition() {
-        RecordDefinition* definition = nullptr;
-        FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0);
-        return definition;
-    }
     void Text(WidgetID widget, StringPtr destination) const {
         TLWPMStringToPlatformPString(GetTextControlData(widget), destination, kCriteriaTextBytes);
     }
 
-    void FillCriteriaDialogLists() {
-        RecordDefinition* definition = Definition();
-        TLXListBoxHelper list = List();
-        fUpdating = true;
-        list.SetListRedrawSuspended(1);
-        list.RemoveAllListItems();
-        SearchCriteria* record = nullptr;
-        for (int32 n = 0; definition && GetSearchCriteriaByIndex(definition, n, &record, 0) == 0 && record;
-             ++n)
-            list.AddListItem(LiteralFromPString(record->name), kLVTRCriteriaNameCellWidgetID, -1);
-        list.SetListRedrawSuspended(0);
-        list.SelectListItem(0, kFalse);
-        fUpdating = false;
-
+    // The field drop-downs and the stored statements of the definition's source.
+    void FillOtherLists(const RecordDefinition* definition) override {
         // Fields without a column sort after every numbered one.
         std::vector<std::pair<int32, const uchar*>> fields;
         for (int32 i = 0; definition && i < kMaxListedFields; ++i) {
@@ -204,24 +145,7 @@ private:
             gCriteriaRequest.record.reqFragment);
     }
 
-    void ShowCriteriaRecord() {
-        TLXListBoxHelper list = List();
-        if (gCriteriaRequest.name[0] == 0) {
-            if (list.GetListItemCount() == 0)
-                return;
-            TLWPMStringToPlatformPString(list.GetListItemText(kLVTRCriteriaNameCellWidgetID, 0),
-                                         gCriteriaRequest.name, kCriteriaTextBytes);
-        }
-        gCriteriaRequest.operation = kRequestGet;
-        gCriteriaRequest.result = 0;
-        if (AccessCurrentSearchCriteria(&gCriteriaRequest, 0) != 0 || gCriteriaRequest.result != 0)
-            return;
-        const SearchCriteria& record = gCriteriaRequest.record;
-        fUpdating = true;
-        list.DeselectAllListItems(kFalse);
-        list.SelectListItemsByText(kLVTRCriteriaNameCellWidgetID, LiteralFromPString(gCriteriaRequest.name),
-                                   kFalse);
-        fUpdating = false;
+    void ShowRecordWidgets(const SearchCriteria& record) override {
         Check(kLVTRCriteriaPrefixOnWidgetID, record.prefix.on);
         SetTextControlData(kLVTRCriteriaPrefixWidgetID, LiteralFromPString(record.prefix.text));
         Check(kLVTRCriteriaSuffixOnWidgetID, record.suffix.on);
@@ -240,11 +164,7 @@ private:
         Check(kLVTRCriteriaCaseWidgetID, record.caseSense);
     }
 
-    void StoreCriteriaRecord() {
-        if (gCriteriaRequest.name[0] == 0)
-            return;
-        SearchCriteria& record = gCriteriaRequest.record;
-        TLWCopyPStringMax(record.name, gCriteriaRequest.name, sizeof record.name);
+    void ReadRecordWidgets(SearchCriteria& record) override {
         record.prefix.on = On(kLVTRCriteriaPrefixOnWidgetID) ? 1 : 0;
         Text(kLVTRCriteriaPrefixWidgetID, record.prefix.text);
         record.suffix.on = On(kLVTRCriteriaSuffixOnWidgetID) ? 1 : 0;
@@ -265,50 +185,15 @@ private:
         ReadStoredName(Panel(), kLVTRCriteriaSqlWidgetID, &record.sqlFragment);
         ReadStoredName(Panel(), kLVTRCriteriaReqWidgetID, &record.reqFragment);
         record.caseSense = On(kLVTRCriteriaCaseWidgetID) ? 1 : 0;
-        gCriteriaRequest.operation = kRequestStore;
-        gCriteriaRequest.result = 0;
-        if (AccessCurrentSearchCriteria(&gCriteriaRequest, 0) == 0)
-            StoreDefinitionInFrontDocument(0);
     }
 
-    void CreateDefaultCriteria() {
-        if (gCriteriaRequest.name[0] == 0)
-            return;
-        Str31 name;
-        TLWCopyPStringMax(name, gCriteriaRequest.name, sizeof name);
-        std::memcpy(&gCriteriaRequest, &gMergePrefs.defaultSearchCriteriaRequest, sizeof gCriteriaRequest);
-        TLWCopyPStringMax(gCriteriaRequest.name, name, sizeof gCriteriaRequest.name);
-        TLWCopyPStringMax(gCriteriaRequest.record.name, name, sizeof gCriteriaRequest.record.name);
+    // A new record searches the first listed field in each slot.
+    void AdjustNewRecord(SearchCriteria& record) override {
         for (int32 i = 0; i < kFieldSearchSlots; ++i)
             if (TLWGetListItemCount(this, kLVTRCriteriaSearchFieldWidgetIDs[i]) > 0)
                 GetDropDownItemPString(Panel(), kLVTRCriteriaSearchFieldWidgetIDs[i], 0,
-                                       gCriteriaRequest.record.fieldSearch[i].field,
-                                       sizeof gCriteriaRequest.record.fieldSearch[i].field);
-        gCriteriaRequest.operation = kRequestStore;
-        gCriteriaRequest.result = 0;
-        if (AccessCurrentSearchCriteria(&gCriteriaRequest, 0) == 0)
-            StoreDefinitionInFrontDocument(0);
+                                       record.fieldSearch[i].field, sizeof record.fieldSearch[i].field);
     }
-
-    void DeleteCriteriaRecord() {
-        if (gCriteriaRequest.name[0] == 0)
-            return;
-        if (CountSearchCriteria(Definition()) <= 1) {
-            ShowNumberedError(nullptr, kOnlyCriteriaErr);
-            return;
-        }
-        if (!ConfirmRecordDelete(lvmsg::kDeleteSearchCriteriaQuestion,
-                                 lvmsg::kDeleteSearchCriteriaQuestionEnd, gCriteriaRequest.name))
-            return;
-        gCriteriaRequest.operation = kRequestDelete;
-        gCriteriaRequest.result = 0;
-        StoreDefinitionInFrontDocument(AccessCurrentSearchCriteria(&gCriteriaRequest, 0));
-        TLXListBoxHelper list = List();
-        NameAfterDeletedRow(list, kLVTRCriteriaNameCellWidgetID, gCriteriaRequest.name);
-    }
-
-    // Set while the controller itself changes the list, whose notifications are then not the user's.
-    bool fUpdating = false;
 };
 
 REGISTER_IMPLEMENTATION(LVTRSearchCriteriaDialogController, kLVTRSearchCriteriaDialogControllerImpl.Get());
@@ -322,7 +207,7 @@ void CriteriaDialogEvent(IDialogController* boss, CriteriaDialogEventKind kind, 
     else if (kind == CriteriaDialogEventKind::kButton)
         controller->ButtonPressed(widget);
     else
-        controller->UpdateCriteriaWidgets();
+        controller->UpdateWidgets();
 }
 
 bool16 RunSearchCriteriaDialog(ConstStringPtr preselect, int16* openerFlag) {

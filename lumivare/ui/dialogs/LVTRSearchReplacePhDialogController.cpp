@@ -9,11 +9,10 @@
 #include "portability/TLWTextConversions.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"
+#include "ui/dialogs/LVTRPrefsWorkingCopy.h"
 #include "ui/dialogs/LVTRSearchReplacePhDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 
-#include <memory>
-#include <new>
 #include <string>
 
 uint8 gSearchReplacePending = 0;
@@ -70,18 +69,14 @@ constexpr WidgetID kSetBoxes[] = {kLVTRSearchReplaceKeyOnWidgetID, kLVTRSearchRe
 
 class LVTRSearchReplacePhDialogController : public CDialogController {
 public:
-    explicit LVTRSearchReplacePhDialogController(IPMUnknown* boss)
-        : CDialogController(boss), fCopy(new (std::nothrow) MergePrefsRecord) {
-        if (!fCopy)
-            TLWSysBeep();
-    }
+    using CDialogController::CDialogController;
 
     void InitializeDialogFields() override {
         gSearchReplacePending = 1;
-        if (!fCopy)
+        if (!fWork.Get())
             return;
-        *fCopy = gMergePrefs;
-        const ChangeKeysOptions& options = fCopy->changeKeys;
+        fWork.TakeLive();
+        const ChangeKeysOptions& options = fWork.Get()->changeKeys;
         for (const TextWidget& text : kTexts)
             SetTextControlData(text.widget, LiteralFromPString(options.*text.field));
         for (const FlagWidget& flag : kFlags)
@@ -145,9 +140,9 @@ public:
     }
 
     void ApplyDialogFields(WidgetID) override {
-        if (!fCopy)
+        if (!fWork.Get())
             return;
-        ChangeKeysOptions& options = fCopy->changeKeys;
+        ChangeKeysOptions& options = fWork.Get()->changeKeys;
         for (const TextWidget& text : kTexts)
             TLWPMStringToPlatformPString(GetTextControlData(text.widget), options.*text.field, kLongestText);
         for (const FlagWidget& flag : kFlags)
@@ -156,8 +151,7 @@ public:
             static_cast<int16>(TLWGetDropDownSelection(this, kLVTRSearchReplaceKeyModificationWidgetID) + 1);
         options.auxKeyModification =
             static_cast<int16>(TLWGetDropDownSelection(this, kLVTRSearchReplaceAuxModificationWidgetID) + 1);
-        gMergePrefs = *fCopy;
-        SavePrefsFile();
+        fWork.StoreToLive();
         gSearchReplacePending = 0;
     }
 
@@ -213,7 +207,7 @@ private:
         return widget;
     }
 
-    std::unique_ptr<MergePrefsRecord> fCopy;
+    PrefsWorkingCopy fWork;
 };
 } // namespace
 

@@ -13,10 +13,9 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
+#include "ui/dialogs/LVTRPrefsWorkingCopy.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
 VerifyDataFileDialogResult gVerifyDataFileDialogResult;
 
@@ -27,13 +26,7 @@ public:
 
     void InitializeDialogFields() override {
         // The copy lives as long as the controller; a dialog opened again starts from the live record.
-        if (!fPrefs) {
-            fPrefs.reset(new (std::nothrow) MergePrefsRecord);
-            if (!fPrefs)
-                TLWSysBeep();
-        }
-        if (fPrefs)
-            *fPrefs = gMergePrefs;
+        fWork.TakeLive();
         PMString name;
         GetCurrentDataSourceName(name, nullptr);
         SetTextControlData(kLVTRVerifySourceNameWidgetID, name);
@@ -45,18 +38,18 @@ public:
     }
 
     void ApplyDialogFields(WidgetID) override {
-        if (!fPrefs)
+        MergePrefsRecord* prefs = fWork.Get();
+        if (!prefs)
             return;
-        fPrefs->locateDataFile =
+        prefs->locateDataFile =
             GetTriStateControlData(kLVTRVerifySwitchWidgetID) == ITriStateControlData::kSelected ? 1 : 0;
-        gMergePrefs = *fPrefs;
-        SavePrefsFile();
+        fWork.StoreToLive();
     }
 
     void UserCancelled() override { gVerifyDataFileDialogResult.cancelled = 1; }
 
 private:
-    std::unique_ptr<MergePrefsRecord> fPrefs;
+    PrefsWorkingCopy fWork;
 };
 
 // The definition's index ("database") file, when it names one that exists.

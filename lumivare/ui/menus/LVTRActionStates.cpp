@@ -208,6 +208,136 @@ bool FramesHaveActionFrameRecord(const StateInputs& in) {
     return frames->GetActionFrameAttributes(items, 1, &record, 0) == 0 && record.status == 0;
 }
 
+// The state of one action: false when the entry keeps the state it has.
+struct StateRule {
+    uint32 action;
+    bool (*state)(ActionID action, const StateInputs& in, int32* state);
+};
+
+bool EnabledWithIdleDocument(ActionID, const StateInputs& in, int32* state) {
+    *state = in.document && !ProcessingActive() ? kEnabledAction : kDisabled_Unselected;
+    return true;
+}
+bool EnabledOnSelectedFrame(ActionID, const StateInputs& in, int32* state) {
+    UIDRef frame;
+    *state = kEnabledAction;
+    return SingleSelectedFrame(in, &frame);
+}
+bool EnabledWithoutDocumentInBatch(ActionID, const StateInputs& in, int32* state) {
+    *state = !in.document && OwnsBatchProcessor() ? kEnabledAction : kDisabled_Unselected;
+    return true;
+}
+bool EnabledBySelectionRule(ActionID action, const StateInputs& in, int32* state) {
+    *state = kEnabledAction;
+    return SelectionRuleA(action, in.context);
+}
+
+const StateRule kStateRules[] = {
+    {0x1B9BA3,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = Checked(GetDocumentOptionPreference() == 1);
+         return true;
+     }},
+    {0x1B9BA8, EnabledWithIdleDocument},
+    {0x1B9BA9, EnabledWithIdleDocument},
+    {0x1B9BAB, EnabledWithIdleDocument},
+    {0x1B9D0E,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = kEnabledAction;
+         return SingleCandidateIsControlBox(in);
+     }},
+    {0x1B9D0F, EnabledOnSelectedFrame},
+    {0x1B9D25, EnabledOnSelectedFrame},
+    {0x1B9D27,
+     [](ActionID, const StateInputs& in, int32* state) {
+         UIDRef frame;
+         *state = kEnabledAction;
+         return SingleSelectedFrame(in, &frame) && IsGraphicFrame(frame) != 0;
+     }},
+    {0x1B9D23,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = kEnabledAction;
+         return SingleCandidateIs2DBarcode(in);
+     }},
+    {0x1B9D24,
+     [](ActionID, const StateInputs& in, int32* state) {
+         UIDRef frame;
+         *state = kEnabledAction;
+         return SingleCandidate(in, &frame) && IsTextFrameItem(frame);
+     }},
+    {0x1B9D41,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = kEnabledAction;
+         return CellsHaveVarTableRecord(in);
+     }},
+    {0x1B9D44,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = kEnabledAction;
+         return FramesHaveActionFrameRecord(in);
+     }},
+    {0x1B9B03,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = CurrentDefinitionIsHTTP() ? kDisabled_Unselected : kEnabledAction;
+         return true;
+     }},
+    {0x1B9B0B,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = Checked(GetLinkDisplayMode() != 0);
+         return in.document;
+     }},
+    {0x1B9B0C,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = Checked(gMergePrefs.drawTagBars != 0);
+         return true;
+     }},
+    {0x1B9BA5,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = Checked(gMergePrefs.showValuesAfterAssign != 0);
+         return true;
+     }},
+    {0x1B9BB3,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = Checked(gMergePrefs.drawRuleAndStyleBars == 0);
+         return true;
+     }},
+    {0x1B9D03,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
+         return true;
+     }},
+    {0x1B9B16, EnabledWithoutDocumentInBatch},
+    {0x1B9BAA, EnabledWithoutDocumentInBatch},
+    {0x1B9D10,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = Checked(IsMainPaletteVisible() != kFalse);
+         return true;
+     }},
+    {0x1B9D11,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = RulesHello() != 0 ? kDisabled_Unselected : Checked(RulesIsPaletteVisible() != kFalse);
+         return true;
+     }},
+    {0x1B9D12,
+     [](ActionID, const StateInputs&, int32* state) {
+         *state = FitHello() == -1 ? kDisabled_Unselected : Checked(FitIsPanelShown() != kFalse);
+         return true;
+     }},
+    {0x1B9B11, EnabledBySelectionRule},
+    {0x1B9B12, EnabledBySelectionRule},
+    {0x1B9B2A, EnabledBySelectionRule},
+    {0x1B9D01, EnabledBySelectionRule},
+    {0x1B9B34,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = kEnabledAction;
+         return in.document && CanImportTaggedText(in.context);
+     }},
+    {0x1B9D3E,
+     [](ActionID, const StateInputs& in, int32* state) {
+         *state = in.document && OneNonTextFrameSelected(in.context) ? kEnabledAction : kDisabled_Unselected;
+         return true;
+     }},
+};
+
 // The state of `action`, or false when the entry keeps the state it has.
 bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int32* state) {
     if (Lists(kLeftAlone, action))
@@ -245,84 +375,9 @@ bool StateOf(ActionID action, const StateInputs& in, IPMUnknown* component, int3
         *state = status == -1018 || flags[kIndexBuilderFlags[index]] ? kEnabledAction : kDisabled_Unselected;
         return true;
     }
-    UIDRef frame;
-    switch (id) {
-    case 0x1B9BA3:
-        *state = Checked(GetDocumentOptionPreference() == 1);
-        return true;
-    case 0x1B9BA8:
-    case 0x1B9BA9:
-    case 0x1B9BAB:
-        *state = in.document && !ProcessingActive() ? kEnabledAction : kDisabled_Unselected;
-        return true;
-    case 0x1B9D0E:
-        *state = kEnabledAction;
-        return SingleCandidateIsControlBox(in);
-    case 0x1B9D0F:
-    case 0x1B9D25:
-        *state = kEnabledAction;
-        return SingleSelectedFrame(in, &frame);
-    case 0x1B9D27:
-        *state = kEnabledAction;
-        return SingleSelectedFrame(in, &frame) && IsGraphicFrame(frame) != 0;
-    case 0x1B9D23:
-        *state = kEnabledAction;
-        return SingleCandidateIs2DBarcode(in);
-    case 0x1B9D24:
-        *state = kEnabledAction;
-        return SingleCandidate(in, &frame) && IsTextFrameItem(frame);
-    case 0x1B9D41:
-        *state = kEnabledAction;
-        return CellsHaveVarTableRecord(in);
-    case 0x1B9D44:
-        *state = kEnabledAction;
-        return FramesHaveActionFrameRecord(in);
-    case 0x1B9B03:
-        *state = CurrentDefinitionIsHTTP() ? kDisabled_Unselected : kEnabledAction;
-        return true;
-    case 0x1B9B0B:
-        *state = Checked(GetLinkDisplayMode() != 0);
-        return in.document;
-    case 0x1B9B0C:
-        *state = Checked(gMergePrefs.drawTagBars != 0);
-        return true;
-    case 0x1B9BA5:
-        *state = Checked(gMergePrefs.showValuesAfterAssign != 0);
-        return true;
-    case 0x1B9BB3:
-        *state = Checked(gMergePrefs.drawRuleAndStyleBars == 0);
-        return true;
-    case 0x1B9D03:
-        *state = IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
-        return true;
-    case 0x1B9B16:
-    case 0x1B9BAA:
-        *state = !in.document && OwnsBatchProcessor() ? kEnabledAction : kDisabled_Unselected;
-        return true;
-    case 0x1B9D10:
-        *state = Checked(IsMainPaletteVisible() != kFalse);
-        return true;
-    case 0x1B9D11:
-        *state = RulesHello() != 0 ? kDisabled_Unselected : Checked(RulesIsPaletteVisible() != kFalse);
-        return true;
-    case 0x1B9D12:
-        *state = FitHello() == -1 ? kDisabled_Unselected : Checked(FitIsPanelShown() != kFalse);
-        return true;
-    case 0x1B9B11:
-    case 0x1B9B12:
-    case 0x1B9B2A:
-    case 0x1B9D01:
-        *state = kEnabledAction;
-        return SelectionRuleA(action, in.context);
-    case 0x1B9B34:
-        *state = kEnabledAction;
-        return in.document && CanImportTaggedText(in.context);
-    case 0x1B9D3E:
-        *state = in.document && OneNonTextFrameSelected(in.context) ? kEnabledAction : kDisabled_Unselected;
-        return true;
-    default:
-        break;
-    }
+    for (const StateRule& rule : kStateRules)
+        if (rule.action == id)
+            return rule.state(action, in, state);
     if (id >= 0x1B9D30 && id <= 0x1B9D3C) {
         *state = in.document && IsMergeIdle() ? kEnabledAction : kDisabled_Unselected;
         return true;

@@ -290,113 +290,103 @@ bool RunTableEntry(uint32 id) {
         }
     return false;
 }
+
+// The menu actions that run one routine each, by action ID.
+struct MenuActionEntry {
+    uint32 action;
+    void (*run)(IActiveContext* context);
+};
+
+const MenuActionEntry kMenuActions[] = {
+    {0x1B9B03, [](IActiveContext*) { SyncDefinitionData(); }},
+    {0x1B9B05, [](IActiveContext*) {}},
+    {0x1B9B06, [](IActiveContext*) {}},
+    {0x1B9B0C,
+     [](IActiveContext*) {
+         FlipPreference(&gMergePrefs.drawTagBars);
+         InvalidateAllDocumentViews();
+     }},
+    {0x1B9B11, [](IActiveContext*) { RunAssignPlaceholderDialog(&gDefinitionsChanged); }},
+    {0x1B9B12, [](IActiveContext*) { RunChangeKeysDialog(&gDefinitionsChanged); }},
+    {0x1B9D01, [](IActiveContext*) { RunChangeKeysDialog(&gDefinitionsChanged); }},
+    {0x1B9B1C, [](IActiveContext*) { RunVariableLinksDialog(nullptr, &gDefinitionsChanged); }},
+    {0x1B9B22, OpenShortcutEditor},
+    {0x1B9B2B,
+     [](IActiveContext*) {
+         if (RunDialogById(kSearchReplaceDialog, kLVTRModalDialogKind, 0, -1, -1, 0) &&
+             !SearchReplaceDialogWasCancelled())
+             SearchReplacePlaceholders();
+     }},
+    {0x1B9B34, ImportTaggedText},
+    {0x1B9B36,
+     [](IActiveContext*) {
+         if (IDocument* document = GetFrontDocument())
+             DeleteOrphanedStories(document);
+     }},
+    {0x1B9BA3, [](IActiveContext*) { ToggleDocumentOptionPair(); }},
+    {0x1B9BA5, [](IActiveContext*) { FlipPreference(&gMergePrefs.showValuesAfterAssign); }},
+    {0x1B9BB3,
+     [](IActiveContext*) {
+         FlipPreference(&gMergePrefs.drawRuleAndStyleBars);
+         gViewRedrawRequest = 1;
+     }},
+    {0x1B9D0E, RemoveControlBox},
+    {0x1B9D0F,
+     [](IActiveContext* context) {
+         UIDRef frame;
+         if (OneSelectedFrame(context, &frame))
+             ToggleVariableMark(frame);
+     }},
+    {0x1B9D11, [](IActiveContext*) { ToggleRulesPalette(); }},
+    {0x1B9D12, [](IActiveContext*) { ToggleCopyFitPanel(); }},
+    {0x1B9D14, [](IActiveContext*) { OpenBarcodeUtility(); }},
+    {0x1B9D20, [](IActiveContext*) { ImportDefinitionFromChosenDocument(); }},
+    {0x1B9D22, CreateTwoDBarcode},
+    {0x1B9D23,
+     [](IActiveContext* context) {
+         UIDRef frame;
+         if (FirstCandidate(context, &frame))
+             TwoDBarcodeCommand(frame);
+     }},
+    {0x1B9D24, TagDataFrame},
+    {0x1B9D25,
+     [](IActiveContext* context) {
+         UIDRef frame;
+         if (OneSelectedFrame(context, &frame))
+             RunFrameTaggerOnFrame(frame);
+         else
+             TLWSysBeep();
+     }},
+    {0x1B9D27,
+     [](IActiveContext* context) {
+         UIDRef frame;
+         if (OneSelectedFrame(context, &frame))
+             ToggleImagePassThroughMark(frame);
+     }},
+    {0x1B9D28, [](IActiveContext*) { ImportDefinitionSet(); }},
+    {0x1B9D29,
+     [](IActiveContext*) {
+         uint8 cancelled = 0;
+         LastStatus = ExportCurrentDefinitions(&cancelled, 0);
+     }},
+    {0x1B9D47,
+     [](IActiveContext*) {
+         if (TwoDBarcodeModuleCommand() == kTwoDBarcodeFailed)
+             ShowErrorByKey("0x1B9E00kLVTRError2DBarCodeModuleNotPresent");
+     }},
+};
 } // namespace
 
 bool RunMenuAction(ActionID action, IActiveContext* context) {
     const uint32 id = action.Get();
     if (RunTableEntry(id))
         return true;
-    UIDRef frame;
-    switch (id) {
-    case 0x1B9B03:
-        SyncDefinitionData();
-        return true;
-    case 0x1B9B05:
-    case 0x1B9B06:
-        return true;
-    case 0x1B9B0C:
-        FlipPreference(&gMergePrefs.drawTagBars);
-        InvalidateAllDocumentViews();
-        return true;
-    case 0x1B9B11:
-        RunAssignPlaceholderDialog(&gDefinitionsChanged);
-        return true;
-    case 0x1B9B12:
-    case 0x1B9D01:
-        RunChangeKeysDialog(&gDefinitionsChanged);
-        return true;
-    case 0x1B9B1C:
-        RunVariableLinksDialog(nullptr, &gDefinitionsChanged);
-        return true;
-    case 0x1B9B22:
-        OpenShortcutEditor(context);
-        return true;
-    case 0x1B9B2B:
-        if (RunDialogById(kSearchReplaceDialog, kLVTRModalDialogKind, 0, -1, -1, 0) &&
-            !SearchReplaceDialogWasCancelled())
-            SearchReplacePlaceholders();
-        return true;
-    case 0x1B9B34:
-        ImportTaggedText(context);
-        return true;
-    case 0x1B9B36:
-        if (IDocument* document = GetFrontDocument())
-            DeleteOrphanedStories(document);
-        return true;
-    case 0x1B9BA3:
-        ToggleDocumentOptionPair();
-        return true;
-    case 0x1B9BA5:
-        FlipPreference(&gMergePrefs.showValuesAfterAssign);
-        return true;
-    case 0x1B9BB3:
-        FlipPreference(&gMergePrefs.drawRuleAndStyleBars);
-        gViewRedrawRequest = 1;
-        return true;
-    case 0x1B9D0E:
-        RemoveControlBox(context);
-        return true;
-    case 0x1B9D0F:
-        if (OneSelectedFrame(context, &frame))
-            ToggleVariableMark(frame);
-        return true;
-    case 0x1B9D11:
-        ToggleRulesPalette();
-        return true;
-    case 0x1B9D12:
-        ToggleCopyFitPanel();
-        return true;
-    case 0x1B9D14:
-        OpenBarcodeUtility();
-        return true;
-    case 0x1B9D20:
-        ImportDefinitionFromChosenDocument();
-        return true;
-    case 0x1B9D22:
-        CreateTwoDBarcode(context);
-        return true;
-    case 0x1B9D23:
-        if (FirstCandidate(context, &frame))
-            TwoDBarcodeCommand(frame);
-        return true;
-    case 0x1B9D24:
-        TagDataFrame(context);
-        return true;
-    case 0x1B9D25:
-        if (OneSelectedFrame(context, &frame))
-            RunFrameTaggerOnFrame(frame);
-        else
-            TLWSysBeep();
-        return true;
-    case 0x1B9D27:
-        if (OneSelectedFrame(context, &frame))
-            ToggleImagePassThroughMark(frame);
-        return true;
-    case 0x1B9D28:
-        ImportDefinitionSet();
-        return true;
-    case 0x1B9D29: {
-        uint8 cancelled = 0;
-        LastStatus = ExportCurrentDefinitions(&cancelled, 0);
-        return true;
-    }
-    case 0x1B9D47:
-        if (TwoDBarcodeModuleCommand() == kTwoDBarcodeFailed)
-            ShowErrorByKey("0x1B9E00kLVTRError2DBarCodeModuleNotPresent");
-        return true;
-    default:
-        return false;
-    }
+    for (const MenuActionEntry& entry : kMenuActions)
+        if (entry.action == id) {
+            entry.run(context);
+            return true;
+        }
+    return false;
 }
 
 bool RunDynamicOptionsAction(IPMUnknown* component, ActionID action) {

@@ -1,7 +1,6 @@
 // The chart tagger palette's observer: it mirrors the chart tag of the selected page items, tags them
 // (a tag they carry is replaced), removes their tags, shows the page of the first item with the number
 // of its page's items that carry the tag, and switches the front document's chart-tag display.
-#include "ActiveSelectionObserver.h"
 #include "IActiveContext.h"
 #include "ICommandSequence.h"
 #include "IControlView.h"
@@ -20,6 +19,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRPanelObserver.h"
 #include "ui/menus/LVTRScrivelChartTaggerPanel.h"
 #include "walkers/callbacks/ChartSort.h"
 #include "walkers/document/LVTRDocumentData.h"
@@ -32,13 +32,9 @@ constexpr PMIID kChartTaggerInterest{0x1B9E06};
 constexpr int32 kTaggedPicture = 20018;
 constexpr int32 kUntaggedPicture = 20019;
 
-struct Watched {
-    WidgetID widget;
-    PMIID protocol;
-};
-const Watched kWatched[] = {{kLVTRChartTaggerRemoveWidgetID, IID_IBOOLEANCONTROLDATA},
-                            {kLVTRChartTaggerAssignWidgetID, IID_IBOOLEANCONTROLDATA},
-                            {kLVTRChartTaggerDisplayWidgetID, IID_ITRISTATECONTROLDATA}};
+const PanelControl kControls[] = {{kLVTRChartTaggerRemoveWidgetID, IID_IBOOLEANCONTROLDATA},
+                                  {kLVTRChartTaggerAssignWidgetID, IID_IBOOLEANCONTROLDATA},
+                                  {kLVTRChartTaggerDisplayWidgetID, IID_ITRISTATECONTROLDATA}};
 
 InterfacePtr<IActiveContext> ActiveContext() {
     return InterfacePtr<IActiveContext>(GetExecutionContextSession(), UseDefaultIID());
@@ -49,10 +45,10 @@ InterfacePtr<ILVTRSuiteFrame> FrameSuite(IActiveContext* context) {
     return InterfacePtr<ILVTRSuiteFrame>(selection, UseDefaultIID());
 }
 
-class LVTRScrivelChartTaggerPanelObserver : public ActiveSelectionObserver {
+class LVTRScrivelChartTaggerPanelObserver : public LVTRPanelObserver {
 public:
     explicit LVTRScrivelChartTaggerPanelObserver(IPMUnknown* boss)
-        : ActiveSelectionObserver(boss, kChartTaggerInterest) {
+        : LVTRPanelObserver(boss, kChartTaggerInterest, kControls) {
         ClearRecord();
     }
 
@@ -63,37 +59,15 @@ public:
             return;
         TLWSelectDropDownItem(panel.get(), kLVTRChartTaggerPopupWidgetID, 0, kFalse, 0);
         TLWSetTriState(panel.get(), kLVTRChartTaggerDisplayWidgetID, GetChartTagDisplayMode() ? 2 : 1);
-        for (const Watched& watched : kWatched)
-            AttachToWidget(panel.get(), watched.widget, watched.protocol);
+        AttachToControls(panel.get());
         ReadSelection(panel.get(), true);
     }
 
     void AutoDetach() override {
         InterfacePtr<IDialogController> panel(this, UseDefaultIID());
         if (panel)
-            for (const Watched& watched : kWatched)
-                DetachFromWidget(panel.get(), watched.widget, watched.protocol);
+            DetachFromControls(panel.get());
         ActiveSelectionObserver::AutoDetach();
-    }
-
-    void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override {
-        if (protocol == IID_ISELECTIONMANAGER) {
-            ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
-            return;
-        }
-        HandleSelectionUpdate(change, subject, protocol);
-    }
-
-    // Shared with the variable-link palette's observer: this observer hears the palette's widget.
-    virtual void AttachToWidget(IDialogController* panel, WidgetID widget, PMIID protocol) {
-        InterfacePtr<ISubject> subject(TLWFindWidget(panel, widget), UseDefaultIID());
-        if (subject && !subject->IsAttached(this, protocol, GetAttachIID()))
-            subject->AttachObserver(this, protocol, GetAttachIID());
-    }
-    virtual void DetachFromWidget(IDialogController* panel, WidgetID widget, PMIID protocol) {
-        InterfacePtr<ISubject> subject(TLWFindWidget(panel, widget), UseDefaultIID());
-        if (subject && subject->IsAttached(this, protocol, GetAttachIID()))
-            subject->DetachObserver(this, protocol, GetAttachIID());
     }
 
     // The suite's chart-tag operations, with the adornments that show a tag.
@@ -155,7 +129,7 @@ protected:
             ReadSelection(panel.get(), false);
     }
 
-    void HandleSelectionUpdate(ClassID change, ISubject* subject, PMIID protocol) {
+    void HandleControlChange(ClassID change, ISubject* subject, PMIID protocol) override {
         if (change != kTrueStateMessage && change != kFalseStateMessage && change != kUnknownStateMessage)
             return;
         InterfacePtr<IDialogController> panel(this, UseDefaultIID());

@@ -463,6 +463,98 @@ void VarLinkPaletteShowLink(IDialogController* palette, VarLinkPaletteState& sta
     }
 }
 
+namespace {
+// The assign button: whether the selection can take a link, and whether it assigns, replaces, inserts
+// or tags.
+void UpdateAssignButton(IDialogController* palette, const VarLinkPaletteState& state, bool catalog,
+                        bool replaces) {
+    const int32 kind = state.kind;
+    bool assign = false;
+    switch (kind) {
+    case kVarLinkPaletteText:
+        assign = catalog ? replaces || state.textLength > 0 : true;
+        break;
+    case kVarLinkPaletteCells:
+        assign = true;
+        break;
+    case kVarLinkPaletteTextFrame:
+    case kVarLinkPaletteOtherItem:
+        assign = !state.itemsHoldGroup;
+        break;
+    default:
+        break;
+    }
+    Enable(palette, kAssignButton, assign && !state.definitionMissing);
+    const char* title = "0x1B9B00kLVTRVarLinkAssignButtonTitleText";
+    if (replaces)
+        title = "0x1B9B00kLVTRVarLinkReplaceButtonTitleText";
+    else if (kind == kVarLinkPaletteOtherItem)
+        title = "0x1B9B00kLVTRVarLinkTagPicButtonTitleText";
+    else if (!catalog && kind == kVarLinkPaletteText && state.textLength <= 0)
+        title = "0x1B9B00kLVTRVarLinkInsertButtonTitleText";
+    else if (!catalog && kind == kVarLinkPaletteTextFrame)
+        title = "0x1B9B00kLVTRVarLinkTagBoxButtonTitleTextKey";
+    TLWSetWidgetTitle(palette, kAssignButton, PMString(title), kTrue);
+}
+
+// The catalog mode's match, auxiliary key and column rows.
+void UpdateCatalogMatchRows(IDialogController* palette, bool usable) {
+    Enable(palette, kCatalogLabel12, usable);
+    Enable(palette, kAuxEntryPopup, usable);
+    Enable(palette, kMatch1, usable);
+    const int32 auxEntry = TLWGetDropDownSelection(palette, kAuxEntryPopup) + 1;
+    Show(palette, kMatch1, auxEntry != 2);
+    Show(palette, kPasteMatch1, auxEntry != 2);
+    Show(palette, kAuxKeys, auxEntry == 2);
+    Show(palette, kPasteAuxKeys, auxEntry == 2);
+    for (WidgetID widget : {kMatch2, kMatch3, kMatch2Label, kMatch3Label})
+        Enable(palette, widget, usable);
+    const bool firstColumnOn = usable && TLWGetDropDownSelection(palette, kLayoutPopup) == 0;
+    Enable(palette, kFirstColumnLabel, firstColumnOn);
+    Enable(palette, kFirstColumnPopup, firstColumnOn);
+    for (WidgetID widget :
+         {kLastColumnLabel, kLastColumnPopup, kLayoutLabel, kLayoutPopup, kTablePrefsButton})
+        Enable(palette, widget, usable);
+}
+
+// The mode button's icon: the sequence mode, or what the selection is and whether its link is read and
+// locked.
+int32 ModeIcon(const VarLinkPaletteState& state, bool read) {
+    const int32 kind = state.kind;
+    int32 icon = 20004;
+    if (kind == kVarLinkPaletteNothing)
+        icon = state.sequenceMode ? 20007 : 20004;
+    else if (kind == kVarLinkPaletteText || kind == kVarLinkPaletteCells) {
+        if (state.sequenceMode)
+            icon = 20007;
+        else if (read && state.textLength >= 0)
+            icon = state.link.locked ? 20006 : 20005;
+    } else if (kind == kVarLinkPaletteOtherItem)
+        icon = read ? (state.link.locked ? 20010 : 20009) : 20008;
+    else if (kind == kVarLinkPaletteTextFrame)
+        icon = 20008;
+    return icon;
+}
+
+// In the catalog mode the key label names the picked field's key type; a field with a typed key takes
+// no key of the user's.
+void ShowKeyTypeOfPickedField(IDialogController* palette) {
+    Str255 picked;
+    PickedField(palette, picked);
+    const ExtractionRecord* record = FieldRecord(CurrentDefinition(), picked);
+    if (record) {
+        PMString label = Translated(KeyTypeKey(KeyTypeOf(record)));
+        label.Append(":");
+        label.SetTranslatable(kFalse);
+        TLWSetWidgetText(palette, kKeyLabel, label);
+        if (TLWIsWidgetEnabled(palette, kKeyField))
+            Enable(palette, kKeyField, KeyTypeOf(record) == 0);
+        if (KeyTypeOf(record) != 0 && TLWGetWidgetText(palette, kKeyField).empty())
+            TLWSetWidgetText(palette, kKeyField, Literal("<TBD>"));
+    }
+}
+} // namespace
+
 void VarLinkPaletteUpdateStates(IDialogController* palette, VarLinkPaletteState& state) {
     const bool catalog = Catalog();
     const int32 kind = state.kind;
@@ -502,65 +594,12 @@ void VarLinkPaletteUpdateStates(IDialogController* palette, VarLinkPaletteState&
     for (WidgetID sample : kSamples)
         Show(palette, sample, samples);
 
-    bool assign = false;
-    switch (kind) {
-    case kVarLinkPaletteText:
-        assign = catalog ? (read && single) || state.textLength > 0 : true;
-        break;
-    case kVarLinkPaletteCells:
-        assign = true;
-        break;
-    case kVarLinkPaletteTextFrame:
-    case kVarLinkPaletteOtherItem:
-        assign = !state.itemsHoldGroup;
-        break;
-    default:
-        break;
-    }
-    Enable(palette, kAssignButton, assign && !state.definitionMissing);
-    const char* title = "0x1B9B00kLVTRVarLinkAssignButtonTitleText";
-    if (read && single)
-        title = "0x1B9B00kLVTRVarLinkReplaceButtonTitleText";
-    else if (kind == kVarLinkPaletteOtherItem)
-        title = "0x1B9B00kLVTRVarLinkTagPicButtonTitleText";
-    else if (!catalog && kind == kVarLinkPaletteText && state.textLength <= 0)
-        title = "0x1B9B00kLVTRVarLinkInsertButtonTitleText";
-    else if (!catalog && kind == kVarLinkPaletteTextFrame)
-        title = "0x1B9B00kLVTRVarLinkTagBoxButtonTitleTextKey";
-    TLWSetWidgetTitle(palette, kAssignButton, PMString(title), kTrue);
+    UpdateAssignButton(palette, state, catalog, read && single);
 
-    if (catalog) {
-        Enable(palette, kCatalogLabel12, usable);
-        Enable(palette, kAuxEntryPopup, usable);
-        Enable(palette, kMatch1, usable);
-        const int32 auxEntry = TLWGetDropDownSelection(palette, kAuxEntryPopup) + 1;
-        Show(palette, kMatch1, auxEntry != 2);
-        Show(palette, kPasteMatch1, auxEntry != 2);
-        Show(palette, kAuxKeys, auxEntry == 2);
-        Show(palette, kPasteAuxKeys, auxEntry == 2);
-        for (WidgetID widget : {kMatch2, kMatch3, kMatch2Label, kMatch3Label})
-            Enable(palette, widget, usable);
-        const bool firstColumnOn = usable && TLWGetDropDownSelection(palette, kLayoutPopup) == 0;
-        Enable(palette, kFirstColumnLabel, firstColumnOn);
-        Enable(palette, kFirstColumnPopup, firstColumnOn);
-        for (WidgetID widget :
-             {kLastColumnLabel, kLastColumnPopup, kLayoutLabel, kLayoutPopup, kTablePrefsButton})
-            Enable(palette, widget, usable);
-    }
+    if (catalog)
+        UpdateCatalogMatchRows(palette, usable);
 
-    int32 icon = 20004;
-    if (kind == kVarLinkPaletteNothing)
-        icon = state.sequenceMode ? 20007 : 20004;
-    else if (kind == kVarLinkPaletteText || kind == kVarLinkPaletteCells) {
-        if (state.sequenceMode)
-            icon = 20007;
-        else if (read && state.textLength >= 0)
-            icon = state.link.locked ? 20006 : 20005;
-    } else if (kind == kVarLinkPaletteOtherItem)
-        icon = read ? (state.link.locked ? 20010 : 20009) : 20008;
-    else if (kind == kVarLinkPaletteTextFrame)
-        icon = 20008;
-    TLWSetWidgetIcon(palette, kModeButton, icon);
+    TLWSetWidgetIcon(palette, kModeButton, ModeIcon(state, read));
 
     for (WidgetID button : kDialogButtons)
         Enable(palette, button, gMergePrefs.paletteDialogButtonsEnabled != 0);
@@ -572,21 +611,8 @@ void VarLinkPaletteUpdateStates(IDialogController* palette, VarLinkPaletteState&
     }
     Enable(palette, kStartMergeButton, IsMergeIdle() != 0);
 
-    if (catalog && !state.definitionMissing) {
-        Str255 picked;
-        PickedField(palette, picked);
-        const ExtractionRecord* record = FieldRecord(CurrentDefinition(), picked);
-        if (record) {
-            PMString label = Translated(KeyTypeKey(KeyTypeOf(record)));
-            label.Append(":");
-            label.SetTranslatable(kFalse);
-            TLWSetWidgetText(palette, kKeyLabel, label);
-            if (TLWIsWidgetEnabled(palette, kKeyField))
-                Enable(palette, kKeyField, KeyTypeOf(record) == 0);
-            if (KeyTypeOf(record) != 0 && TLWGetWidgetText(palette, kKeyField).empty())
-                TLWSetWidgetText(palette, kKeyField, Literal("<TBD>"));
-        }
-    }
+    if (catalog && !state.definitionMissing)
+        ShowKeyTypeOfPickedField(palette);
 }
 
 void VarLinkPaletteResize(IDialogController* palette, bool remember) {

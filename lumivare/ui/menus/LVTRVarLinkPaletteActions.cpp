@@ -323,13 +323,194 @@ void VarLinkPaletteProof(IDialogController*, VarLinkPaletteState& state, IActive
         LastStatus = status;
 }
 
+namespace {
+void ApplyAndProof(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context) {
+    if (VarLinkPaletteApply(palette, state, context) == 0)
+        VarLinkPaletteProof(palette, state, context);
+}
+
+// A press of one of the palette's buttons.
+using ButtonPress = void (*)(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context,
+                             WidgetID button);
+
+void MergeIntoSelection(IDialogController*, VarLinkPaletteState& state, IActiveContext* context, WidgetID) {
+    RecordDefinition* definition = nullptr;
+    if (FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0) != 0 || !definition)
+        return;
+    OSErr status = RelinkDataFileFromFullPath(GetCurrentDefinitionName(), &definition, 0);
+    RequestSingleRecordFill();
+    if (status == 0) {
+        if (state.kind == kVarLinkPaletteText)
+            status = PriceTextSelection(context, state.textStart, state.textLength, 1, 0);
+        else if (state.kind == kVarLinkPaletteCells)
+            status = PriceTableSelection(context, state.cells, 1, 0);
+        else if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
+            status = PullSelectedFrames(context, state.items, 1, 0);
+    }
+    if (status != 0)
+        LastStatus = status;
+}
+
+void StepToTextLink(IDialogController*, VarLinkPaletteState& state, IActiveContext* context,
+                    WidgetID button) {
+    if (state.kind != kVarLinkPaletteText)
+        return;
+    state.link = dbLinkRec{};
+    state.link.auxKeys = gWorkHandles[0];
+    if (button == kPreviousButton)
+        GetPreviousTextLink(context, state.textStart, state.textLength, 1, &state.link, &state.linkStart,
+                            &state.linkLength, 0);
+    else
+        GetNextTextLink(context, state.textStart, state.textLength, 1, &state.link, &state.linkStart,
+                        &state.linkLength, 0);
+}
+
+void RemoveLinks(IDialogController*, VarLinkPaletteState& state, IActiveContext* context, WidgetID) {
+    ICommandSequence* sequence =
+        BeginNamedCommandSequence("0x1B9B00kLVTRRemoveVariableLinksSequenceStringKey");
+    OSErr status = 0;
+    if (state.kind == kVarLinkPaletteText)
+        status = RemoveTextLinks(context, state.textStart, state.textLength, 1, 0);
+    else if (state.kind == kVarLinkPaletteCells)
+        status = RemoveTableLinks(context, state.cells, 1, 0);
+    else if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
+        status = RemoveFrameLinks(context, state.items, 1, 0);
+    EndCommandSequenceIfAny(sequence);
+    if (status != 0)
+        LastStatus = status;
+}
+
+void Assign(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context, WidgetID) {
+    ApplyAndProof(palette, state, context);
+}
+
+void OpenLinksDialog(IDialogController* palette, VarLinkPaletteState& state, IActiveContext*, WidgetID) {
+    if (RefuseMissingDefinition(state))
+        return;
+    // The dialog opens on the picked field's link and tells the palette's refresh what it changed.
+    Str255 name = {0};
+    GetDropDownItemPStringUnbracketed(Panel(palette), kFieldPopup, -1, name, kLinkNameMaxLength);
+    RunVariableLinksDialog(name, &gDefinitionsChanged);
+}
+
+void OpenCriteriaDialog(IDialogController*, VarLinkPaletteState& state, IActiveContext*, WidgetID) {
+    if (!RefuseMissingDefinition(state))
+        RunDefinitionDialog(259);
+}
+
+void OpenStyleDialog(IDialogController*, VarLinkPaletteState& state, IActiveContext*, WidgetID) {
+    if (!RefuseMissingDefinition(state))
+        RunDefinitionDialog(261);
+}
+
+// The document's own definition comes back first when it went missing.
+void OpenDefinitionsDialog(IDialogController* palette, VarLinkPaletteState& state, IActiveContext*,
+                           WidgetID) {
+    int16 changed = 0;
+    if (RestoreMissingDocumentDefinition(&changed) == 0)
+        Refresh(palette, state, false);
+    if (CheckDataPreviewLock(1) == 0)
+        RunDefinitionDialog(252);
+}
+
+void SwitchSequenceMode(IDialogController* palette, VarLinkPaletteState& state, IActiveContext*, WidgetID) {
+    if (state.kind != kVarLinkPaletteTextFrame && state.kind != kVarLinkPaletteOtherItem)
+        state.sequenceMode = state.savedSequenceMode = state.sequenceMode ? 0 : 1;
+    VarLinkPaletteUpdateStates(palette, state);
+}
+
+void OpenTablePrefs(IDialogController*, VarLinkPaletteState&, IActiveContext*, WidgetID) {
+    RunDialogById(260, 0, 0, -1, -1, 0);
+}
+
+void StartMergeRun(IDialogController*, VarLinkPaletteState&, IActiveContext*, WidgetID) {
+    LastStatus = StartMerge(LastStatus, 1);
+}
+
+// The key, or one more auxiliary key; with Control held the link is assigned at once.
+void PasteKey(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context,
+              WidgetID button) {
+    const PMString text = NormalisedKey(ClipboardText());
+    if (button == kPasteKey) {
+        PasteInto(palette, kKeyField, text);
+    } else {
+        PMString keys = TLWGetWidgetText(palette, kAuxKeys);
+        if (!keys.empty())
+            keys.Append(", ");
+        keys.Append(text);
+        keys.SetTranslatable(kFalse);
+        PasteInto(palette, kAuxKeys, keys);
+    }
+    if (ControlHeld() && TLWIsWidgetEnabled(palette, kAssignButton))
+        VarLinkPaletteApply(palette, state, context);
+}
+
+void PasteMatch(IDialogController* palette, VarLinkPaletteState&, IActiveContext*, WidgetID button) {
+    PasteInto(palette,
+              button == kPasteMatch1   ? kMatch1
+              : button == kPasteMatch2 ? kMatch2
+                                       : kMatch3,
+              ClipboardText());
+}
+
+void SelectRuleSet(IDialogController* palette, VarLinkPaletteState& state, IActiveContext*, WidgetID) {
+    if (RefuseMissingDefinition(state))
+        return;
+    Str255 rule;
+    PickedName(palette, kRulePopup, rule);
+    if (rule[0] != 0 && RulesSelectRuleSet(GetCurrentDefinitionName(), rule) == kRulesModuleAbsent)
+        LastStatus = kRulesAbsentErr;
+}
+
+void ExpandOrCollapse(IDialogController* palette, VarLinkPaletteState&, IActiveContext*, WidgetID) {
+    gVarLinkPaletteExpanded = gVarLinkPaletteExpanded ? 0 : 1;
+    VarLinkPaletteResize(palette, true);
+    gMergePrefs.paletteExpanded = static_cast<uint8>(gVarLinkPaletteExpanded);
+    SavePrefsFile();
+}
+
+void RefreshAfterDefinitionsChanged(IDialogController* palette, VarLinkPaletteState& state, IActiveContext*,
+                                    WidgetID) {
+    if (!state.attached || !gDefinitionsChanged)
+        return;
+    gDefinitionsChanged = 0;
+    Refresh(palette, state, true);
+    NotifyRulesChanged();
+}
+
+struct ButtonEntry {
+    WidgetID button;
+    // The press first needs the document's definition back when it went missing.
+    bool needsDefinition;
+    ButtonPress press;
+};
+
+const ButtonEntry kButtons[] = {
+    {kMergeIntoButton, true, MergeIntoSelection},
+    {kPreviousButton, false, StepToTextLink},
+    {kNextButton, false, StepToTextLink},
+    {kRemoveButton, false, RemoveLinks},
+    {kAssignButton, false, Assign},
+    {kLinksDialogButton, true, OpenLinksDialog},
+    {kCriteriaButton, true, OpenCriteriaDialog},
+    {kStyleButton, true, OpenStyleDialog},
+    {kDefinitionsButton, false, OpenDefinitionsDialog},
+    {kModeButton, false, SwitchSequenceMode},
+    {kTablePrefsButton, false, OpenTablePrefs},
+    {kStartMergeButton, false, StartMergeRun},
+    {kPasteKey, false, PasteKey},
+    {kPasteAuxKeys, false, PasteKey},
+    {kPasteMatch1, false, PasteMatch},
+    {kPasteMatch2, false, PasteMatch},
+    {kPasteMatch3, false, PasteMatch},
+    {kRuleButton, true, SelectRuleSet},
+    {kExpandButton, true, ExpandOrCollapse},
+    {kRefreshTrigger, false, RefreshAfterDefinitionsChanged},
+};
+} // namespace
+
 void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState& state,
                                  IActiveContext* context, WidgetID widget, ClassID change) {
-    const bool pressed = change == kTrueStateMessage;
-    auto applyAndProof = [&] {
-        if (VarLinkPaletteApply(palette, state, context) == 0)
-            VarLinkPaletteProof(palette, state, context);
-    };
     // Lists select the same entry in their pop-up.
     if (widget == kFieldList || widget == kRuleList) {
         if (change != kListSelectionChangedMessage)
@@ -339,13 +520,13 @@ void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState
         if (row >= 0)
             TLWSelectDropDownItem(palette, widget == kFieldList ? kFieldPopup : kRulePopup, row, kFalse, 0);
         if (gMergePrefs.applyOnPick)
-            applyAndProof();
+            ApplyAndProof(palette, state, context);
         return;
     }
     if (change == kPopupChangeStateMessage) {
         if (widget == kFieldPopup || widget == kRulePopup) {
             if (gMergePrefs.applyOnPick) {
-                applyAndProof();
+                ApplyAndProof(palette, state, context);
             } else if (!Catalog()) {
                 const int32 index = TLWGetDropDownSelection(palette, widget);
                 TLXListBoxHelper list(Panel(palette), kLVTRPluginID,
@@ -378,121 +559,13 @@ void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState
         }
         return;
     }
-    if (!pressed)
+    if (change != kTrueStateMessage)
         return;
-    if ((widget == kLinksDialogButton || widget == kCriteriaButton || widget == kStyleButton ||
-         widget == kMergeIntoButton || widget == kRuleButton || widget == kExpandButton) &&
-        !DefinitionRestored(palette, state))
-        return;
-    if (widget == kDefinitionsButton) {
-        int16 changed = 0;
-        if (RestoreMissingDocumentDefinition(&changed) == 0)
-            Refresh(palette, state, false);
-    }
-
-    if (widget == kMergeIntoButton) {
-        RecordDefinition* definition = nullptr;
-        if (FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0) != 0 || !definition)
+    for (const ButtonEntry& entry : kButtons)
+        if (entry.button == widget) {
+            if (entry.needsDefinition && !DefinitionRestored(palette, state))
+                return;
+            entry.press(palette, state, context, widget);
             return;
-        OSErr status = RelinkDataFileFromFullPath(GetCurrentDefinitionName(), &definition, 0);
-        RequestSingleRecordFill();
-        if (status == 0) {
-            if (state.kind == kVarLinkPaletteText)
-                status = PriceTextSelection(context, state.textStart, state.textLength, 1, 0);
-            else if (state.kind == kVarLinkPaletteCells)
-                status = PriceTableSelection(context, state.cells, 1, 0);
-            else if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
-                status = PullSelectedFrames(context, state.items, 1, 0);
         }
-        if (status != 0)
-            LastStatus = status;
-    } else if (widget == kPreviousButton || widget == kNextButton) {
-        if (state.kind != kVarLinkPaletteText)
-            return;
-        state.link = dbLinkRec{};
-        state.link.auxKeys = gWorkHandles[0];
-        if (widget == kPreviousButton)
-            GetPreviousTextLink(context, state.textStart, state.textLength, 1, &state.link, &state.linkStart,
-                                &state.linkLength, 0);
-        else
-            GetNextTextLink(context, state.textStart, state.textLength, 1, &state.link, &state.linkStart,
-                            &state.linkLength, 0);
-    } else if (widget == kRemoveButton) {
-        ICommandSequence* sequence =
-            BeginNamedCommandSequence("0x1B9B00kLVTRRemoveVariableLinksSequenceStringKey");
-        OSErr status = 0;
-        if (state.kind == kVarLinkPaletteText)
-            status = RemoveTextLinks(context, state.textStart, state.textLength, 1, 0);
-        else if (state.kind == kVarLinkPaletteCells)
-            status = RemoveTableLinks(context, state.cells, 1, 0);
-        else if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
-            status = RemoveFrameLinks(context, state.items, 1, 0);
-        EndCommandSequenceIfAny(sequence);
-        if (status != 0)
-            LastStatus = status;
-    } else if (widget == kAssignButton) {
-        applyAndProof();
-    } else if (widget == kLinksDialogButton) {
-        if (!RefuseMissingDefinition(state)) {
-            // The dialog opens on the picked field's link and tells the palette's refresh what it changed.
-            Str255 name = {0};
-            GetDropDownItemPStringUnbracketed(Panel(palette), kFieldPopup, -1, name, kLinkNameMaxLength);
-            RunVariableLinksDialog(name, &gDefinitionsChanged);
-        }
-    } else if (widget == kCriteriaButton) {
-        if (!RefuseMissingDefinition(state))
-            RunDefinitionDialog(259);
-    } else if (widget == kStyleButton) {
-        if (!RefuseMissingDefinition(state))
-            RunDefinitionDialog(261);
-    } else if (widget == kDefinitionsButton) {
-        if (CheckDataPreviewLock(1) == 0)
-            RunDefinitionDialog(252);
-    } else if (widget == kModeButton) {
-        if (state.kind != kVarLinkPaletteTextFrame && state.kind != kVarLinkPaletteOtherItem)
-            state.sequenceMode = state.savedSequenceMode = state.sequenceMode ? 0 : 1;
-        VarLinkPaletteUpdateStates(palette, state);
-    } else if (widget == kTablePrefsButton) {
-        RunDialogById(260, 0, 0, -1, -1, 0);
-    } else if (widget == kStartMergeButton) {
-        LastStatus = StartMerge(LastStatus, 1);
-    } else if (widget == kPasteKey || widget == kPasteAuxKeys) {
-        const PMString text = NormalisedKey(ClipboardText());
-        if (widget == kPasteKey) {
-            PasteInto(palette, kKeyField, text);
-        } else {
-            PMString keys = TLWGetWidgetText(palette, kAuxKeys);
-            if (!keys.empty())
-                keys.Append(", ");
-            keys.Append(text);
-            keys.SetTranslatable(kFalse);
-            PasteInto(palette, kAuxKeys, keys);
-        }
-        if (ControlHeld() && TLWIsWidgetEnabled(palette, kAssignButton))
-            VarLinkPaletteApply(palette, state, context);
-    } else if (widget == kPasteMatch1 || widget == kPasteMatch2 || widget == kPasteMatch3) {
-        PasteInto(palette,
-                  widget == kPasteMatch1   ? kMatch1
-                  : widget == kPasteMatch2 ? kMatch2
-                                           : kMatch3,
-                  ClipboardText());
-    } else if (widget == kRuleButton) {
-        if (RefuseMissingDefinition(state))
-            return;
-        Str255 rule;
-        PickedName(palette, kRulePopup, rule);
-        if (rule[0] != 0 && RulesSelectRuleSet(GetCurrentDefinitionName(), rule) == kRulesModuleAbsent)
-            LastStatus = kRulesAbsentErr;
-    } else if (widget == kExpandButton) {
-        gVarLinkPaletteExpanded = gVarLinkPaletteExpanded ? 0 : 1;
-        VarLinkPaletteResize(palette, true);
-        gMergePrefs.paletteExpanded = static_cast<uint8>(gVarLinkPaletteExpanded);
-        SavePrefsFile();
-    } else if (widget == kRefreshTrigger) {
-        if (!state.attached || !gDefinitionsChanged)
-            return;
-        gDefinitionsChanged = 0;
-        Refresh(palette, state, true);
-        NotifyRulesChanged();
-    }
 }

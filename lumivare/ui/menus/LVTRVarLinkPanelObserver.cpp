@@ -2,7 +2,6 @@
 // controls, the view that keeps a user's resize to the mode's width, and the tips of its static texts.
 #include "ui/menus/LVTRVarLinkPalette.h"
 
-#include "ActiveSelectionObserver.h"
 #include "IActiveContext.h"
 #include "IControlView.h"
 #include "IDialogController.h"
@@ -25,6 +24,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWTextConversions.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/menus/LVTRPanelObserver.h"
 #include "widgets/TLWWidgetViewState.h"
 
 #include <cmath>
@@ -33,35 +33,31 @@ namespace {
 constexpr PMIID kVarLinkPanelInterest{282};
 
 // Controls the observer listens to, with the protocol of each.
-struct Watched {
-    uint32 widget;
-    PMIID protocol;
-};
-constexpr Watched kWatched[] = {
-    {0x1B9B0B, IID_IBOOLEANCONTROLDATA},     {0x1B9B0C, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B0D, IID_IBOOLEANCONTROLDATA},     {0x1B9B0E, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B0F, IID_IBOOLEANCONTROLDATA},     {0x1B9BE4, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B26, IID_IBOOLEANCONTROLDATA},     {0x1B9BE8, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B1F, IID_IBOOLEANCONTROLDATA},     {0x1B9BE5, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B1B, IID_IBOOLEANCONTROLDATA},     {0x1B9BE9, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B1C, IID_IBOOLEANCONTROLDATA},     {0x1B9B1D, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B1E, IID_IBOOLEANCONTROLDATA},     {0x1B9BE6, IID_IBOOLEANCONTROLDATA},
-    {0x1B9B28, IID_IBOOLEANCONTROLDATA},     {0x1B9B29, IID_IBOOLEANCONTROLDATA},
-    {0x1B9BE7, IID_IBOOLEANCONTROLDATA},     {0x1B9B09, IID_ITRISTATECONTROLDATA},
-    {0x1B9E8F, IID_IBOOLEANCONTROLDATA},     {0x1B9B25, IID_IDROPDOWNLISTCONTROLLER},
-    {0x1B9B13, IID_IDROPDOWNLISTCONTROLLER}, {0x1B9B04, IID_IDROPDOWNLISTCONTROLLER},
-    {0x1B9BEB, IID_IDROPDOWNLISTCONTROLLER}, {0x1B9E92, IID_ILISTBOXCONTROLLER},
-    {0x1B9E95, IID_ILISTBOXCONTROLLER},
+const PanelControl kControls[] = {
+    {WidgetID{0x1B9B0B}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9B0C}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B0D}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9B0E}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B0F}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9BE4}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B26}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9BE8}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B1F}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9BE5}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B1B}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9BE9}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B1C}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9B1D}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B1E}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9BE6}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9B28}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9B29}, IID_IBOOLEANCONTROLDATA},
+    {WidgetID{0x1B9BE7}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9B09}, IID_ITRISTATECONTROLDATA},
+    {WidgetID{0x1B9E8F}, IID_IBOOLEANCONTROLDATA},     {WidgetID{0x1B9B25}, IID_IDROPDOWNLISTCONTROLLER},
+    {WidgetID{0x1B9B13}, IID_IDROPDOWNLISTCONTROLLER}, {WidgetID{0x1B9B04}, IID_IDROPDOWNLISTCONTROLLER},
+    {WidgetID{0x1B9BEB}, IID_IDROPDOWNLISTCONTROLLER}, {WidgetID{0x1B9E92}, IID_ILISTBOXCONTROLLER},
+    {WidgetID{0x1B9E95}, IID_ILISTBOXCONTROLLER},
 };
 
 InterfacePtr<IActiveContext> ActiveContext() {
     return InterfacePtr<IActiveContext>(GetExecutionContextSession(), UseDefaultIID());
 }
 
-class LVTRVarLinkPanelObserver : public ActiveSelectionObserver {
+class LVTRVarLinkPanelObserver : public LVTRPanelObserver {
 public:
     explicit LVTRVarLinkPanelObserver(IPMUnknown* boss)
-        : ActiveSelectionObserver(boss, kVarLinkPanelInterest) {}
+        : LVTRPanelObserver(boss, kVarLinkPanelInterest, kControls) {}
     ~LVTRVarLinkPanelObserver() override = default;
 
     void AutoAttach() override {
@@ -74,8 +70,7 @@ public:
         gVarLinkPaletteSavedHeight = VarLinkPaletteExpandedHeightPref();
         VarLinkPalettePopulate(palette.get(), fState, true);
         fState.attached = 1;
-        for (const Watched& watched : kWatched)
-            AttachToWidget(palette.get(), WidgetID(watched.widget), watched.protocol);
+        AttachToControls(palette.get());
         VarLinkPaletteReadSelection(palette.get(), fState, ActiveContext().get());
     }
 
@@ -83,31 +78,10 @@ public:
         InterfacePtr<IDialogController> palette(this, UseDefaultIID());
         if (palette) {
             SavePaletteHeight();
-            for (const Watched& watched : kWatched)
-                DetachFromWidget(palette.get(), WidgetID(watched.widget), watched.protocol);
+            DetachFromControls(palette.get());
         }
         fState.attached = 0;
         ActiveSelectionObserver::AutoDetach();
-    }
-
-    void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override {
-        if (protocol == IID_ISELECTIONMANAGER) {
-            ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
-            return;
-        }
-        HandleSelectionUpdate(change, subject, protocol);
-    }
-
-    // Finds the widget in the palette and has this observer hear it on `protocol`.
-    virtual void AttachToWidget(IDialogController* palette, WidgetID widget, PMIID protocol) {
-        InterfacePtr<ISubject> subject(Widget(palette, widget), UseDefaultIID());
-        if (subject && !subject->IsAttached(this, protocol, GetAttachIID()))
-            subject->AttachObserver(this, protocol, GetAttachIID());
-    }
-    virtual void DetachFromWidget(IDialogController* palette, WidgetID widget, PMIID protocol) {
-        InterfacePtr<ISubject> subject(Widget(palette, widget), UseDefaultIID());
-        if (subject && subject->IsAttached(this, protocol, GetAttachIID()))
-            subject->DetachObserver(this, protocol, GetAttachIID());
     }
 
 protected:
@@ -135,7 +109,7 @@ protected:
         VarLinkPaletteUpdateStates(palette.get(), fState);
     }
 
-    void HandleSelectionUpdate(ClassID change, ISubject* subject, PMIID protocol) {
+    void HandleControlChange(ClassID change, ISubject* subject, PMIID protocol) override {
         if (protocol != IID_IBOOLEANCONTROLDATA && protocol != IID_ITRISTATECONTROLDATA &&
             protocol != IID_IDROPDOWNLISTCONTROLLER && protocol != IID_ILISTBOXCONTROLLER)
             return;
@@ -148,11 +122,6 @@ protected:
     }
 
 private:
-    static IControlView* Widget(IDialogController* palette, WidgetID widget) {
-        InterfacePtr<IPanelControlData> panel(palette, UseDefaultIID());
-        return panel ? panel->FindWidget(widget) : nullptr;
-    }
-
     void SavePaletteHeight() {
         if (!gVarLinkPaletteExpanded || gOperatingMode != kOperatingModeVDP)
             return;
