@@ -16,8 +16,13 @@
 #include "data/RecordRanges.h"
 #include "portability/TLWTypes.h"
 
-struct RecordDefinition;
+#include <vector>
+
+class IDataBase;
 struct OpenSource;
+struct PictureSlotEntry;
+struct RecordDefinition;
+struct dbLinkRec;
 
 // Merge types: kept in the preference record's merge type and saved with it whenever a module call
 // changes it.
@@ -293,6 +298,20 @@ struct MergeRoutines {
     int16 (*isAssetTrackingOn)();
     // 1 while a batch run is in progress (BatchProcessing.h).
     uint8 (*isBatchRunInProgress)();
+    // The group value of the preflight clone that names the item as its second clone (PreflightClones.h).
+    uint16 (*findCloneGroupValue)(const UIDRef& item);
+    // The picture cache slots the preflight prepared (preflight/PictureCacheSlots.h).
+    int32 (*countPictureCacheSlots)();
+    int16 (*getPictureCacheSlot)(int32 slot, UIDRef* frame, std::vector<PictureSlotEntry>* entries);
+    void (*getCachedPictureItems)(IDataBase* database, const PictureSlotEntry& entry, UIDRef* first,
+                                  UIDRef* second);
+    // The issue lists the resource check fills (MergeLists.h).
+    int32 (*addLinkResourceIssue)(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
+    int32 (*addPlacedPictureIssue)(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
+    int32 (*addTextFrameResourceIssue)(ConstStringPtr pageName);
+    // A row of the variable-link report (reports/VarLinkReport.h).
+    int16 (*addVarLinkReportRecord)(const RecordDefinition* definition, const dbLinkRec* link, const UIDRef& item,
+                                    int32 textStart, int32 textLength, ConstStringPtr pageName, int16 status);
 };
 
 // The merge's routines as its top layer filled them.

@@ -8,19 +8,14 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRMenusAndPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeReports.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/menus/LVTRMainPalette.h"
-#include "walkers/document/LVTRImportProviders.h"
-
-int16 gPaletteLaidOut = 0;
-int16 gPaletteCollapsedHeight = 142;
-int16 gPaletteMinExpandedHeight = 308;
-int16 gPaletteCurrentHeight = 308;
+#include "foundation/LVTRImportProviders.h"
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;

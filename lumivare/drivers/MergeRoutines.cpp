@@ -5,16 +5,22 @@
 
 #include "foundation/BatchProcessing.h"
 #include "merge/MergeHostQueries.h"
+#include "merge/MergeLists.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
+#include "merge/PreflightClones.h"
 #include "merge/RecordOrder.h"
 #include "merge/preflight/AssetTracking.h"
+#include "merge/preflight/PictureCacheSlots.h"
+#include "merge/reports/VarLinkReport.h"
 
 namespace {
 const MergeRoutines kMergeRoutines = {
     &CheckRecordInRange,     &RecordNumberForPageSlot, &FirstRecordOfStack,    &SheetCounterForSlot,
     &JobSheetCounterForSlot, &CountActivePagesInSlot,  &PageSetPositionOfSlot, &GetPagesPerSlot,
-    &ResolveOwningPageItem,  &IsAssetTrackingOn,       &IsBatchRunInProgress,
+    &ResolveOwningPageItem,  &IsAssetTrackingOn,       &IsBatchRunInProgress,   &FindCloneGroupValue,
+    &CountPictureCacheSlots, &GetPictureCacheSlot,     &GetCachedPictureItems,  &AddLinkResourceIssue,
+    &AddPlacedPictureIssue,  &AddTextFrameResourceIssue, &AddVarLinkReportRecord,
 };
 
 [[maybe_unused]] const bool kMergeRoutinesFilled = (UseMergeRoutines(&kMergeRoutines), true);

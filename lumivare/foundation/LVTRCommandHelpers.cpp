@@ -20,7 +20,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "foundation/LVTRCommandInterceptor.h"
-#include "foundation/LVTRDocumentActions.h"
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWFrontDocument.h"
 
@@ -90,10 +89,6 @@ bool16 FindMasterSpreadByName(IDocument* document, const char* name, int32* inde
         }
     }
     return kFalse;
-}
-
-int32 ApplyMasterSpreadForModule(UIDRef* document, int32* masterIndex) {
-    return ReapplyMasterToPages(document, masterIndex);
 }
 
 StringPtr GetFrontDocumentName() {

@@ -25,8 +25,6 @@ void RunPrePageBuildCommand(const UIDRef& document);
 // True, with its index in the master spread list, when a master spread has exactly that name (the
 // first such in list order); false and -1 otherwise.
 bool16 FindMasterSpreadByName(IDocument* document, const char* name, int32* index);
-// For the module interface: ReapplyMasterToPages of the document walkers.
-int32 ApplyMasterSpreadForModule(UIDRef* document, int32* masterIndex);
 
 // The front document's name as a Pascal string (empty without one), in a process-wide buffer.
 StringPtr GetFrontDocumentName();

@@ -1,27 +1,25 @@
-// Document actions on links and page items that the foundation calls.
+// The page-item actions of the layout walkers that layers below them run: re-keying the links of an
+// item and everything below it, and asking whether a page's rule re-applies a master. The layout
+// walkers define them (walkers/layout/LVTRPageItemActions.h, walkers/layout/LVTRMasterPages.h) and the
+// plug-in's top layer installs them when the module loads (drivers/DocumentActions.cpp), so they are
+// in place before any code runs. Without them (a program that links only the lower layers) each
+// answers as the action does when it cannot run: no key changed (1) and no page rule (0).
 #pragma once
 
-#include "PMTypes.h"
 #include "portability/TLWTypes.h"
 
-class IHierarchy;
-class UIDRef;
-
-// Re-applies the master spread at *masterIndex to the pages whose page rule asks for it; 1 when
-// nothing was done, else the apply-master command's status.
-int32 ReapplyMasterToPages(UIDRef* document, int32* masterIndex);
 class IDocument;
+class IHierarchy;
 
-// 1 when the rules plug-in reports, for the page with that index (from 0), a page rule whose actions
-// re-apply a master; 0 otherwise, also when the query fails.
-int16 PageHasRuleActions(IDocument* document, int32 pageIndex);
-// Switches the item's image pass-through mark ('zidL') on or off.
-void ToggleImagePassThroughMark(const UIDRef& item);
-// 1 when the item is anchored in a story (its parent is an anchored-object wrapper).
-uint16 IsAnchoredObject(const UIDRef& item);
-// The group value of the preflight asset object whose clone list names the item as its second clone;
-// 0 when none does.
-uint16 FindCloneGroupValue(const UIDRef& item);
-// Gives the links of the item and of everything below it the key (a Pascal string); `type` 1 re-keys
-// the links of a placed item. 0, the first callback's error, or 1 when a callback cannot be made.
-int32 ChangeKeysInPageItem(IHierarchy* item, ConstStringPtr key, int16 type);
+struct DocumentActions {
+    // ChangeKeysInPageItem.
+    int32 (*changeKeysInPageItem)(IHierarchy* item, ConstStringPtr key, int16 type);
+    // PageHasRuleActions.
+    int16 (*pageHasRuleActions)(IDocument* document, int32 pageIndex);
+};
+
+// The actions installed, or the stand-in.
+const DocumentActions& GetDocumentActions();
+// Makes `actions` (which must outlive every call) the ones GetDocumentActions answers; null restores
+// the stand-in. Returns the actions installed until now, null for the stand-in.
+const DocumentActions* UseDocumentActions(const DocumentActions* actions);

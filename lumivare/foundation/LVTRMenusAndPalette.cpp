@@ -1,5 +1,7 @@
 #include "foundation/LVTRMenusAndPalette.h"
 
+int16 gPaletteLaidOut = 0;
+
 namespace {
 class NoMenusAndPalette final : public ILVTRMenusAndPalette {
 public:

@@ -1,10 +1,9 @@
 // The text commands: every change the plug-in makes to the characters or character attributes of a
 // story goes through these, as host commands, so that it is undoable and runs in the caller's command
-// sequence (none opens one of its own but DeleteOrphanedStories). Replacing a range with plain or
-// formatted text (Tagged Text, RTF, style-tagged markup, any importable format), deleting, the link
-// attribute, styles by name, the text of a file through the host's import filters, and the helpers the
-// link passes share: the line finder, recomposition, the character count of a document and the removal
-// of stories no frame shows.
+// sequence (none opens one of its own but DeleteOrphanedStories). Replacing a range with plain text,
+// deleting, the link attribute, styles by name, and the helpers the link passes share: the line finder,
+// recomposition, the character count of a document and the removal of stories no frame shows. Formatted
+// text comes in through the import providers (links/tags/LVTRTextImport.h).
 //
 // Positions are text indexes and a range is [start, start + length). The last character of a story
 // closes it and is never replaced or given the link attribute: ReplaceTextRange and ApplyLinkAttribute
@@ -14,29 +13,13 @@
 #pragma once
 
 #include "ErrorCode.h"
-#include "IDFile.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
-class IDataBase;
 class IDocument;
 class IPMUnknown;
 class ITextModel;
-struct AssetFetchInfo;
-struct RecordDefinition;
-
-// The text kinds of InsertTextWithAttributes; any other kind is plain text.
-constexpr int32 kTextKindPlain = 0;
-constexpr int32 kTextKindTaggedText = 1;
-constexpr int32 kTextKindRTF = 2;
-constexpr int32 kTextKindStyleTags = 3;
-constexpr int32 kTextKindAnyFormat = 4;
-// importedKind of a kind-4 text that neither the RTF nor the Tagged Text provider imported.
-constexpr int32 kImportedByOtherProvider = -1;
-
-// The Tagged Text while the ID tags preview dialog shows and edits it.
-extern PMString gTaggedTextPreview;
 
 // Replaces the range with the text as plain characters, which take the attributes of the first
 // character they replace (of the character before, for an insertion). With suspendWorkspaceFlag set,
@@ -44,21 +27,6 @@ extern PMString gTaggedTextPreview;
 // `reserved` has no effect.
 int32 ReplaceTextRange(ITextModel* model, int32* start, int32 length, const PMString& text, int32 reserved,
                        int16 suspendWorkspaceFlag);
-
-// Replaces the range with formatted text of the given kind: Tagged Text (normalised, and previewed when
-// the preference asks), RTF and plain text through the import provider of their kind, style-tagged
-// markup converted to Tagged Text and given the overrides found at the start, any other format through
-// the provider that takes it best. *done is 1 only when the text was inserted, *insertedLength the
-// characters inserted, *importedKind the kind, or for kind 4 the provider's (2 RTF, 1 Tagged Text, -1
-// another). valueEncoding and flag have no effect. Outputs may be null.
-int32 InsertTextWithAttributes(ITextModel* model, int32* start, int32 length, const PMString& text,
-                               int16 valueEncoding, int16 flag, int16* done, int32* insertedLength,
-                               int32 kind, int32* importedKind);
-// The kind-4 route of InsertTextWithAttributes; 1 with *importedKind untouched when no provider takes
-// the text.
-int32 InsertImportedText(ITextModel* model, int32* start, int32 length, const PMString& text,
-                         int16 valueEncoding, int16 flag, int16* done, int32* insertedLength, int32 kind,
-                         int32* importedKind);
 
 // Deletes the range. A one-character delete the host refuses (the story keeps its length) is done again
 // as a space inserted before the character and both deleted; when that fails too, the space goes again
@@ -83,21 +51,6 @@ int32 ApplyParagraphStyleByName(ITextModel* model, int32 start, int32 length, Co
 // *lineLength 0 until found; 1 when the story has no paragraph there. The paragraph outputs may be null.
 int32 FindLineAtPosition(ITextModel* model, int32 position, int32* lineStart, int32* lineLength,
                          int32* paragraphStart, int32* paragraphLength);
-
-// The text of a file as the host's import filter reads it (RTF through the RTF filter, any other text
-// through the plain-text filter), imported into a scratch story of the database and taken out of it
-// again. 0 with the text in *out, else 1.
-int32 ReadTextFileThroughImportFilter(const IDFile& file, IDataBase* database, PMString* out);
-
-// Resolves the file a link value names (UTF-8 when valueIsUtf8 is 1, else platform text; a value over
-// kAssetPathSize bytes is not found, never cut) through the asset resolver with the definition's own
-// picture folder, and, unless resolveOnly, reads its text into *out. A missing file is offered to the
-// user in the four-button prompt when the preference asks, *keepPrompting (may be null) is not 0 and no
-// module keeps alerts to the log: Choose File reads the file chosen, Abort sets *abort, No Prompt clears
-// *keepPrompting. 0 when the text was read (with resolveOnly: the file was found), else 1.
-int32 ReadLinkedTextFile(const PMString& value, IDataBase* database, int16 valueIsUtf8, int16 resolveOnly,
-                         const RecordDefinition* definition, ConstStringPtr linkName, int16* keepPrompting,
-                         AssetFetchInfo* fetchInfo, int32* entryIndex, int16* abort, PMString* out);
 
 // Asks the document to recompose (after a reset when `reset` is set); nothing without the host's
 // recompose interface. Both return 0.

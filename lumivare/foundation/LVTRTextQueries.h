@@ -1,4 +1,4 @@
-// Text of page items: the story a text frame shows and the characters of a story's range.
+// The story a text frame or a text on a path shows.
 #pragma once
 
 #include "InterfacePtr.h"
@@ -14,17 +14,7 @@ class ITextModel;
 // an item that is not a text frame (the page-item type utility's test) or when an interface is missing.
 InterfacePtr<ITextModel> QueryTextFrameStory(const UIDRef& frame);
 
-// The characters [start, start + count) of a story, its final paragraph break never among them: with
-// last = the story's length - 1, the first index is start when 0 < start < last, else 0; the end is
-// start + count (the start as passed), or last when count <= 0 or that end lies beyond last. So start 0
-// and count 0, or a start at or past last, give the whole story but its final break, and a negative
-// start with a positive count the characters from 0 up to start + count.
-
-// *text is cleared first and stays empty for anything but a text frame.
-void GetTextFrameText(const UIDRef& frame, PMString* text, int32 start, int32 count);
-// The same from a story given directly; only *text is cleared for a null story. With bounds, also the
-// bounds of the composed glyphs of the same range (GetTextRangeBounds).
-void GetStoryText(ITextModel* story, PMString* text, int32 start, int32 count, PMRect* bounds = nullptr);
-
-// *text is cleared, then receives the characters [from, to) of the story.
-void GetTextRangeString(ITextModel* story, int32 from, int32 to, WideString* text);
+// The story of a text frame (textOnPath 0: through its first child's multi-column item) or of the text
+// on a path (textOnPath set); *frameRef, when given, receives the multi-column item or the text-on-path
+// item. Invalid when the item shows no story that way.
+void GetTextFrameStoryRef(UIDRef* out, const UIDRef& item, int16 textOnPath, UIDRef* frameRef);

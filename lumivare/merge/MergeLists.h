@@ -107,8 +107,12 @@ int32 CountOversetFrames();
 // Appends the pair to the process-wide journal: 1, or 0 when it cannot grow.
 int32 JournalMergeProblem(int32 kind, int32 index);
 
-// AddLinkResourceIssue, AddPlacedPictureIssue and AddTextFrameResourceIssue are declared with the
-// processors that fill the issue lists (walkers/callbacks/LVTRResourceIssues.h).
+// Each appends one entry and returns 1. A null name or text gives an empty one. Names arrive as UTF-8,
+// texts and page names in the platform encoding.
+int32 AddLinkResourceIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
+int32 AddPlacedPictureIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
+// The entry's name is the translated text-frame message; its text the page name.
+int32 AddTextFrameResourceIssue(ConstStringPtr pageName);
 
 // Each returns 1.
 int32 ClearUsedFontList();

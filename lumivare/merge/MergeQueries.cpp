@@ -17,6 +17,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRLinkTests.h"
+#include "walkers/document/LVTRStoryText.h"
 #include "walkers/layout/LVTRMasterPages.h"
 
 #include <algorithm>

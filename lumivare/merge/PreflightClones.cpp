@@ -14,7 +14,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRTextCommands.h"
 #include "merge/AssetTables.h"
 #include "walkers/document/LVTRItemGeometry.h"
@@ -171,11 +170,6 @@ uint16 FindCloneGroupValue(const UIDRef& item) {
                 if (pair.secondCloneUID == uid)
                     return static_cast<uint16>(static_cast<int16>(object.groupValue));
     return 0;
-}
-
-uint16 IsAnchoredObject(const UIDRef& item) {
-    InterfacePtr<IAnchoredObjectUtils> anchors(UtilsBoss::QueryUtils<IAnchoredObjectUtils>());
-    return anchors && item.IsValid() && anchors->IsAnchoredObject(item) ? 1 : 0;
 }
 
 uint16 IsClonablePageItem(const UIDRef& item) {

@@ -30,3 +30,7 @@ int32 CopyAnchorSettings(const UIDRef& item, const IAnchor* from);
 // 1 when the item may be cloned for the preflight: not the content of a frame, no rule that changes
 // its appearance, and for a text frame no thread.
 uint16 IsClonablePageItem(const UIDRef& item);
+
+// The group value of the preflight asset object whose clone list names the item as its second clone;
+// 0 when none does.
+uint16 FindCloneGroupValue(const UIDRef& item);

@@ -3,7 +3,6 @@
 #include "data/DataAccess.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRMessages.h"
-#include "foundation/LVTRTextQueries.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/FieldValues.h"
 #include "merge/FrameLinkWalk.h"
@@ -12,6 +11,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/document/LVTRStoryText.h"
 
 #include <algorithm>
 #include <climits>

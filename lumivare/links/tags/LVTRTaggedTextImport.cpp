@@ -27,6 +27,7 @@
 #include "foundation/LVTRTextCommands.h"
 #include "links/LVTRTextAttributeLookup.h"
 #include "links/tags/LVTRStyleTags.h"
+#include "links/tags/LVTRTextImport.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

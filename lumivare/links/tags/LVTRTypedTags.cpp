@@ -614,7 +614,7 @@ void ChangeKeysInTextFrame(IHierarchy* item, ConstStringPtr key) {
         return;
     InterfacePtr<ITextModel> story = QueryTextFrameStory(::GetUIDRef(item));
     if (story)
-        ChangeKeysInPageItem(item, key, 1);
+        GetDocumentActions().changeKeysInPageItem(item, key, 1);
 }
 
 void StartCollectingUnknownLinkNames() {

@@ -8,6 +8,7 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"
+#include "walkers/layout/LVTRMasterPages.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRRulesClient.h"

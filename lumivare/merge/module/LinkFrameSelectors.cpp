@@ -22,6 +22,7 @@
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"
 #include "walkers/document/LVTRPageItemOperations.h"
+#include "walkers/document/LVTRStoryText.h"
 #include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/layout/PageItemChecks.h"
 #include "widgets/TLWDropDownHelpers.h"

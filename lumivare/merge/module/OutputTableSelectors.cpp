@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"

@@ -1,8 +1,9 @@
 // The picture cache the output modules see is what a preflight's clone step prepared: a slot per
 // stored frame, an entry per placement of it, and the clone pair the entry names.
+#include "merge/preflight/PictureCacheSlots.h"
+
 #include "IDataBase.h"
 #include "merge/AssetTables.h"
-#include "walkers/document/MergePictureSlots.h"
 
 int32 CountPictureCacheSlots() {
     return static_cast<int32>(gFrameAssetUses.size());

@@ -16,7 +16,6 @@
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/callbacks/LVTRReportCallbacks.h"
-#include "walkers/callbacks/LVTRReportEntries.h"
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
 #include "walkers/callbacks/LinkKeyTable.h"
 #include "walkers/document/LVTRDocumentWalker.h"

@@ -1,5 +1,6 @@
 // File links of the frame pull: value to file, placing by link type, and the outcomes of a file that is
 // missing or does not place (prompts, the substitute file, the markers, deletion).
+#include "links/tags/LVTRTextImport.h"
 #include "walkers/document/LVTRPullFileLinks.h"
 
 #include "IDataBase.h"
@@ -15,7 +16,7 @@
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRImageClipping.h"
 #include "foundation/LVTRMessageNumbers.h"
@@ -23,7 +24,6 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRPictureCacheRecord.h"
-#include "foundation/LVTRTextCommands.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/LVTRTextQueries.h"
 #include "foundation/MergePrefsRecord.h"
@@ -152,14 +152,6 @@ bool InsertArticleText(const UIDRef& frame, const PMString& text, int16 valueEnc
     return error == 0 && done;
 }
 } // namespace
-
-bool FileLinkValueToPath(const std::string& bytes, char* out) {
-    out[0] = 0;
-    if (bytes.size() >= static_cast<size_t>(kAssetPathSize) || bytes.find('\0') != std::string::npos)
-        return false;
-    std::memcpy(out, bytes.c_str(), bytes.size() + 1);
-    return true;
-}
 
 PMString FileLinkProblemMarker(int16 placeResult, const PMString& path, int32 pdfPage) {
     if (placeResult == kPlacePdfPageMissing) {

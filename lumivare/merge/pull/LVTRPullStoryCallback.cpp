@@ -26,6 +26,7 @@
 #include "links/LVTRLinkTexts.h"
 #include "links/LVTRTagIdentity.h"
 #include "links/keywords/LVTRBarcodeLinks.h"
+#include "links/tags/LVTRTextImport.h"
 #include "merge/LineTests.h"
 #include "merge/MergeReports.h"
 #include "merge/PageBuilding.h"
@@ -40,6 +41,7 @@
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
 #include "walkers/document/LVTRComposedText.h"
+#include "walkers/document/LVTRLinkedTextFile.h"
 #include "walkers/document/LVTRTextFrameRecompose.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

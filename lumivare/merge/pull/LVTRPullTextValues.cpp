@@ -19,6 +19,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/LVTRTextHelpers.h"
+#include "links/tags/LVTRTextImport.h"
 #include "merge/PlaceholderDeletion.h"
 #include "merge/pull/LVTRPriceFormat.h"
 #include "merge/pull/LVTRPullFrameCallback.h"

@@ -13,7 +13,6 @@
 #include "portability/TLWFourCharCode.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/callbacks/LVTRReportEntries.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "widgets/TLWFileSaveChooser.h"
 

@@ -2,8 +2,8 @@
 // link's name, rule, sequence, kind, page and whether it can be filled. The report dialog shows the
 // rows and saves them as tab-separated text; the document information reads the same rows.
 //
-// AddVarLinkReportRecord (walkers/callbacks/LVTRReportEntries.h) appends a row and
-// ClearVarLinkReportList (merge/MergeReports.h) empties the list.
+// AddVarLinkReportRecord appends a row (the report processors reach it through the merge routines of
+// data/MergeState.h) and ClearVarLinkReportList (merge/MergeReports.h) empties the list.
 #pragma once
 
 #include "PMString.h"
@@ -11,12 +11,20 @@
 #include "portability/TLWTypes.h"
 
 class TLWReplacingFile;
+struct RecordDefinition;
+struct dbLinkRec;
 
 // Row statuses.
 constexpr int16 kVarLinkOk = 0;
 constexpr int16 kVarLinkBadTag = -1;
 constexpr int16 kVarLinkBadField = -4;
 constexpr int16 kVarLinkUnassignedField = -5;
+
+// Appends one entry for a link to the variable-link report: a copy of the link, the page item that
+// holds it, its text range (-1 and -1 for a frame link) and the name of its page (a Pascal string).
+// 0; the failing status of the extraction-record lookup (nothing added); 1 when memory ran out.
+int16 AddVarLinkReportRecord(const RecordDefinition* definition, const dbLinkRec* link, const UIDRef& item,
+                             int32 textStart, int32 textLength, ConstStringPtr pageName, int16 status);
 
 int32 CountVarLinkReportEntries();
 // The number of rows; *badCount (may be null) those with a non-zero status, *lockedCount (may be null)

@@ -11,7 +11,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRFrameTagHelper.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRTextCommands.h"

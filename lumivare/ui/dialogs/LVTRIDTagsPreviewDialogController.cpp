@@ -1,9 +1,9 @@
 // The ID tags preview: the Tagged Text about to be inserted, editable, and the box that stops the
 // preview for later insertions. The box starts clear: the preview only opens while it is asked for.
+#include "links/tags/LVTRTextImport.h"
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 #include "CDialogController.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsFields.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "portability/TLWTypes.h"
-#include "walkers/callbacks/LVTRReportEntries.h"
+#include "merge/reports/VarLinkReport.h"
 
 struct MergePrefsRecord;
 

@@ -202,6 +202,10 @@ void ShowVdpPaletteGroup(bool show) {
 }
 } // namespace
 
+int16 gPaletteCollapsedHeight = kCollapsedHeight;
+int16 gPaletteMinExpandedHeight = kExpandedHeight;
+int16 gPaletteCurrentHeight = kExpandedHeight;
+
 bool16 IsMainPaletteVisible() {
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), UseDefaultIID());
     return panels && panels->IsPanelWithWidgetIDShown(kLVTRMainPaletteWidgetID) ? kTrue : kFalse;

@@ -17,7 +17,7 @@
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"

@@ -16,9 +16,10 @@
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "walkers/callbacks/LVTRReportEntries.h"
+#include "data/MergeState.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRLinkTests.h"
+#include "walkers/document/LVTRStoryText.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 namespace {
@@ -58,7 +59,7 @@ int32 LVTRVarLnkRptTextCallback::ProcessLink(ITextModel*) {
         Str255 pageName;
         PageOfItem(item, pageName);
         LastStatus =
-            AddVarLinkReportRecord(definition, &link, item, linkStart, linkLength, pageName, LastStatus);
+            GetMergeRoutines().addVarLinkReportRecord(definition, &link, item, linkStart, linkLength, pageName, LastStatus);
     }
     position = linkStart + linkLength;
     return 0;
@@ -110,7 +111,7 @@ int32 LVTRVarLnkRptFrameCallback::ProcessLink() {
         return 0;
     Str255 pageName;
     PageOfItem(frame, pageName);
-    LastStatus = AddVarLinkReportRecord(definition, &link, frame, -1, -1, pageName, LastStatus);
+    LastStatus = GetMergeRoutines().addVarLinkReportRecord(definition, &link, frame, -1, -1, pageName, LastStatus);
     return 0;
 }
 

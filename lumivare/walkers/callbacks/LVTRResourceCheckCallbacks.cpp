@@ -10,6 +10,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRPageInfo.h"
@@ -100,7 +101,7 @@ int32 LVTRCheckRsrcsTextCallback::EndStory(ITextModel* model) {
         if (result == 0 && overset) {
             Str255 pageName;
             PageNameOf(linkFrame, pageName);
-            AddTextFrameResourceIssue(pageName);
+            GetMergeRoutines().addTextFrameResourceIssue(pageName);
         }
         if (checkPageNumbers && !pageNumberMarkersFound && HoldsPageNumberMarker(model))
             pageNumberMarkersFound = 1;
@@ -135,7 +136,7 @@ int32 LVTRCheckRsrcsFrameCallback::EndFrame() {
             if (linkStatus == kFrameLinkOutOfDate || linkStatus == kFrameLinkMissing) {
                 Str255 pageName;
                 PageNameOf(frame, pageName);
-                AddPlacedPictureIssue(name, pageName, 0, linkStatus);
+                GetMergeRoutines().addPlacedPictureIssue(name, pageName, 0, linkStatus);
             }
             result = CheckPlacedFonts();
         }
@@ -164,7 +165,7 @@ int16 LVTRCheckRsrcsFrameCallback::CheckPlacedFonts() {
             continue;
         Str255 utf8Name = {0};
         TLWPMStringToUTF8PString(name, utf8Name, sizeof utf8Name);
-        AddLinkResourceIssue(utf8Name, nullptr, kMissingFontIssueKind, kMissingFontIssueFlag);
+        GetMergeRoutines().addLinkResourceIssue(utf8Name, nullptr, kMissingFontIssueKind, kMissingFontIssueFlag);
     }
     return 0;
 }

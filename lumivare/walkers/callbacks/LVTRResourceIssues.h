@@ -1,15 +1,8 @@
-// The issue lists the resource check fills. They belong to the merge, which defines these routines;
-// they are declared here, under the processors, so that a walk need not reach up to them.
+// What the resource check's processors share with the merge that reads their findings. The processors
+// add to the merge's issue lists through the merge routines (data/MergeState.h).
 #pragma once
 
 #include "portability/TLWTypes.h"
-
-// Each appends one entry and returns 1. A null name or text gives an empty one. Names arrive as UTF-8,
-// texts and page names in the platform encoding.
-int32 AddLinkResourceIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
-int32 AddPlacedPictureIssue(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
-// The entry's name is the translated text-frame message; its text the page name.
-int32 AddTextFrameResourceIssue(ConstStringPtr pageName);
 
 // Set when a checked story holds an automatic page number or section marker; cleared by every new
 // check-resources story processor.

@@ -285,7 +285,7 @@ int16 ImportGroupPicture(const UIDRef& document, int32 kind, IDFile file, PMStri
         InterfacePtr<IHierarchy> node(made, UseDefaultIID());
         if (!node)
             return 0;
-        ChangeKeysInPageItem(node.get(), key, kRekeyLinksOfItem);
+        GetDocumentActions().changeKeysInPageItem(node.get(), key, kRekeyLinksOfItem);
     }
     if (placedItems) {
         const int32 before = placedItems->Length();

@@ -90,11 +90,11 @@ int32 RepositionCachedPictures(IDocument* document, int16* outFlag, int16* mode,
     IDataBase* database = document ? GetDataBase(document) : nullptr;
     if (!database)
         return -1;
-    const int32 slots = CountPictureCacheSlots();
+    const int32 slots = GetMergeRoutines().countPictureCacheSlots();
     for (int32 slot = 0; slot < slots; ++slot) {
         UIDRef slotFrame;
         std::vector<PictureSlotEntry> entries;
-        if (!GetPictureCacheSlot(slot, &slotFrame, &entries))
+        if (!GetMergeRoutines().getPictureCacheSlot(slot, &slotFrame, &entries))
             continue;
         // The slot names its frame by UID alone; a UID that is no item of this document is skipped.
         if (!slotFrame.GetUID().IsValid() || !database->IsValidUID(slotFrame.GetUID()))
@@ -104,7 +104,7 @@ int32 RepositionCachedPictures(IDocument* document, int16* outFlag, int16* mode,
             if (entry.cacheIndex < 0 || entry.itemIndex < 0 || entry.pictureIndex < 0)
                 continue;
             UIDRef first, second;
-            GetCachedPictureItems(database, entry, &first, &second);
+            GetMergeRoutines().getCachedPictureItems(database, entry, &first, &second);
             if (first.GetUID().IsValid())
                 MoveItemToTopLeftOf(first, frame);
             if (!second.GetUID().IsValid())
@@ -122,7 +122,7 @@ int32 RepositionCachedPictures(IDocument* document, int16* outFlag, int16* mode,
             InterfacePtr<IPageList> pages(document, UseDefaultIID());
             *outCheck = 0;
             for (int32 i = 0; pages && i < pages->GetPageCount() && !*outCheck; ++i)
-                *outCheck = PageHasRuleActions(document, i) ? 1 : 0;
+                *outCheck = GetDocumentActions().pageHasRuleActions(document, i) ? 1 : 0;
         }
         if (outFlag)
             *outFlag = GetRuleTaggedPageCount() < 1 ? 1 : 0;

@@ -24,7 +24,8 @@
 #include "ITransformUtils.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "IAnchoredObjectUtils.h"
+#include "data/MergeState.h"
 #include "portability/TLWMemoryFailure.h"
 #include "walkers/document/LVTRPlacedItems.h"
 
@@ -108,7 +109,7 @@ void UngroupPlacedGroups() {
     const UIDList placed = *placedItems;
     for (int32 i = 0; i < placed.Length(); ++i) {
         const UIDRef entry = placed.GetRef(i);
-        if (IsGroupItem(entry) && FindCloneGroupValue(entry) != 0 && !IsMarkedByItemTest(entry) &&
+        if (IsGroupItem(entry) && GetMergeRoutines().findCloneGroupValue(entry) != 0 && !IsMarkedByItemTest(entry) &&
             !IsInDocumentItemList(entry))
             UngroupItemsRecursively(UIDList(entry));
     }
@@ -211,4 +212,9 @@ int16 ListHasGroup(UIDList items) {
         if (IsGroupItem(items.GetRef(i)))
             return 1;
     return 0;
+}
+
+uint16 IsAnchoredObject(const UIDRef& item) {
+    InterfacePtr<IAnchoredObjectUtils> anchors(UtilsBoss::QueryUtils<IAnchoredObjectUtils>());
+    return anchors && item.IsValid() && anchors->IsAnchoredObject(item) ? 1 : 0;
 }

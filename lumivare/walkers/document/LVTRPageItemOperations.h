@@ -41,3 +41,6 @@ ILayoutView* QueryFrontLayoutControlData();
 int16 IsInDocumentItemList(const UIDRef& item);
 // 1 when any entry is a group.
 int16 ListHasGroup(UIDList items);
+
+// 1 when the item is anchored in a story (its parent is an anchored-object wrapper).
+uint16 IsAnchoredObject(const UIDRef& item);

@@ -233,31 +233,3 @@ void GetStoryFirstFrameRef(UIDRef* out, const UIDRef& story) {
     GetFirstFrameOfText(out, model.get());
 }
 
-void GetTextFrameStoryRef(UIDRef* out, const UIDRef& item, int16 textOnPath, UIDRef* frameRef) {
-    if (!out)
-        return;
-    *out = UIDRef();
-    IDataBase* database = item.GetDataBase();
-    if (textOnPath) {
-        InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
-        InterfacePtr<ITextOnPathData> path(item, UseDefaultIID());
-        if (!types || !types->IsTextOnPath(item) || !path || !path->HasTextFrame())
-            return;
-        InterfacePtr<ITextOnPathFrame> text(path->QueryTextFrame());
-        if (!text)
-            return;
-        if (frameRef)
-            *frameRef = UIDRef(database, path->GetTextOnPathUID());
-        *out = UIDRef(database, text->GetTextModelUID());
-        return;
-    }
-    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
-    if (!node || node->GetChildCount() < 1)
-        return;
-    InterfacePtr<IMultiColumnTextFrame> text(database, node->GetChildUID(0), UseDefaultIID());
-    if (!text)
-        return;
-    if (frameRef)
-        *frameRef = UIDRef(database, node->GetChildUID(0));
-    *out = UIDRef(database, text->GetTextModelUID());
-}

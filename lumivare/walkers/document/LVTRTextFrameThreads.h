@@ -5,6 +5,7 @@
 #pragma once
 
 #include "UIDRef.h"
+#include "foundation/LVTRTextQueries.h"
 #include "portability/TLWTypes.h"
 
 class ITextModel;
@@ -30,7 +31,3 @@ void GetTopLevelPageItem(UIDRef* out, const UIDRef& item);
 // The frame that holds the first entry of the story's frame list; invalid without one.
 void GetFirstFrameOfText(UIDRef* out, ITextModel* story);
 void GetStoryFirstFrameRef(UIDRef* out, const UIDRef& story);
-// The story of a text frame (textOnPath 0: through its first child's multi-column item) or of the text
-// on a path (textOnPath set); *frameRef, when given, receives the multi-column item or the text-on-path
-// item. Invalid when the item shows no story that way.
-void GetTextFrameStoryRef(UIDRef* out, const UIDRef& item, int16 textOnPath, UIDRef* frameRef);

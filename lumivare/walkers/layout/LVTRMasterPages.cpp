@@ -21,7 +21,6 @@
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRCopyFitClient.h"
-#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextCommands.h"
 #include "modules/ModuleCallBlock.h"
@@ -299,4 +298,8 @@ int32 ReapplyMasterToPages(UIDRef* document, int32* masterIndex) {
         result = ApplyMasterToPages(pages, UIDRef(database, masters->GetNthMasterSpreadUID(*masterIndex)));
     RecomposeDocument(face.get(), 0);
     return result;
+}
+
+int32 ApplyMasterSpreadForModule(UIDRef* document, int32* masterIndex) {
+    return ReapplyMasterToPages(document, masterIndex);
 }

@@ -54,3 +54,12 @@ int16 PageRuleAppliesParent(IDocument* document, int32 pageIndex);
 int16 PageRuleChangesLayers(IDocument* document, int32 pageIndex);
 // The items on the document's pages that carry a copy-fit tag and variable links; 0 without spreads.
 int32 CountLinkedFitTaggedFrames(IDocument* document);
+
+// Re-applies the master spread at *masterIndex to the pages whose page rule asks for it; 1 when
+// nothing was done, else the apply-master command's status.
+int32 ReapplyMasterToPages(UIDRef* document, int32* masterIndex);
+// 1 when the rules plug-in reports, for the page with that index (from 0), a page rule whose actions
+// re-apply a master; 0 otherwise, also when the query fails.
+int16 PageHasRuleActions(IDocument* document, int32 pageIndex);
+// For the module interface: ReapplyMasterToPages.
+int32 ApplyMasterSpreadForModule(UIDRef* document, int32* masterIndex);

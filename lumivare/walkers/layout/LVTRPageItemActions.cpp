@@ -11,7 +11,6 @@
 #include "foundation/LVTRAdornmentCommands.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTRDocumentActions.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"

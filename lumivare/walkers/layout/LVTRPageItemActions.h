@@ -31,3 +31,9 @@ int32 ProofPageItem(IHierarchy* item);
 void ToggleVariableMark(const UIDRef& item);
 // The frame tagger module's status for the frame (-1018 without the module).
 int16 RunFrameTaggerOnFrame(const UIDRef& frame);
+
+// Switches the item's image pass-through mark ('zidL') on or off.
+void ToggleImagePassThroughMark(const UIDRef& item);
+// Gives the links of the item and of everything below it the key (a Pascal string); `type` 1 re-keys
+// the links of a placed item. 0, the first callback's error, or 1 when a callback cannot be made.
+int32 ChangeKeysInPageItem(IHierarchy* item, ConstStringPtr key, int16 type);

@@ -14,7 +14,7 @@
 #include "UtilsBoss.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPageInfo.h"

@@ -21,6 +21,7 @@
 #include "links/LVTRTagIdentity.h"
 #include "links/tags/LVTRAttrImportExport.h"
 #include "links/tags/LVTRTaggedTextImport.h"
+#include "links/tags/LVTRTextImport.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

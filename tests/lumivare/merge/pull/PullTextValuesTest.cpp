@@ -10,8 +10,8 @@
 #include "ILockPosition.h"
 #include "ITextAttrValues.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRTextCommands.h"
 #include "links/LVTRTextAttributeLookup.h"
+#include "links/tags/LVTRTextImport.h"
 #include "merge/pull/LVTRPriceFormat.h"
 #include "merge/pull/LVTRPullTextValues.h"
 

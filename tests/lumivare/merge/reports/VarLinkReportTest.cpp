@@ -7,7 +7,6 @@
 
 #include "merge/MergeReports.h"
 #include "merge/reports/VarLinkReport.h"
-#include "walkers/callbacks/LVTRReportEntries.h"
 
 #include <string>
 #include <vector>

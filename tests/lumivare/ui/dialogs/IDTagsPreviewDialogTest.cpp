@@ -4,7 +4,7 @@
 #include "DefinitionDialogsFixture.h"
 #include "HostDocuments.h"
 #include "TextBuilding.h"
-#include "foundation/LVTRTextCommands.h"
+#include "links/tags/LVTRTextImport.h"
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 
 #include <fstream>

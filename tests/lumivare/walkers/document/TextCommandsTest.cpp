@@ -26,8 +26,10 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/LVTRDocumentWorkspaceFlag.h"
+#include "foundation/LVTRDocumentWorkspaceFlag.h"
+#include "links/tags/LVTRTextImport.h"
 #include "walkers/assets/LVTRAssetKinds.h"
+#include "walkers/document/LVTRLinkedTextFile.h"
 
 #include <climits>
 #include <string>

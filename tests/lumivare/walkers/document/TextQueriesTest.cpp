@@ -6,6 +6,7 @@
 #include "IHierarchy.h"
 #include "foundation/LVTRTextQueries.h"
 #include "walkers/document/LVTRComposedText.h"
+#include "walkers/document/LVTRStoryText.h"
 
 #include <climits>
 #include <string>

@@ -32,7 +32,7 @@
 #include "IStoryList.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRCopyFitClient.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRMasterPages.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"

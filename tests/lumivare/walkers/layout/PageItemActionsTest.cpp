@@ -10,7 +10,7 @@
 #include "IHierarchy.h"
 #include "IPageItemAdornmentList.h"
 #include "ISession.h"
-#include "foundation/LVTRDocumentActions.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"

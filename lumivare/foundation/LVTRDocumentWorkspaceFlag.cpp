@@ -1,4 +1,4 @@
-#include "links/LVTRDocumentWorkspaceFlag.h"
+#include "foundation/LVTRDocumentWorkspaceFlag.h"
 
 #include "CmdUtils.h"
 #include "IBoolData.h"

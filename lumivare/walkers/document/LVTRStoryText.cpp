@@ -1,3 +1,5 @@
+#include "walkers/document/LVTRStoryText.h"
+
 #include "foundation/LVTRTextQueries.h"
 
 #include "IDataBase.h"
@@ -25,18 +27,6 @@ StoryRange ClampedRange(int32 length, int32 start, int32 count) {
     return {first, count <= 0 || end > last ? last : static_cast<int32>(end)};
 }
 } // namespace
-
-InterfacePtr<ITextModel> QueryTextFrameStory(const UIDRef& frame) {
-    InterfacePtr<IPageItemTypeUtils> types(UtilsBoss::QueryUtils<IPageItemTypeUtils>());
-    if (!types || !types->IsTextFrame(frame))
-        return InterfacePtr<ITextModel>();
-    UIDRef story;
-    GetTextFrameStoryRef(&story, frame, 0, nullptr);
-    IDataBase* database = story.GetDataBase();
-    return InterfacePtr<ITextModel>(
-        story.IsValid() ? static_cast<ITextModel*>(database->Instantiate(story.GetUID(), IID_ITEXTMODEL))
-                        : nullptr);
-}
 
 void GetTextFrameText(const UIDRef& frame, PMString* text, int32 start, int32 count) {
     if (!text)

@@ -1,4 +1,4 @@
-#include "walkers/document/LVTRImportProviders.h"
+#include "foundation/LVTRImportProviders.h"
 
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
