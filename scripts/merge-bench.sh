@@ -9,11 +9,10 @@
 # two smallest sizes "Report..." as a user runs it (bench/merge/report.hostscript: a fresh process opens
 # the document, fills its links and writes the report file) on a Catalog document of a page a record,
 # each page's links keyed to its record: a merged document is not processed in place, since only the
-# merge knew its pages' records. On the smallest size it
-# counts the instructions of the main job and of the pipeline on the same records, which do not depend
-# on the machine's load: with `perf stat` where the processor's counter is offered, else with
-# valgrind's cachegrind. Prints the CPU time (user and system) and peak memory of each, the ratios,
-# and exits non-zero when a target is not met.
+# merge knew its pages' records. On the smallest size it counts the instructions of the main job and of
+# the pipeline on the same records, which do not depend on the machine's load: with `perf stat` where
+# the processor's counter is offered, else with valgrind's cachegrind. Prints the CPU time (user and
+# system) and peak memory of each, the ratios, and exits non-zero when a target is not met.
 #
 #   bash scripts/merge-bench.sh
 #
