@@ -827,6 +827,57 @@ TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
     EXPECT_TRUE(handed.empty());
 }
 
+// A file is read in pieces as it is parsed, so a document larger than a piece is laid out otherwise
+// here: its top-level fields after its objects, which JSON allows and a reader must not assume away, and
+// a byte order mark before it. Each reads as the document it was; a "nextUID" that comes after the
+// objects still refuses the first object it is not above.
+TEST_F(DocumentFiles, AFileReadInPiecesReadsInAnyLayoutOfItsFields) {
+    IDocument* document = NewDocument("pieces.dtpdoc");
+    for (int i = 0; i < 600; ++i)
+        AddStrokedFrame(document, {PMReal(i), PMReal(i) / 2, PMReal(i) + 50.25, PMReal(i) + 75.5});
+    const Lines before = host::DocumentFile::Dump(document);
+    std::string problem;
+    ASSERT_EQ(host::DocumentFile::SaveAs(document, IDFile(PathOf("pieces.dtpdoc")), &problem), kSuccess)
+        << problem;
+    host::DocumentFile::Close(document);
+    const std::string compact = FileText(PathOf("pieces.dtpdoc"));
+    ASSERT_GT(compact.size(), size_t(1) << 17) << "the file spans several of the reader's pieces";
+    const size_t objects = compact.find("\"objects\":[");
+    ASSERT_NE(objects, std::string::npos);
+    const std::string header = compact.substr(1, objects - 2);   // "format" … "nextUID":N
+    const std::string list = compact.substr(objects, compact.size() - 2 - objects); // "objects":[…]
+    const std::string objectsFirst = "{" + list + "," + header + "}\n";
+
+    struct Layout {
+        const char* name;
+        std::string text;
+        const char* refusal; // null: it reads
+    } layouts[] = {
+        {"the fields after the objects", objectsFirst, nullptr},
+        {"a byte order mark", "\xEF\xBB\xBF" + compact, nullptr},
+        {"nextUID after the objects, too low", std::regex_replace(objectsFirst, std::regex("\"nextUID\":\\d+"),
+                                                                 "\"nextUID\":5"),
+         "object 5: its UID is not below \"nextUID\" 5"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::ofstream(PathOf("laid-out.dtpdoc"), std::ios::trunc | std::ios::binary) << layout.text;
+        Lines lines;
+        problem.clear();
+        const bool read = host::DocumentFile::DumpFile(IDFile(PathOf("laid-out.dtpdoc")), &lines, &problem);
+        if (!layout.refusal) {
+            ASSERT_TRUE(read) << problem;
+            // Every line but the name, which the file gives only when it is opened as a document.
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), Lines(before.begin() + 1, before.end()));
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(problem, "document file " + PathOf("laid-out.dtpdoc") + ": " + layout.refusal);
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
 // Streams of implementations nobody registers, as a module missing in this run leaves them: on an
 // object of the file, and on a boss nested in a page item's state.
 TEST_F(DocumentFiles, StreamsOfModulesNotLoadedAreKeptUnchanged) {

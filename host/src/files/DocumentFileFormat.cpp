@@ -1169,6 +1169,9 @@ struct ParsedFile {
     uint32 root = 0;
     uint32 nextUID = 0;
     std::vector<ParsedObject> objects;
+    // Their UIDs. Hashed, not ordered: a file of a hundred thousand objects is checked in time linear
+    // in its size.
+    std::unordered_set<uint32> seen;
 };
 
 // An object's stream as the string of its hexadecimal text: the string itself, numbered when the
@@ -1261,16 +1264,216 @@ bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedOb
     return true;
 }
 
-bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) {
-    JsonDocument document;
+// The events of a document file's text, taken as they come: the top-level fields kept as values, and
+// each element of "objects" made a value of its own, read into the parsed file and let go, so that
+// neither the file's text nor all of its JSON is ever held. Only the values a later one may name by
+// its number are kept, copied out. What it finds wrong it notes and reads on, so that a file that is no
+// JSON further on is refused as such, as a file read whole was.
+class DocumentFileEvents {
+public:
+    explicit DocumentFileEvents(ParsedFile* file)
+        : fFile(file), fObjectPool(fObjectBuffer, sizeof fObjectBuffer), fObject(&fObjectPool) {
+        fHeader.SetObject();
+    }
+
+    bool Null() { return Scalar([](JsonDocument& value) { return value.Null(); }); }
+    bool Bool(bool flag) { return Scalar([flag](JsonDocument& value) { return value.Bool(flag); }); }
+    bool Int(int number) { return Scalar([number](JsonDocument& value) { return value.Int(number); }); }
+    bool Uint(unsigned number) { return Scalar([number](JsonDocument& value) { return value.Uint(number); }); }
+    bool Int64(int64_t number) { return Scalar([number](JsonDocument& value) { return value.Int64(number); }); }
+    bool Uint64(uint64_t number) {
+        return Scalar([number](JsonDocument& value) { return value.Uint64(number); });
+    }
+    bool Double(double number) { return Scalar([number](JsonDocument& value) { return value.Double(number); }); }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        return Scalar([=](JsonDocument& value) { return value.String(text, length, true); });
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (fBuilding != Building::kNothing)
+            return fBuilding == Building::kSkipped || fValue->Key(text, length, true);
+        // Only the top-level object's own keys come here.
+        fKey.assign(text, length);
+        return true;
+    }
+    bool StartObject() { return Open(false); }
+    bool StartArray() { return Open(true); }
+    bool EndObject(rapidjson::SizeType members) {
+        return Close([members](JsonDocument& value) { return value.EndObject(members); });
+    }
+    bool EndArray(rapidjson::SizeType elements) {
+        return Close([elements](JsonDocument& value) { return value.EndArray(elements); });
+    }
+
+    // Once the text is read: the top-level fields, each of the first of its name, in the file's order,
+    // with "objects" an empty list when it was one; and the problem of the first object refused.
+    const JsonValue& Header() const { return fHeader; }
+    const std::string& ObjectProblem() const { return fObjectProblem; }
+
+private:
+    enum class Building { kNothing, kHeaderField, kObject, kSkipped };
+
+    template <class Event> bool Scalar(Event event) {
+        if (fBuilding == Building::kNothing)
+            Begin(false, false);
+        if (fBuilding != Building::kSkipped && !event(*fValue))
+            return false;
+        if (fDepth == fBase)
+            Done();
+        return true;
+    }
+    bool Open(bool array) {
+        if (fBuilding == Building::kNothing)
+            Begin(true, array);
+        ++fDepth;
+        if (fBuilding == Building::kNothing || fBuilding == Building::kSkipped)
+            return true;
+        return array ? fValue->StartArray() : fValue->StartObject();
+    }
+    template <class Event> bool Close(Event event) {
+        --fDepth;
+        if (fBuilding == Building::kNothing)
+            return true; // the end of "objects", or of the top-level object
+        if (fBuilding != Building::kSkipped && !event(*fValue))
+            return false;
+        if (fDepth == fBase)
+            Done();
+        return true;
+    }
+
+    // A value starts at fDepth: what becomes of it.
+    void Begin(bool container, bool array) {
+        fBase = fDepth;
+        fBuilding = Building::kSkipped;
+        if (fDepth == 0) {
+            // The top-level value: only an object's fields are read.
+            if (container && !array) {
+                fBuilding = Building::kNothing;
+                fTopObject = true;
+            } else {
+                fHeader.SetNull();
+            }
+            return;
+        }
+        if (fDepth == 1 && fTopObject) {
+            if (fKey == "objects" && !fHeader.HasMember("objects") && container && array) {
+                AddHeaderField(JsonValue(rapidjson::kArrayType));
+                fInObjects = true;
+                fBuilding = Building::kNothing;
+                return;
+            }
+            // The first field of each name counts, and the first unknown one, which refuses the file.
+            const bool known = fKey == "format" || fKey == "version" || fKey == "root" || fKey == "nextUID" ||
+                               fKey == "objects";
+            if (fHeader.HasMember(fKey.c_str()) || (!known && fUnknownSeen))
+                return;
+            fUnknownSeen = fUnknownSeen || !known;
+            fHeaderValue.reset(new JsonDocument(&fHeader.GetAllocator()));
+            fValue = fHeaderValue.get();
+            fBuilding = Building::kHeaderField;
+            return;
+        }
+        if (fDepth == 2 && fInObjects && fObjectProblem.empty()) {
+            fValue = &fObject;
+            fBuilding = Building::kObject;
+        }
+    }
+
+    // The value that started at fBase is whole.
+    void Done() {
+        const Building built = fBuilding;
+        fBuilding = Building::kNothing;
+        if (built == Building::kHeaderField) {
+            fHeaderValue->Populate(fWhole);
+            AddHeaderField(std::move(static_cast<JsonValue&>(*fHeaderValue)));
+            fHeaderValue.reset();
+        } else if (built == Building::kObject) {
+            fObject.Populate(fWhole);
+            ReadObject(fObject);
+            fObject.SetNull();
+            fObjectPool.Clear();
+        }
+    }
+
+    void AddHeaderField(JsonValue value) {
+        JsonValue name(fKey.c_str(), static_cast<rapidjson::SizeType>(fKey.size()), fHeader.GetAllocator());
+        fHeader.AddMember(name, value, fHeader.GetAllocator());
+    }
+
+    void ReadObject(const JsonValue& value) {
+        const size_t index = fIndex++;
+        const size_t numbered = tRead->values.size();
+        size_t numberedApart[kApartCounts];
+        for (int kind = 0; kind < kApartCounts; ++kind)
+            numberedApart[kind] = tRead->apart[kind].size();
+        ParsedObject object;
+        if (!ParseObject(value, index, fFile->objects.empty() ? 0 : fFile->objects.back().uid, &object,
+                         &fObjectProblem))
+            return;
+        if (!fFile->seen.insert(object.uid).second) {
+            fObjectProblem = ObjectPlace(object.uid) + " is stored twice";
+            return;
+        }
+        // What this object numbered is let go with it: the copies are named from now on.
+        for (size_t i = numbered; i < tRead->values.size(); ++i)
+            tRead->values[i].value = Keep(*tRead->values[i].value);
+        for (int kind = 0; kind < kApartCounts; ++kind)
+            for (size_t i = numberedApart[kind]; i < tRead->apart[kind].size(); ++i)
+                tRead->apart[kind][i] = Keep(*tRead->apart[kind][i]);
+        fFile->objects.push_back(std::move(object));
+    }
+
+    const JsonValue* Keep(const JsonValue& value) {
+        fKept.emplace_back(value, fKeptPool);
+        return &fKept.back();
+    }
+
+    // Populate's generator for a value whose events were all handed in already.
+    struct Whole {
+        bool operator()(JsonDocument&) const { return true; }
+    } fWhole;
+
+    ParsedFile* fFile;
+    JsonDocument fHeader;
+    std::unique_ptr<JsonDocument> fHeaderValue;
+    std::string fKey;
+    bool fTopObject = false;
+    bool fUnknownSeen = false;
+    bool fInObjects = false;
+    // One object's values at a time, in a pool whose first piece stays from object to object.
+    alignas(std::max_align_t) char fObjectBuffer[1 << 16];
+    rapidjson::MemoryPoolAllocator<JsonAllocator> fObjectPool;
+    JsonDocument fObject;
+    JsonDocument* fValue = nullptr;
+    Building fBuilding = Building::kNothing;
+    unsigned fDepth = 0;
+    unsigned fBase = 0;
+    size_t fIndex = 0;
+    std::string fObjectProblem;
+    rapidjson::MemoryPoolAllocator<JsonAllocator> fKeptPool;
+    std::deque<JsonValue> fKept;
+};
+
+// Reads the file's text from `stream`, checking it as it comes.
+template <class Stream> bool ParseFile(Stream& stream, ParsedFile* file, std::string* problem) {
     ReadValues read;
     struct Installed {
         explicit Installed(ReadValues* table) : fOuter(tRead) { tRead = table; }
         ~Installed() { tRead = fOuter; }
         ReadValues* fOuter;
     } installed(&read);
-    if (!ParseFileWithHeader(text, kFormatName, kFormatVersion,
-                             {"format", "version", "root", "nextUID", "objects"}, &document, problem))
+    // A byte order mark is passed over.
+    for (const unsigned char mark : {0xEFu, 0xBBu, 0xBFu})
+        if (static_cast<unsigned char>(stream.Peek()) == mark)
+            stream.Take();
+    auto events = std::make_unique<DocumentFileEvents>(file);
+    std::string where;
+    if (!ParseJSONEvents(stream, *events, &where)) {
+        *problem = "not valid JSON " + where;
+        return false;
+    }
+    const JsonValue& document = events->Header();
+    if (!CheckFileHeader(document, kFormatName, kFormatVersion,
+                         {"format", "version", "root", "nextUID", "objects"}, problem))
         return false;
     auto root = document.FindMember("root");
     auto next = document.FindMember("nextUID");
@@ -1289,32 +1492,24 @@ bool ParseFile(const std::string& text, ParsedFile* file, std::string* problem) 
         *problem = "\"objects\" must be a list";
         return false;
     }
-    // Hashed, not ordered: a file of a hundred thousand objects is checked in time linear in its size.
-    std::unordered_set<uint32> seen;
-    seen.reserve(objects->value.Size());
-    for (rapidjson::SizeType i = 0; i < objects->value.Size(); ++i) {
-        ParsedObject object;
-        if (!ParseObject(objects->value[i], i, file->objects.empty() ? 0 : file->objects.back().uid, &object,
-                         problem))
-            return false;
-        if (!seen.insert(object.uid).second) {
-            *problem = ObjectPlace(object.uid) + " is stored twice";
-            return false;
-        }
+    // The objects before the one refused, if one was, were read whole; "nextUID" may come after them.
+    for (const ParsedObject& object : file->objects)
         if (object.uid >= file->nextUID) {
             *problem = ObjectPlace(object.uid) + ": its UID is not below \"nextUID\" " +
                        std::to_string(file->nextUID);
             return false;
         }
-        file->objects.push_back(std::move(object));
+    if (!events->ObjectProblem().empty()) {
+        *problem = events->ObjectProblem();
+        return false;
     }
-    if (!seen.count(file->root)) {
+    if (!file->seen.count(file->root)) {
         *problem = "\"root\": there is no object " + std::to_string(file->root);
         return false;
     }
     for (const ParsedObject& object : file->objects)
         for (const NamedReference& reference : object.references)
-            if (!seen.count(reference.uid)) {
+            if (!file->seen.count(reference.uid)) {
                 *problem = ObjectPlace(object.uid) + ": " + reference.place + ": " +
                            DanglingReference(reference.uid);
                 return false;
@@ -1892,10 +2087,10 @@ std::string DocumentFileText(const PersistentDataBase& database) {
     return text;
 }
 
-std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text, std::string* problem) {
-    ParsedFile file;
-    if (!ParseFile(text, &file, problem))
-        return nullptr;
+namespace {
+// The database of a file read and checked: every object made, then each stream read in, the file's
+// bytes of each let go once read.
+std::unique_ptr<PersistentDataBase> MakeDataBase(ParsedFile& file, std::string* problem) {
     std::unique_ptr<PersistentDataBase> database(new PersistentDataBase);
     // Every object first: the streams name each other by UID.
     for (const ParsedObject& object : file.objects)
@@ -1905,22 +2100,22 @@ std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text
         }
     database->SetRootUID(UID(file.root));
     database->SetNextUID(file.nextUID);
-    std::unordered_set<uint32> objects;
-    objects.reserve(file.objects.size());
-    for (const ParsedObject& object : file.objects)
-        objects.insert(object.uid);
     CarriedStreams carried;
-    for (const ParsedObject& object : file.objects) {
+    for (ParsedObject& object : file.objects) {
         for (const auto& group : object.groups)
-            if (!ReadStream(*database, object, group.first, group.second, objects, problem))
+            if (!ReadStream(*database, object, group.first, group.second, file.seen, problem))
                 return nullptr;
-        for (const auto& stream : object.streams) {
+        for (auto& stream : object.streams) {
             if (IsCarriedImplementation(object.cls, stream.first))
-                carried[object.uid][stream.first] = stream.second;
-            else if (!ReadStream(*database, object, ImplementationID(stream.first), stream.second, objects,
+                carried[object.uid][stream.first] = std::move(stream.second);
+            else if (!ReadStream(*database, object, ImplementationID(stream.first), stream.second, file.seen,
                                  problem))
                 return nullptr;
         }
+        ParsedObject read;
+        read.uid = object.uid;
+        read.cls = object.cls;
+        object = std::move(read);
     }
     InterfacePtr<IDocument> document(
         static_cast<IDocument*>(database->Instantiate(UID(file.root), IID_IDOCUMENT)));
@@ -1935,15 +2130,28 @@ std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text
         Carried()[database.get()] = std::move(carried);
     return database;
 }
+} // namespace
+
+std::unique_ptr<PersistentDataBase> ReadDocumentFileText(const std::string& text, std::string* problem) {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    ParsedFile file;
+    if (!ParseFile(stream, &file, problem))
+        return nullptr;
+    return MakeDataBase(file, problem);
+}
 
 std::unique_ptr<PersistentDataBase> ReadDocumentFile(const IDFile& file, std::string* problem) {
     const std::string place = "document file " + file.GetPath() + ": ";
-    std::string text;
-    if (!ReadWholeFile(file.GetPath(), &text, problem)) {
-        *problem = place + *problem;
-        return nullptr;
+    // Read in pieces as it is parsed: a merged document's text is never held whole.
+    auto bytes = std::make_unique<FileInputBytes>();
+    ParsedFile parsed;
+    std::unique_ptr<PersistentDataBase> database;
+    if (bytes->Open(file.GetPath(), problem)) {
+        const bool read = ParseFile(*bytes, &parsed, problem);
+        // A read that failed ended the text early: that, not what the parser made of it, is the reason.
+        if (bytes->Whole(problem) && read)
+            database = MakeDataBase(parsed, problem);
     }
-    std::unique_ptr<PersistentDataBase> database = ReadDocumentFileText(text, problem);
     if (!database)
         *problem = place + *problem;
     return database;

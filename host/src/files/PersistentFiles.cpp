@@ -62,15 +62,16 @@ std::string TooLargeReason(uint64_t size) {
 }
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string* text, std::string* problem) {
-    std::string ignored;
-    std::string& reason = problem ? *problem : ignored;
+namespace {
+// The file opened for reading and checked: a regular file of at most kMaxWholeFileBytes. -1, with
+// `reason`, when not.
+int OpenRegularFile(const std::string& path, uint64_t* size, std::string& reason) {
     // Opened without blocking, so that a pipe with no writer is refused rather than waited on; what is
     // opened is then checked, not the path, so nothing can be swapped in between.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return false;
+        return -1;
     }
     struct stat about {};
     if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
@@ -79,17 +80,42 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* prob
         // text, and reading some of them would never stop.
         reason = S_ISDIR(about.st_mode) ? "not a regular file (a folder)"
                                         : "not a regular file (a device, pipe or socket)";
-        return false;
+        return -1;
     }
     // Checked before any memory is asked for: a sparse file of terabytes costs nothing on disk, and
     // would end the process in the allocation.
     if (static_cast<uint64_t>(about.st_size) > kMaxWholeFileBytes) {
         ::close(fd);
         reason = TooLargeReason(static_cast<uint64_t>(about.st_size));
-        return false;
+        return -1;
     }
+    *size = static_cast<uint64_t>(about.st_size);
+    return fd;
+}
+
+// Reads what comes next into `buffer`: the bytes read, 0 at the end, -1 with `reason` on failure.
+ssize_t ReadSome(int fd, char* buffer, size_t size, std::string& reason) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+            return -1;
+        }
+    }
+}
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* problem) {
+    std::string ignored;
+    std::string& reason = problem ? *problem : ignored;
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, &size, reason);
+    if (fd < 0)
+        return false;
     std::string contents;
-    contents.reserve(static_cast<size_t>(about.st_size));
+    contents.reserve(static_cast<size_t>(size));
     char buffer[65536];
     for (;;) {
         // A file that grows while it is read is held to the same limit.
@@ -98,13 +124,10 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* prob
             reason = TooLargeReason(contents.size());
             return false;
         }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ReadSome(fd, buffer, sizeof buffer, reason);
         if (got == 0)
             break;
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            reason = std::string("cannot be read (") + std::strerror(errno) + ")";
             ::close(fd);
             return false;
         }
@@ -113,6 +136,49 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* prob
     ::close(fd);
     *text = std::move(contents);
     return true;
+}
+
+FileInputBytes::~FileInputBytes() {
+    if (fDescriptor >= 0)
+        ::close(fDescriptor);
+}
+
+bool FileInputBytes::Open(const std::string& path, std::string* problem) {
+    uint64_t size = 0;
+    fDescriptor = OpenRegularFile(path, &size, *problem);
+    if (fDescriptor < 0)
+        return false;
+    Fill();
+    return true;
+}
+
+void FileInputBytes::Fill() {
+    fBefore += static_cast<size_t>(fEnd - fBuffer);
+    fAt = fEnd = fBuffer;
+    fBuffer[0] = '\0';
+    if (fDescriptor < 0 || !fFailure.empty())
+        return;
+    // A file that grows while it is read is held to the same limit.
+    if (fBefore > kMaxWholeFileBytes) {
+        fFailure = TooLargeReason(fBefore);
+        return;
+    }
+    const ssize_t got = ReadSome(fDescriptor, fBuffer, kPieceSize, fFailure);
+    if (got <= 0) {
+        ::close(fDescriptor);
+        fDescriptor = -1;
+        return;
+    }
+    fEnd = fBuffer + got;
+    // What the reader sees past the end, as over text in memory.
+    fBuffer[got] = '\0';
+}
+
+bool FileInputBytes::Whole(std::string* problem) const {
+    if (fFailure.empty())
+        return true;
+    *problem = fFailure;
+    return false;
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& text) {
@@ -125,101 +191,55 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
     return stream->Close() != kFalse;
 }
 
-namespace {
-// Feeds the reader's events to a document, counting depth and converting each number from its text.
-class BoundedHandler {
-public:
-    explicit BoundedHandler(JsonDocument& document) : fDocument(document) {}
-
-    bool Null() { return fDocument.Null(); }
-    bool Bool(bool value) { return fDocument.Bool(value); }
-    bool Int(int value) { return fDocument.Int(value); }
-    bool Uint(unsigned value) { return fDocument.Uint(value); }
-    bool Int64(int64_t value) { return fDocument.Int64(value); }
-    bool Uint64(uint64_t value) { return fDocument.Uint64(value); }
-    bool Double(double value) { return fDocument.Double(value); }
-    bool String(const char* text, rapidjson::SizeType length, bool copy) {
-        return fDocument.String(text, length, copy);
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-        return fDocument.Key(text, length, copy);
-    }
-    bool StartObject() { return Enter() && fDocument.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) {
-        --fDepth;
-        return fDocument.EndObject(members);
-    }
-    bool StartArray() { return Enter() && fDocument.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) {
-        --fDepth;
-        return fDocument.EndArray(elements);
-    }
-    // The reader has already checked the number's grammar; the text is NUL-terminated.
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        const std::string number(text, length);
-        if (number.find_first_of(".eE") == std::string::npos) {
-            const bool negative = number[0] == '-';
-            errno = 0;
-            char* end = nullptr;
-            if (negative) {
-                const long long value = std::strtoll(number.c_str(), &end, 10);
-                if (errno == 0 && *end == '\0')
-                    return value >= std::numeric_limits<int>::min() ? fDocument.Int(static_cast<int>(value))
-                                                                    : fDocument.Int64(value);
-            } else {
-                const unsigned long long value = std::strtoull(number.c_str(), &end, 10);
-                if (errno == 0 && *end == '\0')
-                    return value <= std::numeric_limits<unsigned>::max()
-                               ? fDocument.Uint(static_cast<unsigned>(value))
-                               : fDocument.Uint64(value);
-            }
-            // Whole numbers beyond 64 bits fall through to a double, as the library would read them.
-        }
+bool ConvertJsonNumber(const char* text, size_t length, JsonNumber* number) {
+    const std::string digits(text, length);
+    if (digits.find_first_of(".eE") == std::string::npos) {
         errno = 0;
-        const double value = std::strtod(number.c_str(), nullptr);
-        if (std::isinf(value)) {
-            fTooLarge = true;
-            return false;
+        char* end = nullptr;
+        if (digits[0] == '-') {
+            const long long value = std::strtoll(digits.c_str(), &end, 10);
+            if (errno == 0 && *end == '\0') {
+                number->kind = value >= std::numeric_limits<int>::min() ? JsonNumberKind::kInt
+                                                                         : JsonNumberKind::kInt64;
+                number->whole = value;
+                return true;
+            }
+        } else {
+            const unsigned long long value = std::strtoull(digits.c_str(), &end, 10);
+            if (errno == 0 && *end == '\0') {
+                number->kind = value <= std::numeric_limits<unsigned>::max() ? JsonNumberKind::kUint
+                                                                              : JsonNumberKind::kUint64;
+                number->unsignedWhole = value;
+                return true;
+            }
         }
-        return fDocument.Double(value);
+        // Whole numbers beyond 64 bits fall through to a double, as the library would read them.
     }
+    errno = 0;
+    number->kind = JsonNumberKind::kDouble;
+    number->real = std::strtod(digits.c_str(), nullptr);
+    return !std::isinf(number->real);
+}
 
-    bool TooDeep() const { return fTooDeep; }
-    bool TooLarge() const { return fTooLarge; }
+std::string JsonProblemAt(const rapidjson::ParseResult& result, bool tooDeep, bool tooLarge) {
+    const std::string where = "at offset " + std::to_string(result.Offset()) + ": ";
+    if (tooDeep)
+        return where + "arrays and objects nested deeper than " + std::to_string(kMaxJSONDepth) + " levels";
+    if (tooLarge)
+        return where + "a number too large for a real";
+    return where + rapidjson::GetParseError_En(result.Code());
+}
 
-private:
-    bool Enter() {
-        if (++fDepth > kMaxJSONDepth) {
-            fTooDeep = true;
-            return false;
-        }
-        return true;
-    }
-
-    JsonDocument& fDocument;
-    unsigned fDepth = 0;
-    bool fTooDeep = false;
-    bool fTooLarge = false;
-};
-
+namespace {
 // Runs the reader for Document::Populate, which then takes the value the events built.
 struct BoundedParse {
     const std::string& text;
-    rapidjson::ParseResult result;
-    bool tooDeep = false;
-    bool tooLarge = false;
+    std::string problem;
 
     bool operator()(JsonDocument& document) {
-        BoundedHandler handler(document);
-        JsonReader reader;
         rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-        // Iterative, so that not even the reader recurses; numbers as text, converted by the handler.
-        result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
-            stream, handler);
-        tooDeep = handler.TooDeep();
-        tooLarge = handler.TooLarge();
-        return !result.IsError();
+        return ParseJSONEvents(stream, document, &problem);
     }
 };
 } // namespace
@@ -227,20 +247,12 @@ struct BoundedParse {
 bool ParseJSON(const std::string& text, JsonDocument* document, std::string* problem) {
     BoundedParse parse{text, {}};
     document->Populate(parse);
-    const std::string where = "at offset " + std::to_string(parse.result.Offset()) + ": ";
-    if (parse.tooDeep)
-        *problem =
-            where + "arrays and objects nested deeper than " + std::to_string(kMaxJSONDepth) + " levels";
-    else if (parse.tooLarge)
-        *problem = where + "a number too large for a real";
-    else if (parse.result.IsError())
-        *problem = where + rapidjson::GetParseError_En(parse.result.Code());
-    else
+    if (parse.problem.empty())
         return true;
+    *problem = parse.problem;
     return false;
 }
 
-namespace {
 bool CheckFileHeader(const JsonValue& document, const char* formatName, int version,
                      std::initializer_list<const char*> fields, std::string* problem) {
     if (!document.IsObject()) {
@@ -275,7 +287,6 @@ bool CheckFileHeader(const JsonValue& document, const char* formatName, int vers
     }
     return true;
 }
-} // namespace
 
 bool ParseFileWithHeader(const std::string& text, const char* formatName, int version,
                          std::initializer_list<const char*> fields, JsonDocument* document,
