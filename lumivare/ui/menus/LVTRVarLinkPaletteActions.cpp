@@ -2,6 +2,7 @@
 // assigns it, inserts the placeholder of a text link, proofs the result, and runs its buttons, pop-ups
 // and lists.
 #include "foundation/LVTRMessageNumbers.h"
+#include "merge/MergeControlRoutines.h"
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRVarLinkPalette.h"
 #include "ui/menus/LVTRVarLinkPaletteWidgets.h"
@@ -455,7 +456,7 @@ void VarLinkPaletteHandleControl(IDialogController* palette, VarLinkPaletteState
     } else if (widget == kTablePrefsButton) {
         RunDialogById(260, 0, 0, -1, -1, 0);
     } else if (widget == kStartMergeButton) {
-        LastStatus = StartMerge(LastStatus, 1);
+        LastStatus = GetMergeControl().startMerge(LastStatus, 1);
     } else if (widget == kPasteKey || widget == kPasteAuxKeys) {
         const PMString text = NormalisedKey(ClipboardText());
         if (widget == kPasteKey) {
