@@ -1,7 +1,6 @@
 #include "merge/module/ModuleServer.h"
 
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "merge/MergeControlRoutines.h"
