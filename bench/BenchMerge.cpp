@@ -29,6 +29,7 @@
 #include "links/suites/LVTRSelectionWrappers.h"
 #include "merge/MergeMenu.h"
 #include "merge/MergeStages.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"

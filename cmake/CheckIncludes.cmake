@@ -62,13 +62,13 @@ set(lumivare_layers
      walkers/callbacks walkers/assets"
   "merge: foundation data links links/suites links/tags links/keywords walkers/document walkers/callbacks
      walkers/assets walkers/layout"
-  "merge/pull: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/suites: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull"
   "merge/preflight: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull"
+     walkers/callbacks walkers/assets walkers/layout merge"
   "merge/reports: foundation data links links/suites links/tags links/keywords walkers/document
+     walkers/callbacks walkers/assets walkers/layout merge"
+  "merge/pull: foundation data links links/suites links/tags links/keywords walkers/document
+     walkers/callbacks walkers/assets walkers/layout merge merge/preflight merge/reports"
+  "merge/suites: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull"
   "merge/batch: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports"

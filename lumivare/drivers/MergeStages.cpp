@@ -33,11 +33,14 @@
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeReports.h"
 #include "merge/MergeScripts.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
 #include "merge/module/MergeControl.h"
 #include "merge/module/OutputDevices.h"
 #include "merge/preflight/PreflightRun.h"
+#include "merge/pull/PullPasses.h"
+#include "merge/reports/VarLinkReport.h"
 #include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPlatformServices.h"
 #include "ui/dialogs/LVTRDataPreviewDialogController.h"
@@ -141,34 +144,6 @@ private:
 // until it is reverted or closed. A merge has written into its document once its first chunk began.
 IDataBase* gStoppedMergeDatabase = nullptr;
 bool gMergeWroteChunk = false;
-
-// The text and frame passes of a chunk in the order the text/frames mode and the frames-first option
-// ask for; the second runs only when the first did not cancel.
-template <typename TextPass, typename FramePass>
-void RunPassesInOrder(int16 textFramesMode, const int16* cancel, TextPass text, FramePass frames) {
-    const auto cancelled = [cancel] { return cancel && *cancel != 0; };
-    switch (textFramesMode) {
-    case kPassesTextOnly:
-        text();
-        return;
-    case kPassesFramesOnly:
-        frames();
-        return;
-    case kPassesTextAndFrames:
-        if (gMergePrefs.framesFirst) {
-            frames();
-            if (!cancelled())
-                text();
-        } else {
-            text();
-            if (!cancelled())
-                frames();
-        }
-        return;
-    default:
-        return;
-    }
-}
 
 // The lists the pull callbacks fill while a chunk's passes run: what they placed, what they leave to
 // be deleted, what they retyped and what they added beside the placed items. They exist only for the
@@ -877,20 +852,6 @@ OSErr ProcessRecordChunk(const UIDRef& documentRef, int16 textFramesMode, uint8 
     return noErr;
 }
 
-OSErr CollectVarLinkReport(const UIDRef& documentRef, int16 textFramesMode, int16* cancel, OSErr status) {
-    if (status != noErr)
-        return status;
-    InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
-    if (!document)
-        return status;
-    int16 passStatus = 0;
-    RunPassesInOrder(
-        textFramesMode, cancel, [&] { RunLinkReportTextPass(document.get(), &passStatus); },
-        [&] { RunLinkReportFramesPass(document.get(), &passStatus); });
-    ++gMergeState.reportRuns;
-    return LastStatus;
-}
-
 int16 ShowOversetDialog(int16 mode) {
     IDocument* front = GetFrontDocument();
     if (front) {
@@ -898,13 +859,4 @@ int16 ShowOversetDialog(int16 mode) {
         RunOversetReportPass(front, &passStatus);
     }
     return RunOversetReportDialog(mode);
-}
-
-int32 SignalMergeRunDone() {
-    gMergeState.finished = 1;
-    return 1;
-}
-
-int32 IsMergeIdle() {
-    return gMergeState.stage == kMergeIdle ? 1 : 0;
 }

@@ -13,8 +13,13 @@ struct ModuleAsyncResult {
 };
 static_assert(sizeof(ModuleAsyncResult) == 16104, "the reply record is 16104 bytes");
 
+// An asynchronous operation starts at `selector` for the module `caller` (0: none waits): the record
+// starts again and the caller becomes the one to answer, replacing one that was never answered.
+void BeginModuleReply(int32 selector, uint32 caller);
 // When a module waits for an asynchronous operation, calls it back with the answer byte and the status,
 // once; otherwise does nothing. Returns 0.
 int16 ReplyToCallerModule(uint8 answer, int16 status);
 // A document has been opened; a module selector reads and clears the flag.
 void SetDocumentOpenedFlag();
+// The flag, cleared.
+uint8 TakeDocumentOpenedFlag();

@@ -8,21 +8,39 @@
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+#include <functional>
+
 class IDocument;
+class IFrameCallback;
+class IStoryCallback;
 
 // The walker mode of the pull passes: 0 (document pages) when chunks of 2 or more slots are built,
 // else 2 (all pages) for the proof, report, line-test and preflight merges, else 3.
 int32 GetPassWalkMode();
 
-// The pull of the current record into the frames (not text frames) of the pass page range. The record
-// state and key out (either may be null) are those the processor fetched. `countFirst` asks for a
-// counting walk that lets the progress show. *status becomes 1 when the processor cannot be built.
-void RunFramePullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
-                      int16* status);
-// The pull into text (and text frames' own links): walked twice, rounds 2 and 1, when the document has
-// action frames, so that they are merged and applied before the other stories; else once in round 0.
-void RunTextPullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
-                     int16* status);
+// How a pass walks: the pass page range, and by default as the pulls walk, in the walk mode for the
+// merge and, during a preflight of a template with layer rules, over the layers the layer option would
+// skip. What it walks is settled when it is made, so that every walk of one pass covers the same pages.
+struct PassWalk {
+    PassWalk();
+    int32 first;
+    int32 last;
+    int32 mode;
+    int16 includeHiddenLayers;
+
+    int32 Walk(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32* frameCount,
+               int32* characterCount, int16* status) const;
+};
+
+// The progress titles of the passes over frames and over text (string keys).
+inline constexpr char kPassFramesTitleKey[] = "0x1B9B00kLVTRProcessingDocumentFramesMessageStringKey";
+inline constexpr char kPassTextTitleKey[] = "0x1B9B00kLVTRProcessingDocumentTextMessageStringKey";
+
+// The text and frame passes of a chunk in the order the text/frames mode (kPassesTextOnly, ...) and the
+// frames-first option ask for; the second runs only when the first did not cancel (*cancel, which may
+// be null).
+void RunPassesInOrder(int16 textFramesMode, const int16* cancel, const std::function<void()>& text,
+                      const std::function<void()>& frames);
 
 // The proof of the links of frames (not text frames), and of text, over the pass page range; with
 // `severalKeys` the proof shows each link's key.

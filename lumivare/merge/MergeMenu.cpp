@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "data/RecordRanges.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/MergeRequest.h"
 #include "merge/MergeStart.h"
 #include "merge/ProcessState.h"
@@ -101,7 +102,7 @@ int32 MergeToOutputThrough(MergeType type, int32 outputDevice, MergeStartRoutine
 }
 
 int32 MergeToOutput(MergeType type, int32 outputDevice) {
-    return MergeToOutputThrough(type, outputDevice, StartMerge);
+    return MergeToOutputThrough(type, outputDevice, GetMergeControl().startMerge);
 }
 
 int32 PerformMergeMenuAction(ActionID action) {
@@ -116,6 +117,6 @@ int32 MergeThroughDialog() {
     }
     if (gMergeState.stage != kMergeIdle)
         return 0;
-    gMergeState.lastMergeError = StartMerge(noErr, 1);
+    gMergeState.lastMergeError = GetMergeControl().startMerge(noErr, 1);
     return gMergeState.lastMergeError;
 }

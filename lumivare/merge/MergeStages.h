@@ -40,18 +40,12 @@ OSErr RunOneChunk(int32 type, uint8 groupPicturePass, OSErr status);
 // then the slot counters move on. Without passes only the counters move.
 OSErr ProcessRecordChunk(const UIDRef& document, int16 textFramesMode, uint8 withPasses, uint8 countFirst,
                          int16* cancel, OSErr status);
-// The variable-link report passes over the document.
-OSErr CollectVarLinkReport(const UIDRef& document, int16 textFramesMode, int16* cancel, OSErr status);
 
 // Collects the overset stories of the front document and shows them (mode 0: the overset report; 1:
 // the line test's result): the dialog's answer, 1 until a dialog sets one.
 int16 ShowOversetDialog(int16 mode);
-// The preview and report dialogs end a merge that waits for them in stage 2. Returns 1.
-int32 SignalMergeRunDone();
 // Whether a merge stopped before it finished (for want of memory, or at an error) in the document of
 // `database`, which then holds part of the merge and is not saved; forgotten when the document is
 // reverted or closed.
 bool IsMergeStoppedIn(const IDataBase* database);
 void ForgetMergeStoppedIn(const IDataBase* database);
-// 1 while no merge runs (menus and palette buttons are enabled only then).
-int32 IsMergeIdle();

@@ -105,3 +105,12 @@ int32 SetRangeWarningFlag(int16 flag) {
     gMergeState.warnMissingValues = flag;
     return 1;
 }
+
+int32 SignalMergeRunDone() {
+    gMergeState.finished = 1;
+    return 1;
+}
+
+int32 IsMergeIdle() {
+    return gMergeState.stage == kMergeIdle ? 1 : 0;
+}

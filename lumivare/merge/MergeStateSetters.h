@@ -30,3 +30,7 @@ int32 SetRecordsPerPage(int32 n);
 int32 SetRangeMode(int32 n);
 // warnMissingValues.
 int32 SetRangeWarningFlag(int16 flag);
+// The preview and report dialogs end a merge that waits for them in stage 2. Returns 1.
+int32 SignalMergeRunDone();
+// 1 while no merge runs (menus and palette buttons are enabled only then).
+int32 IsMergeIdle();

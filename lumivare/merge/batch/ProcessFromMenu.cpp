@@ -7,6 +7,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDialogs.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeScripts.h"
 #include "merge/MergeStart.h"
@@ -39,7 +40,7 @@ int16 ProcessDocumentFromMenu(int16 status, int16 mode) {
         return status;
     SavePrefsFile();
     gMergeState.rulesKind = kProcessingRulesKind;
-    ResetForMergeStart(noErr);
+    GetMergeControl().resetForMergeStart(noErr);
     ClearMergeProblemLists();
     // A batch opens its own documents: the front one has nothing to prepare.
     if (mode != kBatch && RunPreprocessingScript() != 0)

@@ -119,6 +119,19 @@ void Advance() {
     SetBatchProgressText(s.currentDocument.GetDataBase() ? kCompletedKey : kSkippedKey);
     s.state = s.currentIndex < count ? kBatchOpenNext : kBatchFinished;
 }
+
+void ItemName(int32 index, StringPtr name) {
+    name[0] = 0;
+    if (InList(index))
+        TLWPMStringToPlatformPString(FileNameOf(State().items[index].file), name, 255);
+}
+
+int32 CurrentIndex() {
+    return State().currentIndex;
+}
+
+const BatchListReaders kBatchListReaders = {&Count, &ItemName, &CurrentIndex};
+[[maybe_unused]] const bool kBatchListReadersGiven = (UseBatchListReaders(&kBatchListReaders), true);
 } // namespace
 
 void MoveBatchStateOnSignal(uint32 service) {
@@ -149,20 +162,6 @@ PMString GetBatchCurrentItemName() {
 
 bool IsBatchListInUse() {
     return State().state >= kBatchReset && State().state < kBatchFinished;
-}
-
-int32 GetBatchItemCount() {
-    return Count();
-}
-
-void GetBatchItemName(int32 index, StringPtr name) {
-    name[0] = 0;
-    if (InList(index))
-        TLWPMStringToPlatformPString(FileNameOf(State().items[index].file), name, 255);
-}
-
-int32 GetBatchCurrentIndex() {
-    return State().currentIndex;
 }
 
 class TLXBatchProcessor : public CPMUnknown<ITLXBatchProcessor> {

@@ -16,27 +16,16 @@
 #include "merge/PageBuilding.h"
 #include "merge/module/ModuleSelectors.h"
 #include "modules/ModuleCallBlock.h"
-#include "modules/ModuleDispatcher.h"
 #include "portability/TLWFourCharCode.h"
 #include "walkers/callbacks/LVTRResourceIssues.h"
 
-#include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
-constexpr int32 kReplySelector = 402;
-
-ModuleAsyncResult gAsyncResult = {};
-uint32 gReplyTarget = 0; // 0: no reply pending
-uint8 gDocumentOpened = 0;
-
 // An asynchronous selector arrives: the record starts again and the caller becomes the reply target,
 // replacing one that was never answered.
 void BeginAsyncOperation(const ModuleCall& call) {
-    std::memset(&gAsyncResult, 0, sizeof gAsyncResult);
-    gAsyncResult.selector = call.selector;
-    gReplyTarget = call.record ? static_cast<uint32>(call.record->callerCode) : 0;
+    BeginModuleReply(call.selector, call.record ? static_cast<uint32>(call.record->callerCode) : 0);
 }
 
 bool IsOpen(const UIDRef& document) {
@@ -53,28 +42,8 @@ int16 Failed(OSErr error) {
 }
 } // namespace
 
-int16 ReplyToCallerModule(uint8 answer, int16 status) {
-    if (gReplyTarget == 0)
-        return 0;
-    const uint32 target = gReplyTarget;
-    // Cleared first: a module that starts its next operation from inside the reply gets its own answer.
-    gReplyTarget = 0;
-    gAsyncResult.answer = answer;
-    gAsyncResult.result = status;
-    // The module reads its own copy: a nested operation starts the process-wide record again.
-    auto record = std::make_unique<ModuleAsyncResult>(gAsyncResult);
-    ModuleCallBlock block = MakeModuleCallBlock(kModuleFailed, kReplySelector, record.get(), nullptr);
-    CallModule(target, nullptr, &block);
-    return 0;
-}
-
-void SetDocumentOpenedFlag() {
-    gDocumentOpened = 1;
-}
-
 int16 ServeDocumentOpenedFlag(const ModuleCall& call) {
-    call.SetInt16(1, gDocumentOpened);
-    gDocumentOpened = 0;
+    call.SetInt16(1, TakeDocumentOpenedFlag());
     return 0;
 }
 

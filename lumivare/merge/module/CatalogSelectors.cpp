@@ -10,6 +10,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeStart.h"
@@ -53,7 +54,7 @@ int16 ServePrepareProcessing(const ModuleCall& call) {
     gMergePrefs.batchReport = 0;
     process.firstPage = 0;
     process.lastPage = 0;
-    ResetForMergeStart(noErr);
+    GetMergeControl().resetForMergeStart(noErr);
     ClearMergeProblemLists();
     gMergeState.rulesKind = kProcessingRulesKind;
     return 0;

@@ -16,6 +16,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeStart.h"
@@ -94,7 +95,7 @@ void CopyRangeIntoPrefs() {
 
 void ResetModuleMergeResults() {
     MergeState& state = gMergeState;
-    ResetForMergeStart(noErr);
+    GetMergeControl().resetForMergeStart(noErr);
     state.copiesCount = 1;
     state.copiesFieldName = PMString();
     ClearLinkIssueList();
@@ -135,7 +136,7 @@ int16 StartOf(MergeType type, int32 device) {
     }
     const MergeType before = gMergePrefs.mergeType;
     gMergePrefs.mergeType = type;
-    const int32 prepared = PrepareMerge();
+    const int32 prepared = GetMergeControl().prepareMerge();
     if (prepared != kPrepareReady) {
         gMergePrefs.mergeType = before;
         state.moduleRequest = 0;
@@ -256,7 +257,7 @@ int16 ServePrepareModuleMerge(const ModuleCall& call) {
     InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
     if (!document)
         return kModuleBadDocumentErr;
-    TakeDocumentIntoState(document.get());
+    GetMergeControl().takeDocumentIntoState(document.get());
     CollectDocumentParameters(state.outputDocument);
     const DocumentParameters& params = state.documentParameters;
     call.SetInt32(6, params.totalLinkCount);

@@ -1,9 +1,9 @@
 #include "merge/module/ModuleServer.h"
 
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRIdleTask.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/module/SelectorTable.h"
 
 namespace {
@@ -57,12 +57,12 @@ uint8 DispatchTessaroModuleCall(ModuleCallBlock* block) {
     if (const SelectorRow* row = FindSelectorRow(block->selector))
         ServeRow(*row, block);
     // One call never leaves an engine error pending for the next.
-    ShowPendingEngineError();
+    GetMergeControl().showPendingEngineError();
     if (block->selector == kClearsModuleModeSelector)
         gModuleMode = 0;
     return gModuleMode;
 }
 
 void RunIdleTaskForModule() {
-    RunIdleTask();
+    GetMergeControl().runIdleTask();
 }

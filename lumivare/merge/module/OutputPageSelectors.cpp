@@ -8,6 +8,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRPictureCacheRecord.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeQueries.h"
 #include "merge/MergeStages.h"
@@ -52,8 +53,8 @@ int16 ServeFillChunk(const ModuleCall& call) {
     state.recordsPerPage = call.Number(2) < 1 ? 1 : call.Number(2);
     SetRangeMode(call.Number(3));
     int16 cancel = 0;
-    const OSErr status = ProcessRecordChunk(call.Ref(1), gMergePrefs.textFramesMode, call.Option(0),
-                                            call.Option(3), &cancel, noErr);
+    const OSErr status = GetMergeControl().processRecordChunk(call.Ref(1), gMergePrefs.textFramesMode,
+                                                              call.Option(0), call.Option(3), &cancel, noErr);
     LastStatus = status;
     NoteMissingValueOnUsedPages(noErr);
     if (state.missingValueOnUsedPage == 1 && state.warnMissingValues == 1) {

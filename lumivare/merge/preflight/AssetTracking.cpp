@@ -2,8 +2,8 @@
 
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
+#include "merge/LinkValueText.h"
 #include "merge/MergeReports.h"
-#include "merge/pull/LVTRPullTextValues.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/assets/LVTRAssetKinds.h"
 #include "walkers/assets/LVTRAssetList.h"

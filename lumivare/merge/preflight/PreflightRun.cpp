@@ -6,6 +6,7 @@
 #include "foundation/LVTRProgress.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/AssetTables.h"
+#include "merge/MergeControlRoutines.h"
 #include "merge/MergeStages.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/AssetTracking.h"
@@ -109,7 +110,7 @@ void RunPreflight(const UIDRef& document, int32 firstRecord, int32 lastRecord, i
         state.chunkSize = 1;
         status = UpdateProgressByKey(kRunProgressKey, 0, ShowsRunProgress(), 0, status, 0);
         while (state.slotsDone != state.totalSlots && status == noErr && state.cancel == 0) {
-            status = RunOneChunk(GetMergeType(), 0, status);
+            status = GetMergeControl().runOneChunk(GetMergeType(), 0, status);
             const int32 step = std::max<int32>(1, state.totalSlots / 10);
             if (state.totalSlots > 0 && state.slotsDone % step == 0)
                 status = UpdateProgressByKey(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PMString.h"
+#include "merge/LinkValueText.h"
 #include "portability/TLWTypes.h"
 
 class ITextModel;
@@ -18,10 +19,6 @@ constexpr int16 kRuleActionChangeCase = 33;
 // entries are read up to the smaller of the count and the list's room). True when one of them failed.
 bool ApplyRuleTextActions(const RuleActionList* actions, ITextModel* story, int32 start, int32 end,
                           int32 recordNumber, ConstStringPtr ruleName);
-
-// A value's bytes as text: UTF-8 (each ill-formed sequence one U+FFFD) when `utf8`, else the platform
-// encoding. Every byte counts, a zero byte included; a null value is the empty text.
-PMString ValueBytesToText(const char* value, int32 length, bool utf8);
 
 // The characters of the text, a character outside the basic plane (a surrogate pair) counted once.
 int32 CountCodePoints(const PMString& text);

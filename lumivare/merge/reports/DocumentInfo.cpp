@@ -10,7 +10,6 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeStages.h"
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

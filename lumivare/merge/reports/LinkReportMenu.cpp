@@ -2,7 +2,6 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeStages.h"
 #include "merge/reports/VarLinkReport.h"
 #include "widgets/TLWFrontDocument.h"
 

@@ -1,13 +1,17 @@
 #include "merge/reports/VarLinkReport.h"
 
+#include "IDocument.h"
 #include "IPageItemTypeUtils.h"
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
 #include "UtilsBoss.h"
 #include "data/FieldText.h"
+#include "data/MergeState.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
+#include "merge/DocumentPasses.h"
 #include "merge/MergeReports.h"
 #include "merge/PreflightFiles.h"
 #include "portability/TLWFourCharCode.h"
@@ -379,4 +383,18 @@ int16 SaveVarLinkReport(uint8* saved, int16 status) {
     if (saved)
         *saved = 1;
     return status;
+}
+
+OSErr CollectVarLinkReport(const UIDRef& documentRef, int16 textFramesMode, int16* cancel, OSErr status) {
+    if (status != noErr)
+        return status;
+    InterfacePtr<IDocument> document(documentRef, UseDefaultIID());
+    if (!document)
+        return status;
+    int16 passStatus = 0;
+    RunPassesInOrder(
+        textFramesMode, cancel, [&] { RunLinkReportTextPass(document.get(), &passStatus); },
+        [&] { RunLinkReportFramesPass(document.get(), &passStatus); });
+    ++gMergeState.reportRuns;
+    return LastStatus;
 }

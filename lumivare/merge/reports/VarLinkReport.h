@@ -49,3 +49,7 @@ int16 WriteVarLinkReport(TLWReplacingFile* file, int16 status);
 // report passes run over the document and the report dialog opens without waiting. Nothing without a
 // front document.
 void RunLinkReportFromMenu();
+// The report passes over the document, text and frames in the order `textFramesMode` asks for: the
+// rows go to the list (not emptied first) and the merge state counts one report run. A non-zero status
+// coming in is returned at once; else the engine status.
+OSErr CollectVarLinkReport(const UIDRef& document, int16 textFramesMode, int16* cancel, OSErr status);

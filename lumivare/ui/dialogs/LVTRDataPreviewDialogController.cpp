@@ -20,7 +20,6 @@
 #include "merge/MergeHelpers.h"
 #include "merge/MergeQueries.h"
 #include "merge/MergeRequest.h"
-#include "merge/MergeStages.h"
 #include "merge/MergeStateSetters.h"
 #include "merge/RecordOrder.h"
 #include "portability/TLWMemory.h"

@@ -5,7 +5,7 @@
 #include "IDialog.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "merge/MergeStages.h"
+#include "merge/MergeStateSetters.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTROversetReportDialogIDs.h"

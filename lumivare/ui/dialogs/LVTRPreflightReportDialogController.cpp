@@ -7,7 +7,7 @@
 #include "data/MergeState.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
-#include "merge/MergeStages.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/AssetTracking.h"
 #include "merge/preflight/PreflightReport.h"

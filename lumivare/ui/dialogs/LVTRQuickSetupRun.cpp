@@ -10,7 +10,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
 #include "merge/MergeReports.h"
-#include "merge/MergeStages.h"
+#include "merge/reports/VarLinkReport.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "ui/dialogs/LVTRDialogIDs.h"

@@ -7,7 +7,7 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/MergeStages.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"

@@ -20,7 +20,7 @@
 #include "links/suites/ILVTRSuiteTable.h"
 #include "links/suites/ILVTRSuiteText.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "merge/MergeStages.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/ProcessState.h"
 #include "portability/TLWSystemUtils.h"
 #include "ui/menus/LVTRActionSelection.h"

@@ -22,7 +22,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "merge/MergeStages.h"
+#include "merge/MergeStateSetters.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"

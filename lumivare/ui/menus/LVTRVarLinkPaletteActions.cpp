@@ -2,6 +2,7 @@
 // assigns it, inserts the placeholder of a text link, proofs the result, and runs its buttons, pop-ups
 // and lists.
 #include "foundation/LVTRMessageNumbers.h"
+#include "merge/MergeControlRoutines.h"
 #include "ui/dialogs/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRVarLinkPalette.h"
 #include "ui/menus/LVTRVarLinkPaletteWidgets.h"
@@ -424,7 +425,7 @@ void OpenTablePrefs(IDialogController*, VarLinkPaletteState&, IActiveContext*, W
 }
 
 void StartMergeRun(IDialogController*, VarLinkPaletteState&, IActiveContext*, WidgetID) {
-    LastStatus = StartMerge(LastStatus, 1);
+    LastStatus = GetMergeControl().startMerge(LastStatus, 1);
 }
 
 // The key, or one more auxiliary key; with Control held the link is assigned at once.

@@ -9,6 +9,7 @@
 #include "links/LVTRAttributeRecords.h"
 #include "merge/MergeTables.h"
 #include "merge/pull/FramePullFixture.h"
+#include "merge/pull/PullPasses.h"
 
 #include <string>
 

@@ -15,6 +15,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/LineTests.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
 #include "walkers/document/LVTRPlacedItems.h"

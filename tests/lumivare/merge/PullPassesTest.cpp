@@ -11,6 +11,7 @@
 #include "ISpreadList.h"
 #include "merge/pull/FakeRules.h"
 #include "merge/pull/FramePullFixture.h"
+#include "merge/pull/PullPasses.h"
 
 #include <string>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "merge/AssetTables.h"
 #include "merge/MergeStages.h"
 #include "merge/MergeStart.h"
+#include "merge/MergeStateSetters.h"
 #include "merge/preflight/AssetTracking.h"
 #include "merge/preflight/PreflightRun.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -9,8 +9,6 @@
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRActionFrames.h"
 #include "merge/ActionFrameMarks.h"
-#include "merge/pull/LVTRPullFrameCallback.h"
-#include "merge/pull/LVTRPullStoryCallback.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
@@ -23,7 +21,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 
 namespace {
 
@@ -77,38 +74,20 @@ int32 WalkLinkParameters(IDocument* document, DocumentParameters* params) {
     return walked != 0 ? walked : status;
 }
 
-constexpr char kFramesTitleKey[] = "0x1B9B00kLVTRProcessingDocumentFramesMessageStringKey";
-constexpr char kTextTitleKey[] = "0x1B9B00kLVTRProcessingDocumentTextMessageStringKey";
+} // namespace
 
-// How a pass walks: the pass page range, and by default as the pulls walk, in the walk mode for the
-// merge and, during a preflight of a template with layer rules, over the layers the layer option would
-// skip.
-struct PassWalk {
-    int32 first = gMergeState.passFirstPage;
-    int32 last = gMergeState.passLastPage;
-    int32 mode = GetPassWalkMode();
-    int16 includeHiddenLayers = IncludeRuleTaggedLayers() && GetMergeRoutines().isAssetTrackingOn() ? 1 : 0;
+PassWalk::PassWalk()
+    : first(gMergeState.passFirstPage), last(gMergeState.passLastPage), mode(GetPassWalkMode()),
+      includeHiddenLayers(IncludeRuleTaggedLayers() && GetMergeRoutines().isAssetTrackingOn() ? 1 : 0) {}
 
-    int32 Walk(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32* frameCount,
-               int32* characterCount, int16* status) const {
-        return WalkDocumentPageItems(document, frames, stories, first, last, mode, gMergePrefs.skipLayers,
-                                     gMergePrefs.skipPasteboard, frameCount, characterCount, status,
-                                     includeHiddenLayers);
-    }
-};
-
-// Progress is shown only when the user wants it, outside a preflight, and when the caller counts first.
-bool PullShowsProgress(uint8 countFirst) {
-    return gMergePrefs.showProgress && !GetMergeRoutines().isAssetTrackingOn() && countFirst;
+int32 PassWalk::Walk(IDocument* document, IFrameCallback* frames, IStoryCallback* stories, int32* frameCount,
+                     int32* characterCount, int16* status) const {
+    return WalkDocumentPageItems(document, frames, stories, first, last, mode, gMergePrefs.skipLayers,
+                                 gMergePrefs.skipPasteboard, frameCount, characterCount, status,
+                                 includeHiddenLayers);
 }
 
-LVTRPullFrameCallback* NewFramePull(int16 showProgress, int32 total, int32 frameKind, int16* processed) {
-    return new LVTRPullFrameCallback(showProgress, total, PMString(kFramesTitleKey), frameKind, processed,
-                                     &gMergeState.askAgainGroupPictures, &gMergeState.askAgainFiles,
-                                     gMergeState.definition, gMergeState.dataSource,
-                                     gMergeState.dataSourceStatus, nullptr,
-                                     static_cast<int16>(gMergeState.textEncoding));
-}
+namespace {
 
 // The proof, report and optimise passes walk the pass page range over all pages.
 PassWalk AllPagesWalk() {
@@ -131,7 +110,7 @@ template <class FrameProcessor> void RunOtherFramesPass(IDocument* document, int
     int32 frameCount = 0;
     if (!CountPassItems(walk, document, &frameCount, nullptr))
         return;
-    FrameProcessor frames(gMergePrefs.showProgress, frameCount, PMString(kFramesTitleKey),
+    FrameProcessor frames(gMergePrefs.showProgress, frameCount, PMString(kPassFramesTitleKey),
                           kFrameKindOtherItems);
     if (frames.GetStatus() != 0)
         return;
@@ -146,16 +125,42 @@ void RunTextAndTextFramesPass(IDocument* document, int16* status) {
     int32 frameCount = 0, characterCount = 0;
     if (!CountPassItems(walk, document, &frameCount, &characterCount))
         return;
-    FrameProcessor frames(0, frameCount, PMString(kFramesTitleKey), kFrameKindTextFrames);
+    FrameProcessor frames(0, frameCount, PMString(kPassFramesTitleKey), kFrameKindTextFrames);
     if (frames.GetStatus() != 0)
         return;
-    StoryProcessor stories(gMergePrefs.showProgress, characterCount, PMString(kTextTitleKey));
+    StoryProcessor stories(gMergePrefs.showProgress, characterCount, PMString(kPassTextTitleKey));
     if (stories.GetStatus() != 0)
         return;
     walk.Walk(document, &frames, &stories, nullptr, nullptr, status);
 }
 
 } // namespace
+
+void RunPassesInOrder(int16 textFramesMode, const int16* cancel, const std::function<void()>& text,
+                      const std::function<void()>& frames) {
+    const auto cancelled = [cancel] { return cancel && *cancel != 0; };
+    switch (textFramesMode) {
+    case kPassesTextOnly:
+        text();
+        return;
+    case kPassesFramesOnly:
+        frames();
+        return;
+    case kPassesTextAndFrames:
+        if (gMergePrefs.framesFirst) {
+            frames();
+            if (!cancelled())
+                text();
+        } else {
+            text();
+            if (!cancelled())
+                frames();
+        }
+        return;
+    default:
+        return;
+    }
+}
 
 void SetProofSeveralKeys(uint8 severalKeys) {
     showLinkKeys = severalKeys ? 1 : 0;
@@ -183,7 +188,7 @@ void RunOversetReportPass(IDocument* document, int16* status) {
     int32 frameCount = 0;
     if (!CountPassItems(walk, document, &frameCount, nullptr))
         return;
-    LVTROversetTxtRptFrameCallback frames(gMergePrefs.showProgress, frameCount, PMString(kFramesTitleKey),
+    LVTROversetTxtRptFrameCallback frames(gMergePrefs.showProgress, frameCount, PMString(kPassFramesTitleKey),
                                           kFrameKindTextFrames);
     if (frames.GetStatus() != 0)
         return;
@@ -193,10 +198,10 @@ void RunOversetReportPass(IDocument* document, int16* status) {
 void RunOptimizePass(IDocument* document) {
     if (!document || gMergePrefs.textFramesMode == 2)
         return;
-    LVTROptimizeTextFrameCallback frames(0, 0, PMString(kFramesTitleKey), kFrameKindTextFrames);
+    LVTROptimizeTextFrameCallback frames(0, 0, PMString(kPassFramesTitleKey), kFrameKindTextFrames);
     if (frames.GetStatus() != 0)
         return;
-    LVTROptimizeStoryCallback stories(0, 0, PMString(kTextTitleKey));
+    LVTROptimizeStoryCallback stories(0, 0, PMString(kPassTextTitleKey));
     if (stories.GetStatus() != 0)
         return;
     AllPagesWalk().Walk(document, &frames, &stories, nullptr, nullptr, nullptr);
@@ -290,64 +295,4 @@ int32 FindNamedObject(const UIDRef& documentRef, ConstStringPtr name, const int3
     if (items.Length() > 0)
         *found = items.GetRef(0);
     return walked;
-}
-
-void RunFramePullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
-                      int16* status) {
-    const PassWalk walk;
-    const bool progress = PullShowsProgress(countFirst);
-    int32 frameCount = 0;
-    if (progress && walk.Walk(document, nullptr, nullptr, &frameCount, nullptr, nullptr) != 0)
-        return;
-    int16 processed = 0;
-    std::unique_ptr<LVTRPullFrameCallback> frames(
-        NewFramePull(progress, frameCount, kPullOtherFramesOnly, &processed));
-    if (frames->GetStatus() != 0) {
-        if (status)
-            *status = 1;
-        return;
-    }
-    frames->GetRecordKey(recordState, recordKey);
-    walk.Walk(document, frames.get(), nullptr, nullptr, nullptr, status);
-}
-
-void RunTextPullPass(IDocument* document, int16* recordState, StringPtr recordKey, uint8 countFirst,
-                     int16* status) {
-    const PassWalk walk;
-    const bool progress = PullShowsProgress(countFirst);
-    int32 frameCount = 0, characterCount = 0;
-    if (progress && walk.Walk(document, nullptr, nullptr, &frameCount, &characterCount, nullptr) != 0)
-        return;
-    int16 processed = 0;
-    std::unique_ptr<LVTRPullFrameCallback> frames(
-        NewFramePull(0, frameCount, kPullTextFramesOnly, &processed));
-    std::unique_ptr<LVTRPullStoryCallback> stories;
-    if (frames->GetStatus() == 0)
-        stories.reset(new LVTRPullStoryCallback(
-            progress, characterCount, PMString(kTextTitleKey), &processed, &gMergeState.askAgainGroupPictures,
-            &gMergeState.askAgainFiles, gMergeState.definition, gMergeState.dataSource,
-            gMergeState.dataSourceStatus, nullptr, gMergeState.textEncoding == 1 ? 1 : 0));
-    if (!stories || stories->GetStatus() != 0) {
-        if (status)
-            *status = 1;
-        return;
-    }
-    stories->GetRecordKey(recordState, recordKey);
-
-    // Action frames are merged and evaluated in a round of their own before the other stories, whose
-    // values may depend on them.
-    gMergeState.textPassRound = gMergeState.documentParameters.actionFrameCount > 0 ? 2 : 0;
-    do {
-        gMergeState.recomposeWanted = 0;
-        walk.Walk(document, frames.get(), stories.get(), nullptr, nullptr, status);
-        if (gMergeState.recomposeWanted) {
-            RecomposeDocument(document, 1);
-            gMergeState.recomposeWanted = 0;
-        }
-        ApplyActionFrames(document);
-        --gMergeState.textPassRound;
-    } while (gMergeState.textPassRound > 0 && !(status && *status != 0));
-    gMergeState.textPassRound = 0;
-    // The story processor goes first: it may still hand items to the frame processor as it closes.
-    stories.reset();
 }
