@@ -5,50 +5,41 @@
 #include "ui/dialogs/LVTRWidgetTableObserver.h"
 
 namespace {
-struct StyleEvent {
-    StyleDialogEventKind kind;
-    WidgetID widget;
+using Kind = StyleDialogEventKind;
+using Change = WidgetChange<Kind>;
+
+const WatchedWidget<Change> kWatched[] = {
+    {kLVTRStyleListWidgetID, IID_ILISTBOXCONTROLLER, {Kind::kListSelection, kLVTRStyleListWidgetID}},
+    {kLVTRStyleRadixWidgetID, IID_IDROPDOWNLISTCONTROLLER, {Kind::kOther, kLVTRStyleRadixWidgetID}},
+    {kLVTRStylePartWidgetID, IID_IDROPDOWNLISTCONTROLLER, {Kind::kPartSelection, kLVTRStylePartWidgetID}},
+    {kLVTRStyleStoreWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRStyleStoreWidgetID}},
+    {kLVTRStyleStoreAsWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRStyleStoreAsWidgetID}},
+    {kLVTRStyleDeleteWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRStyleDeleteWidgetID}},
+    {kLVTRStyleNewWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRStyleNewWidgetID}},
+    {kLVTRStyleFormatWidgetIDs[0], IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleFormatWidgetIDs[0]}},
+    {kLVTRStyleFormatWidgetIDs[1], IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleFormatWidgetIDs[1]}},
+    {kLVTRStyleFormatWidgetIDs[2], IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleFormatWidgetIDs[2]}},
+    {kLVTRStyleFormatWidgetIDs[3], IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleFormatWidgetIDs[3]}},
+    {kLVTRStyleSpecialCentsOffWidgetID,
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kOther, kLVTRStyleSpecialCentsOffWidgetID}},
+    {kLVTRStyleSpecialCentsOnWidgetID,
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kOther, kLVTRStyleSpecialCentsOnWidgetID}},
+    {kLVTRStyleBeforeWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleBeforeWidgetID}},
+    {kLVTRStyleAfterWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleAfterWidgetID}},
+    {kLVTRStyleSuperiorWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleSuperiorWidgetID}},
+    {kLVTRStyleSizedWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleSizedWidgetID}},
+    {kLVTRStyleUnderlineWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleUnderlineWidgetID}},
+    {kLVTRStyleCurrencyWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleCurrencyWidgetID}},
+    {kLVTRStyleCheckPriceWidgetID, IID_ITRISTATECONTROLDATA, {Kind::kOther, kLVTRStyleCheckPriceWidgetID}},
 };
 
-constexpr StyleEvent Button(WidgetID button) {
-    return {StyleDialogEventKind::kButton, button};
-}
-constexpr StyleEvent Other(WidgetID widget) {
-    return {StyleDialogEventKind::kOther, widget};
+void HandOver(IDialogController* controller, Change change) {
+    StyleDialogEvent(controller, change.kind, change.widget);
 }
 
-const WatchedWidget<StyleEvent> kWatched[] = {
-    {kLVTRStyleListWidgetID,
-     IID_ILISTBOXCONTROLLER,
-     {StyleDialogEventKind::kListSelection, kLVTRStyleListWidgetID}},
-    {kLVTRStyleRadixWidgetID, IID_IDROPDOWNLISTCONTROLLER, Other(kLVTRStyleRadixWidgetID)},
-    {kLVTRStylePartWidgetID,
-     IID_IDROPDOWNLISTCONTROLLER,
-     {StyleDialogEventKind::kPartSelection, kLVTRStylePartWidgetID}},
-    {kLVTRStyleStoreWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleStoreWidgetID)},
-    {kLVTRStyleStoreAsWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleStoreAsWidgetID)},
-    {kLVTRStyleDeleteWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleDeleteWidgetID)},
-    {kLVTRStyleNewWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRStyleNewWidgetID)},
-    {kLVTRStyleFormatWidgetIDs[0], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[0])},
-    {kLVTRStyleFormatWidgetIDs[1], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[1])},
-    {kLVTRStyleFormatWidgetIDs[2], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[2])},
-    {kLVTRStyleFormatWidgetIDs[3], IID_ITRISTATECONTROLDATA, Other(kLVTRStyleFormatWidgetIDs[3])},
-    {kLVTRStyleSpecialCentsOffWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSpecialCentsOffWidgetID)},
-    {kLVTRStyleSpecialCentsOnWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSpecialCentsOnWidgetID)},
-    {kLVTRStyleBeforeWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleBeforeWidgetID)},
-    {kLVTRStyleAfterWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleAfterWidgetID)},
-    {kLVTRStyleSuperiorWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSuperiorWidgetID)},
-    {kLVTRStyleSizedWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleSizedWidgetID)},
-    {kLVTRStyleUnderlineWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleUnderlineWidgetID)},
-    {kLVTRStyleCurrencyWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleCurrencyWidgetID)},
-    {kLVTRStyleCheckPriceWidgetID, IID_ITRISTATECONTROLDATA, Other(kLVTRStyleCheckPriceWidgetID)},
-};
-
-void HandOver(IDialogController* controller, StyleEvent event) {
-    StyleDialogEvent(controller, event.kind, event.widget);
-}
-
-class LVTRPriceStyleDialogObserver : public LVTRWidgetTableObserver<StyleEvent> {
+class LVTRPriceStyleDialogObserver : public LVTRWidgetTableObserver<Change> {
 public:
     explicit LVTRPriceStyleDialogObserver(IPMUnknown* boss)
         : LVTRWidgetTableObserver(boss, kWatched, HandOver) {}

@@ -5,41 +5,37 @@
 #include "ui/dialogs/LVTRWidgetTableObserver.h"
 
 namespace {
-struct CriteriaEvent {
-    CriteriaDialogEventKind kind;
-    WidgetID widget;
+using Kind = CriteriaDialogEventKind;
+using Change = WidgetChange<Kind>;
+
+const WatchedWidget<Change> kWatched[] = {
+    {kLVTRCriteriaListWidgetID, IID_ILISTBOXCONTROLLER, {Kind::kListSelection, kLVTRCriteriaListWidgetID}},
+    {kLVTRCriteriaPrefixOnWidgetID,
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kCheckBox, kLVTRCriteriaPrefixOnWidgetID}},
+    {kLVTRCriteriaSuffixOnWidgetID,
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kCheckBox, kLVTRCriteriaSuffixOnWidgetID}},
+    {kLVTRCriteriaSearchOnWidgetIDs[0],
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kCheckBox, kLVTRCriteriaSearchOnWidgetIDs[0]}},
+    {kLVTRCriteriaSearchOnWidgetIDs[1],
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kCheckBox, kLVTRCriteriaSearchOnWidgetIDs[1]}},
+    {kLVTRCriteriaSearchOnWidgetIDs[2],
+     IID_ITRISTATECONTROLDATA,
+     {Kind::kCheckBox, kLVTRCriteriaSearchOnWidgetIDs[2]}},
+    {kLVTRCriteriaStoreWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRCriteriaStoreWidgetID}},
+    {kLVTRCriteriaStoreAsWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRCriteriaStoreAsWidgetID}},
+    {kLVTRCriteriaDeleteWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRCriteriaDeleteWidgetID}},
+    {kLVTRCriteriaNewWidgetID, IID_IBOOLEANCONTROLDATA, {Kind::kButton, kLVTRCriteriaNewWidgetID}},
 };
 
-constexpr CriteriaEvent Button(WidgetID button) {
-    return {CriteriaDialogEventKind::kButton, button};
-}
-constexpr CriteriaEvent CheckBox(WidgetID box) {
-    return {CriteriaDialogEventKind::kCheckBox, box};
+void HandOver(IDialogController* controller, Change change) {
+    CriteriaDialogEvent(controller, change.kind, change.widget);
 }
 
-const WatchedWidget<CriteriaEvent> kWatched[] = {
-    {kLVTRCriteriaListWidgetID,
-     IID_ILISTBOXCONTROLLER,
-     {CriteriaDialogEventKind::kListSelection, kLVTRCriteriaListWidgetID}},
-    {kLVTRCriteriaPrefixOnWidgetID, IID_ITRISTATECONTROLDATA, CheckBox(kLVTRCriteriaPrefixOnWidgetID)},
-    {kLVTRCriteriaSuffixOnWidgetID, IID_ITRISTATECONTROLDATA, CheckBox(kLVTRCriteriaSuffixOnWidgetID)},
-    {kLVTRCriteriaSearchOnWidgetIDs[0], IID_ITRISTATECONTROLDATA,
-     CheckBox(kLVTRCriteriaSearchOnWidgetIDs[0])},
-    {kLVTRCriteriaSearchOnWidgetIDs[1], IID_ITRISTATECONTROLDATA,
-     CheckBox(kLVTRCriteriaSearchOnWidgetIDs[1])},
-    {kLVTRCriteriaSearchOnWidgetIDs[2], IID_ITRISTATECONTROLDATA,
-     CheckBox(kLVTRCriteriaSearchOnWidgetIDs[2])},
-    {kLVTRCriteriaStoreWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRCriteriaStoreWidgetID)},
-    {kLVTRCriteriaStoreAsWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRCriteriaStoreAsWidgetID)},
-    {kLVTRCriteriaDeleteWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRCriteriaDeleteWidgetID)},
-    {kLVTRCriteriaNewWidgetID, IID_IBOOLEANCONTROLDATA, Button(kLVTRCriteriaNewWidgetID)},
-};
-
-void HandOver(IDialogController* controller, CriteriaEvent event) {
-    CriteriaDialogEvent(controller, event.kind, event.widget);
-}
-
-class LVTRSearchCriteriaDialogObserver : public LVTRWidgetTableObserver<CriteriaEvent> {
+class LVTRSearchCriteriaDialogObserver : public LVTRWidgetTableObserver<Change> {
 public:
     explicit LVTRSearchCriteriaDialogObserver(IPMUnknown* boss)
         : LVTRWidgetTableObserver(boss, kWatched, HandOver) {}

@@ -17,6 +17,12 @@ template <typename Code> struct WatchedWidget {
     Code code;
 };
 
+// The code of a watched widget for a react routine that takes the kind of change and the widget.
+template <typename Kind> struct WidgetChange {
+    Kind kind;
+    WidgetID widget;
+};
+
 template <typename Code> class LVTRWidgetTableObserver : public CDialogObserver {
 public:
     using React = void (*)(IDialogController*, Code);
