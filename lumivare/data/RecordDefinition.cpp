@@ -1,6 +1,7 @@
 #include "data/RecordDefinition.h"
 
 #include "data/DefinitionStore.h"
+#include "foundation/LVTRTextHelpers.h"
 
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWMemory.h"
@@ -509,4 +510,13 @@ int32 CountExtractionRecords(const RecordDefinition* definition) {
 
 int32 CountStyleRecords(const RecordDefinition* definition) {
     return CountSlots(definition->styleRecords, kMaxStyleRecords);
+}
+
+bool IsExtractionRecordName(const RecordDefinition* definition, ConstStringPtr name) {
+    ExtractionRecord* record = nullptr;
+    for (int32 index = 0; GetExtractionRecordByIndex(definition, index, &record, noErr) == noErr && record;
+         ++index)
+        if (!PStringsDiffer(record->name, name))
+            return true;
+    return false;
 }

@@ -515,6 +515,8 @@ OSErr GetExtractionRecordByIndex(const RecordDefinition* definition, int32 index
                                  OSErr status);
 OSErr FindExtractionRecordByName(const RecordDefinition* definition, ConstStringPtr name,
                                  ExtractionRecord** record, OSErr status);
+// Whether the definition has a variable link (extraction record) of that name.
+bool IsExtractionRecordName(const RecordDefinition* definition, ConstStringPtr name);
 OSErr GetExtractionRecordIndex(const RecordDefinition* definition, const ExtractionRecord* record,
                                int32* index, OSErr status);
 OSErr GetStyleRecordByIndex(const RecordDefinition* definition, int32 index, StyleRecord** record,

@@ -1,5 +1,6 @@
 #include "merge/MergeStages.h"
 #include "IDataBase.h"
+#include "data/LVTRRuleDrivers.h"
 #include "merge/MergeLists.h"
 #include "merge/preflight/AssetTracking.h"
 #include "portability/TLWStringUtils.h"

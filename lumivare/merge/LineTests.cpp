@@ -12,7 +12,7 @@
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "links/LVTRLinkRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

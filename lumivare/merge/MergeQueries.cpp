@@ -9,7 +9,7 @@
 #include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRTextQueries.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "links/LVTRKeywordLinks.h"
 #include "links/LVTRLinkRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"

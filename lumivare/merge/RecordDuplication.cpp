@@ -4,7 +4,7 @@
 #include "data/RecordRanges.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "merge/FrameLinkWalk.h"
 #include "merge/MergeStages.h"
 #include "merge/RecordOrder.h"

@@ -12,7 +12,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "links/keywords/LVTRKeywordDates.h"
 #include "links/keywords/LVTRKeywordTable.h"
 #include "links/keywords/LVTRNumberingFile.h"

@@ -8,6 +8,7 @@
 #include "UIDRef.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRRuleDrivers.h"
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCommandHelpers.h"

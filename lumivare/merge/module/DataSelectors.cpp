@@ -22,7 +22,7 @@
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "merge/module/ModuleServer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -9,7 +9,7 @@
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRGlobals.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "merge/DocumentPasses.h"
 #include "merge/module/ModuleServer.h"
 #include "portability/TLWPascalStrings.h"

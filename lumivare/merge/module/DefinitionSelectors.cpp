@@ -19,7 +19,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "merge/RecordOrder.h"
 #include "merge/module/ModuleServer.h"
 #include "portability/TLWMemory.h"

@@ -3,6 +3,7 @@
 //
 // Every setter is refused while any merge stage is active, not only while the module's own merge runs:
 // the setters see the merge state a merge of the user's is using too.
+#include "data/LVTRRuleDrivers.h"
 #include "merge/module/MergeControl.h"
 
 #include "IDocument.h"

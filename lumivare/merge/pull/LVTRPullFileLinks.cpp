@@ -27,7 +27,7 @@
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/LVTRTextQueries.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "merge/AssetTables.h"
 #include "merge/MergeReports.h"

@@ -12,7 +12,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataStringDialog.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"

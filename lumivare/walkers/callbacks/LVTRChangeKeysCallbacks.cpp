@@ -9,7 +9,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"

@@ -1,6 +1,6 @@
 // Field values of links: value modifications and change keys; prefix and suffix of a formatted value;
 // fetching a link's value from a definition's data file, with its rule run by a stand-in rules plug-in.
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 
 #include "DefinitionFixture.h"
 #include "FakeModule.h"

@@ -15,6 +15,7 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRRuleDrivers.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"

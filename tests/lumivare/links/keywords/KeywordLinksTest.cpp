@@ -20,7 +20,7 @@
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "links/LVTRKeywordLinks.h"
 #include "links/keywords/LVTRKeywordTable.h"
 #include "merge/MergeTables.h"

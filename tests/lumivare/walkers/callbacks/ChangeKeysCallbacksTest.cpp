@@ -7,7 +7,7 @@
 #include "IAttributeStrand.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "modules/ModuleCallBlock.h"
 #include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"

@@ -78,8 +78,6 @@ OSErr CollectRecordLinkValues(const std::vector<RecordLinkGroup>& groups, const 
 int16 GetRecordFieldNumber(const RecordDefinition* definition, OpenSource* source, const PMString& linkName,
                            int32 position, uint8 nextRecord, int32* number, int16* fetchStatus);
 
-// Whether the definition has a variable link (extraction record) of that name.
-bool IsExtractionRecordName(const RecordDefinition* definition, ConstStringPtr name);
 
 // Field placeholders in free text: a variable link name between "<$" and ">" (or, when the text holds
 // no such pair, between "[$" and "]"); "++" or "--" at the end of the name addresses the next or the

@@ -1,9 +1,10 @@
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "data/DefinitionStore.h"
+#include "data/LVTRRuleDrivers.h"
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRCurrentDefinition.h"
@@ -775,13 +776,4 @@ void NormalizePlaceholderDashes(PMString& text) {
                             text.IsTranslatable() ? PMString::kTranslatable : PMString::kNoTranslate);
         text = normalized;
     }
-}
-
-bool IsExtractionRecordName(const RecordDefinition* definition, ConstStringPtr name) {
-    ExtractionRecord* record = nullptr;
-    for (int32 index = 0; GetExtractionRecordByIndex(definition, index, &record, noErr) == noErr && record;
-         ++index)
-        if (!PStringsDiffer(record->name, name))
-            return true;
-    return false;
 }
