@@ -285,7 +285,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 1e9) }'; }
 verdict "frames tagged, nothing fitted, to untagged, $mid (Merged)" \
   "$(ratio "${fit_merged[tagged]}" "${fit_merged[untagged]}")" 1.15
 verdict "frames tagged, nothing fitted, to untagged, $mid (CPU)" "$fit_ratio" 1.25
-verdict "main job against the groff pipeline, $first records (instructions)" \
+verdict "main job against groff, $first records (instructions)" \
   "$(ratio "$main_instructions" "$groff_instructions")" 3
 if ((${#report_sizes[@]} >= 2)); then
   verdict "Report... run, ${report_sizes[1]} against ${report_sizes[0]} pages (CPU)" \
