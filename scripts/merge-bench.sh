@@ -216,8 +216,13 @@ if [[ "$pages" != "$first" ]]; then
   echo "the merge of $first records counted by $counter made $pages pages" >&2
   exit 1
 fi
-groff_instructions=$(count_instructions "$work/groff-count" bash -c 'pipeline "$0" "$1"' "$run/data/people.csv" \
-  "$work/letters-$first.ps")
+# Spelled out: valgrind does not hand exported shell functions on to the shell it runs.
+groff_instructions=$(count_instructions "$work/groff-count" bash -c 'awk -f "$2" "$0" | groff -Kutf8 -Tps >"$1"' \
+  "$run/data/people.csv" "$work/letters-$first.ps" "$bench/letter.awk")
+if [[ $(grep -c '^%%Page:' "$work/letters-$first.ps" || true) != "$first" ]]; then
+  echo "the pipeline counted by $counter did not write $first pages" >&2
+  exit 1
+fi
 printf '%-44s %8.2f G instructions (%s)\n' "main job, $first records" \
   "$(awk -v i="$main_instructions" 'BEGIN { print i / 1e9 }')" "$counter" \
   "awk + groff -Tps, $first records" "$(awk -v i="$groff_instructions" 'BEGIN { print i / 1e9 }')" "$counter"
@@ -280,7 +285,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 1e9) }'; }
 verdict "frames tagged, nothing fitted, to untagged, $mid (Merged)" \
   "$(ratio "${fit_merged[tagged]}" "${fit_merged[untagged]}")" 1.15
 verdict "frames tagged, nothing fitted, to untagged, $mid (CPU)" "$fit_ratio" 1.25
-verdict "main job against the groff pipeline, $first records (instructions)" \
+verdict "main job against groff, $first records (instructions)" \
   "$(ratio "$main_instructions" "$groff_instructions")" 3
 if ((${#report_sizes[@]} >= 2)); then
   verdict "Report... run, ${report_sizes[1]} against ${report_sizes[0]} pages (CPU)" \
