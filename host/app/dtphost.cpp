@@ -148,7 +148,7 @@ int RunScript(const host::HostSettings& settings, const std::string& scriptPath)
     }
     const bool stepsRan = script.RunSteps(text, firstStep);
     // Shutdown services may still raise interactions; they count towards the exit status too.
-    application.Shutdown();
+    application.ShutdownBeforeExit();
     return script.Finish(stepsRan);
 }
 // The modules are loaded so that their classes and implementations read the document's objects.
@@ -168,7 +168,7 @@ int DumpDocument(const host::HostSettings& settings, const std::string& document
         },
         &problem);
     std::fflush(stdout);
-    application.Shutdown();
+    application.ShutdownBeforeExit();
     if (!dumped) {
         std::fprintf(stderr, "dtphost: %s\n", problem.c_str());
         return 1;

@@ -47,6 +47,12 @@ public:
     bool Start(const HostSettings& settings);
     // Runs shutdown services, ends the session and unloads the modules. Safe to call twice.
     void Shutdown();
+    // Shutdown for a program that ends right after it: the documents still close with their signals
+    // and the shutdown services run, but a release build leaves the documents' objects to the system,
+    // which takes the memory of an ending process back whole, rather than freeing a merge's hundreds of
+    // megabytes object by object. A build with the address sanitizer frees them, so that its leak
+    // check still sees anything else that was left.
+    void ShutdownBeforeExit();
     bool IsRunning() const;
 
     const std::vector<ModuleReport>& GetModules() const;

@@ -33,6 +33,10 @@ IDocument* NewDocument(const NewDocumentSettings& settings);
 ErrorCode CloseDocument(IDocument* document);
 // At shutdown, while the modules are still loaded.
 void CloseAllDocuments();
+// While set, a document that closes still sends its signals and leaves the document list, but leaves
+// its objects to the system instead of releasing them one by one: for a process that ends once its
+// session has shut down, whose memory the system takes back whole.
+void LeaveClosedDocumentsToTheSystem(bool leave);
 
 // Windows, front first. Opening a window brings its document to the front.
 void OpenDocumentWindow(IDocument* document);

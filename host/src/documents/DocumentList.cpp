@@ -30,6 +30,7 @@ struct OpenDocument {
 struct State {
     std::vector<OpenDocument> documents;
     int32 untitled = 0;
+    bool leaveToTheSystem = false;
 };
 
 State& Documents() {
@@ -161,7 +162,10 @@ ErrorCode CloseDocument(IDocument* document) {
     // Observers still reach the document while they hear of its closing.
     NotifyDocumentList(kDocumentRemovedMessage, document);
     ForgetCarriedStreams(database.get());
-    database.reset();
+    if (Documents().leaveToTheSystem)
+        PersistentDataBase::LeaveToTheSystem(std::move(database));
+    else
+        database.reset();
     return kSuccess;
 }
 
@@ -196,6 +200,10 @@ IDocument* ReplaceOpenDocument(IDocument* document, std::unique_ptr<PersistentDa
     ForgetCarriedStreams(old.get());
     old.reset();
     return reverted.get();
+}
+
+void LeaveClosedDocumentsToTheSystem(bool leave) {
+    Documents().leaveToTheSystem = leave;
 }
 
 void CloseAllDocuments() {

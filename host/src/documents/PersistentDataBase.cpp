@@ -191,16 +191,29 @@ std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
     return uids;
 }
 
-PersistentDataBase::~PersistentDataBase() {
-    // What was made ready for a change goes with the database; its closing is activity anyway.
+namespace {
+// What was made ready for a change goes with the database; its closing is activity anyway.
+void ForgetPossibleChanges(const PersistentDataBase* database) {
     std::vector<PossibleChange>& possible = PossibleChanges();
-    const auto mine = std::remove_if(possible.begin(), possible.end(), [this](const PossibleChange& change) {
-        return change.database == this;
+    const auto mine = std::remove_if(possible.begin(), possible.end(), [database](const PossibleChange& change) {
+        return change.database == database;
     });
     if (mine != possible.end()) {
         possible.erase(mine, possible.end());
         NoteActivity();
     }
+}
+} // namespace
+
+void PersistentDataBase::LeaveToTheSystem(std::unique_ptr<PersistentDataBase> database) {
+    if (!database)
+        return;
+    ForgetPossibleChanges(database.get());
+    (void)database.release();
+}
+
+PersistentDataBase::~PersistentDataBase() {
+    ForgetPossibleChanges(this);
     // Later objects may have been made from earlier ones: release them newest first. A destructor
     // cannot fail: without memory to list them, they are taken out of the table one by one.
     std::vector<UID> uids;

@@ -113,6 +113,9 @@ public:
     ~PersistentDataBase() override;
     PersistentDataBase(const PersistentDataBase&) = delete;
     PersistentDataBase& operator=(const PersistentDataBase&) = delete;
+    // Ends the database as its destructor does, short of releasing its objects: they stay where they
+    // are until the process ends, which is about to, and the system takes its memory back whole.
+    static void LeaveToTheSystem(std::unique_ptr<PersistentDataBase> database);
 
     void BeginTransaction() override;
     void EndTransaction() override;

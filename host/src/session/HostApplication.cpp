@@ -321,6 +321,14 @@ void HostApplication::Shutdown() {
     SetReportSink(nullptr);
 }
 
+void HostApplication::ShutdownBeforeExit() {
+#ifndef __SANITIZE_ADDRESS__
+    LeaveClosedDocumentsToTheSystem(fState->running);
+#endif
+    Shutdown();
+    LeaveClosedDocumentsToTheSystem(false);
+}
+
 bool HostApplication::IsRunning() const {
     return fState->running;
 }
