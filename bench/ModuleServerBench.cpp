@@ -16,7 +16,7 @@
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/FieldValues.h"
+#include "links/keywords/FieldValues.h"
 #include "merge/module/ModuleServer.h"
 #include "modules/ModuleCodeTables.h"
 #include "portability/TLWMemory.h"
