@@ -59,7 +59,7 @@ median() {
   sort -g | awk '{ s[NR] = $1 } $2 > k { k = $2 } END { printf "%.2f %d\n", s[int((NR + 1) / 2)], k }'
 }
 
-declare -A cpu memory merged dump
+declare -A cpu memory merged dump dump_memory
 for n in "${sizes[@]}"; do
   run="$work/run-$n"
   mkdir -p "$run/data"
@@ -86,11 +86,12 @@ for n in "${sizes[@]}"; do
   for ((attempt = 1; attempt <= attempts; attempt++)); do
     runs+=("$(measure "$run/dump" "$tree/dtphost" dump "$run/work/Merged")")
   done
-  read -r dump[$n] _ < <(printf '%s\n' "${runs[@]}" | median)
-  printf '%-44s %8.2f s CPU %8.1f MB peak  Merged %7.1f MB (%5.2f KB a page)  dump %6.2f s\n' \
+  read -r dump[$n] dump_memory[$n] < <(printf '%s\n' "${runs[@]}" | median)
+  printf '%-44s %8.2f s CPU %8.1f MB peak  Merged %7.1f MB (%5.2f KB a page)  dump %6.2f s %8.1f MB peak\n' \
     "main job, $n records" "${cpu[$n]}" "$(awk -v k="${memory[$n]}" 'BEGIN { print k / 1024 }')" \
     "$(awk -v b="${merged[$n]}" 'BEGIN { print b / 1048576 }')" \
-    "$(awk -v b="${merged[$n]}" -v n="$n" 'BEGIN { print b / 1024 / n }')" "${dump[$n]}"
+    "$(awk -v b="${merged[$n]}" -v n="$n" 'BEGIN { print b / 1024 / n }')" "${dump[$n]}" \
+    "$(awk -v k="${dump_memory[$n]}" 'BEGIN { print k / 1024 }')"
 done
 
 # The plain pipeline on the middle size's records.
@@ -176,6 +177,10 @@ if ((${#sizes[@]} >= 3)); then
   done
   verdict "Merged a page, $mid records (KB)" "$(awk -v b="${merged[$mid]}" -v n="$mid" 'BEGIN { print b / 1024 / n }')" 3
   verdict "dump, $mid against $small records (CPU)" "$(ratio "${dump[$mid]}" "${dump[$small]}")" 10
+  # Opening a document, which the dump does first, may take no more memory than the merge that made it.
+  for n in "${sizes[@]}"; do
+    verdict "dump against the merge, $n records (peak memory)" "$(ratio "${dump_memory[$n]}" "${memory[$n]}")" 1
+  done
 else
   echo "fewer than three sizes: no targets checked"
 fi
