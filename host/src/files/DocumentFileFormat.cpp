@@ -55,7 +55,9 @@ using JSONWriter = JsonWriter;
 // A UID that a host field names, with the field's place ("hierarchy".parent).
 struct NamedReference {
     uint32 uid;
-    std::string place;
+    // One text for each place, however many references name it: a merged document has hundreds of
+    // thousands of references and a few dozen places.
+    const std::string* place;
 };
 using NamedReferences = std::vector<NamedReference>;
 
@@ -332,6 +334,8 @@ struct ReadValues {
     std::vector<const JsonValue*> apart[kApartCounts]; // the kinds counted apart
     // Above 0 while a value named by its number is read again: what it holds was numbered already.
     int32 resolving = 0;
+    // The places that references were noted at, each once.
+    std::unordered_set<std::string> places;
 };
 thread_local ReadValues* tRead = nullptr;
 
@@ -794,8 +798,9 @@ bool Refuse(const std::string& place, const std::string& reason, std::string* pr
 }
 
 void NoteReference(uint32 uid, const std::string& place, NamedReferences* references) {
-    if (uid != 0 && references)
-        references->push_back(NamedReference{uid, place});
+    // References are noted only while a file is read; its places live as long as the reading.
+    if (uid != 0 && references && tRead)
+        references->push_back(NamedReference{uid, &*tRead->places.insert(place).first});
 }
 
 bool WriteField(const JsonValue& value, const HostField& field, IPMStream* stream, const std::string& place,
@@ -1168,7 +1173,8 @@ struct ParsedObject {
 struct ParsedFile {
     uint32 root = 0;
     uint32 nextUID = 0;
-    std::vector<ParsedObject> objects;
+    // A deque: a list of a hundred thousand objects grows without moving them, nor half its room spare.
+    std::deque<ParsedObject> objects;
     // Their UIDs. Hashed, not ordered: a file of a hundred thousand objects is checked in time linear
     // in its size.
     std::unordered_set<uint32> seen;
@@ -1510,10 +1516,13 @@ template <class Stream> bool ParseFile(Stream& stream, ParsedFile* file, std::st
     for (const ParsedObject& object : file->objects)
         for (const NamedReference& reference : object.references)
             if (!file->seen.count(reference.uid)) {
-                *problem = ObjectPlace(object.uid) + ": " + reference.place + ": " +
+                *problem = ObjectPlace(object.uid) + ": " + *reference.place + ": " +
                            DanglingReference(reference.uid);
                 return false;
             }
+    // Checked: their room goes before the database is made.
+    for (ParsedObject& object : file->objects)
+        NamedReferences().swap(object.references);
     return true;
 }
 
