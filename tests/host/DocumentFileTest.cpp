@@ -833,7 +833,7 @@ TEST_F(DocumentFiles, DumpFileGivesTheSameLinesAsTheOpenDocument) {
 // objects still refuses the first object it is not above.
 TEST_F(DocumentFiles, AFileReadInPiecesReadsInAnyLayoutOfItsFields) {
     IDocument* document = NewDocument("pieces.dtpdoc");
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 1000; ++i)
         AddStrokedFrame(document, {PMReal(i), PMReal(i) / 2, PMReal(i) + 50.25, PMReal(i) + 75.5});
     const Lines before = host::DocumentFile::Dump(document);
     std::string problem;
