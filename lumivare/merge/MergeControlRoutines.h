@@ -1,7 +1,7 @@
 // What the merge and the user interface ask of the merge's control, which sits in the plug-in's top
 // layer above them: starting a merge (from a menu, the palette or the module interface), running its
 // chunks for a preflight or a module, and the idle task that drives it. The top layer fills it when the
-// module loads (drivers/MergeControlRoutines.cpp), so it is filled before any code runs; each routine
+// module loads (drivers/MergeControlSetup.cpp), so it is filled before any code runs; each routine
 // is the control's own, documented where the control declares it (merge/MergeStart.h,
 // merge/MergeStages.h, foundation/LVTRIdleTask.h).
 #pragma once

@@ -1,7 +1,7 @@
 // File links of the frame pull: value to file, placing by link type, and the outcomes of a file that is
 // missing or does not place (prompts, the substitute file, the markers, deletion).
 #include "links/tags/LVTRTextImport.h"
-#include "walkers/document/LVTRPullFileLinks.h"
+#include "walkers/document/LVTRFileLinkPaths.h"
 
 #include "IDataBase.h"
 #include "IDocument.h"

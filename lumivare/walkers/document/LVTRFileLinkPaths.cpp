@@ -1,4 +1,4 @@
-#include "walkers/document/LVTRPullFileLinks.h"
+#include "walkers/document/LVTRFileLinkPaths.h"
 
 #include "walkers/assets/LVTRAssetKinds.h"
 

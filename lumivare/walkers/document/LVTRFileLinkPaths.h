@@ -1,6 +1,6 @@
-// The file links of the frame pull: a settled link value turned into a file and placed into the frame by
-// the link's type, and what a frame shows when its file is missing, damaged or lacks the PDF page asked
-// for. The steps themselves are members of LVTRPullFrameCallback (LVTRPullFileLinks.cpp); these are the
+// The file links of the frame pull: a settled link value turned into a file and placed into the frame by the
+// link's type, and what a frame shows when its file is missing, damaged or lacks the PDF page asked for. The
+// steps themselves are members of LVTRPullFrameCallback (merge/pull/LVTRPullFileLinks.cpp); these are the
 // pieces they share with their tests.
 #pragma once
 

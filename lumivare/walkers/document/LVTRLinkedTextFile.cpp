@@ -10,7 +10,7 @@
 #include "foundation/MergePrefsRecord.h"
 #include "links/tags/LVTRTextImport.h"
 #include "walkers/assets/LVTRAssetResolver.h"
-#include "walkers/document/LVTRPullFileLinks.h"
+#include "walkers/document/LVTRFileLinkPaths.h"
 
 #include <cstring>
 #include <string>

@@ -11,7 +11,7 @@
 #include "merge/AssetTables.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
-#include "walkers/document/LVTRPullFileLinks.h"
+#include "walkers/document/LVTRFileLinkPaths.h"
 #include "walkers/layout/LVTRGroupPicture.h"
 
 #include <fstream>
