@@ -24,6 +24,7 @@
 #include "foundation/LVTRDocumentWorkspaceFlag.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
+#include "foundation/LVTRTextCommandSteps.h"
 #include "foundation/LVTRTextInsertion.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
@@ -34,25 +35,14 @@
 
 namespace {
 constexpr ErrorCode kNotDone = 1;
-
-IDocument* QueryDocumentOf(IDataBase* database) {
-    return database ? static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT))
-                    : nullptr;
-}
+using textsteps::ApplyAttributeList;
+using textsteps::DeleteStory;
+using textsteps::Process;
+using textsteps::QueryDocumentOf;
+using textsteps::RangeInStory;
 
 IDocument* QueryDocumentOf(const ITextModel* model) {
     return model ? QueryDocumentOf(model->GetStoryDataBase()) : nullptr;
-}
-
-ErrorCode Process(ICommand* made) {
-    InterfacePtr<ICommand> command(made);
-    return command ? CmdUtils::ProcessCommand(command.get()) : kNotDone;
-}
-
-// The range lies in the story: it may reach the story's last character, never past it.
-bool RangeInStory(const ITextModel* model, int32 start, int32 length) {
-    const int32 total = model->TotalLength();
-    return start >= 0 && length >= 0 && start < total && length <= total - start;
 }
 
 bool ReachesStoryEnd(const ITextModel* model, int32 start, int32 length) {
@@ -62,21 +52,6 @@ bool ReachesStoryEnd(const ITextModel* model, int32 start, int32 length) {
 ErrorCode DeleteRange(ITextModel* model, int32 start, int32 length) {
     InterfacePtr<ITextModelCmds> commands(model, UseDefaultIID());
     return commands ? Process(commands->DeleteCmd(start, length)) : kNotDone;
-}
-
-ErrorCode ApplyAttributeList(ITextModel* model, int32 start, int32 length, const AttributeBossList& list,
-                             ClassID strand) {
-    InterfacePtr<ITextAttrUtils> utilities(UtilsBoss::QueryUtils<ITextAttrUtils>());
-    return utilities ? Process(utilities->BuildApplyTextAttrCmd(model, start, length, &list, strand))
-                     : kNotDone;
-}
-
-ErrorCode DeleteStory(const UIDRef& story) {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
-    if (!command)
-        return kNotDone;
-    command->SetItemList(UIDList(story));
-    return CmdUtils::ProcessCommand(command.get());
 }
 
 ErrorCode ApplyStyleByName(ITextModel* model, int32 start, int32 length, ConstStringPtr name, PMIID group,

@@ -20,6 +20,7 @@
 #include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRImportProviders.h"
 #include "foundation/LVTRTextCommands.h"
+#include "foundation/LVTRTextCommandSteps.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/tags/LVTRStyleTags.h"
 #include "links/tags/LVTRTaggedTextImport.h"
@@ -31,6 +32,11 @@ PMString gTaggedTextPreview;
 
 namespace {
 constexpr ErrorCode kNotDone = 1;
+using textsteps::ApplyAttributeList;
+using textsteps::DeleteStory;
+using textsteps::Process;
+using textsteps::QueryDocumentOf;
+using textsteps::RangeInStory;
 
 // The character overrides that inserted style-tagged text does not take over from the insertion point:
 // its own tags set position, alignment, font, style, size and colour.
@@ -38,37 +44,6 @@ constexpr ClassID kDroppedCharacterOverrides[] = {ClassID(0x1B3C), ClassID(0x1B7
                                                   ClassID(0x1B02), ClassID(0x1B03), ClassID(0x1B01)};
 constexpr ClassID kDroppedParagraphOverrides[] = {ClassID(0x1B7E), ClassID(0x1B2B), ClassID(0x1B02),
                                                   ClassID(0x1B03), ClassID(0x1B01)};
-
-IDocument* QueryDocumentOf(IDataBase* database) {
-    return database ? static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT))
-                    : nullptr;
-}
-
-ErrorCode Process(ICommand* made) {
-    InterfacePtr<ICommand> command(made);
-    return command ? CmdUtils::ProcessCommand(command.get()) : kNotDone;
-}
-
-// The range lies in the story: it may reach the story's last character, never past it.
-bool RangeInStory(const ITextModel* model, int32 start, int32 length) {
-    const int32 total = model->TotalLength();
-    return start >= 0 && length >= 0 && start < total && length <= total - start;
-}
-
-ErrorCode ApplyAttributeList(ITextModel* model, int32 start, int32 length, const AttributeBossList& list,
-                             ClassID strand) {
-    InterfacePtr<ITextAttrUtils> utilities(UtilsBoss::QueryUtils<ITextAttrUtils>());
-    return utilities ? Process(utilities->BuildApplyTextAttrCmd(model, start, length, &list, strand))
-                     : kNotDone;
-}
-
-ErrorCode DeleteStory(const UIDRef& story) {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
-    if (!command)
-        return kNotDone;
-    command->SetItemList(UIDList(story));
-    return CmdUtils::ProcessCommand(command.get());
-}
 
 InterfacePtr<ITextModel> StoryAt(const UIDRef& story) {
     IDataBase* database = story.GetDataBase();
