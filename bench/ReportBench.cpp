@@ -28,11 +28,11 @@
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
-#include "foundation/BatchProcessing.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/ProcessState.h"
+#include "merge/batch/BatchProcessing.h"
 #include "portability/TLWFileLayer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "foundation/LVTRDocumentDefinition.h"
+#include "data/LVTRDocumentDefinition.h"
 
 #include "ErrorUtils.h"
 #include "IDataBase.h"

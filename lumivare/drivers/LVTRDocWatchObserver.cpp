@@ -6,7 +6,7 @@
 #include "InterfacePtr.h"
 #include "docwatch/LVTRDocumentListObserver.h"
 #include "drivers/LVTRDocWatch.h"
-#include "foundation/BatchProcessing.h"
+#include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "widgets/TLWFrontDocument.h"

@@ -3,23 +3,23 @@
 // test of one layer) already reaches the merge's own routines.
 #include "data/MergeState.h"
 
-#include "foundation/BatchProcessing.h"
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
 #include "merge/PreflightClones.h"
 #include "merge/RecordOrder.h"
+#include "merge/batch/BatchProcessing.h"
 #include "merge/preflight/AssetTracking.h"
 #include "merge/preflight/PictureCacheSlots.h"
 #include "merge/reports/VarLinkReport.h"
 
 namespace {
 const MergeRoutines kMergeRoutines = {
-    &CheckRecordInRange,     &RecordNumberForPageSlot, &FirstRecordOfStack,    &SheetCounterForSlot,
-    &JobSheetCounterForSlot, &CountActivePagesInSlot,  &PageSetPositionOfSlot, &GetPagesPerSlot,
-    &ResolveOwningPageItem,  &IsAssetTrackingOn,       &IsBatchRunInProgress,   &FindCloneGroupValue,
-    &CountPictureCacheSlots, &GetPictureCacheSlot,     &GetCachedPictureItems,  &AddLinkResourceIssue,
+    &CheckRecordInRange,     &RecordNumberForPageSlot,   &FirstRecordOfStack,     &SheetCounterForSlot,
+    &JobSheetCounterForSlot, &CountActivePagesInSlot,    &PageSetPositionOfSlot,  &GetPagesPerSlot,
+    &ResolveOwningPageItem,  &IsAssetTrackingOn,         &IsBatchRunInProgress,   &FindCloneGroupValue,
+    &CountPictureCacheSlots, &GetPictureCacheSlot,       &GetCachedPictureItems,  &AddLinkResourceIssue,
     &AddPlacedPictureIssue,  &AddTextFrameResourceIssue, &AddVarLinkReportRecord,
 };
 

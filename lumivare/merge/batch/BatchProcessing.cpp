@@ -1,4 +1,4 @@
-#include "foundation/BatchProcessing.h"
+#include "merge/batch/BatchProcessing.h"
 
 #include "IDialog.h"
 #include "IDocument.h"

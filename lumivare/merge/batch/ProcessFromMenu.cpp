@@ -2,7 +2,6 @@
 // then the user's choice (made in the process document dialog, or by the menu item itself) sets the
 // requests that the idle task carries out, or opens the dialog that sets them.
 #include "data/MergeState.h"
-#include "foundation/BatchProcessing.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRDialogs.h"
@@ -12,6 +11,7 @@
 #include "merge/MergeScripts.h"
 #include "merge/MergeStart.h"
 #include "merge/ProcessState.h"
+#include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
 #include "merge/reports/VarLinkReport.h"
 

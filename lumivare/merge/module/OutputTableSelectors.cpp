@@ -6,10 +6,9 @@
 #include "IHierarchy.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "data/LVTRDocumentDefinition.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRCommandHelpers.h"
-#include "walkers/layout/LVTRPageItemActions.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "links/suites/LVTRSelectionWrappers.h"
@@ -20,6 +19,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "walkers/layout/PageItemChecks.h"
 
 #include <string>

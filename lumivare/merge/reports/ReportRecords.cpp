@@ -1,6 +1,6 @@
 #include "merge/reports/ReportRecords.h"
 
-#include "foundation/LVTRDocumentDefinition.h"
+#include "data/LVTRDocumentDefinition.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/MergeReports.h"

@@ -7,9 +7,9 @@
 
 #include "CDialogController.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRDocumentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"

@@ -2,9 +2,9 @@
 
 #include "IDocument.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRDocumentDefinition.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"

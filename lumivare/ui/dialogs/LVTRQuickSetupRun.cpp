@@ -2,10 +2,10 @@
 // its reading and encoding check, the dialog, and the data source opened with the new settings.
 #include "IDocument.h"
 #include "SDKFileHelper.h"
+#include "data/LVTRDocumentDefinition.h"
 #include "data/LVTRQuickSetupFile.h"
 #include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRDocumentDefinition.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"

@@ -1,7 +1,7 @@
 #include "walkers/callbacks/LVTRProcessorLink.h"
 
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRDocumentDefinition.h"
+#include "data/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWPascalStrings.h"
 
