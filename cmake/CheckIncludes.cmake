@@ -45,8 +45,8 @@ foreach(header ${kitPrivate})
 endforeach()
 
 # The main plug-in's layers, lowest first: each row names the folders that the folder's files may
-# include besides their own (`*`: any). A new folder gets a row here, listing what it needs; a file
-# in a folder without a row is an offence.
+# include besides their own (`*`: any; `X/*`: X and the folders below it that have rows). A new folder
+# gets a row here, listing what it needs; a file in a folder without a row is an offence.
 set(lumivare_layers
   "foundation:"
   "data: foundation"
@@ -75,12 +75,8 @@ set(lumivare_layers
   "merge/module: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
      merge/batch"
-  "ui/dialogs: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
-     merge/batch merge/module"
-  "ui/menus: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
-     merge/batch merge/module ui/dialogs"
+  "ui/dialogs: foundation data links/* walkers/* merge/*"
+  "ui/menus: foundation data links/* walkers/* merge/* ui/dialogs"
   "ui/adornments: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
   "drivers: *")
@@ -113,7 +109,25 @@ function(read_layers plugin)
     string(STRIP "${uses}" uses)
     string(REPLACE " " ";" uses "${uses}")
     list(APPEND folders ${folder})
-    set(layer_uses_${plugin}_${folder} ${uses} PARENT_SCOPE)
+    set(uses_${folder} ${uses})
+  endforeach()
+  # `X/*` in a row stands for X and every folder below it that has a row, so that a row above a folder
+  # split into rooms need not name each room.
+  foreach(folder ${folders})
+    set(expanded)
+    foreach(use ${uses_${folder}})
+      if(use MATCHES "^(.+)/\\*$")
+        set(top ${CMAKE_MATCH_1})
+        foreach(candidate ${folders})
+          if(candidate STREQUAL top OR candidate MATCHES "^${top}/")
+            list(APPEND expanded ${candidate})
+          endif()
+        endforeach()
+      else()
+        list(APPEND expanded ${use})
+      endif()
+    endforeach()
+    set(layer_uses_${plugin}_${folder} ${expanded} PARENT_SCOPE)
   endforeach()
   set(layer_folders_${plugin} ${folders} PARENT_SCOPE)
 endfunction()

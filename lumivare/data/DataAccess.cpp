@@ -1,6 +1,6 @@
 #include "data/DataAccess.h"
 
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
 
 #include "data/DelimitedData.h"
 #include "data/FieldText.h"

@@ -1,7 +1,7 @@
 // The shared steps around the current definition's data source. The definition is edited only through
 // the store's requests (fetch, then store back), so a sync behaves as any other edit: the set is marked
 // changed for the idle task and the front document receives the new copy.
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
 
 #include "CAlert.h"
 #include "IDFile.h"

@@ -2,10 +2,11 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
 #include "data/TransTable.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogs.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"

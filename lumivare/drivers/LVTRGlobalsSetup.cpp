@@ -1,21 +1,23 @@
+#include "drivers/LVTRGlobalsSetup.h"
+
 #include "foundation/LVTRGlobals.h"
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRID.h"
+#include "foundation/LVTRImportProviders.h"
 #include "foundation/LVTRMenusAndPalette.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
-#include "merge/MergeReports.h"
+#include "merge/reports/VarLinkReport.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "foundation/LVTRImportProviders.h"
 
 namespace {
 constexpr uint32 kPendingErrorTextSize = 256;

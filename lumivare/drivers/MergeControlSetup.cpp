@@ -2,9 +2,9 @@
 // loads, as the merge's own routines are (MergeRoutines.cpp), so that no code runs before they are.
 #include "merge/MergeControlRoutines.h"
 
-#include "foundation/LVTRIdleTask.h"
-#include "merge/MergeStages.h"
-#include "merge/MergeStart.h"
+#include "drivers/LVTRIdleTask.h"
+#include "drivers/MergeStages.h"
+#include "drivers/MergeStart.h"
 
 namespace {
 const MergeControlRoutines kMergeControl = {

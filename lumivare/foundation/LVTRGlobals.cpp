@@ -1,6 +1,5 @@
 #include "foundation/LVTRGlobals.h"
 
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRRulesClient.h"
 

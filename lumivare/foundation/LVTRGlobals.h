@@ -1,7 +1,8 @@
 // The main plug-in's process-wide values that no subsystem owns. The engine is C-style: these live for
 // the whole session, set by InitGlobals at start-up and released by FreeGlobals at shutdown. A value a
 // subsystem owns is declared in that subsystem's header, so a change to it recompiles only its users;
-// each is defined beside its declaration, and InitGlobals and FreeGlobals (drivers/) set and release them.
+// each is defined beside its declaration, and InitGlobals and FreeGlobals (drivers/LVTRGlobalsSetup.h) set
+// and release them.
 #pragma once
 
 #include "PMString.h"
@@ -24,7 +25,6 @@ extern Handle gWorkHandles[kWorkHandleCount];
 // The plug-in ID the list-box helpers build their widget IDs from.
 extern int32 gListBoxPluginID;
 
-// Resets the globals; run once from start-up.
-void InitGlobals();
-// Frees what InitGlobals allocated and what was set since (the log path), and clears the status.
-void FreeGlobals();
+// The name of the current record definition: a process-wide Pascal string that the engine reads
+// and writes in place.
+StringPtr GetCurrentDefinitionName();

@@ -6,7 +6,7 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRModuleCall.h"
 #include "foundation/LVTROperatingMode.h"

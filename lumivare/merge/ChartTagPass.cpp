@@ -1,3 +1,4 @@
+#include "merge/ChartTagPass.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "foundation/LVTRDialogs.h"

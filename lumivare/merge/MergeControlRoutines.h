@@ -2,11 +2,23 @@
 // layer above them: starting a merge (from a menu, the palette or the module interface), running its
 // chunks for a preflight or a module, and the idle task that drives it. The top layer fills it when the
 // module loads (drivers/MergeControlSetup.cpp), so it is filled before any code runs; each routine
-// is the control's own, documented where the control declares it (merge/MergeStart.h,
-// merge/MergeStages.h, foundation/LVTRIdleTask.h).
+// is the control's own, documented where the control declares it (drivers/MergeStart.h,
+// drivers/MergeStages.h, drivers/LVTRIdleTask.h).
 #pragma once
 
 #include "portability/TLWTypes.h"
+
+// What prepareMerge answers.
+constexpr int32 kPrepareReady = 0;
+constexpr int32 kPrepareNoDefinition = -6002;
+constexpr int32 kPrepareDefinitionNotInLine = -6003;
+constexpr int32 kPrepareTranslationTable = -6015;
+constexpr int32 kPrepareRecordCount = -6017;
+constexpr int32 kPrepareSourceNotOpened = -6018;
+constexpr int32 kPrepareRange = -6020;
+constexpr int32 kPrepareLabelSortSettings = -6082;
+constexpr int32 kPrepareRecordDuplication = -6083;
+constexpr int32 kPrepareControlFrameCopies = -6084;
 
 class IDocument;
 class UIDRef;

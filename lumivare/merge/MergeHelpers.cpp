@@ -20,7 +20,6 @@
 #include "TextIDs.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeStages.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPlatformServices.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"

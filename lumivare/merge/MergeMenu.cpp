@@ -5,7 +5,6 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeRequest.h"
-#include "merge/MergeStart.h"
 #include "merge/ProcessState.h"
 #include "widgets/TLWFrontDocument.h"
 

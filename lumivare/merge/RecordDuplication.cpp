@@ -6,7 +6,6 @@
 #include "foundation/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "merge/FrameLinkWalk.h"
-#include "merge/MergeStages.h"
 #include "merge/RecordOrder.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

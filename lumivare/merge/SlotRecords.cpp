@@ -8,7 +8,6 @@
 #include "data/MergeState.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeReports.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

@@ -1,7 +1,6 @@
 // What the passes record against the record slot they fill: picture problems, overset stories and
 // control boxes, the slot flags and delete marks that action frames and module callers set, and the
-// frame problem lists these records feed. The overset loggers of the text pull are declared with the
-// merge reports (merge/MergeReports.h).
+// frame problem lists these records feed, and the overset loggers of the text pull.
 //
 // Every slot record does nothing while no merge runs (stage 0) and for a pair index outside the pairs
 // (or a pair whose slot lies outside the page table); it then answers 0.
@@ -45,3 +44,7 @@ int32 MarkPairForDeletion(int32 pair);
 // is left out of print. The create-section command's error (0 on success), or 1 when nothing was done
 // (n is the last page or outside the pairs, no such page).
 int32 StartSectionAfterSlot(const UIDRef& document, int32 n);
+
+// Record an overset story: by the page slot of a page-slot merge, or by its frame.
+int32 LogOversetStory(int32 pageIndex, const UIDRef& frame, int32 recordNumber);
+int32 LogOversetStoryItem(const UIDRef& frame, int32 recordNumber);

@@ -1,8 +1,8 @@
 #include "InProgramLumivare.h"
 
 #include "data/DataAccess.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "registration/ImplementationRegistration.h"
 

@@ -4,15 +4,16 @@
 #include <cstring>
 
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRRuleDrivers.h"
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextHelpers.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/LVTRKeywordLinks.h"
+#include "links/keywords/LVTRKeywordLinks.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 

@@ -4,7 +4,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
-#include "links/LVTRKeywordLinks.h"
+#include "links/keywords/LVTRKeywordLinks.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTextConversions.h"
 

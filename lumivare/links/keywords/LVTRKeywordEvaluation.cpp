@@ -1,15 +1,15 @@
 // EvaluateKeywordLink: the keyword's value routines, one per kind. Each gives its text, or
 // kNoKeywordValue when the keyword has no value here (the link then stays as its field made it), or
 // a failure status.
-#include "links/LVTRKeywordLinks.h"
+#include "links/keywords/LVTRKeywordLinks.h"
 
 #include "IDataBase.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRBarcodeClients.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"

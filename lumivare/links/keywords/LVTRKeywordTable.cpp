@@ -1,6 +1,6 @@
 #include "links/keywords/LVTRKeywordTable.h"
 
-#include "links/LVTRKeywordLinks.h"
+#include "links/keywords/LVTRKeywordLinks.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 

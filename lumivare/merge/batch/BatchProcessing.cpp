@@ -12,6 +12,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/ChartTagPass.h"
 #include "merge/MergeScripts.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/ITLXBatchProcessor.h"

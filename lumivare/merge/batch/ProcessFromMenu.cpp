@@ -9,7 +9,6 @@
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeScripts.h"
-#include "merge/MergeStart.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"

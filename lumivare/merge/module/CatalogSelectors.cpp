@@ -13,7 +13,6 @@
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeStart.h"
 #include "merge/ProcessState.h"
 #include "merge/module/MergeControl.h"
 #include "merge/module/ModuleSelectors.h"

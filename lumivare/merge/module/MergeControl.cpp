@@ -3,8 +3,8 @@
 //
 // Every setter is refused while any merge stage is active, not only while the module's own merge runs:
 // the setters see the merge state a merge of the user's is using too.
-#include "data/LVTRRuleDrivers.h"
 #include "merge/module/MergeControl.h"
+#include "data/LVTRRuleDrivers.h"
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
@@ -20,7 +20,6 @@
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeStart.h"
 #include "merge/ProcessState.h"
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"

@@ -2,7 +2,8 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 

@@ -11,7 +11,6 @@
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeQueries.h"
-#include "merge/MergeStages.h"
 #include "merge/MergeStateSetters.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"

@@ -4,7 +4,7 @@
 
 #include "IDFile.h"
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/tags/LVTRStyleTags.h"

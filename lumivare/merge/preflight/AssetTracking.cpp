@@ -3,7 +3,6 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "merge/LinkValueText.h"
-#include "merge/MergeReports.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/assets/LVTRAssetKinds.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -6,6 +6,8 @@
 #include "PMString.h"
 #include "portability/TLWTypes.h"
 
+struct ExtractionRecord;
+
 struct AssetFetchInfo;
 
 // The asset-use table could not be made.
@@ -35,3 +37,11 @@ PMString AssetStatusText(const PMString& path, const AssetFetchInfo& linkInfo, i
 
 // 1 while the asset-use table of a merge or preflight exists.
 int16 IsAssetTrackingOn();
+
+// Records one use of entry `assetIndex` of the asset list (a link's value, UTF-8 when `textEncoding` is
+// 1, else platform text) while asset tracking is on: once per link name and value. `fromFrame` is 1 for
+// the frame pull, 0 for the story pull. *tracked (may be null) tells whether tracking was on. A
+// negative index records nothing; an index past the asset list answers 370. A non-zero status is
+// returned at once.
+int16 AddAssetUse(const ExtractionRecord* extractionRecord, int16 fromFrame, const uint8* value, int32 length,
+                  int16 textEncoding, int32 assetIndex, uint8* tracked, int16 status);

@@ -7,7 +7,6 @@
 #include "foundation/MergePrefsRecord.h"
 #include "merge/AssetTables.h"
 #include "merge/MergeControlRoutines.h"
-#include "merge/MergeStages.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/AssetTracking.h"
 #include "merge/preflight/PreflightReport.h"

@@ -1,5 +1,6 @@
 // File links of the frame pull: value to file, placing by link type, and the outcomes of a file that is
 // missing or does not place (prompts, the substitute file, the markers, deletion).
+#include "merge/pull/LVTRPullFileLinks.h"
 #include "links/tags/LVTRTextImport.h"
 #include "walkers/document/LVTRFileLinkPaths.h"
 
@@ -16,7 +17,6 @@
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRImageClipping.h"
 #include "foundation/LVTRMessageNumbers.h"
@@ -30,9 +30,9 @@
 #include "links/keywords/FieldValues.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "merge/AssetTables.h"
-#include "merge/MergeReports.h"
 #include "merge/PlaceholderDeletion.h"
 #include "merge/PreflightClones.h"
+#include "merge/preflight/AssetTracking.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/pull/LVTRPullTextValues.h"
@@ -45,6 +45,7 @@
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 #include "walkers/layout/LVTRGroupPicture.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "walkers/layout/LVTRPlaceFile.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"

@@ -1,7 +1,6 @@
 #include "IDocument.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeReports.h"
 #include "merge/reports/VarLinkReport.h"
 #include "widgets/TLWFrontDocument.h"
 

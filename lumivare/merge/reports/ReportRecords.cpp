@@ -3,7 +3,6 @@
 #include "data/LVTRDocumentDefinition.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
-#include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

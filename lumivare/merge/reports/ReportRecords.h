@@ -9,6 +9,8 @@
 
 #include <vector>
 
+struct dbLinkRec;
+
 struct ReportDocument;
 
 // Key flag words of the data export.
@@ -148,3 +150,26 @@ void ClearReportLists();
 // Pascal strings compared as C strings, bytewise and unsigned, optionally with ASCII letters
 // upper-cased; <0, 0 or >0.
 int32 CompareReportNames(ConstStringPtr a, ConstStringPtr b, bool exact);
+
+// Change kinds of a text-link report record.
+constexpr uint8 kReportLinkUnchanged = 0;
+constexpr uint8 kReportLinkChanged = 1;
+constexpr uint8 kReportLinkDeleted = 2;
+
+// True while a merge report list is open (report records are being collected).
+bool IsMergeReportOpen();
+// Adds one text-link record to the open report: the texts are in the definition's text encoding,
+// `tags` the frame-tagger tags of the page (may be null), `useKeyfieldCase` the definition's key-case
+// option. A non-zero status is returned at once.
+int16 AddTextLinkReportRecord(const dbLinkRec* link, uint8 changeKind, const uint8* newText, int32 newLength,
+                              const uint8* oldText, int32 oldLength, int16 valueStatus,
+                              ConstStringPtr pageName, uint8 applied, uint8 locked, uint8 associated,
+                              Handle tags, int32 linkStart, const UIDRef& linkFrame, uint8 useKeyfieldCase,
+                              int16 status);
+// Adds one frame-link record to the open report: old and new texts (picture paths for file links) are
+// UTF-8 Pascal strings; `tags` the frame-tagger tags (may be null). A non-zero status is returned at once.
+int16 AddFrameLinkReportRecord(const dbLinkRec* link, uint8 changeKind, ConstStringPtr oldText,
+                               ConstStringPtr newText, int16 valueStatus, int32 placeResult,
+                               ConstStringPtr name, ConstStringPtr pageName, uint8 applied, uint8 locked,
+                               uint8 associated, Handle tags, const UIDRef& item, uint8 useKeyfieldCase,
+                               int16 taggerStatus, int16 status);

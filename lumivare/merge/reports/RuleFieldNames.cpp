@@ -1,4 +1,5 @@
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/reports/DocumentInfo.h"
 

@@ -12,7 +12,6 @@
 #include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/DocumentPasses.h"
-#include "merge/MergeReports.h"
 #include "merge/PreflightFiles.h"
 #include "portability/TLWFourCharCode.h"
 #include "portability/TLWPascalStrings.h"

@@ -3,7 +3,7 @@
 // rows and saves them as tab-separated text; the document information reads the same rows.
 //
 // AddVarLinkReportRecord appends a row (the report processors reach it through the merge routines of
-// data/MergeState.h) and ClearVarLinkReportList (merge/MergeReports.h) empties the list.
+// data/MergeState.h) and ClearVarLinkReportList empties the list.
 #pragma once
 
 #include "PMString.h"
@@ -53,3 +53,6 @@ void RunLinkReportFromMenu();
 // rows go to the list (not emptied first) and the merge state counts one report run. A non-zero status
 // coming in is returned at once; else the engine status.
 OSErr CollectVarLinkReport(const UIDRef& document, int16 textFramesMode, int16* cancel, OSErr status);
+
+// Empties the variable-link report list.
+void ClearVarLinkReportList();

@@ -4,7 +4,8 @@
 
 #include "PMString.h"
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 

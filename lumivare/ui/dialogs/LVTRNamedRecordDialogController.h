@@ -7,9 +7,10 @@
 
 #include "CDialogController.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"

@@ -2,9 +2,10 @@
 
 #include "IDocument.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRGlobals.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"

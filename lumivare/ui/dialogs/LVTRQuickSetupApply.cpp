@@ -3,8 +3,8 @@
 #include "ui/dialogs/LVTRQuickSetup.h"
 
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/PrefsVarLinkRecord.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"

@@ -2,9 +2,10 @@
 
 #include "IDialog.h"
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "data/PrefsVarLinkRecord.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"

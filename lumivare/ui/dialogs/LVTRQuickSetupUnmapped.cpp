@@ -1,8 +1,9 @@
 // After a remap: the links whose field the data file no longer has. A link the document or a rule still
 // uses stays and is listed for the user to map; the others go.
 #include "data/DefinitionStore.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/reports/DocumentInfo.h"

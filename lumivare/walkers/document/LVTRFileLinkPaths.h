@@ -12,7 +12,3 @@
 // The value's bytes as a C string in `out`, a buffer of kAssetPathSize bytes. False, `out` empty, when
 // they do not fit or hold a NUL: such a value names no file, and cutting it would name another one.
 bool FileLinkValueToPath(const std::string& bytes, char* out);
-
-// What a frame shows in place of a file it could not place: "<MISSING!> " (20000) or "<DAMAGED!> "
-// (1001) before the file's path, or for 1002 the PDF page message with the page and the path.
-PMString FileLinkProblemMarker(int16 placeResult, const PMString& path, int32 pdfPage);

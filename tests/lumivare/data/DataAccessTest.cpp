@@ -2,6 +2,7 @@
 // the data file or the layout changed; fetch statuses and substitute texts; search criteria; record
 // counts; the source check; closing everything; the delete queue of index files.
 #include "data/DataAccess.h"
+#include "drivers/LVTRGlobalsSetup.h"
 
 #include "DefinitionFixture.h"
 #include "MemoryServiceControl.h"

@@ -1,8 +1,9 @@
 // Record ranges: range strings parsed into and formatted from record number lists, whether a range
 // covers a merge, and the recent ranges of the preferences.
 #include "data/RecordRanges.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"

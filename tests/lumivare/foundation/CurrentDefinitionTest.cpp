@@ -2,7 +2,8 @@
 // (a data file found elsewhere, another ODBC or HTTP triple, whose password stays local), relinking
 // from the stored data file, counts and the names the user interface shows, the record delimiter, and
 // export and import to a path.
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 
 #include "FileChooser.h"
 #include "HostDocuments.h"

@@ -3,8 +3,9 @@
 
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "drivers/LVTRGlobalsSetup.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTROperatingMode.h"

@@ -27,10 +27,10 @@
 #include "TempFolder.h"
 #include "UserActions.h"
 #include "UtilsBoss.h"
+#include "drivers/LVTRIdleTask.h"
+#include "drivers/MergeStages.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRIdleTask.h"
 #include "merge/MergeFixture.h"
-#include "merge/MergeStages.h"
 #include "ui/BrimsetUIID.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 

@@ -8,6 +8,7 @@
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
+#include "drivers/LVTRGlobalsSetup.h"
 #include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"

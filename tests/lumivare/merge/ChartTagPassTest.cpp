@@ -11,6 +11,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
+#include "merge/ChartTagPass.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/ChartSort.h"

@@ -3,7 +3,7 @@
 // for its dialog; a print stream without its output module ends with the module's failure; a chunk
 // that moves nothing on ends the merge; the range arithmetic of every imposition mode; and a line test
 // places each link's chosen record.
-#include "merge/MergeStages.h"
+#include "drivers/MergeStages.h"
 #include "DialogActions.h"
 #include "data/DataAccess.h"
 #include "foundation/MergePrefsRecord.h"

@@ -3,10 +3,11 @@
 // the chosen passes), the pre-processing script's veto, the translation tables, and every result code
 // of the module start, and the question a start from the merge dialog asks while copy-fit is off and
 // the template has linked frames with a copy-fit tag.
-#include "merge/MergeStart.h"
+#include "drivers/MergeStart.h"
 #include "DialogActions.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 
 #include "FakeCopyFit.h"

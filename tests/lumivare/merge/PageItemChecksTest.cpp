@@ -4,10 +4,10 @@
 #include "TextBuilding.h"
 
 #include "HostDocumentFiles.h"
+#include "drivers/MergeStages.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "merge/MergeStages.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"

@@ -17,7 +17,6 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeQueries.h"
-#include "merge/MergeReports.h"
 #include "merge/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"

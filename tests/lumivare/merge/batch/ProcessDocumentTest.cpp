@@ -3,6 +3,7 @@
 // whose report document cannot be made; the batch run over listed document files with their copies,
 // a Cancel, a copy that cannot be saved, and where copies go.
 #include "merge/batch/ProcessDocument.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 
 #include "ClockControl.h"
@@ -14,7 +15,6 @@
 #include "UIScript.h"
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRID.h"
-#include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/BatchProgress.h"

@@ -5,7 +5,6 @@
 
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
-#include "merge/MergeReports.h"
 #include "merge/preflight/AssetTracking.h"
 #include "walkers/assets/LVTRAssetList.h"
 

@@ -17,7 +17,6 @@
 #include "data/RecordDefinition.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/AssetTables.h"
-#include "merge/MergeReports.h"
 #include "merge/PreflightFiles.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/AssetTracking.h"

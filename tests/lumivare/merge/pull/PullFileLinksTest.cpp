@@ -9,9 +9,10 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
 #include "merge/AssetTables.h"
+#include "merge/pull/LVTRPullFileLinks.h"
 #include "walkers/assets/LVTRAssetList.h"
-#include "walkers/document/LVTRPdfImportOptions.h"
 #include "walkers/document/LVTRFileLinkPaths.h"
+#include "walkers/document/LVTRPdfImportOptions.h"
 #include "walkers/layout/LVTRGroupPicture.h"
 
 #include <fstream>

@@ -6,7 +6,8 @@
 
 #include "ISpreadList.h"
 #include "MemoryServiceControl.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "merge/PlaceholderDeletion.h"
 #include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 

@@ -2,6 +2,7 @@
 // of exclusive, shared and locked fields, the key column with the criteria's prefix and suffix, rows by
 // criteria, and one export over the records of two definitions.
 #include "merge/reports/DataExport.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/MergePrefsRecord.h"
 
 #include "TempFolder.h"

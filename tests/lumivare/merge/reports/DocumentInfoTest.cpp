@@ -3,10 +3,10 @@
 // answering, read back by a JSON parser; the error words of a missing definition, an absent rules
 // plug-in and a failing reference request, which write nothing.
 #include "FakeRuleSet.h"
+#include "foundation/LVTRGlobals.h"
 #include "merge/pull/PullFixture.h"
 
 #include "IDocument.h"
-#include "merge/MergeReports.h"
 #include "merge/reports/DocumentInfo.h"
 #include "merge/reports/VarLinkReport.h"
 

@@ -2,6 +2,7 @@
 // title and record lines with their edge cases, the exception list, and a report that cannot be
 // written leaving the file that was there.
 #include "merge/reports/ReportFile.h"
+#include "foundation/LVTRGlobals.h"
 
 #include "ClockControl.h"
 #include "FileStreamControl.h"
@@ -13,7 +14,6 @@
 #include "UIScript.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
-#include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "merge/pull/PullFixture.h"
 #include "merge/reports/ReportRecords.h"

@@ -7,7 +7,6 @@
 #include "PascalString.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
-#include "merge/MergeReports.h"
 #include "merge/ProcessState.h"
 #include "portability/TLWMemory.h"
 

@@ -5,7 +5,6 @@
 #include "FileSaveChoice.h"
 #include "merge/pull/PullFixture.h"
 
-#include "merge/MergeReports.h"
 #include "merge/reports/VarLinkReport.h"
 
 #include <string>

@@ -9,7 +9,8 @@
 #include "UIScript.h"
 #include "data/DataAccess.h"
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 

@@ -4,6 +4,7 @@
 // the preference that always uses the document's definition.
 #include "DefinitionDialogsFixture.h"
 #include "TempFolder.h"
+#include "foundation/LVTRGlobals.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"
 
 #include <boost/filesystem.hpp>

@@ -9,7 +9,6 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeReports.h"
 #include "merge/preflight/AssetTracking.h"
 #include "ui/dialogs/LVTRPreflightReportDialog.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -11,6 +11,7 @@
 #include "data/DefinitionText.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "foundation/LVTRDialogOpeners.h"
+#include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRRulesClient.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"

@@ -7,7 +7,6 @@
 #include "foundation/LVTRID.h"
 #include "merge/pull/PullFixture.h"
 
-#include "merge/MergeReports.h"
 #include "merge/reports/VarLinkReport.h"
 #include "ui/dialogs/LVTRReportDialogs.h"
 #include "ui/dialogs/LVTRVarLinkReportDialogIDs.h"

@@ -4,7 +4,8 @@
 // extraction record the definition lacks.
 #include "LinkDocumentFixture.h"
 
-#include "foundation/LVTRCurrentDefinition.h"
+#include "data/LVTRCurrentDefinition.h"
+#include "foundation/LVTRGlobals.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
 #include "walkers/callbacks/LinkKeyTable.h"
 

@@ -6,6 +6,7 @@
 
 #include "FakeModule.h"
 #include "UIScript.h"
+#include "foundation/LVTRGlobals.h"
 #include "walkers/callbacks/LVTRDisplayCallbacks.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/callbacks/LVTRReportCallbacks.h"

@@ -6,8 +6,8 @@
 #include "TextBuilding.h"
 
 #include "IAttributeStrand.h"
+#include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"

@@ -3,6 +3,7 @@
 // link; the optimiser keeps a text frame's first and last characters; group pictures go only where the
 // module says a frame holds one and the link is neither locked nor keeps its frame without data, also
 // when a processing module asks for it on its page range.
+#include "foundation/LVTRGlobals.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"
 
 #include "DialogActions.h"

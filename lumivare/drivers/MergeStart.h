@@ -2,13 +2,14 @@
 // veto, opens the record definition and its source, settles the record range, checks record
 // duplication and control-frame copies, sorts labels and sets the stage to 1; the module start does the
 // same opening, range and checks without any dialog and answers with a result code. The merge itself
-// runs later, in the idle task's stages (merge/MergeStages.h).
+// runs later, in the idle task's stages (drivers/MergeStages.h).
 //
 // Both run only while the stage is 0. What they open (the definition, the source) stays open for the
 // merge and is closed at its end; a start that fails after opening the source closes every source
 // again, so that a failed start leaves nothing open behind it.
 #pragma once
 
+#include "merge/MergeControlRoutines.h"
 #include "portability/TLWTypes.h"
 
 class IDocument;
@@ -26,17 +27,7 @@ constexpr OSErr kStartTranslationTableErr = 262;
 // through the numbered-error mechanism.
 OSErr StartMerge(OSErr status, uint8 showDialog);
 
-// PrepareMerge's results.
-constexpr int32 kPrepareReady = 0;
-constexpr int32 kPrepareNoDefinition = -6002;
-constexpr int32 kPrepareDefinitionNotInLine = -6003;
-constexpr int32 kPrepareTranslationTable = -6015;
-constexpr int32 kPrepareRecordCount = -6017;
-constexpr int32 kPrepareSourceNotOpened = -6018;
-constexpr int32 kPrepareRange = -6020;
-constexpr int32 kPrepareLabelSortSettings = -6082;
-constexpr int32 kPrepareRecordDuplication = -6083;
-constexpr int32 kPrepareControlFrameCopies = -6084;
+// PrepareMerge's results are kPrepare... of merge/MergeControlRoutines.h.
 
 // The module start: opens the definition in effect and its source (without asking the user to locate
 // anything), settles the range, loads the translation tables and checks record duplication, copies and

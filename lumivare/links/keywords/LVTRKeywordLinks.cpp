@@ -1,4 +1,4 @@
-#include "links/LVTRKeywordLinks.h"
+#include "links/keywords/LVTRKeywordLinks.h"
 
 #include "portability/TLWStringUtils.h"
 

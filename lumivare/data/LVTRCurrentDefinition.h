@@ -86,7 +86,3 @@ int16 CheckDataPreviewLock(uint8 warn);
 // Names the current definition in the front document's definition link record and writes the record;
 // the error alert when that fails. Nothing without a front document.
 void WriteCurrentNameToFrontDocument();
-
-// The name of the current record definition: a process-wide Pascal string that the engine reads
-// and writes in place.
-StringPtr GetCurrentDefinitionName();
