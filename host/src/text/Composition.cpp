@@ -856,8 +856,13 @@ private:
 
     void Update(IDataBase* database, const TextStory& model, StoryState& state) {
         ++gComposerPasses;
-        if (!state.valid)
+        const bool wasValid = state.valid;
+        if (!wasValid)
             state.Forget();
+        // The old layout is taken apart as the new one is made: until the new one is whole the story has
+        // none, so that an update that fails (an allocation) leaves a story to be laid out anew rather
+        // than a half-moved layout that a later update would read as whole.
+        state.valid = false;
         ComposedStory next;
         next.styles = std::move(state.composed.styles);
         next.text = std::move(fSpare.text);
@@ -877,7 +882,7 @@ private:
             next.out.glyphX.assign(static_cast<size_t>(length), 0);
             next.out.glyphAdvance.assign(static_cast<size_t>(length), 0);
             next.out.overset = length > 0 ? 0 : -1;
-        } else if (!state.valid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
+        } else if (!wasValid || old.out.paragraphs.empty() || !SameCells(old.threads, next.threads)) {
             next.out.glyphX = std::move(fSpare.glyphX);
             next.out.glyphX.assign(static_cast<size_t>(length), 0);
             next.out.glyphAdvance = std::move(fSpare.glyphAdvance);

@@ -203,8 +203,9 @@ int32 ProcessDocumentText(IDocument* document, int16* recordState, StringPtr mes
     }
     gMergeState.recomposeWanted = 0;
     const int32 walked = Walk(document, frames.get(), stories.get(), mode, nullptr, nullptr, stop);
+    // As after the text pass: the changed stories are laid out again, the others' layouts kept.
     if (gMergeState.recomposeWanted) {
-        RecomposeDocument(document, 1);
+        RecomposeDocument(document, 0);
         gMergeState.recomposeWanted = 0;
     }
     stories.reset();

@@ -77,8 +77,11 @@ void RunTextPullPass(IDocument* document, int16* recordState, StringPtr recordKe
     do {
         gMergeState.recomposeWanted = 0;
         walk.Walk(document, frames.get(), stories.get(), nullptr, nullptr, status);
+        // The stories the walk changed are laid out again; the others' layouts still hold (the
+        // composition reads what changed from the document's log), so none is dropped: laying the
+        // whole document out anew gave the same lines after every story had just been laid out.
         if (gMergeState.recomposeWanted) {
-            RecomposeDocument(document, 1);
+            RecomposeDocument(document, 0);
             gMergeState.recomposeWanted = 0;
         }
         ApplyActionFrames(document);
