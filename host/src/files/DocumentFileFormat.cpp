@@ -1260,6 +1260,9 @@ bool ParseObject(const JsonValue& value, size_t index, uint32 previous, ParsedOb
             *problem = where + ": implementation " + FormatID(group->id) + " is stored twice";
             return false;
         }
+        // Written by a growing stream: the room it grew beyond its bytes would be held until the database
+        // reads the object, for every object of the document at once.
+        bytes.shrink_to_fit();
         object->groups.emplace_back(group->id, std::move(bytes));
     }
     for (const auto& group : object->groups)
@@ -2110,7 +2113,10 @@ std::unique_ptr<PersistentDataBase> MakeDataBase(ParsedFile& file, std::string* 
     database->SetRootUID(UID(file.root));
     database->SetNextUID(file.nextUID);
     CarriedStreams carried;
-    for (ParsedObject& object : file.objects) {
+    // Each object's entry goes once its streams are read, so that the database grows into the room the
+    // file's objects give back rather than beside a list as long as the document.
+    for (; !file.objects.empty(); file.objects.pop_front()) {
+        ParsedObject& object = file.objects.front();
         for (const auto& group : object.groups)
             if (!ReadStream(*database, object, group.first, group.second, file.seen, problem))
                 return nullptr;
@@ -2121,11 +2127,8 @@ std::unique_ptr<PersistentDataBase> MakeDataBase(ParsedFile& file, std::string* 
                                  problem))
                 return nullptr;
         }
-        ParsedObject read;
-        read.uid = object.uid;
-        read.cls = object.cls;
-        object = std::move(read);
     }
+    std::unordered_set<uint32>().swap(file.seen);
     InterfacePtr<IDocument> document(
         static_cast<IDocument*>(database->Instantiate(UID(file.root), IID_IDOCUMENT)));
     if (!document) {
