@@ -17,7 +17,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPascalStrings.h"

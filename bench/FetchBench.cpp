@@ -21,7 +21,7 @@
 
 #include "data/DataAccess.h"
 #include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -24,9 +24,9 @@
 #include "data/DataAccess.h"
 #include "data/IndexBuild.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRProgress.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/interfaces/LVTRProgress.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include "FastestRuns.h"

@@ -15,7 +15,7 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "merge/module/ModuleServer.h"
 #include "modules/ModuleCodeTables.h"

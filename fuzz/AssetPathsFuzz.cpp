@@ -17,9 +17,9 @@
 #include "IDocument.h"
 #include "UIScript.h"
 #include "data/DataAccess.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 

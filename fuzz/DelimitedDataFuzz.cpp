@@ -14,7 +14,7 @@
 #include "data/DataFileLayout.h"
 #include "data/DelimitedData.h"
 #include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "UIScript.h"
 #include "data/DataAccess.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "UIScript.h"
 #include "data/RangeImport.h"
 #include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 #include "data/FieldText.h"
 #include "data/IndexBuild.h"
 #include "data/RemoteSources.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include "PMString.h"
 #include "TextEncoding.h"

@@ -10,7 +10,7 @@
 
 #include "data/IndexFile.h"
 #include "data/RecordDefinition.h"
-#include "foundation/MergePrefsParts.h"
+#include "foundation/prefs/MergePrefsParts.h"
 
 // The data file another module handed over for the current definition (the module selector that opens
 // a data file stores it here); locating a data file takes it while the module mode flag is set. UTF-8,

@@ -1,9 +1,9 @@
 #include "data/DataFileLayout.h"
 
 #include "data/DelimitedData.h"
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

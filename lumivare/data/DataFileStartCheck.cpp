@@ -1,7 +1,7 @@
 #include "data/DataFileStartCheck.h"
 
 #include "PMString.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWFileLayer.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "data/DefinitionStore.h"
 
 #include "data/DefinitionStorePrivate.h"
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWPoolAllocator.h"

@@ -1,6 +1,6 @@
 #include "data/LVTRQuickSetupFile.h"
 
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

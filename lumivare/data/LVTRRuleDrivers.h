@@ -1,9 +1,9 @@
 // The rule drivers of the merge: the link, frame and page rules of a record, evaluated by the rules
-// plug-in through the calls of foundation/LVTRRulesClient.h.
+// plug-in through the calls of foundation/clients/LVTRRulesClient.h.
 #pragma once
 
 #include "UIDRef.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "portability/TLWTypes.h"
 
 class IDocument;

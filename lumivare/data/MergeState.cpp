@@ -1,6 +1,6 @@
 #include "data/MergeState.h"
 
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 MergeState gMergeState;
 UIDList* extraPageItems = nullptr;

@@ -7,7 +7,7 @@
 // while the stage is not 0. Everything runs on the host's user-interface thread.
 //
 // The flag that sends alerts to the log while another module or the batch drives the merge is the
-// plug-in's module mode (gModuleMode, foundation/LVTRMessages.h): the merge sets and clears it.
+// plug-in's module mode (gModuleMode, foundation/messages/LVTRMessages.h): the merge sets and clears it.
 #pragma once
 
 #include "IDFile.h"
@@ -310,8 +310,9 @@ struct MergeRoutines {
     int32 (*addPlacedPictureIssue)(ConstStringPtr utf8Name, ConstStringPtr text, int32 value, int32 flag);
     int32 (*addTextFrameResourceIssue)(ConstStringPtr pageName);
     // A row of the variable-link report (reports/VarLinkReport.h).
-    int16 (*addVarLinkReportRecord)(const RecordDefinition* definition, const dbLinkRec* link, const UIDRef& item,
-                                    int32 textStart, int32 textLength, ConstStringPtr pageName, int16 status);
+    int16 (*addVarLinkReportRecord)(const RecordDefinition* definition, const dbLinkRec* link,
+                                    const UIDRef& item, int32 textStart, int32 textLength,
+                                    ConstStringPtr pageName, int16 status);
 };
 
 // The merge's routines as its top layer filled them.

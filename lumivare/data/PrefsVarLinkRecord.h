@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWByteOrder.h"
 
 struct PrefsFlaggedStr255 {

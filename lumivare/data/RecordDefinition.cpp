@@ -1,7 +1,7 @@
 #include "data/RecordDefinition.h"
 
 #include "data/DefinitionStore.h"
-#include "foundation/LVTRTextHelpers.h"
+#include "foundation/text/LVTRTextHelpers.h"
 
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWMemory.h"

@@ -5,10 +5,10 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
 #include "data/TransTable.h"
-#include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/interfaces/LVTRDialogs.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <climits>

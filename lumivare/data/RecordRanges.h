@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "foundation/MergePrefsParts.h"
+#include "foundation/prefs/MergePrefsParts.h"
 #include "portability/TLWTypes.h"
 
 struct MergePrefsRecord;

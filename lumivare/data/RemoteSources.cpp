@@ -4,9 +4,9 @@
 #include "data/DefinitionStore.h"
 #include "data/MergeState.h"
 #include "data/TransTable.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRModuleCall.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/clients/LVTRModuleCall.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "modules/ModuleCallBlock.h"
 
 #include "PMString.h"

@@ -2,7 +2,7 @@
 
 #include "CAlert.h"
 #include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeRequest.h"
 #include "merge/ProcessState.h"

@@ -2,8 +2,8 @@
 
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
 
 DeletePlaceholderQuestion gDeletePlaceholderQuestion;

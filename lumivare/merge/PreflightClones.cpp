@@ -14,7 +14,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRTextCommands.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "merge/AssetTables.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"

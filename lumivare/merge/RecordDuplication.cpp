@@ -2,8 +2,8 @@
 
 #include "data/DataAccess.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "merge/FrameLinkWalk.h"
 #include "merge/RecordOrder.h"

@@ -2,7 +2,7 @@
 
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 
 #include <algorithm>

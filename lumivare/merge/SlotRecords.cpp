@@ -6,8 +6,8 @@
 #include "ISection.h"
 #include "InterfacePtr.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRCompanionClients.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/clients/LVTRCompanionClients.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

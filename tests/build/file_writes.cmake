@@ -28,7 +28,7 @@ set(allowed
   # exclusively; the index files are the program's own caches in its own folder.
   "lumivare/data/IndexBuild.cpp"
   # The write test's file is created exclusively and removed again; the error log is only appended to.
-  "lumivare/foundation/LVTRFolders.cpp"
+  "lumivare/foundation/messages/LVTRFolders.cpp"
   # A missing definitions file is created empty and exclusively before it is read.
   "lumivare/data/DefinitionStore.cpp")
 

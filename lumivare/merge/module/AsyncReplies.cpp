@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeTables.h"

@@ -1,8 +1,8 @@
 // Data services for other modules: the data file and its record count, the value of a variable link
 // for a record (with its resolved file), the values of one link over all records, attaching a record
 // definition to a document, and saving the current definition with the rules plug-in's rule set.
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/PageBuilding.h"
 #include "merge/module/ModuleSelectors.h"
 
@@ -19,9 +19,9 @@
 #include "data/RecordRanges.h"
 #include "data/TransTable.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRRulesClient.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "merge/module/ModuleServer.h"
 #include "portability/TLWMemory.h"

@@ -1,6 +1,6 @@
 // Selectors of the interface itself, the operating mode, and the current record definition's fields,
 // links and search criteria.
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/module/ModuleSelectors.h"
 
 #include "IActionManager.h"
@@ -14,11 +14,11 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "merge/RecordOrder.h"
 #include "merge/module/ModuleServer.h"

@@ -6,7 +6,7 @@
 #include "data/DefinitionStore.h"
 #include "data/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/tags/LVTRStyleTags.h"
 #include "merge/MergeHelpers.h"
 #include "portability/TLWPascalStrings.h"

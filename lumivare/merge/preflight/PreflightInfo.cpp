@@ -3,7 +3,7 @@
 #include "PMString.h"
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/PreflightResults.h"
 #include "merge/preflight/PreflightRun.h"

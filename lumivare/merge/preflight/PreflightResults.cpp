@@ -107,7 +107,7 @@ void WritePreflightResults(PMString* text, int16 fromStoredRecords, const PMStri
     *text = PMString::FromUTF8(std::string(buffer.GetString(), buffer.GetSize()), PMString::kNoTranslate);
 }
 
-#include "foundation/LVTRFolders.h"
+#include "foundation/messages/LVTRFolders.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "StyleIDs.h"
 #include "WideString.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRTextCommands.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "links/LVTRTextAttributeLookup.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "portability/TLWStringUtils.h"

@@ -10,7 +10,7 @@
 
 #include "PMString.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "walkers/assets/LVTRAssetKinds.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"

@@ -13,7 +13,7 @@
 #include "PMString.h"
 #include "WideString.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRLinkProcessor.h"
 

@@ -2,8 +2,8 @@
 
 #include "IDocument.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRTextCommands.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "merge/ActionFrameMarks.h"
 #include "merge/DocumentPasses.h"
 #include "merge/pull/LVTRPullFrameCallback.h"

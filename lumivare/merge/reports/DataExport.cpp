@@ -3,7 +3,7 @@
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
 #include "data/TransTable.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/reports/ReportFile.h"
 #include "merge/reports/ReportRecords.h"
 

@@ -9,7 +9,7 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/DocumentPasses.h"
 #include "merge/PreflightFiles.h"

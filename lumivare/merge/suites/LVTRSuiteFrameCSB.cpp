@@ -11,11 +11,10 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
-#include "walkers/layout/LVTRPageItemActions.h"
-#include "foundation/LVTRFrameTagHelper.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRTextCommands.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/commands/LVTRFrameTagHelper.h"
+#include "foundation/prefs/MergePrefsRecord.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "links/LVTRAttributeRecords.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
@@ -24,6 +23,7 @@
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "walkers/layout/LVTRProofFrameCallbacks.h"
 
 using namespace link_suites;

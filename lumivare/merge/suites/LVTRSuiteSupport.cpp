@@ -7,7 +7,7 @@
 #include "PMString.h"
 #include "RangeData.h"
 #include "data/MergeState.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 namespace link_suites {

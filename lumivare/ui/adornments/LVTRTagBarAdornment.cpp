@@ -11,7 +11,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 

@@ -12,7 +12,7 @@
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"

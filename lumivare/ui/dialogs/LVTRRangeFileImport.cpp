@@ -3,8 +3,8 @@
 #include "FileChooser.h"
 #include "data/RangeImport.h"
 #include "data/RecordRanges.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
 
 #include <boost/filesystem.hpp>
 

@@ -3,7 +3,7 @@
 
 #include "CDialogController.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/LineTests.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"

@@ -4,7 +4,7 @@
 #include "HostIDs.h"
 #include "PMString.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWTypes.h"
 
 #include <string>

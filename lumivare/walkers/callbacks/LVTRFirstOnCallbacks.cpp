@@ -5,7 +5,7 @@
 #include "InterfacePtr.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"

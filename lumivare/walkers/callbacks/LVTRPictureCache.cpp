@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRPageInfo.h"
+#include "foundation/commands/LVTRPageInfo.h"
 #include "portability/TLWMemory.h"
 #include "walkers/document/LVTRItemGeometry.h"
 

@@ -12,8 +12,8 @@
 #include "InterfacePtr.h"
 #include "PMRectUnion.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRDocumentActions.h"
-#include "foundation/LVTRPictureCacheRecord.h"
+#include "foundation/commands/LVTRPictureCacheRecord.h"
+#include "foundation/interfaces/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/MergePictureSlots.h"
 

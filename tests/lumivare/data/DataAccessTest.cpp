@@ -8,9 +8,9 @@
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UndeletableFile.h"
-#include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 

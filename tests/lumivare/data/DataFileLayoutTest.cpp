@@ -8,8 +8,8 @@
 #include "UIScript.h"
 #include "data/DataFileLayout.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPoolAllocator.h"
 

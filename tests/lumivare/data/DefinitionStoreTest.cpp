@@ -12,9 +12,9 @@
 #include "data/DefinitionFixture.h"
 #include "data/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <boost/filesystem.hpp>

@@ -6,7 +6,7 @@
 #include "HostFixture.h"
 #include "PascalString.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
 #include <fcntl.h>

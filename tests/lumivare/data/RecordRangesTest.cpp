@@ -12,7 +12,7 @@
 #include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <climits>
 #include <cstring>

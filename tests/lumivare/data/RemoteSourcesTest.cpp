@@ -17,7 +17,7 @@
 #include "data/TransTable.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPoolAllocator.h"
 

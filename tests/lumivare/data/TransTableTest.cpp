@@ -6,7 +6,7 @@
 #include "PascalString.h"
 #include "StringTable.h"
 #include "UIScript.h"
-#include "foundation/LVTRFolders.h"
+#include "foundation/messages/LVTRFolders.h"
 #include "portability/TLWFileLayer.h"
 
 #include <boost/filesystem.hpp>

@@ -21,7 +21,7 @@
 #include "data/RecordDefinition.h"
 #include "drivers/LVTRStartupShutdown.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/suites/LVTRSelectionWrappers.h"

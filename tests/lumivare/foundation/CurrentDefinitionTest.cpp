@@ -14,7 +14,7 @@
 #include "data/DefinitionFixture.h"
 #include "data/DefinitionStore.h"
 #include "data/RemoteSources.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "widgets/TLWFrontDocument.h"

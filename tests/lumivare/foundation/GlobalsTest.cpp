@@ -7,8 +7,8 @@
 #include "data/MergeState.h"
 #include "drivers/LVTRGlobalsSetup.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

@@ -22,7 +22,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchListFile.h"
 #include "merge/preflight/AssetCollection.h"

@@ -8,8 +8,8 @@
 #include "UIScript.h"
 #include "data/DefinitionStore.h"
 #include "data/RecordDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "UIScript.h"
 #include "data/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
 #include "merge/OutputFonts.h"
 #include "merge/batch/BatchListFile.h"

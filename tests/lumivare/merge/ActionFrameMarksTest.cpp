@@ -8,7 +8,7 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 #include "data/MergeState.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
 #include "links/LVTRActionFrames.h"
 #include "merge/MergeTables.h"

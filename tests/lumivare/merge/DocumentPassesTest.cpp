@@ -7,7 +7,7 @@
 
 #include "IHierarchy.h"
 #include "ISpreadList.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"

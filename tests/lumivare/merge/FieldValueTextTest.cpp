@@ -1,6 +1,6 @@
 // The data preview's field values: name, field code and value of each variable link of the merge's
 // definition for the record at the cursor, on tests/fixtures/lumivare/merge/fieldvalues.ddf and .csv.
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeQueries.h"
 
 #include "FakeModule.h"
@@ -16,7 +16,7 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "data/RemoteSources.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWFileLayer.h"

@@ -11,7 +11,7 @@
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "drivers/MergeStart.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/RecordOrder.h"
 #include "merge/pull/FramePullFixture.h"
 #include "modules/ModuleCallBlock.h"

@@ -22,7 +22,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeTables.h"

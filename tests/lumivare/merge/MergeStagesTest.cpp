@@ -6,14 +6,14 @@
 #include "drivers/MergeStages.h"
 #include "DialogActions.h"
 #include "data/DataAccess.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include "MergeFixture.h"
 
 #include "IPageList.h"
 #include "IStoryList.h"
-#include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
 #include "merge/LineTests.h"
 #include "merge/MergeStateSetters.h"
 #include "merge/MergeTables.h"

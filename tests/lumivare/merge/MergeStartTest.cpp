@@ -8,7 +8,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include "FakeCopyFit.h"
 #include "FakeModule.h"

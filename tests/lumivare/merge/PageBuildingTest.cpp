@@ -21,7 +21,7 @@
 #include "RefuseFirstCommand.h"
 #include "TempFolder.h"
 #include "data/MergeState.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 #include "portability/TLWMemory.h"
 

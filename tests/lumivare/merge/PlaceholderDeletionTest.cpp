@@ -8,7 +8,7 @@
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/PlaceholderDeletion.h"
 #include "portability/TLWPascalStrings.h"
 

@@ -3,7 +3,7 @@
 // that cannot be built stopping the merge through the caller's status.
 #include "data/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
 
 #include "ComposerPasses.h"

@@ -2,7 +2,7 @@
 // record's count: the expanded index, the copies list per imposition mode, and the alerts that stop a
 // merge on a count that cannot be used.
 #include "merge/RecordDuplication.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 
 #include "FixtureDefinition.h"
 #include "MemoryServiceControl.h"
@@ -15,7 +15,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -7,7 +7,7 @@
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
 #include "data/MergeState.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 
 #include <climits>

@@ -13,7 +13,7 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 #include "data/MergeState.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeQueries.h"

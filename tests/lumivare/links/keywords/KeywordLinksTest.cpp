@@ -20,7 +20,7 @@
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "links/keywords/LVTRKeywordLinks.h"
 #include "links/keywords/LVTRKeywordTable.h"

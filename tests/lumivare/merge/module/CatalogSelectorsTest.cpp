@@ -5,9 +5,9 @@
 
 #include "IDocument.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/ProcessState.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "modules/ModuleCodeTables.h"

@@ -5,7 +5,7 @@
 #include "merge/reports/FakeRuleSet.h"
 
 #include "data/MergeState.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/AssetTables.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "merge/preflight/PreflightInfo.h"

@@ -15,7 +15,7 @@
 #include "IDocument.h"
 #include "data/MergeState.h"
 #include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/AssetTables.h"
 #include "merge/PreflightFiles.h"
 #include "merge/preflight/AssetCollection.h"

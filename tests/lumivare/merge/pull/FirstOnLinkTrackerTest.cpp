@@ -12,7 +12,7 @@
 #include "data/LVTRDocumentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -11,7 +11,7 @@
 #include "ISpreadList.h"
 #include "data/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRDocumentWalker.h"

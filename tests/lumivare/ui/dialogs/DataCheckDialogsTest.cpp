@@ -24,7 +24,7 @@
 #include "data/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/LineTests.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 #include "ui/dialogs/LVTRRecordDuplicationDialog.h"

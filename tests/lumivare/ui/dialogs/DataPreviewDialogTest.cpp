@@ -16,7 +16,7 @@
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "ui/dialogs/LVTRDataPreviewDialogController.h"
 #include "ui/dialogs/LVTRDataPreviewDialogIDs.h"
 #include "widgets/TLWFrontDocument.h"

@@ -12,7 +12,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <initializer_list>
 #include <string>

@@ -8,7 +8,7 @@
 #include "data/DefinitionFixture.h"
 #include "data/RemoteSources.h"
 #include "data/TransTable.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "ui/dialogs/LVTREditDbDefDialog.h"
 #include "ui/dialogs/LVTRFieldNamesDialog.h"

@@ -8,7 +8,7 @@
 #include "UIScript.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/RecordOrder.h"
 #include "ui/dialogs/LVTRLabelSortDialogController.h"
 #include "ui/dialogs/LVTRLabelSortDialogIDs.h"

@@ -17,7 +17,7 @@
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeRequest.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTREditRecordRangeDialog.h"

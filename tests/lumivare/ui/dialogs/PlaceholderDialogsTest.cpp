@@ -4,7 +4,7 @@
 // dialog (its name checks and the field or keyword link it hands back).
 #include "DefinitionDialogsFixture.h"
 #include "data/MergeState.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/PlaceholderDeletion.h"
 #include "ui/dialogs/LVTRGetNameDialog.h"
 #include "ui/dialogs/LVTRPlaceholderDialogs.h"

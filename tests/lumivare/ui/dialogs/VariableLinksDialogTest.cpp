@@ -8,7 +8,7 @@
 #include "ISession.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "data/PrefsVarLinkRecord.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRVariableLinkNameDialog.h"
 #include "ui/dialogs/LVTRVariableLinksDialog.h"

@@ -10,7 +10,7 @@
 
 #include "data/MergeState.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeMenu.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

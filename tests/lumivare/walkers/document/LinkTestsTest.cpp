@@ -5,8 +5,8 @@
 #include "TextBuilding.h"
 
 #include "data/RecordDefinition.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -11,7 +11,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"
