@@ -19,8 +19,8 @@
 // the median of three runs.
 #include "BenchHost.h"
 
-#include "data/DataAccess.h"
-#include "data/RecordDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"

@@ -21,9 +21,9 @@
 // processor time of other programs.
 #include "BenchHost.h"
 
-#include "data/DataAccess.h"
-#include "data/IndexBuild.h"
-#include "data/RecordDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/access/IndexBuild.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/interfaces/LVTRProgress.h"
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/prefs/MergePrefsRecord.h"

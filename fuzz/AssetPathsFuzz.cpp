@@ -16,7 +16,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
+#include "data/access/DataAccess.h"
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"

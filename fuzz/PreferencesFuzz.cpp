@@ -5,8 +5,8 @@
 
 #include "PMString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/RecordRanges.h"
+#include "data/access/DataAccess.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"

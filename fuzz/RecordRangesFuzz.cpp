@@ -8,8 +8,8 @@
 
 #include "PMString.h"
 #include "UIScript.h"
-#include "data/RangeImport.h"
-#include "data/RecordRanges.h"
+#include "data/access/RangeImport.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "foundation/LVTRGlobals.h"
 
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
+#include "data/access/DataAccess.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRID.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/interfaces/LVTRMenusAndPalette.h"

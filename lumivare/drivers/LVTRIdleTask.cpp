@@ -1,8 +1,8 @@
 #include "drivers/LVTRIdleTask.h"
 
 #include "IIdleTask.h"
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
+#include "data/access/DataAccess.h"
+#include "data/definitions/DefinitionStore.h"
 #include "drivers/MergeStages.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRCopyFitClient.h"

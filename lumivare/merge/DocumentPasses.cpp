@@ -3,7 +3,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/interfaces/LVTRDialogs.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "foundation/text/LVTRTextCommands.h"

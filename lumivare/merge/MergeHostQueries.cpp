@@ -14,7 +14,7 @@
 #include "IUsedFontList.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/commands/LVTRPageInfo.h"
 #include "merge/MergeLists.h"

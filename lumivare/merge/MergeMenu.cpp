@@ -1,7 +1,7 @@
 #include "merge/MergeMenu.h"
 
 #include "CAlert.h"
-#include "data/RecordRanges.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeRequest.h"

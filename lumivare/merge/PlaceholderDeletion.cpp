@@ -1,7 +1,7 @@
 #include "merge/PlaceholderDeletion.h"
 
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"

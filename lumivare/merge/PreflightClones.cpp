@@ -13,7 +13,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/text/LVTRTextCommands.h"
 #include "merge/AssetTables.h"
 #include "walkers/document/LVTRItemGeometry.h"

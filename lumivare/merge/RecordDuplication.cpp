@@ -1,7 +1,7 @@
 #include "merge/RecordDuplication.h"
 
-#include "data/DataAccess.h"
-#include "data/RecordRanges.h"
+#include "data/access/DataAccess.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"

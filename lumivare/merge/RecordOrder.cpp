@@ -1,7 +1,7 @@
 #include "merge/RecordOrder.h"
 
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 

@@ -5,7 +5,7 @@
 #include "IPageList.h"
 #include "ISection.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/clients/LVTRCompanionClients.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"

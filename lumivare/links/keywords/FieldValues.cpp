@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRRuleDrivers.h"
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRRuleDrivers.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/commands/LVTRPageInfo.h"

@@ -6,7 +6,7 @@
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeHelpers.h"

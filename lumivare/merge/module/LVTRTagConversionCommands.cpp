@@ -4,7 +4,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "UIDRef.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/commands/LVTRCommandHelpers.h"
 #include "foundation/messages/LVTRMessages.h"

@@ -4,13 +4,13 @@
 // Every setter is refused while any merge stage is active, not only while the module's own merge runs:
 // the setters see the merge state a merge of the user's is using too.
 #include "merge/module/MergeControl.h"
-#include "data/LVTRRuleDrivers.h"
+#include "data/access/LVTRRuleDrivers.h"
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/DataAccess.h"
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
+#include "data/access/DataAccess.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRCopyFitClient.h"
 #include "foundation/clients/LVTRRulesClient.h"

@@ -1,6 +1,6 @@
 #include "merge/module/OutputDevices.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/ModuleRouter.h"
 #include "foundation/interfaces/LVTRMenusAndPalette.h"

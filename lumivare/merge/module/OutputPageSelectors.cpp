@@ -3,7 +3,7 @@
 // the page table's slots and pairs, and what the picture cache placed into a frame.
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/commands/LVTRPictureCacheRecord.h"
 #include "foundation/messages/LVTRMessages.h"

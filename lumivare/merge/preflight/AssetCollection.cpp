@@ -2,9 +2,9 @@
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/DefinitionStore.h"
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/interfaces/LVTRProgress.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "links/LVTRLinkRecord.h"

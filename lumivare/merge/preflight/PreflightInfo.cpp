@@ -1,8 +1,8 @@
 #include "merge/preflight/PreflightInfo.h"
 
 #include "PMString.h"
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/PreflightResults.h"

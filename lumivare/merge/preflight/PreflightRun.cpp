@@ -1,6 +1,6 @@
 #include "merge/preflight/PreflightRun.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/interfaces/LVTRDialogs.h"
 #include "foundation/interfaces/LVTRProgress.h"
 #include "foundation/messages/LVTRMessages.h"

@@ -14,7 +14,7 @@
 #include "InterfacePtr.h"
 #include "StyleIDs.h"
 #include "WideString.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/text/LVTRTextCommands.h"
 #include "links/LVTRTextAttributeLookup.h"
 #include "merge/pull/LVTRPullStoryCallback.h"

@@ -15,7 +15,7 @@
 #include "InterfacePtr.h"
 #include "UIDRef.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/commands/LVTRImageClipping.h"
 #include "foundation/commands/LVTRPageInfo.h"
 #include "foundation/commands/LVTRPictureCacheRecord.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "walkers/assets/LVTRAssetKinds.h"

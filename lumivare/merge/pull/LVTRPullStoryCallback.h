@@ -12,7 +12,7 @@
 #include "IDataBase.h"
 #include "PMString.h"
 #include "WideString.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRLinkProcessor.h"

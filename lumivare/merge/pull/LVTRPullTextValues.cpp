@@ -11,7 +11,7 @@
 #include "InterfacePtr.h"
 #include "TextEncoding.h"
 #include "TextIDs.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/clients/LVTRBarcodeClients.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/commands/LVTRPageInfo.h"

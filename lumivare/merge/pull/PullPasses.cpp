@@ -1,7 +1,7 @@
 #include "merge/pull/PullPasses.h"
 
 #include "IDocument.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "foundation/text/LVTRTextCommands.h"
 #include "merge/ActionFrameMarks.h"

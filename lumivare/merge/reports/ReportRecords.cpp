@@ -1,6 +1,6 @@
 #include "merge/reports/ReportRecords.h"
 
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/ProcessState.h"

@@ -1,4 +1,4 @@
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "merge/reports/DocumentInfo.h"

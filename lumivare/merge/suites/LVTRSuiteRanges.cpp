@@ -2,7 +2,7 @@
 
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/text/LVTRTextCommands.h"
 #include "foundation/text/LVTRTextInsertion.h"

@@ -6,7 +6,7 @@
 #include "ITextSelectionSuite.h"
 #include "PMString.h"
 #include "RangeData.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 

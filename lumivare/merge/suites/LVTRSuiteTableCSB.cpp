@@ -9,7 +9,7 @@
 #include "ITextStoryThread.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "foundation/text/LVTRTextHelpers.h"

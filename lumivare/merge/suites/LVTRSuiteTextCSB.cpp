@@ -5,7 +5,7 @@
 #include "ITableUtils.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"

@@ -5,7 +5,7 @@
 #include "IPanelControlData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "data/DefinitionStore.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessageNumbers.h"

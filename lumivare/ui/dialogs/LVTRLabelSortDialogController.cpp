@@ -7,7 +7,7 @@
 #include "IDocument.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"

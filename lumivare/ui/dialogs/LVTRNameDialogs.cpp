@@ -1,8 +1,8 @@
 #include "ui/dialogs/LVTRNameDialogs.h"
 
 #include "CAlert.h"
-#include "data/DefinitionStore.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/messages/LVTRMessages.h"

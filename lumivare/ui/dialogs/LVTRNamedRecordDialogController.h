@@ -6,10 +6,10 @@
 #pragma once
 
 #include "CDialogController.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRDocumentDefinition.h"
-#include "data/RecordDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRMessages.h"

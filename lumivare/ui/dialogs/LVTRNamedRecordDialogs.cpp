@@ -1,6 +1,6 @@
 #include "ui/dialogs/LVTRNamedRecordDialogs.h"
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

@@ -1,9 +1,9 @@
 #include "ui/dialogs/LVTRPicSearchPathDialogController.h"
 
 #include "IDocument.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWPascalStrings.h"

@@ -4,7 +4,7 @@
 #include "CDialogController.h"
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/MergeStateSetters.h"

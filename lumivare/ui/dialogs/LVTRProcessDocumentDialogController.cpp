@@ -6,7 +6,7 @@
 #include "IPanelControlData.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessages.h"

@@ -2,9 +2,9 @@
 // every field that asks for one.
 #include "ui/dialogs/LVTRQuickSetup.h"
 
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/PrefsVarLinkRecord.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/PrefsVarLinkRecord.h"
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"

@@ -2,9 +2,9 @@
 // its reading and encoding check, the dialog, and the data source opened with the new settings.
 #include "IDocument.h"
 #include "SDKFileHelper.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRDocumentDefinition.h"
-#include "data/LVTRQuickSetupFile.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "data/delimited/LVTRQuickSetupFile.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"

@@ -1,8 +1,8 @@
 #include "ui/dialogs/LVTRRangeFileImport.h"
 
 #include "FileChooser.h"
-#include "data/RangeImport.h"
-#include "data/RecordRanges.h"
+#include "data/access/RangeImport.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/messages/LVTRMessages.h"
 

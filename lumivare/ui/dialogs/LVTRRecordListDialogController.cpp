@@ -2,7 +2,7 @@
 #include "ui/dialogs/LVTRRecordListDialog.h"
 
 #include "CDialogController.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/LineTests.h"
 #include "registration/ImplementationRegistration.h"

@@ -3,7 +3,7 @@
 
 #include "HostIDs.h"
 #include "PMString.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWTypes.h"
 

@@ -1,8 +1,8 @@
 #include "ui/menus/LVTRActionComponent.h"
 
 #include "IActionStateList.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/messages/LVTRDialogOpeners.h"

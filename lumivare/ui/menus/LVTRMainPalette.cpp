@@ -8,7 +8,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"

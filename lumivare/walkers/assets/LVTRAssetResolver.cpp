@@ -4,7 +4,7 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/DataAccess.h"
+#include "data/access/DataAccess.h"
 #include "foundation/clients/LVTRBarcodeClients.h"
 #include "foundation/clients/LVTRModuleCall.h"
 #include "foundation/commands/LVTRCommandHelpers.h"

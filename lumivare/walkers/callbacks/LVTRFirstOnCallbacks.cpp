@@ -3,7 +3,7 @@
 #include "IMultiColumnTextFrame.h"
 #include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"

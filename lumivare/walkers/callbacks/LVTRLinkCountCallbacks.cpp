@@ -5,7 +5,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/clients/LVTRBarcodeClients.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRActionFrames.h"

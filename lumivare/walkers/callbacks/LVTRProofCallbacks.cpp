@@ -2,7 +2,7 @@
 
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRBarcodeClients.h"
 #include "foundation/prefs/LVTROperatingMode.h"

@@ -3,7 +3,7 @@
 #include "ITagAttr.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRCopyFitClient.h"
 #include "foundation/clients/LVTRRulesClient.h"

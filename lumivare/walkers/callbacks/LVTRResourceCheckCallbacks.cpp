@@ -10,7 +10,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/commands/LVTRPageInfo.h"
 #include "foundation/prefs/LVTROperatingMode.h"

@@ -1,6 +1,6 @@
 #include "walkers/callbacks/NamedObjectRecord.h"
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -3,7 +3,7 @@
 #include "IPageItemTypeUtils.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/clients/LVTRBarcodeClients.h"
 #include "walkers/document/LVTRPageItemTests.h"
 

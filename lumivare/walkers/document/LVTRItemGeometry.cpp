@@ -11,7 +11,7 @@
 #include "ISpread.h"
 #include "InterfacePtr.h"
 #include "PMRectUnion.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/commands/LVTRPictureCacheRecord.h"
 #include "foundation/interfaces/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPageItemOperations.h"

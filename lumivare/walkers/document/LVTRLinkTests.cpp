@@ -1,6 +1,6 @@
 #include "walkers/document/LVTRLinkTests.h"
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/clients/LVTRCompanionClients.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/prefs/LVTROperatingMode.h"

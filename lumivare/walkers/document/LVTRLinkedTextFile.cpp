@@ -2,7 +2,7 @@
 
 #include "ErrorCode.h"
 #include "IDFile.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/interfaces/LVTRDialogs.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessageNumbers.h"

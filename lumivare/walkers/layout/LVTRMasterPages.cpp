@@ -19,7 +19,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/clients/LVTRCopyFitClient.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/text/LVTRTextCommands.h"

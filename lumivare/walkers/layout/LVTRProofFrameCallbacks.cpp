@@ -4,7 +4,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRBarcodeClients.h"
 #include "foundation/clients/LVTRCompanionClients.h"

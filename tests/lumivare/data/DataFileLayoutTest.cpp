@@ -6,7 +6,7 @@
 
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
-#include "data/DataFileLayout.h"
+#include "data/delimited/DataFileLayout.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"

@@ -1,6 +1,6 @@
 // The data file as quick setup reads it: the leading bytes or all of them, the reasons a file cannot
 // be read, and the encoding codes its bytes are classified into.
-#include "data/LVTRQuickSetupFile.h"
+#include "data/delimited/LVTRQuickSetupFile.h"
 #include "drivers/LVTRGlobalsSetup.h"
 
 #include "HostFixture.h"

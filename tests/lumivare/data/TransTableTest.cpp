@@ -1,6 +1,6 @@
 // Character translation tables: the line parser, loading (line ends, syntax errors and the table kept
 // in use, the cache by name and date), translation, the standard template and where table files lie.
-#include "data/TransTable.h"
+#include "data/delimited/TransTable.h"
 
 #include "InProgramLumivare.h"
 #include "PascalString.h"

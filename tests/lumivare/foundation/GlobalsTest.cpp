@@ -3,8 +3,8 @@
 
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/MergeState.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/MergeState.h"
 #include "drivers/LVTRGlobalsSetup.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRMessages.h"

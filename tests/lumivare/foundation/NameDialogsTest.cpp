@@ -6,8 +6,8 @@
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DefinitionStore.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 

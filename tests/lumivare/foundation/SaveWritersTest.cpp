@@ -9,7 +9,7 @@
 #include "InterruptedSaves.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DefinitionStore.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"

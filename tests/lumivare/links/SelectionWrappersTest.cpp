@@ -16,7 +16,7 @@
 #include "ITextStoryThread.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"

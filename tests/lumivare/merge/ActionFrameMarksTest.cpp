@@ -7,7 +7,7 @@
 #include "ISpreadList.h"
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
 #include "links/LVTRActionFrames.h"

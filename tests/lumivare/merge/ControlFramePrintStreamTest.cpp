@@ -11,7 +11,7 @@
 #include "InterfacePtr.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "drivers/MergeStages.h"
 #include "drivers/MergeStart.h"
 #include "foundation/prefs/LVTROperatingMode.h"

@@ -21,7 +21,7 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"

@@ -5,7 +5,7 @@
 // places each link's chosen record.
 #include "drivers/MergeStages.h"
 #include "DialogActions.h"
-#include "data/DataAccess.h"
+#include "data/access/DataAccess.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 
 #include "MergeFixture.h"

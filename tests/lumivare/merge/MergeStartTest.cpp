@@ -5,8 +5,8 @@
 // the template has linked frames with a copy-fit tag.
 #include "drivers/MergeStart.h"
 #include "DialogActions.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/RecordRanges.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 
@@ -15,8 +15,8 @@
 #include "IDocument.h"
 #include "ISpreadList.h"
 #include "MergeFixture.h"
-#include "data/DataAccess.h"
-#include "data/MergeState.h"
+#include "data/access/DataAccess.h"
+#include "data/access/MergeState.h"
 #include "merge/MergeScripts.h"
 #include "merge/RecordOrder.h"
 #include "modules/ModuleCallBlock.h"

@@ -12,7 +12,7 @@
 #include "ISection.h"
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeLists.h"

@@ -4,7 +4,7 @@
 #include "TextBuilding.h"
 
 #include "IDocument.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"

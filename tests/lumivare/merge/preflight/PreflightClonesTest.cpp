@@ -8,7 +8,7 @@
 
 #include "IAnchor.h"
 #include "IHierarchy.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/AssetTables.h"
 #include "merge/PreflightClones.h"

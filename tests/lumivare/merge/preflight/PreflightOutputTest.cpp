@@ -13,8 +13,8 @@
 
 #include "HostImageFiles.h"
 #include "IDocument.h"
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/AssetTables.h"
 #include "merge/PreflightFiles.h"

@@ -6,7 +6,7 @@
 #include "IDocument.h"
 #include "InProgramLumivare.h"
 #include "UIScript.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/RecordOrder.h"

@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeMenu.h"

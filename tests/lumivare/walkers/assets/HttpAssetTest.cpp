@@ -8,7 +8,7 @@
 #include "HostDocuments.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -5,7 +5,7 @@
 #include "TextBuilding.h"
 
 #include "HostDocuments.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"

@@ -4,7 +4,7 @@
 #include "PascalString.h"
 #include "TextBuilding.h"
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "modules/ModuleCallBlock.h"

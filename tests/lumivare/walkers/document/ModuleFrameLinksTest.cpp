@@ -7,9 +7,9 @@
 
 #include "IActiveContext.h"
 #include "ISelectionManager.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/RecordDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "links/suites/LVTRSelectionWrappers.h"

@@ -30,7 +30,7 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "IStoryList.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRCopyFitClient.h"
 #include "foundation/clients/LVTRRulesClient.h"
