@@ -10,7 +10,7 @@
 
 #include "PMRect.h"
 #include "UIDRef.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "portability/TLWTypes.h"
 
 #include <functional>

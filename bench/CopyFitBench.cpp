@@ -39,8 +39,8 @@
 #include "UtilsBoss.h"
 #include "engine/FitEngine.h"
 #include "engine/FitPrefs.h"
-#include "foundation/LVTRCopyFitClient.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/clients/LVTRCopyFitClient.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "walkers/document/LVTRComposedText.h"
 
 #include <algorithm>

@@ -19,9 +19,9 @@
 // the median of three runs.
 #include "BenchHost.h"
 
-#include "data/DataAccess.h"
-#include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -21,12 +21,12 @@
 // processor time of other programs.
 #include "BenchHost.h"
 
-#include "data/DataAccess.h"
-#include "data/IndexBuild.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRProgress.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "data/access/IndexBuild.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/interfaces/LVTRProgress.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include "FastestRuns.h"

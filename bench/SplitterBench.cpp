@@ -3,7 +3,7 @@
 // blocks emptied when full), and the same bytes go through two plain passes beside it: memchr counting
 // line ends (about what the memory gives) and a loop that looks every byte up in a table (the least a
 // splitter that handles each byte on its own would cost). Targets are ratios within one run.
-#include "data/DelimitedData.h"
+#include "data/delimited/DelimitedData.h"
 
 #include "FastestRuns.h"
 

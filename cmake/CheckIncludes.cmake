@@ -49,35 +49,48 @@ endforeach()
 # gets a row here, listing what it needs; a file in a folder without a row is an offence.
 set(lumivare_layers
   "foundation:"
-  "data: foundation"
-  "links: foundation data"
-  "links/suites: foundation data links"
-  "links/tags: foundation data links"
-  "links/keywords: foundation data links"
-  "walkers/assets: foundation data links links/suites links/tags links/keywords"
-  "walkers/document: foundation data links links/suites links/tags links/keywords walkers/assets"
-  "walkers/callbacks: foundation data links links/suites links/tags links/keywords walkers/assets
+  "foundation/interfaces: foundation"
+  "foundation/messages: foundation foundation/interfaces"
+  "foundation/commands: foundation foundation/interfaces foundation/messages"
+  "foundation/clients: foundation foundation/interfaces foundation/messages foundation/commands"
+  "foundation/prefs: foundation foundation/interfaces foundation/messages foundation/commands
+     foundation/clients"
+  "foundation/text: foundation foundation/interfaces foundation/messages foundation/commands
+     foundation/clients foundation/prefs"
+  "foundation/options: foundation foundation/interfaces foundation/messages foundation/commands
+     foundation/clients foundation/prefs foundation/text"
+  "data: foundation/*"
+  "data/definitions: foundation/* data"
+  "data/delimited: foundation/* data data/definitions"
+  "data/access: foundation/* data data/definitions data/delimited"
+  "links: foundation/* data/*"
+  "links/suites: foundation/* data/* links"
+  "links/tags: foundation/* data/* links"
+  "links/keywords: foundation/* data/* links"
+  "walkers/assets: foundation/* data/* links links/suites links/tags links/keywords"
+  "walkers/document: foundation/* data/* links links/suites links/tags links/keywords walkers/assets"
+  "walkers/callbacks: foundation/* data/* links links/suites links/tags links/keywords walkers/assets
      walkers/document"
-  "walkers/layout: foundation data links links/suites links/tags links/keywords walkers/document
+  "walkers/layout: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets"
-  "merge: foundation data links links/suites links/tags links/keywords walkers/document walkers/callbacks
+  "merge: foundation/* data/* links links/suites links/tags links/keywords walkers/document walkers/callbacks
      walkers/assets walkers/layout"
-  "merge/preflight: foundation data links links/suites links/tags links/keywords walkers/document
+  "merge/preflight: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/reports: foundation data links links/suites links/tags links/keywords walkers/document
+  "merge/reports: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/pull: foundation data links links/suites links/tags links/keywords walkers/document
+  "merge/pull: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/preflight merge/reports"
-  "merge/suites: foundation data links links/suites links/tags links/keywords walkers/document
+  "merge/suites: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull"
-  "merge/batch: foundation data links links/suites links/tags links/keywords walkers/document
+  "merge/batch: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports"
-  "merge/module: foundation data links links/suites links/tags links/keywords walkers/document
+  "merge/module: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
      merge/batch"
-  "ui/dialogs: foundation data links/* walkers/* merge/*"
-  "ui/menus: foundation data links/* walkers/* merge/* ui/dialogs"
-  "ui/adornments: foundation data links links/suites links/tags links/keywords walkers/document
+  "ui/dialogs: foundation/* data/* links/* walkers/* merge/*"
+  "ui/menus: foundation/* data/* links/* walkers/* merge/* ui/dialogs"
+  "ui/adornments: foundation/* data/* links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets walkers/layout merge"
   "drivers: *")
 

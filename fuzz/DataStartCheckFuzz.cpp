@@ -10,8 +10,8 @@
 #include "FuzzHost.h"
 
 #include "UIScript.h"
-#include "data/DataFileStartCheck.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
+#include "data/delimited/DataFileStartCheck.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // written back definition by definition; that text must read again and write back the same.
 #include "FuzzHost.h"
 
-#include "data/DefinitionStore.h"
-#include "data/DefinitionText.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/DefinitionText.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 

@@ -10,11 +10,11 @@
 // each record starting where the one before ended and inside the file, its fields inside the record.
 #include "FuzzHost.h"
 
-#include "data/BufferedFile.h"
-#include "data/DataFileLayout.h"
-#include "data/DelimitedData.h"
-#include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/definitions/RecordDefinition.h"
+#include "data/delimited/BufferedFile.h"
+#include "data/delimited/DataFileLayout.h"
+#include "data/delimited/DelimitedData.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 #include "MemoryServiceControl.h"
 #include "PMString.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/AssetTables.h"
 #include "merge/preflight/PreflightCloneRun.h"
 #include "merge/preflight/PreflightResults.h"

@@ -8,8 +8,8 @@
 #include "FuzzHost.h"
 
 #include "MemoryServiceControl.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRPictureCacheRecord.h"
+#include "foundation/commands/LVTRPictureCacheRecord.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/ChartSort.h"

@@ -14,9 +14,9 @@
 // criteria, the record count. A key group of an open index must be found by its own key.
 #include "FuzzHost.h"
 
-#include "data/DataAccess.h"
-#include "data/IndexFile.h"
-#include "data/RecordDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/access/IndexFile.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPoolAllocator.h"
 

@@ -11,9 +11,9 @@
 #include "InterfacePtr.h"
 #include "SessionImplementations.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/RecordDefinition.h"
-#include "data/RemoteSources.h"
+#include "data/access/DataAccess.h"
+#include "data/access/RemoteSources.h"
+#include "data/definitions/RecordDefinition.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 

@@ -13,9 +13,9 @@
 #include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
-#include "foundation/ITLWActionIDToPMStringData.h"
-#include "foundation/LVTRDynamicOptionsMenu.h"
-#include "foundation/TLWActionIDEntries.h"
+#include "foundation/options/ITLWActionIDToPMStringData.h"
+#include "foundation/options/LVTRDynamicOptionsMenu.h"
+#include "foundation/options/TLWActionIDEntries.h"
 
 #include <algorithm>
 #include <cstdlib>

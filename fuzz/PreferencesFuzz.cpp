@@ -5,10 +5,10 @@
 
 #include "PMString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/RecordRanges.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <cstdlib>

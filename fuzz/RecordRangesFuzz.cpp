@@ -8,9 +8,9 @@
 
 #include "PMString.h"
 #include "UIScript.h"
-#include "data/RangeImport.h"
-#include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/RangeImport.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // comma list, and the list (and the raw input as a list) stored as aux keys.
 #include "FuzzHost.h"
 
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "links/LVTRSequences.h"
 #include "portability/TLWMemory.h"

@@ -4,7 +4,7 @@
 #include "FuzzHost.h"
 
 #include "UIScript.h"
-#include "data/TransTable.h"
+#include "data/delimited/TransTable.h"
 #include "portability/TLWPascalStrings.h"
 
 #include <cstdlib>

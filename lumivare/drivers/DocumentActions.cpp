@@ -1,6 +1,6 @@
 // The layout walkers' actions for the layers below them. Installed as the module loads, like the merge
 // routines, so that lower code run before start-up already reaches them.
-#include "foundation/LVTRDocumentActions.h"
+#include "foundation/interfaces/LVTRDocumentActions.h"
 
 #include "walkers/layout/LVTRMasterPages.h"
 #include "walkers/layout/LVTRPageItemActions.h"

@@ -1,6 +1,6 @@
 #include "drivers/LVTRDocWatch.h"
 
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -1,7 +1,7 @@
 // The merge's answers to the layers below it. They are filled as the module loads rather than at the
 // plug-in's start-up, so that code of the lower layers run before start-up (or without it, as in a
 // test of one layer) already reaches the merge's own routines.
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 
 #include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"

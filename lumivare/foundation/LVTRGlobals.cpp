@@ -1,7 +1,6 @@
 #include "foundation/LVTRGlobals.h"
 
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRRulesClient.h"
 
 int16 LastStatus = 0;
 int16 gViewRedrawRequest = 0;
@@ -9,9 +8,6 @@ int16 gEnglishInterface = 1;
 PMString gMonthNames[12];
 Handle gWorkHandles[kWorkHandleCount] = {};
 int32 gListBoxPluginID = kLVTRPrefix;
-RuleContextRecord gRuleContext;
-RuleActionList gMergeActionList1;
-RuleActionList gMergeActionList2;
 
 namespace {
 Str255 gCurrentDefinitionName = {0};

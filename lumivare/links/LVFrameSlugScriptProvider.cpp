@@ -8,7 +8,7 @@
 #include "IPageItemTagData.h"
 #include "IScriptProvider.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRAdornmentCommands.h"
+#include "foundation/commands/LVTRAdornmentCommands.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "links/LVTRScriptValues.h"
 #include "portability/TLWHexText.h"

@@ -4,7 +4,7 @@
 #include "ISession.h"
 #include "ITableModel.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"

@@ -3,8 +3,8 @@
 #include "IAttributeStrand.h"
 #include "IOwnedItemStrand.h"
 #include "ITextModel.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRTextCommands.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/text/LVTRTextCommands.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "merge/FrameLinkWalk.h"
 
 #include "ITextModel.h"
-#include "foundation/LVTRTextQueries.h"
+#include "foundation/text/LVTRTextQueries.h"
 #include "links/suites/LVTRSelectionWrappers.h"
 #include "walkers/document/LVTRPageItemTests.h"
 

@@ -7,7 +7,7 @@
 #include "IDFile.h"
 #include "PMString.h"
 #include "UIDRef.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "portability/TLWTypes.h"
 
 #include <string>

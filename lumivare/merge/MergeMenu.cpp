@@ -1,8 +1,8 @@
 #include "merge/MergeMenu.h"
 
 #include "CAlert.h"
-#include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeRequest.h"
 #include "merge/ProcessState.h"

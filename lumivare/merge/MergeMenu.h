@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PMTypes.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "portability/TLWTypes.h"
 
 // The output device argument of every merge type but the print stream.

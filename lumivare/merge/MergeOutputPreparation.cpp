@@ -1,6 +1,6 @@
 #include "merge/MergeTables.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 
 void ResetOutputPreparation() {
     gMergeTables.outputPrepared = 0;

@@ -1,6 +1,6 @@
 #include "merge/MergeStateSetters.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "IDocument.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "portability/TLWMemory.h"
 
 #include <algorithm>

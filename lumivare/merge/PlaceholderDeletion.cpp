@@ -1,9 +1,9 @@
 #include "merge/PlaceholderDeletion.h"
 
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
 
 DeletePlaceholderQuestion gDeletePlaceholderQuestion;

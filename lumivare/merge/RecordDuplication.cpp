@@ -1,9 +1,9 @@
 #include "merge/RecordDuplication.h"
 
-#include "data/DataAccess.h"
-#include "data/RecordRanges.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "merge/FrameLinkWalk.h"
 #include "merge/RecordOrder.h"

@@ -10,7 +10,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "portability/TLWTypes.h"
 
 struct RecordDefinition;

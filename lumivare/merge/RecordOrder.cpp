@@ -1,8 +1,8 @@
 #include "merge/RecordOrder.h"
 
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 
 #include <algorithm>

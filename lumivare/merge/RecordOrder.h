@@ -5,7 +5,7 @@
 // of the output document) and reads a missing table or list as empty.
 #pragma once
 
-#include "data/RecordRanges.h"
+#include "data/access/RecordRanges.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWTypes.h"
 

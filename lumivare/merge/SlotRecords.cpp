@@ -5,9 +5,9 @@
 #include "IPageList.h"
 #include "ISection.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
-#include "foundation/LVTRCompanionClients.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/clients/LVTRCompanionClients.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

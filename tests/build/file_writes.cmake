@@ -26,11 +26,11 @@ set(allowed
   "shared/portability/TLWReplacingFile.cpp"
   # The index build's work files are named as the host names a save's temporary file and created
   # exclusively; the index files are the program's own caches in its own folder.
-  "lumivare/data/IndexBuild.cpp"
+  "lumivare/data/access/IndexBuild.cpp"
   # The write test's file is created exclusively and removed again; the error log is only appended to.
-  "lumivare/foundation/LVTRFolders.cpp"
+  "lumivare/foundation/messages/LVTRFolders.cpp"
   # A missing definitions file is created empty and exclusively before it is read.
-  "lumivare/data/DefinitionStore.cpp")
+  "lumivare/data/definitions/DefinitionStore.cpp")
 
 function(offenders root out)
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/lumivare/*.cpp ${root}/lumivare/*.h ${root}/gavelin/*.cpp

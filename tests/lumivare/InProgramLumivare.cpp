@@ -1,8 +1,8 @@
 #include "InProgramLumivare.h"
 
-#include "data/DataAccess.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/RecordDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "registration/ImplementationRegistration.h"
 

@@ -27,7 +27,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "WideString.h"
-#include "data/RecordRanges.h"
+#include "data/access/RecordRanges.h"
 #include "merge/AsyncReplies.h"
 #include "merge/module/OutputDevices.h"
 #include "modules/ModuleDispatcher.h"

@@ -4,8 +4,8 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "data/DataAccess.h"
-#include "data/RecordDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/definitions/RecordDefinition.h"
 #include "links/LVTRLinkRecord.h"
 #include "portability/TLWTypes.h"
 
@@ -77,7 +77,6 @@ OSErr CollectRecordLinkValues(const std::vector<RecordLinkGroup>& groups, const 
 // 0 and *number on success, 1 otherwise.
 int16 GetRecordFieldNumber(const RecordDefinition* definition, OpenSource* source, const PMString& linkName,
                            int32 position, uint8 nextRecord, int32* number, int16* fetchStatus);
-
 
 // Field placeholders in free text: a variable link name between "<$" and ">" (or, when the text holds
 // no such pair, between "[$" and "]"); "++" or "--" at the end of the name addresses the next or the

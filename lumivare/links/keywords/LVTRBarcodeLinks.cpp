@@ -1,8 +1,8 @@
 #include "links/keywords/LVTRBarcodeLinks.h"
 
-#include "foundation/LVTRBarcodeClients.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRTextHelpers.h"
+#include "foundation/clients/LVTRBarcodeClients.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/text/LVTRTextHelpers.h"
 #include "links/keywords/LVTRBarcodeRatio.h"
 #include "links/keywords/LVTRIntelligentMail.h"
 #include "links/keywords/LVTRKeywordLinks.h"

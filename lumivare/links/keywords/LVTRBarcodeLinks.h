@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWTypes.h"
 
 // Results of the barcode checks.

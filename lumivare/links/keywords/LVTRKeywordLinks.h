@@ -7,7 +7,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWTypes.h"
 
 // Replaces *value (a memory-service block of *length bytes) by the keyword's value for the link's

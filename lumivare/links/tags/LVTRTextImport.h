@@ -1,6 +1,6 @@
 // Formatted text into a story through the host's import providers: Tagged Text, RTF, style-tagged
 // markup or any format a provider takes, over a range of a story or out of a file. The ranges and
-// results are those of the text commands (foundation/LVTRTextCommands.h).
+// results are those of the text commands (foundation/text/LVTRTextCommands.h).
 #pragma once
 
 #include "IDFile.h"

@@ -9,7 +9,7 @@
 #include "ISubject.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/batch/TLXBatchProcessor.h"
 #include "registration/ImplementationRegistration.h"
 

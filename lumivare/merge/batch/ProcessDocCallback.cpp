@@ -3,7 +3,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeScripts.h"
 #include "merge/batch/ProcessDocument.h"
 #include "merge/reports/ReportRecords.h"

@@ -1,11 +1,11 @@
 // The Catalog menu's start of document processing: the run is prepared as every processing run is,
 // then the user's choice (made in the process document dialog, or by the menu item itself) sets the
 // requests that the idle task carries out, or opens the dialog that sets them.
-#include "data/MergeState.h"
-#include "foundation/LVTRCopyFitClient.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRDialogs.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/clients/LVTRCopyFitClient.h"
+#include "foundation/interfaces/LVTRDialogs.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeScripts.h"

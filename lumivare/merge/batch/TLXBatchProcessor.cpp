@@ -2,7 +2,7 @@
 
 #include "CPMUnknown.h"
 #include "FileUtils.h"
-#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
 #include "merge/BatchList.h"
 #include "merge/batch/BatchListEditor.h"
 #include "merge/batch/BatchProgress.h"

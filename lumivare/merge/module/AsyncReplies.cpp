@@ -6,9 +6,9 @@
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
 #include "merge/MergeTables.h"

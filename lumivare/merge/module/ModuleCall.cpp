@@ -1,8 +1,8 @@
 #include "merge/module/ModuleCall.h"
 
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

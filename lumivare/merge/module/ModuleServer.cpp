@@ -1,8 +1,8 @@
 #include "merge/module/ModuleServer.h"
 
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/module/SelectorTable.h"
 

@@ -3,10 +3,10 @@
 #include "merge/module/ModuleSelectors.h"
 
 #include "IDFile.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/tags/LVTRStyleTags.h"
 #include "merge/MergeHelpers.h"
 #include "portability/TLWPascalStrings.h"

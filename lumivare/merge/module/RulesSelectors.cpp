@@ -1,7 +1,7 @@
 // The page, frame and dialog selectors the rules plug-in asks for ahead of the rest of their family.
 #include "merge/module/ModuleSelectors.h"
 
-#include "foundation/LVTRDialogs.h"
+#include "foundation/interfaces/LVTRDialogs.h"
 #include "merge/MergeQueries.h"
 #include "merge/SlotRecords.h"
 #include "walkers/document/LVTRPdfImportOptions.h"

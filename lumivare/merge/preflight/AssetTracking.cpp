@@ -1,7 +1,7 @@
 #include "merge/preflight/AssetTracking.h"
 
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
 #include "merge/LinkValueText.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/assets/LVTRAssetKinds.h"

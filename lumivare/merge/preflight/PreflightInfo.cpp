@@ -1,9 +1,9 @@
 #include "merge/preflight/PreflightInfo.h"
 
 #include "PMString.h"
-#include "data/MergeState.h"
-#include "data/RecordRanges.h"
-#include "foundation/LVTRMessages.h"
+#include "data/access/MergeState.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/preflight/AssetCollection.h"
 #include "merge/preflight/PreflightResults.h"
 #include "merge/preflight/PreflightRun.h"

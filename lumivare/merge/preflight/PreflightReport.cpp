@@ -1,8 +1,8 @@
 #include "merge/preflight/PreflightReport.h"
 
 #include "SDKFileHelper.h"
-#include "data/DefinitionStore.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "merge/PreflightFiles.h"
 #include "merge/preflight/AssetTracking.h"
 #include "portability/TLWFourCharCode.h"

@@ -1,8 +1,8 @@
 #include "merge/preflight/PreflightResults.h"
 #include "JsonAllocator.h"
 
-#include "data/LVTRCurrentDefinition.h"
-#include "data/RecordRanges.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/RecordRanges.h"
 #include "merge/AssetTables.h"
 #include "portability/TLWFileLayer.h"
 #include "walkers/assets/LVTRAssetList.h"
@@ -107,7 +107,7 @@ void WritePreflightResults(PMString* text, int16 fromStoredRecords, const PMStri
     *text = PMString::FromUTF8(std::string(buffer.GetString(), buffer.GetSize()), PMString::kNoTranslate);
 }
 
-#include "foundation/LVTRFolders.h"
+#include "foundation/messages/LVTRFolders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "PMTypes.h"
 #include "TextIDs.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWTypes.h"
 
 #include <string>

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "PMString.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRRulesClient.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "walkers/assets/LVTRAssetKinds.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"

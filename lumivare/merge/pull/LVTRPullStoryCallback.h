@@ -12,8 +12,8 @@
 #include "IDataBase.h"
 #include "PMString.h"
 #include "WideString.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRRulesClient.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRLinkRecord.h"
 #include "walkers/callbacks/LVTRLinkProcessor.h"
 

@@ -1,9 +1,9 @@
 #include "merge/pull/PullPasses.h"
 
 #include "IDocument.h"
-#include "data/MergeState.h"
-#include "foundation/LVTRTextCommands.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/MergePrefsRecord.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "merge/ActionFrameMarks.h"
 #include "merge/DocumentPasses.h"
 #include "merge/pull/LVTRPullFrameCallback.h"

@@ -1,9 +1,9 @@
 #include "merge/reports/DataExport.h"
 
-#include "data/DefinitionStore.h"
-#include "data/RecordDefinition.h"
-#include "data/TransTable.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
+#include "data/delimited/TransTable.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/reports/ReportFile.h"
 #include "merge/reports/ReportRecords.h"
 

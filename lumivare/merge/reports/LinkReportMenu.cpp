@@ -1,6 +1,6 @@
 #include "IDocument.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/reports/VarLinkReport.h"
 #include "widgets/TLWFrontDocument.h"
 

@@ -1,7 +1,7 @@
 #include "merge/reports/ReportRecords.h"
 
-#include "data/LVTRDocumentDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/ProcessState.h"
 #include "portability/TLWFileLayer.h"

@@ -1,6 +1,6 @@
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "merge/reports/DocumentInfo.h"
 
 bool CollectRuleFieldNames(ConstStringPtr ruleName, LinkNameList* criteriaNames, LinkNameList* actionNames,

@@ -3,7 +3,7 @@
 // rows and saves them as tab-separated text; the document information reads the same rows.
 //
 // AddVarLinkReportRecord appends a row (the report processors reach it through the merge routines of
-// data/MergeState.h) and ClearVarLinkReportList empties the list.
+// data/access/MergeState.h) and ClearVarLinkReportList empties the list.
 #pragma once
 
 #include "PMString.h"

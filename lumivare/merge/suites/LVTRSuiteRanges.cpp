@@ -2,10 +2,10 @@
 
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
-#include "data/MergeState.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRTextCommands.h"
-#include "foundation/LVTRTextInsertion.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/text/LVTRTextCommands.h"
+#include "foundation/text/LVTRTextInsertion.h"
 #include "links/LVTRLinkTexts.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/suites/LVTRSuiteSupport.h"
@@ -104,9 +104,8 @@ int32 InsertDataTagIntoSelection(const IPMUnknown* suite, tagDataRec& identity, 
     tagDataRec texts = identity;
     if (HasDefaultLinkTexts(texts) && SetLinkTexts(&texts, data, PMString()))
         texts.spare = texts.highlight;
-    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(texts.owner, texts.highlight, texts.color,
-                                                                texts.spare, reinterpret_cast<Ptr>(data),
-                                                                gOperatingMode));
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(
+        texts.owner, texts.highlight, texts.color, texts.spare, reinterpret_cast<Ptr>(data), gOperatingMode));
     if (!attribute)
         return 0;
     const int32 result = InsertDataTagText(text.model.get(), start, length, attribute.get());

@@ -6,8 +6,8 @@
 #include "ITextSelectionSuite.h"
 #include "PMString.h"
 #include "RangeData.h"
-#include "data/MergeState.h"
-#include "foundation/LVTROperatingMode.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 
 namespace link_suites {

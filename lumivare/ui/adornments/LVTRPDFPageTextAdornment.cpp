@@ -1,7 +1,7 @@
 // The page of a placed PDF (and, for options stored as JSON, the box it is cropped to) as a label above
 // the frame, on screen only.
 #include "IPMUnknown.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/adornments/LVTRLabelAdornment.h"

@@ -3,7 +3,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "links/LVTRTagIdentity.h"

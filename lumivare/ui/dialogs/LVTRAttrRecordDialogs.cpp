@@ -6,8 +6,8 @@
 #include "IDropDownListController.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

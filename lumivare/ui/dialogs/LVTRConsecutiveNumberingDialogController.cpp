@@ -1,7 +1,7 @@
 // The consecutive numbering dialog: the settings the consecutive-number keyword link numbers a merge
 // with, asked for before the merge starts.
 #include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRNumberingDialogController.h"
 

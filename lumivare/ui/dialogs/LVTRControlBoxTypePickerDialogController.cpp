@@ -1,7 +1,7 @@
 // The control box type picker's controller; the host's default dialog observer serves the dialog.
 #include "CDialogController.h"
 #include "IDialog.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRControlBoxPicker.h"
 #include "widgets/TLWWidgetHelpers.h"

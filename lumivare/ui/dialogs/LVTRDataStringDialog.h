@@ -1,5 +1,5 @@
 // The edit data string dialog that other plug-ins open through the module interface (which reaches it
-// through foundation/LVTRDialogs.h).
+// through foundation/interfaces/LVTRDialogs.h).
 #pragma once
 
 #include "PMString.h"

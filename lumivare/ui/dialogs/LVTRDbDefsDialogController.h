@@ -4,7 +4,7 @@
 
 #include "CDialogController.h"
 #include "IPanelControlData.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 
 #include <memory>
 

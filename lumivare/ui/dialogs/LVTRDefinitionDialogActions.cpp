@@ -1,7 +1,7 @@
 // The definition dialogs' actions: each checks the front document's definition first and points the
 // dialog's opener flag at the definitions' changed flag, so that lists showing links refresh.
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
 #include "ui/dialogs/LVTRDefinitionDialogs.h"
 #include "ui/dialogs/LVTRDefinitionsListDialog.h"

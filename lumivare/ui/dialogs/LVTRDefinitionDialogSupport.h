@@ -3,8 +3,8 @@
 #pragma once
 
 #include "PMString.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

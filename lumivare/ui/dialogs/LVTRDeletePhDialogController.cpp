@@ -1,7 +1,7 @@
 // The delete placeholder dialog's controller: the question names the link and the page when the merge
 // gave them; the buttons answer (the observer), so OK and Cancel store nothing.
 #include "CDialogController.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/PlaceholderDeletion.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDefinitionDialogSupport.h"

@@ -1,6 +1,6 @@
 // The export preferences: OK writes the live record and the preference file, and the export bytes into
 // the opener's copy.
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRSubPrefsDialogController.h"

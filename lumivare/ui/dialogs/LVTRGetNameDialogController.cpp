@@ -4,7 +4,7 @@
 #include "IControlView.h"
 #include "ITextEditSelection.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"

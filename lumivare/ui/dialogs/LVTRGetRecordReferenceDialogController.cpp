@@ -2,7 +2,7 @@
 // only OK leaves a choice.
 #include "CDialogController.h"
 #include "CDialogObserver.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRGetRecordReferenceDialog.h"
 #include "widgets/TLWWidgetHelpers.h"

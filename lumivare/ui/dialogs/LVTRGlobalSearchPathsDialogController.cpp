@@ -1,8 +1,8 @@
 #include "ui/dialogs/LVTRGlobalSearchPathsDialogController.h"
 
 #include "IControlView.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRSearchPathDialogs.h"

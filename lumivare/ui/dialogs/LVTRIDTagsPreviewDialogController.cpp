@@ -1,10 +1,10 @@
 // The ID tags preview: the Tagged Text about to be inserted, editable, and the box that stops the
 // preview for later insertions. The box starts clear: the preview only opens while it is asked for.
-#include "links/tags/LVTRTextImport.h"
 #include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
 #include "CDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
+#include "links/tags/LVTRTextImport.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
 #include "widgets/TLWWidgetHelpers.h"

@@ -3,7 +3,7 @@
 #include "CDialogController.h"
 #include "IControlView.h"
 #include "IDialog.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 

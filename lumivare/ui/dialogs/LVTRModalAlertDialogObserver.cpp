@@ -6,9 +6,9 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 

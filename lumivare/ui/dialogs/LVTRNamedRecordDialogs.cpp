@@ -1,7 +1,7 @@
 #include "ui/dialogs/LVTRNamedRecordDialogs.h"
 
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRMessages.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRNameDialogs.h"

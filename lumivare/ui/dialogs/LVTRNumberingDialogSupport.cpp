@@ -1,9 +1,9 @@
 // What the two numbering dialogs share: the settings shown and read, and the digit-count and pad
 // checks both run before OK.
 #include "IDialogController.h"
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
 #include "widgets/TLWWidgetHelpers.h"

@@ -4,7 +4,7 @@
 #include "CDialogController.h"
 #include "IDialog.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/MergeStateSetters.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"

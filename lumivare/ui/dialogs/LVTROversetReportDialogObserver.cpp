@@ -1,6 +1,6 @@
 // The overset text report dialog's observer: the list's selection, the show button, the keep button
 // and the further dialog.
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTROversetReportDialogIDs.h"
 #include "ui/dialogs/LVTRWidgetTableObserver.h"

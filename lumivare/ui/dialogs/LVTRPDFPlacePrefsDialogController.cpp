@@ -1,7 +1,7 @@
 // The PDF place preferences: the default crop-to setting and transparent background of placed PDF
 // pages, edited in a copy of the main dialog's working copy and given back to it on OK.
 #include "CDialogController.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CDialogController.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 
 #include <memory>
 

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "HostIDs.h"
-#include "foundation/LVTRDialogs.h"
+#include "foundation/interfaces/LVTRDialogs.h"
 #include "portability/TLWTypes.h"
 
 class IDialogController;
 
-// The dialog, modal, in one of the modes of foundation/LVTRDialogs.h: 1 when the user cancelled it.
+// The dialog, modal, in one of the modes of foundation/interfaces/LVTRDialogs.h: 1 when the user cancelled
+// it.
 uint8 RunPreflightReportDialog(int16 mode);
 
 constexpr int32 kLVTRPreflightReportDialogRsrcID = 299;

@@ -4,7 +4,7 @@
 #include "IDialogController.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWStringUtils.h"
 #include "widgets/TLWWidgetHelpers.h"

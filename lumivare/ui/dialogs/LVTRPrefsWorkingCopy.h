@@ -3,7 +3,7 @@
 // Without the copy the dialog carries on: it shows the live values and stores nothing.
 #pragma once
 
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 class PrefsWorkingCopy {
 public:

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "HostIDs.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWTypes.h"
 
 class IDialogController;

@@ -6,7 +6,7 @@
 #include "IProgressBarControlData.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/LVTRDialogIDs.h"
 

@@ -2,7 +2,7 @@
 // scan stays within its length, and the names it yields are at most 1500, cleaned and unique.
 #include "ui/dialogs/LVTRQuickSetup.h"
 
-#include "foundation/LVTRProgress.h"
+#include "foundation/interfaces/LVTRProgress.h"
 #include "merge/MergeHelpers.h"
 #include "portability/TLWEncodingDetector.h"
 #include "portability/TLWFileLayer.h"

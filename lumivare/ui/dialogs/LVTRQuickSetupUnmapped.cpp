@@ -1,11 +1,11 @@
 // After a remap: the links whose field the data file no longer has. A link the document or a rule still
 // uses stays and is listed for the user to map; the others go.
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/reports/DocumentInfo.h"
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWPascalStrings.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/LVTRRGBColorNames.h"
 
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 
 const RGBColorNameRow RGBColorNameTable[kRGBColorNameCount] = {
     {"0x1B9C00kTLWRGBColorNameDefault", 3932, 65535, 3932},

@@ -1,10 +1,10 @@
 #include "ui/dialogs/LVTRRangeFileImport.h"
 
 #include "FileChooser.h"
-#include "data/RangeImport.h"
-#include "data/RecordRanges.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMessages.h"
+#include "data/access/RangeImport.h"
+#include "data/access/RecordRanges.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
 
 #include <boost/filesystem.hpp>
 

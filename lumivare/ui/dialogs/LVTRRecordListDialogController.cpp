@@ -2,8 +2,8 @@
 #include "ui/dialogs/LVTRRecordListDialog.h"
 
 #include "CDialogController.h"
-#include "data/MergeState.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "data/access/MergeState.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/LineTests.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"

@@ -5,7 +5,7 @@
 #include "ISubject.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRTextHelpers.h"
+#include "foundation/text/LVTRTextHelpers.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 

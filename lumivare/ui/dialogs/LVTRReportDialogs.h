@@ -1,8 +1,8 @@
 // The report dialogs a merge opens once its passes are done.
 #pragma once
 
-#include "portability/TLWTypes.h"
 #include "merge/reports/VarLinkReport.h"
+#include "portability/TLWTypes.h"
 
 struct MergePrefsRecord;
 
@@ -22,7 +22,7 @@ bool16 OpenOversetReportDialog();
 // What the dialog's last run answered; 1 until a run answers.
 int16 GetOversetReportAnswer();
 
-// The overset report list, which the report walk fills through foundation/LVTRDialogs.h.
+// The overset report list, which the report walk fills through foundation/interfaces/LVTRDialogs.h.
 // Appends one overset text frame: its first characters, whether it holds links and a copy-fit tag, and
 // its page number (from 1; 0 for a frame on no page).
 void AddOversetReportEntry(const UIDRef& frame, const PMString& text, int16 hasLinks, int16 copyFitTag,

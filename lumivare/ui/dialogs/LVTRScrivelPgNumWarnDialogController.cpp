@@ -1,6 +1,6 @@
 // The chart-tag page-number warning: the pages typed beside the document's own, and the choice of one.
 #include "CDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"

@@ -1,8 +1,8 @@
 // The chart-tag setup dialog: an effort code of at least five characters and a page list, both
 // stripped of surrounding white space; an empty or short entry is asked for again in place.
 #include "CDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRTextHelpers.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/text/LVTRTextHelpers.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"

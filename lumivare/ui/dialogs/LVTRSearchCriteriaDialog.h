@@ -3,7 +3,7 @@
 // store, copy, delete and create records. Every record change is stored at once.
 #pragma once
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWTypes.h"
 
 constexpr int32 kLVTRSearchCriteriaDialogRsrcID = 259;

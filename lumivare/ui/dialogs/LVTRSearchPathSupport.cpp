@@ -1,6 +1,6 @@
 #include "ui/dialogs/LVTRSearchPathSupport.h"
 
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWStringUtils.h"
 

@@ -1,9 +1,9 @@
 // The search-and-replace placeholders dialog's controller: it edits a working copy of the preference
 // record, refuses settings the pass could not apply, and stores the copy and the preference file on OK.
 #include "CDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWSystemUtils.h"
 #include "portability/TLWTextConversions.h"

@@ -1,8 +1,8 @@
 // The grid size dialog: the tolerance of rows and columns of the sequence dialog's working copy, which
 // reaches the preference file only when the sequence dialog is confirmed.
 #include "CDialogController.h"
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsFields.h"

@@ -3,7 +3,7 @@
 // read back without them, so that reopening a dialog never stores the brackets.
 #pragma once
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 
 class IPanelControlData;
 

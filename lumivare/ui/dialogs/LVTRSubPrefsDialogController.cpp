@@ -1,7 +1,7 @@
 #include "ui/dialogs/LVTRSubPrefsDialogController.h"
 
-#include "foundation/LVTRDialogOpeners.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "widgets/TLWWidgetHelpers.h"

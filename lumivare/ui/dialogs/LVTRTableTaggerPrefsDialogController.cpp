@@ -1,7 +1,7 @@
 // The table tagger preferences: how link keys are cleaned up when links are placed into text and table
 // cells. OK writes the live record and the preference file, and its own bytes into the opener's copy.
-#include "data/LVTRDocumentDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRSubPrefsDialogController.h"

@@ -8,7 +8,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "RsrcSpec.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 

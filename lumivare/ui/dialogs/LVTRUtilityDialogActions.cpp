@@ -1,7 +1,7 @@
 #include "ui/dialogs/LVTRUtilityDialogActions.h"
 
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "links/keywords/LVTRNumberingFile.h"
 #include "ui/dialogs/LVTRNumberingDialogs.h"
 #include "ui/dialogs/LVTRSequencePageItemsDialog.h"

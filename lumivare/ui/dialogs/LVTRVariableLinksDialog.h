@@ -3,8 +3,8 @@
 
 #include "HostIDs.h"
 #include "PMString.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWTypes.h"
 
 #include <string>

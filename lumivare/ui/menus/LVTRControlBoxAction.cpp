@@ -1,9 +1,9 @@
 #include "ui/menus/LVTRControlBoxAction.h"
 
 #include "ITextModel.h"
-#include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRTextQueries.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/text/LVTRTextQueries.h"
 #include "ui/dialogs/LVTRControlBoxPicker.h"
 #include "ui/menus/LVTRActionSelection.h"
 #include "walkers/document/LVTRLinkTests.h"

@@ -3,7 +3,7 @@
 #include "CAlert.h"
 #include "IActiveContext.h"
 #include "IDocument.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/FixedVariableLayers.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/layout/LVTRPageItemActions.h"

@@ -8,10 +8,10 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "PMString.h"
 #include "PMTypes.h"
-#include "foundation/LVTRMenusAndPalette.h"
+#include "foundation/interfaces/LVTRMenusAndPalette.h"
 #include "portability/TLWTypes.h"
 
 constexpr WidgetID kLVTRMainPaletteWidgetID{0x1B9B00};

@@ -7,7 +7,7 @@
 #include "IShortcutManager.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "ui/menus/LVTRMenuInstall.h"
 #include "ui/menus/LVTROutputFormatMenu.h"
 

@@ -1,5 +1,5 @@
 // The merge dialog's output-format popup, which the menus fill; a registering output device adds
-// itself while the VDP mode is active (through foundation/LVTRMenusAndPalette.h).
+// itself while the VDP mode is active (through foundation/interfaces/LVTRMenusAndPalette.h).
 #pragma once
 
 #include "portability/TLWTypes.h"

@@ -2,8 +2,8 @@
 
 #include "CAlert.h"
 #include "IDFile.h"
-#include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/clients/LVTRCompanionClients.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/MergeScripts.h"
 #include "portability/TLWMemory.h"
 

@@ -5,7 +5,7 @@
 #include "IDialogController.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 
 namespace varlinkpalette {
 constexpr WidgetID kKeyLabel{0x1B9B01}, kKeyField{0x1B9B02}, kFieldLabel{0x1B9B03}, kFieldPopup{0x1B9B04};

@@ -1,6 +1,6 @@
 #include "walkers/assets/PictureBaseFolder.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 
 int32 GetBaseFolderForPicturePaths(IDataBase* database, char* out, int32 length) {

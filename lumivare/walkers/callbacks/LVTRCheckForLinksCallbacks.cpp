@@ -1,6 +1,6 @@
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 

@@ -1,7 +1,7 @@
 #include "walkers/callbacks/LVTRConvertStoryCallback.h"
 
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRTextCommands.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "links/tags/LVTRTypedTags.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"

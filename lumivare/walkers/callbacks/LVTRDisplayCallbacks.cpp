@@ -2,8 +2,8 @@
 
 #include "ITagAttr.h"
 #include "ITextModel.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRTextCommands.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "walkers/callbacks/LVTRFrameCallback.h"
 
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRProgress.h"
+#include "foundation/interfaces/LVTRProgress.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"

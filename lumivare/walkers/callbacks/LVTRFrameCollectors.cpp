@@ -1,8 +1,8 @@
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRPageInfo.h"
+#include "foundation/commands/LVTRPageInfo.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"

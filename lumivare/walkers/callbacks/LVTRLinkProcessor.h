@@ -8,7 +8,7 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
 #include "walkers/callbacks/LVTRProcessorLink.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"

@@ -7,8 +7,8 @@
 #include "ITransform.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
-#include "foundation/LVTRPageInfo.h"
+#include "data/access/MergeState.h"
+#include "foundation/commands/LVTRPageInfo.h"
 #include "portability/TLWMemory.h"
 #include "walkers/document/LVTRItemGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "walkers/callbacks/LVTRProcessorLink.h"
 
-#include "data/DefinitionStore.h"
-#include "data/LVTRDocumentDefinition.h"
+#include "data/access/LVTRDocumentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWPascalStrings.h"
 

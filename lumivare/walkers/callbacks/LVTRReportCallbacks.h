@@ -2,7 +2,7 @@
 // text link and per frame link (the variable-link report), one per overset text frame (the overset
 // report), and the removal of the active module's links from text and frames, which leaves the text
 // and the frames' content in place. The lists the reports fill outlive the processors:
-// they are the merge's, reached through its routines (data/MergeState.h).
+// they are the merge's, reached through its routines (data/access/MergeState.h).
 #pragma once
 
 #include "IDataBase.h"

@@ -10,10 +10,10 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRPageInfo.h"
+#include "foundation/commands/LVTRPageInfo.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWTextConversions.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
@@ -165,7 +165,8 @@ int16 LVTRCheckRsrcsFrameCallback::CheckPlacedFonts() {
             continue;
         Str255 utf8Name = {0};
         TLWPMStringToUTF8PString(name, utf8Name, sizeof utf8Name);
-        GetMergeRoutines().addLinkResourceIssue(utf8Name, nullptr, kMissingFontIssueKind, kMissingFontIssueFlag);
+        GetMergeRoutines().addLinkResourceIssue(utf8Name, nullptr, kMissingFontIssueKind,
+                                                kMissingFontIssueFlag);
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // What the resource check's processors share with the merge that reads their findings. The processors
-// add to the merge's issue lists through the merge routines (data/MergeState.h).
+// add to the merge's issue lists through the merge routines (data/access/MergeState.h).
 #pragma once
 
 #include "portability/TLWTypes.h"

@@ -1,8 +1,8 @@
 #include "walkers/callbacks/LVTRSmartTagsCallback.h"
 
 #include "ITagAttr.h"
-#include "foundation/LVTRLinkTextHelpers.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/text/LVTRLinkTextHelpers.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"

@@ -1,6 +1,6 @@
 #include "walkers/callbacks/LinkKeyTable.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "walkers/callbacks/NamedObjectRecord.h"
 
-#include "data/RecordDefinition.h"
-#include "foundation/LVTROperatingMode.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"

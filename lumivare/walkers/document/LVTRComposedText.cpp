@@ -21,7 +21,7 @@
 #include "IWaxStrand.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRTextCommands.h"
+#include "foundation/text/LVTRTextCommands.h"
 #include "portability/TLWMemoryFailure.h"
 
 #include <algorithm>

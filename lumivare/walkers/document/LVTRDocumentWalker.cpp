@@ -28,7 +28,7 @@
 #include "PMRect.h"
 #include "TextIDs.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "links/IFrameCallback.h"
 #include "links/IStoryCallback.h"
 #include "walkers/document/LVTRFrameContent.h"
@@ -455,7 +455,8 @@ int32 WalkItem(IPageList* pages, const UIDRef& item, IFrameCallback* frameCallba
     const ClassID cls = database->GetClass(item.GetUID());
     // Only an item of the group class can be a group: the others spare the question.
     const bool group = cls == kGroupItemBoss && IsGroup(current);
-    if (!isPlacedItem && (IsPlacedItem(current) || (group && GetMergeRoutines().findCloneGroupValue(current) != 0)))
+    if (!isPlacedItem &&
+        (IsPlacedItem(current) || (group && GetMergeRoutines().findCloneGroupValue(current) != 0)))
         return 0;
 
     int32 result = 0;

@@ -3,8 +3,8 @@
 #include "IPageItemTypeUtils.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRBarcodeClients.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/clients/LVTRBarcodeClients.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 int16 IsFrameUsableForLink(const UIDRef& item, const ExtractionRecord* record, int16 barcodeCheck) {

@@ -11,9 +11,9 @@
 #include "ISpread.h"
 #include "InterfacePtr.h"
 #include "PMRectUnion.h"
-#include "data/MergeState.h"
-#include "foundation/LVTRDocumentActions.h"
-#include "foundation/LVTRPictureCacheRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/commands/LVTRPictureCacheRecord.h"
+#include "foundation/interfaces/LVTRDocumentActions.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/MergePictureSlots.h"
 

@@ -1,9 +1,9 @@
 #include "walkers/document/LVTRLinkTests.h"
 
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRCompanionClients.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRRulesClient.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/clients/LVTRCompanionClients.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWByteOrder.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWStringUtils.h"

@@ -4,6 +4,7 @@
 #include "ErrorUtils.h"
 #include "IActiveContext.h"
 #include "IAnchoredDuplicateUtils.h"
+#include "IAnchoredObjectUtils.h"
 #include "IBoundsUtils.h"
 #include "ICommand.h"
 #include "IDataBase.h"
@@ -24,8 +25,7 @@
 #include "ITransformUtils.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "IAnchoredObjectUtils.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "portability/TLWMemoryFailure.h"
 #include "walkers/document/LVTRPlacedItems.h"
 
@@ -109,8 +109,8 @@ void UngroupPlacedGroups() {
     const UIDList placed = *placedItems;
     for (int32 i = 0; i < placed.Length(); ++i) {
         const UIDRef entry = placed.GetRef(i);
-        if (IsGroupItem(entry) && GetMergeRoutines().findCloneGroupValue(entry) != 0 && !IsMarkedByItemTest(entry) &&
-            !IsInDocumentItemList(entry))
+        if (IsGroupItem(entry) && GetMergeRoutines().findCloneGroupValue(entry) != 0 &&
+            !IsMarkedByItemTest(entry) && !IsInDocumentItemList(entry))
             UngroupItemsRecursively(UIDList(entry));
     }
 }

@@ -6,8 +6,8 @@
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

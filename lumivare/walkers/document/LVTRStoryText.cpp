@@ -1,6 +1,6 @@
 #include "walkers/document/LVTRStoryText.h"
 
-#include "foundation/LVTRTextQueries.h"
+#include "foundation/text/LVTRTextQueries.h"
 
 #include "IDataBase.h"
 #include "IPageItemTypeUtils.h"

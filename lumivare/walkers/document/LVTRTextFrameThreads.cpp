@@ -20,7 +20,7 @@
 #include "InterfacePtr.h"
 #include "SDKLayoutHelper.h"
 #include "UtilsBoss.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 
 #include <vector>
 
@@ -232,4 +232,3 @@ void GetStoryFirstFrameRef(UIDRef* out, const UIDRef& story) {
     InterfacePtr<ITextModel> model(story, UseDefaultIID());
     GetFirstFrameOfText(out, model.get());
 }
-

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "UIDRef.h"
-#include "foundation/LVTRTextQueries.h"
+#include "foundation/text/LVTRTextQueries.h"
 #include "portability/TLWTypes.h"
 
 class ITextModel;

@@ -1,7 +1,7 @@
 // The merge's picture cache as the output modules see it: slots, each naming a frame of the template
 // and the placements the cache holds for it. RepositionCachedPictures puts the cached pictures back
 // onto their frames between record chunks; it reads the slots through the merge routines
-// (data/MergeState.h), as the merge's preflight keeps them (merge/preflight/PictureCacheSlots.h).
+// (data/access/MergeState.h), as the merge's preflight keeps them (merge/preflight/PictureCacheSlots.h).
 #pragma once
 
 #include "portability/TLWTypes.h"

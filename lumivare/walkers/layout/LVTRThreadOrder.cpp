@@ -9,7 +9,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRPageInfo.h"
+#include "foundation/commands/LVTRPageInfo.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"

@@ -1,7 +1,7 @@
 #include "walkers/layout/LVTRUpdateLinkedFilesCallback.h"
 
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/document/LVTRFrameContent.h"

@@ -1,16 +1,16 @@
 // The data access over indexes built by the real build: a source opened once and reused, rebuilt when
 // the data file or the layout changed; fetch statuses and substitute texts; search criteria; record
 // counts; the source check; closing everything; the delete queue of index files.
-#include "data/DataAccess.h"
+#include "data/access/DataAccess.h"
 #include "drivers/LVTRGlobalsSetup.h"
 
 #include "DefinitionFixture.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UndeletableFile.h"
-#include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 

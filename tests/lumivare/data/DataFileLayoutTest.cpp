@@ -6,10 +6,10 @@
 
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
-#include "data/DataFileLayout.h"
+#include "data/delimited/DataFileLayout.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPoolAllocator.h"
 

@@ -1,5 +1,5 @@
 // The start of a data file against its definition: the mistakes that merge without an error.
-#include "data/DataFileStartCheck.h"
+#include "data/delimited/DataFileStartCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "HostFixture.h"
 #include "PascalString.h"
-#include "data/DefinitionText.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/DefinitionText.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

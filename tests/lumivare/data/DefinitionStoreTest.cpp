@@ -1,7 +1,7 @@
 // The definition store: the "Record Definitions" file in temporary folders (load, save through
 // a temporary file renamed into place), export and import through scripted choosers, the copies documents
 // carry, the editing requests, reset, and the rule that passwords stay in the local file.
-#include "data/DefinitionStore.h"
+#include "data/definitions/DefinitionStore.h"
 #include "FileChooser.h"
 #include "FileStreamControl.h"
 #include "FolderEntries.h"
@@ -10,11 +10,11 @@
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "data/DefinitionFixture.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <boost/filesystem.hpp>

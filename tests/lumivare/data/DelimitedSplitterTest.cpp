@@ -2,8 +2,8 @@
 // from where input blocks end, the limits on fields and file size, and the delimiter set it starts from.
 #include "HostFixture.h"
 #include "PascalString.h"
-#include "data/DelimitedData.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
+#include "data/delimited/DelimitedData.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A field's value out of its stored bytes, the comparison with a search text, and the lookups of the
 // field table.
-#include "data/FieldText.h"
+#include "data/delimited/FieldText.h"
 #include "PascalString.h"
-#include "data/TransTable.h"
+#include "data/delimited/TransTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // through its runs and merges, key order as the reader compares keys, temporary files gone and the old
 // index kept on every failure; locating the data file through the chooser, the placeholder index, the
 // encoding prompts, index file names and the "Index Files" folder, and data files too large to index.
-#include "data/IndexBuild.h"
+#include "data/access/IndexBuild.h"
 
 #include "DefinitionFixture.h"
 #include "DialogActions.h"
@@ -11,15 +11,15 @@
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
-#include "data/IndexFile.h"
-#include "foundation/LVTRErrorDetail.h"
-#include "foundation/LVTRFolders.h"
+#include "data/access/DataAccess.h"
+#include "data/access/IndexFile.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTRProgress.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/interfaces/LVTRProgress.h"
+#include "foundation/messages/LVTRErrorDetail.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWPoolAllocator.h"
 

@@ -1,12 +1,12 @@
 // Index files read back: opening, the lookups by key and by record number, runs of records and their
 // data bytes, and the refusal of files that are not indexes or do not hold together, on index files
 // written by hand.
-#include "data/IndexFile.h"
+#include "data/access/IndexFile.h"
 #include "HostFixture.h"
 #include "IndexFileWriter.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
-#include "data/DataAccess.h"
+#include "data/access/DataAccess.h"
 #include "portability/TLWPoolAllocator.h"
 
 #include <gtest/gtest.h>

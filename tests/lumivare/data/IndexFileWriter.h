@@ -11,7 +11,7 @@
 #pragma once
 
 #include "TempFolder.h"
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "portability/TLWFileLayer.h"
 
 #include <algorithm>

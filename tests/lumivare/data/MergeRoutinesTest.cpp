@@ -1,6 +1,6 @@
 // The merge's answers to the layers below it: each entry of the table is the merge's own routine.
 // Several share a signature, so a routine in the wrong entry would still build.
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "merge/MergeLists.h"
 #include "merge/PreflightClones.h"
 #include "merge/preflight/PictureCacheSlots.h"

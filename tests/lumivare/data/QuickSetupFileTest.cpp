@@ -1,12 +1,12 @@
 // The data file as quick setup reads it: the leading bytes or all of them, the reasons a file cannot
 // be read, and the encoding codes its bytes are classified into.
-#include "data/LVTRQuickSetupFile.h"
+#include "data/delimited/LVTRQuickSetupFile.h"
 #include "drivers/LVTRGlobalsSetup.h"
 
 #include "HostFixture.h"
 #include "PascalString.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
 #include <fcntl.h>

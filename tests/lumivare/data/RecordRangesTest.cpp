@@ -1,18 +1,18 @@
 // Record ranges: range strings parsed into and formatted from record number lists, whether a range
 // covers a merge, and the recent ranges of the preferences.
-#include "data/RecordRanges.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/MergeState.h"
+#include "data/access/RecordRanges.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
-#include "data/DefinitionStore.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "data/definitions/DefinitionStore.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <climits>
 #include <cstring>

@@ -2,7 +2,7 @@
 // of rows and keep what they were sent: the request records byte for byte, the placeholder tables,
 // the mapping of result codes to fetch statuses, connections opened and released in order, the
 // prologue and epilogue statements, the prompt, the dialog lists, and the fall-back to the data file.
-#include "data/RemoteSources.h"
+#include "data/access/RemoteSources.h"
 
 #include "DefinitionFixture.h"
 #include "DialogActions.h"
@@ -11,13 +11,13 @@
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/TransTable.h"
+#include "data/access/DataAccess.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/delimited/TransTable.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPoolAllocator.h"
 

@@ -1,12 +1,12 @@
 // Character translation tables: the line parser, loading (line ends, syntax errors and the table kept
 // in use, the cache by name and date), translation, the standard template and where table files lie.
-#include "data/TransTable.h"
+#include "data/delimited/TransTable.h"
 
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "StringTable.h"
 #include "UIScript.h"
-#include "foundation/LVTRFolders.h"
+#include "foundation/messages/LVTRFolders.h"
 #include "portability/TLWFileLayer.h"
 
 #include <boost/filesystem.hpp>

@@ -9,7 +9,7 @@
 #include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
 #include "StreamUtil.h"
-#include "foundation/ILVTRAppPrefs.h"
+#include "foundation/prefs/ILVTRAppPrefs.h"
 #include "portability/TLWMemory.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "IPageBuildPreparation.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRCommandHelpers.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
 #include "portability/TLWPascalStrings.h"
 
 #include <boost/filesystem.hpp>

@@ -13,8 +13,8 @@
 #include "IUIDData.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRCommandInterceptor.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
+#include "foundation/commands/LVTRCommandInterceptor.h"
 
 namespace {
 class CommandInterception : public InProgramLumivare {

@@ -4,8 +4,8 @@
 #include "HostFixture.h"
 
 #include "IDFile.h"
-#include "foundation/LVTRBarcodeClients.h"
-#include "foundation/LVTRCompanionClients.h"
+#include "foundation/clients/LVTRBarcodeClients.h"
+#include "foundation/clients/LVTRCompanionClients.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "PascalString.h"
 #include "TextBuilding.h"
 
-#include "foundation/LVTRCopyFitClient.h"
+#include "foundation/clients/LVTRCopyFitClient.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWPascalStrings.h"
 

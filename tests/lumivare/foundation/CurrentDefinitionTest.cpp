@@ -2,7 +2,7 @@
 // (a data file found elsewhere, another ODBC or HTTP triple, whose password stays local), relinking
 // from the stored data file, counts and the names the user interface shows, the record delimiter, and
 // export and import to a path.
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 
 #include "FileChooser.h"
@@ -10,11 +10,11 @@
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
 #include "data/DefinitionFixture.h"
-#include "data/DefinitionStore.h"
-#include "data/RemoteSources.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "data/access/RemoteSources.h"
+#include "data/definitions/DefinitionStore.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "widgets/TLWFrontDocument.h"

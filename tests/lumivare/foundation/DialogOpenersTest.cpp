@@ -13,8 +13,8 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "ui/dialogs/LVTRGetNameDialog.h"
 
 #include <boost/filesystem.hpp>

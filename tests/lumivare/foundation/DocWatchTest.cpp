@@ -9,8 +9,8 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "drivers/LVTRDocWatch.h"
-#include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
+#include "foundation/messages/LVTRMessages.h"
 
 namespace {
 class DocWatch : public DocumentCopyFixture {

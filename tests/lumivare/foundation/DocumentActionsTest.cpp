@@ -1,6 +1,6 @@
 // The layout walkers' page-item actions as the layers below them reach them: the module's own, and
 // without them a stand-in that changes nothing.
-#include "foundation/LVTRDocumentActions.h"
+#include "foundation/interfaces/LVTRDocumentActions.h"
 #include "walkers/layout/LVTRMasterPages.h"
 #include "walkers/layout/LVTRPageItemActions.h"
 

@@ -11,7 +11,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 
 namespace {
 using DocumentDefinition = DocumentCopyFixture;

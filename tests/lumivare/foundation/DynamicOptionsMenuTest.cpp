@@ -9,8 +9,8 @@
 #include "InterfacePtr.h"
 #include "MenuControl.h"
 #include "UIScript.h"
-#include "foundation/LVTRDynamicOptionsMenu.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/options/LVTRDynamicOptionsMenu.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 
 #include <boost/filesystem.hpp>
 

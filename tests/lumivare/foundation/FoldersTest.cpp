@@ -6,8 +6,8 @@
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 
-#include "data/RecordDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "walkers/document/LVTRFrameLinkUse.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRFrameTagHelper.h"
+#include "foundation/commands/LVTRFrameTagHelper.h"
 
 #include <vector>
 

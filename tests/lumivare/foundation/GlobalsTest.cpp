@@ -3,12 +3,12 @@
 
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/MergeState.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/access/MergeState.h"
 #include "drivers/LVTRGlobalsSetup.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

@@ -29,7 +29,7 @@
 #include "UtilsBoss.h"
 #include "drivers/LVTRIdleTask.h"
 #include "drivers/MergeStages.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/MergeFixture.h"
 #include "ui/BrimsetUIID.h"
 #include "ui/dialogs/LVTRDialogIDs.h"

@@ -11,8 +11,8 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRImageClipping.h"
-#include "foundation/LVTRPictureCacheRecord.h"
+#include "foundation/commands/LVTRImageClipping.h"
+#include "foundation/commands/LVTRPictureCacheRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 

@@ -6,7 +6,7 @@
 
 #include "IAttributeStrand.h"
 #include "MemoryServiceControl.h"
-#include "foundation/LVTRLinkTextHelpers.h"
+#include "foundation/text/LVTRLinkTextHelpers.h"
 #include "portability/TLWMemory.h"
 
 #include <climits>

@@ -9,9 +9,9 @@
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "drivers/LVTRGlobalsSetup.h"
-#include "foundation/LVTRFolders.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

@@ -6,10 +6,10 @@
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DefinitionStore.h"
-#include "data/RecordDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "data/definitions/DefinitionStore.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRID.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 
 #include <string>
 #include <vector>

@@ -5,11 +5,11 @@
 #include "CAlert.h"
 #include "StringTable.h"
 #include "UIScript.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTRMenusAndPalette.h"
-#include "foundation/LVTRMessages.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/interfaces/LVTRMenusAndPalette.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/messages/LVTRMessages.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWFourCharCode.h"
 
 #include <boost/filesystem.hpp>

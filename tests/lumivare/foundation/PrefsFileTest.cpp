@@ -8,9 +8,9 @@
 #include "StreamUtil.h"
 #include "StringTable.h"
 #include "UIScript.h"
-#include "foundation/LVTRFolders.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRFolders.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "ui/menus/LVTRMainPalette.h"
 
 #include <boost/filesystem.hpp>

@@ -6,9 +6,9 @@
 #include "CAlert.h"
 #include "FileChooser.h"
 #include "UIScript.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRMessages.h"
 
 namespace {
 constexpr int32 kModalAlertView = 306;

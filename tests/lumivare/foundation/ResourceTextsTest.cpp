@@ -9,8 +9,8 @@
 // as raised.
 #include "TempFolder.h"
 
-#include "foundation/LVTRMessageNumbers.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessageNumbers.h"
+#include "foundation/messages/LVTRMessages.h"
 
 #include <rapidjson/document.h>
 

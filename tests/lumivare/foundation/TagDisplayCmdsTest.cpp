@@ -15,7 +15,7 @@
 #include "ISubject.h"
 #include "IUIDData.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRTagDisplayCmds.h"
+#include "foundation/commands/LVTRTagDisplayCmds.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The text helpers: trimming, comparing, character tests, value-buffer conversions, the substitute
 // texts, the clipboard, the host's language and the exported C functions.
-#include "foundation/LVTRTextHelpers.h"
+#include "foundation/text/LVTRTextHelpers.h"
 
 #include "ILocaleSetting.h"
 #include "ISession.h"
@@ -9,7 +9,7 @@
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
 #include "PlatformControls.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWHostLanguage.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -1,8 +1,8 @@
 // What the lower layers meet when no user interface has filled the interfaces they reach it through: no
 // dialog can be shown, so each answers as a cancelled one and nothing goes on as if the user had
 // confirmed; and the progress routine drives the display installed, only when asked to show.
-#include "foundation/LVTRDialogs.h"
-#include "foundation/LVTRProgress.h"
+#include "foundation/interfaces/LVTRDialogs.h"
+#include "foundation/interfaces/LVTRProgress.h"
 
 #include "PascalString.h"
 

@@ -8,7 +8,7 @@
 #include "IDocument.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "foundation/LVTRDocumentWorkspaceFlag.h"
+#include "foundation/text/LVTRDocumentWorkspaceFlag.h"
 
 namespace {
 class DocumentWorkspaceFlag : public InProgramLumivare {};

@@ -1,7 +1,7 @@
 // Action frames through the text pass of a merge of two one-page slots: the document's action frames
 // are counted before the merge, their stories are merged in a first walk and their criteria tested on
 // the merged text, so that only the page whose frame shows the wanted text is flagged.
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"
 
 #include "ISpreadList.h"

@@ -9,8 +9,8 @@
 
 #include "HostDocuments.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/ChartTagPass.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -2,12 +2,12 @@
 // first, the key table filled, the layer count from the frames' walk only), the link counts, and the
 // search for a named object on one page or anywhere.
 #include "merge/DocumentPasses.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 
 #include "IHierarchy.h"
 #include "ISpreadList.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 #include "merge/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"

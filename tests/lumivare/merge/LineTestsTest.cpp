@@ -1,7 +1,7 @@
 // The longest and shortest line tests: the record chosen per variable link by width and by bytes, ties,
 // empty and missing values, the measuring font, the record list, and a line-test pull that places each
 // link's chosen record.
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/pull/PullFixture.h"
 

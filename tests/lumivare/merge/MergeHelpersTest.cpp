@@ -1,14 +1,14 @@
 // The merge helpers: the names of merge types, the host crop value, output file names, the work folders
 // and the links of items anchored in a text frame's story.
 #include "merge/MergeHelpers.h"
-#include "foundation/LVTRFolders.h"
+#include "foundation/messages/LVTRFolders.h"
 
 #include "HostDocumentFiles.h"
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeLists.h"
 #include "portability/TLWMemory.h"

@@ -6,7 +6,7 @@
 #include "InProgramLumivare.h"
 #include "UIScript.h"
 
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeRequest.h"
 #include "merge/ProcessState.h"
 

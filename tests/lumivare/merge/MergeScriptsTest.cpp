@@ -2,7 +2,7 @@
 // are found, the order session scripts run in, the "mode" argument, and what the merge takes from a
 // pre-processing script's result text.
 #include "merge/MergeScripts.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 
 #include "FakeModule.h"
 #include "IScriptArgs.h"
@@ -10,7 +10,7 @@
 #include "InProgramLumivare.h"
 #include "InterfacePtr.h"
 #include "UIScript.h"
-#include "foundation/LVTRCompanionClients.h"
+#include "foundation/clients/LVTRCompanionClients.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 

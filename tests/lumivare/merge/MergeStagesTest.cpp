@@ -5,15 +5,15 @@
 // places each link's chosen record.
 #include "drivers/MergeStages.h"
 #include "DialogActions.h"
-#include "data/DataAccess.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/DataAccess.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include "MergeFixture.h"
 
 #include "IPageList.h"
 #include "IStoryList.h"
-#include "foundation/LVTRCommandHelpers.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
 #include "merge/LineTests.h"
 #include "merge/MergeStateSetters.h"
 #include "merge/MergeTables.h"

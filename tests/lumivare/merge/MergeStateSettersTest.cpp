@@ -1,7 +1,7 @@
 // The setters and steppers the module interface and the data preview move the merge state with, and
 // the link key table.
 #include "merge/MergeStateSetters.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "walkers/callbacks/LinkKeyTable.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "HostFixture.h"
 #include "IDocument.h"
 #include "MemoryServiceControl.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 
 #include <vector>
 

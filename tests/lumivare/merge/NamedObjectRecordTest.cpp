@@ -8,7 +8,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "PascalString.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/NamedObjectRecord.h"

@@ -12,7 +12,7 @@
 #include "IPageList.h"
 #include "ITextAttrFont.h"
 #include "UIScript.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 
 #include <boost/filesystem.hpp>

@@ -20,8 +20,8 @@
 #include "PascalString.h"
 #include "RefuseFirstCommand.h"
 #include "TempFolder.h"
-#include "data/MergeState.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 #include "portability/TLWMemory.h"
 

@@ -6,7 +6,7 @@
 #include "HostDocumentFiles.h"
 #include "drivers/MergeStages.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -6,7 +6,7 @@
 #include "HostDocuments.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "walkers/assets/PictureBaseFolder.h"
 
 #include <string>

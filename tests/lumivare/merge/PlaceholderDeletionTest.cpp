@@ -5,10 +5,10 @@
 #include "PascalString.h"
 #include "UIScript.h"
 
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/PlaceholderDeletion.h"
 #include "portability/TLWPascalStrings.h"
 

@@ -2,12 +2,12 @@
 // of a page and the first record of a stack, the preview's step over excluded entries, and the sheet
 // counters and page-set positions the keyword links read from the merge tables.
 #include "merge/RecordOrder.h"
-#include "data/RecordRanges.h"
+#include "data/access/RecordRanges.h"
 
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
-#include "data/MergeState.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeTables.h"
 
 #include <climits>

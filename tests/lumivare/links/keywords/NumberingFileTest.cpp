@@ -7,7 +7,7 @@
 
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
 #include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
 

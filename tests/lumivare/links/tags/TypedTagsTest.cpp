@@ -8,7 +8,7 @@
 #include "ICommandProcessor.h"
 #include "IHierarchy.h"
 #include "UIScript.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/ILVTRDataTagManager.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/tags/LVTRTypedTags.h"

@@ -4,7 +4,7 @@
 // a Cancel, a copy that cannot be saved, and where copies go.
 #include "merge/batch/ProcessDocument.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include "ClockControl.h"
 #include "DialogActions.h"
@@ -13,8 +13,8 @@
 #include "SDKLayoutHelper.h"
 #include "TempFolder.h"
 #include "UIScript.h"
-#include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRID.h"
+#include "foundation/commands/LVTRCommandHelpers.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/BatchProgress.h"

@@ -3,7 +3,7 @@
 #include "FakeModule.h"
 #include "HostFixture.h"
 
-#include "foundation/ModuleRouter.h"
+#include "foundation/clients/ModuleRouter.h"
 #include "modules/ModuleCodeTables.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "merge/pull/PullFixture.h"
 #include "merge/reports/FakeRuleSet.h"
 
-#include "data/MergeState.h"
-#include "foundation/LVTRMessages.h"
+#include "data/access/MergeState.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/AssetTables.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "merge/preflight/PreflightInfo.h"

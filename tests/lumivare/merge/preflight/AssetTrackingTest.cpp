@@ -3,8 +3,8 @@
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
 #include "merge/preflight/AssetTracking.h"
 #include "walkers/assets/LVTRAssetList.h"
 

@@ -6,7 +6,7 @@
 #include "merge/pull/PullFixture.h"
 
 #include "IHierarchy.h"
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/AssetTables.h"
 #include "merge/preflight/PreflightCloneRun.h"

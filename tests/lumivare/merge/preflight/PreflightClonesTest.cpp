@@ -8,13 +8,12 @@
 
 #include "IAnchor.h"
 #include "IHierarchy.h"
-#include "data/MergeState.h"
-#include "merge/PreflightClones.h"
-#include "walkers/document/LVTRPageItemOperations.h"
-#include "foundation/LVTROperatingMode.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/AssetTables.h"
 #include "merge/PreflightClones.h"
 #include "walkers/document/LVTRItemGeometry.h"
+#include "walkers/document/LVTRPageItemOperations.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // A preflight merge of a template with a text link and two picture links over a record: the texts stay
 // as they were, the pulls record each frame's placements and each asset's uses, and tracking stays on
 // after the merge's end, which empties the object table.
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeFixture.h"
 
 #include "DialogActions.h"
@@ -11,7 +11,7 @@
 #include "drivers/MergeStages.h"
 #include "drivers/MergeStart.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/AssetTables.h"
 #include "merge/MergeStateSetters.h"
 #include "merge/preflight/AssetTracking.h"

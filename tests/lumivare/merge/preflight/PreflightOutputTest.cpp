@@ -13,9 +13,9 @@
 
 #include "HostImageFiles.h"
 #include "IDocument.h"
-#include "data/MergeState.h"
-#include "data/RecordDefinition.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/AssetTables.h"
 #include "merge/PreflightFiles.h"
 #include "merge/preflight/AssetCollection.h"

@@ -7,8 +7,8 @@
 #include "foundation/LVTRID.h"
 #include "merge/pull/PullFixture.h"
 
-#include "data/MergeState.h"
-#include "foundation/LVTRMessages.h"
+#include "data/access/MergeState.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/AssetTables.h"
 #include "merge/preflight/PreflightInfo.h"
 #include "merge/preflight/PreflightResults.h"

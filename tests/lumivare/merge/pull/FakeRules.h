@@ -7,7 +7,7 @@
 #include "FakeModule.h"
 #include "data/DefinitionFixture.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "HostImageFiles.h"
 #include "IHierarchy.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTRMessages.h"
+#include "foundation/messages/LVTRMessages.h"
 #include "merge/AssetTables.h"
 #include "merge/pull/LVTRPullFileLinks.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -6,7 +6,7 @@
 
 #include "ISpreadList.h"
 #include "MemoryServiceControl.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/PlaceholderDeletion.h"
 #include "walkers/callbacks/LVTRFirstOnLinkTracker.h"

@@ -3,7 +3,7 @@
 #include "TextBuilding.h"
 
 #include "ErrorUtils.h"
-#include "foundation/LVTRTextInsertion.h"
+#include "foundation/text/LVTRTextInsertion.h"
 
 namespace {
 using namespace text_building;

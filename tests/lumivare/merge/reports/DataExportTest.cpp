@@ -3,7 +3,7 @@
 // criteria, and one export over the records of two definitions.
 #include "merge/reports/DataExport.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include "TempFolder.h"
 #include "merge/ProcessState.h"

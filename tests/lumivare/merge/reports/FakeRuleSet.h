@@ -5,7 +5,7 @@
 
 #include "FakeModule.h"
 #include "PascalString.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 
 #include <cstring>
 #include <map>

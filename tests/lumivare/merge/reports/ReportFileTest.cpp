@@ -12,7 +12,7 @@
 #include "PascalString.h"
 #include "TempFolder.h"
 #include "UIScript.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/ProcessState.h"
 #include "merge/pull/PullFixture.h"

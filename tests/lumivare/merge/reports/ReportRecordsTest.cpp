@@ -5,7 +5,7 @@
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
 #include "PascalString.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkRecord.h"
 #include "merge/ProcessState.h"
 #include "portability/TLWMemory.h"

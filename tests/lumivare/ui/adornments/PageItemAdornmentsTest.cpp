@@ -11,7 +11,7 @@
 #include "IGeometry.h"
 #include "ISession.h"
 #include "WideString.h"
-#include "foundation/LVTRAdornmentCommands.h"
+#include "foundation/commands/LVTRAdornmentCommands.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -8,7 +8,7 @@
 #include "IGraphicsPort.h"
 #include "ITextAdornment.h"
 #include "IWaxStrand.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <algorithm>
 #include <string>

@@ -9,9 +9,9 @@
 #include "IPanelControlData.h"
 #include "InProgramLumivare.h"
 #include "UIScript.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
 #include "ui/dialogs/LVTRAttrRecordDialogs.h"
 

@@ -5,7 +5,7 @@
 #include "PlatformControls.h"
 #include "TempFolder.h"
 #include "UIScript.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/batch/BatchListEditor.h"
 #include "merge/batch/TLXBatchProcessor.h"
 #include "ui/dialogs/LVTRBatchProcessDialog.h"

@@ -7,12 +7,12 @@
 #include "InProgramLumivare.h"
 #include "PascalString.h"
 #include "UIScript.h"
-#include "data/DataAccess.h"
-#include "data/DefinitionStore.h"
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/DataAccess.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 
 #include <initializer_list>
 #include <string>

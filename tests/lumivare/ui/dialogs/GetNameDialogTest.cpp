@@ -5,8 +5,8 @@
 #include "PascalString.h"
 
 #include "UIScript.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "ui/dialogs/LVTRGetNameDialog.h"
 
 namespace {

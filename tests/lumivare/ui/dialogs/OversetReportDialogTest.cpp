@@ -4,7 +4,7 @@
 #include "InProgramLumivare.h"
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "ui/dialogs/LVTROversetReportDialogIDs.h"
 #include "ui/dialogs/LVTRReportDialogs.h"
 

@@ -3,8 +3,8 @@
 // group picture dialog (its two answers and a close that keeps the preset), and the variable-link name
 // dialog (its name checks and the field or keyword link it hands back).
 #include "DefinitionDialogsFixture.h"
-#include "data/MergeState.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "data/access/MergeState.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/PlaceholderDeletion.h"
 #include "ui/dialogs/LVTRGetNameDialog.h"
 #include "ui/dialogs/LVTRPlaceholderDialogs.h"

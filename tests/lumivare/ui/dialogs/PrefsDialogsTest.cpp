@@ -6,7 +6,7 @@
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
 #include "foundation/DocumentCopyFixture.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
 

@@ -5,7 +5,7 @@
 #include "DialogActions.h"
 #include "UIScript.h"
 #include "data/DefinitionFixture.h"
-#include "data/DefinitionStore.h"
+#include "data/definitions/DefinitionStore.h"
 #include "foundation/DocumentCopyFixture.h"
 #include "foundation/LVTRID.h"
 #include "ui/dialogs/LVTRPriceStyleDialog.h"

@@ -6,7 +6,7 @@
 #include "HostDocuments.h"
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/ProcessDocument.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"

@@ -9,7 +9,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "UserActions.h"
-#include "foundation/LVTRProgress.h"
+#include "foundation/interfaces/LVTRProgress.h"
 
 namespace {
 constexpr WidgetID kMessageWidget{0x1B9C4E};

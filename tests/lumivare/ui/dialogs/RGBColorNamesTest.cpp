@@ -1,6 +1,6 @@
 // The named colours: names from triples and back, the default row following the operating mode.
 #include "InProgramLumivare.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "ui/dialogs/LVTRRGBColorNames.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "MemoryServiceControl.h"
 #include "PlatformControls.h"
 #include "UIScript.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "ui/dialogs/LVTRPrefsFields.h"
 #include "ui/dialogs/LVTRReportDialog.h"
 #include "ui/dialogs/LVTRReportDialogs.h"

@@ -1,7 +1,7 @@
 // The search-and-replace placeholders dialog on the plug-in's real view: the preference settings it
 // shows and stores, the fields its check boxes enable, and its validation in order.
 #include "DefinitionDialogsFixture.h"
-#include "foundation/LVTRDialogOpeners.h"
+#include "foundation/messages/LVTRDialogOpeners.h"
 #include "ui/dialogs/LVTRSearchReplacePhDialog.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "DefinitionDialogsFixture.h"
 #include "IDialog.h"
 #include "data/DefinitionFixture.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "ui/dialogs/LVTRVariableLinkOptionsDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 

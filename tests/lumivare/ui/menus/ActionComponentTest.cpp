@@ -8,9 +8,9 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 
-#include "data/MergeState.h"
+#include "data/access/MergeState.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeMenu.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ISelectionManager.h"
 #include "ISession.h"
 #include "foundation/LVTRID.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "ui/menus/LVTRControlBoxAction.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/layout/LVTRControlBoxes.h"

@@ -14,7 +14,7 @@
 #include "TempFolder.h"
 #include "UIScript.h"
 
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/ProcessState.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRPlugInScripts.h"

@@ -4,7 +4,7 @@
 #include "HostFixture.h"
 
 #include "IDFile.h"
-#include "foundation/LVTRBarcodeClients.h"
+#include "foundation/clients/LVTRBarcodeClients.h"
 #include "portability/TLWMemory.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 

@@ -8,9 +8,9 @@
 #include "HostDocuments.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "data/MergeState.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/MergePrefsRecord.h"
+#include "data/access/MergeState.h"
+#include "foundation/prefs/LVTROperatingMode.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/assets/LVTRAssetResolver.h"
 

@@ -4,7 +4,7 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/ChartSort.h"

@@ -4,7 +4,7 @@
 // extraction record the definition lacks.
 #include "LinkDocumentFixture.h"
 
-#include "data/LVTRCurrentDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
 #include "walkers/callbacks/LinkKeyTable.h"

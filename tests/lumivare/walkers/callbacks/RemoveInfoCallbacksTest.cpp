@@ -4,7 +4,7 @@
 #include "LinkDocumentFixture.h"
 
 #include "FakeModule.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "walkers/callbacks/LVTRReportCallbacks.h"
 
 #include <set>

@@ -7,7 +7,7 @@
 #include "HostPlacedContent.h"
 #include "HostText.h"
 #include "IDFile.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
 #include "walkers/callbacks/LVTRResourceCheckCallbacks.h"

@@ -6,10 +6,10 @@
 #include "TextBuilding.h"
 
 #include "IAttributeStrand.h"
-#include "data/LVTRCurrentDefinition.h"
-#include "data/RecordDefinition.h"
+#include "data/access/LVTRCurrentDefinition.h"
+#include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -6,7 +6,7 @@
 #include "TextBuilding.h"
 
 #include "IHierarchy.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"

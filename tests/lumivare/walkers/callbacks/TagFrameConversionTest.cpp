@@ -15,7 +15,7 @@
 #include "IItemTestUtils.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRMarkerFrames.h"
 #include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
 

@@ -14,7 +14,7 @@
 #include "IStoryList.h"
 #include "ITextOnPathFrame.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/IFrameCallback.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"

@@ -29,7 +29,7 @@
 #include "PlatformServices.h"
 #include "SnpGraphicHelper.h"
 #include "UtilsBoss.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "graphics/TLXGraphicHelper.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRPlacedItems.h"

@@ -2,7 +2,7 @@
 // for a format the host has none of, and the fixed answer without any provider.
 #include "InProgramLumivare.h"
 
-#include "foundation/LVTRImportProviders.h"
+#include "foundation/text/LVTRImportProviders.h"
 
 namespace {
 class ImportProviderLookup : public InProgramLumivare {};

@@ -4,9 +4,9 @@
 #include "PascalString.h"
 #include "TextBuilding.h"
 
-#include "data/RecordDefinition.h"
-#include "foundation/LVTROperatingMode.h"
-#include "foundation/LVTRRulesClient.h"
+#include "data/definitions/RecordDefinition.h"
+#include "foundation/clients/LVTRRulesClient.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -16,7 +16,7 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "TextBuilding.h"
-#include "foundation/LVTRPageInfo.h"
+#include "foundation/commands/LVTRPageInfo.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "TextBuilding.h"
 
 #include "IHierarchy.h"
-#include "foundation/LVTRRulesClient.h"
+#include "foundation/clients/LVTRRulesClient.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRPageItemOperations.h"

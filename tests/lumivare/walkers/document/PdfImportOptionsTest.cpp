@@ -18,7 +18,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "foundation/LVTRID.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRPdfImportOptions.h"

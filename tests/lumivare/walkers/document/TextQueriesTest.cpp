@@ -4,7 +4,7 @@
 #include "TextBuilding.h"
 
 #include "IHierarchy.h"
-#include "foundation/LVTRTextQueries.h"
+#include "foundation/text/LVTRTextQueries.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRStoryText.h"
 

@@ -17,7 +17,7 @@
 #include "TextBuilding.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "links/LVTRAdornmentIDs.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -19,7 +19,7 @@
 #include "InterfacePtr.h"
 #include "PlatformServices.h"
 #include "UtilsBoss.h"
-#include "foundation/LVTRPictureCacheRecord.h"
+#include "foundation/commands/LVTRPictureCacheRecord.h"
 #include "walkers/callbacks/LVTRPictureCache.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"

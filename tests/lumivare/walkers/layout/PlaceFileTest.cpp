@@ -28,7 +28,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
-#include "foundation/LVTRImageClipping.h"
+#include "foundation/commands/LVTRImageClipping.h"
 #include "portability/TLWPlatformServices.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/layout/LVTRPlaceFile.h"

@@ -6,7 +6,7 @@
 #include "ICommandProcessor.h"
 #include "ISession.h"
 #include "ISpreadList.h"
-#include "foundation/MergePrefsRecord.h"
+#include "foundation/prefs/MergePrefsRecord.h"
 #include "walkers/callbacks/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/layout/LVTRPageItemActions.h"

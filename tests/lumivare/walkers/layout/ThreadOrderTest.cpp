@@ -5,7 +5,7 @@
 #include "InProgramLumivare.h"
 #include "TextBuilding.h"
 
-#include "foundation/LVTROperatingMode.h"
+#include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
