@@ -8,7 +8,6 @@
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/LVTRActionFrames.h"
-#include "merge/ActionFrameMarks.h"
 #include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRFrameCollectors.h"
 #include "walkers/callbacks/LVTRLinkCountCallbacks.h"
