@@ -60,25 +60,23 @@ set(lumivare_layers
      walkers/document"
   "walkers/layout: foundation data links links/suites links/tags links/keywords walkers/document
      walkers/callbacks walkers/assets"
-  "merge: foundation data links links/suites links/tags links/keywords walkers/document walkers/callbacks
-     walkers/assets walkers/layout"
-  "merge/preflight: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/reports: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/pull: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/preflight merge/reports"
-  "merge/suites: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull"
-  "merge/batch: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports"
-  "merge/module: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
-     merge/batch"
+  "merge: foundation data links/* walkers/*"
+  "merge/assets: foundation data links/* walkers/*"
+  "merge/output: foundation data links/* walkers/* merge"
+  "merge/pages: foundation data links/* walkers/* merge merge/output"
+  "merge/records: foundation data links/* walkers/* merge merge/pages"
+  "merge/preflight: foundation data links/* walkers/* merge merge/assets"
+  "merge/reports: foundation data links/* walkers/* merge"
+  "merge/pull: foundation data links/* walkers/* merge merge/assets merge/output merge/pages merge/records
+     merge/preflight merge/reports"
+  "merge/suites: foundation data links/* walkers/* merge merge/pull"
+  "merge/batch: foundation data links/* walkers/* merge merge/output merge/pages merge/pull merge/preflight
+     merge/reports"
+  "merge/module: foundation data links/* walkers/* merge merge/assets merge/output merge/pages merge/records
+     merge/pull merge/preflight merge/reports merge/batch"
   "ui/dialogs: foundation data links/* walkers/* merge/*"
   "ui/menus: foundation data links/* walkers/* merge/* ui/dialogs"
-  "ui/adornments: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
+  "ui/adornments: foundation data links/* walkers/* merge"
   "drivers: *")
 
 # The rules plug-in's and the copy-fit plug-in's layers, alike. The rules interface's rooms stand on what

@@ -9,7 +9,7 @@
 #include "foundation/LVTRProgress.h"
 #include "links/LVTRLinkRecord.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWReplacingFile.h"
 #include "walkers/assets/LVTRAssetList.h"

@@ -3,7 +3,7 @@
 
 #include "data/LVTRCurrentDefinition.h"
 #include "data/RecordRanges.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "portability/TLWFileLayer.h"
 #include "walkers/assets/LVTRAssetList.h"
 

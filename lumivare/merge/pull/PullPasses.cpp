@@ -4,8 +4,8 @@
 #include "data/MergeState.h"
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/ActionFrameMarks.h"
 #include "merge/DocumentPasses.h"
+#include "merge/pages/ActionFrameMarks.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 

@@ -16,7 +16,7 @@
 #include "links/LVTRAdornmentIDs.h"
 #include "links/suites/ILVTRSuiteFrame.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "merge/ChartTagPass.h"
+#include "merge/output/ChartTagPass.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"

@@ -24,7 +24,7 @@
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 

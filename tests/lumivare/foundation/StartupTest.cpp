@@ -20,8 +20,8 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
 #include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWPascalStrings.h"
 

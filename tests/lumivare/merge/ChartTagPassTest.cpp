@@ -11,7 +11,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/ChartTagPass.h"
+#include "merge/output/ChartTagPass.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/callbacks/ChartSort.h"

@@ -8,8 +8,8 @@
 #include "IHierarchy.h"
 #include "ISpreadList.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
-#include "merge/PageBuilding.h"
+#include "merge/pages/MergeTables.h"
+#include "merge/pages/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"
 #include "walkers/callbacks/NamedObjectRecord.h"
 

@@ -9,12 +9,11 @@
 #include "IAnchor.h"
 #include "IHierarchy.h"
 #include "data/MergeState.h"
-#include "merge/PreflightClones.h"
-#include "walkers/document/LVTRPageItemOperations.h"
 #include "foundation/LVTROperatingMode.h"
-#include "merge/AssetTables.h"
-#include "merge/PreflightClones.h"
+#include "merge/assets/AssetTables.h"
+#include "merge/assets/PreflightClones.h"
 #include "walkers/document/LVTRItemGeometry.h"
+#include "walkers/document/LVTRPageItemOperations.h"
 
 #include <functional>
 #include <string>

@@ -13,7 +13,7 @@
 #include "ITransform.h"
 #include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "walkers/callbacks/LVTRPictureCache.h"
 
 #include <string>

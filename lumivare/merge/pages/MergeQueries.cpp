@@ -1,4 +1,4 @@
-#include "merge/MergeQueries.h"
+#include "merge/pages/MergeQueries.h"
 
 #include "ITextModel.h"
 #include "data/DefinitionStore.h"
@@ -13,7 +13,7 @@
 #include "links/keywords/FieldValues.h"
 #include "links/keywords/LVTRKeywordLinks.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/document/LVTRLinkTests.h"

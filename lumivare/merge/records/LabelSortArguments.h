@@ -3,7 +3,7 @@
 #pragma once
 
 #include "UIDRef.h"
-#include "merge/RecordOrder.h"
+#include "merge/records/RecordOrder.h"
 #include "portability/TLWTypes.h"
 
 // The document's 20-byte label-sort record: the settings, then the merge dialog's label-sort flag and a

@@ -1,4 +1,4 @@
-#include "merge/ChartTagPass.h"
+#include "merge/output/ChartTagPass.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "foundation/LVTRDialogs.h"

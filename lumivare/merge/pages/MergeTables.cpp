@@ -1,4 +1,4 @@
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 
 #include "IDataBase.h"
 #include "IDocument.h"

@@ -1,4 +1,4 @@
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 
 #include "data/MergeState.h"
 

@@ -1,4 +1,4 @@
-#include "merge/FrameLinkWalk.h"
+#include "merge/records/FrameLinkWalk.h"
 
 #include "ITextModel.h"
 #include "foundation/LVTRTextQueries.h"

@@ -1,4 +1,4 @@
-#include "merge/ActionFrameMarks.h"
+#include "merge/pages/ActionFrameMarks.h"
 
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -11,7 +11,7 @@
 #include "foundation/LVTRTextCommands.h"
 #include "links/LVTRActionFrames.h"
 #include "links/LVTRTextRangeHelpers.h"
-#include "merge/SlotRecords.h"
+#include "merge/pages/SlotRecords.h"
 
 #include <utility>
 

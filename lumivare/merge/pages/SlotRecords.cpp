@@ -1,4 +1,4 @@
-#include "merge/SlotRecords.h"
+#include "merge/pages/SlotRecords.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -8,7 +8,7 @@
 #include "data/MergeState.h"
 #include "foundation/LVTRCompanionClients.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "merge/OutputFonts.h"
+#include "merge/output/OutputFonts.h"
 
 #include "CmdUtils.h"
 #include "CreateObject.h"

@@ -1,4 +1,4 @@
-#include "merge/PageBuilding.h"
+#include "merge/pages/PageBuilding.h"
 
 #include "CmdUtils.h"
 #include "IBoolData.h"
@@ -21,8 +21,8 @@
 #include "merge/AsyncReplies.h"
 #include "merge/DocumentPasses.h"
 #include "merge/MergeHelpers.h"
-#include "merge/MergeScripts.h"
-#include "merge/MergeTables.h"
+#include "merge/output/MergeScripts.h"
+#include "merge/pages/MergeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"

@@ -1,4 +1,4 @@
-#include "merge/LineTests.h"
+#include "merge/output/LineTests.h"
 
 #include "IFontMgr.h"
 #include "ISession.h"
@@ -12,8 +12,8 @@
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
 #include "foundation/LVTRProgress.h"
-#include "links/keywords/FieldValues.h"
 #include "links/LVTRLinkRecord.h"
+#include "links/keywords/FieldValues.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

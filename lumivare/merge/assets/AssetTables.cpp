@@ -1,4 +1,4 @@
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 
 std::vector<FrameAssetUseEntry> gFrameAssetUses;
 std::vector<PreflightAssetRecord> gPreflightAssets;

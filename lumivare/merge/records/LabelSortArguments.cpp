@@ -1,4 +1,4 @@
-#include "merge/LabelSortArguments.h"
+#include "merge/records/LabelSortArguments.h"
 
 int16 ApplyLabelSortArguments(LabelSortSettings* settings, const LabelSortArguments& arguments) {
     if (!settings)

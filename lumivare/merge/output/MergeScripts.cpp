@@ -1,4 +1,4 @@
-#include "merge/MergeScripts.h"
+#include "merge/output/MergeScripts.h"
 
 #include "FileUtils.h"
 #include "IScriptArgs.h"

@@ -1,4 +1,4 @@
-#include "merge/PreflightClones.h"
+#include "merge/assets/PreflightClones.h"
 
 #include "CmdUtils.h"
 #include "IAnchor.h"
@@ -15,7 +15,7 @@
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
 #include "foundation/LVTRTextCommands.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPageItemTests.h"

@@ -1,9 +1,9 @@
-#include "merge/RecordOrder.h"
+#include "merge/records/RecordOrder.h"
 
 #include "data/MergeState.h"
 #include "data/RecordRanges.h"
 #include "foundation/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "merge/MergeHostQueries.h"
+#include "merge/pages/MergeHostQueries.h"
 
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -18,7 +18,7 @@
 #include "foundation/LVTRPageInfo.h"
 #include "foundation/LVTRRulesClient.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"

@@ -1,4 +1,4 @@
-#include "merge/FixedVariableLayers.h"
+#include "merge/output/FixedVariableLayers.h"
 
 #include "CAlert.h"
 #include "CmdUtils.h"
@@ -19,7 +19,7 @@
 #include "foundation/LVTRCommandHelpers.h"
 #include "foundation/LVTRMessageNumbers.h"
 #include "foundation/LVTRMessages.h"
-#include "merge/OutputFonts.h"
+#include "merge/output/OutputFonts.h"
 #include "portability/TLWMemoryFailure.h"
 #include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
 
