@@ -56,10 +56,17 @@ set(lumivare_layers
   "links/keywords: foundation data links"
   "walkers/assets: foundation data links links/suites links/tags links/keywords"
   "walkers/document: foundation data links links/suites links/tags links/keywords walkers/assets"
-  "walkers/callbacks: foundation data links links/suites links/tags links/keywords walkers/assets
-     walkers/document"
-  "walkers/layout: foundation data links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets"
+  "walkers/callbacks: foundation data links/* walkers/assets walkers/document"
+  "walkers/callbacks/counting: foundation data links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/reports: foundation data links/* walkers/assets walkers/document walkers/callbacks
+     walkers/callbacks/counting"
+  "walkers/callbacks/proofing: foundation data links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/conversion: foundation data links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/collectors: foundation data links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/picturecache: foundation data links/* walkers/assets walkers/document"
+  "walkers/callbacks/firston: foundation data links/* walkers/assets walkers/document walkers/callbacks
+     walkers/callbacks/picturecache"
+  "walkers/layout: foundation data links/* walkers/assets walkers/document walkers/callbacks/*"
   "merge: foundation data links/* walkers/*"
   "merge/assets: foundation data links/* walkers/*"
   "merge/output: foundation data links/* walkers/* merge"

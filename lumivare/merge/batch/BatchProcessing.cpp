@@ -21,7 +21,7 @@
 #include "merge/reports/ReportFile.h"
 #include "merge/reports/ReportRecords.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

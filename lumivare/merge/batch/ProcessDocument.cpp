@@ -31,8 +31,8 @@
 #include "merge/reports/ReportFile.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/callbacks/ChartSort.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRPlacedItems.h"
 

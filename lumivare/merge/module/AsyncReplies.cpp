@@ -17,7 +17,7 @@
 #include "merge/pages/PageBuilding.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWFourCharCode.h"
-#include "walkers/callbacks/LVTRResourceIssues.h"
+#include "walkers/callbacks/reports/LVTRResourceIssues.h"
 
 #include <string>
 

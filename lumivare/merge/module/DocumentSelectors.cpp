@@ -20,7 +20,7 @@
 #include "merge/pages/MergeHostQueries.h"
 #include "merge/preflight/AssetTracking.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"

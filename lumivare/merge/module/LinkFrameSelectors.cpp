@@ -17,7 +17,7 @@
 #include "merge/records/LabelSortArguments.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/callbacks/NamedObjectRecord.h"
+#include "walkers/callbacks/collectors/NamedObjectRecord.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRModuleFrameLinks.h"

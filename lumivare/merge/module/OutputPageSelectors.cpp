@@ -18,7 +18,7 @@
 #include "merge/pages/PageBuilding.h"
 #include "merge/records/RecordOrder.h"
 #include "portability/TLWMemory.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 
 #include <cstring>
 

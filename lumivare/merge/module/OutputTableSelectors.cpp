@@ -18,7 +18,7 @@
 #include "merge/pages/SlotRecords.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/layout/LVTRPageItemActions.h"
 #include "walkers/layout/PageItemChecks.h"
 

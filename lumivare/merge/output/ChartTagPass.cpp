@@ -6,8 +6,8 @@
 #include "foundation/MergePrefsRecord.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/ChartSort.h"
-#include "walkers/callbacks/LVTRFrameCollectors.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
+#include "walkers/callbacks/collectors/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "widgets/TLWFrontDocument.h"
 

@@ -1,5 +1,5 @@
 // The chart-tag pass of the merge: the settings prompt, the sort pass over a processed document and
-// the count of chart-tagged frames, over the sort of walkers/callbacks/ChartSort.h.
+// the count of chart-tagged frames, over the sort of walkers/callbacks/collectors/ChartSort.h.
 #pragma once
 
 #include "PMString.h"

@@ -21,7 +21,7 @@
 #include "foundation/LVTRMessages.h"
 #include "merge/output/OutputFonts.h"
 #include "portability/TLWMemoryFailure.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 #include "portability/TLWReplacingFile.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/assets/LVTRAssetResolver.h"
-#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRConvertFrameTagsCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRFrameLinkUse.h"
 #include "walkers/layout/LVTRScratchDocument.h"

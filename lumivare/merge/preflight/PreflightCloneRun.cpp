@@ -17,7 +17,7 @@
 #include "merge/preflight/PreflightInfo.h"
 #include "merge/preflight/PreflightResults.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRItemGeometry.h"

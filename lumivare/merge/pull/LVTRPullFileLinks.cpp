@@ -38,7 +38,7 @@
 #include "merge/pull/LVTRPullTextValues.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/assets/LVTRAssetResolver.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageItemOperations.h"

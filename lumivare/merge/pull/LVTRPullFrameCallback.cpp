@@ -29,7 +29,7 @@
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
 #include "walkers/assets/LVTRAssetResolver.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRFrameLinkUse.h"
 #include "walkers/document/LVTRLinkTests.h"

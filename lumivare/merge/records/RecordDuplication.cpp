@@ -9,7 +9,7 @@
 #include "merge/records/RecordOrder.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/document/LVTRStoryText.h"
 
 #include <algorithm>

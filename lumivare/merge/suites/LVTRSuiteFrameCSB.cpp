@@ -11,7 +11,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "data/MergeState.h"
-#include "walkers/layout/LVTRPageItemActions.h"
 #include "foundation/LVTRFrameTagHelper.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRTextCommands.h"
@@ -20,10 +19,11 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/suites/LVTRSuiteSupport.h"
-#include "walkers/callbacks/ChartSort.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
+#include "walkers/layout/LVTRPageItemActions.h"
 #include "walkers/layout/LVTRProofFrameCallbacks.h"
 
 using namespace link_suites;

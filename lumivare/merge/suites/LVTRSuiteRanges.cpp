@@ -9,8 +9,8 @@
 #include "links/LVTRLinkTexts.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/suites/LVTRSuiteSupport.h"
-#include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRChangeKeysCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 using namespace link_suites;
@@ -104,9 +104,8 @@ int32 InsertDataTagIntoSelection(const IPMUnknown* suite, tagDataRec& identity, 
     tagDataRec texts = identity;
     if (HasDefaultLinkTexts(texts) && SetLinkTexts(&texts, data, PMString()))
         texts.spare = texts.highlight;
-    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(texts.owner, texts.highlight, texts.color,
-                                                                texts.spare, reinterpret_cast<Ptr>(data),
-                                                                gOperatingMode));
+    InterfacePtr<IDataTagAttr> attribute(CreateDataTagAttribute(
+        texts.owner, texts.highlight, texts.color, texts.spare, reinterpret_cast<Ptr>(data), gOperatingMode));
     if (!attribute)
         return 0;
     const int32 result = InsertDataTagText(text.model.get(), start, length, attribute.get());

@@ -22,7 +22,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/menus/LVTRPanelObserver.h"
 #include "ui/menus/LVTRScrivelChartTaggerPanel.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -24,7 +24,7 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextCommands.h"
 #include "modules/ModuleCallBlock.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/layout/PageItemChecks.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "merge/output/ChartTagPass.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 
 #include <cstring>
 #include <string>

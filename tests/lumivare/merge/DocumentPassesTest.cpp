@@ -11,7 +11,7 @@
 #include "merge/pages/MergeTables.h"
 #include "merge/pages/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"
-#include "walkers/callbacks/NamedObjectRecord.h"
+#include "walkers/callbacks/collectors/NamedObjectRecord.h"
 
 namespace {
 using namespace link_documents;

@@ -14,7 +14,7 @@
 #include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
 #include "merge/pages/MergeTables.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
+#include "walkers/callbacks/reports/LVTRResourceCheckCallbacks.h"
 
 #include "HostIDs.h"
 #include "IDataBase.h"
@@ -165,7 +165,8 @@ int16 LVTRCheckRsrcsFrameCallback::CheckPlacedFonts() {
             continue;
         Str255 utf8Name = {0};
         TLWPMStringToUTF8PString(name, utf8Name, sizeof utf8Name);
-        GetMergeRoutines().addLinkResourceIssue(utf8Name, nullptr, kMissingFontIssueKind, kMissingFontIssueFlag);
+        GetMergeRoutines().addLinkResourceIssue(utf8Name, nullptr, kMissingFontIssueKind,
+                                                kMissingFontIssueFlag);
     }
     return 0;
 }

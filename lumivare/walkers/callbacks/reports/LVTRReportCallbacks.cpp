@@ -1,8 +1,9 @@
-#include "walkers/callbacks/LVTRReportCallbacks.h"
+#include "walkers/callbacks/reports/LVTRReportCallbacks.h"
 
 #include "ITagAttr.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "data/MergeState.h"
 #include "foundation/LVTRCopyFitClient.h"
 #include "foundation/LVTRDialogs.h"
 #include "foundation/LVTRGlobals.h"
@@ -12,11 +13,10 @@
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/LVTRTextQueries.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "data/MergeState.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRStoryText.h"
@@ -58,8 +58,8 @@ int32 LVTRVarLnkRptTextCallback::ProcessLink(ITextModel*) {
         const UIDRef item = GetLinkFrame();
         Str255 pageName;
         PageOfItem(item, pageName);
-        LastStatus =
-            GetMergeRoutines().addVarLinkReportRecord(definition, &link, item, linkStart, linkLength, pageName, LastStatus);
+        LastStatus = GetMergeRoutines().addVarLinkReportRecord(definition, &link, item, linkStart, linkLength,
+                                                               pageName, LastStatus);
     }
     position = linkStart + linkLength;
     return 0;
@@ -111,7 +111,8 @@ int32 LVTRVarLnkRptFrameCallback::ProcessLink() {
         return 0;
     Str255 pageName;
     PageOfItem(frame, pageName);
-    LastStatus = GetMergeRoutines().addVarLinkReportRecord(definition, &link, frame, -1, -1, pageName, LastStatus);
+    LastStatus =
+        GetMergeRoutines().addVarLinkReportRecord(definition, &link, frame, -1, -1, pageName, LastStatus);
     return 0;
 }
 

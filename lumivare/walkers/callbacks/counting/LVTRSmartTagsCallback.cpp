@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRSmartTagsCallback.h"
+#include "walkers/callbacks/counting/LVTRSmartTagsCallback.h"
 
 #include "ITagAttr.h"
 #include "foundation/LVTRLinkTextHelpers.h"

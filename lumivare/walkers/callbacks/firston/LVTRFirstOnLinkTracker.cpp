@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 
 #include "IAnchoredObjectData.h"
 #include "IDataBase.h"
@@ -22,7 +22,7 @@
 #include "links/LVTRTagIdentity.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/callbacks/LVTRFirstOnCallbacks.h"
+#include "walkers/callbacks/firston/LVTRFirstOnCallbacks.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRChangeKeysCallbacks.h"
 
 #include "ITagAttr.h"
 #include "ITextModel.h"
@@ -9,9 +9,9 @@
 #include "foundation/LVTRRulesClient.h"
 #include "foundation/LVTRTextCommands.h"
 #include "foundation/MergePrefsRecord.h"
-#include "links/keywords/FieldValues.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "links/LVTRTagIdentity.h"
+#include "links/keywords/FieldValues.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/NamedObjectRecord.h"
+#include "walkers/callbacks/collectors/NamedObjectRecord.h"
 
 #include "data/RecordDefinition.h"
 #include "foundation/LVTROperatingMode.h"

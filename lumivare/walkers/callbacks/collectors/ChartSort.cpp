@@ -1,4 +1,4 @@
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 
 #include "portability/TLWMemory.h"
 

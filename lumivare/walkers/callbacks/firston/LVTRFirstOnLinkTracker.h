@@ -1,7 +1,7 @@
 // Links whose key comes from another link (the first, or last, occurrence of a named link on their
 // page or spread) are answered by a tracker that walks each page or spread once, on the first question
 // about it, and records per link name the best occurrence in eight reading orders. The first-on
-// callbacks (walkers/callbacks/LVTRFirstOnCallbacks.h) fill the records.
+// callbacks (walkers/callbacks/firston/LVTRFirstOnCallbacks.h) fill the records.
 #pragma once
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 
 #include "data/MergeState.h"
 

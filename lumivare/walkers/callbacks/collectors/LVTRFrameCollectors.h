@@ -5,8 +5,8 @@
 #pragma once
 
 #include "PMString.h"
-#include "walkers/callbacks/ChartSort.h"
 #include "walkers/callbacks/LVTRFrameCallback.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 
 class UIDList;
 

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRConvertFrameTagsCallbacks.h"
 
 #include "CAlert.h"
 #include "IDataBase.h"

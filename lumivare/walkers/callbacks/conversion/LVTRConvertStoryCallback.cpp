@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRConvertStoryCallback.h"
+#include "walkers/callbacks/conversion/LVTRConvertStoryCallback.h"
 
 #include "foundation/LVTROperatingMode.h"
 #include "foundation/LVTRTextCommands.h"

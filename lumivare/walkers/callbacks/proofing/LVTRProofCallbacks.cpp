@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 
 #include "ITextModel.h"
 #include "InterfacePtr.h"

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 
 #include "foundation/LVTROperatingMode.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRDisplayCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRDisplayCallbacks.h"
 
 #include "ITagAttr.h"
 #include "ITextModel.h"

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 
 #include "IDataBase.h"
 #include "IGeometry.h"

@@ -6,8 +6,8 @@
 
 #include "IDataBase.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
-#include "walkers/callbacks/LVTRResourceIssues.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/reports/LVTRResourceIssues.h"
 
 class IFrameCallback;
 class IStoryCallback;

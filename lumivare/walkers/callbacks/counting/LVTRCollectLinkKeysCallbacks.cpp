@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
 
 #include "IPageItemTypeUtils.h"
 #include "InterfacePtr.h"

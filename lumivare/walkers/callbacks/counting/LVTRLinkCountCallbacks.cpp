@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRLinkCountCallbacks.h"
+#include "walkers/callbacks/counting/LVTRLinkCountCallbacks.h"
 
 #include "IInlineUtils.h"
 #include "IPageItemTypeUtils.h"
@@ -11,10 +11,10 @@
 #include "links/LVTRActionFrames.h"
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 #include "walkers/document/LVTRPageItemTests.h"
 
 #include <cstring>

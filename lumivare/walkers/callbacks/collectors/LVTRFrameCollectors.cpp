@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRFrameCollectors.h"
+#include "walkers/callbacks/collectors/LVTRFrameCollectors.h"
 
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTROperatingMode.h"
@@ -6,7 +6,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/NamedObjectRecord.h"
+#include "walkers/callbacks/collectors/NamedObjectRecord.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "walkers/callbacks/LVTRFirstOnCallbacks.h"
+#include "walkers/callbacks/firston/LVTRFirstOnCallbacks.h"
 
 #include "IMultiColumnTextFrame.h"
 #include "ITextOnPathFrame.h"
@@ -9,7 +9,7 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWPascalStrings.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"

@@ -6,8 +6,8 @@
 
 #include "PMRect.h"
 #include "PMString.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
 #include "walkers/callbacks/LVTRLinkProcessor.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
