@@ -69,29 +69,34 @@ set(lumivare_layers
   "links/keywords: foundation/* data/* links"
   "walkers/assets: foundation/* data/* links links/suites links/tags links/keywords"
   "walkers/document: foundation/* data/* links links/suites links/tags links/keywords walkers/assets"
-  "walkers/callbacks: foundation/* data/* links links/suites links/tags links/keywords walkers/assets
-     walkers/document"
-  "walkers/layout: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets"
-  "merge: foundation/* data/* links links/suites links/tags links/keywords walkers/document walkers/callbacks
-     walkers/assets walkers/layout"
-  "merge/preflight: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/reports: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
-  "merge/pull: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/preflight merge/reports"
-  "merge/suites: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull"
-  "merge/batch: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports"
-  "merge/module: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge merge/pull merge/preflight merge/reports
-     merge/batch"
+  "walkers/callbacks: foundation/* data/* links/* walkers/assets walkers/document"
+  "walkers/callbacks/counting: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/reports: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks
+     walkers/callbacks/counting"
+  "walkers/callbacks/proofing: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/conversion: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/collectors: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks"
+  "walkers/callbacks/picturecache: foundation/* data/* links/* walkers/assets walkers/document"
+  "walkers/callbacks/firston: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks
+     walkers/callbacks/picturecache"
+  "walkers/layout: foundation/* data/* links/* walkers/assets walkers/document walkers/callbacks/*"
+  "merge: foundation/* data/* links/* walkers/*"
+  "merge/assets: foundation/* data/* links/* walkers/*"
+  "merge/output: foundation/* data/* links/* walkers/* merge"
+  "merge/pages: foundation/* data/* links/* walkers/* merge merge/output"
+  "merge/records: foundation/* data/* links/* walkers/* merge merge/pages"
+  "merge/preflight: foundation/* data/* links/* walkers/* merge merge/assets"
+  "merge/reports: foundation/* data/* links/* walkers/* merge"
+  "merge/pull: foundation/* data/* links/* walkers/* merge merge/assets merge/output merge/pages merge/records
+     merge/preflight merge/reports"
+  "merge/suites: foundation/* data/* links/* walkers/* merge merge/pull"
+  "merge/batch: foundation/* data/* links/* walkers/* merge merge/output merge/pages merge/pull merge/preflight
+     merge/reports"
+  "merge/module: foundation/* data/* links/* walkers/* merge merge/assets merge/output merge/pages merge/records
+     merge/pull merge/preflight merge/reports merge/batch"
   "ui/dialogs: foundation/* data/* links/* walkers/* merge/*"
   "ui/menus: foundation/* data/* links/* walkers/* merge/* ui/dialogs"
-  "ui/adornments: foundation/* data/* links links/suites links/tags links/keywords walkers/document
-     walkers/callbacks walkers/assets walkers/layout merge"
+  "ui/adornments: foundation/* data/* links/* walkers/* merge"
   "drivers: *")
 
 # The rules plug-in's and the copy-fit plug-in's layers, alike. The rules interface's rooms stand on what

@@ -11,7 +11,7 @@
 #include "MemoryServiceControl.h"
 #include "PMString.h"
 #include "foundation/messages/LVTRMessages.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "merge/preflight/PreflightCloneRun.h"
 #include "merge/preflight/PreflightResults.h"
 #include "portability/TLWTextConversions.h"

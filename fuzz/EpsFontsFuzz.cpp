@@ -5,7 +5,7 @@
 // destination folder whatever the name says.
 #include "FuzzHost.h"
 
-#include "merge/OutputFonts.h"
+#include "merge/output/OutputFonts.h"
 #include "portability/TLWMemory.h"
 
 #include <boost/filesystem.hpp>

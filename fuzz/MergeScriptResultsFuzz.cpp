@@ -9,7 +9,7 @@
 #include "IDFile.h"
 #include "SessionImplementations.h"
 #include "UIScript.h"
-#include "merge/MergeScripts.h"
+#include "merge/output/MergeScripts.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPrefsRoot.h"

@@ -5,7 +5,7 @@
 
 #include "WideString.h"
 
-#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRConvertFrameTagsCallbacks.h"
 
 #include <cstdlib>
 #include <string>

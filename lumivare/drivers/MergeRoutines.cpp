@@ -3,15 +3,15 @@
 // test of one layer) already reaches the merge's own routines.
 #include "data/access/MergeState.h"
 
-#include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeTables.h"
-#include "merge/PageBuilding.h"
-#include "merge/PreflightClones.h"
-#include "merge/RecordOrder.h"
+#include "merge/assets/PreflightClones.h"
 #include "merge/batch/BatchProcessing.h"
+#include "merge/pages/MergeHostQueries.h"
+#include "merge/pages/MergeTables.h"
+#include "merge/pages/PageBuilding.h"
 #include "merge/preflight/AssetTracking.h"
 #include "merge/preflight/PictureCacheSlots.h"
+#include "merge/records/RecordOrder.h"
 #include "merge/reports/VarLinkReport.h"
 
 namespace {

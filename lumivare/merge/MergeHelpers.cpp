@@ -7,8 +7,8 @@
 #include "links/IStoryCallback.h"
 #include "merge/DocumentPasses.h"
 #include "merge/MergeLists.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
-#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/reports/LVTRResourceCheckCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/layout/LVTRProofFrameCallbacks.h"
 
@@ -22,7 +22,7 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPlatformServices.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 
 #include <algorithm>

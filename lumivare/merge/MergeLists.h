@@ -9,7 +9,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
-#include "walkers/callbacks/LVTRResourceIssues.h"
+#include "walkers/callbacks/reports/LVTRResourceIssues.h"
 
 #include <memory>
 #include <vector>

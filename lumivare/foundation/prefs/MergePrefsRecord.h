@@ -486,7 +486,7 @@ struct MergePrefsRecord {
     LEInt32 numberingWidth;
     uint8 numberingPadChar;
     uint8 unnamed26185[3];
-    // The label-sort settings, laid out as LabelSortSettings (merge/RecordOrder.h); labelSortEnabled
+    // The label-sort settings, laid out as LabelSortSettings (merge/records/RecordOrder.h); labelSortEnabled
     // non-zero turns label sorting on.
     LEInt32 labelSortAcross;
     LEInt32 labelSortDown;

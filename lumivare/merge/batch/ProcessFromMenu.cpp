@@ -8,10 +8,10 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeScripts.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/BatchProcessing.h"
 #include "merge/batch/ProcessDocument.h"
+#include "merge/output/MergeScripts.h"
 #include "merge/reports/VarLinkReport.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeTables.h"
-#include "merge/OutputFonts.h"
-#include "merge/PageBuilding.h"
 #include "merge/module/ModuleSelectors.h"
+#include "merge/output/OutputFonts.h"
+#include "merge/pages/MergeTables.h"
+#include "merge/pages/PageBuilding.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWFourCharCode.h"
-#include "walkers/callbacks/LVTRResourceIssues.h"
+#include "walkers/callbacks/reports/LVTRResourceIssues.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // definition to a document, and saving the current definition with the rules plug-in's rule set.
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "merge/PageBuilding.h"
 #include "merge/module/ModuleSelectors.h"
+#include "merge/pages/PageBuilding.h"
 
 #include "IDocument.h"
 #include "InterfacePtr.h"

@@ -11,8 +11,8 @@
 #include "foundation/text/LVTRTextCommands.h"
 #include "links/IFrameCallback.h"
 #include "links/tags/LVTRTypedTags.h"
-#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
-#include "walkers/callbacks/LVTRConvertStoryCallback.h"
+#include "walkers/callbacks/conversion/LVTRConvertFrameTagsCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRConvertStoryCallback.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/module/MergeControl.h"
 #include "modules/ModuleCallBlock.h"
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 
 #include <cstring>
 

@@ -10,15 +10,15 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeControlRoutines.h"
 #include "merge/MergeHelpers.h"
-#include "merge/MergeQueries.h"
 #include "merge/MergeStateSetters.h"
-#include "merge/MergeTables.h"
-#include "merge/PageBuilding.h"
-#include "merge/RecordOrder.h"
 #include "merge/module/ModuleSelectors.h"
 #include "merge/module/ModuleServer.h"
+#include "merge/pages/MergeQueries.h"
+#include "merge/pages/MergeTables.h"
+#include "merge/pages/PageBuilding.h"
+#include "merge/records/RecordOrder.h"
 #include "portability/TLWMemory.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 
 #include <cstring>
 

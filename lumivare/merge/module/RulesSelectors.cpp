@@ -2,8 +2,8 @@
 #include "merge/module/ModuleSelectors.h"
 
 #include "foundation/interfaces/LVTRDialogs.h"
-#include "merge/MergeQueries.h"
-#include "merge/SlotRecords.h"
+#include "merge/pages/MergeQueries.h"
+#include "merge/pages/SlotRecords.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 
 int16 ServeFlagRecordEntry(const ModuleCall& call) {

@@ -3,7 +3,7 @@
 #include "merge/preflight/PictureCacheSlots.h"
 
 #include "IDataBase.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 
 int32 CountPictureCacheSlots() {
     return static_cast<int32>(gFrameAssetUses.size());

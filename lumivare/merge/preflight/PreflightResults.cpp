@@ -3,7 +3,7 @@
 
 #include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/RecordRanges.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "portability/TLWFileLayer.h"
 #include "walkers/assets/LVTRAssetList.h"
 

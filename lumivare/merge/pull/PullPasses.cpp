@@ -4,8 +4,8 @@
 #include "data/access/MergeState.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "foundation/text/LVTRTextCommands.h"
-#include "merge/ActionFrameMarks.h"
 #include "merge/DocumentPasses.h"
+#include "merge/pages/ActionFrameMarks.h"
 #include "merge/pull/LVTRPullFrameCallback.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 

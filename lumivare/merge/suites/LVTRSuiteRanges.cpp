@@ -9,8 +9,8 @@
 #include "links/LVTRLinkTexts.h"
 #include "merge/pull/LVTRPullStoryCallback.h"
 #include "merge/suites/LVTRSuiteSupport.h"
-#include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRChangeKeysCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 using namespace link_suites;

@@ -8,7 +8,7 @@
 #include "RangeData.h"
 #include "data/access/MergeState.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 
 namespace link_suites {
 InterfacePtr<ILVTRDataTagManager> TagManager() {

@@ -23,8 +23,8 @@
 #include "merge/suites/LVTRSuiteSupport.h"
 #include "portability/TLWMemory.h"
 #include "registration/ImplementationRegistration.h"
-#include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRChangeKeysCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 
 #include <memory>
 

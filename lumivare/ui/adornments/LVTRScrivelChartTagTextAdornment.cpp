@@ -10,7 +10,7 @@
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/adornments/LVTRLabelAdornment.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "links/suites/ILVTRSuiteTable.h"
 #include "merge/MergeHelpers.h"
 #include "ui/dialogs/LVTRAttrRecordDialogs.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 
 namespace {
 template <typename Suite> InterfacePtr<Suite> QuerySuite(IActiveContext* context) {

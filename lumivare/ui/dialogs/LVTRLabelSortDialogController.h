@@ -1,7 +1,7 @@
 // The label sort dialog (resource 314): how the labels of a sheet are cut and stacked.
 #pragma once
 
-#include "merge/RecordOrder.h"
+#include "merge/records/RecordOrder.h"
 #include "portability/TLWTypes.h"
 
 constexpr int32 kLVTRLabelSortDialogRsrcID = 314;

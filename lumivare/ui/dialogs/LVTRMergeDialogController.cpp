@@ -35,7 +35,7 @@
 #include "ui/dialogs/LVTRMergeDialogIDs.h"
 #include "ui/dialogs/LVTRPreferencesDialog.h"
 #include "ui/dialogs/LVTRRangeFileImport.h"
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"

@@ -4,7 +4,7 @@
 #include "CDialogController.h"
 #include "data/access/MergeState.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "merge/LineTests.h"
+#include "merge/output/LineTests.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 

@@ -8,7 +8,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/LVTRChartTagDialogs.h"
 #include "ui/dialogs/LVTRScrivelDialogs.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 ScrivelSetupDialogFields gScrivelSetupDialogFields;

@@ -4,7 +4,7 @@
 #include "IActiveContext.h"
 #include "IDocument.h"
 #include "foundation/messages/LVTRMessages.h"
-#include "merge/FixedVariableLayers.h"
+#include "merge/output/FixedVariableLayers.h"
 #include "portability/TLWStringUtils.h"
 #include "walkers/layout/LVTRPageItemActions.h"
 #include "widgets/TLWFrontDocument.h"

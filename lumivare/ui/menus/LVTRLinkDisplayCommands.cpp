@@ -6,7 +6,7 @@
 #include "foundation/commands/LVTRCommandHelpers.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "portability/TLWMemoryFailure.h"
-#include "walkers/callbacks/LVTRDisplayCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRDisplayCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "widgets/TLWFrontDocument.h"

@@ -4,7 +4,7 @@
 #include "IDFile.h"
 #include "foundation/clients/LVTRCompanionClients.h"
 #include "foundation/messages/LVTRMessages.h"
-#include "merge/MergeScripts.h"
+#include "merge/output/MergeScripts.h"
 #include "portability/TLWMemory.h"
 
 #include <cstring>

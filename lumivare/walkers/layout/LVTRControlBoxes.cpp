@@ -21,7 +21,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRFrameCollectors.h"
+#include "walkers/callbacks/collectors/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRControlBoxKinds.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRLinkTests.h"

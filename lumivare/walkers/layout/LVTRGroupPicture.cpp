@@ -28,7 +28,7 @@
 #include "foundation/text/LVTRTextInsertion.h"
 #include "graphics/TLXGraphicHelper.h"
 #include "portability/TLWMemoryFailure.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRItemGeometry.h"

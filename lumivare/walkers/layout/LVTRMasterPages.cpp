@@ -24,7 +24,7 @@
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/text/LVTRTextCommands.h"
 #include "modules/ModuleCallBlock.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/layout/PageItemChecks.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include "foundation/text/LVTRLinkTextHelpers.h"
 #include "foundation/text/LVTRTextCommands.h"
 #include "foundation/text/LVTRTextQueries.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/callbacks/LVTRLinkRunTests.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRFrameLinkUse.h"
 #include "walkers/layout/LVTRGroupPicture.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/commands/LVTRPageInfo.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRFrameCollectors.h"
+#include "walkers/callbacks/collectors/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "walkers/document/LVTRTextFrameThreads.h"

@@ -1,6 +1,6 @@
 // Questions the page building and the module interface ask about one page item of the merge's
 // document. PageItemHasLinks, the other one, is declared with the link checks it runs
-// (walkers/callbacks/LVTRCheckForLinksCallbacks.h).
+// (walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h).
 #pragma once
 
 #include "UIDRef.h"

@@ -2,7 +2,7 @@
 // Several share a signature, so a routine in the wrong entry would still build.
 #include "data/access/MergeState.h"
 #include "merge/MergeLists.h"
-#include "merge/PreflightClones.h"
+#include "merge/assets/PreflightClones.h"
 #include "merge/preflight/PictureCacheSlots.h"
 #include "merge/reports/VarLinkReport.h"
 

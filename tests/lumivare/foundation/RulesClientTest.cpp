@@ -24,7 +24,7 @@
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 

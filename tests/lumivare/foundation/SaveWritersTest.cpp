@@ -13,8 +13,8 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
-#include "merge/OutputFonts.h"
 #include "merge/batch/BatchListFile.h"
+#include "merge/output/OutputFonts.h"
 
 #include <boost/filesystem.hpp>
 

@@ -20,8 +20,8 @@
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
 #include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWPascalStrings.h"
 

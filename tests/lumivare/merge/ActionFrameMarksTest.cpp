@@ -1,7 +1,7 @@
 // The evaluation of collected action frames on a merge of 4 one-page slots: the pages of frames whose
 // criteria hit are flagged once, other actions and missing hits flag nothing, a frame without text is
 // passed by, and a story's final character is no part of the text tested.
-#include "merge/ActionFrameMarks.h"
+#include "merge/pages/ActionFrameMarks.h"
 
 #include "HostDocumentFiles.h"
 #include "ISpreadList.h"
@@ -11,7 +11,7 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
 #include "links/LVTRActionFrames.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 
 #include <string>
 #include <vector>

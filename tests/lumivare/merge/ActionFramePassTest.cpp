@@ -7,7 +7,7 @@
 #include "ISpreadList.h"
 #include "links/LVTRActionFrames.h"
 #include "links/LVTRAttributeRecords.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "merge/pull/FramePullFixture.h"
 #include "merge/pull/PullPasses.h"
 

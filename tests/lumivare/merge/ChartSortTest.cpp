@@ -4,7 +4,7 @@
 
 #include "MemoryServiceControl.h"
 #include "portability/TLWMemory.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 
 #include <cstring>
 #include <vector>

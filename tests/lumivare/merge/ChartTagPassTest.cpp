@@ -11,10 +11,10 @@
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/ChartTagPass.h"
+#include "merge/output/ChartTagPass.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 
 #include <cstring>
 #include <string>

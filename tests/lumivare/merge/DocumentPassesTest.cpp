@@ -8,10 +8,10 @@
 #include "IHierarchy.h"
 #include "ISpreadList.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
-#include "merge/PageBuilding.h"
+#include "merge/pages/MergeTables.h"
+#include "merge/pages/PageBuilding.h"
 #include "walkers/callbacks/LinkDocumentFixture.h"
-#include "walkers/callbacks/NamedObjectRecord.h"
+#include "walkers/callbacks/collectors/NamedObjectRecord.h"
 
 namespace {
 using namespace link_documents;

@@ -1,7 +1,7 @@
 // The data preview's field values: name, field code and value of each variable link of the merge's
 // definition for the record at the cursor, on tests/fixtures/lumivare/merge/fieldvalues.ddf and .csv.
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "merge/MergeQueries.h"
+#include "merge/pages/MergeQueries.h"
 
 #include "FakeModule.h"
 #include "FixtureDefinition.h"

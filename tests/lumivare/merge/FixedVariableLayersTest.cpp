@@ -15,7 +15,7 @@
 #include "RefuseFirstCommand.h"
 #include "UIScript.h"
 #include "UtilsBoss.h"
-#include "merge/FixedVariableLayers.h"
+#include "merge/output/FixedVariableLayers.h"
 
 #include <set>
 

@@ -7,7 +7,7 @@
 
 #include "IFontMgr.h"
 #include "ISession.h"
-#include "merge/LineTests.h"
+#include "merge/output/LineTests.h"
 
 #include <string>
 #include <vector>

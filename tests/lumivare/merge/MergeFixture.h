@@ -12,8 +12,8 @@
 #include "data/access/RecordRanges.h"
 #include "drivers/MergeStart.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/RecordOrder.h"
 #include "merge/pull/FramePullFixture.h"
+#include "merge/records/RecordOrder.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 

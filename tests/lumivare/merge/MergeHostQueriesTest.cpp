@@ -23,9 +23,9 @@
 #include "InterfacePtr.h"
 #include "data/access/MergeState.h"
 #include "foundation/clients/LVTRRulesClient.h"
-#include "merge/MergeHostQueries.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeHostQueries.h"
+#include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 
 #include <gtest/gtest.h>

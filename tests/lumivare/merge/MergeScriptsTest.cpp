@@ -1,7 +1,7 @@
 // The merge's scripts, run by a fake scripting module: where option, pre-processing and session scripts
 // are found, the order session scripts run in, the "mode" argument, and what the merge takes from a
 // pre-processing script's result text.
-#include "merge/MergeScripts.h"
+#include "merge/output/MergeScripts.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 
 #include "FakeModule.h"

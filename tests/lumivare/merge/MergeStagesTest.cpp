@@ -14,10 +14,10 @@
 #include "IStoryList.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "foundation/commands/LVTRCommandHelpers.h"
-#include "merge/LineTests.h"
 #include "merge/MergeStateSetters.h"
-#include "merge/MergeTables.h"
-#include "merge/PageBuilding.h"
+#include "merge/output/LineTests.h"
+#include "merge/pages/MergeTables.h"
+#include "merge/pages/PageBuilding.h"
 #include "walkers/document/LVTRPlacedItems.h"
 
 #include <algorithm>

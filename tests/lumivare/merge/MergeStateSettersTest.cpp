@@ -2,7 +2,7 @@
 // the link key table.
 #include "merge/MergeStateSetters.h"
 #include "data/access/MergeState.h"
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The merge state's load values, the end-of-merge reset, and the page and pair tables: growth by 256,
 // deep copies with spare room, backups, and allocation failures that leave the tables as they were.
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 
 #include "HostDocuments.h"
 #include "HostFixture.h"

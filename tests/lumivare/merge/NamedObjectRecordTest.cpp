@@ -11,7 +11,7 @@
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/NamedObjectRecord.h"
+#include "walkers/callbacks/collectors/NamedObjectRecord.h"
 
 #include <gtest/gtest.h>
 

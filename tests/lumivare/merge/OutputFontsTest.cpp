@@ -1,7 +1,7 @@
 // The fonts of a document as files for output modules: font resources cut out of a PostScript file
 // (across the scan buffer's seams, names ending in CR LF, a resource without its end, names that are no
 // file names), the folder copy, and the font box over the host's EPS export.
-#include "merge/OutputFonts.h"
+#include "merge/output/OutputFonts.h"
 
 #include "MergeFixture.h"
 

@@ -1,7 +1,7 @@
 // Page building: the record check against the merge range (records inside, outside, past the data in
 // N-up mode, the slot's list of outside records full or absent), the adaptive chunk cut, and slots
 // built by duplicating template spreads.
-#include "merge/PageBuilding.h"
+#include "merge/pages/PageBuilding.h"
 #include "IDataBase.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -22,7 +22,7 @@
 #include "TempFolder.h"
 #include "data/access/MergeState.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "portability/TLWMemory.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRCheckForLinksCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 #include "walkers/layout/PageItemChecks.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Record duplication and the copies list, on a definition whose variable link "Copies" gives each
 // record's count: the expanded index, the copies list per imposition mode, and the alerts that stop a
 // merge on a count that cannot be used.
-#include "merge/RecordDuplication.h"
+#include "merge/records/RecordDuplication.h"
 #include "foundation/messages/LVTRMessages.h"
 
 #include "FixtureDefinition.h"

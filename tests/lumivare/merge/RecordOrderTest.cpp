@@ -1,14 +1,14 @@
 // Record order: the label-sort settings as stored, cut-and-stack order of the record index, the record
 // of a page and the first record of a stack, the preview's step over excluded entries, and the sheet
 // counters and page-set positions the keyword links read from the merge tables.
-#include "merge/RecordOrder.h"
+#include "merge/records/RecordOrder.h"
 #include "data/access/RecordRanges.h"
 
 #include "InProgramLumivare.h"
 #include "MemoryServiceControl.h"
 #include "data/access/MergeState.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 
 #include <climits>
 #include <cstring>

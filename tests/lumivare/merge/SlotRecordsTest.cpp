@@ -1,7 +1,7 @@
 // Slot records and the page-table queries on a merge of 3 record slots of 2 pages each: problems
 // counted per slot and flagged by the preferences, the problem lists and journal, control boxes, skip
 // flags that restart the page numbering, delete marks, and what output modules read back.
-#include "merge/SlotRecords.h"
+#include "merge/pages/SlotRecords.h"
 
 #include "FakeModule.h"
 #include "HostDocumentFiles.h"
@@ -16,8 +16,8 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeQueries.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeQueries.h"
+#include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"

@@ -24,7 +24,7 @@
 #include "links/keywords/FieldValues.h"
 #include "links/keywords/LVTRKeywordLinks.h"
 #include "links/keywords/LVTRKeywordTable.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"

@@ -23,7 +23,7 @@
 #include "merge/module/OutputDevices.h"
 #include "merge/preflight/PreflightRun.h"
 #include "modules/ModuleCodeTables.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "data/access/MergeState.h"
 #include "foundation/messages/LVTRMessages.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "merge/preflight/PreflightInfo.h"
 #include "modules/ModuleCodeTables.h"

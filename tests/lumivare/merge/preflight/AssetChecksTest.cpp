@@ -4,7 +4,7 @@
 // frame is not).
 #include "merge/MergeFixture.h"
 
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "merge/preflight/AssetCollection.h"
 #include "walkers/assets/LVTRAssetList.h"
 

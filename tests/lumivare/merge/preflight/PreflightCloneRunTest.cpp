@@ -8,7 +8,7 @@
 #include "IHierarchy.h"
 #include "data/access/MergeState.h"
 #include "links/LVTRLinkTagCodec.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "merge/preflight/PreflightCloneRun.h"
 #include "merge/preflight/PreflightResults.h"
 #include "slugs/LVTRSlugStore.h"

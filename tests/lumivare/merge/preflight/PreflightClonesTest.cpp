@@ -10,8 +10,8 @@
 #include "IHierarchy.h"
 #include "data/access/MergeState.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "merge/AssetTables.h"
-#include "merge/PreflightClones.h"
+#include "merge/assets/AssetTables.h"
+#include "merge/assets/PreflightClones.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 

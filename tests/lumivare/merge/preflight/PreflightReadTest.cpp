@@ -9,7 +9,7 @@
 
 #include "data/access/MergeState.h"
 #include "foundation/messages/LVTRMessages.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "merge/preflight/PreflightInfo.h"
 #include "merge/preflight/PreflightResults.h"
 #include "walkers/assets/LVTRAssetList.h"

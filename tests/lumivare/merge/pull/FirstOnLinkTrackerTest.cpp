@@ -17,8 +17,8 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRFirstOnCallbacks.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/firston/LVTRFirstOnCallbacks.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 
 #include <cstring>
 #include <string>

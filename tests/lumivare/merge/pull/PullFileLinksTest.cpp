@@ -8,7 +8,7 @@
 #include "IHierarchy.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRMessages.h"
-#include "merge/AssetTables.h"
+#include "merge/assets/AssetTables.h"
 #include "merge/pull/LVTRPullFileLinks.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/document/LVTRFileLinkPaths.h"

@@ -24,7 +24,7 @@
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 
 #include <cstring>
 #include <string>

@@ -13,7 +13,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeLists.h"
-#include "merge/MergeTables.h"
+#include "merge/pages/MergeTables.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 

@@ -9,7 +9,7 @@
 #include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/PlaceholderDeletion.h"
-#include "walkers/callbacks/LVTRFirstOnLinkTracker.h"
+#include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"
 
 #include <functional>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "links/suites/ILVTRSuiteTable.h"
 #include "links/suites/ILVTRSuiteText.h"
 #include "links/suites/LVTRSelectionWrappers.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 
 #include <set>
 #include <string>

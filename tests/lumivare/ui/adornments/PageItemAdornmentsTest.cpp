@@ -16,7 +16,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 

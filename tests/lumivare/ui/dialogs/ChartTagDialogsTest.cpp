@@ -3,7 +3,7 @@
 #include "DefinitionDialogsFixture.h"
 #include "ui/dialogs/LVTRChartTagDialogs.h"
 #include "ui/dialogs/LVTRScrivelDialogs.h"
-#include "walkers/callbacks/ChartSort.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
 
 #include <cstring>
 #include <string>

@@ -25,7 +25,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/LineTests.h"
+#include "merge/output/LineTests.h"
 #include "ui/dialogs/LVTRDataCheckDialogIDs.h"
 #include "ui/dialogs/LVTRRecordDuplicationDialog.h"
 #include "ui/dialogs/LVTRRecordListDialog.h"

@@ -9,7 +9,7 @@
 #include "data/access/MergeState.h"
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/RecordOrder.h"
+#include "merge/records/RecordOrder.h"
 #include "ui/dialogs/LVTRLabelSortDialogController.h"
 #include "ui/dialogs/LVTRLabelSortDialogIDs.h"
 #include "walkers/document/LVTRDocumentData.h"

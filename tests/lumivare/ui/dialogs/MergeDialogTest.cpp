@@ -24,7 +24,7 @@
 #include "ui/dialogs/LVTRMergeDialog.h"
 #include "ui/dialogs/LVTRMergeDialogIDs.h"
 #include "ui/dialogs/LVTRPrefsDialogs.h"
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <boost/filesystem.hpp>

@@ -9,8 +9,8 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/FieldValues.h"
 #include "modules/ModuleCallBlock.h"
-#include "walkers/callbacks/LVTRChangeKeysCallbacks.h"
 #include "walkers/callbacks/LVTRPageItemTextPass.h"
+#include "walkers/callbacks/conversion/LVTRChangeKeysCallbacks.h"
 
 #include <cstring>
 #include <map>

@@ -11,7 +11,7 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "links/ILVTRDataTagManager.h"
 
 #include "links/tags/LVTRTypedTags.h"
-#include "walkers/callbacks/LVTRConvertStoryCallback.h"
+#include "walkers/callbacks/conversion/LVTRConvertStoryCallback.h"
 
 namespace {
 using namespace link_documents;

@@ -7,8 +7,8 @@
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "walkers/callbacks/ChartSort.h"
-#include "walkers/callbacks/LVTRFrameCollectors.h"
+#include "walkers/callbacks/collectors/ChartSort.h"
+#include "walkers/callbacks/collectors/LVTRFrameCollectors.h"
 #include "walkers/document/LVTRDocumentWalker.h"
 
 #include <cstring>

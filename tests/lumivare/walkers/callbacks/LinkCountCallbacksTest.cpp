@@ -6,8 +6,8 @@
 
 #include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
-#include "walkers/callbacks/LVTRLinkCountCallbacks.h"
-#include "walkers/callbacks/LinkKeyTable.h"
+#include "walkers/callbacks/counting/LVTRLinkCountCallbacks.h"
+#include "walkers/callbacks/counting/LinkKeyTable.h"
 
 namespace {
 using namespace link_documents;

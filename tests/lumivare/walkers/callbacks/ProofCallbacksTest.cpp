@@ -7,9 +7,9 @@
 #include "FakeModule.h"
 #include "UIScript.h"
 #include "foundation/LVTRGlobals.h"
-#include "walkers/callbacks/LVTRDisplayCallbacks.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
-#include "walkers/callbacks/LVTRReportCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRDisplayCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
+#include "walkers/callbacks/reports/LVTRReportCallbacks.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "FakeModule.h"
 #include "foundation/clients/LVTRRulesClient.h"
-#include "walkers/callbacks/LVTRReportCallbacks.h"
+#include "walkers/callbacks/reports/LVTRReportCallbacks.h"
 
 #include <set>
 

@@ -10,7 +10,7 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/MergeHelpers.h"
 #include "merge/MergeLists.h"
-#include "walkers/callbacks/LVTRResourceCheckCallbacks.h"
+#include "walkers/callbacks/reports/LVTRResourceCheckCallbacks.h"
 #include "walkers/document/LVTRComposedText.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/layout/LVTRUpdateLinkedFilesCallback.h"

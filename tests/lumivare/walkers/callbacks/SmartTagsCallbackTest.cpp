@@ -13,7 +13,7 @@
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "walkers/callbacks/LVTRSmartTagsCallback.h"
+#include "walkers/callbacks/counting/LVTRSmartTagsCallback.h"
 
 #include <cstring>
 #include <string>

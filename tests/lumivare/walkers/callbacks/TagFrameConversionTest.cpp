@@ -17,7 +17,7 @@
 #include "UtilsBoss.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "links/LVTRMarkerFrames.h"
-#include "walkers/callbacks/LVTRConvertFrameTagsCallbacks.h"
+#include "walkers/callbacks/conversion/LVTRConvertFrameTagsCallbacks.h"
 
 #include <map>
 #include <memory>

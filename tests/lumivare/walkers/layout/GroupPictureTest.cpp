@@ -20,7 +20,7 @@
 #include "PlatformServices.h"
 #include "UtilsBoss.h"
 #include "foundation/commands/LVTRPictureCacheRecord.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 #include "walkers/document/LVTRItemGeometry.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/layout/LVTRGroupPicture.h"

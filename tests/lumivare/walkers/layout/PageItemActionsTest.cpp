@@ -12,7 +12,7 @@
 #include "ISession.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/tags/LVTRTypedTags.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/layout/LVTRPageItemActions.h"

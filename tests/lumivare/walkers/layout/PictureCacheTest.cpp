@@ -13,8 +13,8 @@
 #include "ITransform.h"
 #include "InterfacePtr.h"
 #include "MemoryServiceControl.h"
-#include "merge/MergeTables.h"
-#include "walkers/callbacks/LVTRPictureCache.h"
+#include "merge/pages/MergeTables.h"
+#include "walkers/callbacks/picturecache/LVTRPictureCache.h"
 
 #include <string>
 

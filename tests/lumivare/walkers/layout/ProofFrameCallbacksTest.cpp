@@ -17,8 +17,8 @@
 #include "merge/ProcessState.h"
 #include "merge/module/ModuleCallAreas.h"
 #include "merge/module/ModuleServer.h"
-#include "walkers/callbacks/LVTRCollectLinkKeysCallbacks.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/counting/LVTRCollectLinkKeysCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/layout/LVTRGroupPicture.h"
 #include "walkers/layout/LVTRProofFrameCallbacks.h"
 

@@ -7,7 +7,7 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "walkers/callbacks/LVTRProofCallbacks.h"
+#include "walkers/callbacks/proofing/LVTRProofCallbacks.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/layout/LVTRPageItemActions.h"
 #include "walkers/layout/LVTRSequencePageItems.h"
