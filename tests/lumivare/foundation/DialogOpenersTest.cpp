@@ -15,7 +15,7 @@
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRID.h"
-#include "ui/dialogs/LVTRGetNameDialog.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 
 #include <boost/filesystem.hpp>
 

@@ -13,7 +13,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
-#include "ui/dialogs/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
 
 #include <cstring>
 #include <string>

@@ -8,8 +8,8 @@
 #include "foundation/LVTRDialogOpeners.h"
 #include "merge/batch/BatchListEditor.h"
 #include "merge/batch/TLXBatchProcessor.h"
-#include "ui/dialogs/LVTRBatchProcessDialog.h"
-#include "ui/dialogs/LVTRPrefsFields.h"
+#include "ui/dialogs/merge/LVTRBatchProcessDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsFields.h"
 
 #include <cstring>
 #include <string>

@@ -10,7 +10,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/MergePrefsRecord.h"
 #include "merge/preflight/AssetTracking.h"
-#include "ui/dialogs/LVTRPreflightReportDialog.h"
+#include "ui/dialogs/reports/LVTRPreflightReportDialog.h"
 #include "walkers/assets/LVTRAssetList.h"
 
 #include <cstring>
