@@ -3,6 +3,7 @@
 #include "ui/dialogs/common/LVTRNameDialogs.h"
 #include "ui/dialogs/links/LVTRDataStringDialog.h"
 #include "ui/dialogs/links/LVTRIDTagsPreviewDialogController.h"
+#include "ui/dialogs/merge/BatchListEditorDialog.h"
 #include "ui/dialogs/merge/LVTRProcessDocumentDialog.h"
 #include "ui/dialogs/numbering/LVTRChartTagDialogs.h"
 #include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
@@ -44,6 +45,7 @@ public:
         ::AddOversetReportEntry(frame, text, hasLinks, copyFitTag, page);
     }
     void ClearOversetReportList() override { ::ClearOversetReportList(); }
+    void RunBatchListEditor(std::vector<BatchItem>* list) override { ::RunBatchListEditor(list); }
 };
 
 Dialogs gDialogs;

@@ -6,8 +6,8 @@
 #include "TempFolder.h"
 #include "UIScript.h"
 #include "foundation/LVTRDialogOpeners.h"
-#include "merge/batch/BatchListEditor.h"
 #include "merge/batch/TLXBatchProcessor.h"
+#include "ui/dialogs/merge/BatchListEditorDialog.h"
 #include "ui/dialogs/merge/LVTRBatchProcessDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 
