@@ -2,7 +2,7 @@
 // styles) share: the list of names, the record shown, and the store, copy, new and delete buttons, each
 // stored at once through the kind's record accessor. A delete also writes the front document's copy of
 // the definitions, so that a Cancel afterwards cannot leave the document holding the deleted record.
-// A dialog supplies the widgets of its own record through the hooks.
+// A dialog supplies the widgets of its own record through the hooks; each opens the same way.
 #pragma once
 
 #include "CDialogController.h"
@@ -10,6 +10,7 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "data/RecordDefinition.h"
+#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessages.h"
@@ -50,6 +51,20 @@ template <typename Request> struct NamedRecordKind {
     WidgetID newButton;
     WidgetID deleteButton;
 };
+
+// Runs the dialog (view `rsrcID`) that lists the records of `kind`, the record named `preselect` (may be
+// null) shown first; `openerFlag` (may be null) receives the changed flag when it closes. True when it ran.
+template <typename Request>
+bool16 RunNamedRecordDialog(const NamedRecordKind<Request>& kind, int32 rsrcID, ConstStringPtr preselect,
+                            int16* openerFlag) {
+    std::memset(kind.request, 0, sizeof *kind.request);
+    if (preselect)
+        TLWCopyPStringMax(kind.request->name, preselect, sizeof kind.request->name);
+    *kind.openerFlag = openerFlag;
+    const bool16 ran = RunDialogById(rsrcID, kLVTRModalDialogKind, 0, -1, -1, 0);
+    *kind.openerFlag = nullptr;
+    return ran;
+}
 
 template <typename Request> class NamedRecordDialogController : public CDialogController {
 public:

@@ -6,7 +6,6 @@
 #include "data/DefinitionStore.h"
 #include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessageNumbers.h"
@@ -24,7 +23,6 @@
 #include "widgets/TLXListBoxHelper.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 StyleRecordRequest gStyleRequest;
@@ -196,11 +194,5 @@ void StyleDialogEvent(IDialogController* boss, StyleDialogEventKind kind, Widget
 }
 
 bool16 RunPriceStyleDialog(ConstStringPtr preselect, int16* openerFlag) {
-    std::memset(&gStyleRequest, 0, sizeof gStyleRequest);
-    if (preselect)
-        TLWCopyPStringMax(gStyleRequest.name, preselect, sizeof gStyleRequest.name);
-    gStyleOpenerFlag = openerFlag;
-    const bool16 ran = RunDialogById(kLVTRPriceStyleDialogRsrcID, kLVTRModalDialogKind, 0, -1, -1, 0);
-    gStyleOpenerFlag = nullptr;
-    return ran;
+    return RunNamedRecordDialog(kStyleKind, kLVTRPriceStyleDialogRsrcID, preselect, openerFlag);
 }

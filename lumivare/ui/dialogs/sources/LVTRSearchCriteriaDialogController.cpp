@@ -10,7 +10,6 @@
 #include "data/LVTRCurrentDefinition.h"
 #include "data/LVTRDocumentDefinition.h"
 #include "data/RemoteSources.h"
-#include "foundation/LVTRDialogOpeners.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/LVTRID.h"
 #include "foundation/LVTRMessageNumbers.h"
@@ -30,7 +29,6 @@
 #include "widgets/TLXListBoxHelper.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -211,11 +209,5 @@ void CriteriaDialogEvent(IDialogController* boss, CriteriaDialogEventKind kind, 
 }
 
 bool16 RunSearchCriteriaDialog(ConstStringPtr preselect, int16* openerFlag) {
-    std::memset(&gCriteriaRequest, 0, sizeof gCriteriaRequest);
-    if (preselect)
-        TLWCopyPStringMax(gCriteriaRequest.name, preselect, sizeof gCriteriaRequest.name);
-    gCriteriaOpenerFlag = openerFlag;
-    const bool16 ran = RunDialogById(kLVTRSearchCriteriaDialogRsrcID, kLVTRModalDialogKind, 0, -1, -1, 0);
-    gCriteriaOpenerFlag = nullptr;
-    return ran;
+    return RunNamedRecordDialog(kCriteriaKind, kLVTRSearchCriteriaDialogRsrcID, preselect, openerFlag);
 }
