@@ -94,8 +94,22 @@ set(lumivare_layers
      merge/reports"
   "merge/module: foundation/* data/* links/* walkers/* merge merge/assets merge/output merge/pages merge/records
      merge/pull merge/preflight merge/reports merge/batch"
-  "ui/dialogs: foundation/* data/* links/* walkers/* merge/*"
-  "ui/menus: foundation/* data/* links/* walkers/* merge/* ui/dialogs"
+  # The dialogs' rooms stand on what they share and on the preferences, which most dialogs edit a copy
+  # of; the definition editor opens the links' dialogs, and the merge's dialogs open the records' and
+  # the reports'. The folder itself, their entry, hands them to the layers below.
+  "ui/dialogs/common: foundation/* data/* links/* walkers/* merge/*"
+  "ui/dialogs/prefs: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common"
+  "ui/dialogs/reports: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs"
+  "ui/dialogs/numbering: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs"
+  "ui/dialogs/links: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs"
+  "ui/dialogs/records: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs
+     ui/dialogs/reports"
+  "ui/dialogs/sources: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs
+     ui/dialogs/links ui/dialogs/records"
+  "ui/dialogs/merge: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs
+     ui/dialogs/reports ui/dialogs/records"
+  "ui/dialogs: foundation/* data/* links/* walkers/* merge/* ui/dialogs/*"
+  "ui/menus: foundation/* data/* links/* walkers/* merge/* ui/dialogs/*"
   "ui/adornments: foundation/* data/* links/* walkers/* merge"
   "drivers: *")
 

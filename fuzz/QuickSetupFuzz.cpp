@@ -6,7 +6,7 @@
 
 #include "portability/TLWMemory.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/dialogs/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetup.h"
 
 #include <cstdlib>
 #include <cstring>

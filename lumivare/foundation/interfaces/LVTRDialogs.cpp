@@ -31,6 +31,7 @@ public:
     uint8 RunPreflightReportDialog(int16) override { return 1; }
     void AddOversetReportEntry(const UIDRef&, const PMString&, int16, int16, int32) override {}
     void ClearOversetReportList() override {}
+    void RunBatchListEditor(std::vector<BatchItem>*) override {}
 };
 
 NoDialogs gNoDialogs;

@@ -1,15 +1,18 @@
 // The dialogs that code below the user interface opens or reads: the name prompt, the data checks of a
 // merge, the chart-tag guards, the dialogs the module interface opens for other plug-ins, the preflight
-// report and the overset report list. The lower layers own this interface and reach a dialog only
-// through it; the dialogs fill it at start-up. Until they do (a program that runs the lower layers
-// alone) no dialog is available: each dialog answers as one that could not be shown, which its caller
-// takes as a cancel, and nothing is recorded.
+// report, the overset report list and the batch list editor. The lower layers own this interface and
+// reach a dialog only through it; the dialogs fill it at start-up. Until they do (a program that runs the
+// lower layers alone) no dialog is available: each dialog answers as one that could not be shown, which
+// its caller takes as a cancel, and nothing is recorded.
 #pragma once
 
 #include "PMString.h"
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
+#include <vector>
+
+struct BatchItem;
 struct LabelSortSettings;
 
 // The modes of the preflight report: its normal mode after a preflight merge, its
@@ -62,6 +65,8 @@ public:
                                        int16 copyFitTag, int32 page) = 0;
     // Empties the overset report list.
     virtual void ClearOversetReportList() = 0;
+    // The batch list editor (271) on `list`: OK replaces its items by the ones the user put together.
+    virtual void RunBatchListEditor(std::vector<BatchItem>* list) = 0;
 };
 
 // The dialogs installed, or the stand-in under which no dialog is available.

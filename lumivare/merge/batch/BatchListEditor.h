@@ -1,5 +1,5 @@
-// The batch list editor (dialog 271): the user puts the documents of a batch run together on a working
-// copy of the list, which OK stores. The operations on the working list are here apart from the dialog.
+// The operations on a batch list that its editor (ui/dialogs/merge/BatchListEditorDialog.h) runs on
+// the working copy the user puts together: adding, scanning folders, sorting, moving, import and export.
 #pragma once
 
 #include "PMString.h"
@@ -7,14 +7,6 @@
 
 #include <string>
 #include <vector>
-
-constexpr int32 kBatchListEditorRsrcID = 271;
-
-// Runs the editor modally on `source`: OK replaces its items by the working copy's.
-void RunBatchListEditor(std::vector<BatchItem>* source);
-
-// The working list of the open editor, null while none is open.
-std::vector<BatchItem>* GetEditorList();
 
 bool BatchListContainsFile(const std::vector<BatchItem>& list, const IDFile& file);
 // Appends the documents of `folder` (with its subfolders at any depth when `subfolders`), in the order

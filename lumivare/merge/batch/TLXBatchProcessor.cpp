@@ -3,6 +3,7 @@
 #include "CPMUnknown.h"
 #include "FileUtils.h"
 #include "foundation/commands/LVTRCommandHelpers.h"
+#include "foundation/interfaces/LVTRDialogs.h"
 #include "merge/BatchList.h"
 #include "merge/batch/BatchListEditor.h"
 #include "merge/batch/BatchProgress.h"
@@ -234,7 +235,7 @@ public:
     int32 EditList(int32) override {
         if (IsBatchListInUse())
             return 1;
-        RunBatchListEditor(&State().items);
+        LVTRDialogs().RunBatchListEditor(&State().items);
         return 0;
     }
     int32 ClearList(int32) override {

@@ -1,17 +1,18 @@
 #include "ui/dialogs/LVTRInstalledDialogs.h"
 
-#include "ui/dialogs/LVTRChartTagDialogs.h"
-#include "ui/dialogs/LVTRDataPreviewDialogController.h"
-#include "ui/dialogs/LVTRDataStringDialog.h"
-#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
-#include "ui/dialogs/LVTRLabelSortDialogController.h"
-#include "ui/dialogs/LVTRNameDialogs.h"
-#include "ui/dialogs/LVTRPreflightReportDialog.h"
-#include "ui/dialogs/LVTRProcessDocumentDialog.h"
-#include "ui/dialogs/LVTRRecordDuplicationDialogController.h"
-#include "ui/dialogs/LVTRReportDialog.h"
-#include "ui/dialogs/LVTRReportDialogs.h"
-#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/common/LVTRNameDialogs.h"
+#include "ui/dialogs/links/LVTRDataStringDialog.h"
+#include "ui/dialogs/links/LVTRIDTagsPreviewDialogController.h"
+#include "ui/dialogs/merge/BatchListEditorDialog.h"
+#include "ui/dialogs/merge/LVTRProcessDocumentDialog.h"
+#include "ui/dialogs/numbering/LVTRChartTagDialogs.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRLabelSortDialogController.h"
+#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
+#include "ui/dialogs/records/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/reports/LVTRPreflightReportDialog.h"
+#include "ui/dialogs/reports/LVTRReportDialog.h"
+#include "ui/dialogs/reports/LVTRReportDialogs.h"
 
 namespace {
 // Each member names its dialog's routine from the global scope: the members carry the same names.
@@ -44,6 +45,7 @@ public:
         ::AddOversetReportEntry(frame, text, hasLinks, copyFitTag, page);
     }
     void ClearOversetReportList() override { ::ClearOversetReportList(); }
+    void RunBatchListEditor(std::vector<BatchItem>* list) override { ::RunBatchListEditor(list); }
 };
 
 Dialogs gDialogs;

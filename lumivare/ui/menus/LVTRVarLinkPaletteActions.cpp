@@ -3,7 +3,7 @@
 // and lists.
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "merge/MergeControlRoutines.h"
-#include "ui/dialogs/LVTRVariableLinksDialog.h"
+#include "ui/dialogs/links/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRVarLinkPalette.h"
 #include "ui/menus/LVTRVarLinkPaletteWidgets.h"
 

@@ -27,9 +27,9 @@
 #include "merge/records/RecordOrder.h"
 #include "modules/ModuleCodeTables.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/LVTRDefinitionsListDialog.h"
-#include "ui/dialogs/LVTREditDataStringDialog.h"
-#include "ui/dialogs/LVTRSearchCriteriaDialog.h"
+#include "ui/dialogs/links/LVTREditDataStringDialog.h"
+#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/sources/LVTRSearchCriteriaDialog.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 
 #include <boost/filesystem.hpp>

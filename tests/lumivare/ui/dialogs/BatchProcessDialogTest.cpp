@@ -6,10 +6,10 @@
 #include "TempFolder.h"
 #include "UIScript.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "merge/batch/BatchListEditor.h"
 #include "merge/batch/TLXBatchProcessor.h"
-#include "ui/dialogs/LVTRBatchProcessDialog.h"
-#include "ui/dialogs/LVTRPrefsFields.h"
+#include "ui/dialogs/merge/BatchListEditorDialog.h"
+#include "ui/dialogs/merge/LVTRBatchProcessDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsFields.h"
 
 #include <cstring>
 #include <string>

@@ -26,11 +26,11 @@
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/output/LineTests.h"
-#include "ui/dialogs/LVTRDataCheckDialogIDs.h"
-#include "ui/dialogs/LVTRRecordDuplicationDialog.h"
-#include "ui/dialogs/LVTRRecordListDialog.h"
-#include "ui/dialogs/LVTRUnmappedVariableLinksWarningDialog.h"
-#include "ui/dialogs/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/records/LVTRDataCheckDialogIDs.h"
+#include "ui/dialogs/records/LVTRRecordDuplicationDialog.h"
+#include "ui/dialogs/records/LVTRRecordListDialog.h"
+#include "ui/dialogs/records/LVTRUnmappedVariableLinksWarningDialog.h"
+#include "ui/dialogs/records/LVTRVerifyDataFileDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <boost/filesystem.hpp>

@@ -10,10 +10,11 @@
 #include "data/delimited/TransTable.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "portability/TLWMemory.h"
-#include "ui/dialogs/LVTREditDbDefDialog.h"
-#include "ui/dialogs/LVTRFieldNamesDialog.h"
-#include "ui/dialogs/LVTRSearchCriteriaDialog.h"
-#include "ui/dialogs/LVTRVariableLinksDialog.h"
+#include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
+#include "ui/dialogs/links/LVTRVariableLinksDialog.h"
+#include "ui/dialogs/sources/LVTREditDbDefDialog.h"
+#include "ui/dialogs/sources/LVTRFieldNamesDialog.h"
+#include "ui/dialogs/sources/LVTRSearchCriteriaDialog.h"
 
 #include <cstring>
 #include <fstream>

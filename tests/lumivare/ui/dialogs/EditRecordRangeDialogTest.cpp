@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
-#include "ui/dialogs/LVTREditRecordRangeDialog.h"
+#include "ui/dialogs/records/LVTREditRecordRangeDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <string>

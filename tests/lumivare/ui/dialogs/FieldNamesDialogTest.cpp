@@ -3,7 +3,7 @@
 // labels, and the variable links made from the names (kept by Cancel, refused without names).
 #include "DefinitionDialogsFixture.h"
 #include "data/DefinitionFixture.h"
-#include "ui/dialogs/LVTRFieldNamesDialog.h"
+#include "ui/dialogs/sources/LVTRFieldNamesDialog.h"
 
 #include <algorithm>
 #include <string>

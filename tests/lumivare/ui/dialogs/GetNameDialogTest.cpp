@@ -7,7 +7,7 @@
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "ui/dialogs/LVTRGetNameDialog.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 
 namespace {
 constexpr int32 kGetNameView = 253;

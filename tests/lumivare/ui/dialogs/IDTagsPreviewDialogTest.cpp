@@ -5,7 +5,7 @@
 #include "HostDocuments.h"
 #include "TextBuilding.h"
 #include "links/tags/LVTRTextImport.h"
-#include "ui/dialogs/LVTRIDTagsPreviewDialogController.h"
+#include "ui/dialogs/links/LVTRIDTagsPreviewDialogController.h"
 
 #include <fstream>
 #include <iterator>

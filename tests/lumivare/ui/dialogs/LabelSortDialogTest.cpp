@@ -10,8 +10,8 @@
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/records/RecordOrder.h"
-#include "ui/dialogs/LVTRLabelSortDialogController.h"
-#include "ui/dialogs/LVTRLabelSortDialogIDs.h"
+#include "ui/dialogs/records/LVTRLabelSortDialogController.h"
+#include "ui/dialogs/records/LVTRLabelSortDialogIDs.h"
 #include "walkers/document/LVTRDocumentData.h"
 
 #include <cstring>

@@ -10,8 +10,8 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
-#include "ui/dialogs/LVTRConsecutiveNumberingDialogController.h"
-#include "ui/dialogs/LVTRNumberingDialogs.h"
+#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialogController.h"
+#include "ui/dialogs/numbering/LVTRNumberingDialogs.h"
 
 #include <cstring>
 #include <string>

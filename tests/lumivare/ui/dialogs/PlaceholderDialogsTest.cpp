@@ -6,9 +6,9 @@
 #include "data/access/MergeState.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/PlaceholderDeletion.h"
-#include "ui/dialogs/LVTRGetNameDialog.h"
-#include "ui/dialogs/LVTRPlaceholderDialogs.h"
-#include "ui/dialogs/LVTRVariableLinkNameDialog.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
+#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
+#include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
 
 #include <string>
 #include <vector>

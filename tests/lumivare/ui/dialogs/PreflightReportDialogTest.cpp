@@ -10,7 +10,7 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/preflight/AssetTracking.h"
-#include "ui/dialogs/LVTRPreflightReportDialog.h"
+#include "ui/dialogs/reports/LVTRPreflightReportDialog.h"
 #include "walkers/assets/LVTRAssetList.h"
 
 #include <cstring>

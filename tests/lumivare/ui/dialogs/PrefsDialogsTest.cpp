@@ -7,8 +7,8 @@
 #include "PlatformControls.h"
 #include "foundation/DocumentCopyFixture.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "ui/dialogs/LVTRPrefsDialogs.h"
-#include "ui/dialogs/LVTRPrefsFields.h"
+#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsFields.h"
 
 #include <cstring>
 #include <fstream>

@@ -8,7 +8,7 @@
 #include "data/definitions/DefinitionStore.h"
 #include "foundation/DocumentCopyFixture.h"
 #include "foundation/LVTRID.h"
-#include "ui/dialogs/LVTRPriceStyleDialog.h"
+#include "ui/dialogs/sources/LVTRPriceStyleDialog.h"
 
 #include <string>
 #include <vector>

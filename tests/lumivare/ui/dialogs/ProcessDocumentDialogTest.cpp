@@ -9,8 +9,8 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/ProcessState.h"
 #include "merge/batch/ProcessDocument.h"
-#include "ui/dialogs/LVTRPrefsDialogs.h"
-#include "ui/dialogs/LVTRProcessDocumentDialog.h"
+#include "ui/dialogs/merge/LVTRProcessDocumentDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
 
 #include <cstring>
 #include <string>

@@ -15,10 +15,10 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
-#include "ui/dialogs/LVTRDialogIDs.h"
-#include "ui/dialogs/LVTRQuickSetup.h"
-#include "ui/dialogs/LVTRQuickSetupDialogController.h"
-#include "ui/dialogs/LVTRVariableLinksDialog.h"
+#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/links/LVTRVariableLinksDialog.h"
+#include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialogController.h"
 
 #include <algorithm>
 #include <cstring>

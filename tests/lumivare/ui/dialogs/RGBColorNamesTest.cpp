@@ -1,7 +1,7 @@
 // The named colours: names from triples and back, the default row following the operating mode.
 #include "InProgramLumivare.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "ui/dialogs/LVTRRGBColorNames.h"
+#include "ui/dialogs/links/LVTRRGBColorNames.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "InProgramLumivare.h"
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
-#include "ui/dialogs/LVTRGetRecordReferenceDialog.h"
+#include "ui/dialogs/links/LVTRGetRecordReferenceDialog.h"
 
 #include <string>
 #include <vector>

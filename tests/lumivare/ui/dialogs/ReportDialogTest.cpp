@@ -6,9 +6,9 @@
 #include "PlatformControls.h"
 #include "UIScript.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "ui/dialogs/LVTRPrefsFields.h"
-#include "ui/dialogs/LVTRReportDialog.h"
-#include "ui/dialogs/LVTRReportDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsFields.h"
+#include "ui/dialogs/reports/LVTRReportDialog.h"
+#include "ui/dialogs/reports/LVTRReportDialogs.h"
 
 #include <cstring>
 #include <string>

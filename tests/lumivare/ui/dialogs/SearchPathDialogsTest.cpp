@@ -3,7 +3,7 @@
 // of the preferences (ten at most, compacted on OK, nothing kept by Cancel).
 #include "DefinitionDialogsFixture.h"
 #include "TempFolder.h"
-#include "ui/dialogs/LVTRSearchPathDialogs.h"
+#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // shows and stores, the fields its check boxes enable, and its validation in order.
 #include "DefinitionDialogsFixture.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "ui/dialogs/LVTRSearchReplacePhDialog.h"
+#include "ui/dialogs/links/LVTRSearchReplacePhDialog.h"
 
 #include <string>
 #include <vector>

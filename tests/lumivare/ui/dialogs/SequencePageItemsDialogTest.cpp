@@ -4,8 +4,8 @@
 #include "DefinitionDialogsFixture.h"
 #include "PlatformControls.h"
 #include "UIScript.h"
-#include "ui/dialogs/LVTRPrefsFields.h"
-#include "ui/dialogs/LVTRSequencePageItemsDialog.h"
+#include "ui/dialogs/numbering/LVTRSequencePageItemsDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsFields.h"
 
 #include <cstring>
 #include <string>

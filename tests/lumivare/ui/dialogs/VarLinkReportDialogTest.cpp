@@ -8,8 +8,8 @@
 #include "merge/pull/PullFixture.h"
 
 #include "merge/reports/VarLinkReport.h"
-#include "ui/dialogs/LVTRReportDialogs.h"
-#include "ui/dialogs/LVTRVarLinkReportDialogIDs.h"
+#include "ui/dialogs/reports/LVTRReportDialogs.h"
+#include "ui/dialogs/reports/LVTRVarLinkReportDialogIDs.h"
 
 #include <string>
 #include <vector>

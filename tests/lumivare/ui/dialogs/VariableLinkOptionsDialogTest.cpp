@@ -5,7 +5,7 @@
 #include "IDialog.h"
 #include "data/DefinitionFixture.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "ui/dialogs/LVTRVariableLinkOptionsDialog.h"
+#include "ui/dialogs/links/LVTRVariableLinkOptionsDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <cstring>

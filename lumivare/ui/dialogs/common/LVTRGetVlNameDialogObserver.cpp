@@ -1,0 +1,13 @@
+// The variable-link name dialog's observer: the host's OK and Cancel are all it needs.
+#include "CDialogObserver.h"
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
+
+namespace {
+class LVTRGetVlNameDialogObserver : public CDialogObserver {
+public:
+    using CDialogObserver::CDialogObserver;
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRGetVlNameDialogObserver, kLVTRGetVlNameDialogObserverImpl.Get());

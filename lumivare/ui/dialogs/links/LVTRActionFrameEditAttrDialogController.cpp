@@ -1,0 +1,15 @@
+// The controller of the action-frame edit dialog.
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+
+namespace {
+class LVTRActionFrameEditAttrDialogController : public LVTRAttrRecordDialogController<ActionFrameAttrRec> {
+public:
+    explicit LVTRActionFrameEditAttrDialogController(IPMUnknown* boss)
+        : LVTRAttrRecordDialogController<ActionFrameAttrRec>(boss, kActionFrameDialogKind,
+                                                             gActionFrameDialogExchange) {}
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRActionFrameEditAttrDialogController,
+                        kLVTRActionFrameEditAttrDialogControllerImpl.Get());

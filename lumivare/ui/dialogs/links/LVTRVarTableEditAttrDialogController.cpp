@@ -1,0 +1,15 @@
+// The controller of the variable-table edit dialog.
+#include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+
+namespace {
+class LVTRVarTableEditAttrDialogController : public LVTRAttrRecordDialogController<VarTableAttrRec> {
+public:
+    explicit LVTRVarTableEditAttrDialogController(IPMUnknown* boss)
+        : LVTRAttrRecordDialogController<VarTableAttrRec>(boss, kVarTableDialogKind,
+                                                          gVarTableDialogExchange) {}
+};
+} // namespace
+
+REGISTER_IMPLEMENTATION(LVTRVarTableEditAttrDialogController,
+                        kLVTRVarTableEditAttrDialogControllerImpl.Get());

@@ -1,0 +1,25 @@
+// The record duplication dialog (view 315): how many times each record is merged, a fixed count or the
+// value of a variable link of the record. It edits the duplication settings of the preferences and
+// answers the merge.
+#pragma once
+
+#include "PMString.h"
+#include "portability/TLWTypes.h"
+#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
+
+struct MergePrefsRecord;
+
+// What the dialog answers, read right after it ran.
+struct RecordDuplicationDialogResult {
+    int32 recordCopyCount = 1; // 1: no duplication; 0: the link named below gives each record's count
+    PMString linkName;
+    uint8 cancelled = 0;
+};
+extern RecordDuplicationDialogResult gRecordDuplicationDialogResult;
+
+// RunRecordDuplicationDialog (in the controller's header) answers 1 when the user cancelled (the merge
+// is then not run), else 0 with the copies and link name as RecordDuplicationDialogResult gives them.
+
+class IDialogController;
+// Enables the copy count only while the fixed count is chosen; the observer calls it on every change.
+void RecordDuplicationEnableCopies(const IDialogController* controller);
