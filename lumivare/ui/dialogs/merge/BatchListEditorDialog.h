@@ -1,5 +1,6 @@
 // The batch list editor (dialog 271): the user puts the documents of a batch run together on a working
-// copy of the list, which OK stores. The batch processor opens it through foundation/LVTRDialogs.h.
+// copy of the list, which OK stores. The batch processor opens it through
+// foundation/interfaces/LVTRDialogs.h.
 #pragma once
 
 #include "merge/batch/TLXBatchProcessor.h"
