@@ -333,20 +333,28 @@ void ApplyAndProof(IDialogController* palette, VarLinkPaletteState& state, IActi
 using ButtonPress = void (*)(IDialogController* palette, VarLinkPaletteState& state, IActiveContext* context,
                              WidgetID button);
 
+// Runs on the palette's selection the routine of its kind: the text range, the table cells, or the
+// selected frames and items; 0 for a selection none of them takes.
+template <class OnText, class OnCells, class OnItems>
+OSErr ActOnSelection(const VarLinkPaletteState& state, IActiveContext* context, OnText onText,
+                     OnCells onCells, OnItems onItems) {
+    if (state.kind == kVarLinkPaletteText)
+        return onText(context, state.textStart, state.textLength, 1, 0);
+    if (state.kind == kVarLinkPaletteCells)
+        return onCells(context, state.cells, 1, 0);
+    if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
+        return onItems(context, state.items, 1, 0);
+    return 0;
+}
+
 void MergeIntoSelection(IDialogController*, VarLinkPaletteState& state, IActiveContext* context, WidgetID) {
     RecordDefinition* definition = nullptr;
     if (FindDefinitionByName(GetCurrentDefinitionName(), &definition, 0) != 0 || !definition)
         return;
     OSErr status = RelinkDataFileFromFullPath(GetCurrentDefinitionName(), &definition, 0);
     RequestSingleRecordFill();
-    if (status == 0) {
-        if (state.kind == kVarLinkPaletteText)
-            status = PriceTextSelection(context, state.textStart, state.textLength, 1, 0);
-        else if (state.kind == kVarLinkPaletteCells)
-            status = PriceTableSelection(context, state.cells, 1, 0);
-        else if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
-            status = PullSelectedFrames(context, state.items, 1, 0);
-    }
+    if (status == 0)
+        status = ActOnSelection(state, context, PriceTextSelection, PriceTableSelection, PullSelectedFrames);
     if (status != 0)
         LastStatus = status;
 }
@@ -368,13 +376,7 @@ void StepToTextLink(IDialogController*, VarLinkPaletteState& state, IActiveConte
 void RemoveLinks(IDialogController*, VarLinkPaletteState& state, IActiveContext* context, WidgetID) {
     ICommandSequence* sequence =
         BeginNamedCommandSequence("0x1B9B00kLVTRRemoveVariableLinksSequenceStringKey");
-    OSErr status = 0;
-    if (state.kind == kVarLinkPaletteText)
-        status = RemoveTextLinks(context, state.textStart, state.textLength, 1, 0);
-    else if (state.kind == kVarLinkPaletteCells)
-        status = RemoveTableLinks(context, state.cells, 1, 0);
-    else if (state.kind == kVarLinkPaletteTextFrame || state.kind == kVarLinkPaletteOtherItem)
-        status = RemoveFrameLinks(context, state.items, 1, 0);
+    const OSErr status = ActOnSelection(state, context, RemoveTextLinks, RemoveTableLinks, RemoveFrameLinks);
     EndCommandSequenceIfAny(sequence);
     if (status != 0)
         LastStatus = status;
