@@ -12,7 +12,6 @@
 #include "PMString.h"
 #include "UIDRef.h"
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/DefinitionText.h"

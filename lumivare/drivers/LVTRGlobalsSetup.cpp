@@ -3,7 +3,6 @@
 #include "foundation/LVTRGlobals.h"
 
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/access/RecordRanges.h"
 #include "data/definitions/DefinitionStore.h"

@@ -1,7 +1,6 @@
 #include "InProgramLumivare.h"
 
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "registration/ImplementationRegistration.h"

@@ -7,7 +7,6 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"

@@ -13,7 +13,6 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "WideString.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"

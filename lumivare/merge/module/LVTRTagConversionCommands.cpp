@@ -4,7 +4,6 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "UIDRef.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/commands/LVTRCommandHelpers.h"
 #include "foundation/messages/LVTRMessages.h"

@@ -2,7 +2,6 @@
 
 #include "IDocument.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"
 #include "data/delimited/FieldText.h"

@@ -1,4 +1,3 @@
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/clients/LVTRRulesClient.h"
 #include "merge/reports/DocumentInfo.h"

@@ -11,7 +11,6 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"
 #include "data/delimited/FieldText.h"

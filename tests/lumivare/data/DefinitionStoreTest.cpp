@@ -10,7 +10,6 @@
 #include "MemoryServiceControl.h"
 #include "UIScript.h"
 #include "data/DefinitionFixture.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/messages/LVTRMessages.h"

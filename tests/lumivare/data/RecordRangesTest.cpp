@@ -1,7 +1,6 @@
 // Record ranges: range strings parsed into and formatted from record number lists, whether a range
 // covers a merge, and the recent ranges of the preferences.
 #include "data/access/RecordRanges.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "foundation/LVTRGlobals.h"
 

@@ -12,7 +12,6 @@
 #include "PascalString.h"
 #include "UIScript.h"
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/delimited/TransTable.h"
 #include "foundation/LVTRGlobals.h"

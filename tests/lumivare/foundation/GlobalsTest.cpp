@@ -3,7 +3,6 @@
 
 #include "IMemoryService.h"
 #include "MemoryServiceControl.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "drivers/LVTRGlobalsSetup.h"
 #include "foundation/LVTRGlobals.h"

@@ -18,7 +18,6 @@
 #include "RulesStandIn.h"
 #include "TextBuilding.h"
 #include "UIScript.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"

@@ -14,7 +14,6 @@
 #include "InterfacePtr.h"
 #include "data/DefinitionFixture.h"
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRRuleDrivers.h"
 #include "data/access/MergeState.h"
 #include "data/definitions/DefinitionStore.h"

@@ -2,7 +2,6 @@
 // first, the key table filled, the layer count from the frames' walk only), the link counts, and the
 // search for a named object on one page or anywhere.
 #include "merge/DocumentPasses.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 
 #include "IHierarchy.h"

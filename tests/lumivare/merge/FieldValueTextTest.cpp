@@ -10,7 +10,6 @@
 #include "PascalString.h"
 #include "TextBuilding.h"
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/access/RemoteSources.h"
 #include "data/definitions/DefinitionStore.h"

@@ -5,7 +5,6 @@
 // the template has linked frames with a copy-fit tag.
 #include "drivers/MergeStart.h"
 #include "DialogActions.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/MergePrefsRecord.h"

@@ -1,7 +1,6 @@
 // The pull passes over the pass page range: text links and text frames' own links merged by the text
 // pass, frames left to the frame pass, the two rounds for documents with action frames, and a pull
 // that cannot be built stopping the merge through the caller's status.
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/DocumentPasses.h"

@@ -10,7 +10,6 @@
 #include "TempFolder.h"
 #include "UIScript.h"
 #include "data/access/DataAccess.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/access/RecordRanges.h"
 #include "data/definitions/DefinitionStore.h"

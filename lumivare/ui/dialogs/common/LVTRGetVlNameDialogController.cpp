@@ -4,7 +4,6 @@
 #include "IPanelControlData.h"
 #include "ITextEditSelection.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRDialogOpeners.h"

@@ -8,7 +8,6 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "SDKFileHelper.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"

@@ -13,7 +13,6 @@
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/access/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"

@@ -6,7 +6,6 @@
 #include "IPanelControlData.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/messages/LVTRMessages.h"

@@ -1,7 +1,6 @@
 #include "ui/dialogs/prefs/LVTRPicSearchPathDialogController.h"
 
 #include "IDocument.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"

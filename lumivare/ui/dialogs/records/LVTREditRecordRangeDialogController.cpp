@@ -4,7 +4,6 @@
 #include "CDialogController.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/RecordRanges.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"

@@ -2,7 +2,6 @@
 
 #include "IDropDownListController.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/access/RemoteSources.h"
 #include "data/definitions/DefinitionStore.h"

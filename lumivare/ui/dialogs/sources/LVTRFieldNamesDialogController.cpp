@@ -3,7 +3,6 @@
 #include "IControlView.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"

@@ -2,7 +2,6 @@
 // every field that asks for one.
 #include "ui/dialogs/sources/LVTRQuickSetup.h"
 
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/PrefsVarLinkRecord.h"
 #include "foundation/messages/LVTRMessageNumbers.h"

@@ -1,7 +1,6 @@
 #include "ui/dialogs/sources/LVTRQuickSetupDialogController.h"
 
 #include "IDialog.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/PrefsVarLinkRecord.h"

@@ -1,6 +1,5 @@
 // After a remap: the links whose field the data file no longer has. A link the document or a rule still
 // uses stays and is listed for the user to map; the others go.
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "foundation/LVTRGlobals.h"

@@ -5,7 +5,6 @@
 #include "IDialogController.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/access/RemoteSources.h"
 #include "data/definitions/DefinitionStore.h"

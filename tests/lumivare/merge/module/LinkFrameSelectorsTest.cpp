@@ -16,7 +16,6 @@
 #include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/MergeState.h"
 #include "foundation/LVTRID.h"
 #include "foundation/clients/LVTRRulesClient.h"

@@ -12,7 +12,6 @@
 #include "InterfacePtr.h"
 #include "RulesStandIn.h"
 #include "UndeletableFile.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/access/RecordRanges.h"
 #include "foundation/LVTRGlobals.h"

@@ -7,7 +7,6 @@
 
 #include "HostDocuments.h"
 #include "ISpread.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"

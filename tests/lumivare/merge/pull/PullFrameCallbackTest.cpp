@@ -9,7 +9,6 @@
 #include "HostImageFiles.h"
 #include "IHierarchy.h"
 #include "ISpreadList.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "merge/MergeLists.h"

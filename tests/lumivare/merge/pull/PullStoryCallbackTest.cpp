@@ -6,7 +6,6 @@
 
 #include "ISpreadList.h"
 #include "MemoryServiceControl.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "merge/PlaceholderDeletion.h"
 #include "walkers/callbacks/firston/LVTRFirstOnLinkTracker.h"

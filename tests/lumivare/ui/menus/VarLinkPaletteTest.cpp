@@ -20,7 +20,6 @@
 #include "PlatformServices.h"
 #include "UserActions.h"
 #include "WidgetViews.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "data/access/MergeState.h"
 #include "data/definitions/RecordDefinition.h"

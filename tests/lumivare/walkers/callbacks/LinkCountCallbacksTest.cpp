@@ -4,7 +4,6 @@
 // extraction record the definition lacks.
 #include "LinkDocumentFixture.h"
 
-#include "data/access/LVTRCurrentDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "walkers/callbacks/counting/LVTRLinkCountCallbacks.h"
 #include "walkers/callbacks/counting/LinkKeyTable.h"

@@ -6,7 +6,6 @@
 #include "TextBuilding.h"
 
 #include "IAttributeStrand.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"

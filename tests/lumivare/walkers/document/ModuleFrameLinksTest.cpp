@@ -7,7 +7,6 @@
 
 #include "IActiveContext.h"
 #include "ISelectionManager.h"
-#include "data/access/LVTRCurrentDefinition.h"
 #include "data/definitions/DefinitionStore.h"
 #include "data/definitions/RecordDefinition.h"
 #include "foundation/LVTRGlobals.h"
