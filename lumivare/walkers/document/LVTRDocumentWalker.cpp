@@ -313,12 +313,14 @@ int32 WalkTextFrameColumns(const UIDRef& item, IHierarchy* node, IFrameCallback*
     InterfacePtr<IMultiColumnTextFrame> columns(node, UseDefaultIID());
     if (!columns)
         return 1;
+    // Held from here on: a story that only its database holds lets go of what was read for it, and the
+    // frame's place in the story's frame list below would read the story once more than the scan.
+    InterfacePtr<ITextModel> model(columns->QueryTextModel());
     // A later frame of a thread: its story is offered once, from the frame where it starts. Where the
     // frame stands in the story's frame list says so without composing the story.
     const int32 firstFrame = columns->GetFirstFrameIndex();
     if (firstFrame > 0 || (firstFrame < 0 && columns->TextStart() != 0))
         return 0;
-    InterfacePtr<ITextModel> model(columns->QueryTextModel());
     if (!model)
         return 1;
     ProcessWalkedStory(model.get(), storyCallback, item, characterCount, cancel);
