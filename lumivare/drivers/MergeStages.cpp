@@ -43,7 +43,7 @@
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWMemoryFailure.h"
 #include "portability/TLWPlatformServices.h"
-#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 #include "ui/dialogs/reports/LVTRPreflightReportDialog.h"
 #include "ui/dialogs/reports/LVTRReportDialogs.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"

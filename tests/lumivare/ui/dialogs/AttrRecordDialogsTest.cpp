@@ -13,7 +13,7 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
 
 #include <cstring>
 #include <string>

@@ -7,7 +7,7 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/PlaceholderDeletion.h"
 #include "ui/dialogs/common/LVTRGetNameDialog.h"
-#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
+#include "ui/dialogs/common/LVTRGetVlNameDialog.h"
 #include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
 
 #include <string>

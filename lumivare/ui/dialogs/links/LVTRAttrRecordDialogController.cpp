@@ -1,4 +1,4 @@
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
 
 #include "IControlView.h"
 #include "IDialog.h"
