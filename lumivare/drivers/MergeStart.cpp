@@ -33,7 +33,7 @@
 #include "ui/dialogs/merge/LVTRMergeDialog.h"
 #include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialog.h"
 #include "ui/dialogs/records/LVTRLabelSortDialog.h"
-#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
+#include "ui/dialogs/records/LVTRRecordDuplicationDialog.h"
 #include "ui/dialogs/records/LVTRVerifyDataFileDialog.h"
 #include "walkers/assets/LVTRAssetList.h"
 #include "walkers/document/LVTRDocumentData.h"

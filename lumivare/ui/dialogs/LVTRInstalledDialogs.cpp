@@ -1,6 +1,6 @@
 #include "ui/dialogs/LVTRInstalledDialogs.h"
 
-#include "ui/dialogs/common/LVTRNameDialogs.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 #include "ui/dialogs/links/LVTREditDataStringDialog.h"
 #include "ui/dialogs/links/LVTRIDTagsPreviewDialog.h"
 #include "ui/dialogs/merge/LVTRBatchListEditorDialog.h"
@@ -9,11 +9,11 @@
 #include "ui/dialogs/numbering/LVTRScrivelSetupDialog.h"
 #include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 #include "ui/dialogs/records/LVTRLabelSortDialog.h"
-#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
+#include "ui/dialogs/records/LVTRRecordDuplicationDialog.h"
 #include "ui/dialogs/records/LVTRVerifyDataFileDialog.h"
+#include "ui/dialogs/reports/LVTROversetReportDialog.h"
 #include "ui/dialogs/reports/LVTRPreflightReportDialog.h"
 #include "ui/dialogs/reports/LVTRReportDialog.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
 
 namespace {
 // Each member names its dialog's routine from the global scope: the members carry the same names.

@@ -18,7 +18,7 @@
 #include "ui/dialogs/numbering/LVTRUtilityDialogActions.h"
 #include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
 #include "ui/dialogs/sources/LVTRDefinitionDialogActions.h"
-#include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRControlBoxAction.h"

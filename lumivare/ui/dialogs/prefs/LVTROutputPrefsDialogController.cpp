@@ -8,7 +8,7 @@
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/common/LVTRNameDialogs.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 #include "ui/dialogs/prefs/LVTROutputPrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWidgets.h"

@@ -5,9 +5,14 @@
 
 #include "PMString.h"
 #include "portability/TLWTypes.h"
-#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
 
 struct MergePrefsRecord;
+
+constexpr int32 kLVTRRecordDuplicationDialogRsrcID = 315;
+
+// Runs the dialog modally; 1 when the user cancelled it (or it could not be shown), else 0 with the
+// copies count and the field name chosen.
+uint8 RunRecordDuplicationDialog(int32* copies, PMString* fieldName);
 
 // What the dialog answers, read right after it ran.
 struct RecordDuplicationDialogResult {
@@ -17,7 +22,7 @@ struct RecordDuplicationDialogResult {
 };
 extern RecordDuplicationDialogResult gRecordDuplicationDialogResult;
 
-// RunRecordDuplicationDialog (in the controller's header) answers 1 when the user cancelled (the merge
+// RunRecordDuplicationDialog answers 1 when the user cancelled (the merge
 // is then not run), else 0 with the copies and link name as RecordDuplicationDialogResult gives them.
 
 class IDialogController;

@@ -13,7 +13,6 @@
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWorkingCopy.h"
 #include "ui/dialogs/reports/LVTRReportDialog.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/sources/LVTRDbDefsDialogController.h"
 #include "foundation/messages/LVTRMessageNumbers.h"
-#include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 
 #include "CAlert.h"
 #include "IControlView.h"

@@ -13,6 +13,7 @@
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
 #include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetupDialogController.h"
 #include "widgets/TLWFileSaveChooser.h"
 #include "widgets/TLWFrontDocument.h"

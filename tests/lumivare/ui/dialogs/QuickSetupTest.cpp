@@ -18,6 +18,7 @@
 #include "ui/dialogs/common/LVTRDialogIDs.h"
 #include "ui/dialogs/links/LVTRVariableLinksDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetupDialogController.h"
 
 #include <algorithm>
