@@ -2,10 +2,18 @@
 // before it runs and read right after.
 #pragma once
 
+#include "HostIDs.h"
 #include "PMString.h"
 #include "portability/TLWTypes.h"
 
 #include <string>
+
+constexpr int32 kLVTRGetNameDialogRsrcID = 253;
+constexpr ClassID kLVTRGetNameDialogBoss{0x1B9B15};
+constexpr ImplementationID kLVTRGetNameDialogControllerImpl{0x1B9B15};
+constexpr ImplementationID kLVTRGetNameDialogObserverImpl{0x1B9B16};
+constexpr WidgetID kLVTRGetNameTitleWidgetID{0x1B9B66};
+constexpr WidgetID kLVTRGetNameTextWidgetID{0x1B9B67};
 
 struct GetNameDialogState {
     PMString title;           // the title line, a string key or a text

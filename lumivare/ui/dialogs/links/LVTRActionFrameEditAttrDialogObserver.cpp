@@ -1,5 +1,6 @@
 // The observer of the action-frame edit dialog.
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/links/LVTRActionFrameEditAttrDialog.h"
 #include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
 
 namespace {

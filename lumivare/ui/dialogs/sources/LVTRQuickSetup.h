@@ -1,7 +1,7 @@
 // Quick setup: a delimited data file turned into the current record definition in one step. The file's
 // encoding, record delimiter, field delimiter, text qualifier and header names are detected into a
-// `QuickSetupBlock` and a list of field rows; the dialog (view 264, LVTRQuickSetupDialog.h) edits both; ApplyQuickSetup writes
-// them into the definition with one variable link per field.
+// `QuickSetupBlock` and a list of field rows; the dialog (view 264, LVTRQuickSetupDialog.h) edits both;
+// ApplyQuickSetup writes them into the definition with one variable link per field.
 #pragma once
 
 #include "PMString.h"

@@ -12,7 +12,7 @@
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWFileLayer.h"
 #include "portability/TLWMemory.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/common/LVTRModalAlertDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetupDialogController.h"
 #include "widgets/TLWFileSaveChooser.h"
