@@ -4,7 +4,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "portability/TLWMemory.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 #include "widgets/TLWFrontDocument.h"
 
 void LoadFrontDocumentDefinition(uint8 fromSignal) {

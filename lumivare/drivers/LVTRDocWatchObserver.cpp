@@ -8,7 +8,7 @@
 #include "drivers/LVTRDocWatch.h"
 #include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

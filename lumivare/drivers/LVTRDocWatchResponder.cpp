@@ -18,7 +18,7 @@
 #include "merge/AsyncReplies.h"
 #include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 
 namespace {
 constexpr char kPreviewSaveErrorKey[] = "0x1B9D00kLVTRDataPreviewSaveDocErrorKey";

@@ -11,7 +11,7 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "widgets/TLWFrontDocument.h"
 

@@ -1,4 +1,4 @@
-// The operations on a batch list that its editor (ui/dialogs/merge/BatchListEditorDialog.h) runs on
+// The operations on a batch list that its editor (ui/dialogs/merge/LVTRBatchListEditorDialog.h) runs on
 // the working copy the user puts together: adding, scanning folders, sorting, moving, import and export.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include "InterfacePtr.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/LVTRProgressDialog.h"
 
 #include <algorithm>
 

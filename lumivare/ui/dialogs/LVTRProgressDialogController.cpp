@@ -2,7 +2,7 @@
 // needs.
 #include "CDialogController.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/LVTRProgressDialog.h"
 
 namespace {
 class LVTRProgressDialogController : public CDialogController {

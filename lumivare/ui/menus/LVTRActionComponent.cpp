@@ -16,9 +16,9 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/links/LVTRAttrRecordActions.h"
 #include "ui/dialogs/numbering/LVTRUtilityDialogActions.h"
-#include "ui/dialogs/prefs/LVTRPreferencesDialog.h"
-#include "ui/dialogs/sources/LVTRDefinitionDialogs.h"
-#include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
+#include "ui/dialogs/sources/LVTRDefinitionDialogActions.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 #include "ui/menus/LVTRActionStates.h"
 #include "ui/menus/LVTRClearSelectionRange.h"
 #include "ui/menus/LVTRControlBoxAction.h"
@@ -114,7 +114,7 @@ void LVTRActionComponent::DoAction(IActiveContext* context, ActionID action, GSy
         return;
     }
     if (action == kLVTRPreferencesActionID) {
-        RunPreferencesAction();
+        RunMainPrefsAction();
         return;
     }
     if (action == kLVTRSetPDFPageNumberActionID) {

@@ -4,7 +4,7 @@
 #include "foundation/commands/LVTRCommandHelpers.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/text/LVTRTextQueries.h"
-#include "ui/dialogs/links/LVTRControlBoxPicker.h"
+#include "ui/dialogs/links/LVTRControlBoxTypePickerDialog.h"
 #include "ui/menus/LVTRActionSelection.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/layout/LVTRControlBoxes.h"

@@ -32,7 +32,7 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/MergeFixture.h"
 #include "ui/BrimsetUIID.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/LVTRProgressDialog.h"
 
 #include <rapidjson/document.h>
 

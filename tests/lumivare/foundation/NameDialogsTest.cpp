@@ -1,5 +1,6 @@
 // Asking for the name of a new record: the get-name dialog driven from the UI script, and the loop that
 // asks again while the name is taken in the kind's list of the current definitions and the user says No.
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 #include "ui/dialogs/common/LVTRNameDialogs.h"
 
 #include "DialogActions.h"

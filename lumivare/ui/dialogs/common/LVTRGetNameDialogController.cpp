@@ -8,7 +8,6 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
 #include "ui/dialogs/common/LVTRGetNameDialog.h"
 
 #include <algorithm>

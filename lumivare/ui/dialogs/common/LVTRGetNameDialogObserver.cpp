@@ -2,7 +2,7 @@
 // host watches those itself.
 #include "CDialogObserver.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 
 namespace {
 class LVTRGetNameDialogObserver : public CDialogObserver {

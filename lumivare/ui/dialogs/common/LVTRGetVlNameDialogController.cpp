@@ -12,7 +12,7 @@
 #include "portability/TLWTextConversions.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRGetNameDialog.h"
-#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
+#include "ui/dialogs/common/LVTRGetVlNameDialog.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -5,7 +5,7 @@
 #include "IDialog.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/common/LVTRModalAlertDialog.h"
 
 namespace {
 class LVTRModalAlertDialogController : public CDialogController {

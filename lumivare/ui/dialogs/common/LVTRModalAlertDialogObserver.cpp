@@ -10,7 +10,7 @@
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/common/LVTRModalAlertDialog.h"
 
 namespace {
 class LVTRModalAlertDialogObserver : public CDialogObserver {

@@ -9,7 +9,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/common/LVTRGetNameDialog.h"
-#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
+#include "ui/dialogs/common/LVTRGetVlNameDialog.h"
 
 #include <cstring>
 

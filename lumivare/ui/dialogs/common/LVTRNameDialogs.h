@@ -1,5 +1,6 @@
-// Asking the user for the name of a new record: the get-name dialog, and the loop that keeps asking
-// while the name is taken and the user does not want to reuse it.
+// Asking the user for the name of a new record: the loop that keeps asking, through the get-name dialog
+// (LVTRGetNameDialog.h) or the variable-link name dialog (LVTRGetVlNameDialog.h), while the name is
+// taken and the user does not want to reuse it.
 #pragma once
 
 #include "PMString.h"
@@ -15,12 +16,6 @@ enum UserRecordKind : int16 {
 
 // Longest name field the name dialogs open with: the name holds at most 31 characters.
 constexpr int16 kUserRecordNameLimit = 32;
-
-// Runs the get-name dialog (view 253) over the Pascal name buffer of nameSize bytes. anyCharacters set
-// lets names hold the characters names may not hold; the name needs minimumLength characters and may
-// have at most lengthLimit - 1. Returns the dialog's cancel flag: 1 when cancelled (buffer untouched).
-uint8 ShowGetNameDialog(const PMString& title, uint8 anyCharacters, int16 minimumLength, int16 lengthLimit,
-                        StringPtr name, int32 nameSize);
 
 // Asks for the name of a new record of `kind` (a Str31 buffer, the name shown first) until the user
 // gives a name not yet in the kind's list of the current definitions, or confirms reusing one, or

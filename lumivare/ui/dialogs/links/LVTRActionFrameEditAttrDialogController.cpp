@@ -1,6 +1,7 @@
 // The controller of the action-frame edit dialog.
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRActionFrameEditAttrDialog.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
 
 namespace {
 class LVTRActionFrameEditAttrDialogController : public LVTRAttrRecordDialogController<ActionFrameAttrRec> {

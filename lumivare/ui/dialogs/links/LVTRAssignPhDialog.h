@@ -7,7 +7,11 @@
 #include "TableTypes.h"
 #include "UIDRef.h"
 #include "links/LVTRLinkRecord.h"
-#include "ui/dialogs/links/LVTRLinkDialogs.h"
+#include "portability/TLWTypes.h"
+
+// Opened by the actions; ORs 1 into the opener's flag (may be null) when it changed something, so that
+// the opener refreshes what shows the links.
+void RunAssignPlaceholderDialog(int16* openerFlag);
 
 constexpr int32 kLVTRAssignPhDialogRsrcID = 265;
 constexpr ImplementationID kLVTRAssignPhDialogControllerImpl{0x1B9C0E};

@@ -9,7 +9,9 @@
 #include "links/suites/ILVTRSuiteFrame.h"
 #include "links/suites/ILVTRSuiteTable.h"
 #include "merge/MergeHelpers.h"
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRActionFrameEditAttrDialog.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
+#include "ui/dialogs/links/LVTRVarTableEditAttrDialog.h"
 #include "walkers/callbacks/counting/LVTRCheckForLinksCallbacks.h"
 
 namespace {

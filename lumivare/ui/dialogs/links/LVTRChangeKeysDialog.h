@@ -5,7 +5,10 @@
 
 #include "HostIDs.h"
 #include "portability/TLWTypes.h"
-#include "ui/dialogs/links/LVTRLinkDialogs.h"
+
+// Opened by the actions; ORs 1 into the opener's flag (may be null) when it changed something, so that
+// the opener refreshes what shows the links.
+void RunChangeKeysDialog(int16* openerFlag);
 
 constexpr int32 kLVTRChangeKeysDialogRsrcID = 275;
 constexpr ImplementationID kLVTRChangeKeysDialogControllerImpl{0x1B9D1A};

@@ -3,7 +3,7 @@
 #include "IDialog.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/links/LVTRControlBoxPicker.h"
+#include "ui/dialogs/links/LVTRControlBoxTypePickerDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 int32 gControlBoxPickerKind = 0;

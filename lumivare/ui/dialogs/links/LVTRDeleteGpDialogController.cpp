@@ -2,7 +2,7 @@
 // (the observer), and a dialog closed otherwise leaves the asker's preset answer.
 #include "CDialogController.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
+#include "ui/dialogs/links/LVTRDeleteGpDialog.h"
 
 namespace {
 class LVTRDeleteGpDialogController : public CDialogController {

@@ -1,7 +1,7 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRAnswerButtonsObserver.h"
-#include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
+#include "ui/dialogs/links/LVTRDeleteGpDialog.h"
 
 namespace {
 // Keep and delete: answers 1 and 2.

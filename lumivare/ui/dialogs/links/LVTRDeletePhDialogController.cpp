@@ -5,7 +5,7 @@
 #include "merge/PlaceholderDeletion.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
-#include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
+#include "ui/dialogs/links/LVTRDeletePhDialog.h"
 
 namespace {
 PMString Translated(const char* key) {

@@ -1,7 +1,7 @@
 #include "merge/PlaceholderDeletion.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRAnswerButtonsObserver.h"
-#include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
+#include "ui/dialogs/links/LVTRDeletePhDialog.h"
 
 namespace {
 // Keep, delete, replace: answers 1, 2 and 3.

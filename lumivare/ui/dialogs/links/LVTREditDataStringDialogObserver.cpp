@@ -5,7 +5,7 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/links/LVTREditDataStringDialog.h"
+#include "ui/dialogs/links/LVTREditDataStringDialogIDs.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 namespace {

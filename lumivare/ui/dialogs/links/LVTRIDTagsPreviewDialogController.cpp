@@ -1,11 +1,11 @@
 // The ID tags preview: the Tagged Text about to be inserted, editable, and the box that stops the
 // preview for later insertions. The box starts clear: the preview only opens while it is asked for.
-#include "ui/dialogs/links/LVTRIDTagsPreviewDialogController.h"
 #include "CDialogController.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/tags/LVTRTextImport.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/links/LVTRIDTagsPreviewDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -1,6 +1,7 @@
 // The controller of the variable-table edit dialog.
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
+#include "ui/dialogs/links/LVTRVarTableEditAttrDialog.h"
 
 namespace {
 class LVTRVarTableEditAttrDialogController : public LVTRAttrRecordDialogController<VarTableAttrRec> {

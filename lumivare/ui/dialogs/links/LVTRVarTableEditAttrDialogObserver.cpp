@@ -1,6 +1,7 @@
 // The observer of the variable-table edit dialog.
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
+#include "ui/dialogs/links/LVTRVarTableEditAttrDialog.h"
 
 namespace {
 class LVTRVarTableEditAttrDialogObserver : public LVTRAttrRecordDialogObserver {

@@ -16,10 +16,10 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/merge/LVTRBatchProcessDialog.h"
-#include "ui/dialogs/prefs/LVTRPreferencesDialog.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWorkingCopy.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
+#include "ui/dialogs/reports/LVTRReportDialog.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWWidgetHelpers.h"
 

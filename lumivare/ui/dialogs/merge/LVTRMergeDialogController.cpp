@@ -31,7 +31,7 @@
 #include "ui/dialogs/merge/LVTRCopyFitRulesPopups.h"
 #include "ui/dialogs/merge/LVTRMergeDialog.h"
 #include "ui/dialogs/merge/LVTRMergeDialogIDs.h"
-#include "ui/dialogs/prefs/LVTRPreferencesDialog.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
 #include "ui/dialogs/records/LVTREditRecordRangeDialog.h"
 #include "ui/dialogs/records/LVTRRangeFileImport.h"
 #include "walkers/callbacks/counting/LinkKeyTable.h"

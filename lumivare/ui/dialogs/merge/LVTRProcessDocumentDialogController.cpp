@@ -17,7 +17,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/merge/LVTRCopyFitRulesPopups.h"
 #include "ui/dialogs/merge/LVTRProcessDocumentDialog.h"
-#include "ui/dialogs/prefs/LVTRPreferencesDialog.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWorkingCopy.h"
 #include "widgets/TLWFrontDocument.h"

@@ -1,8 +1,8 @@
 // The consecutive numbering dialog: the settings the consecutive-number keyword link numbers a merge
 // with, asked for before the merge starts.
-#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialogController.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialog.h"
 #include "ui/dialogs/numbering/LVTRNumberingDialogController.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CDialogController.h"
-#include "ui/dialogs/numbering/LVTRNumberingDialogs.h"
+#include "ui/dialogs/numbering/LVTRNumberingFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWorkingCopy.h"
 
 template <const NumberingWidgets& Widgets, WidgetID (*Validate)(const IDialogController*), uint8* Cancelled>

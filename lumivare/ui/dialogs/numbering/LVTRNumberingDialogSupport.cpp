@@ -4,7 +4,7 @@
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "ui/dialogs/numbering/LVTRNumberingDialogs.h"
+#include "ui/dialogs/numbering/LVTRNumberingFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -2,6 +2,7 @@
 // is confirmed.
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/numbering/LVTRNumberingDialogController.h"
+#include "ui/dialogs/numbering/LVTRNumberingUtilityDialog.h"
 
 namespace {
 uint8 gNumberingUtilityCancelled = 0;

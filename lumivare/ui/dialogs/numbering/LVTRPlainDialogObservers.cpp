@@ -2,8 +2,10 @@
 // they watch.
 #include "CDialogObserver.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/numbering/LVTRNumberingDialogs.h"
-#include "ui/dialogs/numbering/LVTRScrivelDialogs.h"
+#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialog.h"
+#include "ui/dialogs/numbering/LVTRNumberingUtilityDialog.h"
+#include "ui/dialogs/numbering/LVTRScrivelPgNumWarnDialog.h"
+#include "ui/dialogs/numbering/LVTRScrivelSetupDialog.h"
 
 namespace {
 class LVTRPlainDialogObserver : public CDialogObserver {

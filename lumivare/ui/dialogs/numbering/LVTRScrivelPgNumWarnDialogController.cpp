@@ -4,8 +4,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/numbering/LVTRChartTagDialogs.h"
-#include "ui/dialogs/numbering/LVTRScrivelDialogs.h"
+#include "ui/dialogs/numbering/LVTRScrivelPgNumWarnDialog.h"
 
 ScrivelPgNumWarnDialogFields gScrivelPgNumWarnDialogFields;
 

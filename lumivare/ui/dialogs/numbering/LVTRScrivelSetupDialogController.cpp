@@ -6,8 +6,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/numbering/LVTRChartTagDialogs.h"
-#include "ui/dialogs/numbering/LVTRScrivelDialogs.h"
+#include "ui/dialogs/numbering/LVTRScrivelSetupDialog.h"
 #include "walkers/callbacks/collectors/ChartSort.h"
 #include "widgets/TLWWidgetHelpers.h"
 

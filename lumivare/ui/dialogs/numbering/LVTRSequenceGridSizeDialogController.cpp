@@ -5,7 +5,7 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/numbering/LVTRSequencePageItemsDialog.h"
+#include "ui/dialogs/numbering/LVTRSequenceGridSizeDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -1,7 +1,7 @@
 // The grid size dialog's observer: its default button.
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRWidgetTableObserver.h"
-#include "ui/dialogs/numbering/LVTRSequencePageItemsDialog.h"
+#include "ui/dialogs/numbering/LVTRSequenceGridSizeDialog.h"
 
 namespace {
 const WatchedWidget<WidgetID> kWatched[] = {

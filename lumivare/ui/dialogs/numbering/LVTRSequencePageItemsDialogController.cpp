@@ -16,6 +16,7 @@
 #include "links/suites/LVTRSelectionWrappers.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
+#include "ui/dialogs/numbering/LVTRSequenceGridSizeDialog.h"
 #include "ui/dialogs/numbering/LVTRSequencePageItemsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWorkingCopy.h"

@@ -3,7 +3,7 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "links/keywords/LVTRNumberingFile.h"
-#include "ui/dialogs/numbering/LVTRNumberingDialogs.h"
+#include "ui/dialogs/numbering/LVTRNumberingUtilityDialog.h"
 #include "ui/dialogs/numbering/LVTRSequencePageItemsDialog.h"
 #include "walkers/layout/LVTRSequencePageItems.h"
 #include "widgets/TLWFrontDocument.h"

@@ -1,7 +1,8 @@
 // The error preferences: how a merge handles overset stories and missing pictures, edited in the main
 // dialog's working copy only.
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRErrorPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/prefs/LVTRSubPrefsDialogController.h"
 
 MergePrefsRecord* gErrorPrefsOpenerCopy = nullptr;

@@ -2,7 +2,8 @@
 // the opener's copy.
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRExportPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/prefs/LVTRSubPrefsDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 

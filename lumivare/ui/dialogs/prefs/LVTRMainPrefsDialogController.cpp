@@ -18,9 +18,15 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRErrorPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRExportPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRGlobalSearchPathsDialog.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTROutputPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRPDFPlacePrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
-#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
+#include "ui/dialogs/prefs/LVTRTableTaggerPrefsDialog.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"
 
@@ -432,7 +438,7 @@ bool16 RunMainPrefsDialog(MergePrefsRecord* openerCopy, int16* changed) {
     return ran;
 }
 
-void RunPreferencesAction() {
+void RunMainPrefsAction() {
     gModeSwitchAllowed = 1;
     RunMainPrefsDialog(nullptr, nullptr);
 }

@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/prefs/LVTRMainPrefsDialogController.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 
 namespace {
 constexpr WidgetID kButtons[] = {kLVTRMainPrefsTableTaggerWidgetID,    kLVTRMainPrefsExportWidgetID,

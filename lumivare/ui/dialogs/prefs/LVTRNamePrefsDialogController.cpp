@@ -1,7 +1,8 @@
 // The name preferences: how output files are named, edited in an opener's copy only. No dialog opens
 // it; the output preferences edit the same bytes.
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRNamePrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/prefs/LVTRSubPrefsDialogController.h"
 
 MergePrefsRecord* gNamePrefsOpenerCopy = nullptr;

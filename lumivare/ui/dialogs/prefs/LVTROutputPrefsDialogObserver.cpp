@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/prefs/LVTROutputPrefsDialogController.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 
 namespace {
 constexpr WidgetID kStateWidgets[] = {kLVTROutputPrefsOption8756WidgetID,

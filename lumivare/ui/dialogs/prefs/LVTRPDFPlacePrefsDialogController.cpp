@@ -5,8 +5,9 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPDFPlacePrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/prefs/LVTRSubPrefsDialogController.h"
 #include "widgets/TLWWidgetHelpers.h"
 

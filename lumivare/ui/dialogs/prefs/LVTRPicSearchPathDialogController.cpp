@@ -9,7 +9,8 @@
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
+#include "ui/dialogs/prefs/LVTRPicSearchPathDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/prefs/LVTRSearchPathSupport.h"
 #include "widgets/TLWFrontDocument.h"
 

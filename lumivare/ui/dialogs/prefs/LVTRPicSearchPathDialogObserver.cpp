@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/prefs/LVTRPicSearchPathDialogController.h"
-#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 
 namespace {
 class LVTRPicSearchPathDialogObserver : public CDialogObserver {

@@ -6,7 +6,7 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 
 namespace {
 class LVTRPlainPrefsDialogObserver : public CDialogObserver {

@@ -3,8 +3,9 @@
 #include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/prefs/LVTRSubPrefsDialogController.h"
+#include "ui/dialogs/prefs/LVTRTableTaggerPrefsDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <cstring>

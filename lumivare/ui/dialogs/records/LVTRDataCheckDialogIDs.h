@@ -3,7 +3,7 @@
 #pragma once
 
 #include "HostIDs.h"
-#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
+#include "ui/dialogs/records/LVTRRecordDuplicationDialog.h"
 
 // Record duplication
 // View 315: kLVTRRecordDuplicationDialogRsrcID

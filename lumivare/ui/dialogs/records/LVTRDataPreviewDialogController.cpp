@@ -2,7 +2,7 @@
 // through the merge's records, and the end of the preview run when it closes. It works on a working copy
 // of the preferences taken at opening; closing writes back only what the dialog itself edits (its
 // position and the reset-on-step box), so preferences changed elsewhere meanwhile stay as they are.
-#include "ui/dialogs/records/LVTRDataPreviewDialogController.h"
+#include "ui/dialogs/records/LVTRDataPreviewDialog.h"
 
 #include "CDialogController.h"
 #include "IDataBase.h"
@@ -27,7 +27,7 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/records/LVTRDataPreviewDialogIDs.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
+#include "ui/dialogs/reports/LVTROversetReportDialog.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"

@@ -1,7 +1,7 @@
 // The label sort dialog's controller: the layout of the labels on a sheet, read from the front
 // document (else the preferences) into a working copy of the preferences taken at opening. OK writes
 // the layout to the merge, the document and the preferences; Cancel writes nothing.
-#include "ui/dialogs/records/LVTRLabelSortDialogController.h"
+#include "ui/dialogs/records/LVTRLabelSortDialog.h"
 
 #include "CDialogController.h"
 #include "IDocument.h"

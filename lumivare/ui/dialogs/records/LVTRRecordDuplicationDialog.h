@@ -5,9 +5,15 @@
 
 #include "PMString.h"
 #include "portability/TLWTypes.h"
-#include "ui/dialogs/records/LVTRRecordDuplicationDialogController.h"
 
 struct MergePrefsRecord;
+
+constexpr int32 kLVTRRecordDuplicationDialogRsrcID = 315;
+
+// Runs the dialog modally; 1 when the user cancelled it (or it could not be shown; the merge is then not
+// run), else 0 with the copies count and the link name chosen, as RecordDuplicationDialogResult gives
+// them.
+uint8 RunRecordDuplicationDialog(int32* copies, PMString* fieldName);
 
 // What the dialog answers, read right after it ran.
 struct RecordDuplicationDialogResult {
@@ -16,9 +22,6 @@ struct RecordDuplicationDialogResult {
     uint8 cancelled = 0;
 };
 extern RecordDuplicationDialogResult gRecordDuplicationDialogResult;
-
-// RunRecordDuplicationDialog (in the controller's header) answers 1 when the user cancelled (the merge
-// is then not run), else 0 with the copies and link name as RecordDuplicationDialogResult gives them.
 
 class IDialogController;
 // Enables the copy count only while the fixed count is chosen; the observer calls it on every change.

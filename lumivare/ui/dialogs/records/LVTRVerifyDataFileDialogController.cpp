@@ -1,5 +1,5 @@
 // The verify data file dialog's controller, and the merge's check and open of the data through it.
-#include "ui/dialogs/records/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/records/LVTRVerifyDataFileDialog.h"
 
 #include "CDialogController.h"
 #include "InterfacePtr.h"

@@ -5,7 +5,7 @@
 #include "ISubject.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/records/LVTRDataCheckDialogIDs.h"
-#include "ui/dialogs/records/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/records/LVTRVerifyDataFileDialog.h"
 
 namespace {
 class LVTRVerifyDataFileDialogObserver : public CDialogObserver {

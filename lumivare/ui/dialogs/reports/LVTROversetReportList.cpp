@@ -1,6 +1,6 @@
 // The overset report list: the text frames a merge run left overset, filled by the report walk and read
 // by the overset report dialog and the data preview.
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
+#include "ui/dialogs/reports/LVTROversetReportDialog.h"
 
 #include <vector>
 

@@ -6,6 +6,13 @@
 #include "HostIDs.h"
 #include "portability/TLWTypes.h"
 
+struct MergePrefsRecord;
+
+// The report dialog (262) as another dialog's report options: it starts from the live record, shows
+// and stores the report switch in `callerRecord` (that dialog's working copy), and on OK also gives
+// the caller's record the batch options it edits.
+void RunReportOptionsDialog(MergePrefsRecord* callerRecord);
+
 class IDialogController;
 
 // Kept by the controller: 1 when the dialog was last closed with Cancel.

@@ -9,11 +9,10 @@
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/prefs/LVTRPreferencesDialog.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/prefs/LVTRPrefsWorkingCopy.h"
 #include "ui/dialogs/reports/LVTRReportDialog.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <cstring>

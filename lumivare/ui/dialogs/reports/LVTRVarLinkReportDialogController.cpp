@@ -11,7 +11,7 @@
 #include "merge/reports/VarLinkReport.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
+#include "ui/dialogs/reports/LVTRVarLinkReportDialog.h"
 #include "ui/dialogs/reports/LVTRVarLinkReportDialogIDs.h"
 #include "walkers/document/LVTRFrameContent.h"
 #include "walkers/document/LVTRPageItemOperations.h"

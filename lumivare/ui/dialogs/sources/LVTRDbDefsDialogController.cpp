@@ -1,6 +1,6 @@
 #include "ui/dialogs/sources/LVTRDbDefsDialogController.h"
 #include "foundation/messages/LVTRMessageNumbers.h"
-#include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 
 #include "CAlert.h"
 #include "IControlView.h"
@@ -25,7 +25,7 @@
 #include "slugs/LVTRSlugStore.h"
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/common/LVTRNameDialogs.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTREditDbDefDialog.h"
 #include "widgets/TLWDropDownHelpers.h"
 #include "widgets/TLWFrontDocument.h"

@@ -2,8 +2,8 @@
 // buttons, each handed to the controller.
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRWidgetTableObserver.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTRDbDefsDialogController.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
 
 namespace {
 const WatchedWidget<WidgetID> kWatched[] = {

@@ -1,11 +1,12 @@
 // The definition dialogs' actions: each checks the front document's definition first and points the
 // dialog's opener flag at the definitions' changed flag, so that lists showing links refresh.
+#include "ui/dialogs/sources/LVTRDefinitionDialogActions.h"
 #include "data/access/LVTRCurrentDefinition.h"
 #include "data/access/LVTRDocumentDefinition.h"
 #include "foundation/LVTRID.h"
-#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
-#include "ui/dialogs/sources/LVTRDefinitionDialogs.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/prefs/LVTRGlobalSearchPathsDialog.h"
+#include "ui/dialogs/prefs/LVTRPicSearchPathDialog.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/sources/LVTRPriceStyleDialog.h"
 #include "ui/dialogs/sources/LVTRSearchCriteriaDialog.h"

@@ -16,7 +16,7 @@
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/common/LVTRStoredNameDropDowns.h"
 #include "ui/dialogs/links/LVTRVariableLinksDialog.h"
-#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
+#include "ui/dialogs/prefs/LVTRPicSearchPathDialog.h"
 #include "ui/dialogs/sources/LVTREditDbDefDialog.h"
 #include "ui/dialogs/sources/LVTRFieldNamesDialog.h"
 #include "ui/dialogs/sources/LVTRPriceStyleDialog.h"

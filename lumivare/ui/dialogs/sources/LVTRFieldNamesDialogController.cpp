@@ -16,7 +16,7 @@
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
-#include "ui/dialogs/common/LVTRNameDialogs.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 #include "ui/dialogs/sources/LVTRFieldNamesDialog.h"
 #include "widgets/TLWFrontDocument.h"
 #include "widgets/TLWWidgetHelpers.h"

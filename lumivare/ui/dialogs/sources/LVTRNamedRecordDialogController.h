@@ -17,7 +17,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTRNamedRecordDialogs.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"

@@ -15,7 +15,7 @@
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/common/LVTRNameDialogs.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTRNamedRecordDialogController.h"
 #include "ui/dialogs/sources/LVTRPriceStyleDialog.h"
 #include "widgets/TLWWidgetHelpers.h"

@@ -1,7 +1,7 @@
 // Quick setup: a delimited data file turned into the current record definition in one step. The file's
 // encoding, record delimiter, field delimiter, text qualifier and header names are detected into a
-// `QuickSetupBlock` and a list of field rows; the dialog (view 264) edits both; ApplyQuickSetup writes
-// them into the definition with one variable link per field.
+// `QuickSetupBlock` and a list of field rows; the dialog (view 264, LVTRQuickSetupDialog.h) edits both;
+// ApplyQuickSetup writes them into the definition with one variable link per field.
 #pragma once
 
 #include "PMString.h"
@@ -11,7 +11,6 @@
 
 #include <vector>
 
-constexpr int32 kQuickSetupDialogRsrcID = 264;
 constexpr int32 kQuickSetupMaxFields = 1500;
 constexpr int32 kQuickSetupNameLimit = 255; // characters collected for one header name
 
@@ -141,12 +140,6 @@ OSErr ApplyQuickSetup(ConstStringPtr definitionName, const QuickSetupBlock* bloc
 void HandleUnmappedLinks();
 // The user's data file: true with its UTF-8 path in `path` (1024 bytes) and the last data file path.
 bool16 ChooseDataFile(char* path, int16* code);
-// The quick setup from the menu or the definitions dialog.
-OSErr RunDataSourceSetup();
-// Whether the last quick setup dialog was confirmed (cleared when the next one opens).
-bool QuickSetupWasConfirmed();
-// Runs dialog 264 over a copy of the block; 0 when confirmed, 0xFFFF otherwise.
-int32 RunQuickSetupDialog(const uint8* buffer, int32 length, const QuickSetupBlock* block, uint8 remap);
 
 // The last data file a setup chose (UTF-8).
 extern char gLastDataFilePath[kDefinitionPathSize];

@@ -13,7 +13,7 @@
 #include "portability/TLWTextConversions.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
-#include "ui/dialogs/common/LVTRNameDialogs.h"
+#include "ui/dialogs/common/LVTRGetNameDialog.h"
 #include "ui/dialogs/sources/LVTREditDbDefDialog.h"
 #include "ui/dialogs/sources/LVTRFieldNamesDialog.h"
 #include "widgets/TLWWidgetHelpers.h"

@@ -20,7 +20,7 @@
 #include "ui/dialogs/common/LVTRDefinitionDialogSupport.h"
 #include "ui/dialogs/common/LVTRNameDialogs.h"
 #include "ui/dialogs/common/LVTRStoredNameDropDowns.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTRNamedRecordDialogController.h"
 #include "ui/dialogs/sources/LVTRSearchCriteriaDialog.h"
 #include "widgets/TLWDropDownHelpers.h"

@@ -9,7 +9,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
-#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialogController.h"
+#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialog.h"
 
 #include <boost/filesystem.hpp>
 

@@ -8,7 +8,7 @@
 #include "foundation/LVTRID.h"
 #include "merge/batch/BatchListEditor.h"
 #include "merge/batch/ITLXBatchProcessor.h"
-#include "ui/dialogs/merge/BatchListEditorDialog.h"
+#include "ui/dialogs/merge/LVTRBatchListEditorDialog.h"
 
 #include <boost/filesystem.hpp>
 

@@ -26,8 +26,8 @@
 #include "merge/records/RecordOrder.h"
 #include "modules/ModuleCodeTables.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/dialogs/links/LVTREditDataStringDialog.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/links/LVTREditDataStringDialogIDs.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 #include "ui/dialogs/sources/LVTRSearchCriteriaDialog.h"
 #include "walkers/document/LVTRPdfImportOptions.h"
 

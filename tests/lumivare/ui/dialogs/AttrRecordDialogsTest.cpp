@@ -13,7 +13,9 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/AttrRecordItems.h"
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRActionFrameEditAttrDialog.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
+#include "ui/dialogs/links/LVTRVarTableEditAttrDialog.h"
 
 #include <cstring>
 #include <string>

@@ -7,7 +7,7 @@
 #include "UIScript.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/batch/TLXBatchProcessor.h"
-#include "ui/dialogs/merge/BatchListEditorDialog.h"
+#include "ui/dialogs/merge/LVTRBatchListEditorDialog.h"
 #include "ui/dialogs/merge/LVTRBatchProcessDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 

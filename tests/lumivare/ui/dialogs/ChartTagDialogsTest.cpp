@@ -1,8 +1,8 @@
 // The chart-tag sort pass's two dialogs on the plug-in's real views: the setup dialog's effort code
 // and pages checks, and the page-number warning's choice between the pages typed and the document's.
 #include "DefinitionDialogsFixture.h"
-#include "ui/dialogs/numbering/LVTRChartTagDialogs.h"
-#include "ui/dialogs/numbering/LVTRScrivelDialogs.h"
+#include "ui/dialogs/numbering/LVTRScrivelPgNumWarnDialog.h"
+#include "ui/dialogs/numbering/LVTRScrivelSetupDialog.h"
 #include "walkers/callbacks/collectors/ChartSort.h"
 
 #include <cstring>

@@ -30,7 +30,7 @@
 #include "ui/dialogs/records/LVTRRecordDuplicationDialog.h"
 #include "ui/dialogs/records/LVTRRecordListDialog.h"
 #include "ui/dialogs/records/LVTRUnmappedVariableLinksWarningDialog.h"
-#include "ui/dialogs/records/LVTRVerifyDataFileDialogController.h"
+#include "ui/dialogs/records/LVTRVerifyDataFileDialog.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <boost/filesystem.hpp>

@@ -5,7 +5,7 @@
 #include "DefinitionDialogsFixture.h"
 #include "TempFolder.h"
 #include "foundation/LVTRGlobals.h"
-#include "ui/dialogs/sources/LVTRDefinitionsListDialog.h"
+#include "ui/dialogs/sources/LVTRDbDefsDialog.h"
 
 #include <boost/filesystem.hpp>
 

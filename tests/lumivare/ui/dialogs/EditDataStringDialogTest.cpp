@@ -7,8 +7,8 @@
 #include "IDialog.h"
 #include "TempFolder.h"
 #include "data/DefinitionFixture.h"
-#include "ui/dialogs/links/LVTRDataStringDialog.h"
 #include "ui/dialogs/links/LVTREditDataStringDialog.h"
+#include "ui/dialogs/links/LVTREditDataStringDialogIDs.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <fstream>

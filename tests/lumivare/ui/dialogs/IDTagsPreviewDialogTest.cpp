@@ -5,7 +5,7 @@
 #include "HostDocuments.h"
 #include "TextBuilding.h"
 #include "links/tags/LVTRTextImport.h"
-#include "ui/dialogs/links/LVTRIDTagsPreviewDialogController.h"
+#include "ui/dialogs/links/LVTRIDTagsPreviewDialog.h"
 
 #include <fstream>
 #include <iterator>

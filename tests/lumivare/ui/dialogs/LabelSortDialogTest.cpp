@@ -10,7 +10,7 @@
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/records/RecordOrder.h"
-#include "ui/dialogs/records/LVTRLabelSortDialogController.h"
+#include "ui/dialogs/records/LVTRLabelSortDialog.h"
 #include "ui/dialogs/records/LVTRLabelSortDialogIDs.h"
 #include "walkers/document/LVTRDocumentData.h"
 

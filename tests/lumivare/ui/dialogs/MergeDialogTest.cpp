@@ -22,7 +22,7 @@
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/merge/LVTRMergeDialog.h"
 #include "ui/dialogs/merge/LVTRMergeDialogIDs.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 #include "ui/dialogs/records/LVTREditRecordRangeDialog.h"
 #include "walkers/callbacks/counting/LinkKeyTable.h"
 #include "widgets/TLWWidgetHelpers.h"

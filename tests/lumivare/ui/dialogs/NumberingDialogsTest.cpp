@@ -10,8 +10,9 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "links/keywords/LVTRNumberingFile.h"
-#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialogController.h"
-#include "ui/dialogs/numbering/LVTRNumberingDialogs.h"
+#include "ui/dialogs/numbering/LVTRConsecutiveNumberingDialog.h"
+#include "ui/dialogs/numbering/LVTRNumberingFields.h"
+#include "ui/dialogs/numbering/LVTRNumberingUtilityDialog.h"
 
 #include <cstring>
 #include <string>

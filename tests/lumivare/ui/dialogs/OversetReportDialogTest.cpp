@@ -5,8 +5,8 @@
 #include "UIScript.h"
 #include "foundation/LVTRID.h"
 #include "foundation/prefs/MergePrefsRecord.h"
+#include "ui/dialogs/reports/LVTROversetReportDialog.h"
 #include "ui/dialogs/reports/LVTROversetReportDialogIDs.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
 
 #include <cstring>
 #include <string>

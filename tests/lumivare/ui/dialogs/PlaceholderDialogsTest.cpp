@@ -7,8 +7,9 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "merge/PlaceholderDeletion.h"
 #include "ui/dialogs/common/LVTRGetNameDialog.h"
-#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
-#include "ui/dialogs/links/LVTRPlaceholderDialogs.h"
+#include "ui/dialogs/common/LVTRGetVlNameDialog.h"
+#include "ui/dialogs/links/LVTRDeleteGpDialog.h"
+#include "ui/dialogs/links/LVTRDeletePhDialog.h"
 
 #include <string>
 #include <vector>

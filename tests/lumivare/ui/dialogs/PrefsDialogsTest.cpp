@@ -7,8 +7,15 @@
 #include "PlatformControls.h"
 #include "foundation/DocumentCopyFixture.h"
 #include "foundation/prefs/LVTROperatingMode.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRErrorPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRExportPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRMainPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRNamePrefsDialog.h"
+#include "ui/dialogs/prefs/LVTROutputPrefsDialog.h"
+#include "ui/dialogs/prefs/LVTRPDFPlacePrefsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
+#include "ui/dialogs/prefs/LVTRTableTaggerPrefsDialog.h"
 
 #include <cstring>
 #include <fstream>

@@ -10,7 +10,7 @@
 #include "merge/ProcessState.h"
 #include "merge/batch/ProcessDocument.h"
 #include "ui/dialogs/merge/LVTRProcessDocumentDialog.h"
-#include "ui/dialogs/prefs/LVTRPrefsDialogs.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 
 #include <cstring>
 #include <string>

@@ -15,9 +15,10 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "links/LVTRLinkTagCodec.h"
 #include "portability/TLWMemory.h"
-#include "ui/dialogs/common/LVTRDialogIDs.h"
+#include "ui/dialogs/common/LVTRModalAlertDialog.h"
 #include "ui/dialogs/links/LVTRVariableLinksDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetup.h"
+#include "ui/dialogs/sources/LVTRQuickSetupDialog.h"
 #include "ui/dialogs/sources/LVTRQuickSetupDialogController.h"
 
 #include <algorithm>

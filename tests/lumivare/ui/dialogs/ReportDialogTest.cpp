@@ -8,7 +8,6 @@
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 #include "ui/dialogs/reports/LVTRReportDialog.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
 
 #include <cstring>
 #include <string>

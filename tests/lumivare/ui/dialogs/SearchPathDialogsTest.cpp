@@ -3,7 +3,9 @@
 // of the preferences (ten at most, compacted on OK, nothing kept by Cancel).
 #include "DefinitionDialogsFixture.h"
 #include "TempFolder.h"
-#include "ui/dialogs/prefs/LVTRSearchPathDialogs.h"
+#include "ui/dialogs/prefs/LVTRGlobalSearchPathsDialog.h"
+#include "ui/dialogs/prefs/LVTRPicSearchPathDialog.h"
+#include "ui/dialogs/prefs/LVTRPrefsWidgets.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "DefinitionDialogsFixture.h"
 #include "PlatformControls.h"
 #include "UIScript.h"
+#include "ui/dialogs/numbering/LVTRSequenceGridSizeDialog.h"
 #include "ui/dialogs/numbering/LVTRSequencePageItemsDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"
 

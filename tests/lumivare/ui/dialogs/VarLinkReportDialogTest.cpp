@@ -8,7 +8,7 @@
 #include "merge/pull/PullFixture.h"
 
 #include "merge/reports/VarLinkReport.h"
-#include "ui/dialogs/reports/LVTRReportDialogs.h"
+#include "ui/dialogs/reports/LVTRVarLinkReportDialog.h"
 #include "ui/dialogs/reports/LVTRVarLinkReportDialogIDs.h"
 
 #include <string>

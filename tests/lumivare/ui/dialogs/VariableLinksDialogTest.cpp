@@ -10,7 +10,7 @@
 #include "data/definitions/PrefsVarLinkRecord.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
 #include "portability/TLWStringUtils.h"
-#include "ui/dialogs/common/LVTRVariableLinkNameDialog.h"
+#include "ui/dialogs/common/LVTRGetVlNameDialog.h"
 #include "ui/dialogs/links/LVTRVariableLinksDialog.h"
 #include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRMenuActions.h"

@@ -19,4 +19,4 @@ bool16 RunMainPrefsDialog(MergePrefsRecord* openerCopy, int16* changed);
 constexpr ActionID kLVTRPreferencesActionID{kLVTRPrefix + 0x18};
 
 // The preferences action: the mode may be switched, and the dialog starts from the live record.
-void RunPreferencesAction();
+void RunMainPrefsAction();

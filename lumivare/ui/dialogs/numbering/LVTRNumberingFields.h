@@ -1,5 +1,6 @@
-// The numbering utility (view 295) and the consecutive numbering dialog (view 296): both edit the
-// numbering settings of the preference record, each on a working copy saved on OK.
+// The number fields that the numbering utility (view 295) and the consecutive numbering dialog (view
+// 296) share: both edit the numbering settings of the preference record, each on a working copy saved
+// on OK.
 #pragma once
 
 #include "HostIDs.h"
@@ -7,14 +8,6 @@
 
 class IDialogController;
 struct MergePrefsRecord;
-
-constexpr int32 kLVTRNumberingUtilityDialogRsrcID = 295;
-constexpr ClassID kLVTRNumberingUtilityDialogBoss{0x1B9E11};
-constexpr ImplementationID kLVTRNumberingUtilityDialogControllerImpl{0x1B9E11};
-constexpr ImplementationID kLVTRNumberingUtilityDialogObserverImpl{0x1B9E12};
-constexpr ClassID kLVTRConsecutiveNumberingDialogBoss{0x1B9E13};
-constexpr ImplementationID kLVTRConsecutiveNumberingDialogControllerImpl{0x1B9E13};
-constexpr ImplementationID kLVTRConsecutiveNumberingDialogObserverImpl{0x1B9E14};
 
 // The widgets of one dialog; the consecutive numbering dialog has no last number.
 struct NumberingWidgets {
@@ -26,9 +19,6 @@ constexpr NumberingWidgets kNumberingUtilityWidgets{WidgetID(0x1B9EA8), WidgetID
 constexpr NumberingWidgets kConsecutiveNumberingWidgets{WidgetID(0x1B9EB6), kInvalidWidgetID,
                                                         WidgetID(0x1B9EBA), WidgetID(0x1B9EBC),
                                                         WidgetID(0x1B9EBE), WidgetID(0x1B9EC0)};
-
-// 1 when the numbering utility was last closed with Cancel.
-uint8 NumberingUtilityDialogWasCancelled();
 
 // What both controllers share.
 void ShowNumberingFields(IDialogController* dialog, const NumberingWidgets& widgets,

@@ -1,17 +1,11 @@
-// The report dialogs a merge opens once its passes are done.
+// The overset report dialog (view 309), which a merge opens once its passes are done, and the list of
+// overset text frames it shows.
 #pragma once
 
-#include "merge/reports/VarLinkReport.h"
+#include "PMString.h"
+#include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
-struct MergePrefsRecord;
-
-// The variable-link report dialog, modal.
-void RunVarLinkReportDialog();
-// The report dialog (262) as another dialog's report options: it starts from the live record, shows
-// and stores the report switch in `callerRecord` (that dialog's working copy), and on OK also gives
-// the caller's record the batch options it edits.
-void RunReportOptionsDialog(MergePrefsRecord* callerRecord);
 // The overset dialog (view 309), run modally; `undoPossible` 1 after a line test, whose changes the
 // dialog then offers to undo. Its answer: 1 undo the run's changes (OK, Cancel, Escape), 0 keep them
 // (the keep button). Without the dialog the answer is 1.

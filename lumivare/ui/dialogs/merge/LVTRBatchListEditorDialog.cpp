@@ -1,6 +1,6 @@
 // The batch list editor's dialog: its controller owns the working list, its observer runs the buttons,
 // and the list box's drag source, drop target and data handler move rows by dragging.
-#include "ui/dialogs/merge/BatchListEditorDialog.h"
+#include "ui/dialogs/merge/LVTRBatchListEditorDialog.h"
 
 #include "CDataExchangeHandlerFor.h"
 #include "CDialogController.h"

@@ -1,6 +1,7 @@
-// The edit dialogs of action frames (view 317) and variable tables (view 316): one criterion and one
-// action, chosen from drop-downs, with a compare string for the "contains" criteria, and a default
-// criterion and action kept in the preferences for items that have no record yet.
+// What the edit dialogs of action frames (LVTRActionFrameEditAttrDialog.h) and variable tables
+// (LVTRVarTableEditAttrDialog.h) share: one criterion and one action, chosen from drop-downs, with a
+// compare string for the "contains" criteria, and a default criterion and action kept in the
+// preferences for items that have no record yet.
 #pragma once
 
 #include "CDialogController.h"
@@ -12,24 +13,6 @@
 
 struct DefaultCriterionAndAction;
 struct MergePrefsRecord;
-
-constexpr int32 kLVTRVarTableEditAttrDialogRsrcID = 316;
-constexpr int32 kLVTRActionFrameEditAttrDialogRsrcID = 317;
-constexpr ClassID kLVTRVarTableEditAttrDialogBoss{0x1B9B42};
-constexpr ClassID kLVTRActionFrameEditAttrDialogBoss{0x1B9B44};
-constexpr ImplementationID kLVTRVarTableEditAttrDialogControllerImpl{0x1B9B42};
-constexpr ImplementationID kLVTRVarTableEditAttrDialogObserverImpl{0x1B9B43};
-constexpr ImplementationID kLVTRActionFrameEditAttrDialogControllerImpl{0x1B9B44};
-constexpr ImplementationID kLVTRActionFrameEditAttrDialogObserverImpl{0x1B9B45};
-
-constexpr WidgetID kLVTRVarTableCriterionWidgetID{0x1DB441};
-constexpr WidgetID kLVTRVarTableCompareWidgetID{0x1DB442};
-constexpr WidgetID kLVTRVarTableActionWidgetID{0x1DB444};
-constexpr WidgetID kLVTRVarTableDefaultWidgetID{0x1DB445};
-constexpr WidgetID kLVTRActionFrameCriterionWidgetID{0x1DB44B};
-constexpr WidgetID kLVTRActionFrameCompareWidgetID{0x1DB44C};
-constexpr WidgetID kLVTRActionFrameActionWidgetID{0x1DB44E};
-constexpr WidgetID kLVTRActionFrameDefaultWidgetID{0x1DB44F};
 
 // What the action component hands a dialog and reads back: the item's record before (status -1 for
 // none) and, after a confirmed dialog, the edited one; the working copy; whether the user cancelled.

@@ -1,12 +1,14 @@
-// The preference dialogs: the main preferences (view 251) and the sub-dialogs it opens on its working
-// copy of the preference record: table tagger (260), export (266), error (267), output (287) and PDF
-// place (307) preferences, and the name preferences (268), which no dialog opens.
+// The resources, implementations and widgets of the preference dialogs: the main preferences (view
+// 251) and the sub-dialogs it opens on its working copy of the preference record: table tagger (260),
+// export (266), error (267), output (287) and PDF place (307) preferences, the name preferences (268),
+// which no dialog opens, and the search path dialogs (274, 276); with the opener copies and the enable
+// rules their controllers and observers share. Each dialog opens through its own LVTR<Name>Dialog.h.
 #pragma once
 
 #include "HostIDs.h"
 #include "portability/TLWTypes.h"
-#include "ui/dialogs/prefs/LVTRPreferencesDialog.h"
 
+struct DefinitionUpdateRecord;
 struct MergePrefsRecord;
 
 constexpr int32 kLVTRMainPrefsDialogRsrcID = 251;
@@ -102,13 +104,38 @@ extern MergePrefsRecord* gNamePrefsOpenerCopy;
 extern MergePrefsRecord* gOutputPrefsOpenerCopy;
 extern MergePrefsRecord* gPDFPlacePrefsOpenerCopy;
 
-// Each sub-dialog over the opener's copy (null: none).
-bool16 RunTableTaggerPrefsDialog(MergePrefsRecord* openerCopy);
-bool16 RunExportPrefsDialog(MergePrefsRecord* openerCopy);
-bool16 RunErrorPrefsDialog(MergePrefsRecord* openerCopy);
-bool16 RunNamePrefsDialog(MergePrefsRecord* openerCopy);
-bool16 RunOutputPrefsDialog(MergePrefsRecord* openerCopy);
-bool16 RunPDFPlacePrefsDialog(MergePrefsRecord* openerCopy);
+// The search path dialogs: the current definition's picture search folder and the global search
+// folders and switches of the preferences.
+constexpr int32 kLVTRPicSearchPathDialogRsrcID = 274;
+constexpr int32 kLVTRGlobalSearchPathsDialogRsrcID = 276;
+constexpr int32 kLVTRGlobalSearchPathRowRsrcID = 0x1B9DA0;
+constexpr ImplementationID kLVTRPicSearchPathDialogControllerImpl{0x1B9D18};
+constexpr ImplementationID kLVTRPicSearchPathDialogObserverImpl{0x1B9D19};
+constexpr ImplementationID kLVTRGlobalSearchPathsDialogControllerImpl{0x1B9D1C};
+constexpr ImplementationID kLVTRGlobalSearchPathsDialogObserverImpl{0x1B9D1D};
+
+constexpr WidgetID kLVTRPicSearchPathChooseWidgetID{0x1B9D8D};
+constexpr WidgetID kLVTRPicSearchPathTextWidgetID{0x1B9D90};
+constexpr WidgetID kLVTRPicSearchPathSubfoldersWidgetID{0x1B9D91};
+constexpr WidgetID kLVTRPicSearchPathDefinitionWidgetID{0x1B9D93};
+
+constexpr WidgetID kLVTRGlobalSearchPathsAddWidgetID{0x1B9DA1};
+constexpr WidgetID kLVTRGlobalSearchPathsRemoveWidgetID{0x1B9DA2};
+constexpr WidgetID kLVTRGlobalSearchPathsListWidgetID{0x1B9DA3};
+constexpr WidgetID kLVTRGlobalSearchPathsSubfoldersWidgetID{0x1B9DA4};
+constexpr WidgetID kLVTRGlobalSearchPathsExtraWidgetID{0x1B9DA6};
+constexpr WidgetID kLVTRGlobalSearchPathsDocumentFolderWidgetID{0x1B9DA7};
+constexpr WidgetID kLVTRGlobalSearchPathsDataFolderWidgetID{0x1B9DA8};
+constexpr WidgetID kLVTRGlobalSearchPathCellWidgetID{0x1B9DAA};
+
+constexpr int32 kLVTRGlobalSearchPathSlots = 10;
+
+// The definition editor's working copy: on OK the picture dialog copies its search entry into it.
+// Cleared whenever the dialog closes.
+extern DefinitionUpdateRecord* gPicSearchPathEditorWorkCopy;
+// The preferences dialog's working copy: on OK the global dialog copies its paths and switches into
+// it. Cleared on OK.
+extern MergePrefsRecord* gGlobalSearchPathsOpenerPrefs;
 
 class IDialogController;
 // The export dialog's enable rules: every widget is enabled.

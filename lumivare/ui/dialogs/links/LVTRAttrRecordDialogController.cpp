@@ -1,4 +1,6 @@
-#include "ui/dialogs/links/LVTRAttrRecordDialogs.h"
+#include "ui/dialogs/links/LVTRAttrRecordDialogController.h"
+#include "ui/dialogs/links/LVTRActionFrameEditAttrDialog.h"
+#include "ui/dialogs/links/LVTRVarTableEditAttrDialog.h"
 
 #include "IControlView.h"
 #include "IDialog.h"

@@ -1,0 +1,9 @@
+// Opening the PDF place preferences (view 307): a sub-dialog of the main preferences.
+#pragma once
+
+#include "portability/TLWTypes.h"
+
+struct MergePrefsRecord;
+
+// Runs the dialog over the opener's copy (null: none). True when it ran.
+bool16 RunPDFPlacePrefsDialog(MergePrefsRecord* openerCopy);
