@@ -27,8 +27,8 @@
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/menus/LVTRMainPalette.h"
-#include "ui/menus/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
 #include "widgets/TLWColorSample.h"
 #include "widgets/TLWWidgetHelpers.h"
 

@@ -1,7 +1,7 @@
 // The variable-link palette's data and display: what it lists, what it shows of the selection's link,
 // which controls a user can reach, and its size.
-#include "ui/menus/LVTRVarLinkPalette.h"
-#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVarLinkPaletteWidgets.h"
 
 #include "IActiveContext.h"
 #include "IControlView.h"
@@ -25,7 +25,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "widgets/TLWColorSample.h"
 #include "widgets/TLWDropDownHelpers.h"
