@@ -109,7 +109,9 @@ set(lumivare_layers
   "ui/dialogs/merge: foundation/* data/* links/* walkers/* merge/* ui/dialogs/common ui/dialogs/prefs
      ui/dialogs/reports ui/dialogs/records"
   "ui/dialogs: foundation/* data/* links/* walkers/* merge/* ui/dialogs/*"
-  "ui/menus: foundation/* data/* links/* walkers/* merge/* ui/dialogs/*"
+  # The palettes open the links' dialogs; the menus show and hide the palettes and read their state.
+  "ui/palettes: foundation/* data/* links/* walkers/* merge/* ui/dialogs/*"
+  "ui/menus: foundation/* data/* links/* walkers/* merge/* ui/dialogs/* ui/palettes"
   "ui/adornments: foundation/* data/* links/* walkers/* merge"
   "drivers: *")
 

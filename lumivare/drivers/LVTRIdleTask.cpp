@@ -12,7 +12,7 @@
 #include "merge/batch/BatchProcessing.h"
 #include "registration/ImplementationRegistration.h"
 #include "ui/dialogs/records/LVTRDataPreviewDialog.h"
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 #include "widgets/TLWFrontDocument.h"
 
 namespace {

@@ -176,9 +176,9 @@ void SetOutputOptionDefaults(MergePrefsRecord& prefs) {
     prefs.searchSubfolders = 1;
 }
 
-// The rules, group picture, data preview, report, export, batch, key, sequence table and change-keys
-// options.
-void SetDataOptionDefaults(MergePrefsRecord& prefs) {
+// The rules: link rules applied when values are fetched, the option the rules plug-in is handed, and
+// values without a match flagged.
+void SetRulesOptionDefaults(MergePrefsRecord& prefs) {
     prefs.rulesExchangeOption = 0;
     prefs.rulesEnabled = 1;
     prefs.option19043 = 0;
@@ -186,12 +186,23 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.flagNoMatch = 1;
     prefs.option19068 = 0;
     prefs.option19069 = 1;
+}
+
+// Group pictures and the data preview: the keys of links in a new group picture, and where the
+// preview stands and what it shows.
+void SetGroupPictureAndPreviewDefaults(MergePrefsRecord& prefs) {
     prefs.rekeyGroupPictures = 1;
     prefs.allowMasterSpreadGroupPictures = 1;
     prefs.previewTaggedText = 0;
     prefs.protectDataPreview = 1;
     prefs.dataPreviewLeft = -1;
     prefs.dataPreviewTop = -1;
+}
+
+// Data files and the operating modes: the index files kept, how much of a data file is read to check
+// its encoding and to set it up, the mode whose options are active and the four options each mode
+// keeps, with the options stored among them.
+void SetDataFileAndModeDefaults(MergePrefsRecord& prefs) {
     prefs.maxIndexFiles = 100;
     prefs.encodingCheckBytes = -1;
     prefs.quickSetupReadBytes = -1;
@@ -206,12 +217,21 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     SetBytes(prefs.savedModeOptions[0], {1, 0, 1, 1});
     SetBytes(prefs.savedModeOptions[1], {0, 1, 0, 0});
     prefs.paletteButtonRow = 0;
+}
+
+// Placed PDF pages, field values and the bars drawn over tagged items.
+void SetPlacingAndDrawingDefaults(MergePrefsRecord& prefs) {
     prefs.pdfCropTo = 0;
     prefs.pdfTransparentBackground = 1;
     prefs.trimFieldValues = 1;
     prefs.drawRuleAndStyleBars = 1;
     prefs.drawTagBars = 1;
     prefs.orderFieldsByPosition = 0;
+}
+
+// Processing a document: what a process walks (master spreads, text and frames, layers) and the
+// definition it uses.
+void SetProcessOptionDefaults(MergePrefsRecord& prefs) {
     prefs.reportUseProcessOptions = 1;
     prefs.option19656 = 2;
     prefs.includeMasterSpreads = 0;
@@ -222,6 +242,10 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.skipLayers = 1;
     prefs.processChoice = 0;
     prefs.option19702 = 1;
+}
+
+// Reports: the kind, its columns and sort, the file it writes.
+void SetReportOptionDefaults(MergePrefsRecord& prefs) {
     prefs.reportKind = 1;
     SetBytes(prefs.reportColumns, {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     prefs.reportSortType = 1;
@@ -232,6 +256,10 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option19731 = 0;
     prefs.reportUpperCaseKeys = 0;
     prefs.reportWriteBom = 0;
+}
+
+// Data export: how values are matched to tags and which are written.
+void SetExportOptionDefaults(MergePrefsRecord& prefs) {
     prefs.option19735 = 1;
     prefs.exportAssociateByTags = 1;
     SetBytes(prefs.option19738, {2, 0, 2, 0});
@@ -244,6 +272,10 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.exportSharedMode = 1;
     prefs.exportNumberEmptyColumns = 0;
     prefs.exportValueSeparator[0] = 0;
+}
+
+// Batch processing: its report, the copy it saves and how it opens documents.
+void SetBatchOptionDefaults(MergePrefsRecord& prefs) {
     prefs.batchReport = 0;
     prefs.batchSaveCopy = 1;
     SetPString(prefs.batchCopySuffix, sizeof prefs.batchCopySuffix, ".P");
@@ -251,6 +283,10 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.batchOpenMode = 2;
     prefs.batchOpenErrors = 1;
     prefs.batchSingleReport = 0;
+}
+
+// Keys: what key rewriting keeps, adds and removes, and how placeholder ranges are trimmed.
+void SetKeyOptionDefaults(MergePrefsRecord& prefs) {
     prefs.keyKeepDigits = 0;
     prefs.keyKeepLetters = 0;
     prefs.normalisePastedKeys = 0;
@@ -260,17 +296,41 @@ void SetDataOptionDefaults(MergePrefsRecord& prefs) {
     prefs.keySuffixText[0] = 0;
     prefs.skipDollarWhenTrimming = 0;
     prefs.numericTrimming = 1;
+}
+
+// The sequence table: its columns, the keys it takes and its layout.
+void SetSequenceTableDefaults(MergePrefsRecord& prefs) {
     prefs.sequenceColumns = 20;
     prefs.sequenceAuxKeySource = 3;
     prefs.option20562 = 0;
     prefs.sequenceLayout = 1;
     prefs.skipSingleCellRows = 0;
+}
+
+// Change keys: both modifications replace and patterns compare case-sensitively; then the options
+// stored after them and the EPS files' extension.
+void SetChangeKeysDefaults(MergePrefsRecord& prefs) {
     prefs.changeKeys.keyModification = 1;
     prefs.changeKeys.auxKeyModification = 1;
     prefs.changeKeys.caseSensitive = 1;
     SetBytes(prefs.option21016, {1, 1});
     prefs.option21018 = 1;
     SetPString(prefs.epsExtension, sizeof prefs.epsExtension, ".eps");
+}
+
+// The options stored after the search folders, area by area in the record's order.
+void SetDataOptionDefaults(MergePrefsRecord& prefs) {
+    SetRulesOptionDefaults(prefs);
+    SetGroupPictureAndPreviewDefaults(prefs);
+    SetDataFileAndModeDefaults(prefs);
+    SetPlacingAndDrawingDefaults(prefs);
+    SetProcessOptionDefaults(prefs);
+    SetReportOptionDefaults(prefs);
+    SetExportOptionDefaults(prefs);
+    SetBatchOptionDefaults(prefs);
+    SetKeyOptionDefaults(prefs);
+    SetSequenceTableDefaults(prefs);
+    SetChangeKeysDefaults(prefs);
 }
 
 // The merge options: the palette and assign entries, the record range, the output module.

@@ -26,7 +26,7 @@
 #include "ui/menus/LVTRActionSelection.h"
 #include "ui/menus/LVTRControlBoxAction.h"
 #include "ui/menus/LVTRDocumentOptionPair.h"
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 #include "walkers/document/LVTRDocumentData.h"
 #include "walkers/document/LVTRLinkTests.h"
 #include "walkers/document/LVTRPageItemTests.h"

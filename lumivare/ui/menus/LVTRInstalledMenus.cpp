@@ -1,8 +1,8 @@
 #include "ui/menus/LVTRInstalledMenus.h"
 
-#include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRModeMenus.h"
 #include "ui/menus/LVTROutputFormatMenu.h"
+#include "ui/palettes/LVTRMainPalette.h"
 
 namespace {
 // Each member names its routine from the global scope: the members carry the same names.

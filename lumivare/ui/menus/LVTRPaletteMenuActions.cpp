@@ -2,7 +2,7 @@
 
 #include "CAlert.h"
 #include "PMString.h"
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 
 namespace {
 constexpr uint32 kAboutActions[] = {0x1B9B00, 0x1B9B0E, 0x1B9BA1};

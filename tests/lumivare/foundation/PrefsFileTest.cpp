@@ -11,7 +11,7 @@
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 
 #include <boost/filesystem.hpp>
 

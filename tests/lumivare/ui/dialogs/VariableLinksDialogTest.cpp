@@ -12,10 +12,10 @@
 #include "portability/TLWStringUtils.h"
 #include "ui/dialogs/common/LVTRGetVlNameDialog.h"
 #include "ui/dialogs/links/LVTRVariableLinksDialog.h"
-#include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRMenuActions.h"
-#include "ui/menus/LVTRVarLinkPalette.h"
-#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
+#include "ui/palettes/LVTRMainPalette.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVarLinkPaletteWidgets.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 

@@ -16,10 +16,10 @@
 #include "foundation/LVTRGlobals.h"
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "ui/menus/LVTRMainPalette.h"
 #include "ui/menus/LVTRMenuInstall.h"
 #include "ui/menus/LVTRModeMenus.h"
 #include "ui/menus/LVTROutputFormatMenu.h"
+#include "ui/palettes/LVTRMainPalette.h"
 #include "widgets/TLWWidgetHelpers.h"
 
 #include <algorithm>

@@ -1,11 +1,13 @@
 // The variable-link palette and the widget classes the plug-in's views name: a user's resize kept to the
-// mode's width, the assign button and mode icon over selection kind, link and mode, the key checks of an
+// mode's width, the assign button and mode icon over selection kind, link and mode, what each control is
+// left as over the selection, the document, the mode and the preferences, the key checks of an
 // assign, the Catalog mode's key label, bracketed field and sequence columns, the merge into the
 // selection's request, the preferences read in range, and the picture,
 // column-header and colour-sample classes as the host runs them.
 #include "InProgramLumivare.h"
 
 #include "CreateObject.h"
+#include "HostDocuments.h"
 #include "IControlView.h"
 #include "IDialogController.h"
 #include "IPanelControlData.h"
@@ -27,10 +29,15 @@
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/menus/LVTRMainPalette.h"
-#include "ui/menus/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
 #include "widgets/TLWColorSample.h"
 #include "widgets/TLWWidgetHelpers.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr ClassID kPaletteBoss{0x1B9B70};
@@ -182,6 +189,117 @@ TEST_F(VarLinkPalette, TheAssignButtonAndModeIconFollowKindLinkAndMode) {
     missing.definitionMissing = 1;
     VarLinkPaletteUpdateStates(Controller().get(), missing);
     EXPECT_FALSE(Widget(kAssign)->IsEnabled());
+}
+
+// What a refresh leaves each of the palette's controls as, in widget order (0x1B9B01 to 0x1B9B2C, then
+// 0x1B9BE4 to 0x1B9BEB, then the list widgets from 0x1B9E8E, each range ending in '|'): 'E' enabled or
+// 'd' disabled, then 'S' shown or 'h' hidden; '.' where the refresh leaves the control as it was.
+std::string ControlStates(IDialogController* palette, VarLinkPaletteState& state) {
+    // The ranges' ends, in `views`, where the answer puts a '|'.
+    std::vector<IControlView*> views;
+    std::vector<size_t> ends;
+    for (const auto& range : {std::make_pair(0x1B9B01u, 0x1B9B2Cu), std::make_pair(0x1B9BE4u, 0x1B9BEBu),
+                              std::make_pair(0x1B9E8Eu, 0x1B9E99u)}) {
+        for (uint32 id = range.first; id <= range.second; ++id)
+            if (IControlView* view = TLWFindWidget(palette, WidgetID(id)))
+                views.push_back(view);
+        ends.push_back(views.size());
+    }
+    auto refreshFrom = [&](bool on) {
+        for (IControlView* view : views) {
+            on ? view->Enable() : view->Disable();
+            on ? view->Show() : view->Hide();
+        }
+        VarLinkPaletteUpdateStates(palette, state);
+        std::string states;
+        for (IControlView* view : views)
+            states += {view->IsEnabled() ? 'E' : 'd', view->IsVisible() ? 'S' : 'h'};
+        return states;
+    };
+    const std::string fromOn = refreshFrom(true);
+    const std::string fromOff = refreshFrom(false);
+    std::string states;
+    for (size_t i = 0; i < fromOn.size(); ++i) {
+        states += fromOn[i] == fromOff[i] ? fromOn[i] : '.';
+        if (i % 2 == 1 && i + 1 < fromOn.size())
+            states += std::find(ends.begin(), ends.end(), i / 2 + 1) != ends.end() ? " | " : " ";
+    }
+    return states;
+}
+
+TEST_F(VarLinkPalette, EachControlFollowsTheSelectionTheDocumentTheModeAndThePreferences) {
+    ASSERT_TRUE(fPanels->ShowPanelByWidgetID(kLVTRMainPaletteWidgetID));
+    struct Case {
+        int16 mode;
+        bool document;
+        int32 kind;
+        bool read, sequence, definitionMissing, keyFieldDisabled, dialogButtons;
+        const char* states;
+    };
+    const Case cases[] = {
+        {kOperatingModeVDP, false, kVarLinkPaletteNothing, false, false, false, false, true,
+         "d. d. d. d. d. d. .. d. d. .. d. d. d. d. d. .. .. .. .. .. .. .. "
+         ".. .. .. .. E. E. E. E. .. .. .. .. .. .. .. .. d. .. .. .. .. d. | "
+         ".. d. .. .. E. .. d. d. | "
+         ".. d. d. d. d. .h .h"},
+        {kOperatingModeCatalog, false, kVarLinkPaletteNothing, false, false, false, false, true,
+         "dS dS d. d. d. d. d. d. d. .. d. d. d. d. d. .. .. d. d. dS d. d. "
+         "d. d. .h .. E. E. E. E. .. dh dh dh dh dh dh dh d. d. d. .. .. .. | "
+         ".. dS dS dh E. .. d. d. | "
+         ".. .. .. .. .. .h .h"},
+        {kOperatingModeCatalog, false, kVarLinkPaletteNothing, false, true, false, false, false,
+         "dh dh d. d. d. d. d. d. d. .. d. d. d. d. d. .. .. d. d. dS d. d. "
+         "d. d. .h .. d. d. d. d. .. dS dS dS dS dS dS dS d. d. d. .. .. .. | "
+         ".. dh dS dh E. .. d. d. | "
+         ".. .. .. .. .. .S .S"},
+        {kOperatingModeVDP, true, kVarLinkPaletteText, true, false, false, false, true,
+         "E. E. E. E. E. E. .. E. E. .. E. E. E. E. E. .. .. .. .. .. .. .. "
+         ".. .. .. .. E. E. E. E. .. .. .. .. .. .. .. .. E. .. .. .. .. E. | "
+         ".. E. .. .. E. .. E. E. | "
+         ".. E. E. E. E. .S .S"},
+        {kOperatingModeVDP, true, kVarLinkPaletteText, false, false, false, true, false,
+         "d. d. E. E. E. E. .. E. E. .. E. E. E. d. E. .. .. .. .. .. .. .. "
+         ".. .. .. .. d. d. d. d. .. .. .. .. .. .. .. .. E. .. .. .. .. E. | "
+         ".. E. .. .. E. .. E. E. | "
+         ".. E. E. E. E. .h .h"},
+        {kOperatingModeVDP, true, kVarLinkPaletteCells, true, false, true, false, true,
+         "E. E. E. E. d. d. .. E. d. .. d. d. d. d. d. .. .. .. .. .. .. .. "
+         ".. .. .. .. E. E. E. E. .. .. .. .. .. .. .. .. d. .. .. .. .. E. | "
+         ".. d. .. .. E. .. E. E. | "
+         ".. E. E. E. E. .h .h"},
+        {kOperatingModeCatalog, true, kVarLinkPaletteText, true, false, false, false, true,
+         "ES ES E. E. E. E. E. E. E. .. E. E. E. E. E. .. .. E. E. ES E. E. "
+         "E. E. .h .. E. E. E. E. .. dh dh Eh Eh Eh Eh Eh E. E. E. .. .. .. | "
+         ".. ES ES Eh E. .. E. E. | "
+         ".. .. .. .. .. .S .S"},
+        {kOperatingModeCatalog, true, kVarLinkPaletteOtherItem, false, true, false, true, true,
+         "Eh Eh E. E. E. E. E. E. E. .. E. d. d. d. E. .. .. E. E. ES E. E. "
+         "E. E. .h .. E. E. E. E. .. dS dS ES ES ES ES ES E. E. E. .. .. .. | "
+         ".. Eh ES Eh E. .. E. E. | "
+         ".. .. .. .. .. .S .S"},
+        {kOperatingModeCatalog, true, kVarLinkPaletteCells, true, false, true, false, false,
+         "ES ES d. d. d. d. d. d. d. .. d. d. d. d. d. .. .. d. d. dS d. d. "
+         "d. d. .h .. d. d. d. d. .. dh dh dh dh dh dh dh d. d. d. .. .. .. | "
+         ".. dS dS dh E. .. d. d. | "
+         ".. .. .. .. .. .h .h"},
+    };
+    IDocument* document = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        if (c.document && !document)
+            document = host::NewDocument(host::NewDocumentSettings());
+        ASSERT_EQ(document != nullptr, c.document);
+        gOperatingMode = c.mode;
+        gMergePrefs.keyFieldDisabled = c.keyFieldDisabled ? 1 : 0;
+        gMergePrefs.paletteDialogButtonsEnabled = c.dialogButtons ? 1 : 0;
+        VarLinkPaletteState state;
+        state.kind = c.kind;
+        state.link.status = c.read ? 0 : -1;
+        state.sequenceMode = c.sequence ? 1 : 0;
+        state.definitionMissing = c.definitionMissing ? 1 : 0;
+        EXPECT_EQ(ControlStates(Controller().get(), state), c.states);
+    }
+    host::CloseDocument(document);
 }
 
 TEST_F(VarLinkPalette, AnAssignRefusesAnEmptyOrOverlongKeyAndAppliesNothing) {

@@ -10,7 +10,7 @@
 #include "InterfacePtr.h"
 #include "PascalString.h"
 #include "portability/TLWPascalStrings.h"
-#include "ui/menus/LVTRVariableLinkDragDrop.h"
+#include "ui/palettes/LVTRVariableLinkDragDrop.h"
 
 #include <string>
 #include <vector>

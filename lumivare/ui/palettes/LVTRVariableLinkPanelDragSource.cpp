@@ -12,9 +12,9 @@
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/menus/LVTRVarLinkPalette.h"
-#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
-#include "ui/menus/LVTRVariableLinkDragDrop.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVarLinkPaletteWidgets.h"
+#include "ui/palettes/LVTRVariableLinkDragDrop.h"
 #include "widgets/TLWWidgetHelpers.h"
 #include "widgets/TLXListBoxHelper.h"
 

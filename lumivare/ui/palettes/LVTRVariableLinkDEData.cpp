@@ -5,7 +5,7 @@
 #include "IDragDropController.h"
 #include "InterfacePtr.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/menus/LVTRVariableLinkDragDrop.h"
+#include "ui/palettes/LVTRVariableLinkDragDrop.h"
 
 #include <array>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "merge/MergeControlRoutines.h"
 #include "ui/dialogs/links/LVTRVariableLinksDialog.h"
-#include "ui/menus/LVTRVarLinkPalette.h"
-#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVarLinkPaletteWidgets.h"
 
 #include "IActiveContext.h"
 #include "ICommandSequence.h"

@@ -1,7 +1,7 @@
 // The variable-link palette's data and display: what it lists, what it shows of the selection's link,
 // which controls a user can reach, and its size.
-#include "ui/menus/LVTRVarLinkPalette.h"
-#include "ui/menus/LVTRVarLinkPaletteWidgets.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVarLinkPaletteWidgets.h"
 
 #include "IActiveContext.h"
 #include "IControlView.h"
@@ -25,7 +25,7 @@
 #include "portability/TLWPascalStrings.h"
 #include "portability/TLWStringUtils.h"
 #include "slugs/LVTRSlugStore.h"
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 #include "walkers/document/LVTRPageItemTests.h"
 #include "widgets/TLWColorSample.h"
 #include "widgets/TLWDropDownHelpers.h"
@@ -552,64 +552,136 @@ void ShowKeyTypeOfPickedField(IDialogController* palette) {
             TLWSetWidgetText(palette, kKeyField, Literal("<TBD>"));
     }
 }
+// What the palette's controls follow, worked out once a refresh.
+struct PaletteConditions {
+    // Something is selected and the current definition is there.
+    bool usable;
+    bool document;
+    // The key field takes typing: always in the catalog mode, else unless the preferences turn it off.
+    bool keyOn;
+    // The field, rule and style drop-downs: with a selection in the catalog mode, with a document in
+    // the other.
+    bool fieldsOn;
+    // Previous and next walk the placeholders of a text selection.
+    bool usableText;
+    // The selection's link was read, so it can be removed.
+    bool usableRead;
+    // The value samples: for a read link, and in the catalog mode's sequence.
+    bool samples;
+    bool dialogButtons;
+    bool mergeIdle;
+    // One link, not a sequence over the range.
+    bool single;
+    bool sequence;
+};
+
+enum class RowEffect : uint8 { kEnable, kShow };
+// The operating modes a row holds in; in the other mode the palette leaves the widget as it is.
+enum class RowMode : uint8 { kBoth, kCatalog, kVdp };
+
+struct WidgetRow {
+    WidgetID widget;
+    RowEffect effect;
+    RowMode mode;
+    bool PaletteConditions::*condition;
+};
+
+constexpr RowEffect kEnabled = RowEffect::kEnable;
+constexpr RowEffect kShown = RowEffect::kShow;
+constexpr RowMode kBoth = RowMode::kBoth;
+constexpr RowMode kCatalogOnly = RowMode::kCatalog;
+constexpr RowMode kVdpOnly = RowMode::kVdp;
+using C = PaletteConditions;
+
+// The widgets whose state is one condition.
+const WidgetRow kWidgetRows[] = {
+    {kKeyLabel, kEnabled, kBoth, &C::keyOn},
+    {kKeyField, kEnabled, kBoth, &C::keyOn},
+    {kPasteKey, kEnabled, kBoth, &C::usable},
+    {kFieldLabel, kEnabled, kBoth, &C::fieldsOn},
+    {kFieldPopup, kEnabled, kBoth, &C::fieldsOn},
+    {kRuleLabel, kEnabled, kBoth, &C::fieldsOn},
+    {kRulePopup, kEnabled, kBoth, &C::fieldsOn},
+    {kStylePopup, kEnabled, kBoth, &C::fieldsOn},
+    {kFieldList, kEnabled, kVdpOnly, &C::document},
+    {kRuleList, kEnabled, kVdpOnly, &C::document},
+    {kVdpControl90, kEnabled, kVdpOnly, &C::document},
+    {kVdpControl91, kEnabled, kVdpOnly, &C::document},
+    {kVdpControl2C, kEnabled, kVdpOnly, &C::document},
+    {kCriteriaLabel, kEnabled, kBoth, &C::usable},
+    {kCriteriaPopup, kEnabled, kBoth, &C::usable},
+    {kCatalogLabel07, kEnabled, kCatalogOnly, &C::usable},
+    {kPasteMatch1, kEnabled, kCatalogOnly, &C::usable},
+    {kPasteMatch2, kEnabled, kCatalogOnly, &C::usable},
+    {kPasteMatch3, kEnabled, kCatalogOnly, &C::usable},
+    {kPasteAuxKeys, kEnabled, kCatalogOnly, &C::usable},
+    {kLockBox, kEnabled, kBoth, &C::usable},
+    {kAssociateBox, kEnabled, kBoth, &C::usable},
+    {kMergeIntoButton, kEnabled, kBoth, &C::usable},
+    {kPreviousButton, kEnabled, kBoth, &C::usableText},
+    {kNextButton, kEnabled, kBoth, &C::usableText},
+    {kRemoveButton, kEnabled, kBoth, &C::usableRead},
+    {kSamples[0], kShown, kBoth, &C::samples},
+    {kSamples[1], kShown, kBoth, &C::samples},
+    {kDialogButtons[0], kEnabled, kBoth, &C::dialogButtons},
+    {kDialogButtons[1], kEnabled, kBoth, &C::dialogButtons},
+    {kDialogButtons[2], kEnabled, kBoth, &C::dialogButtons},
+    {kDialogButtons[3], kEnabled, kBoth, &C::dialogButtons},
+    // The catalog mode shows the key for one link, the sequence table's columns for a sequence.
+    {kKeyLabel, kShown, kCatalogOnly, &C::single},
+    {kKeyField, kShown, kCatalogOnly, &C::single},
+    {kPasteKey, kShown, kCatalogOnly, &C::single},
+    {kFirstColumnLabel, kShown, kCatalogOnly, &C::sequence},
+    {kFirstColumnPopup, kShown, kCatalogOnly, &C::sequence},
+    {kLastColumnLabel, kShown, kCatalogOnly, &C::sequence},
+    {kLastColumnPopup, kShown, kCatalogOnly, &C::sequence},
+    {kLayoutLabel, kShown, kCatalogOnly, &C::sequence},
+    {kLayoutPopup, kShown, kCatalogOnly, &C::sequence},
+    {kTablePrefsButton, kShown, kCatalogOnly, &C::sequence},
+    {kStartMergeButton, kEnabled, kBoth, &C::mergeIdle},
+};
+
+void ApplyWidgetRows(IDialogController* palette, const PaletteConditions& conditions, bool catalog) {
+    const RowMode skipped = catalog ? RowMode::kVdp : RowMode::kCatalog;
+    for (const WidgetRow& row : kWidgetRows) {
+        if (row.mode == skipped)
+            continue;
+        const bool on = conditions.*row.condition;
+        if (row.effect == RowEffect::kEnable)
+            Enable(palette, row.widget, on);
+        else
+            Show(palette, row.widget, on);
+    }
+}
 } // namespace
 
 void VarLinkPaletteUpdateStates(IDialogController* palette, VarLinkPaletteState& state) {
     const bool catalog = Catalog();
     const int32 kind = state.kind;
-    const bool usable = kind != kVarLinkPaletteNothing && !state.definitionMissing;
-    const bool document = GetFrontDocument() != nullptr;
     const bool read = state.LinkRead();
-    const bool single = state.sequenceMode == 0;
+    PaletteConditions conditions{};
+    conditions.usable = kind != kVarLinkPaletteNothing && !state.definitionMissing;
+    conditions.document = GetFrontDocument() != nullptr;
+    conditions.keyOn = conditions.document && (catalog || !gMergePrefs.keyFieldDisabled);
+    conditions.fieldsOn = catalog ? conditions.usable : conditions.document;
+    conditions.usableText = conditions.usable && kind == kVarLinkPaletteText;
+    conditions.usableRead = conditions.usable && read;
+    conditions.single = state.sequenceMode == 0;
+    conditions.sequence = !conditions.single;
+    conditions.samples = conditions.usableRead || (catalog && conditions.sequence);
+    conditions.dialogButtons = gMergePrefs.paletteDialogButtonsEnabled != 0;
+    conditions.mergeIdle = IsMergeIdle() != 0;
+    ApplyWidgetRows(palette, conditions, catalog);
 
-    const bool keyOn = document && (catalog || !gMergePrefs.keyFieldDisabled);
-    Enable(palette, kKeyLabel, keyOn);
-    Enable(palette, kKeyField, keyOn);
-    Enable(palette, kPasteKey, usable);
-    if (catalog) {
-        for (WidgetID widget : {kFieldLabel, kFieldPopup, kRuleLabel, kRulePopup})
-            Enable(palette, widget, usable);
-    } else {
-        for (WidgetID widget : {kFieldLabel, kFieldPopup, kRuleLabel, kRulePopup, kFieldList, kRuleList,
-                                kVdpControl90, kVdpControl91, kStylePopup, kVdpControl2C})
-            Enable(palette, widget, document);
-    }
-    Enable(palette, kCriteriaLabel, usable);
-    Enable(palette, kCriteriaPopup, usable);
-    if (catalog)
-        for (WidgetID widget :
-             {kCatalogLabel07, kStylePopup, kPasteMatch1, kPasteMatch2, kPasteMatch3, kPasteAuxKeys})
-            Enable(palette, widget, usable);
-    Enable(palette, kLockBox, usable);
     const bool lockSelected = TLWGetTriState(palette, kLockBox) == 2;
+    const bool usable = conditions.usable;
     TLWSetWidgetIcon(palette, kLockPicture,
                      lockSelected ? (usable ? 20109 : 20110) : (usable ? 20111 : 20112));
-    Enable(palette, kAssociateBox, usable);
-    Enable(palette, kMergeIntoButton, usable);
-    Enable(palette, kPreviousButton, usable && kind == kVarLinkPaletteText);
-    Enable(palette, kNextButton, usable && kind == kVarLinkPaletteText);
-    Enable(palette, kRemoveButton, usable && read);
-    const bool samples = (usable && read) || (catalog && !single);
-    for (WidgetID sample : kSamples)
-        Show(palette, sample, samples);
-
-    UpdateAssignButton(palette, state, catalog, read && single);
-
+    UpdateAssignButton(palette, state, catalog, read && conditions.single);
     if (catalog)
         UpdateCatalogMatchRows(palette, usable);
-
     TLWSetWidgetIcon(palette, kModeButton, ModeIcon(state, read));
-
-    for (WidgetID button : kDialogButtons)
-        Enable(palette, button, gMergePrefs.paletteDialogButtonsEnabled != 0);
-    if (catalog) {
-        for (WidgetID widget : {kKeyLabel, kKeyField, kPasteKey})
-            Show(palette, widget, single);
-        for (uint32 widget = 0x1B9B20; widget <= 0x1B9B26; ++widget)
-            Show(palette, WidgetID(widget), !single);
-    }
-    Enable(palette, kStartMergeButton, IsMergeIdle() != 0);
-
+    // After the table: the key type may disable the key field the table enabled.
     if (catalog && !state.definitionMissing)
         ShowKeyTypeOfPickedField(palette);
 }

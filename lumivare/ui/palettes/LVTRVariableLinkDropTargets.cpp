@@ -30,8 +30,8 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/menus/LVTRVarLinkPalette.h"
-#include "ui/menus/LVTRVariableLinkDragDrop.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVariableLinkDragDrop.h"
 #include "walkers/document/LVTRTextFrameThreads.h"
 #include "walkers/layout/LVTRPageItemActions.h"
 

@@ -1,6 +1,6 @@
 // The variable-link palette's classes: the observer that follows the selection and the palette's
 // controls, the view that keeps a user's resize to the mode's width, and the tips of its static texts.
-#include "ui/menus/LVTRVarLinkPalette.h"
+#include "ui/palettes/LVTRVarLinkPalette.h"
 
 #include "IActiveContext.h"
 #include "IControlView.h"
@@ -24,7 +24,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWTextConversions.h"
 #include "registration/ImplementationRegistration.h"
-#include "ui/menus/LVTRPanelObserver.h"
+#include "ui/palettes/LVTRPanelObserver.h"
 #include "widgets/TLWWidgetViewState.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/menus/LVTRMainPalette.h"
+#include "ui/palettes/LVTRMainPalette.h"
 
 #include "IBooleanControlData.h"
 #include "IControlView.h"
