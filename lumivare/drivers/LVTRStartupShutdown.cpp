@@ -17,7 +17,7 @@
 #include "foundation/prefs/LVTROperatingMode.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "foundation/text/LVTRTextHelpers.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
 #include "merge/pages/MergeTables.h"
 #include "merge/preflight/AssetTracking.h"
 #include "portability/TLWHostLanguage.h"

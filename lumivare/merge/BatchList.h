@@ -1,6 +1,6 @@
 // What the reports read of the batch processor's list: its items' file names and the item being
 // processed. The batch processor owns the list and hands over its readers as the module loads
-// (merge/batch/TLXBatchProcessor.cpp), so they are there before any code runs.
+// (merge/batch/LVTRBatchProcessor.cpp), so they are there before any code runs.
 #pragma once
 
 #include "portability/TLWTypes.h"

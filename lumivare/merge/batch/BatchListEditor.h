@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PMString.h"
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 
 #include <string>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
 #include "merge/ProcessState.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
 #include "merge/batch/ProcessDocCallback.h"
 #include "merge/batch/ProcessDocument.h"
 #include "merge/output/ChartTagPass.h"

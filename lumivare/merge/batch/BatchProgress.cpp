@@ -10,7 +10,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 #include "registration/ImplementationRegistration.h"
 
 namespace {

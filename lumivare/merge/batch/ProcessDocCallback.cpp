@@ -8,7 +8,7 @@
 #include "merge/output/MergeScripts.h"
 #include "merge/reports/ReportRecords.h"
 #include "portability/TLWStringUtils.h"
-#include "walkers/document/TLXLayoutHelper.h"
+#include "walkers/document/LVTRLayoutHelper.h"
 
 namespace {
 constexpr char kDefaultCopySuffix[] = ".P";

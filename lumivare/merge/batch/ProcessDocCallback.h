@@ -2,7 +2,7 @@
 // document, and where a processed document's copy is saved.
 #pragma once
 
-#include "merge/batch/ITLXBatchItemCallback.h"
+#include "merge/batch/ILVTRBatchItemCallback.h"
 #include "portability/TLWTypes.h"
 
 #include <string>

@@ -26,7 +26,7 @@
 #include "portability/TLWMemory.h"
 #include "portability/TLWSystemUtils.h"
 #include "walkers/callbacks/LVTRStoryCallback.h"
-#include "walkers/document/TLXLayoutHelper.h"
+#include "walkers/document/LVTRLayoutHelper.h"
 #include "walkers/layout/LVTRControlBoxes.h"
 #include "walkers/layout/LVTRMasterPages.h"
 #include "walkers/layout/LVTRThreadOrder.h"

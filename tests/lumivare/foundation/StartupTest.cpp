@@ -20,7 +20,7 @@
 #include "foundation/messages/LVTRFolders.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
 #include "merge/pages/MergeTables.h"
 #include "modules/ModuleCallBlock.h"
 #include "portability/TLWPascalStrings.h"

@@ -3,7 +3,7 @@
 // foundation/interfaces/LVTRDialogs.h.
 #pragma once
 
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 #include "foundation/messages/LVTRMessageNumbers.h"
 #include "foundation/messages/LVTRMessages.h"
 #include "foundation/prefs/MergePrefsRecord.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
 #include "portability/TLWStringUtils.h"
 #include "portability/TLWSystemUtils.h"
 #include "registration/ImplementationRegistration.h"

@@ -7,7 +7,7 @@
 #include "TempFolder.h"
 #include "foundation/LVTRID.h"
 #include "merge/batch/BatchListEditor.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
 #include "ui/dialogs/merge/LVTRBatchListEditorDialog.h"
 
 #include <boost/filesystem.hpp>

@@ -12,9 +12,9 @@
 #include "TempFolder.h"
 #include "foundation/LVTRID.h"
 #include "merge/batch/BatchProgress.h"
-#include "merge/batch/ITLXBatchItemCallback.h"
-#include "merge/batch/ITLXBatchProcessor.h"
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchItemCallback.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "TempFolder.h"
 #include "UIScript.h"
 #include "foundation/messages/LVTRDialogOpeners.h"
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 #include "ui/dialogs/merge/LVTRBatchListEditorDialog.h"
 #include "ui/dialogs/merge/LVTRBatchProcessDialog.h"
 #include "ui/dialogs/prefs/LVTRPrefsFields.h"

@@ -24,9 +24,9 @@
 #include "InterfacePtr.h"
 #include "RefuseFirstCommand.h"
 #include "UtilsBoss.h"
+#include "walkers/document/LVTRLayoutHelper.h"
 #include "walkers/document/LVTRPageItemOperations.h"
 #include "walkers/document/LVTRPlacedItems.h"
-#include "walkers/document/TLXLayoutHelper.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 
 #include "CPMUnknown.h"
 #include "FileUtils.h"
@@ -7,11 +7,11 @@
 #include "merge/BatchList.h"
 #include "merge/batch/BatchListEditor.h"
 #include "merge/batch/BatchProgress.h"
-#include "merge/batch/ITLXBatchItemCallback.h"
-#include "merge/batch/ITLXBatchProcessor.h"
+#include "merge/batch/ILVTRBatchItemCallback.h"
+#include "merge/batch/ILVTRBatchProcessor.h"
 #include "portability/TLWStringUtils.h"
 #include "registration/ImplementationRegistration.h"
-#include "walkers/document/TLXLayoutHelper.h"
+#include "walkers/document/LVTRLayoutHelper.h"
 
 BatchProcessorState gBatchProcessor;
 

@@ -3,7 +3,7 @@
 #include "IResponder.h"
 #include "ISignalMgr.h"
 #include "docwatch/LVTRDocWatchServiceProvider.h"
-#include "merge/batch/TLXBatchProcessor.h"
+#include "merge/batch/LVTRBatchProcessor.h"
 #include "registration/ImplementationRegistration.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "walkers/document/TLXLayoutHelper.h"
+#include "walkers/document/LVTRLayoutHelper.h"
 
 #include "CmdUtils.h"
 #include "ErrorUtils.h"
