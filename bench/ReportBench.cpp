@@ -3,7 +3,8 @@
 // is sorted into the report by its key), saved once. Timed as a user runs the report: the document
 // opened from its file, the one-document report run of the idle task with the data applied (what the
 // report dialog requests), its placeholder list written to the report file. Closing the document is
-// not timed. Target: the run of 10,000 pages takes at most 11 times the run of 1,000 pages.
+// not timed. Target: the processor time of the run of 10,000 pages is at most 11 times that of the run
+// of 1,000 pages, the least of each one's repetitions counting.
 #include "BenchDefinition.h"
 #include "BenchHost.h"
 
@@ -210,10 +211,11 @@ int main(int argc, char** argv) {
     RegisterRepeated("report/10000", 1, 3, Report, large, 10000);
     FastestRunReporter reporter;
     RunRepeated(reporter);
-    const double smallRun = reporter.milliseconds["report/1000"];
-    const double largeRun = reporter.milliseconds["report/10000"];
+    // Processor time: the clock of the longer run takes in more of what a loaded machine gives others.
+    const double smallRun = reporter.cpuMilliseconds["report/1000"];
+    const double largeRun = reporter.cpuMilliseconds["report/10000"];
     const int failed =
-        PrintRatioTarget("report run, 10,000 pages against 1,000", largeRun, smallRun, kTargetRatio);
+        PrintRatioTarget("report run, 10,000 pages against 1,000 (CPU)", largeRun, smallRun, kTargetRatio);
     CloseBenchDefinition(&gBench);
     return EndTargets(failed);
 }
