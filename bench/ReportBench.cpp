@@ -5,6 +5,11 @@
 // report dialog requests), its placeholder list written to the report file. Closing the document is
 // not timed. Target: the processor time of the run of 10,000 pages is at most 11 times that of the run
 // of 1,000 pages, the least of each one's repetitions counting.
+//
+// The program runs with the allocator tuned as dtphost runs, where a user runs the report. With the C
+// library's defaults the larger run reads about 11.5: its hundred thousand report records and the undo
+// records of its hundred thousand edits take fresh heap, which the defaults give back between runs and
+// fault in afresh, and the bins of so large a heap cost more to search and consolidate.
 #include "BenchDefinition.h"
 #include "BenchHost.h"
 
@@ -182,6 +187,7 @@ bool SetUpData() {
 } // namespace
 
 int main(int argc, char** argv) {
+    host::StartWithTunedAllocator(argv);
     benchmark::Initialize(&argc, argv);
     BenchHost host;
     if (!InstallModule(LUMIVARE_PLUGIN_DIR, "Lumivare") || !host.Start())

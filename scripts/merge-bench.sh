@@ -205,8 +205,8 @@ mkdir -p "$run/roaming" "$run/work"
 cmake "-DROAMING=$run/roaming" "-DEXAMPLES=$run/data" -P examples/seed-roaming.cmake
 cp examples/Template "$run/work/Template"
 # dtphost asks the C library's allocator for its tunables by starting itself again through
-# /proc/self/exe (TuneTheAllocator in host/app/dtphost.cpp), which valgrind cannot follow: given every
-# tunable it asks for, it goes on as started.
+# /proc/self/exe (host/src/session/TunedAllocator.cpp), which valgrind cannot follow: given every tunable
+# it asks for, it goes on as started.
 tunables=glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=1073741824:glibc.malloc.top_pad=16777216
 tunables+=:glibc.malloc.mmap_threshold=33554432:glibc.malloc.tcache_count=1000
 main_instructions=$(cd "$run/work" && GLIBC_TUNABLES=$tunables \

@@ -19,7 +19,6 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 // 2026-01-01T00:00:00Z: a script run sees the same clock every time, so its output is repeatable.
@@ -227,49 +226,10 @@ int Main(int argc, char** argv) {
     return command == "run" ? RunScript(settings, operand) : ListModules(settings);
 }
 
-namespace {
-// A merge makes hundreds of megabytes of small objects, and touching that much fresh heap a small page
-// at a time took a third of its run in page faults and in the allocator. The C library's allocator is
-// tuned before the program starts (its tunables are read at start-up only), so dtphost starts itself
-// again once, asking for: huge pages behind the heap; no trimming of the heap's top and no separate
-// mappings for large blocks, so that memory freed in one stage of a merge is used again by the next
-// rather than given back and faulted in afresh; and a longer per-size cache of freed blocks, which
-// spares most frees the allocator's bins and their consolidation. A tunable the user names already
-// stands as the user set it; a build with the address sanitizer has an allocator of its own.
-void TuneTheAllocator(char** argv) {
-#ifndef __SANITIZE_ADDRESS__
-    constexpr char kName[] = "GLIBC_TUNABLES";
-    static const char* const kTunables[][2] = {
-        {"glibc.malloc.hugetlb", "1"},         {"glibc.malloc.trim_threshold", "1073741824"},
-        {"glibc.malloc.top_pad", "16777216"},  {"glibc.malloc.mmap_threshold", "33554432"},
-        {"glibc.malloc.tcache_count", "1000"},
-    };
-    const char* tunables = std::getenv(kName);
-    const std::string before = tunables ? tunables : "";
-    std::string asked = before;
-    for (const auto& tunable : kTunables) {
-        if (before.find(tunable[0]) != std::string::npos)
-            continue;
-        asked += (asked.empty() ? "" : ":") + std::string(tunable[0]) + "=" + tunable[1];
-    }
-    // Started again already, or every tunable the user's own.
-    if (asked == before || setenv(kName, asked.c_str(), 1) != 0)
-        return;
-    execv("/proc/self/exe", argv);
-    // Not started again: go on as started, with the environment as it was.
-    if (tunables)
-        setenv(kName, before.c_str(), 1);
-    else
-        unsetenv(kName);
-#else
-    (void)argv;
-#endif
-}
-} // namespace
 
 // Memory running out where nothing below could answer it ends the run with a message, not an abort.
 int main(int argc, char** argv) {
-    TuneTheAllocator(argv);
+    host::StartWithTunedAllocator(argv);
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,15 @@ struct HostSettings {
 // DTPHOST_INSTALL_DIR (else the folder of the running program) and XDG_CONFIG_HOME (else ~/.config).
 HostSettings SettingsFromEnvironment();
 
+// Starts the running program again once, at the top of main, with the C library's allocator tuned as
+// dtphost runs: huge pages behind the heap, no trimming of its top and no separate mappings for large
+// blocks, a longer per-size cache of freed blocks. A merge makes hundreds of megabytes of small objects;
+// with the defaults a third of its run went to page faults and the allocator, as memory freed in one
+// stage was given back and faulted in afresh by the next. The tunables are read at start-up only, hence
+// the new start; a tunable the user names stands as set. Returns when the program was started so
+// already, could not be started again, or is a build with the address sanitizer (its own allocator).
+void StartWithTunedAllocator(char** argv);
+
 struct ModuleReport {
     std::string name;
     std::string path;
