@@ -95,10 +95,23 @@ TEST_F(DamagedDocuments, EachIsRefusedWithThePlaceOfItsFaultWhenOpenedOrDumped) 
     const auto made = [this](const char* name, std::function<std::string()> text) {
         return [this, name, text] { return Written(name, text()); };
     };
+    // The fixture with its next UID far past its objects, whose UIDs then lie too far apart for the
+    // check's lists by UID: it keeps them in hash tables instead, and must find the same faults.
+    const auto farApart = [this](const char* name, const char* nextUID) {
+        return [this, name, nextUID] {
+            const std::string text = ReadWholeFile(FixturePath(std::string("host/") + name));
+            return Written(std::string("far-") + name,
+                           Replace(text, std::string("\"nextUID\": ") + nextUID, "\"nextUID\": 5000000"));
+        };
+    };
     const Damage cases[] = {
         {"two groups inside each other", fixture("hierarchy-loop.dtpdoc"),
          "object 10: \"hierarchy\".parent: the object lies inside itself: its parents lead back to it"},
+        {"two groups inside each other, UIDs far apart", farApart("hierarchy-loop.dtpdoc", "12"),
+         "object 10: \"hierarchy\".parent: the object lies inside itself: its parents lead back to it"},
         {"an item listed as its own child", fixture("own-child.dtpdoc"),
+         "object 9: \"hierarchy\".children: object 9 is a child of object 7 already"},
+        {"an item listed as its own child, UIDs far apart", farApart("own-child.dtpdoc", "10"),
          "object 9: \"hierarchy\".children: object 9 is a child of object 7 already"},
         {"the root as a child", fixture("child-is-root.dtpdoc"),
          "object 7: \"hierarchy\".children: object 1 has no place in the layout hierarchy"},
@@ -112,6 +125,10 @@ TEST_F(DamagedDocuments, EachIsRefusedWithThePlaceOfItsFaultWhenOpenedOrDumped) 
          "object 7: \"hierarchy\".children: UID 99 points to no object"},
         {"a page on two spreads", fixture("page-in-two-spreads.dtpdoc"),
          "object 10: \"spread\".pages: page 8 lies on spread 5 already"},
+        {"a page on two spreads, UIDs far apart", farApart("page-in-two-spreads.dtpdoc", "13"),
+         "object 10: \"spread\".pages: page 8 lies on spread 5 already"},
+        {"a child naming another parent, UIDs far apart", farApart("wrong-parent.dtpdoc", "10"),
+         "object 7: \"hierarchy\".children: object 9 names object 6 as its parent"},
         {"a page on no spread a spread lists", fixture("page-without-spread.dtpdoc"),
          "object 8: \"page\".spread: the page lies on spread 5, not 0"},
         {"a layer in the spread list", fixture("layer-as-spread.dtpdoc"),
@@ -167,11 +184,14 @@ TEST_F(DamagedDocuments, EachIsRefusedWithThePlaceOfItsFaultWhenOpenedOrDumped) 
          },
          "not a regular file (a device, pipe or socket)"},
     };
-    // What every case is made from opens.
+    // What every case is made from opens, its UIDs close together or far apart.
     std::string problem;
-    IDocument* good = host::DocumentFile::Open(IDFile(FixturePath("host/document.dtpdoc")), false, &problem);
-    ASSERT_NE(good, nullptr) << problem;
-    host::DocumentFile::Close(good);
+    for (const std::string& path :
+         {FixturePath("host/document.dtpdoc"), farApart("document.dtpdoc", "10")()}) {
+        IDocument* good = host::DocumentFile::Open(IDFile(path), false, &problem);
+        ASSERT_NE(good, nullptr) << path << ": " << problem;
+        host::DocumentFile::Close(good);
+    }
 
     for (const Damage& damage : cases) {
         SCOPED_TRACE(damage.name);

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace host {
 namespace {
@@ -40,6 +41,47 @@ template <class T> InterfacePtr<T> At(const PersistentDataBase& database, UID ui
 template <class T> bool Has(const PersistentDataBase& database, UID uid) {
     return At<T>(database, uid) != nullptr;
 }
+
+// A value for each of some objects, by UID. A document's UIDs run from 1 with few gaps, so the values
+// stand in a list indexed by UID, read in UID order as the check reads the objects: a document of ten
+// thousand pages has hundreds of thousands of objects, and a hash table of them costs a cache miss for
+// nearly every look. A file may name UIDs far apart, though; the list is taken only while the UIDs up to
+// the largest are not many more than the objects, else a hash table.
+template <class T> class UIDTable {
+public:
+    UIDTable(uint32 end, size_t objects) {
+        if (end <= 4 * objects + 4096) {
+            fValues.resize(end);
+            fPresent.resize(end, 0);
+        }
+    }
+    // The value of `uid`, null for none.
+    T* Find(uint32 uid) {
+        if (uid < fPresent.size())
+            return fPresent[uid] ? &fValues[uid] : nullptr;
+        const auto found = fSparse.find(uid);
+        return found == fSparse.end() ? nullptr : &found->second;
+    }
+    bool Has(uint32 uid) { return Find(uid) != nullptr; }
+    // As a map's emplace: the value kept under `uid` and whether it was put there now.
+    std::pair<T*, bool> Emplace(uint32 uid, const T& value) {
+        if (uid >= fPresent.size()) {
+            const auto placed = fSparse.emplace(uid, value);
+            return {&placed.first->second, placed.second};
+        }
+        if (fPresent[uid])
+            return {&fValues[uid], false};
+        fPresent[uid] = 1;
+        fValues[uid] = value;
+        return {&fValues[uid], true};
+    }
+
+private:
+    std::vector<T> fValues;
+    std::vector<uint8> fPresent;
+    // What the list does not hold: every value when the UIDs lie too far apart for one.
+    std::unordered_map<uint32, T> fSparse;
+};
 
 std::string Object(UID uid) {
     return "object " + std::to_string(uid.Get());
@@ -53,12 +95,14 @@ std::string Field(UID uid, const char* group, const char* field) {
 class StructureCheck {
 public:
     StructureCheck(const PersistentDataBase& database, std::string* problem)
-        : fDataBase(database), fProblem(problem) {}
+        : fDataBase(database), fProblem(problem), fUIDs(database.GetUIDs()),
+          fPageSpreads(database.GetNextUID(), fUIDs.size()), fParents(database.GetNextUID(), fUIDs.size()),
+          fListedIn(database.GetNextUID(), fUIDs.size()) {}
 
     bool Run() {
         if (!CheckDocument(fDataBase.GetRootUID()))
             return false;
-        for (UID uid : fDataBase.GetUIDs()) {
+        for (UID uid : fUIDs) {
             if (!CheckSpread(uid) || !CheckPage(uid) || !CheckMasterSpread(uid) || !CheckSpreadLayer(uid) ||
                 !CheckGeometry(uid) || !CheckSection(uid) || !CheckHierarchy(uid) ||
                 !CheckTextStructure(fDataBase, uid, fProblem) ||
@@ -74,7 +118,7 @@ public:
     // kind of object lies in what is the whole check's.
     bool RunLayout() {
         fKinds = false;
-        for (UID uid : fDataBase.GetUIDs())
+        for (UID uid : fUIDs)
             if (!CheckHierarchy(uid))
                 return false;
         return CheckParentsAndChildren() && CheckDepths();
@@ -207,13 +251,13 @@ private:
             const UID page = spread->GetNthPageUID(i);
             if (!Has<IPage>(fDataBase, page))
                 return Refuse(place, Object(page) + " is no page");
-            const auto placed = fPageSpreads.emplace(page.Get(), uid);
+            const auto placed = fPageSpreads.Emplace(page.Get(), uid);
             if (!placed.second)
                 return Refuse(place, "page " + std::to_string(page.Get()) +
-                                         (placed.first->second == uid
+                                         (*placed.first == uid
                                               ? " is listed twice"
                                               : " lies on spread " +
-                                                    std::to_string(placed.first->second.Get()) + " already"));
+                                                    std::to_string(placed.first->Get()) + " already"));
         }
         return true;
     }
@@ -237,8 +281,8 @@ private:
     bool CheckPagesPointBack() {
         for (UID uid : fPages) {
             const UID named = At<IPage>(fDataBase, uid)->GetSpreadUID();
-            const auto listed = fPageSpreads.find(uid.Get());
-            const UID on = listed == fPageSpreads.end() ? kInvalidUID : listed->second;
+            const UID* listed = fPageSpreads.Find(uid.Get());
+            const UID on = listed ? *listed : kInvalidUID;
             if (named != on)
                 return Refuse(Field(uid, "page", "spread"),
                               on.IsValid()
@@ -303,7 +347,7 @@ private:
             if (!isSpreadLayer && parentIsSpread)
                 return Refuse(parentPlace(), "a page item lies in a spread layer, not on the spread itself");
         }
-        fParents.emplace(uid.Get(), parent);
+        fParents.Emplace(uid.Get(), parent);
         fNodes.push_back(uid.Get());
         for (int32 i = 0; i < node->GetChildCount(); ++i)
             fListings.emplace_back(uid.Get(), node->GetChildUID(i).Get());
@@ -315,32 +359,32 @@ private:
     // layer of many frames would pay for with its square.
     bool CheckParentsAndChildren() {
         for (const auto& [owner, child] : fListings) {
-            const auto named = fParents.find(child);
-            if (named == fParents.end())
+            const UID* named = fParents.Find(child);
+            if (!named)
                 return Refuse(Field(UID(owner), "hierarchy", "children"),
                               Object(UID(child)) + " has no place in the layout hierarchy");
-            const auto listed = fListedIn.emplace(child, UID(owner));
+            const auto listed = fListedIn.Emplace(child, UID(owner));
             if (!listed.second)
                 return Refuse(Field(UID(owner), "hierarchy", "children"),
                               Object(UID(child)) + " is a child of " +
-                                  (listed.first->second == UID(owner) ? std::string("this object")
-                                                                      : Object(listed.first->second)) +
+                                  (*listed.first == UID(owner) ? std::string("this object")
+                                                               : Object(*listed.first)) +
                                   " already");
-            if (named->second != UID(owner))
-                return Refuse(
-                    Field(UID(owner), "hierarchy", "children"),
-                    Object(UID(child)) + " names " +
-                        (named->second.IsValid() ? Object(named->second) : std::string("no object")) +
-                        " as its parent");
+            if (*named != UID(owner))
+                return Refuse(Field(UID(owner), "hierarchy", "children"),
+                              Object(UID(child)) + " names " +
+                                  (named->IsValid() ? Object(*named) : std::string("no object")) +
+                                  " as its parent");
         }
         for (const uint32 uid : fNodes) {
-            const UID parent = fParents.at(uid);
+            const UID* named = fParents.Find(uid);
+            const UID parent = named ? *named : kInvalidUID;
             if (!parent.IsValid())
                 continue;
-            if (!fParents.count(parent.Get()))
+            if (!fParents.Has(parent.Get()))
                 return Refuse(Field(UID(uid), "hierarchy", "parent"),
                               Object(parent) + " has no place in the layout hierarchy");
-            if (!fListedIn.count(uid))
+            if (!fListedIn.Has(uid))
                 return Refuse(Field(UID(uid), "hierarchy", "parent"),
                               Object(parent) + " does not list it among its children");
         }
@@ -350,31 +394,32 @@ private:
     // Parents and children agree by now, so following the parents either ends at an object of no parent
     // or goes round a loop. Each object's depth is found once, by a walk that keeps its own path.
     bool CheckDepths() {
-        std::unordered_map<uint32, int32> depths;
+        // Each object's depth once found; the objects some walk has met.
+        UIDTable<int32> depths(fDataBase.GetNextUID(), fUIDs.size());
+        UIDTable<uint8> met(fDataBase.GetNextUID(), fUIDs.size());
         std::vector<uint32> path;
-        std::unordered_set<uint32> onPath;
         for (const uint32 start : fNodes) {
             path.clear();
-            onPath.clear();
             uint32 at = start;
             int32 depth = -1;
             while (true) {
-                const auto known = depths.find(at);
-                if (known != depths.end()) {
-                    depth = known->second;
+                if (const int32* known = depths.Find(at)) {
+                    depth = *known;
                     break;
                 }
-                if (!onPath.insert(at).second)
+                // Met before but without a depth: met on this walk, whose parents go round (a walk
+                // that ends gives every object it met its depth).
+                if (!met.Emplace(at, 1).second)
                     return Refuse(Field(UID(at), "hierarchy", "parent"),
                                   "the object lies inside itself: its parents lead back to it");
                 path.push_back(at);
-                const UID parent = fParents.at(at);
-                if (!parent.IsValid())
+                const UID* parent = fParents.Find(at);
+                if (!parent || !parent->IsValid())
                     break;
-                at = parent.Get();
+                at = parent->Get();
             }
             for (auto object = path.rbegin(); object != path.rend(); ++object) {
-                depths[*object] = ++depth;
+                depths.Emplace(*object, ++depth);
                 if (depth >= kMaxHierarchyDepth)
                     return Refuse(Object(UID(*object)), "lies " + std::to_string(depth) +
                                                             " levels deep in the layout hierarchy; " +
@@ -388,16 +433,18 @@ private:
     const PersistentDataBase& fDataBase;
     std::string* fProblem;
     bool fKinds = true;
+    // The database's objects, in UID order.
+    const std::vector<UID> fUIDs;
     std::unordered_set<uint32> fLayers;
     std::unordered_set<uint32> fSectionPages;
     // Page → the spread that lists it; the pages met.
-    std::unordered_map<uint32, UID> fPageSpreads;
+    UIDTable<UID> fPageSpreads;
     std::vector<UID> fPages;
     // The objects of the hierarchy in UID order; each one's parent; child → the object whose children
     // list it.
     std::vector<uint32> fNodes;
-    std::unordered_map<uint32, UID> fParents;
-    std::unordered_map<uint32, UID> fListedIn;
+    UIDTable<UID> fParents;
+    UIDTable<UID> fListedIn;
     // Object → child, in the order the children lists hold them.
     std::vector<std::pair<uint32, uint32>> fListings;
 };
