@@ -1529,26 +1529,27 @@ template <class Stream> bool ParseFile(Stream& stream, ParsedFile* file, std::st
     return true;
 }
 
-// Sees every reference a stream reads and keeps the first that names no object of the file.
+// Sees every reference a stream reads and keeps the first that names no object of the file. The
+// database being made holds the file's objects and nothing else, and its table by UID answers without
+// a read of the object.
 class ReferenceCheck : public UIDMap {
 public:
-    explicit ReferenceCheck(const std::unordered_set<uint32>& objects) : fObjects(objects) {}
+    explicit ReferenceCheck(const PersistentDataBase& objects) : fObjects(objects) {}
     UID Translate(UID uid) override {
-        if (!fDangling.IsValid() && !fObjects.count(uid.Get()))
+        if (!fDangling.IsValid() && fObjects.GetClass(uid) == kInvalidClass)
             fDangling = uid;
         return uid;
     }
     UID Dangling() const { return fDangling; }
 
 private:
-    const std::unordered_set<uint32>& fObjects;
+    const PersistentDataBase& fObjects;
     UID fDangling;
 };
 
-// The implementation's stream read in, every reference it reads checked against `objects`.
+// The implementation's stream read in, every reference it reads checked against the database's objects.
 bool ReadStream(PersistentDataBase& database, const ParsedObject& object, ImplementationID id,
-                const std::vector<uint8>& bytes, const std::unordered_set<uint32>& objects,
-                std::string* problem) {
+                const std::vector<uint8>& bytes, std::string* problem) {
     CreatedImplementation implementation{};
     InterfacePtr<IPMUnknown> boss(database.Instantiate(UID(object.uid), IID_IBOSSINFO));
     if (!FindPersistentImplementation(boss.get(), id, &implementation)) {
@@ -1557,7 +1558,7 @@ bool ReadStream(PersistentDataBase& database, const ParsedObject& object, Implem
         return false;
     }
     const std::string place = ObjectPlace(object.uid) + ", implementation " + FormatID(id) + ": ";
-    ReferenceCheck check(objects);
+    ReferenceCheck check(database);
     if (!StreamInImplementation(implementation, bytes, &check)) {
         *problem = place + "the stream is truncated or damaged";
         return false;
@@ -2112,23 +2113,23 @@ std::unique_ptr<PersistentDataBase> MakeDataBase(ParsedFile& file, std::string* 
         }
     database->SetRootUID(UID(file.root));
     database->SetNextUID(file.nextUID);
+    // The database answers which objects there are from here on.
+    std::unordered_set<uint32>().swap(file.seen);
     CarriedStreams carried;
     // Each object's entry goes once its streams are read, so that the database grows into the room the
     // file's objects give back rather than beside a list as long as the document.
     for (; !file.objects.empty(); file.objects.pop_front()) {
         ParsedObject& object = file.objects.front();
         for (const auto& group : object.groups)
-            if (!ReadStream(*database, object, group.first, group.second, file.seen, problem))
+            if (!ReadStream(*database, object, group.first, group.second, problem))
                 return nullptr;
         for (auto& stream : object.streams) {
             if (IsCarriedImplementation(object.cls, stream.first))
                 carried[object.uid][stream.first] = std::move(stream.second);
-            else if (!ReadStream(*database, object, ImplementationID(stream.first), stream.second, file.seen,
-                                 problem))
+            else if (!ReadStream(*database, object, ImplementationID(stream.first), stream.second, problem))
                 return nullptr;
         }
     }
-    std::unordered_set<uint32>().swap(file.seen);
     InterfacePtr<IDocument> document(
         static_cast<IDocument*>(database->Instantiate(UID(file.root), IID_IDOCUMENT)));
     if (!document) {
