@@ -338,6 +338,37 @@ TEST_F(DamagedDocuments, ADocumentOutOfUIDsMakesNothingAndStaysReadable) {
     host::DocumentFile::Close(document);
 }
 
+// A file may list its objects in any order. Here the frame's UID lies far past the others and comes
+// first, when the database has too few objects to keep a table reaching that far; the objects after it
+// grow the table past the frame's UID, and the frame must still be found there.
+TEST_F(DamagedDocuments, AnObjectListedFirstUnderAUIDFarPastTheOthersIsKept) {
+    constexpr uint32 kFrame = 80000;
+    constexpr uint32 kWorkspaces = 70000;
+    std::string text = GoodText();
+    const std::string frame = "{\"uid\":9,\"class\":\"0x6201\"";
+    const size_t at = text.find(frame);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    text.erase(at - 2, end - at + 2); // with the ",\n" before it
+    line.replace(0, frame.size(), "{\"uid\":" + std::to_string(kFrame) + ",\"class\":\"0x6201\"");
+    text = Replace(text, "\"children\":[9]", "\"children\":[" + std::to_string(kFrame) + "]");
+    text = Replace(text, "\"nextUID\": 10", "\"nextUID\": " + std::to_string(kFrame + 1));
+    // The frame right after the root, then workspaces enough to stretch the table past it.
+    const size_t afterRoot = text.find("\n{\"uid\":2,");
+    ASSERT_NE(afterRoot, std::string::npos);
+    std::string more = "\n" + line + ",";
+    for (uint32 uid = 10; uid < 10 + kWorkspaces; ++uid)
+        more += "\n{\"uid\":" + std::to_string(uid) + ",\"class\":\"0xFE0202\"},";
+    text.insert(afterRoot, more);
+
+    std::string problem;
+    IDocument* document = host::DocumentFile::Open(IDFile(Written("far-frame.dtpdoc", text)), true, &problem);
+    ASSERT_NE(document, nullptr) << problem;
+    EXPECT_TRUE(Contains(host::DocumentFile::Dump(document), "item 80000 class 0x6201 parent 7 bounds 10 10 20 20 owner page 8"));
+    host::DocumentFile::Close(document);
+}
+
 // The example of docs/document-format.md: the first JSON block of its "The file" section.
 std::string DocumentedExample() {
     const std::string doc = ReadWholeFile(FixturePath("../../docs/document-format.md"));

@@ -126,8 +126,18 @@ const std::vector<StoredImplementation> kNoStates;
 void PersistentDataBase::ObjectTable::Add(uint32 uid, IPMUnknown* boss, ClassID cls) {
     // The table grows to hold a UID when the objects would fill a good part of it.
     constexpr size_t kMinimum = size_t(1) << 16;
-    if (uid >= fDense.size() && uid < std::max(kMinimum, 4 * (fCount + 1)))
+    if (uid >= fDense.size() && uid < std::max(kMinimum, 4 * (fCount + 1))) {
         fDense.resize(std::max<size_t>(uid + 1, fDense.size() * 2), Entry{});
+        // The objects the map held below the table's new end move into it, where a look finds them.
+        for (auto object = fSparse.begin(); object != fSparse.end();) {
+            if (object->first < fDense.size()) {
+                fDense[object->first] = object->second;
+                object = fSparse.erase(object);
+            } else {
+                ++object;
+            }
+        }
+    }
     if (uid < fDense.size()) {
         // A UID beyond an earlier table may already be in the map.
         if (!fSparse.empty() && fSparse.erase(uid))
