@@ -201,6 +201,24 @@ std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
     return uids;
 }
 
+bool PersistentDataBase::ObjectTable::Visit(const std::function<bool(UID)>& visit) const {
+    for (size_t uid = 0; uid < fDense.size(); ++uid)
+        if (fDense[uid].boss && !visit(UID(static_cast<uint32>(uid))))
+            return false;
+    if (fSparse.empty())
+        return true;
+    // The map holds UIDs past the table's end only.
+    std::vector<uint32> rest;
+    rest.reserve(fSparse.size());
+    for (const auto& object : fSparse)
+        rest.push_back(object.first);
+    std::sort(rest.begin(), rest.end());
+    for (const uint32 uid : rest)
+        if (!visit(UID(uid)))
+            return false;
+    return true;
+}
+
 namespace {
 // What was made ready for a change goes with the database; its closing is activity anyway.
 void ForgetPossibleChanges(const PersistentDataBase* database) {
@@ -462,6 +480,10 @@ std::vector<UID> PersistentDataBase::GetUIDs() const {
     for (const uint32 number : numbers)
         uids.push_back(UID(number));
     return uids;
+}
+
+bool PersistentDataBase::VisitUIDs(const std::function<bool(UID)>& visit) const {
+    return fObjects.Visit(visit);
 }
 
 void PersistentDataBase::UndoChanges(ChangeList& changes) {

@@ -136,6 +136,10 @@ public:
     void SetRootUID(UID uid) { fRoot = uid; }
     // Every object, in UID order.
     std::vector<UID> GetUIDs() const;
+    // The same, each UID handed to `visit` in turn without a list of them all, until `visit` answers
+    // false; false then. A check of a large document reads its objects so at the height of its memory.
+    bool VisitUIDs(const std::function<bool(UID)>& visit) const;
+    size_t CountObjects() const { return fObjects.Count(); }
     // Reading a saved database: an object made under the UID it was saved with (no change is
     // recorded), and the next UID to hand out as it was saved. False for a UID in use, one above
     // kLastUID, or a class that is not defined.
@@ -251,6 +255,7 @@ private:
         size_t Count() const { return fCount; }
         // Every UID in the table, ascending.
         std::vector<uint32> UIDs() const;
+        bool Visit(const std::function<bool(UID)>& visit) const;
         // Takes the boss of the highest UID out of the table, null when there is none; it needs no
         // memory, for a database that goes when there is none to list its UIDs.
         IPMUnknown* TakeNewest();

@@ -26,7 +26,10 @@
 #include "StylesInternal.h"
 #include "TextStory.h"
 
+#include <bitset>
 #include <cmath>
+#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,43 +46,54 @@ template <class T> bool Has(const PersistentDataBase& database, UID uid) {
 }
 
 // A value for each of some objects, by UID. A document's UIDs run from 1 with few gaps, so the values
-// stand in a list indexed by UID, read in UID order as the check reads the objects: a document of ten
-// thousand pages has hundreds of thousands of objects, and a hash table of them costs a cache miss for
-// nearly every look. A file may name UIDs far apart, though; the list is taken only while the UIDs up to
-// the largest are not many more than the objects, else a hash table.
+// stand in blocks of consecutive UIDs, found by arithmetic and read in UID order as the check reads the
+// objects: a document of ten thousand pages has hundreds of thousands of objects, and a hash table of
+// them costs a cache miss for nearly every look. The blocks are small and made as values come, so that
+// they fill the gaps that reading the file left in the heap rather than grow it. A file may name UIDs
+// far apart, though; blocks are taken only while the UIDs up to the largest are not many more than the
+// objects, and what they do not cover goes to a hash table.
 template <class T> class UIDTable {
 public:
     UIDTable(uint32 end, size_t objects) {
-        if (end <= 4 * objects + 4096) {
-            fValues.resize(end);
-            fPresent.resize(end, 0);
-        }
+        if (end <= 4 * objects + 4096)
+            fBlocks.resize((size_t(end) + kBlock - 1) / kBlock);
     }
     // The value of `uid`, null for none.
     T* Find(uint32 uid) {
-        if (uid < fPresent.size())
-            return fPresent[uid] ? &fValues[uid] : nullptr;
+        const size_t at = uid / kBlock;
+        if (at < fBlocks.size()) {
+            Block* block = fBlocks[at].get();
+            return block && block->present[uid % kBlock] ? &block->values[uid % kBlock] : nullptr;
+        }
         const auto found = fSparse.find(uid);
         return found == fSparse.end() ? nullptr : &found->second;
     }
     bool Has(uint32 uid) { return Find(uid) != nullptr; }
     // As a map's emplace: the value kept under `uid` and whether it was put there now.
     std::pair<T*, bool> Emplace(uint32 uid, const T& value) {
-        if (uid >= fPresent.size()) {
+        const size_t at = uid / kBlock;
+        if (at >= fBlocks.size()) {
             const auto placed = fSparse.emplace(uid, value);
             return {&placed.first->second, placed.second};
         }
-        if (fPresent[uid])
-            return {&fValues[uid], false};
-        fPresent[uid] = 1;
-        fValues[uid] = value;
-        return {&fValues[uid], true};
+        if (!fBlocks[at])
+            fBlocks[at] = std::make_unique<Block>();
+        Block& block = *fBlocks[at];
+        T* kept = &block.values[uid % kBlock];
+        if (block.present[uid % kBlock])
+            return {kept, false};
+        block.present[uid % kBlock] = true;
+        *kept = value;
+        return {kept, true};
     }
 
 private:
-    std::vector<T> fValues;
-    std::vector<uint8> fPresent;
-    // What the list does not hold: every value when the UIDs lie too far apart for one.
+    static constexpr size_t kBlock = 256;
+    struct Block {
+        std::bitset<kBlock> present;
+        T values[kBlock];
+    };
+    std::vector<std::unique_ptr<Block>> fBlocks;
     std::unordered_map<uint32, T> fSparse;
 };
 
@@ -95,33 +109,27 @@ std::string Field(UID uid, const char* group, const char* field) {
 class StructureCheck {
 public:
     StructureCheck(const PersistentDataBase& database, std::string* problem)
-        : fDataBase(database), fProblem(problem), fUIDs(database.GetUIDs()),
-          fPageSpreads(database.GetNextUID(), fUIDs.size()), fParents(database.GetNextUID(), fUIDs.size()),
-          fListedIn(database.GetNextUID(), fUIDs.size()) {}
+        : fDataBase(database), fProblem(problem), fObjects(database.CountObjects()),
+          fParents(database.GetNextUID(), fObjects), fListedIn(0, 0) {}
 
     bool Run() {
         if (!CheckDocument(fDataBase.GetRootUID()))
             return false;
-        for (UID uid : fUIDs) {
-            if (!CheckSpread(uid) || !CheckPage(uid) || !CheckMasterSpread(uid) || !CheckSpreadLayer(uid) ||
-                !CheckGeometry(uid) || !CheckSection(uid) || !CheckHierarchy(uid) ||
-                !CheckTextStructure(fDataBase, uid, fProblem) ||
-                !CheckPlacedContent(fDataBase, uid, fProblem))
-                return false;
-            if (!CheckStylesSwatchesAndFonts(fDataBase, uid, fProblem))
-                return false;
-        }
-        return CheckParentsAndChildren() && CheckPagesPointBack() && CheckDepths();
+        const bool each = fDataBase.VisitUIDs([this](UID uid) {
+            return CheckSpread(uid) && CheckPage(uid) && CheckMasterSpread(uid) && CheckSpreadLayer(uid) &&
+                   CheckGeometry(uid) && CheckSection(uid) && CheckHierarchy(uid) &&
+                   CheckTextStructure(fDataBase, uid, fProblem) && CheckPlacedContent(fDataBase, uid, fProblem) &&
+                   CheckStylesSwatchesAndFonts(fDataBase, uid, fProblem);
+        });
+        return each && CheckParentsAndChildren() && CheckPagesPointBack() && CheckDepths();
     }
 
     // The layout hierarchy alone: parents and children that agree, no loop, no object too deep; what
     // kind of object lies in what is the whole check's.
     bool RunLayout() {
         fKinds = false;
-        for (UID uid : fUIDs)
-            if (!CheckHierarchy(uid))
-                return false;
-        return CheckParentsAndChildren() && CheckDepths();
+        return fDataBase.VisitUIDs([this](UID uid) { return CheckHierarchy(uid); }) &&
+               CheckParentsAndChildren() && CheckDepths();
     }
 
 private:
@@ -251,13 +259,13 @@ private:
             const UID page = spread->GetNthPageUID(i);
             if (!Has<IPage>(fDataBase, page))
                 return Refuse(place, Object(page) + " is no page");
-            const auto placed = fPageSpreads.Emplace(page.Get(), uid);
+            const auto placed = fPageSpreads.emplace(page.Get(), uid);
             if (!placed.second)
                 return Refuse(place, "page " + std::to_string(page.Get()) +
-                                         (*placed.first == uid
+                                         (placed.first->second == uid
                                               ? " is listed twice"
                                               : " lies on spread " +
-                                                    std::to_string(placed.first->Get()) + " already"));
+                                                    std::to_string(placed.first->second.Get()) + " already"));
         }
         return true;
     }
@@ -281,8 +289,8 @@ private:
     bool CheckPagesPointBack() {
         for (UID uid : fPages) {
             const UID named = At<IPage>(fDataBase, uid)->GetSpreadUID();
-            const UID* listed = fPageSpreads.Find(uid.Get());
-            const UID on = listed ? *listed : kInvalidUID;
+            const auto listed = fPageSpreads.find(uid.Get());
+            const UID on = listed == fPageSpreads.end() ? kInvalidUID : listed->second;
             if (named != on)
                 return Refuse(Field(uid, "page", "spread"),
                               on.IsValid()
@@ -358,6 +366,7 @@ private:
     // lists it. Read from the nodes met, not by a search of a parent's list for each object, which a
     // layer of many frames would pay for with its square.
     bool CheckParentsAndChildren() {
+        fListedIn = UIDTable<UID>(fDataBase.GetNextUID(), fObjects);
         for (const auto& [owner, child] : fListings) {
             const UID* named = fParents.Find(child);
             if (!named)
@@ -388,15 +397,19 @@ private:
                 return Refuse(Field(UID(uid), "hierarchy", "parent"),
                               Object(parent) + " does not list it among its children");
         }
+        // The depths are found from the parents alone: what only this step read goes before their room
+        // is taken.
+        decltype(fListings)().swap(fListings);
+        fListedIn = UIDTable<UID>(0, 0);
         return true;
     }
 
     // Parents and children agree by now, so following the parents either ends at an object of no parent
     // or goes round a loop. Each object's depth is found once, by a walk that keeps its own path.
     bool CheckDepths() {
-        // Each object's depth once found; the objects some walk has met.
-        UIDTable<int32> depths(fDataBase.GetNextUID(), fUIDs.size());
-        UIDTable<uint8> met(fDataBase.GetNextUID(), fUIDs.size());
+        // Each object's depth once found, kOnPath while the walk that met it goes on.
+        constexpr int32 kOnPath = -1;
+        UIDTable<int32> depths(fDataBase.GetNextUID(), fObjects);
         std::vector<uint32> path;
         for (const uint32 start : fNodes) {
             path.clear();
@@ -404,14 +417,14 @@ private:
             int32 depth = -1;
             while (true) {
                 if (const int32* known = depths.Find(at)) {
+                    // Met on this walk: its parents go round.
+                    if (*known == kOnPath)
+                        return Refuse(Field(UID(at), "hierarchy", "parent"),
+                                      "the object lies inside itself: its parents lead back to it");
                     depth = *known;
                     break;
                 }
-                // Met before but without a depth: met on this walk, whose parents go round (a walk
-                // that ends gives every object it met its depth).
-                if (!met.Emplace(at, 1).second)
-                    return Refuse(Field(UID(at), "hierarchy", "parent"),
-                                  "the object lies inside itself: its parents lead back to it");
+                depths.Emplace(at, kOnPath);
                 path.push_back(at);
                 const UID* parent = fParents.Find(at);
                 if (!parent || !parent->IsValid())
@@ -419,7 +432,7 @@ private:
                 at = parent->Get();
             }
             for (auto object = path.rbegin(); object != path.rend(); ++object) {
-                depths.Emplace(*object, ++depth);
+                *depths.Find(*object) = ++depth;
                 if (depth >= kMaxHierarchyDepth)
                     return Refuse(Object(UID(*object)), "lies " + std::to_string(depth) +
                                                             " levels deep in the layout hierarchy; " +
@@ -433,20 +446,20 @@ private:
     const PersistentDataBase& fDataBase;
     std::string* fProblem;
     bool fKinds = true;
-    // The database's objects, in UID order.
-    const std::vector<UID> fUIDs;
+    // How many objects the database holds.
+    const size_t fObjects;
     std::unordered_set<uint32> fLayers;
     std::unordered_set<uint32> fSectionPages;
     // Page → the spread that lists it; the pages met.
-    UIDTable<UID> fPageSpreads;
+    std::unordered_map<uint32, UID> fPageSpreads;
     std::vector<UID> fPages;
     // The objects of the hierarchy in UID order; each one's parent; child → the object whose children
-    // list it.
-    std::vector<uint32> fNodes;
+    // list it. The lists grow in small blocks, as the tables do, rather than by doubling.
+    std::deque<uint32> fNodes;
     UIDTable<UID> fParents;
     UIDTable<UID> fListedIn;
     // Object → child, in the order the children lists hold them.
-    std::vector<std::pair<uint32, uint32>> fListings;
+    std::deque<std::pair<uint32, uint32>> fListings;
 };
 } // namespace
 
