@@ -30,8 +30,9 @@ public:
         // for the child before the one it was asked for last and not fetched yet, the node has the
         // processor fetch what the walk reads of the next few children, all of them a step at a time:
         // their reads then wait for memory together. A node of one child, as a frame is of its content,
-        // is no list to walk.
-        const bool fresh = index > 0 && index == fChildren.Count() - 1 && index != fLastAsked;
+        // is no list to walk; a pass from the first child to the last has read them all.
+        const bool fresh = index > 0 && index == fChildren.Count() - 1 && fLastAsked != index &&
+                           fLastAsked != index - 1;
         if (fresh || (index >= 0 && index + 1 == fLastAsked && index < fFetchedFrom))
             FetchAhead(index);
         fLastAsked = index;

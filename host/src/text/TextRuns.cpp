@@ -289,6 +289,7 @@ void RunList::Assign(const std::vector<TextRun>& runs) {
         ++fRunCount;
     }
 }
+
 void RunList::Fetch(int step) const {
     if (fBlocks.empty() || step < 0 || step >= kFetchSteps)
         return;
@@ -296,10 +297,12 @@ void RunList::Fetch(int step) const {
         __builtin_prefetch(fBlocks.data());
         return;
     }
-    // The runs a pass reads first; a story of a few paragraphs has no more.
+    // The runs a pass reads first: all of those of a story of a few links.
     constexpr size_t kFetchedRuns = 16;
     const std::vector<TextRun>& runs = fBlocks.front().runs;
     const size_t count = std::min(runs.size(), kFetchedRuns);
+    if (count == 0)
+        return;
     if (step == 1) {
         const char* first = reinterpret_cast<const char*>(runs.data());
         for (size_t offset = 0; offset < count * sizeof(TextRun); offset += 64)
