@@ -26,6 +26,7 @@
 #include "ISpreadList.h"
 #include "ITestNote.h"
 #include "InterfacePtr.h"
+#include "TextBuilding.h"
 #include "UtilsBoss.h"
 
 #include <algorithm>
@@ -327,6 +328,53 @@ TEST_F(Layout, ANodeWalkedFromItsLastChildAnswersEveryChildAsListed) {
     }
     EXPECT_EQ(node->GetChildUID(count), kInvalidUID);
     EXPECT_EQ(node->GetChildUID(-1), kInvalidUID);
+}
+
+// The read ahead goes on to the stories of text frames: whatever state a story is in (its runs
+// carrying overrides or not, its strand views kept by a read or let go by an edit, shown from the second
+// frame of a thread), every child is answered as listed and every story reads as it did.
+TEST_F(Layout, ANodeWalkedFromItsLastChildReadsItsTextFramesStoriesAsTheyWere) {
+    using namespace text_building;
+    const UIDRef spread(fDataBase, Spread(0));
+    std::vector<UID> frames;
+    std::vector<UID> stories;
+    constexpr int32 kThreaded = 9; // empty, it continues the frame before it
+    for (int32 i = 0; i < 12; ++i) {
+        const UID story = i == kThreaded ? kInvalidUID : host::NewStory(fDocument, WideString(u"one two three"));
+        frames.push_back(
+            host::AddTextFrame(spread, PMRect{0, 10.0 * i, 100, 10.0 * i + 8}, kInvalidUID, story));
+        ASSERT_TRUE(frames.back().IsValid());
+        stories.push_back(host::GetTextFrameStory(fDataBase, frames.back()));
+        if (i % 3 != 2 && i != kThreaded)
+            ASSERT_EQ(ApplyPointSize(Story(fDocument, story).get(), 4, 3, 14), kSuccess);
+    }
+    ASSERT_EQ(host::ThreadTextFrames(UIDRef(fDataBase, frames[kThreaded - 1]), frames[kThreaded]), kSuccess);
+    stories[kThreaded] = host::GetTextFrameStory(fDataBase, frames[kThreaded]);
+    ASSERT_EQ(stories[kThreaded], stories[kThreaded - 1]);
+    std::vector<std::vector<std::string>> described;
+    for (UID story : stories)
+        described.push_back(host::DescribeStory(Story(fDocument, story).get()));
+    for (size_t i = 3; i < stories.size(); i += 4) {
+        InterfacePtr<ITextModel> model = Story(fDocument, stories[i]);
+        ASSERT_EQ(Insert(model.get(), 0, "x"), kSuccess);
+        ASSERT_EQ(Delete(model.get(), 0, 1), kSuccess);
+    }
+
+    InterfacePtr<IHierarchy> layer = At<IHierarchy>(At<IHierarchy>(frames[0])->GetParentUID());
+    ASSERT_TRUE(layer);
+    const int32 count = layer->GetChildCount();
+    const int32 first = count - static_cast<int32>(frames.size());
+    ASSERT_GE(first, 0);
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(layer->GetChildIndex(frames[i]), first + static_cast<int32>(i));
+    for (int32 pass = 0; pass < 2; ++pass) {
+        layer->GetChildUID(0);
+        for (int32 i = count - 1; i >= first; --i) {
+            const size_t at = static_cast<size_t>(i - first);
+            ASSERT_EQ(layer->GetChildUID(i), frames[at]) << "child " << i;
+            EXPECT_EQ(host::DescribeStory(Story(fDocument, stories[at]).get()), described[at]) << "story " << at;
+        }
+    }
 }
 
 TEST_F(Layout, LayoutChangesAreUndoneAndTakenBackWithTheirSequence) {

@@ -11,7 +11,9 @@
 #include "LayoutStreams.h"
 #include "PersistentDataBase.h"
 #include "PersistentFields.h"
+#include "TextFrameModel.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace host {
@@ -23,11 +25,15 @@ public:
     int32 GetChildCount() const override { return fChildren.Count(); }
     UID GetChildUID(int32 index) const override {
         // A walk of the layout asks for a node's children from the last to the first (a processor may
-        // insert items beside the one it processed), and reads each item's objects one after the other,
-        // each read waiting for the one before. Asked for the child before the one it was asked for
-        // last, the node has the processor fetch what the walk reads of the next few children while it
-        // is busy with this one.
-        if (index >= 0 && index + 1 == fLastAsked)
+        // insert items beside the one it processed), and reads each item's objects and a text frame's
+        // story one after the other, each read waiting for the one before. Asked for its last child, or
+        // for the child before the one it was asked for last and not fetched yet, the node has the
+        // processor fetch what the walk reads of the next few children, all of them a step at a time:
+        // their reads then wait for memory together. A node of one child, as a frame is of its content,
+        // is no list to walk; a pass from the first child to the last has read them all.
+        const bool fresh = index > 0 && index == fChildren.Count() - 1 && fLastAsked != index &&
+                           fLastAsked != index - 1;
+        if (fresh || (index >= 0 && index + 1 == fLastAsked && index < fFetchedFrom))
             FetchAhead(index);
         fLastAsked = index;
         return fChildren.At(index);
@@ -75,31 +81,44 @@ public:
     }
 
 private:
-    // The four children before the one asked for are fetched, each a step further along than the one
-    // after it, as the step before left it: the item's boss; its implementations (its boss in the
-    // cache); its first child's boss (its node in the cache); that child's implementations. A text
-    // frame's boss, node, multi-column item and that item's frame data are in the cache by the time the
-    // walk comes to the frame. In such a walk, what is read here the step before fetched.
+    // The children from `index` down, as many as kFetched, are taken one step further at each pass: the
+    // item's boss; its implementations (its boss in the cache); its first child's boss (its node in the
+    // cache); that child's implementations; and for a text frame, the story its multi-column item shows
+    // and what a scan of the story reads (FetchShownStoryStep). A pass reads only what the pass before
+    // fetched, for all of the children, so their misses overlap.
     void FetchAhead(int32 index) const {
         const auto* database = static_cast<const PersistentDataBase*>(GetDataBase(this));
         if (!database)
             return;
-        Fetch(*database, fChildren.At(index - 4), false);
-        Fetch(*database, fChildren.At(index - 3), true);
-        if (const HierarchyImpl* node = FetchedNode(*database, index - 2))
-            Fetch(*database, node->fChildren.At(0), false);
-        if (const HierarchyImpl* node = FetchedNode(*database, index - 1))
-            Fetch(*database, node->fChildren.At(0), true);
+        constexpr int32 kFetched = 8;
+        const int32 from = std::max(0, index - kFetched + 1);
+        fFetchedFrom = from;
+        const IPMUnknown* items[kFetched] = {};
+        const IPMUnknown* contents[kFetched] = {};
+        const int32 fetched = index - from + 1;
+        for (int32 i = 0; i < fetched; ++i) {
+            const UID uid = fChildren.At(index - i);
+            items[i] = uid.IsValid() ? database->PeekBoss(uid) : nullptr;
+            PrefetchBoss(items[i], false);
+        }
+        for (int32 i = 0; i < fetched; ++i)
+            PrefetchBoss(items[i], true);
+        for (int32 i = 0; i < fetched; ++i) {
+            const HierarchyImpl* node = MadeNode(items[i]);
+            const UID first = node ? node->fChildren.At(0) : kInvalidUID;
+            contents[i] = first.IsValid() ? database->PeekBoss(first) : nullptr;
+            PrefetchBoss(contents[i], false);
+        }
+        for (int32 i = 0; i < fetched; ++i)
+            PrefetchBoss(contents[i], true);
+        for (int step = 0; step < kShownStoryFetchSteps; ++step)
+            for (int32 i = 0; i < fetched; ++i)
+                if (contents[i])
+                    FetchShownStoryStep(*database, contents[i], step);
     }
-    static void Fetch(const PersistentDataBase& database, UID uid, bool implementations) {
-        if (uid.IsValid())
-            PrefetchBoss(database.PeekBoss(uid), implementations);
-    }
-    // The node the child at `index` has made already, when it is one of this kind; null otherwise.
-    const HierarchyImpl* FetchedNode(const PersistentDataBase& database, int32 index) const {
-        const UID uid = fChildren.At(index);
-        const IPMUnknown* made =
-            uid.IsValid() ? FindMadeImplementation(database.PeekBoss(uid), IID_IHIERARCHY) : nullptr;
+    // The node `boss` has made already, when it is one of this kind; null otherwise.
+    static const HierarchyImpl* MadeNode(const IPMUnknown* boss) {
+        const IPMUnknown* made = FindMadeImplementation(boss, IID_IHIERARCHY);
         return made && typeid(*made) == typeid(HierarchyImpl) ? static_cast<const HierarchyImpl*>(made)
                                                               : nullptr;
     }
@@ -114,6 +133,8 @@ private:
     UID fParent;
     // The index GetChildUID was asked for last: no state of the node, only what a walk is doing.
     mutable int32 fLastAsked = -1;
+    // The first child the last fetch ahead reached.
+    mutable int32 fFetchedFrom = 0;
     UIDSequence fChildren;
 };
 } // namespace

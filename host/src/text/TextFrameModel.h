@@ -24,6 +24,14 @@ UID GraphicFrameOfEntry(IDataBase* database, UID entry);
 // start and span and the frame list's frame of an index.
 ComposedRange ShownRange(IDataBase* database, UID entry);
 
+// Has the processor fetch one step of what a walk that comes to a text frame reads of the story the
+// frame's multi-column item (`boss`, as `database`'s table holds it, its implementations fetched
+// already) shows: step 0 the story's boss, 1 its implementations, then what a scan of the story reads
+// (FetchStoryStep). Each step reads only what the steps before fetched, so a walk that takes several
+// frames a step further at a time has their fetches overlap. Makes nothing; does nothing for another
+// boss, or an item or story not read yet.
+void FetchShownStoryStep(const PersistentDataBase& database, const IPMUnknown* boss, int step);
+extern const int kShownStoryFetchSteps;
 // More columns than a frame can be given would only make empty areas.
 constexpr int32 kMaxTextColumns = 100;
 

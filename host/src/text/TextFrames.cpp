@@ -19,6 +19,8 @@
 #include "ITextOnPathFrame.h"
 #include "InterfacePtr.h"
 #include "LayoutStreams.h"
+#include "ObjectModel.h"
+#include "PersistentDataBase.h"
 #include "PersistentFields.h"
 #include "TextFlow.h"
 #include "TextFrameModel.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace host {
 namespace {
@@ -276,6 +279,20 @@ PMRect AreaOfColumn(const PMRect& bounds, const IMultiColumnTextFrame& text, int
 int32 GetColumnSetting(const IMultiColumnTextFrame& text) {
     const auto* impl = dynamic_cast<const MultiColumnTextFrameImpl*>(&text);
     return impl ? impl->GetColumnSetting() : text.GetColumnCount();
+}
+
+const int kShownStoryFetchSteps = 2 + kStoryFetchSteps;
+
+void FetchShownStoryStep(const PersistentDataBase& database, const IPMUnknown* boss, int step) {
+    const IPMUnknown* made = FindMadeImplementation(boss, IID_IMULTICOLUMNTEXTFRAME);
+    if (!made || typeid(*made) != typeid(MultiColumnTextFrameImpl))
+        return;
+    const UID story = static_cast<const MultiColumnTextFrameImpl*>(made)->GetTextModelUID();
+    const IPMUnknown* storyBoss = story.IsValid() ? database.PeekBoss(story) : nullptr;
+    if (step < 2)
+        PrefetchBoss(storyBoss, step == 1);
+    else
+        FetchStoryStep(storyBoss, step - 2);
 }
 
 UID StoryOfFrameEntry(IDataBase* database, UID entry) {

@@ -289,4 +289,31 @@ void RunList::Assign(const std::vector<TextRun>& runs) {
         ++fRunCount;
     }
 }
+
+void RunList::Fetch(int step) const {
+    if (fBlocks.empty() || step < 0 || step >= kFetchSteps)
+        return;
+    if (step == 0) {
+        __builtin_prefetch(fBlocks.data());
+        return;
+    }
+    // The runs a pass reads first: all of those of a story of a few links.
+    constexpr size_t kFetchedRuns = 16;
+    const std::vector<TextRun>& runs = fBlocks.front().runs;
+    const size_t count = std::min(runs.size(), kFetchedRuns);
+    if (count == 0)
+        return;
+    if (step == 1) {
+        const char* first = reinterpret_cast<const char*>(runs.data());
+        for (size_t offset = 0; offset < count * sizeof(TextRun); offset += 64)
+            __builtin_prefetch(first + offset);
+        __builtin_prefetch(first + count * sizeof(TextRun) - 1);
+        return;
+    }
+    // The lists, not the attribute bosses they hold: a scan for an attribute reads every run's list, a
+    // boss only in the runs that carry the attribute, and a walk that does not scan reads neither.
+    for (size_t i = 0; i < count; ++i)
+        if (const AttributeBossList* overrides = runs[i].attributes.overrides.get())
+            __builtin_prefetch(overrides);
+}
 } // namespace host

@@ -43,6 +43,10 @@ public:
     // Every run in order.
     std::vector<TextRun> All() const { return Extract(0, fLength); }
     void Assign(const std::vector<TextRun>& runs);
+    // Has the processor fetch one step of what asking the first runs for their attributes reads, each
+    // step reading only what the one before fetched: 0 the blocks, 1 the first runs, 2 their overrides.
+    void Fetch(int step) const;
+    static constexpr int kFetchSteps = 3;
 
 private:
     struct Block {

@@ -13,6 +13,7 @@
 #include "IStoryList.h"
 #include "ITextStoryThread.h"
 #include "InterfacePtr.h"
+#include "ObjectModel.h"
 #include "TextAttributes.h"
 #include "TextFrameModel.h"
 #include "TextRegistration.h"
@@ -1069,6 +1070,37 @@ ITextStoryThread* QueryThreadView(const TextStory& story, int32 n) {
 ITextStoryThread* TextStory::QueryStoryThread(TextIndex at) const {
     const int32 n = FindStoryThread(at, nullptr, nullptr);
     return n >= 0 ? QueryThreadView(*this, n) : nullptr;
+}
+
+void FetchStoryStep(const IPMUnknown* boss, int step) {
+    const IPMUnknown* made = FindMadeImplementation(boss, IID_ITEXTMODEL);
+    if (!made || typeid(*made) != typeid(TextStory) || step < 0 || step >= kStoryFetchSteps)
+        return;
+    const auto& story = static_cast<const TextStory&>(*made);
+    if (step == 0) {
+        const char* first = reinterpret_cast<const char*>(&story);
+        for (size_t offset = 0; offset < sizeof(TextStory); offset += 64)
+            __builtin_prefetch(first + offset);
+        __builtin_prefetch(first + sizeof(TextStory) - 1);
+        return;
+    }
+    // The views a walk asks every story for: the character strand's, which a scan reads, and the owned
+    // items', whose count the walk reads.
+    const IPMUnknown* const views[] = {story.fStrandViews[0], story.fStrandViews[2]};
+    if (step == 1) {
+        __builtin_prefetch(story.fThreads.data());
+        for (const IPMUnknown* view : views)
+            __builtin_prefetch(view);
+    } else if (step == 2) {
+        // Asked for, a view answers through its boss.
+        for (const IPMUnknown* view : views) {
+            if (view && typeid(*view) == typeid(AttributeStrandImpl))
+                PrefetchBoss(static_cast<const AttributeStrandImpl*>(view)->GetBoss(), false);
+            else if (view && typeid(*view) == typeid(OwnedItemStrandImpl))
+                PrefetchBoss(static_cast<const OwnedItemStrandImpl*>(view)->GetBoss(), false);
+        }
+    }
+    story.fCharacterRuns.Fetch(step - 1);
 }
 
 void RegisterTextModelImplementations() {

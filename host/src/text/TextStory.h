@@ -120,6 +120,9 @@ public:
     bool CopyFrom(const TextStory& from, UIDMap* map);
 
 private:
+    // Reads the strand views kept.
+    friend void FetchStoryStep(const IPMUnknown* boss, int step);
+
     // The raw edits the undoable ones and their deltas make.
     void DoSplice(TextIndex start, int32 length, const TextSlice& inserted);
     void DoInsertThreads(int32 n, const std::vector<ThreadRecord>& threads, const TextSlice& text);
@@ -160,6 +163,14 @@ inline TextStory* AsTextStory(ITextModel* model) {
     return typeid(*model) == typeid(TextStory) ? static_cast<TextStory*>(model)
                                                : dynamic_cast<TextStory*>(model);
 }
+// Has the processor fetch one step of what a walk that scans the story at `boss` (a boss as a
+// database's table holds it, its implementations fetched already) reads: 0 the story; 1 its threads,
+// strand views and run blocks; 2 the views' bosses and the first runs; 3 those runs' overrides. Each
+// step reads only what the steps before fetched, so a caller that takes several stories a step further
+// at a time has their fetches overlap. Makes nothing; does nothing for a boss that is no story or whose
+// story was not read yet.
+void FetchStoryStep(const IPMUnknown* boss, int step);
+constexpr int kStoryFetchSteps = 1 + RunList::kFetchSteps;
 // Refuses a story, table or text frame whose parts disagree: threads, runs and owned items that do not
 // tile the text, an owned table that does not name the story, a cell without a thread.
 bool CheckTextStructure(const PersistentDataBase& database, UID uid, std::string* problem);
