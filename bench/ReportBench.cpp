@@ -7,9 +7,9 @@
 // of 1,000 pages, the least of each one's repetitions counting.
 //
 // The program runs with the allocator tuned as dtphost runs, where a user runs the report. With the C
-// library's defaults the larger run reads about 11.5: its hundred thousand report records and the undo
-// records of its hundred thousand edits take fresh heap, which the defaults give back between runs and
-// fault in afresh, and the bins of so large a heap cost more to search and consolidate.
+// library's defaults the ratio reads about 11: the larger run's hundred thousand report records and the
+// undo records of its hundred thousand edits take fresh heap, which the defaults give back between runs
+// and fault in afresh, and the bins of so large a heap cost more to search and consolidate.
 #include "BenchDefinition.h"
 #include "BenchHost.h"
 
