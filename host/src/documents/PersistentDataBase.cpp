@@ -190,14 +190,10 @@ IPMUnknown* PersistentDataBase::ObjectTable::TakeNewest() {
 std::vector<uint32> PersistentDataBase::ObjectTable::UIDs() const {
     std::vector<uint32> uids;
     uids.reserve(fCount);
-    for (size_t uid = 0; uid < fDense.size(); ++uid)
-        if (fDense[uid].boss)
-            uids.push_back(static_cast<uint32>(uid));
-    const size_t dense = uids.size();
-    for (const auto& object : fSparse)
-        uids.push_back(object.first);
-    std::sort(uids.begin() + static_cast<std::ptrdiff_t>(dense), uids.end());
-    std::inplace_merge(uids.begin(), uids.begin() + static_cast<std::ptrdiff_t>(dense), uids.end());
+    Visit([&uids](UID uid) {
+        uids.push_back(uid.Get());
+        return true;
+    });
     return uids;
 }
 
