@@ -18,8 +18,8 @@
 #include "LayoutStreams.h"
 #include "PersistentDataBase.h"
 #include "PersistentFields.h"
+#include "UIDTable.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 namespace host {
@@ -157,8 +157,8 @@ public:
     }
     int32 GetPageIndex(UID page) const override {
         const PageOrder& order = Order();
-        const auto found = order.index.find(page.Get());
-        return found == order.index.end() ? -1 : found->second;
+        const int32* found = order.index.Find(page.Get());
+        return found ? *found : -1;
     }
     void GetPageString(UID page, PMString* name) const override {
         if (!name)
@@ -183,9 +183,11 @@ public:
 private:
     struct PageOrder {
         std::vector<UID> pages;
-        std::unordered_map<uint32, int32> index;
+        // By UID, as every walk of a merge asks for the page of each item, and each look at the change
+        // log since asks whether the changed object is a spread, of tens of thousands.
+        UIDTable<int32> index;
         // Every listed spread, instantiable or not: a spread brought back by an undo changes the order.
-        std::unordered_set<uint32> spreads;
+        UIDSet spreads;
         std::vector<UID> spreadOrder;
         // The spread list's stamp when the order was last made or taken on (0: not the host's list).
         uint64 spreadStamp = 0;
@@ -222,7 +224,7 @@ private:
         const bool reached = database.VisitChangesSince(fOrder.mark, [&visit](const LoggedChange& change) {
             if (visit.found == Change::kAny)
                 return;
-            const bool listed = visit.list->fOrder.spreads.count(change.uid.Get()) != 0;
+            const bool listed = visit.list->fOrder.spreads.Has(change.uid.Get());
             if (change.kind != LoggedChange::kChanged || !change.implementation.IsValid()) {
                 if (listed || (change.kind == LoggedChange::kChanged && change.uid == visit.root))
                     visit.found = Change::kAny;
@@ -250,7 +252,7 @@ private:
                     return false;
         std::unordered_set<uint32> added;
         for (int32 s = known; s < spreads->GetSpreadCount(); ++s)
-            if (fOrder.spreads.count(spreads->GetNthSpreadUID(s).Get()) ||
+            if (fOrder.spreads.Has(spreads->GetNthSpreadUID(s).Get()) ||
                 !added.insert(spreads->GetNthSpreadUID(s).Get()).second)
                 return false;
         for (int32 s = known; s < spreads->GetSpreadCount(); ++s)
@@ -270,12 +272,15 @@ private:
     }
 
     void AddSpread(IDataBase* database, UID uid) const {
-        fOrder.spreads.insert(uid.Get());
+        const auto* persistent = static_cast<const PersistentDataBase*>(database);
+        fOrder.index.Cover(persistent->GetNextUID(), persistent->CountObjects());
+        fOrder.spreads.Cover(persistent->GetNextUID(), persistent->CountObjects());
+        fOrder.spreads.Insert(uid.Get());
         fOrder.spreadOrder.push_back(uid);
         InterfacePtr<ISpread> spread(static_cast<ISpread*>(database->Instantiate(uid, IID_ISPREAD)));
         for (int32 p = 0; spread && p < spread->GetNumPages(); ++p) {
             const UID page = spread->GetNthPageUID(p);
-            fOrder.index.emplace(page.Get(), static_cast<int32>(fOrder.pages.size()));
+            fOrder.index.Emplace(page.Get(), static_cast<int32>(fOrder.pages.size()));
             fOrder.pages.push_back(page);
         }
     }

@@ -25,8 +25,8 @@
 #include "StreamUtil.h"
 #include "StylesInternal.h"
 #include "TextStory.h"
+#include "UIDTable.h"
 
-#include <bitset>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -44,58 +44,6 @@ template <class T> InterfacePtr<T> At(const PersistentDataBase& database, UID ui
 template <class T> bool Has(const PersistentDataBase& database, UID uid) {
     return At<T>(database, uid) != nullptr;
 }
-
-// A value for each of some objects, by UID. A document's UIDs run from 1 with few gaps, so the values
-// stand in blocks of consecutive UIDs, found by arithmetic and read in UID order as the check reads the
-// objects: a document of ten thousand pages has hundreds of thousands of objects, and a hash table of
-// them costs a cache miss for nearly every look. The blocks are small and made as values come, so that
-// they fill the gaps that reading the file left in the heap rather than grow it. A file may name UIDs
-// far apart, though; blocks are taken only while the UIDs up to the largest are not many more than the
-// objects, and what they do not cover goes to a hash table.
-template <class T> class UIDTable {
-public:
-    UIDTable(uint32 end, size_t objects) {
-        if (end <= 4 * objects + 4096)
-            fBlocks.resize((size_t(end) + kBlock - 1) / kBlock);
-    }
-    // The value of `uid`, null for none.
-    T* Find(uint32 uid) {
-        const size_t at = uid / kBlock;
-        if (at < fBlocks.size()) {
-            Block* block = fBlocks[at].get();
-            return block && block->present[uid % kBlock] ? &block->values[uid % kBlock] : nullptr;
-        }
-        const auto found = fSparse.find(uid);
-        return found == fSparse.end() ? nullptr : &found->second;
-    }
-    bool Has(uint32 uid) { return Find(uid) != nullptr; }
-    // As a map's emplace: the value kept under `uid` and whether it was put there now.
-    std::pair<T*, bool> Emplace(uint32 uid, const T& value) {
-        const size_t at = uid / kBlock;
-        if (at >= fBlocks.size()) {
-            const auto placed = fSparse.emplace(uid, value);
-            return {&placed.first->second, placed.second};
-        }
-        if (!fBlocks[at])
-            fBlocks[at] = std::make_unique<Block>();
-        Block& block = *fBlocks[at];
-        T* kept = &block.values[uid % kBlock];
-        if (block.present[uid % kBlock])
-            return {kept, false};
-        block.present[uid % kBlock] = true;
-        *kept = value;
-        return {kept, true};
-    }
-
-private:
-    static constexpr size_t kBlock = 256;
-    struct Block {
-        std::bitset<kBlock> present;
-        T values[kBlock];
-    };
-    std::vector<std::unique_ptr<Block>> fBlocks;
-    std::unordered_map<uint32, T> fSparse;
-};
 
 std::string Object(UID uid) {
     return "object " + std::to_string(uid.Get());

@@ -21,6 +21,8 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -242,18 +244,17 @@ class RepeatedValues {
 public:
     // The number of a value written in full before with this text, or -1.
     int64 Find(const char* text, size_t size) const {
-        const auto found = fNumbers.find(std::string(text, size));
+        const auto found = fNumbers.find(std::string_view(text, size));
         return found == fNumbers.end() ? -1 : found->second;
     }
     // A value written in full: it takes the next number. Only so many texts (none too long) are kept
     // for finding, so that a document of distinct values costs no more memory than a bound.
     void Add(const char* text, size_t size) {
-        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept) {
-            const auto added = fNumbers.emplace(std::string(text, size), fCount);
-            if (added.second) {
-                fOrder.push_back(&added.first->first);
-                fKeptBytes += size;
-            }
+        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept &&
+            fNumbers.find(std::string_view(text, size)) == fNumbers.end()) {
+            fKept.emplace_back(std::string(text, size), fCount);
+            fNumbers.emplace(fKept.back().first, fCount);
+            fKeptBytes += size;
         }
         ++fCount;
     }
@@ -281,6 +282,9 @@ public:
     }
     // Forgets the values numbered since `mark`: what was made of them was not written.
     void Rollback(int64 mark) {
+        // Most values are found written before nothing new was numbered.
+        if (mark == fCount)
+            return;
         if (fHighestLike >= mark) {
             fHighestLike = -1;
             for (auto& like : fLikes) {
@@ -290,11 +294,10 @@ public:
                     fHighestLike = std::max(fHighestLike, like.second.back().first);
             }
         }
-        while (!fOrder.empty() && fNumbers.at(*fOrder.back()) >= mark) {
-            const std::string key = *fOrder.back();
-            fOrder.pop_back();
-            fKeptBytes -= key.size();
-            fNumbers.erase(key);
+        while (!fKept.empty() && fKept.back().second >= mark) {
+            fKeptBytes -= fKept.back().first.size();
+            fNumbers.erase(fKept.back().first);
+            fKept.pop_back();
         }
         fCount = mark;
     }
@@ -305,10 +308,12 @@ private:
     static constexpr size_t kMostBytesKept = size_t(16) << 20;
     static constexpr size_t kLikesAClass = 4;
     static constexpr size_t kMostLikeClasses = 256;
-    std::unordered_map<std::string, int64> fNumbers;
+    // The kept texts in the order of their numbers, each with its number; a deque, so that the views
+    // the table finds them by stay where they are. Found without a copy of the text looked for.
+    std::deque<std::pair<std::string, int64>> fKept;
+    std::unordered_map<std::string_view, int64> fNumbers;
     std::unordered_map<uint32, std::deque<std::pair<int64, BossParts>>> fLikes;
     int64 fHighestLike = -1;
-    std::vector<const std::string*> fOrder; // the kept texts in the order of their numbers
     size_t fKeptBytes = 0;
     int64 fCount = 0;
 };

@@ -30,6 +30,7 @@
 #include "StyleIDs.h"
 #include "TextFrameModel.h"
 #include "TextStory.h"
+#include "UIDTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,6 +417,55 @@ ComposedRange ShownByArea(const ComposedStory& composed, int32 k) {
     return ComposedRange{start, last.start + last.span - start};
 }
 
+// The summaries of a document's stories by UID: a merge of tens of thousands of pages lets go of
+// every page's stories, one after the other, and asks about each one again in every recompose. They
+// stand in the order they were made, found through a table by UID, so that making them walks memory
+// forward and a look for a story with none (the one being filled, each changed story the change log
+// names) costs no cache miss into a hash table of every story.
+class SlimStories {
+public:
+    SlimStory* Find(uint32 uid) {
+        const uint32* at = fAt.Find(uid);
+        return at ? &fKept[*at] : nullptr;
+    }
+    void Put(const PersistentDataBase* database, uint32 uid, SlimStory slim) {
+        if (SlimStory* kept = Find(uid)) {
+            *kept = std::move(slim);
+            return;
+        }
+        if (database)
+            fAt.Cover(database->GetNextUID(), database->CountObjects());
+        uint32 at;
+        if (!fFree.empty()) {
+            at = fFree.back();
+            fFree.pop_back();
+            fKept[at] = std::move(slim);
+        } else {
+            at = static_cast<uint32>(fKept.size());
+            fKept.push_back(std::move(slim));
+        }
+        fAt.Emplace(uid, at);
+    }
+    void Erase(uint32 uid) {
+        const uint32* at = fAt.Find(uid);
+        if (!at)
+            return;
+        fKept[*at] = SlimStory();
+        fFree.push_back(*at);
+        fAt.Erase(uid);
+    }
+    void Clear() {
+        fAt = UIDTable<uint32>();
+        fKept.clear();
+        fFree.clear();
+    }
+
+private:
+    UIDTable<uint32> fAt;
+    std::deque<SlimStory> fKept;
+    std::vector<uint32> fFree;
+};
+
 // The summary of a valid, up-to-date layout; nothing for a story whose answers a summary cannot give
 // exactly: one with tables, or whose lines leave gaps.
 std::optional<SlimStory> SummaryOf(const StoryState& state) {
@@ -501,7 +551,7 @@ public:
         for (auto& story : fStories)
             fSpare.Keep(story.second.composed);
         fStories.clear();
-        fSlim.clear();
+        fSlim.Clear();
         fQueue.clear();
     }
 
@@ -535,7 +585,7 @@ public:
         const BusyScope busy(fBusy);
         // A story whose layout was let go is laid out anew.
         ReadChangeLog(database);
-        fSlim.erase(story.Get());
+        fSlim.Erase(story.Get());
         StoryState& state = Refresh(database, story, *model);
         Asked(story, state);
         if (!state.valid || state.changed)
@@ -559,17 +609,15 @@ public:
                 TakeSharedChanges(known->second);
                 return known->second.valid ? StoryAnswers{&known->second, nullptr} : StoryAnswers{};
             }
-            const auto slim = fSlim.find(story.Get());
-            return slim != fSlim.end() && slim->second.resetsSeen == fResets
-                       ? StoryAnswers{nullptr, &slim->second}
-                       : StoryAnswers{};
+            const SlimStory* slim = fSlim.Find(story.Get());
+            return slim && slim->resetsSeen == fResets ? StoryAnswers{nullptr, slim} : StoryAnswers{};
         }
         {
             const BusyScope busy(fBusy);
             ReadChangeLog(database);
-            const auto slim = fSlim.find(story.Get());
-            if (slim != fSlim.end() && IsSummaryValid(database, story, slim->second))
-                return StoryAnswers{nullptr, &slim->second};
+            SlimStory* slim = fSlim.Find(story.Get());
+            if (slim && IsSummaryValid(database, story, *slim))
+                return StoryAnswers{nullptr, slim};
         }
         Get(story);
         const auto known = fStories.find(story.Get());
@@ -587,9 +635,8 @@ public:
             return false;
         const BusyScope busy(fBusy);
         ReadChangeLog(database);
-        const auto slim = fSlim.find(story.Get());
-        if (slim != fSlim.end())
-            return !IsSummaryValid(database, story, slim->second);
+        if (SlimStory* slim = fSlim.Find(story.Get()))
+            return !IsSummaryValid(database, story, *slim);
         const StoryState& state = Refresh(database, story, *model);
         return !state.valid || state.changed;
     }
@@ -634,7 +681,7 @@ private:
             fSpare.Keep(oldest.composed);
             fStories.erase(known);
             if (slim)
-                fSlim[uid] = std::move(*slim);
+                fSlim.Put(static_cast<const PersistentDataBase*>(GetDataBase(this)), uid, std::move(*slim));
         }
     }
 
@@ -655,7 +702,7 @@ private:
             slim.columnsStale = false;
         }
         if (!valid)
-            fSlim.erase(story.Get());
+            fSlim.Erase(story.Get());
         return valid;
     }
 
@@ -741,9 +788,8 @@ private:
             const auto known = fStories.find(uid);
             if (known != fStories.end())
                 known->second.changed = true;
-            const auto slim = fSlim.find(uid);
-            if (slim != fSlim.end())
-                slim->second.changed = true;
+            if (SlimStory* slim = fSlim.Find(uid))
+                slim->changed = true;
         }
     }
 
@@ -1148,8 +1194,8 @@ private:
     };
 
     std::map<uint32, StoryState> fStories;
-    // The stories whose layouts were let go, by UID (none of them is in fStories).
-    std::unordered_map<uint32, SlimStory> fSlim;
+    // The stories whose layouts were let go (none of them is in fStories).
+    SlimStories fSlim;
     // Stories laid out in full, by when they were first asked about since they were laid out (see Asked).
     std::deque<uint32> fQueue;
     uint64 fAsks = 0;
