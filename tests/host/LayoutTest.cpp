@@ -261,8 +261,9 @@ TEST_F(Layout, ItemsLieOnTheirLayerAndTheHostKnowsWhichOne) {
 
 // Layer, geometry and attribute changes, those inside an attribute boss included, are recorded like
 // every other change: undone, redone and taken back with their sequence.
-// A list of children is searched in place while it is short and through an index once it is long: the
-// answer is each child's position either way, across appends, inserts and removals at either end.
+// A list of children is searched in place while it is short, by halves while its UIDs rise (a list only
+// appended to with new objects) and through an index once it is long and in any other order: the
+// answer is each child's position every way, across appends, inserts and removals at either end.
 TEST_F(Layout, AChildsIndexIsItsPositionHoweverLongTheListGrows) {
     const UID parent = Frame(Spread(0), {0, 0, 100, 100});
     InterfacePtr<IHierarchy> node = At<IHierarchy>(parent);
@@ -290,6 +291,24 @@ TEST_F(Layout, AChildsIndexIsItsPositionHoweverLongTheListGrows) {
     expectPositions("short again");
     node->AddChild(fDataBase->NewUID(kSplineItemBoss), 1);
     expectPositions("inserted into a short list");
+
+    node = At<IHierarchy>(Frame(Spread(0), {0, 0, 50, 50}));
+    const UID older = fDataBase->NewUID(kSplineItemBoss);
+    for (int32 i = 0; i < 20; ++i) {
+        node->AddChild(fDataBase->NewUID(kSplineItemBoss), -1);
+        expectPositions("rising");
+    }
+    EXPECT_EQ(node->GetChildIndex(older), -1);
+    node->RemoveChild(node->GetChildUID(node->GetChildCount() - 1));
+    expectPositions("rising, last removed");
+    node->AddChild(fDataBase->NewUID(kSplineItemBoss), -1);
+    expectPositions("rising, a new one appended");
+    node->AddChild(older, -1);
+    EXPECT_EQ(node->GetChildIndex(older), node->GetChildCount() - 1);
+    expectPositions("an older one appended");
+    node->RemoveChild(older);
+    node->AddChild(fDataBase->NewUID(kSplineItemBoss), -1);
+    expectPositions("rising again");
 }
 
 // A node asked for its children from the last to the first reads ahead what a walk reads of the next

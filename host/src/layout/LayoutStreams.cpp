@@ -18,10 +18,18 @@ int32 UIDSequence::IndexOf(UID uid) const {
     }
     if (!fIndexValid) {
         fIndex.clear();
+        fRising = std::adjacent_find(fUIDs.begin(), fUIDs.end(),
+                                     [](UID a, UID b) { return a.Get() >= b.Get(); }) == fUIDs.end();
         // From the back, so that the first position of a UID listed twice is the one kept.
-        for (size_t i = fUIDs.size(); i-- > 0;)
-            fIndex[fUIDs[i].Get()] = static_cast<int32>(i);
+        if (!fRising)
+            for (size_t i = fUIDs.size(); i-- > 0;)
+                fIndex[fUIDs[i].Get()] = static_cast<int32>(i);
         fIndexValid = true;
+    }
+    if (fRising) {
+        const auto found = std::lower_bound(fUIDs.begin(), fUIDs.end(), uid,
+                                            [](UID a, UID b) { return a.Get() < b.Get(); });
+        return found == fUIDs.end() || *found != uid ? -1 : static_cast<int32>(found - fUIDs.begin());
     }
     const auto found = fIndex.find(uid.Get());
     return found == fIndex.end() ? -1 : found->second;
@@ -29,11 +37,14 @@ int32 UIDSequence::IndexOf(UID uid) const {
 
 void UIDSequence::Insert(UID uid, int32 position) {
     position = PositionFor(position);
-    // Appending moves nothing: the index stays good (a UID already listed keeps its first position).
-    // A short list has none (it is searched in place): one is made when the list has grown.
-    if (position == Count() && fIndexValid && !fIndex.empty())
+    // Appending moves nothing: the index stays good (a UID already listed keeps its first position),
+    // and a list in rising order that is given a higher UID still is. A short list has none (it is
+    // searched in place): one is made when the list has grown.
+    const bool appended = position == Count() && fIndexValid;
+    const bool stillRising = appended && fRising && (fUIDs.empty() || fUIDs.back().Get() < uid.Get());
+    if (appended && !fRising && !fIndex.empty())
         fIndex.emplace(uid.Get(), position);
-    else
+    else if (!stillRising)
         Moved();
     fUIDs.insert(fUIDs.begin() + position, uid);
 }

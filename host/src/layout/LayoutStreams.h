@@ -49,8 +49,10 @@ template <class List> void XferUIDList(IPMStream* stream, List& uids) {
     }
 }
 
-// An ordered list of UIDs, as the layout lists keep them. Looking a UID up costs the same however long
-// the list is: the positions are kept in an index, made again after a change that moves them.
+// An ordered list of UIDs, as the layout lists keep them. Looking a UID up costs little however long
+// the list is: a list whose UIDs rise (as lists that are only appended to with new objects do: the
+// spreads and stories of a merged document) is searched by halves; any other keeps the positions in an
+// index, made again after a change that moves them.
 class UIDSequence {
 public:
     int32 Count() const { return static_cast<int32>(fUIDs.size()); }
@@ -81,6 +83,8 @@ private:
     boost::container::small_vector<UID, 2> fUIDs;
     mutable std::unordered_map<uint32, int32> fIndex;
     mutable bool fIndexValid = true;
+    // While the index is valid: the UIDs rise, and the index stays empty.
+    mutable bool fRising = false;
 };
 
 // Changes of the UID list `list` of the implementation `owner`, each kept for undo as what it did

@@ -560,7 +560,10 @@ public:
     void Recompose() override {
         ++gDocumentRecomposes;
         InterfacePtr<IStoryList> stories(this, UseDefaultIID());
+        const auto* database = static_cast<const PersistentDataBase*>(GetDataBase(this));
         for (int32 i = 0; stories && i < stories->GetUserAccessibleStoryCount(); ++i) {
+            if (database && i % kFetchedAhead == 0)
+                FetchStoriesAhead(*database, *stories, i);
             fChangedSinceLetGo = true;
             Ask(stories->GetNthUserAccessibleStoryUID(i));
         }
@@ -646,6 +649,32 @@ private:
     // and asks about them again while it fills the next pages, and about the earlier pages' only
     // what their summaries answer.
     static constexpr size_t kKeptInFull = 64;
+
+    // The stories from `first` on, as many as kFetchedAhead, taken one step further at each pass: their
+    // bosses and summaries, their implementations, then, for a story with no summary, what laying it out
+    // reads (FetchStoryStep). A recompose of a merged document asks about tens of thousands of stories
+    // in turn, each far in memory from the one before; a pass reads only what the pass before fetched,
+    // so the misses overlap. A summary mostly answers without the story's text and runs.
+    static constexpr int32 kFetchedAhead = 8;
+    void FetchStoriesAhead(const PersistentDataBase& database, IStoryList& stories, int32 first) {
+        const IPMUnknown* bosses[kFetchedAhead] = {};
+        const IPMUnknown* laidOut[kFetchedAhead] = {};
+        const int32 count = std::min(kFetchedAhead, stories.GetUserAccessibleStoryCount() - first);
+        for (int32 k = 0; k < count; ++k) {
+            const UID story = stories.GetNthUserAccessibleStoryUID(first + k);
+            bosses[k] = story.IsValid() ? database.PeekBoss(story) : nullptr;
+            PrefetchBoss(bosses[k], false);
+            if (const SlimStory* slim = fSlim.Find(story.Get()))
+                __builtin_prefetch(slim);
+            else
+                laidOut[k] = bosses[k];
+        }
+        for (int32 k = 0; k < count; ++k)
+            PrefetchBoss(bosses[k], true);
+        for (int step = 0; step < kStoryFetchSteps; ++step)
+            for (int32 k = 0; k < count; ++k)
+                FetchStoryStep(laidOut[k], step);
+    }
 
     // Notes the ask; once the document changed since the last ask (which ends what earlier answers
     // pointed into), the stories asked about least lately let their layouts go.
