@@ -7,8 +7,12 @@
 #include "ITestCounter.h"
 #include "MemoryServiceControl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
+#include <random>
+#include <vector>
 
 namespace {
 class MemoryService : public HostFixture {
@@ -49,6 +53,37 @@ TEST_F(MemoryService, BlocksKnowTheirSizeAndResizeInPlace) {
 }
 
 // The room a block keeps for growing in place must not hide a read past its size from the sanitizers.
+// Thousands of blocks live at once and freed in no order, as a merge's engine records are: each keeps
+// its own size to the end, and a freed one is known no more.
+TEST_F(MemoryService, EveryLiveBlockIsKnownWhateverOrderTheOthersGoIn) {
+    std::vector<char*> blocks;
+    for (uint64 i = 0; i < 5000; ++i)
+        blocks.push_back(static_cast<char*>(memory->AllocateRecord(i % 97)));
+    const auto expectKnown = [&](const char* when) {
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (blocks[i])
+                ASSERT_EQ(memory->GetSize(blocks[i]), i % 97) << when << ", block " << i;
+        EXPECT_EQ(host::MemoryServiceControl::LiveBlocks(),
+                  std::count_if(blocks.begin(), blocks.end(), [](char* block) { return block != nullptr; }))
+            << when;
+    };
+    expectKnown("all made");
+    std::mt19937 order(7);
+    std::vector<size_t> positions(blocks.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    std::shuffle(positions.begin(), positions.end(), order);
+    for (size_t n = 0; n < positions.size(); ++n) {
+        char* block = blocks[positions[n]];
+        memory->Dispose(block);
+        blocks[positions[n]] = nullptr;
+        EXPECT_EQ(memory->GetSize(block), 0u);
+        if (n % 1000 == 999)
+            expectKnown("some freed");
+    }
+    expectKnown("all freed");
+    EXPECT_EQ(host::MemoryServiceControl::ForeignDisposals(), 0);
+}
+
 TEST_F(MemoryService, ReadingPastABlocksSizeIsCaughtWhateverItsResizes) {
     if (!host::MemoryServiceControl::PoisonsBlockSlack())
         GTEST_SKIP() << "only AddressSanitizer builds make the room unreadable";
