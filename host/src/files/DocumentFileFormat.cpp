@@ -244,17 +244,22 @@ class RepeatedValues {
 public:
     // The number of a value written in full before with this text, or -1.
     int64 Find(const char* text, size_t size) const {
-        const auto found = fNumbers.find(std::string_view(text, size));
-        return found == fNumbers.end() ? -1 : found->second;
+        if (size > kLongest)
+            return -1;
+        const std::string_view view(text, size);
+        const size_t slot = SlotOf(view, Hash(view));
+        return slot < fSlots.size() ? fKept[(fSlots[slot] & kIndexBits) - 1].number : -1;
     }
     // A value written in full: it takes the next number. Only so many texts (none too long) are kept
     // for finding, so that a document of distinct values costs no more memory than a bound.
     void Add(const char* text, size_t size) {
-        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept &&
-            fNumbers.find(std::string_view(text, size)) == fNumbers.end()) {
-            fKept.emplace_back(std::string(text, size), fCount);
-            fNumbers.emplace(fKept.back().first, fCount);
-            fKeptBytes += size;
+        const std::string_view view(text, size);
+        const uint64 hash = size <= kLongest ? Hash(view) : 0;
+        if (size <= kLongest && fText.size() + size <= kMostBytesKept &&
+            SlotOf(view, hash) == fSlots.size() && Room()) {
+            fKept.push_back(Kept{static_cast<uint32>(fText.size()), static_cast<uint32>(size), fCount});
+            fText.append(text, size);
+            Place(hash, fKept.size());
         }
         ++fCount;
     }
@@ -294,9 +299,15 @@ public:
                     fHighestLike = std::max(fHighestLike, like.second.back().first);
             }
         }
-        while (!fKept.empty() && fKept.back().second >= mark) {
-            fKeptBytes -= fKept.back().first.size();
-            fNumbers.erase(fKept.back().first);
+        // The texts go in the reverse of the order they came in: a search for any text still kept
+        // never passed the slot of one that came after it, so the slot is simply emptied.
+        while (!fKept.empty() && fKept.back().number >= mark) {
+            const Kept& last = fKept.back();
+            size_t i = static_cast<size_t>(Hash(Text(last))) & fMask;
+            while ((fSlots[i] & kIndexBits) != fKept.size())
+                i = (i + 1) & fMask;
+            fSlots[i] = 0;
+            fText.resize(last.offset);
             fKept.pop_back();
         }
         fCount = mark;
@@ -308,13 +319,63 @@ private:
     static constexpr size_t kMostBytesKept = size_t(16) << 20;
     static constexpr size_t kLikesAClass = 4;
     static constexpr size_t kMostLikeClasses = 256;
-    // The kept texts in the order of their numbers, each with its number; a deque, so that the views
-    // the table finds them by stay where they are. Found without a copy of the text looked for.
-    std::deque<std::pair<std::string, int64>> fKept;
-    std::unordered_map<std::string_view, int64> fNumbers;
+    // A kept text: where it stands in fText, and its number.
+    struct Kept {
+        uint32 offset;
+        uint32 size;
+        int64 number;
+    };
+    // The kept texts are found through an open table, probed slot by slot from where a text hashes to:
+    // a slot holds the upper half of the text's hash and the text's place in fKept from 1 (0: empty).
+    // A merged document numbers hundreds of thousands of values, and the save looks for each value it
+    // writes; slots side by side cost one cache miss a look where a table of nodes costs two or three.
+    static constexpr uint64 kIndexBits = 0xffffffffu;
+    static uint64 Hash(std::string_view text) { return std::hash<std::string_view>()(text); }
+    std::string_view Text(const Kept& kept) const {
+        return std::string_view(fText).substr(kept.offset, kept.size);
+    }
+    // The slot of the text, or the table's size when it is not kept.
+    size_t SlotOf(std::string_view text, uint64 hash) const {
+        if (fSlots.empty())
+            return fSlots.size();
+        for (size_t i = static_cast<size_t>(hash) & fMask;; i = (i + 1) & fMask) {
+            const uint64 slot = fSlots[i];
+            if (slot == 0)
+                return fSlots.size();
+            if ((slot >> 32) == (hash >> 32) && Text(fKept[(slot & kIndexBits) - 1]) == text)
+                return i;
+        }
+    }
+    void Place(uint64 hash, size_t place) {
+        size_t i = static_cast<size_t>(hash) & fMask;
+        while (fSlots[i] != 0)
+            i = (i + 1) & fMask;
+        fSlots[i] = (hash & ~kIndexBits) | place;
+    }
+    // Room in the table for one more text, kept at most half full; false when it cannot grow.
+    bool Room() {
+        if (2 * (fKept.size() + 1) <= fSlots.size())
+            return true;
+        std::vector<uint64> grown;
+        try {
+            grown.assign(fSlots.empty() ? 1024 : 2 * fSlots.size(), 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        fSlots.swap(grown);
+        fMask = fSlots.size() - 1;
+        // In the order they came in, so that a text that came later still stands after those before it.
+        for (size_t k = 0; k < fKept.size(); ++k)
+            Place(Hash(Text(fKept[k])), k + 1);
+        return true;
+    }
+
+    std::string fText;
+    std::vector<Kept> fKept;
+    std::vector<uint64> fSlots;
+    size_t fMask = 0;
     std::unordered_map<uint32, std::deque<std::pair<int64, BossParts>>> fLikes;
     int64 fHighestLike = -1;
-    size_t fKeptBytes = 0;
     int64 fCount = 0;
 };
 
