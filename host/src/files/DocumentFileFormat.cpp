@@ -255,10 +255,10 @@ public:
     void Add(const char* text, size_t size) {
         const std::string_view view(text, size);
         const uint64 hash = size <= kLongest ? Hash(view) : 0;
-        if (size <= kLongest && fText.size() + size <= kMostBytesKept &&
-            SlotOf(view, hash) == fSlots.size() && Room()) {
-            fKept.push_back(Kept{static_cast<uint32>(fText.size()), static_cast<uint32>(size), fCount});
-            fText.append(text, size);
+        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept && SlotOf(view, hash) == fSlots.size() &&
+            Room()) {
+            fKept.push_back(Kept{Append(view), static_cast<uint32>(size), fCount});
+            fKeptBytes += size;
             Place(hash, fKept.size());
         }
         ++fCount;
@@ -307,7 +307,8 @@ public:
             while ((fSlots[i] & kIndexBits) != fKept.size())
                 i = (i + 1) & fMask;
             fSlots[i] = 0;
-            fText.resize(last.offset);
+            fKeptBytes -= last.size;
+            fEnd = last.at;
             fKept.pop_back();
         }
         fCount = mark;
@@ -319,9 +320,9 @@ private:
     static constexpr size_t kMostBytesKept = size_t(16) << 20;
     static constexpr size_t kLikesAClass = 4;
     static constexpr size_t kMostLikeClasses = 256;
-    // A kept text: where it stands in fText, and its number.
+    // A kept text: where it stands in fChunks, and its number.
     struct Kept {
-        uint32 offset;
+        uint32 at;
         uint32 size;
         int64 number;
     };
@@ -332,7 +333,22 @@ private:
     static constexpr uint64 kIndexBits = 0xffffffffu;
     static uint64 Hash(std::string_view text) { return std::hash<std::string_view>()(text); }
     std::string_view Text(const Kept& kept) const {
-        return std::string_view(fText).substr(kept.offset, kept.size);
+        return std::string_view(fChunks[kept.at >> kChunkBits].get() + (kept.at & (kChunk - 1)), kept.size);
+    }
+    // The texts stand one after the other in chunks, none across two: one block that grew would leave
+    // the room it grew out of behind in the heap, at the save, when a merge's memory is at its height.
+    static constexpr uint32 kChunkBits = 20;
+    static constexpr uint32 kChunk = uint32(1) << kChunkBits;
+    static_assert(kLongest <= kChunk, "a text fits a chunk");
+    uint32 Append(std::string_view text) {
+        if ((fEnd & (kChunk - 1)) + text.size() > kChunk)
+            fEnd = ((fEnd >> kChunkBits) + 1) << kChunkBits;
+        if ((fEnd >> kChunkBits) >= fChunks.size())
+            fChunks.emplace_back(new char[kChunk]);
+        const uint32 at = fEnd;
+        std::memcpy(fChunks[at >> kChunkBits].get() + (at & (kChunk - 1)), text.data(), text.size());
+        fEnd += static_cast<uint32>(text.size());
+        return at;
     }
     // The slot of the text, or the table's size when it is not kept.
     size_t SlotOf(std::string_view text, uint64 hash) const {
@@ -370,7 +386,9 @@ private:
         return true;
     }
 
-    std::string fText;
+    std::vector<std::unique_ptr<char[]>> fChunks;
+    uint32 fEnd = 0; // where the next text goes
+    size_t fKeptBytes = 0;
     std::vector<Kept> fKept;
     std::vector<uint64> fSlots;
     size_t fMask = 0;
