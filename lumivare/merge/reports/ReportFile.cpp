@@ -223,17 +223,17 @@ void ShowReportProgress(int16 position) {
 
 // The rows of one section, in reading order. A report of a long document has a row for every link:
 // the rows go to the file in large pieces rather than one write each, and the records of the other
-// section are passed over without being copied out.
+// section are passed over without being read.
 int16 WriteSection(int16 kind, int16 status) {
     constexpr size_t kPieceSize = 64 * 1024;
     ReportRow row;
     std::memset(static_cast<void*>(&row), 0, sizeof row);
     std::string piece;
     for (int32 index = 0; status == noErr; ++index) {
-        const ReportRecord* record = GetReportRecord(index);
-        if (!record)
+        int16 recordKind = 0;
+        if (!GetReportRecordKind(index, &recordKind))
             break;
-        if (record->kind != kind)
+        if (recordKind != kind)
             continue;
         uint8 found = 0;
         status = ReadReportRow(index, &row, &found, status);

@@ -70,11 +70,15 @@ private:
     size_t fRoom = 0;
 };
 
-// A record in reading order, with the first bytes of what it is sorted by: two records whose prefixes
-// differ compare as their prefixes do, so the sort reads the records themselves only for equal ones.
+// A record in reading order (its place in the store), with the first bytes of what it is sorted by: two
+// records whose prefixes differ compare as their prefixes do, and two whose prefixes hold all that is
+// compared are equal when their prefixes are, so the sort reads the records themselves only for
+// values alike in their first bytes that go on past them.
 struct PlacedRecord {
     uint64 prefix;
-    ReportRecord* record;
+    uint32 record;
+    int16 kind;
+    bool whole;
 };
 
 // Records are kept in the order they came in and put in reading order when they are first read: one
@@ -155,8 +159,8 @@ bool IsSortedType(int16 sortType) {
 }
 
 // The first eight bytes of a name as CompareReportNames reads them (nothing past a zero byte, letters
-// upper-cased unless exact), most significant first.
-uint64 NamePrefix(ConstStringPtr name, bool exact) {
+// upper-cased unless exact), most significant first; whole when the name ends within them.
+uint64 NamePrefix(ConstStringPtr name, bool exact, bool* whole) {
     const int32 length = name ? name[0] : 0;
     uint64 prefix = 0;
     bool ended = false;
@@ -167,6 +171,7 @@ uint64 NamePrefix(ConstStringPtr name, bool exact) {
             c = static_cast<uint8>(c - 'a' + 'A');
         prefix = prefix << 8 | c;
     }
+    *whole = ended || length <= 8;
     return prefix;
 }
 
@@ -180,32 +185,37 @@ uint64 BytesPrefix(const uint8* bytes, int32 length) {
     return prefix;
 }
 
-// A value whose order agrees with CompareForSort wherever two values differ.
-uint64 SortPrefix(const ReportRecord& r, int16 sortType) {
+// A value whose order agrees with CompareForSort wherever two values differ; *whole when it holds all
+// that the comparison reads of the record. Texts compared as bytes are never whole: their prefixes
+// cannot tell a text that ends from one that goes on with zeros.
+uint64 SortPrefix(const ReportRecord& r, int16 sortType, bool* whole) {
+    *whole = false;
     switch (sortType) {
     case 2:
-        return NamePrefix(r.key, r.keyCompareExact != 0);
+        return NamePrefix(r.key, r.keyCompareExact != 0, whole);
     case 3:
         return BytesPrefix(r.NewText(), r.newLength);
     case 4:
         return BytesPrefix(r.OldText(), r.oldLength);
     case 5:
-        return NamePrefix(r.extractionRecord, true);
+        return NamePrefix(r.extractionRecord, true, whole);
     case 6:
-        return NamePrefix(r.ruleName, true);
+        return NamePrefix(r.ruleName, true, whole);
     case 7:
-        return NamePrefix(r.searchCriteria, true);
+        return NamePrefix(r.searchCriteria, true, whole);
     case 8:
-        return NamePrefix(r.priceStyle, true);
+        return NamePrefix(r.priceStyle, true, whole);
     case 9:
         return BytesPrefix(r.Notes(0), r.notesLength[0]);
     case 10:
-        return NamePrefix(r.owner->name, true);
+        return NamePrefix(r.owner->name, true, whole);
     case 11:
-        return NamePrefix(r.page, true);
+        return NamePrefix(r.page, true, whole);
     case 12: // the highest mark first
+        *whole = true;
         return static_cast<uint64>(32767 - static_cast<int32>(r.changeMark));
     case 13:
+        *whole = true;
         return static_cast<uint64>(static_cast<int32>(r.status) + 32768);
     default:
         return 0;
@@ -226,8 +236,11 @@ void PlacePendingRecords(ReportLists& lists) {
     const bool sorted = IsSortedType(sortType);
     // Room was made as the records came in.
     for (size_t i = placed; i < count; ++i) {
-        ReportRecord* record = &lists.records.At(i);
-        lists.order.push_back({sorted ? SortPrefix(*record, sortType) : 0, record});
+        const ReportRecord& record = lists.records.At(i);
+        PlacedRecord entry{0, static_cast<uint32>(i), record.kind, false};
+        if (sorted)
+            entry.prefix = SortPrefix(record, sortType, &entry.whole);
+        lists.order.push_back(entry);
     }
     if (!sorted) {
         lists.orderedBy = 0;
@@ -237,12 +250,12 @@ void PlacePendingRecords(ReportLists& lists) {
     const auto middle = begin + static_cast<std::ptrdiff_t>(placed);
     const bool oneComparison = sortType != 2 || lists.keyCases != 3;
     if (oneComparison && (placed == 0 || lists.orderedBy == sortType)) {
-        // The prefixes of the change mark and the status are the whole of what is compared.
-        const bool wholePrefix = sortType == 12 || sortType == 13;
-        const auto before = [sortType, wholePrefix](const PlacedRecord& a, const PlacedRecord& b) {
+        RecordStore& records = lists.records;
+        const auto before = [sortType, &records](const PlacedRecord& a, const PlacedRecord& b) {
             if (a.prefix != b.prefix)
                 return a.prefix < b.prefix;
-            return !wholePrefix && CompareForSort(*a.record, *b.record, sortType) < 0;
+            return !(a.whole && b.whole) &&
+                   CompareForSort(records.At(a.record), records.At(b.record), sortType) < 0;
         };
         std::stable_sort(middle, lists.order.end(), before);
         std::inplace_merge(begin, middle, lists.order.end(), before);
@@ -251,8 +264,9 @@ void PlacePendingRecords(ReportLists& lists) {
     }
     for (size_t i = placed; i < lists.order.size(); ++i) {
         const PlacedRecord record = lists.order[i];
+        const ReportRecord& added = lists.records.At(record.record);
         size_t at = i;
-        while (at > 0 && CompareForSort(*record.record, *lists.order[at - 1].record, sortType) < 0)
+        while (at > 0 && CompareForSort(added, lists.records.At(lists.order[at - 1].record), sortType) < 0)
             --at;
         std::move_backward(begin + static_cast<std::ptrdiff_t>(at), begin + static_cast<std::ptrdiff_t>(i),
                            begin + static_cast<std::ptrdiff_t>(i + 1));
@@ -509,8 +523,38 @@ ReportRecord* GetReportRecord(int32 index) {
     ReportLists& lists = Lists();
     PlacePendingRecords(lists);
     const auto& order = lists.order;
-    return index >= 0 && index < static_cast<int32>(order.size()) ? order[static_cast<size_t>(index)].record
-                                                                  : nullptr;
+    if (index < 0 || index >= static_cast<int32>(order.size()))
+        return nullptr;
+    // The writers read the rows in turn, each record somewhere else in the store once sorted: the record
+    // a few places on is asked for from memory now, and the texts of a nearer one (whose record came in
+    // by now), so that they are at hand when their rows are read. (Here, not in a function of their own,
+    // which the compiler would drop as doing nothing.)
+    constexpr size_t kRecordAhead = 8;
+    constexpr size_t kTextsAhead = 4;
+    constexpr size_t kLine = 64;
+    const auto at = static_cast<size_t>(index);
+    if (at + kRecordAhead < order.size()) {
+        const auto* ahead = reinterpret_cast<const char*>(&lists.records.At(order[at + kRecordAhead].record));
+        for (size_t offset = 0; offset < sizeof(ReportRecord); offset += kLine)
+            __builtin_prefetch(ahead + offset);
+        __builtin_prefetch(ahead + sizeof(ReportRecord) - 1);
+    }
+    if (at + kTextsAhead < order.size()) {
+        const ReportRecord& nearer = lists.records.At(order[at + kTextsAhead].record);
+        __builtin_prefetch(nearer.keyFlags.data());
+        __builtin_prefetch(nearer.data + nearer.oldLength + nearer.newLength);
+    }
+    return &lists.records.At(order[at].record);
+}
+
+bool GetReportRecordKind(int32 index, int16* kind) {
+    ReportLists& lists = Lists();
+    PlacePendingRecords(lists);
+    const auto& order = lists.order;
+    if (index < 0 || index >= static_cast<int32>(order.size()))
+        return false;
+    *kind = order[static_cast<size_t>(index)].kind;
+    return true;
 }
 
 int16 CopyReportRecordToRow(ReportRow* row, const ReportRecord* record, int16 status) {

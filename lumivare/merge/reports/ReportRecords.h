@@ -153,6 +153,9 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
 int16 CountReportRecords(int32* count, int16 status);
 // The record at `index` in reading order, null past the end.
 ReportRecord* GetReportRecord(int32 index);
+// The kind of the record at `index` in reading order; false past the end. A writer picking out one kind
+// passes over the others without reading them.
+bool GetReportRecordKind(int32 index, int16* kind);
 // Copies the record at `index` into the row; *found is 1 only on success. kReportKeysHandleFailed or
 // kReportExtraHandleFailed when a caller's handle cannot be resized (the rest is copied).
 int16 ReadReportRow(int32 index, ReportRow* row, uint8* found, int16 status);
