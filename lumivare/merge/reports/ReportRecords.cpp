@@ -399,13 +399,13 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
     // The words first, where the room is even, then the bytes, rounded up to keep the next words even.
     const size_t bytes = words * sizeof(uint16) + ((dataLength + 1) & ~static_cast<size_t>(1));
     try {
+        ReportRecord& r = lists.records.Reserve(bytes);
         // Records of another sort type are placed before this one comes in.
         if (sortType != lists.pendingSortType) {
             PlacePendingRecords(lists);
             lists.pendingSortType = sortType;
         }
         ReserveOneMore(lists.order, lists.records.Count());
-        ReportRecord& r = lists.records.Reserve(bytes);
         r = ReportRecord();
         r.owner = lists.current;
         r.kind = input.kind;
