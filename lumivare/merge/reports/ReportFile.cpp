@@ -221,21 +221,32 @@ void ShowReportProgress(int16 position) {
     ShowProgress(state.progressMessage, position, 1, 0, noErr, 0);
 }
 
-// The rows of one section, in reading order.
+// The rows of one section, in reading order. A report of a long document has a row for every link:
+// the rows go to the file in large pieces rather than one write each, and the records of the other
+// section are passed over without being read.
 int16 WriteSection(int16 kind, int16 status) {
+    constexpr size_t kPieceSize = 64 * 1024;
     ReportRow row;
     std::memset(static_cast<void*>(&row), 0, sizeof row);
+    std::string piece;
     for (int32 index = 0; status == noErr; ++index) {
+        int16 recordKind = 0;
+        if (!GetReportRecordKind(index, &recordKind))
+            break;
+        if (recordKind != kind)
+            continue;
         uint8 found = 0;
         status = ReadReportRow(index, &row, &found, status);
         if (status != noErr || !found)
             break;
-        if (row.kind != kind)
-            continue;
-        status = Write(JoinCells(RowCells(&row, kind == kReportFrameRecord)), kReportWriteFailed, status);
+        piece += JoinCells(RowCells(&row, kind == kReportFrameRecord));
+        if (piece.size() >= kPieceSize) {
+            status = Write(piece, kReportWriteFailed, status);
+            piece.clear();
+        }
         AdvanceReportProgress();
     }
-    return status;
+    return Write(piece, kReportWriteFailed, status);
 }
 
 // The index keys of `source` that no record of the definition uses, in index order.

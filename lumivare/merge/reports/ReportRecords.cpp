@@ -13,11 +13,72 @@
 #include <new>
 
 namespace {
-// Documents in the order they were made; records in reading order. A record's storage is owned by the
-// list of its document, so a document's records go in one piece.
 // Document entries come from the memory service, zeroed, as every fixed-size engine record does.
 struct DocumentFree {
     void operator()(ReportDocument* document) const { TLWDisposePtr(reinterpret_cast<Ptr>(document)); }
+};
+
+// Records live in blocks of a fixed number of them, made as records come in and freed only when the
+// lists are cleared, so that a record keeps its address for its lifetime; their texts and key flag
+// words go back to back into large pieces. A long document's hundred thousand records then take a few
+// hundred allocations instead of three each, and the records added one after another lie one after
+// another in memory, where the passes over them (the sort's keys, the rows of the report) go forward.
+class RecordStore {
+public:
+    size_t Count() const { return fCount; }
+    ReportRecord& At(size_t index) { return fBlocks[index / kRecordsPerBlock][index % kRecordsPerBlock]; }
+    // The slot of the next record and room for `bytes` bytes beside it (an even count), made now so
+    // that Commit cannot fail. Throws std::bad_alloc, the store as it was but for spare room.
+    ReportRecord& Reserve(size_t bytes) {
+        if (fCount == fBlocks.size() * kRecordsPerBlock) {
+            fBlocks.reserve(fBlocks.size() + 1);
+            fBlocks.emplace_back(new ReportRecord[kRecordsPerBlock]);
+        }
+        if (bytes > fRoom) {
+            const size_t size = std::max(bytes, kPieceSize);
+            fPieces.reserve(fPieces.size() + 1);
+            fPieces.emplace_back(new uint8[size]);
+            fFree = fPieces.back().get();
+            fRoom = size;
+        }
+        return At(fCount);
+    }
+    // The room reserved for the next record's bytes.
+    uint8* Room() const { return fFree; }
+    // The reserved slot becomes the last record and `bytes` of the room its own.
+    void Commit(size_t bytes) {
+        ++fCount;
+        fFree += bytes;
+        fRoom -= bytes;
+    }
+    void Clear() {
+        fBlocks.clear();
+        fPieces.clear();
+        fCount = 0;
+        fFree = nullptr;
+        fRoom = 0;
+    }
+
+private:
+    static constexpr size_t kRecordsPerBlock = 256;
+    static constexpr size_t kPieceSize = 64 * 1024;
+
+    std::vector<std::unique_ptr<ReportRecord[]>> fBlocks;
+    std::vector<std::unique_ptr<uint8[]>> fPieces;
+    size_t fCount = 0;
+    uint8* fFree = nullptr;
+    size_t fRoom = 0;
+};
+
+// A record in reading order (its place in the store), with the first bytes of what it is sorted by: two
+// records whose prefixes differ compare as their prefixes do, and two whose prefixes hold all that is
+// compared are equal when their prefixes are, so the sort reads the records themselves only for
+// values alike in their first bytes that go on past them.
+struct PlacedRecord {
+    uint64 prefix;
+    uint32 record;
+    int16 kind;
+    bool whole;
 };
 
 // Records are kept in the order they came in and put in reading order when they are first read: one
@@ -26,8 +87,9 @@ struct DocumentFree {
 struct ReportLists {
     std::vector<std::unique_ptr<ReportDocument, DocumentFree>> documents;
     // Every record in the order it was added; those past order.size() are not placed yet.
-    std::vector<std::unique_ptr<ReportRecord>> storage;
-    std::vector<ReportRecord*> order;
+    RecordStore records;
+    // The prefixes are those of the sort type the records are ordered by (orderedBy) while it is not 0.
+    std::vector<PlacedRecord> order;
     // The sort type the records not placed yet came with.
     int16 pendingSortType = 1;
     // The sort type the placed records are in order of with one comparison throughout; 0 when they are
@@ -96,6 +158,70 @@ bool IsSortedType(int16 sortType) {
     return sortType >= 2 && sortType <= 13;
 }
 
+// The first eight bytes of a name as CompareReportNames reads them (nothing past a zero byte, letters
+// upper-cased unless exact), most significant first; whole when the name ends within them.
+uint64 NamePrefix(ConstStringPtr name, bool exact, bool* whole) {
+    const int32 length = name ? name[0] : 0;
+    uint64 prefix = 0;
+    bool ended = false;
+    for (int32 i = 1; i <= 8; ++i) {
+        uint8 c = ended || i > length ? 0 : name[i];
+        ended = c == 0;
+        if (!exact && c >= 'a' && c <= 'z')
+            c = static_cast<uint8>(c - 'a' + 'A');
+        prefix = prefix << 8 | c;
+    }
+    *whole = ended || length <= 8;
+    return prefix;
+}
+
+// The first eight bytes of a text as CompareBytes reads them, zeros past its end: a text that ends
+// there compares before a longer one with the same bytes, or equal to one with zeros, and equal
+// prefixes leave the comparison to the whole texts.
+uint64 BytesPrefix(const uint8* bytes, int32 length) {
+    uint64 prefix = 0;
+    for (int32 i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < length ? bytes[i] : 0);
+    return prefix;
+}
+
+// A value whose order agrees with CompareForSort wherever two values differ; *whole when it holds all
+// that the comparison reads of the record. Texts compared as bytes are never whole: their prefixes
+// cannot tell a text that ends from one that goes on with zeros.
+uint64 SortPrefix(const ReportRecord& r, int16 sortType, bool* whole) {
+    *whole = false;
+    switch (sortType) {
+    case 2:
+        return NamePrefix(r.key, r.keyCompareExact != 0, whole);
+    case 3:
+        return BytesPrefix(r.NewText(), r.newLength);
+    case 4:
+        return BytesPrefix(r.OldText(), r.oldLength);
+    case 5:
+        return NamePrefix(r.extractionRecord, true, whole);
+    case 6:
+        return NamePrefix(r.ruleName, true, whole);
+    case 7:
+        return NamePrefix(r.searchCriteria, true, whole);
+    case 8:
+        return NamePrefix(r.priceStyle, true, whole);
+    case 9:
+        return BytesPrefix(r.Notes(0), r.notesLength[0]);
+    case 10:
+        return NamePrefix(r.owner->name, true, whole);
+    case 11:
+        return NamePrefix(r.page, true, whole);
+    case 12: // the highest mark first
+        *whole = true;
+        return static_cast<uint64>(32767 - static_cast<int32>(r.changeMark));
+    case 13:
+        *whole = true;
+        return static_cast<uint64>(static_cast<int32>(r.status) + 32768);
+    default:
+        return 0;
+    }
+}
+
 // Places the records added since the last read. Each goes after every record that reads before or with
 // it, as a walk back from the end of the list would place it, so ties keep the order they came in.
 // While one comparison orders every record, sorting the newcomers stably and merging them after their
@@ -103,13 +229,20 @@ bool IsSortedType(int16 sortType) {
 // with and without letter case mixed under sort type 2) each newcomer walks back from the end.
 void PlacePendingRecords(ReportLists& lists) {
     const size_t placed = lists.order.size();
-    if (placed == lists.storage.size())
+    const size_t count = lists.records.Count();
+    if (placed == count)
         return;
     const int16 sortType = lists.pendingSortType;
+    const bool sorted = IsSortedType(sortType);
     // Room was made as the records came in.
-    for (size_t i = placed; i < lists.storage.size(); ++i)
-        lists.order.push_back(lists.storage[i].get());
-    if (!IsSortedType(sortType)) {
+    for (size_t i = placed; i < count; ++i) {
+        const ReportRecord& record = lists.records.At(i);
+        PlacedRecord entry{0, static_cast<uint32>(i), record.kind, false};
+        if (sorted)
+            entry.prefix = SortPrefix(record, sortType, &entry.whole);
+        lists.order.push_back(entry);
+    }
+    if (!sorted) {
         lists.orderedBy = 0;
         return;
     }
@@ -117,8 +250,12 @@ void PlacePendingRecords(ReportLists& lists) {
     const auto middle = begin + static_cast<std::ptrdiff_t>(placed);
     const bool oneComparison = sortType != 2 || lists.keyCases != 3;
     if (oneComparison && (placed == 0 || lists.orderedBy == sortType)) {
-        const auto before = [sortType](const ReportRecord* a, const ReportRecord* b) {
-            return CompareForSort(*a, *b, sortType) < 0;
+        RecordStore& records = lists.records;
+        const auto before = [sortType, &records](const PlacedRecord& a, const PlacedRecord& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            return !(a.whole && b.whole) &&
+                   CompareForSort(records.At(a.record), records.At(b.record), sortType) < 0;
         };
         std::stable_sort(middle, lists.order.end(), before);
         std::inplace_merge(begin, middle, lists.order.end(), before);
@@ -126,9 +263,10 @@ void PlacePendingRecords(ReportLists& lists) {
         return;
     }
     for (size_t i = placed; i < lists.order.size(); ++i) {
-        ReportRecord* record = lists.order[i];
+        const PlacedRecord record = lists.order[i];
+        const ReportRecord& added = lists.records.At(record.record);
         size_t at = i;
-        while (at > 0 && CompareForSort(*record, *lists.order[at - 1], sortType) < 0)
+        while (at > 0 && CompareForSort(added, lists.records.At(lists.order[at - 1].record), sortType) < 0)
             --at;
         std::move_backward(begin + static_cast<std::ptrdiff_t>(at), begin + static_cast<std::ptrdiff_t>(i),
                            begin + static_cast<std::ptrdiff_t>(i + 1));
@@ -137,12 +275,10 @@ void PlacePendingRecords(ReportLists& lists) {
     lists.orderedBy = 0;
 }
 
-// Makes room for one more record in both lists, growing them by half again at a time, so that adding
-// the record cannot fail half-way.
-void ReserveOneMore(std::vector<std::unique_ptr<ReportRecord>>& storage, std::vector<ReportRecord*>& order) {
-    const size_t wanted = storage.size() + 1;
-    if (wanted > storage.capacity())
-        storage.reserve(std::max<size_t>(wanted, storage.capacity() + storage.capacity() / 2 + 8));
+// Makes room for one more record in the reading order, growing it by half again at a time, so that
+// placing the records cannot fail.
+void ReserveOneMore(std::vector<PlacedRecord>& order, size_t count) {
+    const size_t wanted = count + 1;
     if (wanted > order.capacity())
         order.reserve(std::max<size_t>(wanted, order.capacity() + order.capacity() / 2 + 8));
 }
@@ -178,7 +314,7 @@ const uint8* ReportRecord::Notes(int32 n) const {
     int32 offset = oldLength + newLength;
     for (int32 i = 0; i < n; ++i)
         offset += notesLength[i];
-    return data.data() + offset;
+    return data + offset;
 }
 
 int32 CompareReportNames(ConstStringPtr a, ConstStringPtr b, bool exact) {
@@ -243,9 +379,34 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
     const dbLinkRec* link = input.link;
     const int32 keysLength = link ? HandleLength(link->auxKeys) : 0;
     const int32 extraLength = HandleLength(input.extraData);
+    const int32 oldLength = input.oldText ? input.oldLength : 0;
+    const int32 newLength = input.newText ? input.newLength : 0;
+    const uint8* notes[3] = {nullptr, nullptr, nullptr};
+    if (link) {
+        notes[0] = link->match1;
+        notes[1] = link->match2;
+        notes[2] = link->match3;
+    }
+    int32 notesLength[3];
+    for (int32 i = 0; i < 3; ++i)
+        notesLength[i] = notes[i] ? notes[i][0] : 0;
+    const auto dataLength = static_cast<size_t>(oldLength + newLength + notesLength[0] + notesLength[1] +
+                                                notesLength[2] + keysLength + extraLength);
+    // A block whose last length byte runs past its end counts that key, and the export reads only what
+    // is there.
+    const uint8* keys = keysLength ? reinterpret_cast<const uint8*>(*link->auxKeys) : nullptr;
+    const auto words = static_cast<size_t>(CountAdditionalKeys(keys, keysLength) + 2);
+    // The words first, where the room is even, then the bytes, rounded up to keep the next words even.
+    const size_t bytes = words * sizeof(uint16) + ((dataLength + 1) & ~static_cast<size_t>(1));
     try {
-        auto record = std::make_unique<ReportRecord>();
-        ReportRecord& r = *record;
+        ReportRecord& r = lists.records.Reserve(bytes);
+        // Records of another sort type are placed before this one comes in.
+        if (sortType != lists.pendingSortType) {
+            PlacePendingRecords(lists);
+            lists.pendingSortType = sortType;
+        }
+        ReserveOneMore(lists.order, lists.records.Count());
+        r = ReportRecord();
         r.owner = lists.current;
         r.kind = input.kind;
         r.ordinalA = input.ordinalA;
@@ -259,7 +420,6 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
         r.keyCompareExact = input.kind == kReportTextRecord ? input.keyCompareExact : 0;
         std::memcpy(r.callerValue, input.callerValue, sizeof r.callerValue);
         CopyPString(r.page, sizeof r.page, input.page);
-        const uint8* notes[3] = {nullptr, nullptr, nullptr};
         if (link) {
             r.variant = link->variant;
             CopyPString(r.key, sizeof r.key, link->key);
@@ -267,43 +427,35 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
             CopyPString(r.priceStyle, sizeof r.priceStyle, link->styleRecord);
             CopyPString(r.extractionRecord, sizeof r.extractionRecord, link->extractionRecord);
             CopyPString(r.ruleName, sizeof r.ruleName, link->ruleName);
-            notes[0] = link->match1;
-            notes[1] = link->match2;
-            notes[2] = link->match3;
         }
-        r.oldLength = input.oldText ? input.oldLength : 0;
-        r.newLength = input.newText ? input.newLength : 0;
+        r.oldLength = oldLength;
+        r.newLength = newLength;
         for (int32 i = 0; i < 3; ++i)
-            r.notesLength[i] = notes[i] ? notes[i][0] : 0;
+            r.notesLength[i] = notesLength[i];
         r.additionalKeysLength = keysLength;
         r.extraLength = extraLength;
-        r.data.reserve(static_cast<size_t>(r.oldLength + r.newLength + r.notesLength[0] + r.notesLength[1] +
-                                           r.notesLength[2] + keysLength + extraLength));
-        const auto append = [&r](const uint8* bytes, int32 length) {
-            if (length > 0)
-                r.data.insert(r.data.end(), bytes, bytes + length);
+        uint8* room = lists.records.Room();
+        auto* flags = reinterpret_cast<uint16*>(room);
+        std::fill(flags, flags + words, static_cast<uint16>(0));
+        r.keyFlags = ReportKeyFlags(flags, static_cast<int32>(words));
+        uint8* data = room + words * sizeof(uint16);
+        r.data = data;
+        const auto append = [&data](const uint8* from, int32 length) {
+            if (length > 0) {
+                std::memcpy(data, from, static_cast<size_t>(length));
+                data += length;
+            }
         };
-        append(input.oldText, r.oldLength);
-        append(input.newText, r.newLength);
+        append(input.oldText, oldLength);
+        append(input.newText, newLength);
         for (int32 i = 0; i < 3; ++i)
-            append(notes[i] ? notes[i] + 1 : nullptr, r.notesLength[i]);
-        if (keysLength)
-            append(reinterpret_cast<const uint8*>(*link->auxKeys), keysLength);
+            append(notes[i] ? notes[i] + 1 : nullptr, notesLength[i]);
+        append(keys, keysLength);
         if (extraLength)
             append(reinterpret_cast<const uint8*>(*input.extraData), extraLength);
-        // Counted on the copy: a block whose last length byte runs past its end counts that key, and the
-        // export reads only what is there.
-        r.keyFlags.assign(static_cast<size_t>(CountAdditionalKeys(r.AdditionalKeys(), keysLength) + 2), 0);
-
-        // Records of another sort type are placed before this one comes in.
-        if (sortType != lists.pendingSortType) {
-            PlacePendingRecords(lists);
-            lists.pendingSortType = sortType;
-        }
-        ReserveOneMore(lists.storage, lists.order);
         if (IsSortedType(sortType))
             lists.keyCases |= r.keyCompareExact ? 2 : 1;
-        lists.storage.push_back(std::move(record));
+        lists.records.Commit(bytes);
     } catch (const std::bad_alloc&) {
         return kReportOutOfMemory;
     }
@@ -363,7 +515,7 @@ int16 AddFrameLinkReportRecord(const dbLinkRec* link, uint8 changeKind, ConstStr
 int16 CountReportRecords(int32* count, int16 status) {
     if (status != noErr)
         return status;
-    *count = static_cast<int32>(Lists().storage.size());
+    *count = static_cast<int32>(Lists().records.Count());
     return noErr;
 }
 
@@ -371,8 +523,38 @@ ReportRecord* GetReportRecord(int32 index) {
     ReportLists& lists = Lists();
     PlacePendingRecords(lists);
     const auto& order = lists.order;
-    return index >= 0 && index < static_cast<int32>(order.size()) ? order[static_cast<size_t>(index)]
-                                                                  : nullptr;
+    if (index < 0 || index >= static_cast<int32>(order.size()))
+        return nullptr;
+    // The writers read the rows in turn, each record somewhere else in the store once sorted: the record
+    // a few places on is asked for from memory now, and the texts of a nearer one (whose record came in
+    // by now), so that they are at hand when their rows are read. (Here, not in a function of their own,
+    // which the compiler would drop as doing nothing.)
+    constexpr size_t kRecordAhead = 8;
+    constexpr size_t kTextsAhead = 4;
+    constexpr size_t kLine = 64;
+    const auto at = static_cast<size_t>(index);
+    if (at + kRecordAhead < order.size()) {
+        const auto* ahead = reinterpret_cast<const char*>(&lists.records.At(order[at + kRecordAhead].record));
+        for (size_t offset = 0; offset < sizeof(ReportRecord); offset += kLine)
+            __builtin_prefetch(ahead + offset);
+        __builtin_prefetch(ahead + sizeof(ReportRecord) - 1);
+    }
+    if (at + kTextsAhead < order.size()) {
+        const ReportRecord& nearer = lists.records.At(order[at + kTextsAhead].record);
+        __builtin_prefetch(nearer.keyFlags.data());
+        __builtin_prefetch(nearer.data + nearer.oldLength + nearer.newLength);
+    }
+    return &lists.records.At(order[at].record);
+}
+
+bool GetReportRecordKind(int32 index, int16* kind) {
+    ReportLists& lists = Lists();
+    PlacePendingRecords(lists);
+    const auto& order = lists.order;
+    if (index < 0 || index >= static_cast<int32>(order.size()))
+        return false;
+    *kind = order[static_cast<size_t>(index)].kind;
+    return true;
 }
 
 int16 CopyReportRecordToRow(ReportRow* row, const ReportRecord* record, int16 status) {
@@ -473,7 +655,7 @@ void SetReportKeyFlag(uint16 value, int32* record, int32* word, uint16* old) {
 void ClearReportLists() {
     ReportLists& lists = Lists();
     lists.order.clear();
-    lists.storage.clear();
+    lists.records.Clear();
     lists.documents.clear();
     lists.pendingSortType = 1;
     lists.orderedBy = 0;

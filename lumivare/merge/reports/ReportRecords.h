@@ -7,7 +7,7 @@
 #include "UIDRef.h"
 #include "portability/TLWTypes.h"
 
-#include <vector>
+#include <cstddef>
 
 struct dbLinkRec;
 
@@ -27,10 +27,27 @@ constexpr int16 kReportOutOfMemory = 69;
 constexpr int16 kReportKeysHandleFailed = 127;
 constexpr int16 kReportExtraHandleFailed = 253;
 
+// The key flag words of a record. The words live in the storage of the report lists, beside the
+// record's texts, until ClearReportLists.
+class ReportKeyFlags {
+public:
+    ReportKeyFlags() = default;
+    ReportKeyFlags(uint16* words, int32 count) : fWords(words), fCount(count) {}
+    uint16* data() const { return fWords; }
+    size_t size() const { return static_cast<size_t>(fCount); }
+    uint16* begin() const { return fWords; }
+    uint16* end() const { return fWords + fCount; }
+    uint16& operator[](size_t index) const { return fWords[index]; }
+
+private:
+    uint16* fWords = nullptr;
+    int32 fCount = 0;
+};
+
 struct ReportRecord {
     const ReportDocument* owner = nullptr;
     // One word per key: the link key, each additional key, then one for the extra data.
-    std::vector<uint16> keyFlags;
+    ReportKeyFlags keyFlags;
     int32 ordinalA = 0;
     int32 ordinalB = 0; // where a text link starts in its story
     UIDRef pageItem;
@@ -55,10 +72,11 @@ struct ReportRecord {
     int32 notesLength[3] = {0, 0, 0};
     int32 additionalKeysLength = 0;
     int32 extraLength = 0;
-    std::vector<uint8> data;
+    // The texts' bytes, in the storage of the report lists like the key flag words.
+    const uint8* data = nullptr;
 
-    const uint8* OldText() const { return data.data(); }
-    const uint8* NewText() const { return data.data() + oldLength; }
+    const uint8* OldText() const { return data; }
+    const uint8* NewText() const { return data + oldLength; }
     const uint8* Notes(int32 n) const;
     const uint8* AdditionalKeys() const { return Notes(3); }
     const uint8* Extra() const { return AdditionalKeys() + additionalKeysLength; }
@@ -135,6 +153,9 @@ int16 AddReportRecord(const ReportRecordInput& input, int16 sortType, int16 stat
 int16 CountReportRecords(int32* count, int16 status);
 // The record at `index` in reading order, null past the end.
 ReportRecord* GetReportRecord(int32 index);
+// The kind of the record at `index` in reading order; false past the end. A writer picking out one kind
+// passes over the others without reading them.
+bool GetReportRecordKind(int32 index, int16* kind);
 // Copies the record at `index` into the row; *found is 1 only on success. kReportKeysHandleFailed or
 // kReportExtraHandleFailed when a caller's handle cannot be resized (the rest is copied).
 int16 ReadReportRow(int32 index, ReportRow* row, uint8* found, int16 status);

@@ -180,6 +180,36 @@ TEST_F(ReportFile, TheEdgesOfThePlaceholderList) {
     EXPECT_FALSE(IsMergeReportOpen());
 }
 
+// A list of many rows goes to the file in several pieces: every row once, in its section and order, and
+// a piece that cannot be written fails the report and leaves the file that was there.
+TEST_F(ReportFile, ALongPlaceholderListIsWrittenWholeOrNotAtAll) {
+    gMergePrefs.reportSortType = 2;
+    std::string textRows;
+    std::string pictureRows;
+    for (int32 i = 2999; i >= 0; --i) {
+        const std::string key = "K" + std::to_string(10000 + i);
+        if (i % 7 == 0) {
+            Add({key, key + ".tif", "Picture", 0, kReportFrameRecord});
+            pictureRows.insert(0, key + "\t" + key + ".tif\tPicture\t\t\t\t\tDoc\t1\t\tOK\r\n");
+        } else {
+            const std::string text(100, static_cast<char>('a' + i % 26));
+            Add({key, text, "City"});
+            textRows.insert(0, key + "\t" + text + "\tCity\t\t\t\t\tDoc\t1\t\tOK\r\n");
+        }
+    }
+    const std::string whole =
+        kHeader + kDocumentLine + "\r\n" + kTitles + textRows + kPictureHeading + pictureRows;
+    ASSERT_GT(whole.size(), 300000u);
+    EXPECT_EQ(Report(), whole);
+
+    int16 status = 0;
+    host::FileStreamControl::FailNthChange(12);
+    EXPECT_EQ(Report(0, 0, "", &status), whole);
+    EXPECT_EQ(status, kReportWriteFailed);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"report.txt"})
+        << "no temporary file is left";
+}
+
 TEST_F(ReportFile, AReportThatCannotBeWrittenLeavesTheFileThatWasThere) {
     WriteWholeFile(path, "the report of yesterday");
     // The chooser cancelled: no error, nothing written.

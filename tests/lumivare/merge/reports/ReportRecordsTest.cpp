@@ -193,6 +193,95 @@ TEST_F(ReportRecords, RecordsAddedAfterAReadOrUnderAnotherComparisonGoWhereTheWa
     EXPECT_EQ(ReadingOrder(), (std::vector<int32>{1, 3, 2, 0}));
 }
 
+// Values that agree in their first eight bytes, or that end in them, beside ones that differ there:
+// the order is the comparison's own, whatever part of the values decides it.
+TEST_F(ReportRecords, ValuesAlikeInTheirFirstBytesReadInTheComparisonsOrder) {
+    struct Case {
+        int16 sortType;
+        uint8 exact;
+        std::vector<std::string> values;
+        std::vector<int32> expected;
+    };
+    const std::string zero(1, '\0');
+    const std::vector<Case> cases = {
+        // Letter case aside: the ninth byte decides, and keys alike but for letter case tie.
+        {2, 0, {"abcdefghZ", "ABCDEFGHy", "abcdefghx", "ABCDEFGHZ", "abcdefgh"}, {4, 2, 1, 0, 3}},
+        {2, 1, {"abcdefghZ", "ABCDEFGHy", "abcdefghx", "ABCDEFGHZ", "abcdefgh"}, {3, 1, 4, 0, 2}},
+        // A key reads up to a zero byte: what follows it does not count.
+        {2, 1, {"ab" + zero + "z", "ab", "ab" + zero + "a", "a" + zero + "zzzzzzzzz"}, {3, 0, 1, 2}},
+        // Texts compare as bytes, a text before a longer one that starts with it, zeros too.
+        {3,
+         0,
+         {"A" + zero, "A", "12345678" + zero, "12345678", "123456789", "A" + zero + zero},
+         {3, 2, 4, 1, 0, 5}},
+        {9, 0, {"notes-0002", "notes-0001", "notes-00010", "notes-0001"}, {1, 3, 2, 0}},
+        {11, 0, {"Page-00020", "Page-00003", "Page-0002", "page-0001"}, {1, 2, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        ClearReportLists();
+        Open("Doc");
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            const std::string& value = c.values[i];
+            dbLinkRec link{};
+            uint8 page[32] = {0};
+            ReportRecordInput input;
+            input.link = &link;
+            input.ordinalA = static_cast<int32>(i);
+            input.keyCompareExact = c.exact;
+            if (c.sortType == 2)
+                SetP(link.key, sizeof link.key, value);
+            else if (c.sortType == 3)
+                input.newText = reinterpret_cast<const uint8*>(value.data()),
+                input.newLength = int32(value.size());
+            else if (c.sortType == 9)
+                SetP(link.match1, sizeof link.match1, value);
+            else
+                SetP(page, sizeof page, value), input.page = page;
+            ASSERT_EQ(AddReportRecord(input, c.sortType, noErr), 0);
+        }
+        EXPECT_EQ(ReadingOrder(), c.expected) << "sort type " << c.sortType << ", exact " << int(c.exact);
+    }
+}
+
+// Thousands of records, read while they still come in: each read keeps them in key order with ties as
+// they came, and a record once read stays where it was, with what it holds, until the lists are cleared.
+TEST_F(ReportRecords, ManyRecordsStayInKeyOrderAndKeepTheirPlaceInMemory) {
+    Open("Doc");
+    constexpr int32 kRecords = 3000;
+    std::vector<const ReportRecord*> seen;
+    for (int32 i = 0; i < kRecords; ++i) {
+        dbLinkRec link{};
+        SetP(link.key, sizeof link.key, "Name" + std::to_string((i * 7919) % 1000));
+        SetP(link.match1, sizeof link.match1, std::string(static_cast<size_t>(i % 200), 'm'));
+        ReportRecordInput input;
+        input.link = &link;
+        input.ordinalA = i;
+        const std::string text = std::to_string(i);
+        input.newText = reinterpret_cast<const uint8*>(text.data());
+        input.newLength = static_cast<int32>(text.size());
+        ASSERT_EQ(AddReportRecord(input, 2, noErr), 0);
+        if (i == 10 || i == 700 || i == 2500)
+            for (int32 at = 0; GetReportRecord(at); ++at)
+                seen.push_back(GetReportRecord(at));
+    }
+    int32 count = 0;
+    ASSERT_EQ(CountReportRecords(&count, noErr), 0);
+    ASSERT_EQ(count, kRecords);
+    for (int32 at = 1; at < kRecords; ++at) {
+        const ReportRecord* a = GetReportRecord(at - 1);
+        const ReportRecord* b = GetReportRecord(at);
+        const int32 order = CompareReportNames(a->key, b->key, false);
+        ASSERT_TRUE(order < 0 || (order == 0 && a->ordinalA < b->ordinalA)) << "at " << at;
+    }
+    for (const ReportRecord* record : seen) {
+        const std::string text = std::to_string(record->ordinalA);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(record->NewText()), size_t(record->newLength)),
+                  text);
+        ASSERT_EQ(record->notesLength[0], record->ordinalA % 200);
+        ASSERT_EQ(record->keyFlags.size(), 2u);
+    }
+}
+
 TEST_F(ReportRecords, ARecordKeepsTheLinkThePassAndItsTextsAndReadsBackAsARow) {
     // Nothing is kept while no document is current.
     dbLinkRec link{};
