@@ -255,8 +255,8 @@ public:
     void Add(const char* text, size_t size) {
         const std::string_view view(text, size);
         const uint64 hash = size <= kLongest ? Hash(view) : 0;
-        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept && SlotOf(view, hash) == fSlots.size() &&
-            Room()) {
+        if (size <= kLongest && fKeptBytes + size <= kMostBytesKept && SlotOf(view, hash) == fSlots.size()) {
+            MakeRoom();
             fKept.push_back(Kept{Append(view), static_cast<uint32>(size), fCount});
             fKeptBytes += size;
             Place(hash, fKept.size());
@@ -343,8 +343,10 @@ private:
     uint32 Append(std::string_view text) {
         if ((fEnd & (kChunk - 1)) + text.size() > kChunk)
             fEnd = ((fEnd >> kChunkBits) + 1) << kChunkBits;
-        if ((fEnd >> kChunkBits) >= fChunks.size())
-            fChunks.emplace_back(new char[kChunk]);
+        if ((fEnd >> kChunkBits) >= fChunks.size()) {
+            std::unique_ptr<char[]> chunk(new char[kChunk]);
+            fChunks.push_back(std::move(chunk));
+        }
         const uint32 at = fEnd;
         std::memcpy(fChunks[at >> kChunkBits].get() + (at & (kChunk - 1)), text.data(), text.size());
         fEnd += static_cast<uint32>(text.size());
@@ -368,22 +370,17 @@ private:
             i = (i + 1) & fMask;
         fSlots[i] = (hash & ~kIndexBits) | place;
     }
-    // Room in the table for one more text, kept at most half full; false when it cannot grow.
-    bool Room() {
+    // Room in the table for one more text, kept at most half full. A table that cannot grow throws, as
+    // every allocation of the save does, and leaves the table as it was.
+    void MakeRoom() {
         if (2 * (fKept.size() + 1) <= fSlots.size())
-            return true;
-        std::vector<uint64> grown;
-        try {
-            grown.assign(fSlots.empty() ? 1024 : 2 * fSlots.size(), 0);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+            return;
+        std::vector<uint64> grown(fSlots.empty() ? 1024 : 2 * fSlots.size(), 0);
         fSlots.swap(grown);
         fMask = fSlots.size() - 1;
         // In the order they came in, so that a text that came later still stands after those before it.
         for (size_t k = 0; k < fKept.size(); ++k)
             Place(Hash(Text(fKept[k])), k + 1);
-        return true;
     }
 
     std::vector<std::unique_ptr<char[]>> fChunks;
