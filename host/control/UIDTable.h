@@ -135,10 +135,6 @@ public:
         else
             fSparse.erase(uid);
     }
-    void Clear() {
-        fBits.assign(fBits.size(), 0);
-        fSparse.clear();
-    }
 
 private:
     std::vector<uint64> fBits;
